@@ -52,3 +52,13 @@ const char* GetMemoryLabelName(int32_t label)
     };
     return label >= 0 && label < kMemLabelCount ? kNames[label] : "Custom";
 }
+
+void MemoryManager::AttachThread(size_t) {}
+void MemoryManager::DetachThread() {}
+void MemoryManager::FrameMaintenance(bool) {}
+void MemoryManager::ThreadFrameMaintenance() {}
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager manager;
+    return manager;
+}

@@ -24,6 +24,18 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t labe
 void FreeWithLabel(void* ptr, int32_t label);
 void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept;
 
+// The router itself. Threads attach their temporary allocator at start and
+// detach it at their end; a block size of 0 picks the default.
+class MemoryManager
+{
+public:
+    void AttachThread(size_t blockSize);
+    void DetachThread();
+    void FrameMaintenance(bool cleanup);
+    void ThreadFrameMaintenance();
+};
+MemoryManager& GetMemoryManager();
+
 // Attach (and detach) the calling thread's temporary allocator; the first call
 // on the main thread creates the allocators.
 void InitializeMemory();
