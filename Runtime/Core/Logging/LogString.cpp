@@ -58,6 +58,30 @@ void PrintLogEntry(const char* message, const char* stackTrace, const char* cons
     else
         ConsolePrintAtLevel(level, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), file, line);
 }
+void LogEntry(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+              int32_t instanceID)
+{
+    LogPreprocessCallback preprocess = s_PreprocessCallback.load(std::memory_order_acquire);
+    if (preprocess == nullptr)
+    {
+        PrintLogEntry(message, "", "", errorNumber, file, line, mode);
+        return;
+    }
+    // The hook works on copies: the message printed is the caller's, the file
+    // and line are whatever the hook left.
+    String fileText(file);
+    String messageCopy(message);
+    String stackTrace;
+    String consoleStackTrace;
+    preprocess(messageCopy, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
+    if (GetStackTraceLogType() == kStackTraceLogNone)
+    {
+        stackTrace.clear();
+        consoleStackTrace.clear();
+    }
+    PrintLogEntry(message, stackTrace.c_str(), consoleStackTrace.c_str(), errorNumber, fileText.c_str(), line,
+                  mode);
+}
 } // namespace
 
 LogType LogTypeFromMode(uint32_t mode)
@@ -105,29 +129,7 @@ void LogString(const char* message, int32_t errorNumber, const char* file, int32
     if (t_InLog)
         return;
     t_InLog = true;
-    if (message == nullptr)
-        message = "";
-    if (file == nullptr)
-        file = "";
-
-    LogPreprocessCallback preprocess = s_PreprocessCallback.load(std::memory_order_acquire);
-    if (preprocess == nullptr)
-    {
-        PrintLogEntry(message, "", "", errorNumber, file, line, mode);
-        t_InLog = false;
-        return;
-    }
-    String fileText(file);
-    String messageCopy(message);
-    String stackTrace;
-    String consoleStackTrace;
-    preprocess(messageCopy, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
-    if (GetStackTraceLogType() == kStackTraceLogNone)
-    {
-        stackTrace.clear();
-        consoleStackTrace.clear();
-    }
-    PrintLogEntry(message, stackTrace.c_str(), consoleStackTrace.c_str(), errorNumber, fileText.c_str(), line,
-                  mode);
+    LogEntry(message != nullptr ? message : "", errorNumber, file != nullptr ? file : "", line, mode,
+             instanceID);
     t_InLog = false;
 }
