@@ -44,6 +44,8 @@ static_assert(ArenaSlot(sizeof(FallbackHeap)) + 4 * ArenaSlot(sizeof(DefaultAllo
 // masks.
 size_t NormaliseAlignment(size_t alignment)
 {
+    if (alignment <= 16)
+        return 16;
     alignment = ((alignment - 1) | 15) + 1;
     return alignment & (alignment - 1) ? size_t(1) << (64 - __builtin_clzll(alignment)) : alignment;
 }
@@ -345,10 +347,11 @@ void MemoryManager::AttachThread(size_t blockSize)
         return;
     if (blockSize == 0)
         blockSize = firstMainAttach ? kMainThreadTempBlock : kThreadTempBlock;
-    void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", __LINE__);
-    if (memory == nullptr)
+    // Made and destroyed through the process-wide manager, whichever manager
+    // the thread attaches to.
+    auto* stack = OrvelNew<StackAllocator>(kMemManager, blockSize, "ALLOC_TEMP_THREAD", m_Labels[kMemTempJobAlloc]);
+    if (stack == nullptr)
         return;
-    auto* stack = new (memory) StackAllocator(blockSize, "ALLOC_TEMP_THREAD", m_Labels[kMemTempJobAlloc]);
     m_ThreadTemp->AttachThread(stack);
 }
 
