@@ -31,6 +31,8 @@ struct LifecycleRecord
     int32_t countAfter = -1;
     bool labelsBackToFallback = false;
     bool servedAfterShutdown = false;
+    bool retiredAllocatorTakesBlockBack = false;
+    bool movedIntoFallback = false;
     std::string shutdownOutput;
 };
 
@@ -62,23 +64,35 @@ void RunLifecycle(LifecycleRecord& r)
 
     StackAllocator* stack = m->GetThreadTempAllocator()->GetThreadAllocator();
     r.mainBlockSize = stack ? stack->GetStackBlockSize() : 0;
-    std::thread worker([&] {
-        m->AttachThread(0);
-        StackAllocator* own = m->GetThreadTempAllocator()->GetThreadAllocator();
-        r.workerBlockSize = own ? own->GetStackBlockSize() : 0;
-        m->DetachThread();
-    });
+    std::thread worker(
+        [&]
+        {
+            m->AttachThread(0);
+            StackAllocator* own = m->GetThreadTempAllocator()->GetThreadAllocator();
+            r.workerBlockSize = own ? own->GetStackBlockSize() : 0;
+            m->DetachThread();
+        });
     worker.join();
 
+    void* survivor = m->Allocate(80, 16, kMemTexture, 0, "", 0);
+    void* moving = m->Allocate(80, 16, kMemString, 0, "", 0);
+    BaseAllocator* gfx = m->FindOwner(survivor);
     m->FrameMaintenance(true);
     ConsoleCapture console;
     m->DetachThread();
     r.retired = !m->IsActive() && m->GetThreadTempAllocator() == nullptr;
     r.countAfter = m->GetAllocatorCount();
-    r.labelsBackToFallback = m->GetAllocator(kMemTexture) == fallback && m->GetAllocator(kMemNewDelete) == fallback;
+    r.labelsBackToFallback =
+        m->GetAllocator(kMemTexture) == fallback && m->GetAllocator(kMemNewDelete) == fallback;
     void* late = m->Allocate(32, 16, kMemTempAlloc, 0, "", 0);
     r.servedAfterShutdown = late != nullptr && fallback->Owns(late);
     m->Deallocate(late, kMemTempAlloc);
+    uint32_t gfxCount = gfx->GetAllocationCount();
+    m->Deallocate(survivor, kMemTexture);
+    r.retiredAllocatorTakesBlockBack = gfx->GetAllocationCount() == gfxCount - 1;
+    void* moved = m->Reallocate(moving, 4000, 16, kMemString, 0, "", 0);
+    r.movedIntoFallback = moved != nullptr && fallback->Owns(moved);
+    m->Deallocate(moved, kMemString);
     alignas(16) char foreign[32];
     m->Deallocate(foreign, kMemDefault); // ignored once the manager is inactive
     r.shutdownOutput = console.Text();
@@ -107,5 +121,7 @@ TEST(MemoryManagerLifecycleThreaded, AllocatorsAreCreatedAtFirstAttachAndRetired
     EXPECT_EQ(r.countAfter, 0);
     EXPECT_TRUE(r.labelsBackToFallback);
     EXPECT_TRUE(r.servedAfterShutdown);
+    EXPECT_TRUE(r.retiredAllocatorTakesBlockBack);
+    EXPECT_TRUE(r.movedIntoFallback);
     EXPECT_EQ(r.shutdownOutput, "");
 }

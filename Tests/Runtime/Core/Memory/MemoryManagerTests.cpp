@@ -11,7 +11,10 @@
 
 namespace
 {
-MemoryManager& Manager() { return GetMemoryManager(); }
+MemoryManager& Manager()
+{
+    return GetMemoryManager();
+}
 
 BaseAllocator* Registered(const char* name)
 {
@@ -21,7 +24,10 @@ BaseAllocator* Registered(const char* name)
     return nullptr;
 }
 
-bool Aligned(const void* p, size_t alignment) { return reinterpret_cast<uintptr_t>(p) % alignment == 0; }
+bool Aligned(const void* p, size_t alignment)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
+}
 
 void Fill(void* p, size_t size, unsigned char seed)
 {
@@ -59,16 +65,26 @@ TEST(MemoryManager, LabelsMapToTheirAllocators)
         int32_t label;
         const char* allocator;
     } cases[] = {
-        {kMemTempLabels, "ALLOC_DEFAULT"},      {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
-        {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},   {kMemTempOverflow, "ALLOC_DEFAULT"},
-        {kMemNewDelete, "IOS new_delete"},      {kMemManager, "ALLOC_DEFAULT"},
-        {kMemDynamicGeometry, "ALLOC_GFX"},     {kMemVertexData, "ALLOC_GFX"},
-        {kMemImmediateGeometry, "ALLOC_GFX"},   {kMemGeometry, "ALLOC_GFX"},
-        {kMemBatchedGeometry, "ALLOC_GFX"},     {kMemTexture, "ALLOC_GFX"},
-        {kMemParticles, "ALLOC_DEFAULT"},       {kMemBaseObject, "ALLOC_GAMEOBJECT"},
-        {kMemProfiler, "ALLOC_PROFILER"},       {kMemMemoryProfiler, "ALLOC_PROFILER"},
-        {kMemMemoryProfilerString, "ALLOC_PROFILER"}, {kMemCulling, "ALLOC_DEFAULT"},
-        {kMemString, "ALLOC_DEFAULT"},          {kMemEditorMetric, "ALLOC_DEFAULT"},
+        {kMemTempLabels, "ALLOC_DEFAULT"},
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
+        {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
+        {kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemNewDelete, "IOS new_delete"},
+        {kMemManager, "ALLOC_DEFAULT"},
+        {kMemDynamicGeometry, "ALLOC_GFX"},
+        {kMemVertexData, "ALLOC_GFX"},
+        {kMemImmediateGeometry, "ALLOC_GFX"},
+        {kMemGeometry, "ALLOC_GFX"},
+        {kMemBatchedGeometry, "ALLOC_GFX"},
+        {kMemTexture, "ALLOC_GFX"},
+        {kMemParticles, "ALLOC_DEFAULT"},
+        {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+        {kMemProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+        {kMemCulling, "ALLOC_DEFAULT"},
+        {kMemString, "ALLOC_DEFAULT"},
+        {kMemEditorMetric, "ALLOC_DEFAULT"},
     };
     for (const Case& c : cases)
     {
@@ -172,8 +188,8 @@ TEST(MemoryManager, FailedAllocationWritesTheReportAndAnswersNull)
                         "Memory overview\n\n"),
               std::string::npos)
         << text;
-    for (const char* name : {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX",
-                             "ALLOC_PROFILER"})
+    for (const char* name : {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete", "ALLOC_GAMEOBJECT",
+                             "ALLOC_GFX", "ALLOC_PROFILER"})
         EXPECT_NE(text.find(std::string("[ ") + name + " ] used: "), std::string::npos) << name;
     EXPECT_EQ(text.find("ALLOC_FALLBACK"), std::string::npos);
 }
@@ -297,12 +313,14 @@ TEST(MemoryManagerThreaded, TempAllocOnAThreadWithoutStackComesFromJobs)
     BaseAllocator* job = Registered("ALLOC_TEMP_JOB");
     bool ownedByJob = false;
     bool freed = false;
-    std::thread worker([&] {
-        void* p = ORVEL_MALLOC(kMemTempAlloc, 256);
-        ownedByJob = job->Owns(p) && Manager().FindOwner(p) == job;
-        ORVEL_FREE(kMemTempAlloc, p);
-        freed = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            void* p = ORVEL_MALLOC(kMemTempAlloc, 256);
+            ownedByJob = job->Owns(p) && Manager().FindOwner(p) == job;
+            ORVEL_FREE(kMemTempAlloc, p);
+            freed = true;
+        });
     worker.join();
     EXPECT_TRUE(ownedByJob);
     EXPECT_TRUE(freed);
@@ -313,17 +331,19 @@ TEST(MemoryManagerThreaded, AttachedThreadsGetTheirOwnStack)
     size_t blockSize = 0;
     bool ownsOwnBlock = false;
     bool mainStackOwns = true;
-    std::thread worker([&] {
-        GetMemoryManager().AttachThread(0);
-        StackAllocator* stack = Manager().GetThreadTempAllocator()->GetThreadAllocator();
-        blockSize = stack ? stack->GetStackBlockSize() : 0;
-        void* p = ORVEL_MALLOC(kMemTempAlloc, 64);
-        ownsOwnBlock = stack && stack->Owns(p);
-        ORVEL_FREE(kMemTempAlloc, p);
-        GetMemoryManager().ThreadFrameMaintenance();
-        GetMemoryManager().DetachThread();
-        mainStackOwns = Manager().GetThreadTempAllocator()->GetThreadAllocator() != nullptr;
-    });
+    std::thread worker(
+        [&]
+        {
+            GetMemoryManager().AttachThread(0);
+            StackAllocator* stack = Manager().GetThreadTempAllocator()->GetThreadAllocator();
+            blockSize = stack ? stack->GetStackBlockSize() : 0;
+            void* p = ORVEL_MALLOC(kMemTempAlloc, 64);
+            ownsOwnBlock = stack && stack->Owns(p);
+            ORVEL_FREE(kMemTempAlloc, p);
+            GetMemoryManager().ThreadFrameMaintenance();
+            GetMemoryManager().DetachThread();
+            mainStackOwns = Manager().GetThreadTempAllocator()->GetThreadAllocator() != nullptr;
+        });
     worker.join();
     EXPECT_EQ(blockSize, 65536u);
     EXPECT_TRUE(ownsOwnBlock);
