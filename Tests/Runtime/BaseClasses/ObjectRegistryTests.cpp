@@ -360,6 +360,19 @@ TEST_F(ObjectRegistryTest, UnregisteredObjectsAreDeletedWithoutTheRegistry)
     DeleteUnregisteredObject(loaded);
     DeleteUnregisteredObject(nullptr);
     DestroyObjectInstance(nullptr);
+
+    // The after-load queue registers under a lock it already holds; the class ID is cached then.
+    Object* constructed =
+        OrvelNew<TestDerivedThing>(kMemBaseObject, kMemBaseObject, kCreationModeLoadingThread);
+    constructed->SetInstanceID(10008);
+    EXPECT_EQ(constructed->GetCachedClassID(), Object::kClassID);
+    LockObjectRegistry();
+    Object::RegisterLoadedObjectUnlocked(constructed);
+    UnlockObjectRegistry();
+    EXPECT_EQ(constructed->GetCachedClassID(), TestDerivedThing::kClassID);
+    EXPECT_EQ(Find(10008), constructed);
+    DestroyObjectByInstanceID(10008);
+    EXPECT_EQ(Find(10008), nullptr);
 }
 
 TEST(DestroyImmediate, FlagNestsBySaveAndRestore)
