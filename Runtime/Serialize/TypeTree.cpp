@@ -1,0 +1,185 @@
+#include "Runtime/Serialize/TypeTree.h"
+
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTreeStrings.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr TypeTreeNode kFreshNode = {1, 0, 0, 0, 0, -1, -1, 0};
+}
+
+const TypeTreeNode& TypeTreeIterator::GetNode() const
+{
+    return m_Tree->GetNodes()[m_Index];
+}
+
+TypeTreeIterator TypeTreeIterator::FirstChild() const
+{
+    const auto& nodes = m_Tree->GetNodes();
+    if (m_Index + 1 < nodes.size() && nodes[m_Index + 1].m_Level == nodes[m_Index].m_Level + 1)
+        return TypeTreeIterator(m_Tree, m_Index + 1);
+    return TypeTreeIterator();
+}
+
+TypeTreeIterator TypeTreeIterator::NextSibling() const
+{
+    const auto& nodes = m_Tree->GetNodes();
+    uint8_t level = nodes[m_Index].m_Level;
+    for (uint32_t i = m_Index + 1; i < nodes.size(); ++i)
+    {
+        if (nodes[i].m_Level == level)
+            return TypeTreeIterator(m_Tree, i);
+        if (nodes[i].m_Level < level)
+            break;
+    }
+    return TypeTreeIterator();
+}
+
+TypeTreeIterator TypeTreeIterator::Parent() const
+{
+    const auto& nodes = m_Tree->GetNodes();
+    uint8_t level = nodes[m_Index].m_Level;
+    for (uint32_t i = m_Index; level > 0 && i-- > 0;)
+        if (nodes[i].m_Level == level - 1)
+            return TypeTreeIterator(m_Tree, i);
+    return TypeTreeIterator();
+}
+
+TypeTreeIterator TypeTreeIterator::LastChild() const
+{
+    TypeTreeIterator child = FirstChild();
+    if (child.IsNull())
+        return child;
+    for (TypeTreeIterator next = child.NextSibling(); !next.IsNull(); next = next.NextSibling())
+        child = next;
+    return child;
+}
+
+const char* TypeTreeIterator::Name() const
+{
+    return m_Tree->GetString(GetNode().m_NameStrOffset);
+}
+
+const char* TypeTreeIterator::TypeName() const
+{
+    return m_Tree->GetString(GetNode().m_TypeStrOffset);
+}
+
+uint32_t TypeTreeIterator::GetByteOffset() const
+{
+    const auto& offsets = m_Tree->GetByteOffsets();
+    return m_Index < offsets.size() ? offsets[m_Index] : kNoByteOffset;
+}
+
+TypeTree::TypeTree(int32_t label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
+{
+    m_Nodes.push_back(kFreshNode);
+}
+
+void TypeTree::Reset()
+{
+    m_Nodes.clear();
+    m_Nodes.push_back(kFreshNode);
+    m_StringBuffer.clear();
+    m_ByteOffsets.clear();
+}
+
+TypeTreeIterator TypeTree::AddChild(TypeTreeIterator parent)
+{
+    TypeTreeNode node = kFreshNode;
+    node.m_Level = static_cast<uint8_t>(parent.GetNode().m_Level + 1);
+    m_Nodes.push_back(node);
+    return TypeTreeIterator(this, static_cast<uint32_t>(m_Nodes.size() - 1));
+}
+
+const char* TypeTree::GetString(uint32_t offset) const
+{
+    if (offset & kCommonStringBit)
+    {
+        uint32_t common = offset & ~kCommonStringBit;
+        return common < static_cast<uint32_t>(GetCommonStringsEnd() - GetCommonStringsBegin())
+                   ? GetCommonStringsBegin() + common
+                   : "";
+    }
+    return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
+}
+
+uint32_t TypeTree::Intern(const char* text)
+{
+    if (const char* common = FindCommonString(text))
+        return kCommonStringBit | static_cast<uint32_t>(common - GetCommonStringsBegin());
+    size_t length = std::strlen(text);
+    for (size_t offset = 0; offset < m_StringBuffer.size(); offset += std::strlen(m_StringBuffer.data() + offset) + 1)
+        if (std::strcmp(m_StringBuffer.data() + offset, text) == 0)
+            return static_cast<uint32_t>(offset);
+    uint32_t offset = static_cast<uint32_t>(m_StringBuffer.size());
+    m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
+    return offset;
+}
+
+void TypeTree::SetTypeName(TypeTreeIterator it, const char* text)
+{
+    GetNode(it).m_TypeStrOffset = Intern(text);
+}
+
+void TypeTree::SetFieldName(TypeTreeIterator it, const char* text)
+{
+    GetNode(it).m_NameStrOffset = Intern(text);
+}
+
+void TypeTree::SetByteOffset(TypeTreeIterator it, uint32_t offset)
+{
+    if (m_ByteOffsets.size() <= it.GetIndex())
+        m_ByteOffsets.resize(it.GetIndex() + 1, kNoByteOffset);
+    m_ByteOffsets[it.GetIndex()] = offset;
+}
+
+bool TypeTree::Equals(TypeTreeIterator lhs, TypeTreeIterator rhs)
+{
+    if (lhs.IsNull() || rhs.IsNull())
+        return lhs.IsNull() && rhs.IsNull();
+    // Pre-order sequences with equal relative levels describe equal shapes.
+    const auto& a = lhs.GetTree()->GetNodes();
+    const auto& b = rhs.GetTree()->GetNodes();
+    uint32_t i = lhs.GetIndex();
+    uint32_t j = rhs.GetIndex();
+    const int baseA = a[i].m_Level;
+    const int baseB = b[j].m_Level;
+    for (;;)
+    {
+        const TypeTreeNode& x = a[i];
+        const TypeTreeNode& y = b[j];
+        if (x.m_ByteSize != y.m_ByteSize || x.m_Version != y.m_Version ||
+            (x.m_MetaFlag & kAlignBytesFlag) != (y.m_MetaFlag & kAlignBytesFlag) ||
+            std::strcmp(lhs.GetTree()->GetString(x.m_NameStrOffset), rhs.GetTree()->GetString(y.m_NameStrOffset)) != 0 ||
+            std::strcmp(lhs.GetTree()->GetString(x.m_TypeStrOffset), rhs.GetTree()->GetString(y.m_TypeStrOffset)) != 0)
+            return false;
+        ++i;
+        ++j;
+        bool endA = i >= a.size() || a[i].m_Level <= baseA;
+        bool endB = j >= b.size() || b[j].m_Level <= baseB;
+        if (endA || endB)
+            return endA == endB;
+        if (a[i].m_Level - baseA != b[j].m_Level - baseB)
+            return false;
+    }
+}
+
+TypeTreeIterator TypeTree::FindChildByPath(TypeTreeIterator it, const char* path)
+{
+    while (!it.IsNull() && *path != '\0')
+    {
+        const char* dot = std::strchr(path, '.');
+        size_t length = dot != nullptr ? static_cast<size_t>(dot - path) : std::strlen(path);
+        TypeTreeIterator child = it.FirstChild();
+        while (!child.IsNull() && !(std::strncmp(child.Name(), path, length) == 0 && child.Name()[length] == '\0'))
+            child = child.NextSibling();
+        it = child;
+        path += length;
+        if (*path == '.')
+            ++path;
+    }
+    return it;
+}
