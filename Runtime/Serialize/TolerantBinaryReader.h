@@ -166,7 +166,7 @@ template <typename T> void TolerantBinaryReader::Transfer(T& value, const char* 
             return;
         SetContainerLabelIfEmpty(value, m_Label);
         value.resize(count);
-        ReadElements(value.data(), count);
+        ReadElements(value.data(), static_cast<int32_t>(value.size()));
         EndArrayTransfer();
         EndTransfer();
     }

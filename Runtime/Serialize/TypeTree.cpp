@@ -1,14 +1,26 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Serialize/TypeTreeStrings.h"
+#include "Runtime/Core/Strings/CommonStrings.h"
+#include "Runtime/Core/Strings/InternedTextTable.h"
 
 #include <cstring>
 
 namespace
 {
 constexpr TypeTreeNode kFreshNode = {1, 0, 0, 0, 0, -1, -1, 0};
+
+// The common string equal to text; before the start-up index exists the table is scanned.
+const char* FindCommonString(const char* text)
+{
+    if (const InternedTextTable* index = GetInternedTextTable())
+        return LookupInternedText(index, text);
+    for (const char* entry = kCommonStringsBegin; entry < kCommonStringsEnd; entry += std::strlen(entry) + 1)
+        if (std::strcmp(entry, text) == 0)
+            return entry;
+    return nullptr;
 }
+} // namespace
 
 const TypeTreeNode& TypeTreeIterator::GetNode() const
 {
@@ -98,10 +110,8 @@ const char* TypeTree::GetString(uint32_t offset) const
 {
     if (offset & kCommonStringBit)
     {
-        uint32_t common = offset & ~kCommonStringBit;
-        return common < static_cast<uint32_t>(GetCommonStringsEnd() - GetCommonStringsBegin())
-                   ? GetCommonStringsBegin() + common
-                   : "";
+        const char* common = GetCommonStringAtOffset(offset & ~kCommonStringBit);
+        return common != nullptr ? common : "";
     }
     return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
 }
@@ -109,7 +119,7 @@ const char* TypeTree::GetString(uint32_t offset) const
 uint32_t TypeTree::Intern(const char* text)
 {
     if (const char* common = FindCommonString(text))
-        return kCommonStringBit | static_cast<uint32_t>(common - GetCommonStringsBegin());
+        return kCommonStringBit | GetCommonStringOffset(common);
     size_t length = std::strlen(text);
     for (size_t offset = 0; offset < m_StringBuffer.size(); offset += std::strlen(m_StringBuffer.data() + offset) + 1)
         if (std::strcmp(m_StringBuffer.data() + offset, text) == 0)

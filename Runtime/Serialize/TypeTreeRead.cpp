@@ -1,12 +1,12 @@
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Strings/CommonStrings.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeStrings.h"
 
 #include <cstring>
 
 // Reading of stored type trees. Blob trees are checked before use: offsets
-// inside the string buffer or the common table, one root with levels that
+// inside the string buffer or at an entry of the common table, one root with levels that
 // rise by at most one, byte sizes of -1 or more.
 class TypeTreeReader
 {
@@ -82,7 +82,7 @@ bool TypeTreeReader::ReadBlob()
 bool TypeTreeReader::IsValidOffset(uint32_t offset) const
 {
     if (offset & kCommonStringBit)
-        return (offset & ~kCommonStringBit) < static_cast<uint32_t>(GetCommonStringsEnd() - GetCommonStringsBegin());
+        return GetCommonStringAtOffset(offset & ~kCommonStringBit) != nullptr;
     const auto& buffer = m_Tree.m_StringBuffer;
     return offset < buffer.size() && buffer[buffer.size() - 1] == '\0';
 }
