@@ -145,6 +145,8 @@ void CachedReader::Read(void* destination, uint64_t size)
 
 void CachedReader::ReadBytes(void* destination, uint64_t size)
 {
+    if (size == 0)
+        return;
     if (m_CacheEnd - m_Cache >= static_cast<ptrdiff_t>(size))
     {
         std::memcpy(destination, m_Cache, size);
