@@ -124,7 +124,12 @@ void BinaryStreamReaderBase<kSwap>::Transfer(T& value, const char*, uint32_t)
         using Element = typename T::value_type;
         int32_t count = ReadCount(MinimumStreamSize<Element>());
         SetContainerLabelIfEmpty(value, m_Label);
-        value.resize(count < 0 ? 0 : count);
+        size_t size = count < 0 ? 0 : static_cast<size_t>(count);
+        // Block-copied elements are overwritten whole (or zeroed when the data runs out).
+        if constexpr (SerializeBlockCopyable<Element> && requires { value.resize_uninitialized(size); })
+            value.resize_uninitialized(size);
+        else
+            value.resize(size);
         if constexpr (SerializeBlockCopyable<Element>)
         {
             m_Cache.ReadBytes(value.data(), value.size() * sizeof(Element));

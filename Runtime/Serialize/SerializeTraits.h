@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Strings/CommonStrings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -10,24 +12,26 @@
 // member Transfer(transfer) and a static GetTypeString(); strings, maps and
 // growable arrays are recognised by shape.
 
+// Type names are the common strings themselves, so a stored common type name
+// compares equal by address.
 template <typename T> struct PrimitiveTypeName;
 #define ORVEL_PRIMITIVE_TYPE_NAME(type, text)                                                               \
     template <> struct PrimitiveTypeName<type>                                                              \
     {                                                                                                       \
         static constexpr const char* kName = text;                                                          \
     };
-ORVEL_PRIMITIVE_TYPE_NAME(bool, "bool")
-ORVEL_PRIMITIVE_TYPE_NAME(char, "char")
-ORVEL_PRIMITIVE_TYPE_NAME(int8_t, "SInt8")
-ORVEL_PRIMITIVE_TYPE_NAME(uint8_t, "UInt8")
-ORVEL_PRIMITIVE_TYPE_NAME(int16_t, "SInt16")
-ORVEL_PRIMITIVE_TYPE_NAME(uint16_t, "UInt16")
-ORVEL_PRIMITIVE_TYPE_NAME(int32_t, "int")
-ORVEL_PRIMITIVE_TYPE_NAME(uint32_t, "unsigned int")
-ORVEL_PRIMITIVE_TYPE_NAME(int64_t, "SInt64")
-ORVEL_PRIMITIVE_TYPE_NAME(uint64_t, "UInt64")
-ORVEL_PRIMITIVE_TYPE_NAME(float, "float")
-ORVEL_PRIMITIVE_TYPE_NAME(double, "double")
+ORVEL_PRIMITIVE_TYPE_NAME(bool, CommonString::kBool)
+ORVEL_PRIMITIVE_TYPE_NAME(char, CommonString::kChar)
+ORVEL_PRIMITIVE_TYPE_NAME(int8_t, CommonString::kSInt8)
+ORVEL_PRIMITIVE_TYPE_NAME(uint8_t, CommonString::kUInt8)
+ORVEL_PRIMITIVE_TYPE_NAME(int16_t, CommonString::kSInt16)
+ORVEL_PRIMITIVE_TYPE_NAME(uint16_t, CommonString::kUInt16)
+ORVEL_PRIMITIVE_TYPE_NAME(int32_t, CommonString::kInt)
+ORVEL_PRIMITIVE_TYPE_NAME(uint32_t, CommonString::kUnsignedInt)
+ORVEL_PRIMITIVE_TYPE_NAME(int64_t, CommonString::kSInt64)
+ORVEL_PRIMITIVE_TYPE_NAME(uint64_t, CommonString::kUInt64)
+ORVEL_PRIMITIVE_TYPE_NAME(float, CommonString::kFloat)
+ORVEL_PRIMITIVE_TYPE_NAME(double, CommonString::kDouble)
 #undef ORVEL_PRIMITIVE_TYPE_NAME
 
 template <typename T>
@@ -112,10 +116,23 @@ template <typename Key, typename Mapped> struct SerializeMapPair
 {
     Key first{};
     Mapped second{};
-    static const char* GetTypeString() { return "pair"; }
+    static const char* GetTypeString() { return CommonString::kPair; }
     template <typename F> void Transfer(F& transfer)
     {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
+        transfer.Transfer(first, CommonString::kFirst);
+        transfer.Transfer(second, CommonString::kSecond);
     }
 };
+
+// Text equality for the short names of type trees: the same address (common
+// strings) settles it at once, else a plain byte loop, which beats a library
+// call for names this short.
+inline bool SameText(const char* a, const char* b)
+{
+    if (a == b)
+        return true;
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0')
+            return true;
+    return false;
+}

@@ -38,7 +38,8 @@ CachedReader& TolerantBinaryReader::Init(TypeTreeIterator storedRoot, int64_t ba
 
 void TolerantBinaryReader::PushField(TypeTreeIterator node, const char* requestedType, int64_t position)
 {
-    m_Fields.push_back({node, requestedType, position, 1, position, node.FirstChild()});
+    TypeTreeIterator first = node.FirstChild();
+    m_Fields.push_back({node, requestedType, position, 1, position, first.IsNull() ? kNoNode : first.GetIndex()});
 }
 
 int32_t TolerantBinaryReader::ReadStoredCount(int64_t position)
@@ -126,9 +127,10 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, 
     FieldRecord& parent = m_Fields.back();
     TypeTreeIterator found;
     int64_t position = parent.cachedChildPosition;
-    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling())
+    for (TypeTreeIterator child = NodeAt(parent.node, parent.cachedChild); !child.IsNull();
+         child = child.NextSibling())
     {
-        if (std::strcmp(child.Name(), name) == 0)
+        if (SameText(child.Name(), name))
         {
             found = child;
             break;
@@ -141,7 +143,7 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, 
         for (TypeTreeIterator child = parent.node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
             const char* storedName = child.Name();
-            if (std::strcmp(storedName, name) == 0 || IsRenamedField(parent.requestedType, name, storedName))
+            if (SameText(storedName, name) || IsRenamedField(parent.requestedType, name, storedName))
             {
                 found = child;
                 break;
@@ -151,14 +153,14 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, 
         if (found.IsNull())
             return kNotStored;
     }
-    parent.cachedChild = found;
+    parent.cachedChild = found.GetIndex();
     parent.cachedChildPosition = position;
     if (parent.node.GetNode().m_IsArray && found.GetIndex() != parent.node.GetIndex() + 1 && !m_Arrays.empty())
         position = ElementPosition(found, position);
     PushField(found, typeName, position);
 
     const TypeTreeNode& stored = found.GetNode();
-    if (composite || std::strcmp(found.TypeName(), typeName) == 0)
+    if (composite || SameText(found.TypeName(), typeName))
         return HasFixedSize(stored, kAlignmentFlags) ? kReadDirectly : kReadMembers;
     if (conversion != nullptr)
         *conversion = FindTypeConversion(found.TypeName(), typeName);
@@ -167,9 +169,30 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, 
 
 void TolerantBinaryReader::EndTransfer()
 {
-    if (!m_Fields.empty())
-        m_Fields.pop_back();
     m_DidReadLastField = true;
+    size_t depth = m_Fields.size();
+    if (depth == 0)
+        return;
+    m_Fields.pop_back();
+    if (depth == 1)
+        return;
+    // A field read in stored order moves the parent's search past itself, so
+    // the next field in order is found by one comparison. The popped record's
+    // storage is still in place.
+    const FieldRecord& closed = m_Fields.data()[depth - 1];
+    FieldRecord& parent = m_Fields.back();
+    const TypeTreeNode& node = closed.node.GetNode();
+    if (parent.cachedChild != closed.node.GetIndex() || parent.node.GetNode().m_IsArray ||
+        !HasFixedSize(node, kAnyChildUsesAlignBytesFlag))
+        return;
+    TypeTreeIterator sibling = closed.node.NextSibling();
+    if (sibling.IsNull())
+        return;
+    int64_t next = closed.position + node.m_ByteSize;
+    if (node.m_MetaFlag & kAlignBytesFlag)
+        next = (next + 3) & ~int64_t(3);
+    parent.cachedChild = sibling.GetIndex();
+    parent.cachedChildPosition = next;
 }
 
 bool TolerantBinaryReader::BeginArrayTransfer(const char* name, const char* typeName, int32_t& count)

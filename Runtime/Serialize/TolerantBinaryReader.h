@@ -80,7 +80,9 @@ private:
         int64_t position;
         int32_t version;
         int64_t cachedChildPosition;
-        TypeTreeIterator cachedChild;
+        // Where the next child search starts; a node index of node's tree (kNoNode: none).
+        // An index rather than an iterator: it is rewritten after nearly every field.
+        uint32_t cachedChild;
     };
     struct ArrayRecord
     {
@@ -89,6 +91,11 @@ private:
         int64_t cachedIndex;
     };
 
+    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
+    static TypeTreeIterator NodeAt(TypeTreeIterator tree, uint32_t index)
+    {
+        return index == kNoNode ? TypeTreeIterator() : TypeTreeIterator(tree.GetTree(), index);
+    }
     void PushField(TypeTreeIterator node, const char* requestedType, int64_t position);
     int64_t ElementPosition(TypeTreeIterator element, int64_t firstPosition);
     int64_t SkipStored(TypeTreeIterator node, int64_t position);

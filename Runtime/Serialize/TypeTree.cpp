@@ -22,33 +22,6 @@ const char* FindCommonString(const char* text)
 }
 } // namespace
 
-const TypeTreeNode& TypeTreeIterator::GetNode() const
-{
-    return m_Tree->GetNodes()[m_Index];
-}
-
-TypeTreeIterator TypeTreeIterator::FirstChild() const
-{
-    const auto& nodes = m_Tree->GetNodes();
-    if (m_Index + 1 < nodes.size() && nodes[m_Index + 1].m_Level == nodes[m_Index].m_Level + 1)
-        return TypeTreeIterator(m_Tree, m_Index + 1);
-    return TypeTreeIterator();
-}
-
-TypeTreeIterator TypeTreeIterator::NextSibling() const
-{
-    const auto& nodes = m_Tree->GetNodes();
-    uint8_t level = nodes[m_Index].m_Level;
-    for (uint32_t i = m_Index + 1; i < nodes.size(); ++i)
-    {
-        if (nodes[i].m_Level == level)
-            return TypeTreeIterator(m_Tree, i);
-        if (nodes[i].m_Level < level)
-            break;
-    }
-    return TypeTreeIterator();
-}
-
 TypeTreeIterator TypeTreeIterator::Parent() const
 {
     const auto& nodes = m_Tree->GetNodes();
@@ -67,16 +40,6 @@ TypeTreeIterator TypeTreeIterator::LastChild() const
     for (TypeTreeIterator next = child.NextSibling(); !next.IsNull(); next = next.NextSibling())
         child = next;
     return child;
-}
-
-const char* TypeTreeIterator::Name() const
-{
-    return m_Tree->GetString(GetNode().m_NameStrOffset);
-}
-
-const char* TypeTreeIterator::TypeName() const
-{
-    return m_Tree->GetString(GetNode().m_TypeStrOffset);
 }
 
 uint32_t TypeTreeIterator::GetByteOffset() const
@@ -106,14 +69,10 @@ TypeTreeIterator TypeTree::AddChild(TypeTreeIterator parent)
     return TypeTreeIterator(this, static_cast<uint32_t>(m_Nodes.size() - 1));
 }
 
-const char* TypeTree::GetString(uint32_t offset) const
+const char* TypeTree::GetCommonString(uint32_t offset)
 {
-    if (offset & kCommonStringBit)
-    {
-        const char* common = GetCommonStringAtOffset(offset & ~kCommonStringBit);
-        return common != nullptr ? common : "";
-    }
-    return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
+    const char* common = GetCommonStringAtOffset(offset & ~kCommonStringBit);
+    return common != nullptr ? common : "";
 }
 
 uint32_t TypeTree::Intern(const char* text)

@@ -76,13 +76,57 @@ public:
     const dynamic_array<TypeTreeNode>& GetNodes() const { return m_Nodes; }
     const dynamic_array<char>& GetStringBuffer() const { return m_StringBuffer; }
     const dynamic_array<uint32_t>& GetByteOffsets() const { return m_ByteOffsets; }
-    const char* GetString(uint32_t offset) const;
+    // The text of a stored string offset; "" for an offset that leads nowhere.
+    const char* GetString(uint32_t offset) const
+    {
+        if (offset & kCommonStringBit)
+            return GetCommonString(offset);
+        return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
+    }
 
 private:
     friend class TypeTreeReader;
+    static const char* GetCommonString(uint32_t offset);
     uint32_t Intern(const char* text);
 
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<uint32_t> m_ByteOffsets;
 };
+
+inline const TypeTreeNode& TypeTreeIterator::GetNode() const
+{
+    return m_Tree->GetNodes()[m_Index];
+}
+
+inline TypeTreeIterator TypeTreeIterator::FirstChild() const
+{
+    const auto& nodes = m_Tree->GetNodes();
+    if (m_Index + 1 < nodes.size() && nodes[m_Index + 1].m_Level == nodes[m_Index].m_Level + 1)
+        return TypeTreeIterator(m_Tree, m_Index + 1);
+    return TypeTreeIterator();
+}
+
+inline TypeTreeIterator TypeTreeIterator::NextSibling() const
+{
+    const auto& nodes = m_Tree->GetNodes();
+    uint8_t level = nodes[m_Index].m_Level;
+    for (uint32_t i = m_Index + 1; i < nodes.size(); ++i)
+    {
+        if (nodes[i].m_Level == level)
+            return TypeTreeIterator(m_Tree, i);
+        if (nodes[i].m_Level < level)
+            break;
+    }
+    return TypeTreeIterator();
+}
+
+inline const char* TypeTreeIterator::Name() const
+{
+    return m_Tree->GetString(GetNode().m_NameStrOffset);
+}
+
+inline const char* TypeTreeIterator::TypeName() const
+{
+    return m_Tree->GetString(GetNode().m_TypeStrOffset);
+}
