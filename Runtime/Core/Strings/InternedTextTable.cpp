@@ -1,5 +1,6 @@
 #include "Runtime/Core/Strings/InternedTextTable.h"
 
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Strings/CommonStrings.h"
 
@@ -9,7 +10,11 @@
 namespace
 {
 std::atomic<InternedTextTable*> gInternedTextTable{nullptr};
-}
+
+// The index is built first of all start-up steps: names are interned from then on.
+InitializeAndCleanupRegistration gInternedTextTableRegistration([](void*) { InitializeInternedTextTable(); },
+                                                                [](void*) { CleanupInternedTextTable(); }, 0);
+} // namespace
 
 uint32_t HashInternedText(const char* text)
 {

@@ -25,8 +25,8 @@ uint32_t HashInternedText(const char* text);
 
 // Null until InitializeInternedTextTable has run (and after the clean-up).
 InternedTextTable* GetInternedTextTable();
-// Start-up and shutdown steps of the index; they belong first in the
-// initialise-and-clean-up order. Initialising twice keeps the first index.
+// Start-up and shutdown steps of the index, registered at order 0 of the
+// initialise-and-clean-up table. Initialising twice keeps the first index.
 bool InitializeInternedTextTable();
 void CleanupInternedTextTable();
 

@@ -105,7 +105,8 @@ bool StringStorage::Assign(const char* bytes, size_t length, int32_t label)
         return false;
     if (length <= capacity())
     {
-        memmove(data(), bytes, length);
+        if (length != 0)
+            memmove(data(), bytes, length);
         SetLength(length);
         return true;
     }
@@ -127,6 +128,8 @@ bool StringStorage::Assign(const char* bytes, size_t length, int32_t label)
 
 bool StringStorage::Append(const char* bytes, size_t length, int32_t label)
 {
+    if (length == 0)
+        return true;
     size_t old = size();
     if (length > kMaxLength || !CheckLength(old + length))
         return false;

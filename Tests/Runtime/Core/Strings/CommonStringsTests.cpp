@@ -41,7 +41,9 @@ TEST(CommonStrings, OffsetsAndSizeMatchTheStoredFormat)
     {
         EXPECT_STREQ(kCommonStringBuffer + c.offset, c.text) << c.offset;
         if (c.offset != 0)
+        {
             EXPECT_EQ(kCommonStringBuffer[c.offset - 1], '\0') << c.offset;
+        }
         EXPECT_EQ(GetCommonStringAtOffset(c.offset), kCommonStringBuffer + c.offset);
     }
 

@@ -1,5 +1,8 @@
 #include "Runtime/Core/Strings/String.h"
 
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -158,4 +161,27 @@ TEST(String, ViewLikeOperations)
     String back(temp);
     EXPECT_EQ(back, s);
     EXPECT_TRUE(back == temp);
+    back = TempString("from temp");
+    EXPECT_EQ(back, "from temp");
+    String fromNull(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(fromNull.empty());
+    EXPECT_STREQ(fromNull.c_str(), "");
+    EXPECT_EQ(String(std::string_view()), "");
+}
+
+TEST(String, HeapBuffersComeFromTheAllocatorOfTheirLabel)
+{
+    const std::string text(40, 'a');
+    String s(text.c_str());
+    TempString t(text.c_str());
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* stringAllocator = manager.GetAllocator(kMemString);
+    BaseAllocator* tempAllocator = manager.GetAllocator(kMemTempAlloc);
+    ASSERT_NE(stringAllocator, nullptr);
+    ASSERT_NE(tempAllocator, nullptr);
+    EXPECT_TRUE(stringAllocator->Owns(s.data()));
+    EXPECT_TRUE(tempAllocator->Owns(t.data()));
+    EXPECT_FALSE(tempAllocator->Owns(s.data()));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data()) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(t.data()) % 16, 0u);
 }
