@@ -12,6 +12,16 @@ enum LogMode : uint32_t
     kLogModeWarning = 0x200,
 };
 
+// The kind of an entry as log callbacks see it, derived from the mode bits.
+enum LogType : int32_t
+{
+    kLogTypeError = 0,
+    kLogTypeAssert = 1,
+    kLogTypeWarning = 2,
+    kLogTypeLog = 3,
+    kLogTypeException = 4,
+};
+
 void LogString(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
                int32_t instanceID, int32_t identifier, void* extra);
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <pthread.h>
 #include <utility>
 
 // The process-wide memory router. Every engine allocation names a label and
@@ -17,27 +19,100 @@ enum AllocateOptions : uint32_t
     kAllocateOptionFailureAllowed = 1, // a failed request answers null without the report
 };
 
-void* AllocateMemory(size_t size, size_t alignment, int32_t label, uint32_t options, const char* file, int line);
+void* AllocateMemory(size_t size, size_t alignment, int32_t label, uint32_t options, const char* file,
+                     int line);
 void* AllocateWithLabel(size_t size, int32_t label, size_t alignment, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                           const char* file, int line);
 void FreeWithLabel(void* ptr, int32_t label);
 void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept;
 
-// The router itself. Threads attach their temporary allocator at start and
-// detach it at their end; a block size of 0 picks the default.
+class BaseAllocator;
+class StackAllocator;
+template <class ThreadAllocator> class TLSAllocator;
+
+// The router itself: each label names one allocator; requests go there,
+// frees find their block's owner even under a wrong label (except the
+// temporary labels 0-3, which trust their label). The manager and its
+// allocators live in its own arena and are never freed. Threads attach their
+// temporary allocator at start and detach it at their end; a block size of 0
+// picks the default. The first main-thread attach creates the allocators; the
+// main thread's detach retires them, after which the fallback heap serves.
 class MemoryManager
 {
 public:
+    MemoryManager();
+    // A manager whose main thread is the given one rather than the engine's
+    // (for a manager driven by a thread of its own).
+    explicit MemoryManager(pthread_t mainThread);
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    void* Allocate(size_t size, size_t alignment, int32_t label, uint32_t options, const char* file,
+                   int line);
+    void* Reallocate(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
+                     const char* file, int line);
+    void Deallocate(void* ptr, int32_t label);
+    // Frees through whichever allocator owns the block; a block nobody owns
+    // is reported and left alone.
+    void DeallocateByOwner(void* ptr);
+    BaseAllocator* FindOwner(const void* ptr) const;
+    // Null for a custom label without an allocator and for labels out of range.
+    BaseAllocator* GetAllocator(int32_t label) const;
+
     void AttachThread(size_t blockSize);
     void DetachThread();
     void FrameMaintenance(bool cleanup);
     void ThreadFrameMaintenance();
+    // Replaces the calling thread's temporary block; false while any of its
+    // blocks is live or when the thread has none.
+    bool ResizeThreadTempBlock(size_t size);
+
+    void ReportOutOfMemory(size_t size, size_t alignment, int32_t label, int line, const char* file);
+    // Writes the overview line of every registered allocator into text
+    // (always terminated); answers the length written.
+    size_t WriteMemoryOverview(char* text, size_t capacity) const;
+
+    // Called around the marking phase of the unused-asset collection.
+    void OnUnusedAssetMarkingBegin() {}
+    void OnUnusedAssetMarkingEnd() {}
+
+    bool IsActive() const { return m_Active != 0; }
+    int32_t GetAllocatorCount() const { return m_AllocatorCount; }
+    BaseAllocator* GetRegisteredAllocator(int32_t index) const;
+    BaseAllocator* GetFallbackAllocator() const { return m_Fallback; }
+    TLSAllocator<StackAllocator>* GetThreadTempAllocator() const { return m_ThreadTemp; }
+
+    static constexpr int32_t kMaxAllocators = 16;
+    static constexpr size_t kArenaBytes = 800 * 1024;
+
+private:
+    template <typename T, typename... Args> T* Place(Args&&... args);
+    void CreateAllocators();
+    void RegisterAllocator(BaseAllocator* allocator);
+    bool IsMainThread() const;
+    void* ReallocateTemporary(void* ptr, size_t size, size_t alignment, int32_t label);
+    void* MoveBlock(void* ptr, BaseAllocator* owner, size_t size, size_t alignment, int32_t label,
+                    uint32_t options, const char* file, int line);
+
+    int32_t m_AllocatorCount = 0;
+    uint8_t m_Created = 0;
+    uint8_t m_Active = 0;
+    bool m_OwnMainThread = false;
+    pthread_t m_MainThread{};
+    TLSAllocator<StackAllocator>* m_ThreadTemp = nullptr;
+    BaseAllocator* m_Fallback = nullptr;
+    BaseAllocator* m_Allocators[kMaxAllocators] = {};
+    mutable Mutex m_Mutex;
+    uintptr_t m_CustomSlots[kCustomMemoryLabelSlots];
+    BaseAllocator* m_Labels[kMemLabelCount] = {};
+    size_t m_ArenaUsed = 0;
+    alignas(64) unsigned char m_Arena[kArenaBytes];
 };
 MemoryManager& GetMemoryManager();
 
 // Attach (and detach) the calling thread's temporary allocator; the first call
-// on the main thread creates the allocators.
+// on the main thread records it as the main thread and creates the allocators.
 void InitializeMemory();
 void CleanupMemory();
 
@@ -45,7 +120,7 @@ constexpr size_t kDefaultMemoryAlignment = 16;
 
 #define ORVEL_MALLOC(label, size) AllocateWithLabel((size), (label), kDefaultMemoryAlignment, "", __LINE__)
 #define ORVEL_MALLOC_ALIGNED(label, size, align) AllocateWithLabel((size), (label), (align), "", __LINE__)
-#define ORVEL_REALLOC(label, ptr, size)                                                                     \
+#define ORVEL_REALLOC(label, ptr, size)                                                                      \
     ReallocateWithLabel((ptr), (size), kDefaultMemoryAlignment, (label), kAllocateOptionNone, "", __LINE__)
 #define ORVEL_FREE(label, ptr) FreeWithLabel((ptr), (label))
 

@@ -1,0 +1,191 @@
+#include "Runtime/Core/Memory/StackAllocator.h"
+
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// The 16 bytes before each user pointer.
+struct StackHeader
+{
+    char* previous;
+    uint32_t sizeAndFreed; // size << 1 | freed
+    uint32_t unused;
+};
+static_assert(sizeof(StackHeader) == 16, "the stack header is 16 bytes");
+
+constexpr size_t kMaxStackBlockRequest = size_t(1) << 31;
+constexpr size_t kGrowthStep = 1048576;
+
+StackHeader* HeaderOf(const void* user)
+{
+    return reinterpret_cast<StackHeader*>(const_cast<char*>(static_cast<const char*>(user)) - 16);
+}
+size_t SizeOf(const void* user)
+{
+    return HeaderOf(user)->sizeAndFreed >> 1;
+}
+bool IsFreed(const void* user)
+{
+    return (HeaderOf(user)->sizeAndFreed & 1) != 0;
+}
+
+char* AlignUp(char* p, size_t alignment)
+{
+    uintptr_t v = reinterpret_cast<uintptr_t>(p);
+    return reinterpret_cast<char*>((v + alignment - 1) & ~uintptr_t(alignment - 1));
+}
+size_t AlignUp(size_t v, size_t alignment)
+{
+    return (v + alignment - 1) & ~(alignment - 1);
+}
+size_t OverflowAlignment(size_t alignment)
+{
+    return ((alignment - 1) | 15) + 1;
+}
+} // namespace
+
+StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflow)
+    : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))),
+      m_BlockSize(m_Block ? blockSize : 0), m_Overflow(overflow)
+{
+    AddStatsOwner(0, int64_t(m_BlockSize), 0, 0);
+}
+
+StackAllocator::~StackAllocator()
+{
+    LowLevelAllocator::Free(m_Block);
+}
+
+size_t StackAllocator::FreeBytesBehindTop() const
+{
+    char* freePos = m_Top ? m_Top + SizeOf(m_Top) : m_Block;
+    return size_t(m_Block + m_BlockSize - freePos);
+}
+
+void* StackAllocator::AllocateOverflow(size_t size, size_t alignment)
+{
+    void* p = m_Overflow->Allocate(size, OverflowAlignment(alignment));
+    if (p != nullptr)
+    {
+        m_OverflowUsed += m_Overflow->GetBlockSize(p);
+        m_OverflowPeak = std::max(m_OverflowPeak, m_OverflowUsed);
+    }
+    return p;
+}
+
+void* StackAllocator::Allocate(size_t size, size_t alignment)
+{
+    char* freePos = m_Top ? m_Top + SizeOf(m_Top) : m_Block;
+    size_t headerSpace = AlignUp(size_t(16), alignment);
+    char* rounded = AlignUp(freePos, alignment);
+    char* end = m_Block + m_BlockSize;
+    if (size < kMaxStackBlockRequest && rounded < end &&
+        size_t(end - rounded) >= AlignUp(size + headerSpace, alignment))
+    {
+        char* user = rounded + headerSpace;
+        *HeaderOf(user) = StackHeader{m_Top, uint32_t(size << 1), 0};
+        m_Top = user;
+        AddStatsOwner(int64_t(size), 0, 16, 1);
+        return user;
+    }
+    return AllocateOverflow(size, alignment);
+}
+
+bool StackAllocator::DeallocateIfOwned(void* p)
+{
+    if (p == nullptr)
+        return true;
+    if (!InBlock(p))
+    {
+        m_OverflowUsed -= m_Overflow->GetBlockSize(p);
+        m_Overflow->Deallocate(p);
+        return true;
+    }
+    StackHeader* header = HeaderOf(p);
+    AddStatsOwner(-int64_t(header->sizeAndFreed >> 1), 0, -16, -1);
+    header->sizeAndFreed |= 1;
+    while (m_Top != nullptr && IsFreed(m_Top))
+        m_Top = HeaderOf(m_Top)->previous;
+    return true;
+}
+
+void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
+{
+    if (p == nullptr)
+        return Allocate(size, alignment);
+    if (!InBlock(p))
+    {
+        uint64_t oldSize = m_Overflow->GetBlockSize(p);
+        void* q = m_Overflow->Reallocate(p, size, OverflowAlignment(alignment));
+        if (q != nullptr)
+        {
+            m_OverflowUsed = m_OverflowUsed - oldSize + m_Overflow->GetBlockSize(q);
+            m_OverflowPeak = std::max(m_OverflowPeak, m_OverflowUsed);
+        }
+        return q;
+    }
+    size_t oldSize = SizeOf(p);
+    bool aligned = (reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0;
+    bool canResize = size <= oldSize || p == m_Top;
+    if (aligned && canResize && size < oldSize + FreeBytesBehindTop() && size < kMaxStackBlockRequest)
+    {
+        StackHeader* header = HeaderOf(p);
+        header->sizeAndFreed = uint32_t(size << 1);
+        AddStatsOwner(int64_t(size) - int64_t(oldSize), 0, 0, 0);
+        return p;
+    }
+    void* q = Allocate(size, alignment);
+    if (q == nullptr)
+        return nullptr;
+    memcpy(q, p, std::min(size, oldSize));
+    DeallocateIfOwned(p);
+    return q;
+}
+
+bool StackAllocator::Owns(const void* p) const
+{
+    if (p == m_Top && p != nullptr)
+        return true;
+    if (m_Top != nullptr && InBlock(p))
+        return true;
+    return m_Overflow->Owns(p);
+}
+
+size_t StackAllocator::GetBlockSize(const void* p) const
+{
+    return InBlock(p) ? SizeOf(p) : m_Overflow->GetBlockSize(p);
+}
+
+void StackAllocator::FrameMaintenance(bool)
+{
+    if (m_Top != nullptr || m_OverflowUsed != 0 || m_OverflowPeak == 0)
+        return;
+    size_t wanted = m_BlockSize + m_OverflowPeak;
+    size_t size = 1;
+    while (size < wanted && size <= kGrowthStep)
+        size *= 2;
+    while (size < wanted)
+        size += kGrowthStep;
+    if (ResizeBlock(size))
+    {
+        m_OverflowUsed = 0;
+        m_OverflowPeak = 0;
+    }
+}
+
+bool StackAllocator::ResizeBlock(size_t blockSize)
+{
+    if (m_Top != nullptr)
+        return false;
+    char* block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
+    if (block == nullptr)
+        return false;
+    LowLevelAllocator::Free(m_Block);
+    AddStatsOwner(0, int64_t(blockSize) - int64_t(m_BlockSize), 0, 0);
+    m_Block = block;
+    m_BlockSize = blockSize;
+    return true;
+}

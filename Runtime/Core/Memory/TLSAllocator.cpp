@@ -1,0 +1,132 @@
+#include "Runtime/Core/Memory/TLSAllocator.h"
+
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+
+namespace
+{
+std::atomic<int> g_TLSAllocatorInstances{0};
+
+// Which front the thread's allocator was attached to, so that a second front
+// (as made by a test) never serves another front's blocks.
+struct ThreadSlot
+{
+    const void* front;
+    StackAllocator* allocator;
+};
+thread_local ThreadSlot t_Thread = {nullptr, nullptr};
+} // namespace
+
+template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name)
+{
+    if (g_TLSAllocatorInstances.fetch_add(1) > 0)
+        ORVEL_LOG_ERROR("Only one instance of the TLS allocator is allowed because of TLS implementation");
+}
+
+template <class T> TLSAllocator<T>::~TLSAllocator()
+{
+    g_TLSAllocatorInstances.fetch_sub(1);
+}
+
+template <class T> T* TLSAllocator<T>::GetThreadAllocator() const
+{
+    return t_Thread.front == this ? t_Thread.allocator : nullptr;
+}
+
+template <class T> void* TLSAllocator<T>::Allocate(size_t size, size_t alignment)
+{
+    T* a = GetThreadAllocator();
+    return a ? a->Allocate(size, alignment) : nullptr;
+}
+
+template <class T> void* TLSAllocator<T>::Reallocate(void* p, size_t size, size_t alignment)
+{
+    T* a = GetThreadAllocator();
+    return a ? a->Reallocate(p, size, alignment) : nullptr;
+}
+
+template <class T> void TLSAllocator<T>::Deallocate(void* p)
+{
+    GetThreadAllocator()->Deallocate(p);
+}
+
+template <class T> bool TLSAllocator<T>::DeallocateIfOwned(void* p)
+{
+    T* a = GetThreadAllocator();
+    return a ? a->DeallocateIfOwned(p) : false;
+}
+
+template <class T> bool TLSAllocator<T>::Owns(const void* p) const
+{
+    T* a = GetThreadAllocator();
+    return a ? a->Owns(p) : false;
+}
+
+template <class T> size_t TLSAllocator<T>::GetBlockSize(const void* p) const
+{
+    T* a = GetThreadAllocator();
+    return a ? a->GetBlockSize(p) : 0;
+}
+
+template <class T> template <typename Read> uint64_t TLSAllocator<T>::Sum(Read read) const
+{
+    Mutex::AutoLock lock(m_SlotMutex);
+    uint64_t total = 0;
+    for (T* a : m_Slots)
+        if (a != nullptr)
+            total += read(*a);
+    return total;
+}
+
+template <class T> uint64_t TLSAllocator<T>::GetUsedBytes() const
+{
+    return Sum([](const T& a) { return a.GetUsedBytes(); });
+}
+
+template <class T> uint64_t TLSAllocator<T>::GetReservedBytes() const
+{
+    return Sum([](const T& a) { return a.GetReservedBytes(); });
+}
+
+template <class T> uint64_t TLSAllocator<T>::GetOverheadBytes() const
+{
+    return Sum([](const T& a) { return a.GetOverheadBytes(); });
+}
+
+template <class T> void TLSAllocator<T>::AttachThread(StackAllocator* allocator)
+{
+    t_Thread = ThreadSlot{this, allocator};
+    Mutex::AutoLock lock(m_SlotMutex);
+    for (T*& slot : m_Slots)
+    {
+        if (slot == nullptr)
+        {
+            slot = allocator;
+            return;
+        }
+    }
+}
+
+template <class T> void TLSAllocator<T>::DetachThread()
+{
+    T* a = GetThreadAllocator();
+    if (a == nullptr)
+        return;
+    t_Thread = ThreadSlot{nullptr, nullptr};
+    {
+        Mutex::AutoLock lock(m_SlotMutex);
+        for (T*& slot : m_Slots)
+            if (slot == a)
+                slot = nullptr;
+    }
+    OrvelDelete(a, kMemManager);
+}
+
+template <class T> void TLSAllocator<T>::FrameMaintenance(bool cleanup)
+{
+    if (T* a = GetThreadAllocator())
+        a->FrameMaintenance(cleanup);
+}
+
+template class TLSAllocator<StackAllocator>;

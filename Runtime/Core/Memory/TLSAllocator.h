@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+// The front of the per-thread temporary allocators: every call is served by
+// the calling thread's own allocator, attached at thread start. Threads
+// without one get null or false. The statistics sum the attached allocators.
+template <class ThreadAllocator> class TLSAllocator : public BaseAllocator
+{
+public:
+    static constexpr int kMaxCountedThreads = 128;
+
+    explicit TLSAllocator(const char* name);
+    ~TLSAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* p, size_t size, size_t alignment) override;
+    void Deallocate(void* p) override;
+    bool DeallocateIfOwned(void* p) override;
+    bool Owns(const void* p) const override;
+    size_t GetBlockSize(const void* p) const override;
+    bool IsUsable() const override { return GetThreadAllocator() != nullptr; }
+    uint64_t GetUsedBytes() const override;
+    uint64_t GetReservedBytes() const override;
+    uint64_t GetOverheadBytes() const override;
+
+    // The calling thread's allocator is stored and counted; detaching destroys
+    // it and frees it with label Manager.
+    void AttachThread(StackAllocator* allocator) override;
+    void DetachThread() override;
+    void FrameMaintenance(bool cleanup) override;
+
+    ThreadAllocator* GetThreadAllocator() const;
+
+private:
+    template <typename Read> uint64_t Sum(Read read) const;
+
+    mutable Mutex m_SlotMutex;
+    ThreadAllocator* m_Slots[kMaxCountedThreads] = {};
+};
