@@ -1,6 +1,7 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 
-#include "Platform/PlatformFolders.h"
+#include "Platform/BackupExclusion.h"
+#include "Platform/Folders.h"
 #include "Runtime/Files/FileSystemEntry.h"
 
 namespace

@@ -161,7 +161,9 @@ TEST_F(CopyMoveTest, MoveSurvivesAFailureAtEveryStep)
                     Snapshot(source) == scenario.source || Snapshot(destination) == scenario.source;
                 EXPECT_TRUE(sourceKept);
                 if (!scenario.destination.empty())
+                {
                     EXPECT_TRUE(PreservedAtOrBeside(Path("devB"), "item", scenario.destination));
+                }
             }
             if (!faulted)
                 break;

@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 
+#include "Platform/BackupExclusion.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/LocalFileSystemPosix.h"
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <vector>
 
 namespace
@@ -441,4 +443,23 @@ TEST_F(FileSystemTest, CopyInsideTheHandler)
     EXPECT_EQ("", ReadTextFile(Path("emptycopy")));
     FileSystemEntry missing(Path("missing").c_str());
     EXPECT_FALSE(Local().Copy(missing, destination));
+}
+
+TEST_F(FileSystemTest, FileFlagsSetAndClearTheBackupExclusion)
+{
+    ASSERT_TRUE(WriteTextFile(Path("f"), "x"));
+    auto excluded = [&]
+    { return getxattr(Path("f").c_str(), kExcludedFromBackupAttribute, nullptr, 0) >= 0; };
+    FileSystemEntry entry(Path("f").c_str());
+    if (!entry.SetFileFlags(3, 3))
+        GTEST_SKIP() << "this file system carries no extended attributes";
+    EXPECT_TRUE(excluded());
+    EXPECT_TRUE(entry.SetFileFlags(1, 0));
+    EXPECT_FALSE(excluded());
+    EXPECT_TRUE(entry.SetFileFlags(10, 10)); // bit 3 excludes as well
+    EXPECT_TRUE(excluded());
+    EXPECT_TRUE(entry.SetFileFlags(2, 0)); // bit 1 alone changes nothing
+    EXPECT_TRUE(excluded());
+    FileSystemEntry missing(Path("missing").c_str());
+    EXPECT_FALSE(missing.SetFileFlags(3, 3));
 }
