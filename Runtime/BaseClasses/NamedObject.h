@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
 
 // The base of every named asset: carries the serialized name "m_Name".
 class NamedObject : public EditorExtension
@@ -17,6 +18,12 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     // Replaces the name only when the text differs.
     void SetName(const char* name) override;
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+    }
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
     String m_Name;
