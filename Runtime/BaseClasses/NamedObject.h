@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Core/Strings/InternedString.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
@@ -16,17 +17,20 @@ public:
     int32_t GetClassID() const override { return kClassID; }
     // Never null; "" until a name is set.
     const char* GetName() const override { return m_Name.c_str(); }
-    // Replaces the name only when the text differs.
+    // Replaces the name, under the object's own label, only when the text differs.
     void SetName(const char* name) override;
 
+    // The name travels as a string; the interned text is replaced only when a read changed it.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Name, "m_Name");
+        String name(m_Name.c_str());
+        transfer.Transfer(name, "m_Name");
+        SetName(name.c_str());
     }
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
-    String m_Name;
+    InternedString m_Name;
 };
 
 // Registers NamedObject (abstract) and its bases.
