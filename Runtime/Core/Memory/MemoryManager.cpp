@@ -44,6 +44,8 @@ static_assert(ArenaSlot(sizeof(FallbackHeap)) + 4 * ArenaSlot(sizeof(DefaultAllo
 // masks.
 size_t NormaliseAlignment(size_t alignment)
 {
+    if (alignment <= 16)
+        return 16;
     alignment = ((alignment - 1) | 15) + 1;
     return alignment & (alignment - 1) ? size_t(1) << (64 - __builtin_clzll(alignment)) : alignment;
 }
@@ -250,13 +252,13 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, int32_
         ORVEL_LOG_ERROR("Overflow in memory allocator");
         return nullptr;
     }
-    if (!m_Active)
+    if (!m_Active && m_Fallback->Owns(ptr))
         return m_Fallback->Reallocate(ptr, size, alignment);
-    if (IsTemporaryGroup(label))
+    if (m_Active && IsTemporaryGroup(label))
         return ReallocateTemporary(ptr, size, alignment, label);
 
     BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->Owns(ptr))
+    if (m_Active && allocator != nullptr && allocator->Owns(ptr))
     {
         void* p = allocator->Reallocate(ptr, size, alignment);
         if (p == nullptr && (options & kAllocateOptionFailureAllowed) == 0)
@@ -316,7 +318,7 @@ void MemoryManager::DeallocateByOwner(void* ptr)
 
 BaseAllocator* MemoryManager::FindOwner(const void* ptr) const
 {
-    for (int32_t i = 0; i < m_AllocatorCount; ++i)
+    for (int32_t i = 0; i < m_AllocatorCount + m_RetiredCount; ++i)
         if (m_Allocators[i]->IsUsable() && m_Allocators[i]->Owns(ptr))
             return m_Allocators[i];
     if (m_Fallback->Owns(ptr))
@@ -345,10 +347,12 @@ void MemoryManager::AttachThread(size_t blockSize)
         return;
     if (blockSize == 0)
         blockSize = firstMainAttach ? kMainThreadTempBlock : kThreadTempBlock;
-    void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", __LINE__);
-    if (memory == nullptr)
+    // Made and destroyed through the process-wide manager, whichever manager
+    // the thread attaches to.
+    auto* stack =
+        OrvelNew<StackAllocator>(kMemManager, blockSize, "ALLOC_TEMP_THREAD", m_Labels[kMemTempJobAlloc]);
+    if (stack == nullptr)
         return;
-    auto* stack = new (memory) StackAllocator(blockSize, "ALLOC_TEMP_THREAD", m_Labels[kMemTempJobAlloc]);
     m_ThreadTemp->AttachThread(stack);
 }
 
@@ -364,12 +368,11 @@ void MemoryManager::DetachThread()
     m_ThreadTemp = nullptr;
     m_Active = 0;
     std::fill(std::begin(m_Labels), std::end(m_Labels), m_Fallback);
-    while (m_AllocatorCount > 0)
-    {
-        BaseAllocator* allocator = m_Allocators[--m_AllocatorCount];
-        m_Allocators[m_AllocatorCount] = nullptr;
-        allocator->~BaseAllocator();
-    }
+    // The allocators are retired rather than destroyed: blocks they handed
+    // out are still freed through them after shutdown (static destructors
+    // run later), so nothing they made is lost.
+    m_RetiredCount = m_AllocatorCount;
+    m_AllocatorCount = 0;
 }
 
 void MemoryManager::FrameMaintenance(bool cleanup)

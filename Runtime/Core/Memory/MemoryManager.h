@@ -37,7 +37,8 @@ template <class ThreadAllocator> class TLSAllocator;
 // allocators live in its own arena and are never freed. Threads attach their
 // temporary allocator at start and detach it at their end; a block size of 0
 // picks the default. The first main-thread attach creates the allocators; the
-// main thread's detach retires them, after which the fallback heap serves.
+// main thread's detach retires them: the fallback heap serves new requests
+// and the retired allocators still take back the blocks they made.
 class MemoryManager
 {
 public:
@@ -96,6 +97,7 @@ private:
                     uint32_t options, const char* file, int line);
 
     int32_t m_AllocatorCount = 0;
+    int32_t m_RetiredCount = 0;
     uint8_t m_Created = 0;
     uint8_t m_Active = 0;
     bool m_OwnMainThread = false;

@@ -34,6 +34,17 @@ void* OrvelDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
         return Allocate(size, alignment);
     size_t oldSize = AllocationHeader::GetSize(p);
     size_t oldPadding = AllocationHeader::GetPadding(p);
+    if (oldPadding > alignment - 1)
+    {
+        // The old contents may lie past the end of a resized system block
+        // (a smaller alignment asks for less slack): copy instead.
+        void* fresh = Allocate(size, alignment);
+        if (fresh == nullptr)
+            return nullptr;
+        memcpy(fresh, p, std::min(size, oldSize));
+        Deallocate(p);
+        return fresh;
+    }
     // Forget the block before the system may hand its address to another
     // thread of this allocator.
     m_Live.Erase(p);

@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Callbacks/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/Format.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -64,11 +64,10 @@ void* MemoryPool::Allocate(size_t size)
 {
     if (size > m_BlockSize)
     {
-        char message[128];
-        snprintf(message, sizeof(message),
-                 "requested larger amount than block size! requested: %d, blocksize: %d",
-                 static_cast<int>(size), static_cast<int>(m_BlockSize));
-        ORVEL_LOG_ERROR(message);
+        ORVEL_LOG_ERROR(
+            FormatToTempString("requested larger amount than block size! requested: %d, blocksize: %d",
+                               static_cast<int>(size), static_cast<int>(m_BlockSize))
+                .c_str());
         return nullptr;
     }
     if (m_FreeList == nullptr)

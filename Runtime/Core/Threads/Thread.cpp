@@ -89,20 +89,25 @@ void Thread::WaitForExit(bool signalQuit)
 
 void Thread::Join()
 {
+    if (m_Handle == 0)
+        return;
     char message[128];
-    if (m_Handle != 0 && pthread_equal(m_Handle, pthread_self()))
+    bool self = pthread_equal(m_Handle, pthread_self()) != 0;
+    if (self)
     {
         snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***", m_Name ? m_Name : "");
         ORVEL_LOG_ERROR(message);
     }
-    if (m_Handle == 0)
-        return;
     int result = pthread_join(m_Handle, nullptr);
     if (result != 0)
     {
         snprintf(message, sizeof(message), "Error joining threads: %d", result);
         ORVEL_LOG_ERROR(message);
     }
+    // The handle is dropped either way; a thread that cannot be joined by
+    // itself is detached so that its resources go when it ends.
+    if (self)
+        pthread_detach(m_Handle);
     m_Handle = 0;
 }
 

@@ -1,0 +1,343 @@
+#include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LiveBlockMap.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using DefaultAllocator = OrvelDefaultAllocator<LowLevelAllocator>;
+
+bool Aligned(const void* p, size_t alignment)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
+}
+
+void Fill(void* p, size_t size, unsigned char seed)
+{
+    for (size_t i = 0; i < size; ++i)
+        static_cast<unsigned char*>(p)[i] = static_cast<unsigned char>(seed + i);
+}
+
+bool Holds(const void* p, size_t size, unsigned char seed)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<const unsigned char*>(p)[i] != static_cast<unsigned char>(seed + i))
+            return false;
+    return true;
+}
+
+uint32_t MarkerOf(const void* user)
+{
+    uint32_t marker;
+    memcpy(&marker, static_cast<const char*>(user) - 4, sizeof(marker));
+    return marker;
+}
+} // namespace
+
+TEST(LiveBlockMap, CoversTheWholeUserAddressSpace)
+{
+    auto map = std::make_unique<LiveBlockMap>();
+    const uintptr_t addresses[] = {0x10, 0x7f0000001230, 0x55550000a000, uintptr_t(1) << 40,
+                                   (uintptr_t(1) << 48) - 16};
+    for (uintptr_t a : addresses)
+        EXPECT_TRUE(map->Insert(reinterpret_cast<void*>(a))) << std::hex << a;
+    for (uintptr_t a : addresses)
+    {
+        EXPECT_TRUE(map->Contains(reinterpret_cast<void*>(a))) << std::hex << a;
+        EXPECT_FALSE(map->Contains(reinterpret_cast<void*>(a + 16))) << std::hex << a;
+    }
+    EXPECT_FALSE(map->Insert(reinterpret_cast<void*>(0x1008)));
+    EXPECT_FALSE(map->Insert(reinterpret_cast<void*>(uintptr_t(1) << 48)));
+    EXPECT_FALSE(map->Contains(reinterpret_cast<void*>(uintptr_t(1) << 48)));
+    map->Erase(reinterpret_cast<void*>(addresses[1]));
+    EXPECT_FALSE(map->Contains(reinterpret_cast<void*>(addresses[1])));
+    EXPECT_TRUE(map->Contains(reinterpret_cast<void*>(addresses[2])));
+    EXPECT_GT(map->GetNodeBytes(), 0u);
+}
+
+TEST(OrvelDefaultAllocator, AlignedBlocksCarryTheirHeader)
+{
+    auto heap = std::make_unique<DefaultAllocator>("TEST");
+    for (size_t alignment : {size_t(16), size_t(64), size_t(256)})
+    {
+        char* p = static_cast<char*>(heap->Allocate(100, alignment));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(Aligned(p, alignment));
+        EXPECT_EQ(heap->GetBlockSize(p), 100u);
+        EXPECT_TRUE(heap->Owns(p));
+        EXPECT_FALSE(heap->Owns(p + 16));
+        size_t padding = AllocationHeader::GetPadding(p);
+        char* start = static_cast<char*>(AllocationHeader::GetSystemBlock(p));
+        EXPECT_EQ(start + padding + 8, p);
+        for (char* c = start; c + 12 < p; ++c)
+            EXPECT_EQ(static_cast<unsigned char>(*c), 0xAA) << alignment;
+        heap->Deallocate(p);
+        EXPECT_FALSE(heap->Owns(p));
+    }
+    alignas(16) char foreign[32];
+    EXPECT_FALSE(heap->Owns(foreign));
+}
+
+TEST(OrvelDefaultAllocator, StatisticsFollowEveryBlock)
+{
+    auto heap = std::make_unique<DefaultAllocator>("TEST");
+    void* a = heap->Allocate(1000, 16);
+    void* b = heap->Allocate(24, 16);
+    EXPECT_EQ(heap->GetUsedBytes(), 1024u);
+    EXPECT_EQ(heap->GetAllocationCount(), 2u);
+    EXPECT_EQ(heap->GetReservedBytes(), 1024u + 2 * 23);
+    EXPECT_GE(heap->GetOverheadBytes(), 2u * 23);
+    heap->Deallocate(a);
+    EXPECT_EQ(heap->GetUsedBytes(), 24u);
+    EXPECT_EQ(heap->GetPeakUsedBytes(), 1024u);
+    heap->Deallocate(b);
+    EXPECT_EQ(heap->GetAllocationCount(), 0u);
+    EXPECT_EQ(heap->GetReservedBytes(), 0u);
+}
+
+TEST(OrvelDefaultAllocator, ReallocateGrowsAndShrinksKeepingContents)
+{
+    auto heap = std::make_unique<DefaultAllocator>("TEST");
+    void* p = heap->Reallocate(nullptr, 40, 64);
+    Fill(p, 40, 7);
+    struct Step
+    {
+        size_t size;
+        size_t alignment;
+    } steps[] = {{100000, 64}, {16, 16}, {3000, 256}, {3000, 16}};
+    size_t kept = 40;
+    for (const Step& s : steps)
+    {
+        void* q = heap->Reallocate(p, s.size, s.alignment);
+        ASSERT_NE(q, nullptr);
+        kept = std::min(kept, s.size);
+        EXPECT_TRUE(Aligned(q, s.alignment));
+        EXPECT_TRUE(Holds(q, kept, 7)) << s.size;
+        EXPECT_EQ(heap->GetBlockSize(q), s.size);
+        EXPECT_EQ(heap->GetUsedBytes(), s.size);
+        EXPECT_TRUE(heap->Owns(q));
+        if (q != p)
+        {
+            EXPECT_FALSE(heap->Owns(p));
+        }
+        p = q;
+    }
+    heap->Deallocate(p);
+    EXPECT_EQ(heap->GetAllocationCount(), 0u);
+}
+
+TEST(IphoneNewLabelAllocator, OwnsOnlyItsOwnBlocks)
+{
+    auto plain = std::make_unique<IphoneNewLabelAllocator>("TEST");
+    auto other = std::make_unique<DefaultAllocator>("OTHER");
+    void* mine = plain->Allocate(10, 16);
+    void* theirs = other->Allocate(10, 16);
+    alignas(16) char foreign[32];
+    EXPECT_TRUE(plain->Owns(mine));
+    EXPECT_FALSE(plain->Owns(theirs));
+    EXPECT_FALSE(plain->Owns(foreign));
+    EXPECT_FALSE(plain->Owns(nullptr));
+    EXPECT_EQ(plain->GetBlockSize(mine), 10u);
+    EXPECT_EQ(plain->GetUsedBytes(), 0u);
+    EXPECT_EQ(plain->GetAllocationCount(), 0u);
+
+    Fill(mine, 10, 2);
+    void* grown = plain->Reallocate(mine, 5000, 128);
+    EXPECT_TRUE(Aligned(grown, 128));
+    EXPECT_TRUE(Holds(grown, 10, 2));
+    EXPECT_TRUE(plain->Owns(grown));
+    plain->Deallocate(grown);
+    EXPECT_FALSE(plain->Owns(grown));
+    other->Deallocate(theirs);
+}
+
+class StackAllocatorTest : public testing::Test
+{
+protected:
+    std::unique_ptr<ThreadsafeLinearAllocator> m_Jobs =
+        std::make_unique<ThreadsafeLinearAllocator>(262144, 64, "JOBS");
+    std::unique_ptr<StackAllocator> m_Stack = std::make_unique<StackAllocator>(65536, "STACK", m_Jobs.get());
+};
+
+TEST_F(StackAllocatorTest, BlocksFreedOutOfOrderAreReclaimedWithTheTop)
+{
+    void* a = m_Stack->Allocate(100, 16);
+    void* b = m_Stack->Allocate(100, 16);
+    void* c = m_Stack->Allocate(100, 16);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(m_Stack->GetAllocationCount(), 3u);
+    m_Stack->Deallocate(b);
+    EXPECT_EQ(m_Stack->GetUsedBytes(), 200u);
+    void* d = m_Stack->Allocate(100, 16);
+    EXPECT_GT(d, c);
+    m_Stack->Deallocate(d);
+    m_Stack->Deallocate(c);
+    void* e = m_Stack->Allocate(100, 16);
+    EXPECT_EQ(e, b);
+    m_Stack->Deallocate(e);
+    m_Stack->Deallocate(a);
+    EXPECT_EQ(m_Stack->GetAllocationCount(), 0u);
+    EXPECT_EQ(m_Stack->Allocate(100, 16), a);
+}
+
+TEST_F(StackAllocatorTest, OverflowGoesToJobsAndGrowsTheBlockAtMaintenance)
+{
+    void* small = m_Stack->Allocate(64, 16);
+    void* big = m_Stack->Allocate(100 * 1024, 16);
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(m_Jobs->Owns(big));
+    EXPECT_TRUE(m_Stack->Owns(big));
+    EXPECT_EQ(m_Stack->GetOverflowUsedBytes(), 100u * 1024);
+    m_Stack->FrameMaintenance(false);
+    EXPECT_EQ(m_Stack->GetStackBlockSize(), 65536u); // blocks still live
+    EXPECT_TRUE(m_Stack->DeallocateIfOwned(big));
+    m_Stack->Deallocate(small);
+    EXPECT_EQ(m_Stack->GetOverflowUsedBytes(), 0u);
+    EXPECT_EQ(m_Stack->GetOverflowPeakBytes(), 100u * 1024);
+    m_Stack->FrameMaintenance(false);
+    EXPECT_EQ(m_Stack->GetStackBlockSize(), 262144u);
+    EXPECT_EQ(m_Stack->GetReservedBytes(), 262144u);
+    EXPECT_EQ(m_Stack->GetOverflowPeakBytes(), 0u);
+    void* fits = m_Stack->Allocate(100 * 1024, 16);
+    EXPECT_FALSE(m_Jobs->Owns(fits));
+    m_Stack->Deallocate(fits);
+}
+
+TEST_F(StackAllocatorTest, ReallocateResizesTheTopInPlace)
+{
+    char* a = static_cast<char*>(m_Stack->Allocate(32, 16));
+    Fill(a, 32, 5);
+    char* top = static_cast<char*>(m_Stack->Allocate(32, 16));
+    Fill(top, 32, 6);
+    EXPECT_EQ(m_Stack->Reallocate(top, 4000, 16), top);
+    EXPECT_EQ(m_Stack->GetBlockSize(top), 4000u);
+    EXPECT_EQ(m_Stack->Reallocate(a, 16, 16), a); // shrinking below the top
+    char* moved = static_cast<char*>(m_Stack->Reallocate(a, 64, 16));
+    EXPECT_NE(moved, a);
+    EXPECT_TRUE(Holds(moved, 16, 5));
+    EXPECT_TRUE(Holds(top, 32, 6));
+    char* outside = static_cast<char*>(m_Stack->Reallocate(moved, 200000, 16));
+    EXPECT_TRUE(m_Jobs->Owns(outside));
+    EXPECT_TRUE(Holds(outside, 16, 5));
+    m_Stack->Deallocate(outside);
+    m_Stack->Deallocate(top);
+    EXPECT_EQ(m_Stack->GetAllocationCount(), 0u);
+    EXPECT_EQ(m_Stack->GetOverflowUsedBytes(), 0u);
+}
+
+TEST_F(StackAllocatorTest, OwnsTheTopOrAnythingInsideWhileBlocksLive)
+{
+    char* p = static_cast<char*>(m_Stack->Allocate(64, 16));
+    EXPECT_TRUE(m_Stack->Owns(p));
+    EXPECT_TRUE(m_Stack->Owns(p + 8));
+    alignas(16) char foreign[16];
+    EXPECT_FALSE(m_Stack->Owns(foreign));
+    m_Stack->Deallocate(p);
+    EXPECT_FALSE(m_Stack->Owns(p));
+}
+
+TEST(ThreadsafeLinearAllocator, LargeRequestsOverflowAndFreedBlocksAreMarked)
+{
+    auto jobs = std::make_unique<ThreadsafeLinearAllocator>(262144, 64, "JOBS");
+    const size_t limit = 262144 - 16 - 15;
+    void* fits = jobs->Allocate(limit - 1, 16);
+    EXPECT_EQ(jobs->GetOverflowCount(), 0);
+    void* over = jobs->Allocate(limit, 16);
+    EXPECT_EQ(jobs->GetOverflowCount(), 1);
+    EXPECT_TRUE(jobs->Owns(over));
+    EXPECT_EQ(jobs->GetBlockSize(over), limit);
+    EXPECT_EQ(MarkerOf(fits), ThreadsafeLinearAllocator::kLiveMarker);
+    jobs->Deallocate(fits);
+    EXPECT_EQ(MarkerOf(fits), ThreadsafeLinearAllocator::kFreedMarker);
+    EXPECT_TRUE(jobs->DeallocateIfOwned(over));
+    EXPECT_EQ(jobs->GetOverflowCount(), 0);
+    EXPECT_FALSE(jobs->Owns(over));
+}
+
+TEST(ThreadsafeLinearAllocator, FullBlocksOverflowUntilOneDrains)
+{
+    auto jobs = std::make_unique<ThreadsafeLinearAllocator>(262144, 64, "JOBS");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i)
+        blocks.push_back(jobs->Allocate(200000, 16));
+    EXPECT_EQ(jobs->GetBlockCount(), 64);
+    EXPECT_EQ(jobs->GetOverflowCount(), 0);
+    EXPECT_EQ(jobs->GetReservedBytes(), 64u * 262144);
+    void* over = jobs->Allocate(200000, 16);
+    EXPECT_EQ(jobs->GetOverflowCount(), 1);
+    jobs->Deallocate(blocks[10]);
+    void* reused = jobs->Allocate(200000, 16);
+    EXPECT_EQ(reused, blocks[10]);
+    EXPECT_EQ(jobs->GetOverflowCount(), 1);
+    EXPECT_EQ(jobs->GetAllocationCount(), 65u);
+    jobs->Deallocate(over);
+    jobs->Deallocate(reused);
+    for (int i = 0; i < 64; ++i)
+        if (i != 10)
+            jobs->Deallocate(blocks[i]);
+    EXPECT_EQ(jobs->GetAllocationCount(), 0u);
+    EXPECT_EQ(jobs->GetUsedBytes(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, ReallocateKeepsLargeEnoughBlocks)
+{
+    auto jobs = std::make_unique<ThreadsafeLinearAllocator>(262144, 64, "JOBS");
+    void* p = jobs->Allocate(100, 16);
+    Fill(p, 100, 4);
+    EXPECT_EQ(jobs->Reallocate(p, 50, 16), p);
+    void* q = jobs->Reallocate(p, 400, 16);
+    EXPECT_NE(q, p);
+    EXPECT_TRUE(Holds(q, 100, 4));
+    void* aligned = jobs->Reallocate(q, 400, 512);
+    EXPECT_TRUE(Aligned(aligned, 512));
+    EXPECT_TRUE(Holds(aligned, 100, 4));
+    jobs->Deallocate(aligned);
+    EXPECT_EQ(jobs->GetAllocationCount(), 0u);
+}
+
+TEST(LowLevelAllocator, CallocCheckedRefusesOverflowingSizes)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(LowLevelAllocator::CallocChecked(SIZE_MAX / 2, 4), nullptr);
+    EXPECT_NE(console.Text().find("Size overflow in allocator."), std::string::npos);
+    int* zeroed = static_cast<int*>(LowLevelAllocator::CallocChecked(4, sizeof(int)));
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(zeroed[0] | zeroed[1] | zeroed[2] | zeroed[3], 0);
+    LowLevelAllocator::Free(zeroed);
+}
+
+TEST(AllocatorsThreaded, BlocksMayBeFreedOnAnotherThread)
+{
+    auto heap = std::make_unique<DefaultAllocator>("TEST");
+    auto jobs = std::make_unique<ThreadsafeLinearAllocator>(262144, 64, "JOBS");
+    std::vector<void*> made;
+    for (int i = 0; i < 200; ++i)
+    {
+        made.push_back(heap->Allocate(64 + i, 16));
+        made.push_back(jobs->Allocate(64 + i, 16));
+    }
+    std::thread other(
+        [&]
+        {
+            for (size_t i = 0; i < made.size(); i += 2)
+            {
+                heap->Deallocate(made[i]);
+                jobs->Deallocate(made[i + 1]);
+            }
+        });
+    other.join();
+    EXPECT_EQ(heap->GetAllocationCount(), 0u);
+    EXPECT_EQ(jobs->GetAllocationCount(), 0u);
+}
