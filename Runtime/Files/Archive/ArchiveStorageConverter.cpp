@@ -224,7 +224,10 @@ int32_t ArchiveStorageConverter::RecodeStep()
         uint64_t want = std::min<uint64_t>(m_Buffer.size(), m_End.load() - m_Next.load());
         uint64_t count = 0;
         if (!reader.Read(m_Next.load(), want, m_Buffer.data(), count))
+        {
+            ORVEL_LOG_ERROR(Format("Unable to decode the archive stream converted to '%s'", m_OutputPath.c_str()).c_str());
             return -1;
+        }
         if (count == 0)
             return 1;
         if (!m_Creator->AddData(m_Buffer.data(), count))
@@ -271,6 +274,7 @@ bool ArchiveStorageConverter::BeginOutput(const char* path, uint32_t compression
         m_PartialPath.clear();
         return false;
     }
+    m_Copying = true;
     uint64_t total = reader->GetHeader().totalSize;
     m_End = total != 0 ? total : UINT64_MAX;
     m_Buffer.resize_uninitialized(kCopyBufferSize);
@@ -283,8 +287,15 @@ bool ArchiveStorageConverter::Complete(uint32_t& crc)
     m_InputComplete = true;
     m_Dispatch.Signal();
     m_Thread.WaitForExit(true);
-    if (m_Failed.load() || Step() != 0)
+    if (m_Failed.load())
         return false;
+    if (int32_t result = Step(); result != 0)
+    {
+        if (result > 0)
+            ORVEL_LOG_ERROR(Format("The archive stream for '%s' ended before the archive was complete",
+                                   m_OutputPath.c_str()).c_str());
+        return false;
+    }
     if (m_Copy.IsOpen())
     {
         if (!m_Copy.Close())
