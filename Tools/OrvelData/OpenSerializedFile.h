@@ -1,0 +1,16 @@
+#pragma once
+
+class SerializedAssetFile;
+
+// Opens a serialized file for a subcommand. On failure prints
+// "orvel-data <command>: '<path>' ..." with the reason and file offset and
+// answers null; otherwise the caller ends the file with Release.
+SerializedAssetFile* OpenSerializedFile(const char* command, const char* path);
+
+#include <string>
+
+// Text from a file with control characters shown as '?', so it cannot drive the terminal.
+std::string Printable(const char* text);
+
+// Formats 16 bytes (four words) as 32 hexadecimal digits.
+void FormatWords(const unsigned int* words, char (&text)[33]);
