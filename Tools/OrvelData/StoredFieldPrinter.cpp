@@ -32,6 +32,9 @@ public:
     }
 
 private:
+    // Alignment may step past the end; nothing can be read from there.
+    uint64_t Remaining() const { return m_Position < m_Size ? m_Size - m_Position : 0; }
+
     void AppendPrintable(const char* text)
     {
         for (; *text != '\0'; ++text)
@@ -87,7 +90,7 @@ private:
     bool Leaf(TypeTreeIterator node, const std::string& field)
     {
         const int32_t width = node.GetNode().m_ByteSize;
-        if (width < 0 || static_cast<uint64_t>(width) > m_Size - m_Position)
+        if (width < 0 || static_cast<uint64_t>(width) > Remaining())
             return Fail("value passes the end of the object", field);
         const char* type = node.TypeName();
         char text[64];
@@ -153,13 +156,13 @@ private:
     // Reads an array's count; false when the count cannot fit the bytes left.
     bool Count(TypeTreeIterator array, const std::string& field, int32_t& count)
     {
-        if (m_Size - m_Position < 4)
+        if (Remaining() < 4)
             return Fail("array size passes the end of the object", field);
         count = Read<int32_t>();
         TypeTreeIterator element = ArrayElement(array);
         int32_t elementSize = element.IsNull() ? 1 : element.GetNode().m_ByteSize;
         uint64_t minimum = elementSize > 0 ? static_cast<uint64_t>(elementSize) : 1;
-        if (count < 0 || static_cast<uint64_t>(count) * minimum > m_Size - m_Position || element.IsNull())
+        if (count < 0 || static_cast<uint64_t>(count) * minimum > Remaining() || element.IsNull())
         {
             m_Position -= 4;
             return Fail("array size exceeds the object", field);
