@@ -20,10 +20,14 @@ uint32_t FenceTagOf(uint64_t headTag)
     return static_cast<uint32_t>(headTag);
 }
 
+// A use is pending while its group waits with its jobs (tag fence - 2) or
+// runs (fence - 1). A queue's root group never gets jobs, so its fence, which
+// stands for "no dependency", counts as done.
 bool IsGroupUseDone(const JobGroup* group, uint32_t fenceTag)
 {
-    uint32_t tag = FenceTagOf(group->head.GetTag());
-    return tag != fenceTag - 2 && tag != fenceTag - 1;
+    AtomicTaggedHead::Value head = group->head.Load();
+    uint32_t tag = FenceTagOf(head.tag);
+    return (tag != fenceTag - 2 || head.pointer == nullptr) && tag != fenceTag - 1;
 }
 
 void WaitUntilTagIsEven(const JobGroup* group)

@@ -121,6 +121,18 @@ TEST_P(JobQueueThreaded, SingleJobRunsBeforeSyncReturns)
     queue->SyncFence(fence); // an empty fence returns at once
 }
 
+TEST_P(JobQueueThreaded, RootFenceStandsForNoDependency)
+{
+    JobFence root = queue->GetRootFence();
+    EXPECT_TRUE(JobQueue::IsFenceDone(root));
+    std::atomic<uint32_t> counter{0};
+    JobFence fence;
+    queue->ScheduleJobDepends(fence, &Increment, &counter, root);
+    queue->SyncFence(fence);
+    queue->SyncFence(root);
+    EXPECT_EQ(counter.load(), 1u);
+}
+
 TEST_P(JobQueueThreaded, ForEachRunsEveryIndexOnceThenCombinesOnce)
 {
     for (uint32_t count : {1u, 7u, 1000u})
