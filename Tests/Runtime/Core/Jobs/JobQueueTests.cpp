@@ -121,6 +121,26 @@ TEST_P(JobQueueThreaded, SingleJobRunsBeforeSyncReturns)
     queue->SyncFence(fence); // an empty fence returns at once
 }
 
+TEST_P(JobQueueThreaded, WithoutWorkersTheWaitingThreadRunsTheJobs)
+{
+    if (queue->GetWorkerCount() != 0)
+        GTEST_SKIP() << "workers may take the jobs";
+    struct Where
+    {
+        std::thread::id ranOn;
+        static void Run(void* where) { static_cast<Where*>(where)->ranOn = std::this_thread::get_id(); }
+    };
+    Where where;
+    JobFence fence;
+    queue->ScheduleJob(fence, &Where::Run, &where);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(JobQueue::IsFenceDone(fence)) << "nothing runs until someone waits";
+    std::thread waiter([&] { queue->SyncFence(fence); });
+    std::thread::id waiterId = waiter.get_id();
+    waiter.join();
+    EXPECT_EQ(where.ranOn, waiterId);
+}
+
 TEST_P(JobQueueThreaded, RootFenceStandsForNoDependency)
 {
     JobFence root = queue->GetRootFence();

@@ -350,17 +350,21 @@ TEST(RingStreamBufferThreaded, WaitingReaderPollsThenBlocksAndWakesForData)
     polls = blocked = woken = 0;
     RingStreamBuffer stream;
     ASSERT_TRUE(stream.Create(RingStreamBuffer::kModeThreaded, 256));
-    stream.SetReaderPollHook([] {
-        ++polls;
-        return false;
-    });
+    stream.SetReaderPollHook(
+        []
+        {
+            ++polls;
+            return false;
+        });
     stream.SetReaderWaitHook([](bool blocking) { ++(blocking ? blocked : woken); });
 
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        stream.WriteValueType<uint32_t>(77);
-        stream.WriteSubmitData();
-    });
+    std::thread writer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            stream.WriteValueType<uint32_t>(77);
+            stream.WriteSubmitData();
+        });
     const uint32_t* value = stream.ReadValueType<uint32_t>();
     writer.join();
 
