@@ -191,7 +191,8 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, int32_t label, uint
         return m_Fallback->Allocate(size, alignment);
     if (label == kMemTempAlloc)
     {
-        if (void* p = m_ThreadTemp->Allocate(size, alignment))
+        StackAllocator* stack = m_ThreadTemp->GetThreadAllocator();
+        if (void* p = stack ? stack->Allocate(size, alignment) : nullptr)
             return p;
         label = kMemTempJobAlloc;
     }
@@ -285,7 +286,11 @@ void MemoryManager::Deallocate(void* ptr, int32_t label)
     }
     if (label == kMemTempAlloc)
     {
-        if (!m_ThreadTemp->DeallocateIfOwned(ptr))
+        // A thread's stack takes back every block; without one the block
+        // came from the job temporaries.
+        if (StackAllocator* stack = m_ThreadTemp->GetThreadAllocator())
+            stack->DeallocateIfOwned(ptr);
+        else
             m_Labels[kMemTempJobAlloc]->Deallocate(ptr);
         return;
     }

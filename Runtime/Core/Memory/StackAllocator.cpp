@@ -88,7 +88,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         char* user = rounded + headerSpace;
         *HeaderOf(user) = StackHeader{m_Top, uint32_t(size << 1), 0};
         m_Top = user;
-        AddStatsOwner(int64_t(size), 0, 16, 1);
+        AddUsedOwner(int64_t(size), 1);
         return user;
     }
     return AllocateOverflow(size, alignment);
@@ -105,8 +105,13 @@ bool StackAllocator::DeallocateIfOwned(void* p)
         return true;
     }
     StackHeader* header = HeaderOf(p);
-    AddStatsOwner(-int64_t(header->sizeAndFreed >> 1), 0, -16, -1);
-    header->sizeAndFreed |= 1;
+    AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
+    if (p != m_Top)
+    {
+        header->sizeAndFreed |= 1; // reclaimed once everything above is freed
+        return true;
+    }
+    m_Top = header->previous;
     while (m_Top != nullptr && IsFreed(m_Top))
         m_Top = HeaderOf(m_Top)->previous;
     return true;
@@ -134,7 +139,7 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
     {
         StackHeader* header = HeaderOf(p);
         header->sizeAndFreed = uint32_t(size << 1);
-        AddStatsOwner(int64_t(size) - int64_t(oldSize), 0, 0, 0);
+        AddUsedOwner(int64_t(size) - int64_t(oldSize), 0);
         return p;
     }
     void* q = Allocate(size, alignment);
