@@ -1,6 +1,7 @@
 # Two entry points for a new machine: `make run` and `make test`.
 BUILD ?= build
 CMAKE_FLAGS ?=
+WERROR ?= ON
 JOBS ?= $(shell nproc)
 
 .PHONY: run test deps configure build clean
@@ -9,7 +10,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DORVEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -1,0 +1,12 @@
+#pragma once
+
+// The application's standard folders, as absolute paths. Each is worked out
+// on the first call and kept for the process; the empty text means the
+// platform gives none. The folders are not created here: writers create them.
+
+// Where the application keeps the user's documents and progress.
+const char* GetDocumentsFolder();
+// The folder the application was installed in (its data lives below it).
+const char* GetMainBundlePath();
+// Where the application keeps data it can download or rebuild again.
+const char* GetSystemCachesFolder();

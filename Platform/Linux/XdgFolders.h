@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+
+// How the Linux layer places the application's folders. The environment
+// variables ORVEL_DOCUMENTS_DIR, ORVEL_CACHES_DIR and ORVEL_BUNDLE_DIR
+// override them. Otherwise documents go to $XDG_DATA_HOME/<application> and
+// caches to $XDG_CACHE_HOME/<application> (with the XDG defaults
+// ~/.local/share and ~/.cache), where <application> is the executable's file
+// name; the bundle is the executable's folder. Only absolute paths count:
+// relative values are ignored, as the XDG base-directory rules ask, because
+// the engine changes its working folder at start-up.
+
+struct UserFolderSources
+{
+    const char* overridePath;     // the ORVEL_* variable, or null
+    const char* xdgBase;          // the XDG_* variable, or null
+    const char* home;             // the user's home folder, or null
+    const char* homeRelativeBase; // the XDG default below home, e.g. ".local/share"
+    const char* applicationName;
+};
+
+// Writes the folder into out; false (out empty) when no absolute base is known or it does not fit.
+bool ResolveUserFolder(const UserFolderSources& sources, char* out, size_t outSize);
+
+// The override when absolute, else the folder of the executable's absolute path.
+bool ResolveBundleFolder(const char* overridePath, const char* executablePath, char* out, size_t outSize);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+
+// The native messages of this build, in registration order. The start-up
+// table registers them with the descriptor list before any class initializer.
+extern MessageDescriptor kTriggerEnter;
+extern MessageDescriptor kTriggerExit;
+extern MessageDescriptor kTriggerStay;
+extern MessageDescriptor kCollisionEnter;
+extern MessageDescriptor kCollisionExit;
+extern MessageDescriptor kCollisionStay;
+extern MessageDescriptor kCollisionEnter2D;
+extern MessageDescriptor kCollisionExit2D;
+extern MessageDescriptor kCollisionStay2D;
+extern MessageDescriptor kTriggerEnter2D;
+extern MessageDescriptor kTriggerExit2D;
+extern MessageDescriptor kTriggerStay2D;
+extern MessageDescriptor kJointBreak2D;
+extern MessageDescriptor kJointBreak;
+extern MessageDescriptor kTransformChanged;
+extern MessageDescriptor kBeforeTransformParentChanged;
+extern MessageDescriptor kTransformParentChanged;
+extern MessageDescriptor kTransformChildrenChanged;
+extern MessageDescriptor kParticleCollision;
+extern MessageDescriptor kDidModifyMeshValidity;
+extern MessageDescriptor kDidModifyMeshDelete;
+extern MessageDescriptor kDidModifyMeshBounds;
+extern MessageDescriptor kDidModifyMesh;
+extern MessageDescriptor kLayersChanged;
+extern MessageDescriptor kDestroyedComponent;
+extern MessageDescriptor kDidAddComponent;
+extern MessageDescriptor kDidRemoveComponent;
+extern MessageDescriptor kBecameVisible;
+extern MessageDescriptor kBecameInvisible;
+extern MessageDescriptor kWillRenderObject;
+extern MessageDescriptor kPreCull;
+extern MessageDescriptor kPostRender;
+extern MessageDescriptor kPreRender;
+extern MessageDescriptor kControllerColliderHit;
+extern MessageDescriptor kAnimatorMove;
+extern MessageDescriptor kAnimatorMoveBuiltin;
+extern MessageDescriptor kAnimatorIK;
+extern MessageDescriptor kForceRecreateCollider;
+extern MessageDescriptor kServerInitialized;
+extern MessageDescriptor kPlayerConnected;
+extern MessageDescriptor kConnectedToServer;
+extern MessageDescriptor kPlayerDisconnected;
+extern MessageDescriptor kDisconnectedFromServer;
+extern MessageDescriptor kFailedToConnect;
+extern MessageDescriptor kFailedToConnectToMasterServer;
+extern MessageDescriptor kDisconnectedFromMasterServer;
+extern MessageDescriptor kMasterServerEvent;
+extern MessageDescriptor kLevelWasLoaded;
+extern MessageDescriptor kApplicationPause;
+extern MessageDescriptor kApplicationFocus;
+extern MessageDescriptor kApplicationQuit;
+extern MessageDescriptor kTerrainChanged;
+extern MessageDescriptor kDidModifyAnimatorController;
+extern MessageDescriptor kDidModifyMotion;
+extern MessageDescriptor kDidDeleteMotion;
+extern MessageDescriptor kDidVelocityChange;
+extern MessageDescriptor kDidModifyAvatar;
+extern MessageDescriptor kRectTransformRemoved;
+extern MessageDescriptor kDidModifyAudioMixer;
+extern MessageDescriptor kChangeAudioMixerFloat;
+extern MessageDescriptor kChangeAudioMixerMute;
+extern MessageDescriptor kChangeAudioMixerSolo;
+extern MessageDescriptor kChangeAudioMixerBypassGroupEffects;
+extern MessageDescriptor kChangeAudioMixerBypassSingleEffect;
+extern MessageDescriptor kRectTransformDimensionsChange;
+extern MessageDescriptor kMovieEvent;
+extern MessageDescriptor kCanvasGroupChanged;
+extern MessageDescriptor kCanvasHierarchyChanged;
+extern MessageDescriptor kDidDeleteBillboard;
+extern MessageDescriptor kDidModifyBillboardBounds;
+extern MessageDescriptor kUpdateCollider2D;
+
+// Appends every message above to the descriptor list (start-up set-up step).
+void RegisterIncludedMessages();

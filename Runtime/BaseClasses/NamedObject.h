@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Core/Strings/String.h"
+
+// The base of every named asset: carries the serialized name "m_Name".
+class NamedObject : public EditorExtension
+{
+public:
+    static constexpr int32_t kClassID = 130;
+
+    NamedObject(int32_t label, CreationMode mode) : EditorExtension(label, mode) {}
+    ~NamedObject() override = default;
+
+    int32_t GetClassID() const override { return kClassID; }
+    // Never null; "" until a name is set.
+    const char* GetName() const override { return m_Name.c_str(); }
+    // Replaces the name only when the text differs.
+    void SetName(const char* name) override;
+
+private:
+    String m_Name;
+};
+
+// Registers NamedObject (abstract) and its bases.
+void RegisterClass_NamedObject();

@@ -1,0 +1,230 @@
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectEvents.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+constexpr int32_t kFirstInstanceIDCounter = -10;
+constexpr int32_t kLowInstanceIDCounter = -10000;
+constexpr size_t kInstanceIDMapEntries = 131072;
+
+// Atomic because the loading thread may draw a new ID under the lock while
+// the main thread draws scene handles without it.
+std::atomic<int32_t> s_InstanceIDCounter{kFirstInstanceIDCounter};
+InstanceIDMap* s_InstanceIDMap = nullptr;
+bool s_DestroyImmediateDisallowed = false;
+ForgetPersistentObjectFunction s_ForgetPersistentObject = nullptr;
+
+Mutex& RegistryLock()
+{
+    static Mutex s_Lock;
+    return s_Lock;
+}
+
+int32_t DrawInstanceID()
+{
+    return s_InstanceIDCounter.fetch_sub(2, std::memory_order_relaxed) - 2;
+}
+
+template <typename T, typename Key> void SortByInstanceID(dynamic_array<T>& output, size_t first, Key key)
+{
+    std::sort(output.begin() + first, output.end(),
+              [key](const T& a, const T& b) { return key(a) < key(b); });
+}
+} // namespace
+
+namespace
+{
+void SetUpRegistry(void*)
+{
+    InitializeObjectRegistry();
+}
+
+void CleanUpRegistry(void*)
+{
+    CleanupObjectRegistry();
+}
+
+const InitializeAndCleanupRegistration s_RegistryRegistration(&SetUpRegistry, &CleanUpRegistry);
+} // namespace
+
+void InitializeObjectRegistry()
+{
+    if (s_InstanceIDMap != nullptr)
+        return;
+    s_InstanceIDCounter.store(kFirstInstanceIDCounter);
+    CreateClassRegistryStorage();
+    s_InstanceIDMap = OrvelNew<InstanceIDMap>(kMemBaseObject, kInstanceIDMapEntries);
+}
+
+void CleanupObjectRegistry()
+{
+    if (s_InstanceIDMap == nullptr)
+        return;
+    OrvelDelete(s_InstanceIDMap, kMemBaseObject);
+    s_InstanceIDMap = nullptr;
+    DestroyClassRegistryStorage();
+}
+
+InstanceIDMap* GetInstanceIDMap()
+{
+    return s_InstanceIDMap;
+}
+
+void LockObjectRegistry()
+{
+    RegistryLock().Lock();
+}
+
+void UnlockObjectRegistry()
+{
+    RegistryLock().Unlock();
+}
+
+Object* Object::RegisterWithNewInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(RegistryLock());
+    object->m_InstanceID = DrawInstanceID();
+    object->CacheClassID();
+    InsertIntoRegistry(object);
+    return object;
+}
+
+int32_t Object::NextInstanceID()
+{
+    return DrawInstanceID();
+}
+
+void Object::InsertIntoRegistry(Object* object)
+{
+    s_InstanceIDMap->Insert(object->m_InstanceID, object);
+}
+
+void Object::RegisterLoadedObject(Object* object)
+{
+    Mutex::AutoLock lock(RegistryLock());
+    InsertIntoRegistry(object);
+}
+
+void Object::RegisterLoadedObjectUnlocked(Object* object)
+{
+    object->CacheClassID();
+    InsertIntoRegistry(object);
+}
+
+void Object::LowerInstanceIDCounter()
+{
+    int32_t current = s_InstanceIDCounter.load(std::memory_order_relaxed);
+    while (
+        current >= kLowInstanceIDCounter + 1 &&
+        !s_InstanceIDCounter.compare_exchange_weak(current, kLowInstanceIDCounter, std::memory_order_relaxed))
+    {
+    }
+}
+
+void Object::FindInstanceIDsOfType(int32_t classID, dynamic_array<int32_t>& output, bool sorted)
+{
+    const size_t first = output.size();
+    for (const auto& entry : *s_InstanceIDMap)
+    {
+        if (entry.second->IsDerivedFrom(classID))
+            output.push_back(entry.first);
+    }
+    if (sorted)
+        SortByInstanceID(output, first, [](int32_t id) { return id; });
+}
+
+void Object::FindObjectsOfType(int32_t classID, dynamic_array<Object*>& output, bool sorted)
+{
+    const size_t first = output.size();
+    for (const auto& entry : *s_InstanceIDMap)
+    {
+        if (entry.second->IsDerivedFrom(classID))
+            output.push_back(entry.second);
+    }
+    if (sorted)
+        SortByInstanceID(output, first, [](const Object* o) { return o->GetInstanceID(); });
+}
+
+void Object::CleanupBeforeDelete(Object* object)
+{
+    if ((object->m_Bits & (kNotifyingDestroyBit | kCleanedUpBit)) != 0)
+        return;
+    object->m_Bits |= kNotifyingDestroyBit | kCleanedUpBit;
+
+    // The list is detached before the listeners run, so that they may add or
+    // remove listeners of this object (or destroy other objects) safely.
+    ObjectEventNode* listeners = object->m_EventListeners;
+    object->m_EventListeners = nullptr;
+    CallEventNodes(listeners, object, kObjectWillDestroyEvent);
+    ReleaseEventNodes(listeners);
+    ReleaseEventNodes(object->m_EventListeners);
+    object->m_EventListeners = nullptr;
+    object->m_Bits &= ~kNotifyingDestroyBit;
+
+    s_InstanceIDMap->Erase(object->m_InstanceID);
+    object->PrepareForDestroy();
+    object->m_InstanceID = 0;
+    if (object->m_ScriptingObject != nullptr)
+    {
+        SetScriptingObjectInstanceID(object->m_ScriptingObject, 0);
+        object->BindScriptingObject(nullptr);
+    }
+}
+
+void DestroyObjectInstance(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent() && s_ForgetPersistentObject != nullptr)
+        s_ForgetPersistentObject(object->GetInstanceID(), 1);
+    Mutex::AutoLock lock(RegistryLock());
+    DeleteObjectLocked(object);
+}
+
+void DestroyObjectByInstanceID(int32_t instanceID)
+{
+    if (s_ForgetPersistentObject != nullptr)
+        s_ForgetPersistentObject(instanceID, 0);
+    Mutex::AutoLock lock(RegistryLock());
+    DeleteObjectLocked(s_InstanceIDMap->FindObject(instanceID));
+}
+
+void DeleteObjectLocked(Object* object)
+{
+    // A listener that destroys the object it is being told about changes nothing.
+    if (object == nullptr || (object->m_Bits & Object::kNotifyingDestroyBit) != 0)
+        return;
+    Object::CleanupBeforeDelete(object);
+    DeleteUnregisteredObject(object);
+}
+
+void DeleteUnregisteredObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const int32_t label = object->GetMemoryLabel();
+    object->~Object();
+    FreeWithLabel(object, label);
+}
+
+void SetDestroyImmediateDisallowed(bool disallowed)
+{
+    s_DestroyImmediateDisallowed = disallowed;
+}
+
+bool IsDestroyImmediateDisallowed()
+{
+    return s_DestroyImmediateDisallowed;
+}
+
+void SetForgetPersistentObjectFunction(ForgetPersistentObjectFunction function)
+{
+    s_ForgetPersistentObject = function;
+}

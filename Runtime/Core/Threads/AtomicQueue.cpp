@@ -1,0 +1,231 @@
+#include "Runtime/Core/Threads/AtomicQueue.h"
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+#include <new>
+
+// The 16-byte compare-and-swap is the __sync builtin on unsigned __int128:
+// with -mcx16 GCC emits cmpxchg16b inline, whereas std::atomic of 16 bytes
+// goes through libatomic, which is not lock-free on x86-64. A 16-byte load is
+// a compare-and-swap of the word with itself. ThreadSanitizer models the
+// builtin as a 16-byte atomic read-modify-write.
+namespace
+{
+using Word = unsigned __int128;
+
+Word Pack(AtomicNode* pointer, uint64_t tag)
+{
+    return static_cast<Word>(reinterpret_cast<uintptr_t>(pointer)) | (static_cast<Word>(tag) << 64);
+}
+AtomicNode* PointerOf(Word word)
+{
+    return reinterpret_cast<AtomicNode*>(static_cast<uintptr_t>(word));
+}
+uint64_t TagOf(Word word)
+{
+    return static_cast<uint64_t>(word >> 64);
+}
+
+// The value found in the word; the swap happened when it equals expected.
+Word CompareAndSwap(const AtomicTaggedWord& word, Word expected, Word desired)
+{
+    // The load form writes back the value it found, so the cast only lets a const head be read.
+    return __sync_val_compare_and_swap(const_cast<Word*>(&word.bits), expected, desired);
+}
+Word Load(const AtomicTaggedWord& word)
+{
+    return CompareAndSwap(word, 0, 0);
+}
+
+// Replaces the word whatever it holds; answers the value it replaced.
+Word Exchange(AtomicTaggedWord& word, Word desired)
+{
+    Word seen = Load(word);
+    for (Word found; (found = CompareAndSwap(word, seen, desired)) != seen;)
+        seen = found;
+    return seen;
+}
+} // namespace
+
+bool AtomicStack::IsEmpty() const
+{
+    return PointerOf(Load(m_Head)) == nullptr;
+}
+
+void AtomicStack::Push(AtomicNode* node)
+{
+    PushAll(node, node);
+}
+
+void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
+{
+    Word seen = Load(m_Head);
+    for (;;)
+    {
+        last->SetNext(PointerOf(seen));
+        Word found = CompareAndSwap(m_Head, seen, Pack(first, TagOf(seen) + 1));
+        if (found == seen)
+            return;
+        seen = found;
+    }
+}
+
+AtomicNode* AtomicStack::Pop()
+{
+    Word seen = Load(m_Head);
+    for (;;)
+    {
+        AtomicNode* top = PointerOf(seen);
+        if (top == nullptr)
+            return nullptr;
+        Word found = CompareAndSwap(m_Head, seen, Pack(top->Next(), TagOf(seen) + 1));
+        if (found == seen)
+            return top;
+        seen = found;
+    }
+}
+
+AtomicNode* AtomicStack::PopAll()
+{
+    Word seen = Load(m_Head);
+    for (;;)
+    {
+        if (PointerOf(seen) == nullptr)
+            return nullptr;
+        Word found = CompareAndSwap(m_Head, seen, Pack(nullptr, TagOf(seen) + 1));
+        if (found == seen)
+            return PointerOf(seen);
+        seen = found;
+    }
+}
+
+AtomicStack* CreateAtomicStack()
+{
+    void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicStack), 16);
+    if (memory == nullptr)
+        return nullptr;
+    AtomicStack* stack = new (memory) AtomicStack;
+    Exchange(stack->m_Head, Pack(nullptr, 0));
+    return stack;
+}
+
+void DestroyAtomicStack(AtomicStack* stack)
+{
+    if (stack != nullptr)
+        ORVEL_FREE(kMemThread, stack);
+}
+
+bool AtomicQueue::IsEmpty() const
+{
+    return PointerOf(Load(m_Head))->Next() == nullptr;
+}
+
+void AtomicQueue::Enqueue(AtomicNode* node)
+{
+    EnqueueAll(node, node);
+}
+
+void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
+{
+    last->SetNext(nullptr);
+    AtomicNode* previous = m_Tail.exchange(last, std::memory_order_acq_rel);
+    previous->SetNext(first);
+}
+
+AtomicNode* AtomicQueue::Dequeue()
+{
+    Word seen = Load(m_Head);
+    for (;;)
+    {
+        AtomicNode* dummy = PointerOf(seen);
+        AtomicNode* next = dummy->Next();
+        if (next == nullptr)
+            return nullptr;
+        // The payload is read before the swap: once next is the dummy, another
+        // consumer may dequeue past it and overwrite it.
+        void* data[3] = {next->GetData(0), next->GetData(1), next->GetData(2)};
+        Word found = CompareAndSwap(m_Head, seen, Pack(next, TagOf(seen) + 1));
+        if (found == seen)
+        {
+            for (int i = 0; i < 3; ++i)
+                dummy->SetData(i, data[i]);
+            return dummy;
+        }
+        seen = found;
+    }
+}
+
+AtomicQueue* CreateAtomicQueue()
+{
+    void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueue), 16);
+    if (memory == nullptr)
+        return nullptr;
+    void* dummyMemory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
+    if (dummyMemory == nullptr)
+    {
+        ORVEL_FREE(kMemThread, memory);
+        return nullptr;
+    }
+    AtomicNode* dummy = new (dummyMemory) AtomicNode;
+    AtomicQueue* queue = new (memory) AtomicQueue;
+    Exchange(queue->m_Head, Pack(dummy, 0));
+    queue->m_Tail.store(dummy, std::memory_order_release);
+    return queue;
+}
+
+void DestroyAtomicQueue(AtomicQueue* queue)
+{
+    if (queue == nullptr)
+        return;
+    ORVEL_FREE(kMemThread, PointerOf(Load(queue->m_Head)));
+    ORVEL_FREE(kMemThread, queue);
+}
+
+void AtomicTaggedHead::Clear()
+{
+    Exchange(m_Word, 0);
+}
+uint64_t AtomicTaggedHead::GetTag() const
+{
+    return TagOf(::Load(m_Word));
+}
+AtomicNode* AtomicTaggedHead::GetPointer() const
+{
+    return PointerOf(::Load(m_Word));
+}
+
+AtomicTaggedHead::Value AtomicTaggedHead::Load() const
+{
+    Word word = ::Load(m_Word);
+    return {PointerOf(word), TagOf(word)};
+}
+
+void AtomicTaggedHead::Set(AtomicNode* pointer, uint64_t tag)
+{
+    Exchange(m_Word, Pack(pointer, tag));
+}
+
+AtomicNode* AtomicTaggedHead::ExchangeForTag(uint64_t newTag)
+{
+    return PointerOf(Exchange(m_Word, Pack(nullptr, newTag)));
+}
+
+AtomicNode* AtomicTaggedHead::TakeIfUnchanged(AtomicNode* pointer, uint64_t tag)
+{
+    Word expected = Pack(pointer, tag);
+    return CompareAndSwap(m_Word, expected, Pack(nullptr, tag + 1)) == expected ? pointer : nullptr;
+}
+
+bool AtomicTaggedHead::PrependIfTag(AtomicNode* first, AtomicNode* last, uint64_t tag)
+{
+    Word seen = ::Load(m_Word);
+    while (TagOf(seen) == tag)
+    {
+        last->SetNext(PointerOf(seen));
+        Word found = CompareAndSwap(m_Word, seen, Pack(first, tag));
+        if (found == seen)
+            return true;
+        seen = found;
+    }
+    return false;
+}

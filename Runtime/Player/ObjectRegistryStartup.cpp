@@ -1,0 +1,41 @@
+#include "Runtime/Player/ObjectRegistryStartup.h"
+
+#include "Runtime/BaseClasses/IncludedClasses.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+
+void SetUpObjectClasses()
+{
+    RegisterIncludedClasses();
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
+}
+
+void InitializeObjectClasses()
+{
+    Object::CallClassInitializers();
+}
+
+void PostInitializeObjectClasses()
+{
+    Object::CallClassPostInitializers();
+    BuildMessageDispatchTable();
+}
+
+void CleanupObjectClasses()
+{
+    LockObjectRegistry();
+    if (InstanceIDMap* map = GetInstanceIDMap())
+    {
+        // Collected first: a destroyed object may destroy others it owns.
+        dynamic_array<int32_t> remaining(kMemTempAlloc);
+        for (const auto& entry : *map)
+            remaining.push_back(entry.first);
+        for (int32_t instanceID : remaining)
+            DeleteObjectLocked(map->FindObject(instanceID));
+    }
+    UnlockObjectRegistry();
+    Object::TearDownClassRegistry();
+    DestroyMessageDispatchTable();
+}

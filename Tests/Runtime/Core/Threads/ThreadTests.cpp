@@ -1,0 +1,237 @@
+#include "Runtime/Core/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+// What an entry function saw of its own thread.
+struct Observation
+{
+    char name[16] = {};
+    size_t stackSize = 0;
+    bool onMainThread = true;
+};
+
+void* Observe(void* data)
+{
+    Observation* seen = static_cast<Observation*>(data);
+    pthread_getname_np(pthread_self(), seen->name, sizeof(seen->name));
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+    {
+        pthread_attr_getstacksize(&attributes, &seen->stackSize);
+        pthread_attr_destroy(&attributes);
+    }
+    seen->onMainThread = Thread::CurrentThreadIsMainThread();
+    return nullptr;
+}
+
+void* SpinUntilQuit(void* data)
+{
+    Thread* self = static_cast<Thread*>(data);
+    while (!self->IsQuitSignaled())
+        Thread::Sleep(0.0005);
+    return nullptr;
+}
+
+size_t DefaultStackSize()
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    size_t size = 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+}
+} // namespace
+
+TEST(ThreadThreaded, RunsWithNameAndStackSize)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t stackSize;
+        const char* expectedName;
+    } cases[] = {
+        {"Worker Thread", 0, "Worker Thread"},
+        {"OrvelGfxDeviceWorker", 0x20000, "OrvelGfxDeviceW"},
+    };
+    for (const Case& c : cases)
+    {
+        Observation seen;
+        Thread thread;
+        thread.SetName(c.name);
+        ASSERT_TRUE(thread.Run(Observe, &seen, c.stackSize));
+        thread.WaitForExit(false);
+        EXPECT_STREQ(seen.name, c.expectedName);
+        // ThreadSanitizer enlarges small stacks, so a requested size is a floor below the default.
+        if (c.stackSize == 0)
+        {
+            EXPECT_EQ(seen.stackSize, DefaultStackSize()) << c.name;
+        }
+        else
+        {
+            EXPECT_GE(seen.stackSize, c.stackSize) << c.name;
+            EXPECT_LT(seen.stackSize, DefaultStackSize()) << c.name;
+        }
+        EXPECT_FALSE(seen.onMainThread);
+        EXPECT_FALSE(thread.IsRunning());
+    }
+}
+
+TEST(ThreadThreaded, EntryReturnClearsRunningAndJoinIsImmediate)
+{
+    Observation seen;
+    Thread thread;
+    ASSERT_TRUE(thread.Run(Observe, &seen));
+    for (int i = 0; i < 2000 && thread.IsRunning(); ++i)
+        Thread::Sleep(0.001);
+    EXPECT_FALSE(thread.IsRunning());
+    thread.WaitForExit(false);
+    EXPECT_FALSE(thread.IsQuitSignaled());
+
+    // A joined thread can be run again.
+    ASSERT_TRUE(thread.Run(Observe, &seen));
+    thread.WaitForExit(false);
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(ThreadThreaded, WaitForExitSignalsQuitToTheEntryFunction)
+{
+    Thread thread;
+    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
+    EXPECT_TRUE(thread.IsRunning());
+    // Running twice at once would lose the first thread's handle.
+    EXPECT_FALSE(thread.Run(SpinUntilQuit, &thread));
+    thread.WaitForExit(true);
+    EXPECT_TRUE(thread.IsQuitSignaled());
+    EXPECT_FALSE(thread.IsRunning());
+    // A new run clears the quit flag.
+    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
+    EXPECT_FALSE(thread.IsQuitSignaled());
+    thread.SignalQuit();
+    thread.WaitForExit(false);
+}
+
+TEST(ThreadThreaded, JoiningItselfReturnsInsteadOfHanging)
+{
+#if ORVEL_TSAN
+    GTEST_SKIP() << "ThreadSanitizer aborts on a thread joining itself";
+#endif
+    // The thread lets go of itself, so nothing tells the owner when it has
+    // finished: the object outlives the test.
+    struct Self
+    {
+        Thread thread;
+        std::atomic<bool> returned{false};
+    };
+    static Self self;
+    auto entry = [](void* data) -> void*
+    {
+        Self* me = static_cast<Self*>(data);
+        me->thread.WaitForExit(false);
+        me->returned.store(true);
+        return nullptr;
+    };
+    ASSERT_TRUE(self.thread.Run(entry, &self));
+    for (int i = 0; i < 2000 && !self.returned.load(); ++i)
+        Thread::Sleep(0.001);
+    EXPECT_TRUE(self.returned.load());
+    self.thread.WaitForExit(false);
+}
+
+TEST(ThreadThreaded, PriorityChangesOnARunningThreadKeepItRunning)
+{
+    Thread thread;
+    thread.SetPriority(Thread::kLowestPriority);
+    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
+    for (int priority : {1, 3, 4, 2})
+    {
+        thread.SetPriority(priority);
+        EXPECT_EQ(thread.GetPriority(), priority);
+    }
+    thread.WaitForExit(true);
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(ThreadPriority, MapsThroughThePolicyRange)
+{
+    struct Case
+    {
+        int priority, min, max, start, expected;
+    } cases[] = {
+        {4, 1, 99, 50, 99}, // highest: the maximum
+        {2, 1, 99, 50, 50}, // normal: the start priority
+        {1, 1, 99, 50, 25}, // below normal: halfway from the minimum, rounded toward zero
+        {1, 1, 99, 2, 1},   {1, 15, 47, 31, 23}, {1, 0, 0, 0, 0}, {0, 1, 99, 50, 1}, // lowest: the minimum
+        {3, 1, 99, 50, 1}, // unknown values fall to the minimum, like 0
+        {7, 1, 99, 50, 1},  {4, 0, 0, 0, 0},     {2, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapThreadPriority(c.priority, c.min, c.max, c.start), c.expected)
+            << c.priority << " in " << c.min << ".." << c.max << " from " << c.start;
+}
+
+TEST(ThreadSleep, SplitsSecondsForTheSleepCall)
+{
+    struct Case
+    {
+        double seconds;
+        long wholeSeconds, nanoseconds;
+    } cases[] = {
+        {0.0015, 0, 1500000},  {0.01, 0, 10000000}, {0.0, 0, 0},
+        {2.25, 2, 250000000},  {1e-7, 0, 0}, // below a microsecond: no wait
+        {-0.5, -1, 500000000},               // negative: the platform refuses it, no wait
+    };
+    for (const Case& c : cases)
+    {
+        timespec duration = ThreadSleepDuration(c.seconds);
+        EXPECT_EQ(duration.tv_sec, c.wholeSeconds) << c.seconds;
+        EXPECT_EQ(duration.tv_nsec, c.nanoseconds) << c.seconds;
+    }
+}
+
+TEST(ThreadName, CutsToFifteenBytesOnCharacterBoundaries)
+{
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"OrvelPreload", "OrvelPreload"},
+        {"123456789012345", "123456789012345"},
+        {"OrvelGfxDeviceWorker", "OrvelGfxDeviceW"},
+        // Characters across the limit go whole.
+        {"12345678901234é", "12345678901234"},
+        {"Worker-Thread-€uro", "Worker-Thread-"},
+    };
+    for (const Case& c : cases)
+    {
+        char out[16];
+        TruncateThreadName(c.name, out);
+        EXPECT_STREQ(out, c.expected);
+    }
+}
+
+TEST(ThreadThreaded, MainThreadIsCapturedAndCanBeCapturedAgain)
+{
+    EXPECT_TRUE(pthread_equal(Thread::mainThreadId, Thread::GetCurrentThreadID()));
+    EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
+    std::thread other(
+        []
+        {
+            EXPECT_FALSE(Thread::CurrentThreadIsMainThread());
+            Thread::CaptureMainThreadID();
+            EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
+        });
+    other.join();
+    EXPECT_FALSE(Thread::CurrentThreadIsMainThread());
+    Thread::CaptureMainThreadID();
+    EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
+}
