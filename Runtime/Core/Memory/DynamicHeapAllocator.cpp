@@ -1,9 +1,9 @@
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
-#include "Runtime/Core/Memory/MemoryMainThread.h"
 #include "Runtime/Core/Memory/Tlsf.h"
 
 #include <algorithm>
@@ -85,7 +85,7 @@ template <class LowLevel> DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator(
 
 template <class LowLevel> bool DynamicHeapAllocator<LowLevel>::LocksOnThisThread() const
 {
-    return m_UseLocking || !IsMemoryMainThread();
+    return m_UseLocking || !Thread::CurrentThreadIsMainThread();
 }
 
 template <class LowLevel> void DynamicHeapAllocator<LowLevel>::Unlink(PoolList& list, Pool* pool)

@@ -1,10 +1,10 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
-#include "Runtime/Core/Memory/MemoryMainThread.h"
 #include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
@@ -112,7 +112,7 @@ template <typename T, typename... Args> T* MemoryManager::Place(Args&&... args)
 
 bool MemoryManager::IsMainThread() const
 {
-    return m_OwnMainThread ? pthread_equal(m_MainThread, pthread_self()) != 0 : IsMemoryMainThread();
+    return m_OwnMainThread ? pthread_equal(m_MainThread, pthread_self()) != 0 : Thread::CurrentThreadIsMainThread();
 }
 
 void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
@@ -467,11 +467,7 @@ void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept
     GetMemoryManager().Deallocate(ptr, label);
 }
 
-void InitializeMemory()
-{
-    RecordMemoryMainThread();
-    GetMemoryManager().AttachThread(0);
-}
+void InitializeMemory() { GetMemoryManager().AttachThread(0); }
 
 void CleanupMemory()
 {
