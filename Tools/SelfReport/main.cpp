@@ -11,7 +11,7 @@ namespace
 {
 constexpr int kWorkerCount = 4;
 constexpr int kBlocksPerWorker = 64;
-const int32_t kWorkloadLabels[] = {kMemDefault, kMemTexture, kMemBaseObject, kMemProfiler,
+const int32_t kWorkloadLabels[] = {kMemDefault, kMemTexture,   kMemBaseObject,  kMemProfiler,
                                    kMemString,  kMemTempAlloc, kMemTempJobAlloc};
 
 // Allocates a spread of labels and sizes, frees every other block at once
@@ -70,10 +70,10 @@ void* RunWorkload(void* data)
 
 void PrintAllocator(const BaseAllocator* a)
 {
-    ConsolePrintf("  %-18s used %10llu  peak %10llu  reserved %10llu  overhead %8llu  blocks %6u\n", a->GetName(),
-                  (unsigned long long)a->GetUsedBytes(), (unsigned long long)a->GetPeakUsedBytes(),
-                  (unsigned long long)a->GetReservedBytes(), (unsigned long long)a->GetOverheadBytes(),
-                  a->GetAllocationCount());
+    ConsolePrintf("  %-18s used %10llu  peak %10llu  reserved %10llu  overhead %8llu  blocks %6u\n",
+                  a->GetName(), (unsigned long long)a->GetUsedBytes(),
+                  (unsigned long long)a->GetPeakUsedBytes(), (unsigned long long)a->GetReservedBytes(),
+                  (unsigned long long)a->GetOverheadBytes(), a->GetAllocationCount());
 }
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/Tlsf.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -171,7 +171,7 @@ template <class LowLevel> void* DynamicHeapAllocator<LowLevel>::AllocateDirect(s
         LowLevel::Free(system);
         return nullptr;
     }
-    void* user = AllocationHeader::Write(system, size, alignment);
+    void* user = AllocationHeader::Write(system, size, alignment, 0);
     *record = DirectBlock{m_DirectBlocks, system, user, systemSize, size};
     m_DirectBlocks = record;
     AddStatsShared(int64_t(size), int64_t(size), int64_t(systemSize - size), 1);

@@ -1,7 +1,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -112,7 +112,8 @@ template <typename T, typename... Args> T* MemoryManager::Place(Args&&... args)
 
 bool MemoryManager::IsMainThread() const
 {
-    return m_OwnMainThread ? pthread_equal(m_MainThread, pthread_self()) != 0 : Thread::CurrentThreadIsMainThread();
+    return m_OwnMainThread ? pthread_equal(m_MainThread, pthread_self()) != 0
+                           : Thread::CurrentThreadIsMainThread();
 }
 
 void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
@@ -467,7 +468,10 @@ void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept
     GetMemoryManager().Deallocate(ptr, label);
 }
 
-void InitializeMemory() { GetMemoryManager().AttachThread(0); }
+void InitializeMemory()
+{
+    GetMemoryManager().AttachThread(0);
+}
 
 void CleanupMemory()
 {
