@@ -36,6 +36,7 @@ private:
 
     char* m_Block;
     size_t m_BlockSize;
+    char* m_Free; // the end of the top block, or the block start
     char* m_Top = nullptr;
     BaseAllocator* m_Overflow;
     uint64_t m_OverflowUsed = 0;
