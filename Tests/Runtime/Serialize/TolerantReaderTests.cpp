@@ -88,13 +88,19 @@ struct CbaAndNew
     int32_t added = 77;
     int16_t b = 0;
     int32_t a = 0;
+    bool addedWasStored = true;
+    bool aWasStored = false;
     template <typename F> void Transfer(F& transfer)
     {
         transfer.Transfer(c, "c");
         transfer.Transfer(added, "added");
+        if constexpr (std::is_same_v<F, TolerantBinaryReader>)
+            addedWasStored = transfer.DidReadLastField();
         transfer.Transfer(b, "b");
         transfer.Align();
         transfer.Transfer(a, "a");
+        if constexpr (std::is_same_v<F, TolerantBinaryReader>)
+            aWasStored = transfer.DidReadLastField();
     }
 };
 
@@ -224,6 +230,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.b, -2);
              EXPECT_EQ(current.c, 1ll << 40);
              EXPECT_EQ(current.added, 77);
+             EXPECT_FALSE(current.addedWasStored);
+             EXPECT_TRUE(current.aWasStored);
          }},
         {"array of int read as array of float",
          []
