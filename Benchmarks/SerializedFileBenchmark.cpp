@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
 {
     InitializeMemory();
     InitializeFileSystem();
+    CreateAsyncReadManager();
     CreateClassRegistryStorage();
     RegisterClass_NamedObject();
     Object::RegisterClass(SmallAsset::kClassID, NamedObject::kClassID, "SmallAsset", sizeof(SmallAsset),
@@ -206,5 +208,6 @@ int main(int argc, char** argv)
     unlink(g_LargePath.c_str());
     rmdir(g_Folder.c_str());
     DestroyClassRegistryStorage();
+    DestroyAsyncReadManager();
     return status;
 }

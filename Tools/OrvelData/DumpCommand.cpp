@@ -117,14 +117,14 @@ int RunDump(int argc, char** argv)
     {
         ConsolePrintf("orvel-data dump: '%s' stores no type trees, so its fields cannot be named\n",
                       arguments.path);
-        file->Release();
+        CloseSerializedFile(file);
         return 1;
     }
     if (arguments.onePathID && !file->HasObject(arguments.pathID))
     {
         ConsolePrintf("orvel-data dump: '%s' has no object with path ID %lld\n", arguments.path,
                       static_cast<long long>(arguments.pathID));
-        file->Release();
+        CloseSerializedFile(file);
         return 1;
     }
     bool ok = true;
@@ -142,7 +142,7 @@ int RunDump(int argc, char** argv)
     }
     if (arguments.json)
         ConsolePrintf("]\n");
-    file->Release();
+    CloseSerializedFile(file);
     return ok ? 0 : 1;
 }
 } // namespace

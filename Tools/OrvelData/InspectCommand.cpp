@@ -116,7 +116,7 @@ int RunInspect(int argc, char** argv)
     PrintTypes(*file);
     PrintObjects(*file);
     PrintExternals(*file);
-    file->Release();
+    CloseSerializedFile(file);
     return 0;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
 
@@ -18,8 +19,12 @@ SerializedAssetFile* OpenSerializedFile(const char* command, const char* path)
     }
     InitializeFileSystem();
     SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
-    if (file == nullptr)
+    if (file == nullptr || !CreateAsyncReadManager())
+    {
+        ConsolePrintf("orvel-data %s: unable to start reading '%s'\n", command, path);
+        CloseSerializedFile(file);
         return nullptr;
+    }
     int32_t result = file->InitializeRead(path, SerializedFileResources(), 7168, 2, 0, 0, -1);
     if (result == kSerializedFileOpened)
         return file;
@@ -31,8 +36,15 @@ SerializedAssetFile* OpenSerializedFile(const char* command, const char* path)
         ConsolePrintf("orvel-data %s: '%s' is not a valid serialized file: %s (at offset %llu)\n", command,
                       path, error.reason != nullptr ? error.reason : "unknown reason",
                       static_cast<unsigned long long>(error.offset));
-    file->Release();
+    CloseSerializedFile(file);
     return nullptr;
+}
+
+void CloseSerializedFile(SerializedAssetFile* file)
+{
+    if (file != nullptr)
+        file->Release();
+    DestroyAsyncReadManager();
 }
 
 void FormatWords(const unsigned int* words, char (&text)[33])

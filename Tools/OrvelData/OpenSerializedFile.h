@@ -2,10 +2,12 @@
 
 class SerializedAssetFile;
 
-// Opens a serialized file for a subcommand. On failure prints
-// "orvel-data <command>: '<path>' ..." with the reason and file offset and
-// answers null; otherwise the caller ends the file with Release.
+// Opens a serialized file for a subcommand, starting the read manager it
+// reads through. On failure prints "orvel-data <command>: '<path>' ..." with
+// the reason and file offset and answers null; otherwise the caller ends the
+// file with CloseSerializedFile.
 SerializedAssetFile* OpenSerializedFile(const char* command, const char* path);
+void CloseSerializedFile(SerializedAssetFile* file);
 
 #include <string>
 

@@ -88,7 +88,7 @@ void SerializedFileTest::FillSampleFor(SampleAsset& asset, int index)
     FillSample(asset, kSampleNames[index], index + 1);
 }
 
-TEST_F(SerializedFileTest, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
+TEST_F(SerializedFileThreaded, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
 {
     for (const VersionCase& c : AllVersionCases())
     {
@@ -137,7 +137,7 @@ TEST_F(SerializedFileTest, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
     EXPECT_TRUE(m_Errors.size() > 0 && Logged("Invalid serialized file version"));
 }
 
-TEST_F(SerializedFileTest, StoredLayoutPicksTheNativeOrTheTolerantPassPerType)
+TEST_F(SerializedFileThreaded, StoredLayoutPicksTheNativeOrTheTolerantPassPerType)
 {
     SampleAsset sample;
     FillSample(sample, "Crat", 2);
@@ -192,7 +192,7 @@ TEST_F(SerializedFileTest, StoredLayoutPicksTheNativeOrTheTolerantPassPerType)
     EXPECT_TRUE(m_Errors.empty());
 }
 
-TEST_F(SerializedFileTest, ReadsOfTheWrongLengthLogTheMismatch)
+TEST_F(SerializedFileThreaded, ReadsOfTheWrongLengthLogTheMismatch)
 {
     SampleAsset sample;
     FillSample(sample, "Crat", 1);
@@ -254,7 +254,7 @@ TEST_F(SerializedFileTest, ReadsOfTheWrongLengthLogTheMismatch)
     }
 }
 
-TEST_F(SerializedFileTest, UnknownLocalIDLeavesTheObjectAlone)
+TEST_F(SerializedFileThreaded, UnknownLocalIDLeavesTheObjectAlone)
 {
     SerializedFileWriter writer(SerializedFileWriteSettings{});
     AddSamples(writer);
@@ -279,7 +279,7 @@ TEST_F(SerializedFileTest, UnknownLocalIDLeavesTheObjectAlone)
     file->Release();
 }
 
-TEST_F(SerializedFileTest, ProduceInfoFileIDsAndAddedReferences)
+TEST_F(SerializedFileThreaded, ProduceInfoFileIDsAndAddedReferences)
 {
     SerializedFileWriter writer(SerializedFileWriteSettings{});
     AddSamples(writer);
@@ -324,7 +324,7 @@ TEST_F(SerializedFileTest, ProduceInfoFileIDsAndAddedReferences)
     file->Release();
 }
 
-TEST_F(SerializedFileTest, ScriptComponentsOfOldFilesTakeTheirScriptFromTheData)
+TEST_F(SerializedFileThreaded, ScriptComponentsOfOldFilesTakeTheirScriptFromTheData)
 {
     for (bool bigEndian : {false, true})
     {
@@ -384,7 +384,7 @@ TEST_F(SerializedFileTest, ScriptComponentsOfOldFilesTakeTheirScriptFromTheData)
     EXPECT_TRUE(Logged("Script extraction failure"));
 }
 
-TEST_F(SerializedFileTest, RenamedClassIDsArePatchedWhenOpening)
+TEST_F(SerializedFileThreaded, RenamedClassIDsArePatchedWhenOpening)
 {
     const int16_t pairs[][2] = {{241, 240}, {243, 273}, {245, 272}, {1012, 1011}, {28, 28}};
     SerializedFileWriter writer(SerializedFileWriteSettings{});
@@ -402,7 +402,7 @@ TEST_F(SerializedFileTest, RenamedClassIDsArePatchedWhenOpening)
     file->Release();
 }
 
-TEST_F(SerializedFileTest, BuildTargetAndEngineVersionDecideFilesWithoutTrees)
+TEST_F(SerializedFileThreaded, BuildTargetAndEngineVersionDecideFilesWithoutTrees)
 {
     struct Case
     {
@@ -482,7 +482,7 @@ TEST_F(SerializedFileTest, FileInsideALargerStreamOpensAtItsBase)
     EXPECT_STREQ(cut.file.GetOpenError().reason, "file size passes the end of the stream");
 }
 
-TEST_F(SerializedFileTest, MissingFileIsInvalid)
+TEST_F(SerializedFileThreaded, MissingFileIsInvalid)
 {
     int32_t result;
     SerializedAssetFile* file = Open(m_Folder + "/absent.assets", 0, &result);

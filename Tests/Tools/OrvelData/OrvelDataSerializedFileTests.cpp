@@ -26,19 +26,19 @@ int CaptureConsole(int32_t, const char* format, va_list arguments)
 }
 
 // Runs the inspect and dump subcommands in-process with their console output captured.
-class OrvelDataSerializedFile : public SerializedFileTest
+class OrvelDataSerializedFileThreaded : public SerializedFileThreaded
 {
 protected:
     void SetUp() override
     {
-        SerializedFileTest::SetUp();
+        SerializedFileThreaded::SetUp();
         s_Output = &m_Output;
         SetConsolePrintHook(&CaptureConsole);
     }
     void TearDown() override
     {
         s_Output = nullptr;
-        SerializedFileTest::TearDown();
+        SerializedFileThreaded::TearDown();
     }
 
     int Run(const OrvelDataCommand& command, std::initializer_list<std::string> arguments)
@@ -72,7 +72,7 @@ protected:
 };
 } // namespace
 
-TEST_F(OrvelDataSerializedFile, InspectPrintsHeaderTypesObjectsAndReferences)
+TEST_F(OrvelDataSerializedFileThreaded, InspectPrintsHeaderTypesObjectsAndReferences)
 {
     std::string path = WriteSamples(false);
     EXPECT_EQ(Run(kInspectCommand, {path}), 0);
@@ -83,7 +83,7 @@ TEST_F(OrvelDataSerializedFile, InspectPrintsHeaderTypesObjectsAndReferences)
         EXPECT_TRUE(Printed(expected)) << expected << "\n" << m_Output;
 }
 
-TEST_F(OrvelDataSerializedFile, DumpPrintsFieldsAsTextAndJsonInEitherByteOrder)
+TEST_F(OrvelDataSerializedFileThreaded, DumpPrintsFieldsAsTextAndJsonInEitherByteOrder)
 {
     for (bool bigEndian : {false, true})
     {
@@ -104,7 +104,7 @@ TEST_F(OrvelDataSerializedFile, DumpPrintsFieldsAsTextAndJsonInEitherByteOrder)
     }
 }
 
-TEST_F(OrvelDataSerializedFile, BadFilesAndArgumentsFailWithAReason)
+TEST_F(OrvelDataSerializedFileThreaded, BadFilesAndArgumentsFailWithAReason)
 {
     std::string path = WriteSamples(false);
     std::string bytes;
