@@ -60,26 +60,30 @@ template <typename Write> dynamic_array<uint8_t> Serialized(Write write)
 
 const dynamic_array<uint8_t>& SmallObjectStream()
 {
-    static dynamic_array<uint8_t> bytes = Serialized([](BinaryStreamWriter& writer) {
-        for (int i = 0; i < kSmallObjects; ++i)
+    static dynamic_array<uint8_t> bytes = Serialized(
+        [](BinaryStreamWriter& writer)
         {
-            SmallObject object;
-            object.m_ID = i;
-            object.m_X = i * 0.5f;
-            object.m_Kind = static_cast<uint8_t>(i);
-            object.Transfer(writer);
-        }
-    });
+            for (int i = 0; i < kSmallObjects; ++i)
+            {
+                SmallObject object;
+                object.m_ID = i;
+                object.m_X = i * 0.5f;
+                object.m_Kind = static_cast<uint8_t>(i);
+                object.Transfer(writer);
+            }
+        });
     return bytes;
 }
 
 const dynamic_array<uint8_t>& LargeArrayStream()
 {
-    static dynamic_array<uint8_t> bytes = Serialized([](BinaryStreamWriter& writer) {
-        LargeBlob blob;
-        blob.m_Data.resize(kLargeArrayBytes, 7);
-        blob.Transfer(writer);
-    });
+    static dynamic_array<uint8_t> bytes = Serialized(
+        [](BinaryStreamWriter& writer)
+        {
+            LargeBlob blob;
+            blob.m_Data.resize(kLargeArrayBytes, 7);
+            blob.Transfer(writer);
+        });
     return bytes;
 }
 

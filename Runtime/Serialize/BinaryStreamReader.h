@@ -12,10 +12,11 @@
 // primitive. Counts are checked against the bytes that remain before any
 // container grows; an impossible count marks the stream corrupted, leaves
 // the container empty and the rest of the read yields zeros.
-template <bool kSwap> class BinaryStreamReaderBase
+template <typename Derived, bool kSwap> class BinaryStreamReaderBase
 {
 public:
-    explicit BinaryStreamReaderBase(uint32_t options = 0, int32_t label = kMemDefault, void* userData = nullptr)
+    explicit BinaryStreamReaderBase(uint32_t options = 0, int32_t label = kMemDefault,
+                                    void* userData = nullptr)
         : m_Options(options), m_UserData(userData), m_Label(label)
     {
     }
@@ -88,12 +89,21 @@ private:
     CachedReader m_Cache;
 };
 
-using BinaryStreamReader = BinaryStreamReaderBase<false>;
-using SwappedBinaryStreamReader = BinaryStreamReaderBase<true>;
+class BinaryStreamReader : public BinaryStreamReaderBase<BinaryStreamReader, false>
+{
+public:
+    using BinaryStreamReaderBase::BinaryStreamReaderBase;
+};
 
-template <bool kSwap>
+class SwappedBinaryStreamReader : public BinaryStreamReaderBase<SwappedBinaryStreamReader, true>
+{
+public:
+    using BinaryStreamReaderBase::BinaryStreamReaderBase;
+};
+
+template <typename Derived, bool kSwap>
 template <typename T>
-void BinaryStreamReaderBase<kSwap>::Transfer(T& value, const char*, uint32_t)
+void BinaryStreamReaderBase<Derived, kSwap>::Transfer(T& value, const char*, uint32_t)
 {
     if constexpr (SerializePrimitive<T>)
         ReadPrimitive(value);
@@ -114,8 +124,8 @@ void BinaryStreamReaderBase<kSwap>::Transfer(T& value, const char*, uint32_t)
         {
             Key key{};
             Mapped mapped{};
-            Transfer(key, "first");
-            Transfer(mapped, "second");
+            Transfer(key, CommonString::kFirst);
+            Transfer(mapped, CommonString::kSecond);
             value.emplace(std::move(key), std::move(mapped));
         }
     }
@@ -142,5 +152,5 @@ void BinaryStreamReaderBase<kSwap>::Transfer(T& value, const char*, uint32_t)
                 Transfer(element, "data");
     }
     else
-        value.Transfer(*this);
+        value.Transfer(static_cast<Derived&>(*this));
 }

@@ -62,8 +62,8 @@ template <typename T> void BinaryStreamWriter::Transfer(T& value, const char*, u
         for (auto& pair : value)
         {
             auto first = pair.first;
-            Transfer(first, "first");
-            Transfer(pair.second, "second");
+            Transfer(first, CommonString::kFirst);
+            Transfer(pair.second, CommonString::kSecond);
         }
     }
     else if constexpr (SerializeArray<T>)

@@ -30,7 +30,10 @@ public:
             AlignTo(16);
         }
     }
-    template <typename T> void TransferOffsetPtr(OffsetPtr<T>&, const char*) { Add(m_PointerSize, m_PointerSize); }
+    template <typename T> void TransferOffsetPtr(OffsetPtr<T>&, const char*)
+    {
+        Add(m_PointerSize, m_PointerSize);
+    }
     template <typename T> void TransferBlobArray(uint32_t& count, OffsetPtr<T>& data, const char* name)
     {
         Transfer(count, name);

@@ -25,7 +25,8 @@ public:
         uint64_t blobLength;
     };
 
-    BlobWriter(dynamic_array<uint8_t>& output, uint32_t options = 0, int32_t targetPlatform = kRunningPlatform);
+    BlobWriter(dynamic_array<uint8_t>& output, uint32_t options = 0,
+               int32_t targetPlatform = kRunningPlatform);
 
     bool Uses64BitOffsets() const { return m_Use64BitOffsets; }
 
@@ -113,12 +114,14 @@ template <typename T> void BlobWriter::TransferOffsetPtr(OffsetPtr<T>& pointer, 
         Transfer(*pointer, "data");
 }
 
-template <typename T> void BlobWriter::TransferBlobArray(uint32_t& count, OffsetPtr<T>& data, const char* name)
+template <typename T>
+void BlobWriter::TransferBlobArray(uint32_t& count, OffsetPtr<T>& data, const char* name)
 {
     Transfer(count, name);
     AlignOffset(m_Use64BitOffsets ? 8 : 4);
     bool hasTarget = count > 0 && !data.IsNull();
-    uint64_t alignment = SerializePrimitive<T> ? std::max<uint64_t>(alignof(T), 4) : kTargetStructureAlignment;
+    uint64_t alignment =
+        SerializePrimitive<T> ? std::max<uint64_t>(alignof(T), 4) : kTargetStructureAlignment;
     WriteOffsetPointer(hasTarget, nullptr, alignment);
     if (!hasTarget)
         return;

@@ -92,7 +92,8 @@ void CachedReader::MoveTo(uint64_t position)
 {
     // The end of the source stays in the last block rather than locking one past it.
     uint64_t length = m_Source->GetLength();
-    uint64_t block = (position == length && position > 0) ? (position - 1) / m_BlockSize : position / m_BlockSize;
+    uint64_t block =
+        (position == length && position > 0) ? (position - 1) / m_BlockSize : position / m_BlockSize;
     if (static_cast<int64_t>(block) != m_Block)
         LockBlock(static_cast<int32_t>(block));
     m_Cache = m_CacheBlockBegin + (position - block * m_BlockSize);

@@ -56,7 +56,8 @@ public:
     void SetPosition(uint64_t position);
     uint64_t GetPosition() const
     {
-        return static_cast<uint64_t>(m_Block) * m_BlockSize + static_cast<uint64_t>(m_Cache - m_CacheBlockBegin);
+        return static_cast<uint64_t>(m_Block) * m_BlockSize +
+               static_cast<uint64_t>(m_Cache - m_CacheBlockBegin);
     }
 
     // Bytes between a position and the end of the readable range; 0 once flagged.

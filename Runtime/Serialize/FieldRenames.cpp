@@ -36,8 +36,8 @@ bool IsRenamedField(const char* typeName, const char* currentName, const char* s
     for (int i = 0; i < g_RenameCount; ++i)
     {
         const FieldRename& rename = g_Renames[i];
-        if (std::strcmp(rename.currentName, currentName) == 0 && std::strcmp(rename.oldName, storedName) == 0 &&
-            std::strcmp(rename.typeName, typeName) == 0)
+        if (std::strcmp(rename.currentName, currentName) == 0 &&
+            std::strcmp(rename.oldName, storedName) == 0 && std::strcmp(rename.typeName, typeName) == 0)
             return true;
     }
     return false;

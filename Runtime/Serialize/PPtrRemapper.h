@@ -48,8 +48,8 @@ template <typename T> void PPtrRemapper::Transfer(T& value, const char*, uint32_
         for (auto& pair : value)
         {
             auto first = pair.first;
-            Transfer(first, "first");
-            Transfer(pair.second, "second");
+            Transfer(first, CommonString::kFirst);
+            Transfer(pair.second, CommonString::kSecond);
         }
     }
     else if constexpr (SerializeArray<T>)

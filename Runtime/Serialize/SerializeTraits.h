@@ -15,10 +15,10 @@
 // Type names are the common strings themselves, so a stored common type name
 // compares equal by address.
 template <typename T> struct PrimitiveTypeName;
-#define ORVEL_PRIMITIVE_TYPE_NAME(type, text)                                                               \
-    template <> struct PrimitiveTypeName<type>                                                              \
-    {                                                                                                       \
-        static constexpr const char* kName = text;                                                          \
+#define ORVEL_PRIMITIVE_TYPE_NAME(type, text)                                                                \
+    template <> struct PrimitiveTypeName<type>                                                               \
+    {                                                                                                        \
+        static constexpr const char* kName = text;                                                           \
     };
 ORVEL_PRIMITIVE_TYPE_NAME(bool, CommonString::kBool)
 ORVEL_PRIMITIVE_TYPE_NAME(char, CommonString::kChar)
@@ -35,18 +35,25 @@ ORVEL_PRIMITIVE_TYPE_NAME(double, CommonString::kDouble)
 #undef ORVEL_PRIMITIVE_TYPE_NAME
 
 template <typename T>
-concept SerializePrimitive = requires { PrimitiveTypeName<T>::kName; };
-
-template <typename T>
-concept SerializeString = requires(T& s, const T& cs, size_t n) {
-    cs.c_str();
-    cs.size();
-    s.resize(n);
-    { s.data() } -> std::convertible_to<char*>;
+concept SerializePrimitive = requires
+{
+    PrimitiveTypeName<T>::kName;
 };
 
 template <typename T>
-concept SerializeMap = requires(T& m) {
+concept SerializeString = requires(T& s, const T& cs, size_t n)
+{
+    cs.c_str();
+    cs.size();
+    s.resize(n);
+    {
+        s.data()
+        } -> std::convertible_to<char*>;
+};
+
+template <typename T>
+concept SerializeMap = requires(T& m)
+{
     typename T::key_type;
     typename T::mapped_type;
     m.clear();
@@ -54,7 +61,8 @@ concept SerializeMap = requires(T& m) {
 };
 
 template <typename T>
-concept SerializeArray = !SerializeString<T> && !SerializeMap<T> && requires(T& a, const T& ca, size_t n) {
+concept SerializeArray = !SerializeString<T> && !SerializeMap<T> && requires(T & a, const T& ca, size_t n)
+{
     typename T::value_type;
     a.resize(n);
     ca.size();
@@ -62,7 +70,10 @@ concept SerializeArray = !SerializeString<T> && !SerializeMap<T> && requires(T& 
 };
 
 template <typename T>
-concept SerializeComposite = requires { T::GetTypeString(); };
+concept SerializeComposite = requires
+{
+    T::GetTypeString();
+};
 
 // Elements whose stream bytes equal their memory bytes, copied in one block.
 template <typename T>
@@ -83,7 +94,10 @@ template <typename T> constexpr uint64_t MinimumStreamSize()
 // Gives a growable array that has no storage yet the reader's memory label.
 template <typename T> void SetContainerLabelIfEmpty(T& container, int32_t label)
 {
-    if constexpr (requires { container.set_memory_label(label); container.capacity(); })
+    if constexpr (requires {
+                      container.set_memory_label(label);
+                      container.capacity();
+                  })
     {
         if (container.capacity() == 0)
             container.set_memory_label(label);
@@ -96,7 +110,8 @@ template <typename T> T ByteSwapped(T value)
         return value;
     else
     {
-        using Bits = std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+        using Bits = std::conditional_t<sizeof(T) == 2, uint16_t,
+                                        std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
         Bits bits;
         __builtin_memcpy(&bits, &value, sizeof(T));
         if constexpr (sizeof(T) == 2)

@@ -39,7 +39,8 @@ CachedReader& TolerantBinaryReader::Init(TypeTreeIterator storedRoot, int64_t ba
 void TolerantBinaryReader::PushField(TypeTreeIterator node, const char* requestedType, int64_t position)
 {
     TypeTreeIterator first = node.FirstChild();
-    m_Fields.push_back({node, requestedType, position, 1, position, first.IsNull() ? kNoNode : first.GetIndex()});
+    m_Fields.push_back(
+        {node, requestedType, position, 1, position, first.IsNull() ? kNoNode : first.GetIndex()});
 }
 
 int32_t TolerantBinaryReader::ReadStoredCount(int64_t position)
@@ -108,8 +109,8 @@ int64_t TolerantBinaryReader::ElementPosition(TypeTreeIterator element, int64_t 
     return position;
 }
 
-int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, ConversionFunction* conversion,
-                                        bool composite)
+int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName,
+                                        ConversionFunction* conversion, bool composite)
 {
     m_DidReadLastField = false;
     if (conversion != nullptr)
@@ -155,7 +156,8 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName, 
     }
     parent.cachedChild = found.GetIndex();
     parent.cachedChildPosition = position;
-    if (parent.node.GetNode().m_IsArray && found.GetIndex() != parent.node.GetIndex() + 1 && !m_Arrays.empty())
+    if (parent.node.GetNode().m_IsArray && found.GetIndex() != parent.node.GetIndex() + 1 &&
+        !m_Arrays.empty())
         position = ElementPosition(found, position);
     PushField(found, typeName, position);
 

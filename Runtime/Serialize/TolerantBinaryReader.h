@@ -20,10 +20,10 @@ class TolerantBinaryReader
 public:
     enum FieldResult : int
     {
-        kConvert = -1,       // stored as another type: use the conversion, if any
-        kNotStored = 0,      // leave the field alone; no EndTransfer
-        kReadMembers = 1,    // read member by member
-        kReadDirectly = 2,   // fixed size, same type, no alignment inside
+        kConvert = -1,     // stored as another type: use the conversion, if any
+        kNotStored = 0,    // leave the field alone; no EndTransfer
+        kReadMembers = 1,  // read member by member
+        kReadDirectly = 2, // fixed size, same type, no alignment inside
     };
 
     TolerantBinaryReader();
@@ -141,7 +141,8 @@ template <typename Element> void TolerantBinaryReader::ReadElements(Element* ele
         Transfer(elements[i], "data");
 }
 
-template <typename T> bool TolerantBinaryReader::BeginContainer(const char* name, const char* typeName, int32_t& count)
+template <typename T>
+bool TolerantBinaryReader::BeginContainer(const char* name, const char* typeName, int32_t& count)
 {
     if (BeginTransfer(name, typeName, nullptr, true) == kNotStored)
         return false;

@@ -18,9 +18,9 @@ enum TransferOptions : uint32_t
 enum TransferMetaFlags : uint32_t
 {
     kNoTransferFlags = 0,
-    kStrongPPtrMask = 0x40,      // the ID collector follows this reference
-    kIndexExemptFlag = 0x1000,   // node index -1 under kIgnoreIndexExemptFields
-    kAlignBytesFlag = 0x4000,    // the stream is aligned to 4 bytes after this field
+    kStrongPPtrMask = 0x40,    // the ID collector follows this reference
+    kIndexExemptFlag = 0x1000, // node index -1 under kIgnoreIndexExemptFields
+    kAlignBytesFlag = 0x4000,  // the stream is aligned to 4 bytes after this field
     kAnyChildUsesAlignBytesFlag = 0x8000,
 };
 

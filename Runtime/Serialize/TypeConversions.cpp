@@ -39,7 +39,8 @@ template <typename Stored, typename... Requested> void RegisterFrom()
 
 template <typename... Stored> void RegisterIntegerPairs()
 {
-    (RegisterFrom<Stored, uint64_t, int64_t, int32_t, uint32_t, uint16_t, int16_t, uint8_t, int8_t, bool>(), ...);
+    (RegisterFrom<Stored, uint64_t, int64_t, int32_t, uint32_t, uint16_t, int16_t, uint8_t, int8_t, bool>(),
+     ...);
 }
 } // namespace
 

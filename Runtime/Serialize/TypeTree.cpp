@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/TypeTree.h"
 
-#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Core/Strings/CommonStrings.h"
 #include "Runtime/Core/Strings/InternedTextTable.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstring>
 
@@ -80,7 +80,8 @@ uint32_t TypeTree::Intern(const char* text)
     if (const char* common = FindCommonString(text))
         return kCommonStringBit | GetCommonStringOffset(common);
     size_t length = std::strlen(text);
-    for (size_t offset = 0; offset < m_StringBuffer.size(); offset += std::strlen(m_StringBuffer.data() + offset) + 1)
+    for (size_t offset = 0; offset < m_StringBuffer.size();
+         offset += std::strlen(m_StringBuffer.data() + offset) + 1)
         if (std::strcmp(m_StringBuffer.data() + offset, text) == 0)
             return static_cast<uint32_t>(offset);
     uint32_t offset = static_cast<uint32_t>(m_StringBuffer.size());
@@ -122,8 +123,10 @@ bool TypeTree::Equals(TypeTreeIterator lhs, TypeTreeIterator rhs)
         const TypeTreeNode& y = b[j];
         if (x.m_ByteSize != y.m_ByteSize || x.m_Version != y.m_Version ||
             (x.m_MetaFlag & kAlignBytesFlag) != (y.m_MetaFlag & kAlignBytesFlag) ||
-            std::strcmp(lhs.GetTree()->GetString(x.m_NameStrOffset), rhs.GetTree()->GetString(y.m_NameStrOffset)) != 0 ||
-            std::strcmp(lhs.GetTree()->GetString(x.m_TypeStrOffset), rhs.GetTree()->GetString(y.m_TypeStrOffset)) != 0)
+            std::strcmp(lhs.GetTree()->GetString(x.m_NameStrOffset),
+                        rhs.GetTree()->GetString(y.m_NameStrOffset)) != 0 ||
+            std::strcmp(lhs.GetTree()->GetString(x.m_TypeStrOffset),
+                        rhs.GetTree()->GetString(y.m_TypeStrOffset)) != 0)
             return false;
         ++i;
         ++j;
@@ -143,7 +146,8 @@ TypeTreeIterator TypeTree::FindChildByPath(TypeTreeIterator it, const char* path
         const char* dot = std::strchr(path, '.');
         size_t length = dot != nullptr ? static_cast<size_t>(dot - path) : std::strlen(path);
         TypeTreeIterator child = it.FirstChild();
-        while (!child.IsNull() && !(std::strncmp(child.Name(), path, length) == 0 && child.Name()[length] == '\0'))
+        while (!child.IsNull() &&
+               !(std::strncmp(child.Name(), path, length) == 0 && child.Name()[length] == '\0'))
             child = child.NextSibling();
         it = child;
         path += length;

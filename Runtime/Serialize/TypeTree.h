@@ -68,7 +68,8 @@ public:
     // Reads a stored tree: the blob encoding for file versions 10 and 12 on,
     // the legacy recursive one otherwise. swap: the data is of the other byte
     // order. Advances cursor past the tree; false on malformed data.
-    static bool Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion, bool swap);
+    static bool Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion,
+                     bool swap);
     static bool Equals(TypeTreeIterator lhs, TypeTreeIterator rhs);
     // The descendant at a dotted path of field names; empty when a component is missing.
     static TypeTreeIterator FindChildByPath(TypeTreeIterator it, const char* path);

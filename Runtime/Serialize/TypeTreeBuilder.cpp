@@ -5,7 +5,8 @@ TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, uint32_t options, void* userDat
 {
 }
 
-void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, const void* data, uint32_t metaFlags)
+void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, const void* data,
+                                    uint32_t metaFlags)
 {
     TypeTreeIterator node;
     uint32_t flags = metaFlags;
@@ -29,7 +30,8 @@ void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, cons
     {
         if (address >= m_ObjectBase && address < m_ObjectBase + m_ObjectSize)
             m_Tree.SetByteOffset(node, static_cast<uint32_t>(address - m_ObjectBase));
-        else if (m_ManagedBase != nullptr && address >= m_ManagedBase && address < m_ManagedBase + m_ManagedSize)
+        else if (m_ManagedBase != nullptr && address >= m_ManagedBase &&
+                 address < m_ManagedBase + m_ManagedSize)
             m_Tree.SetByteOffset(node, static_cast<uint32_t>(address - m_ManagedBase) | kCommonStringBit);
     }
     m_Current = node;

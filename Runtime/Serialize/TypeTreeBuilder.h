@@ -15,15 +15,22 @@ public:
     TypeTreeBuilder(TypeTree& tree, uint32_t options = 0, void* userData = nullptr);
 
     // The object whose field addresses become byte offsets, and optionally the managed part.
-    void SetObjectRange(const void* base, int32_t size) { m_ObjectBase = static_cast<const uint8_t*>(base), m_ObjectSize = size; }
-    void SetManagedRange(const void* base, int32_t size) { m_ManagedBase = static_cast<const uint8_t*>(base), m_ManagedSize = size; }
+    void SetObjectRange(const void* base, int32_t size)
+    {
+        m_ObjectBase = static_cast<const uint8_t*>(base), m_ObjectSize = size;
+    }
+    void SetManagedRange(const void* base, int32_t size)
+    {
+        m_ManagedBase = static_cast<const uint8_t*>(base), m_ManagedSize = size;
+    }
 
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
 
     void BeginTransfer(const char* name, const char* typeName, const void* data, uint32_t metaFlags);
     void EndTransfer();
-    void BeginArrayTransfer(const char* name, const char* typeName, const void* countAddress, uint32_t metaFlags);
+    void BeginArrayTransfer(const char* name, const char* typeName, const void* countAddress,
+                            uint32_t metaFlags);
     void EndArrayTransfer();
     void SetVersion(int16_t version);
     void Align();
@@ -34,8 +41,8 @@ public:
 
 private:
     void SetByteSize(int32_t size) { m_Tree.GetNode(m_Current).m_ByteSize = size; }
-    template <typename Element> void TransferArrayOf(const char* containerType, const void* data, uint32_t metaFlags,
-                                                     const char* name);
+    template <typename Element>
+    void TransferArrayOf(const char* containerType, const void* data, uint32_t metaFlags, const char* name);
 
     uint32_t m_Options;
     void* m_UserData;
@@ -80,7 +87,8 @@ template <typename T> void TypeTreeBuilder::Transfer(T& value, const char* name,
     }
     else if constexpr (SerializeMap<T>)
     {
-        TransferArrayOf<SerializeMapPair<typename T::key_type, typename T::mapped_type>>("map", &value, metaFlags, name);
+        TransferArrayOf<SerializeMapPair<typename T::key_type, typename T::mapped_type>>("map", &value,
+                                                                                         metaFlags, name);
     }
     else if constexpr (SerializeArray<T>)
         TransferArrayOf<typename T::value_type>("vector", &value, metaFlags, name);

@@ -129,8 +129,9 @@ bool TypeTreeReader::ReadLegacyNode(uint32_t index, int depth)
 
     int32_t byteSize, ignored, nodeIndex = -1, isArray, version, childCount;
     uint32_t metaFlags = 0;
-    bool ok = ReadInt(byteSize) && (m_Version != 2 || ReadInt(ignored)) && (m_Version == 3 || ReadInt(nodeIndex)) &&
-              ReadInt(isArray) && ReadInt(version) && (m_Version == 3 || ReadInt(metaFlags)) && ReadInt(childCount);
+    bool ok = ReadInt(byteSize) && (m_Version != 2 || ReadInt(ignored)) &&
+              (m_Version == 3 || ReadInt(nodeIndex)) && ReadInt(isArray) && ReadInt(version) &&
+              (m_Version == 3 || ReadInt(metaFlags)) && ReadInt(childCount);
     if (!ok)
         return false;
     TypeTreeNode& node = m_Tree.GetNode(it);
@@ -154,7 +155,8 @@ bool TypeTreeReader::ReadLegacyNode(uint32_t index, int depth)
     return true;
 }
 
-bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion, bool swap)
+bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion,
+                    bool swap)
 {
     TypeTreeReader reader(tree, cursor, end, fileVersion, swap);
     bool blob = fileVersion == 10 || fileVersion >= 12;

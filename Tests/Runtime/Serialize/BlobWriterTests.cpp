@@ -78,7 +78,8 @@ TEST(BlobWriter, OffsetsLeadFromEachPointerToItsTarget)
         EXPECT_EQ(Load<uint32_t>(blob, 0), 3u);
         int64_t valuesOffset =
             c.pointerSize == 8 ? Load<int64_t>(blob, valuesField) : Load<int32_t>(blob, valuesField);
-        int64_t leafOffset = c.pointerSize == 8 ? Load<int64_t>(blob, leafField) : Load<int32_t>(blob, leafField);
+        int64_t leafOffset =
+            c.pointerSize == 8 ? Load<int64_t>(blob, leafField) : Load<int32_t>(blob, leafField);
         uint64_t values = valuesField + valuesOffset;
         EXPECT_EQ(values, rootSize); // the values start right after the structure
         for (int i = 0; i < 3; ++i)

@@ -45,7 +45,8 @@ struct SixteenByteBlocks : testing::Test
 int CountCorruptionMessages(const std::string& log)
 {
     int count = 0;
-    for (size_t at = log.find("is corrupted!"); at != std::string::npos; at = log.find("is corrupted!", at + 1))
+    for (size_t at = log.find("is corrupted!"); at != std::string::npos;
+         at = log.find("is corrupted!", at + 1))
         ++count;
     return count;
 }

@@ -120,7 +120,8 @@ struct EveryFieldKind
 
     bool operator==(const EveryFieldKind& o) const
     {
-        auto sameArray = [](const auto& a, const auto& b) {
+        auto sameArray = [](const auto& a, const auto& b)
+        {
             if (a.size() != b.size())
                 return false;
             for (size_t i = 0; i < a.size(); ++i)
@@ -130,8 +131,8 @@ struct EveryFieldKind
         };
         return m_S8 == o.m_S8 && m_U8 == o.m_U8 && m_S16 == o.m_S16 && m_U16 == o.m_U16 && m_S32 == o.m_S32 &&
                m_U32 == o.m_U32 && m_S64 == o.m_S64 && m_U64 == o.m_U64 && m_Float == o.m_Float &&
-               m_Double == o.m_Double && m_Flag == o.m_Flag && m_Name == o.m_Name && sameArray(m_Values, o.m_Values) &&
-               sameArray(m_Points, o.m_Points) && m_Labels == o.m_Labels && m_Origin == o.m_Origin &&
-               m_Ref == o.m_Ref && sameArray(m_Raw, o.m_Raw);
+               m_Double == o.m_Double && m_Flag == o.m_Flag && m_Name == o.m_Name &&
+               sameArray(m_Values, o.m_Values) && sameArray(m_Points, o.m_Points) && m_Labels == o.m_Labels &&
+               m_Origin == o.m_Origin && m_Ref == o.m_Ref && sameArray(m_Raw, o.m_Raw);
     }
 };

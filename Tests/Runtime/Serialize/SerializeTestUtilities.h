@@ -26,8 +26,8 @@ template <typename T> dynamic_array<uint8_t> WriteToBytes(T& value)
 }
 
 // Reads with the given fast pass; answers the end position, and whether the stream stayed in bounds.
-template <typename Reader, typename T> bool ReadFromBytes(T& value, const dynamic_array<uint8_t>& bytes,
-                                                          uint64_t* endPosition = nullptr)
+template <typename Reader, typename T>
+bool ReadFromBytes(T& value, const dynamic_array<uint8_t>& bytes, uint64_t* endPosition = nullptr)
 {
     MemoryCacheReader source(bytes);
     Reader reader;
@@ -40,8 +40,9 @@ template <typename Reader, typename T> bool ReadFromBytes(T& value, const dynami
     return inBounds;
 }
 
-template <typename T> bool ReadTolerantFromBytes(T& value, const char* typeName, const TypeTree& storedTree,
-                                                 const dynamic_array<uint8_t>& bytes, uint32_t options = 0)
+template <typename T>
+bool ReadTolerantFromBytes(T& value, const char* typeName, const TypeTree& storedTree,
+                           const dynamic_array<uint8_t>& bytes, uint32_t options = 0)
 {
     MemoryCacheReader source(bytes);
     TolerantBinaryReader reader;

@@ -178,7 +178,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
     };
     const Case cases[] = {
         {"renamed field",
-         [] {
+         []
+         {
              OldMesh stored{12, 2.5f};
              NewMesh current;
              EXPECT_TRUE(ReadStoredAs(stored, current, "MeshFilter"));
@@ -186,7 +187,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_Scale, 2.5f);
          }},
         {"rename only under its own type",
-         [] {
+         []
+         {
              OldMesh stored{12, 2.5f};
              NewMesh current;
              current.m_Mesh = -3;
@@ -195,18 +197,21 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_Scale, 2.5f);
          }},
         {"int read as float", [] { EXPECT_EQ((Converted<int32_t, float>)(-7, 0.f), -7.f); }},
-        {"int read as UInt8 keeps the low bits", [] { EXPECT_EQ((Converted<int32_t, uint8_t>)(0x1234, 0), 0x34); }},
+        {"int read as UInt8 keeps the low bits",
+         [] { EXPECT_EQ((Converted<int32_t, uint8_t>)(0x1234, 0), 0x34); }},
         {"SInt8 -1 read as int", [] { EXPECT_EQ((Converted<int8_t, int32_t>)(-1, 0), -1); }},
         {"UInt8 255 read as int", [] { EXPECT_EQ((Converted<uint8_t, int32_t>)(255, 0), 255); }},
         {"bool read as int", [] { EXPECT_EQ((Converted<bool, int32_t>)(true, 5), 1); }},
         {"UInt16 read as bool", [] { EXPECT_EQ((Converted<uint16_t, bool>)(512, false), true); }},
         {"float read as double", [] { EXPECT_EQ((Converted<float, double>)(0.5f, 0.0), 0.5); }},
         {"double read as float", [] { EXPECT_EQ((Converted<double, float>)(-0.25, 0.f), -0.25f); }},
-        {"UInt64 read as SInt16", [] { EXPECT_EQ((Converted<uint64_t, int16_t>)(0xFFFFFFFFFFFF8001ull, 0), -32767); }},
+        {"UInt64 read as SInt16",
+         [] { EXPECT_EQ((Converted<uint64_t, int16_t>)(0xFFFFFFFFFFFF8001ull, 0), -32767); }},
         {"SInt64 has no conversion", [] { EXPECT_EQ((Converted<int64_t, int32_t>)(99, 31), 31); }},
         {"float to int has no conversion", [] { EXPECT_EQ((Converted<float, int32_t>)(2.f, 31), 31); }},
         {"missing, extra and reordered fields",
-         [] {
+         []
+         {
              Abc stored;
              stored.a = 1;
              stored.extra = String("not read any more");
@@ -221,7 +226,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.added, 77);
          }},
         {"array of int read as array of float",
-         [] {
+         []
+         {
              Values<int32_t> stored;
              stored.m_Values = {1, -2, 3};
              stored.m_After = String("after");
@@ -232,7 +238,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_After, "after");
          }},
         {"array of SInt16 read as array of int",
-         [] {
+         []
+         {
              Values<int16_t> stored;
              stored.m_Values = {-1, 300, 5};
              stored.m_After = String("x");
@@ -244,7 +251,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_After, "x");
          }},
         {"array of structs whose members changed",
-         [] {
+         []
+         {
              Shapes stored;
              stored.m_Points.push_back({1.5f, 10});
              stored.m_Points.push_back({2.5f, 20});
@@ -255,7 +263,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_Points[1].y, 0.f);
          }},
         {"older version converted by the class",
-         [] {
+         []
+         {
              Versioned stored;
              stored.m_Value = 420;
              Versioned current;

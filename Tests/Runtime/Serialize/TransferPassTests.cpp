@@ -72,7 +72,8 @@ TEST(TransferPasses, ByteReversedCopyReadsIdenticallyThroughSwappedPass)
 TEST(TransferPasses, LayoutMatchesHandAssembledBytes)
 {
     // Two u32, then the string: i32 length, the bytes, padding to 4.
-    dynamic_array<uint8_t> expected = Bytes({1, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0, 0, 0});
+    dynamic_array<uint8_t> expected =
+        Bytes({1, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0, 0, 0});
     StreamingInfoLike info;
     info.offset = 1;
     info.size = 2;

@@ -198,8 +198,13 @@ TEST(TypeTrees, BuilderGeneratesTheLayoutOfEveryFieldKind)
 
     TypeTreeIterator origin = TypeTree::FindChildByPath(tree.Root(), "m_Origin.y");
     ASSERT_FALSE(origin.IsNull());
-    EXPECT_EQ(origin.GetByteOffset(), offsetof(EveryFieldKind, m_Origin) + offsetof(TestPoint, y));
-    EXPECT_EQ(TypeTree::FindChildByPath(tree.Root(), "m_Name").GetByteOffset(), offsetof(EveryFieldKind, m_Name));
+    auto offsetOf = [&value](const void* field)
+    {
+        return static_cast<uint32_t>(static_cast<const uint8_t*>(field) -
+                                     reinterpret_cast<const uint8_t*>(&value));
+    };
+    EXPECT_EQ(origin.GetByteOffset(), offsetOf(&value.m_Origin.y));
+    EXPECT_EQ(TypeTree::FindChildByPath(tree.Root(), "m_Name").GetByteOffset(), offsetOf(&value.m_Name));
     EXPECT_EQ(TypeTree::FindChildByPath(tree.Root(), "m_Points.Array.data.x").GetByteOffset(), kNoByteOffset);
 }
 
@@ -264,7 +269,8 @@ TEST(TypeTrees, LegacyFixturesOfEachVersionRead)
             SCOPED_TRACE(std::to_string(version) + (bigEndian ? " big-endian" : ""));
             ByteBuilder b;
             b.bigEndian = bigEndian;
-            auto node = [&](const char* type, const char* name, int32_t size, int32_t index, int32_t children) {
+            auto node = [&](const char* type, const char* name, int32_t size, int32_t index, int32_t children)
+            {
                 b.Text(type);
                 b.Text(name);
                 b.I32(size);
@@ -272,8 +278,8 @@ TEST(TypeTrees, LegacyFixturesOfEachVersionRead)
                     b.I32(12345);
                 if (version != 3)
                     b.I32(index);
-                b.I32(0);     // array flag
-                b.I32(1);     // version
+                b.I32(0); // array flag
+                b.I32(1); // version
                 if (version != 3)
                     b.U32(0x1); // meta flags: not compared
                 b.I32(children);
@@ -343,28 +349,79 @@ TEST(TypeTrees, MalformedBlobsAreRejected)
         void (*build)(ByteBuilder&);
     };
     const Case cases[] = {
-        {"node count overflowing 32 bits", [](ByteBuilder& b) { b.U32(0xAAAAAAAB); b.U32(8); }},
-        {"string buffer past the end", [](ByteBuilder& b) { b.U32(0); b.U32(100); }},
-        {"first node below the root", [](ByteBuilder& b) { b.U32(1); b.U32(0); b.Node(1, 1, 0, kCommonInt, kCommonBase, 4, 0, 0); }},
+        {"node count overflowing 32 bits",
+         [](ByteBuilder& b)
+         {
+             b.U32(0xAAAAAAAB);
+             b.U32(8);
+         }},
+        {"string buffer past the end",
+         [](ByteBuilder& b)
+         {
+             b.U32(0);
+             b.U32(100);
+         }},
+        {"first node below the root",
+         [](ByteBuilder& b)
+         {
+             b.U32(1);
+             b.U32(0);
+             b.Node(1, 1, 0, kCommonInt, kCommonBase, 4, 0, 0);
+         }},
         {"level jumps by two",
-         [](ByteBuilder& b) {
+         [](ByteBuilder& b)
+         {
              b.U32(2);
              b.U32(0);
              b.Node(1, 0, 0, kCommonInt, kCommonBase, 4, 0, 0);
              b.Node(1, 2, 0, kCommonInt, kCommonBase, 4, 0, 0);
          }},
         {"second root",
-         [](ByteBuilder& b) {
+         [](ByteBuilder& b)
+         {
              b.U32(2);
              b.U32(0);
              b.Node(1, 0, 0, kCommonInt, kCommonBase, 4, 0, 0);
              b.Node(1, 0, 0, kCommonInt, kCommonBase, 4, 0, 0);
          }},
-        {"local offset outside the buffer", [](ByteBuilder& b) { b.U32(1); b.U32(2); b.Node(1, 0, 0, 2, kCommonBase, 4, 0, 0); b.Text("a"); }},
-        {"buffer without a final NUL", [](ByteBuilder& b) { b.U32(1); b.U32(2); b.Node(1, 0, 0, 0, kCommonBase, 4, 0, 0); b.U8('a'); b.U8('b'); }},
-        {"common offset inside an entry", [](ByteBuilder& b) { b.U32(1); b.U32(0); b.Node(1, 0, 0, 0x80000000u | 56, kCommonBase, 4, 0, 0); }},
-        {"common offset past the table", [](ByteBuilder& b) { b.U32(1); b.U32(0); b.Node(1, 0, 0, 0xFFFFFFFFu, kCommonBase, 4, 0, 0); }},
-        {"byte size below -1", [](ByteBuilder& b) { b.U32(1); b.U32(0); b.Node(1, 0, 0, kCommonInt, kCommonBase, -7, 0, 0); }},
+        {"local offset outside the buffer",
+         [](ByteBuilder& b)
+         {
+             b.U32(1);
+             b.U32(2);
+             b.Node(1, 0, 0, 2, kCommonBase, 4, 0, 0);
+             b.Text("a");
+         }},
+        {"buffer without a final NUL",
+         [](ByteBuilder& b)
+         {
+             b.U32(1);
+             b.U32(2);
+             b.Node(1, 0, 0, 0, kCommonBase, 4, 0, 0);
+             b.U8('a');
+             b.U8('b');
+         }},
+        {"common offset inside an entry",
+         [](ByteBuilder& b)
+         {
+             b.U32(1);
+             b.U32(0);
+             b.Node(1, 0, 0, 0x80000000u | 56, kCommonBase, 4, 0, 0);
+         }},
+        {"common offset past the table",
+         [](ByteBuilder& b)
+         {
+             b.U32(1);
+             b.U32(0);
+             b.Node(1, 0, 0, 0xFFFFFFFFu, kCommonBase, 4, 0, 0);
+         }},
+        {"byte size below -1",
+         [](ByteBuilder& b)
+         {
+             b.U32(1);
+             b.U32(0);
+             b.Node(1, 0, 0, kCommonInt, kCommonBase, -7, 0, 0);
+         }},
         {"truncated header", [](ByteBuilder& b) { b.U32(1); }},
     };
     for (const Case& c : cases)
@@ -380,7 +437,8 @@ TEST(TypeTrees, MalformedBlobsAreRejected)
 
 TEST(TypeTrees, MalformedLegacyTreesAreRejected)
 {
-    auto node = [](ByteBuilder& b, int32_t children) {
+    auto node = [](ByteBuilder& b, int32_t children)
+    {
         b.Text("int");
         b.Text("x");
         for (int32_t v : {4, 0, 0, 1})
