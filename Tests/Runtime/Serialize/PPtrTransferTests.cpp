@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/StreamedResource.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,39 @@ TEST(PPtrTransfer, RemapHandsEveryPointerToTheFunctorWithItsMetaFlags)
         EXPECT_EQ(IDs(value), c.expected) << c.writeBack;
         EXPECT_EQ(remapper.GetMetaFlags(), 0u) << "the array's flags are popped after it";
     }
+}
+
+TEST(StreamedResourceTransfer, RangeTravelsThroughEveryPass)
+{
+    StreamedResource resource;
+    resource.m_Source = "archive:/CAB-1/CAB-1.resS";
+    resource.m_Offset = 0x100000000ULL + 16;
+    resource.m_Size = 4096;
+    dynamic_array<uint8_t> bytes = WriteToBytes(resource);
+    ASSERT_EQ(bytes.size(), 4u + 28u + 8u + 8u) << "25 path bytes padded to 28";
+    EXPECT_EQ(ValueAt<uint64_t>(bytes, 32), resource.m_Offset);
+
+    StreamedResource read;
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(read, bytes));
+    EXPECT_EQ(read.m_Source, "archive:/CAB-1/CAB-1.resS");
+    EXPECT_EQ(read.m_Offset, resource.m_Offset);
+    EXPECT_EQ(read.m_Size, 4096u);
+
+    TypeTree tree;
+    GenerateTypeTree(resource, "StreamedResource", tree, 0);
+    TypeTreeIterator source = tree.Root().FirstChild();
+    EXPECT_STREQ(source.TypeName(), "string");
+    EXPECT_EQ(source.GetNode().m_MetaFlag & 0x1u, 0x1u);
+    EXPECT_STREQ(source.NextSibling().TypeName(), "UInt64");
+    EXPECT_STREQ(tree.Root().LastChild().Name(), "m_Size");
+
+    dynamic_array<uint8_t> swapped = bytes;
+    ReverseByTree(tree.Root(), swapped, 0);
+    StreamedResource swappedRead;
+    ASSERT_TRUE(ReadFromBytes<SwappedBinaryStreamReader>(swappedRead, swapped));
+    EXPECT_EQ(swappedRead.m_Offset, resource.m_Offset);
+    StreamedResource tolerant;
+    ASSERT_TRUE(ReadTolerantFromBytes(tolerant, "StreamedResource", tree, swapped, kSwapEndianess));
+    EXPECT_EQ(tolerant.m_Source, "archive:/CAB-1/CAB-1.resS");
+    EXPECT_EQ(tolerant.m_Size, 4096u);
 }
