@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ protected:
                 DestroyObjectInstance(object);
         }
         FreshObjectRegistry::TearDown();
+    }
+
+    // Destroys a tracked object before the test ends.
+    void Destroy(Object* object)
+    {
+        m_Registered.erase(std::find(m_Registered.begin(), m_Registered.end(), object));
+        DestroyObjectInstance(object);
     }
 
     // Unregistered when instanceID is given (as a loaded object would be), else registered with a new ID.
@@ -186,7 +194,7 @@ TEST_F(AfterLoadQueueTest, WithoutConsistencyChecksAndDestroyedObjectsSkipped)
     KindObject* destroyed = NewKind(28, "destroyed");
     queue.Add(kept);
     queue.Add(destroyed);
-    DestroyObjectInstance(destroyed);
+    Destroy(destroyed);
 
     queue.AfterLoadAll(8, false);
     EXPECT_EQ(events, (Events{"kept 8"}));

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -46,6 +47,13 @@ protected:
                 DestroyObjectInstance(node);
         }
         FreshObjectRegistry::TearDown();
+    }
+
+    // Destroys a tracked object before the test ends.
+    void Destroy(Object* object)
+    {
+        m_Nodes.erase(std::find(m_Nodes.begin(), m_Nodes.end(), object));
+        DestroyObjectInstance(object);
     }
 
     GraphNode* NewNode(bool registered = true)
@@ -99,7 +107,7 @@ TEST_F(ReferencedObjects, LoadsFileObjectsAndSkipsMissingOnes)
     root->children.push_back(PPtr<Object>(10002));
     root->children.push_back(To(gone));
     root->children.push_back(PPtr<Object>(10004)); // stored nowhere
-    DestroyObjectInstance(gone);
+    Destroy(gone);
 
     InstanceIDSet collected;
     CollectReferencedObjects(*root, collected);
