@@ -14,7 +14,7 @@ constexpr int32_t kTextAssetClassID = 49;
 template <typename TransferFunction> void ScriptPropertiesHash::Transfer(TransferFunction& transfer)
 {
     for (int i = 0; i < 16; ++i)
-        transfer.Transfer(bytes[i], kHashByteNames[i]);
+        transfer.Transfer(hash.bytes[i], kHashByteNames[i]);
 }
 
 MonoScript::MonoScript(int32_t label, CreationMode mode) : NamedObject(label, mode)

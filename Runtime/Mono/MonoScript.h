@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
 
 #include <cstdint>
 
-// The 16-byte hash of a script's serialized properties, stored as sixteen
-// single bytes "bytes[0]" to "bytes[15]" of type "Hash128".
+// The hash of a script's serialized properties, stored as sixteen single
+// bytes "bytes[0]" to "bytes[15]" of type "Hash128".
 struct ScriptPropertiesHash
 {
-    uint8_t bytes[16] = {};
+    Hash128 hash;
 
     static const char* GetTypeString() { return "Hash128"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);

@@ -98,7 +98,7 @@ TEST_F(SerializedObjectCopy, RefusesObjectsOfOtherClassesOrLayouts)
     MonoScript* script = New<MonoScript>();
     script->SetName("Script");
     {
-        LogCapture log;
+        PrintedLogCapture log;
         EXPECT_FALSE(CopySerialized(*behaviour, *script));
         EXPECT_EQ(log.Count("Source and Destination Types do not match"), 1);
     }
@@ -109,7 +109,7 @@ TEST_F(SerializedObjectCopy, RefusesObjectsOfOtherClassesOrLayouts)
     extended->extended = true;
     extended->value = 7;
     {
-        LogCapture log;
+        PrintedLogCapture log;
         EXPECT_FALSE(CopySerialized(*extended, *plain));
         EXPECT_EQ(log.Count("Source and Destination Types do not match"), 1);
     }
@@ -138,7 +138,7 @@ TEST_F(SerializedObjectCopy, MemoryRoundTripAndTruncatedData)
 
     bytes.resize(bytes.size() - 6);
     MonoScript* truncated = New<MonoScript>();
-    LogCapture log;
+    PrintedLogCapture log;
     EXPECT_FALSE(ReadObjectFromVector(*truncated, bytes, 0));
     EXPECT_EQ(log.Count("Error while reading serialized data."), 1);
 }
