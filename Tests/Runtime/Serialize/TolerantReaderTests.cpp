@@ -250,6 +250,22 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_Values[2], 5);
              EXPECT_EQ(current.m_After, "x");
          }},
+        {"array count stored as UInt16",
+         [] {
+             Values<int32_t> shape;
+             TypeTree tree;
+             GenerateTypeTree(shape, "Thing", tree, 0);
+             TypeTreeNode& size = tree.GetNode(TypeTree::FindChildByPath(tree.Root(), "m_Values.Array.size"));
+             size.m_TypeStrOffset = kCommonStringBit | GetCommonStringOffset(CommonString::kUInt16);
+             size.m_ByteSize = 2;
+             // u16 count 2, the two ints, then "z" with its padding.
+             dynamic_array<uint8_t> bytes = Bytes({2, 0, 7, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 'z', 0});
+             Values<int32_t> current;
+             EXPECT_TRUE(ReadTolerantFromBytes(current, "Thing", tree, bytes));
+             ASSERT_EQ(current.m_Values.size(), 2u);
+             EXPECT_EQ(current.m_Values[1], 9);
+             EXPECT_EQ(current.m_After, "z");
+         }},
         {"array of structs whose members changed",
          []
          {
