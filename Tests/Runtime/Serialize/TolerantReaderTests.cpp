@@ -251,7 +251,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_After, "x");
          }},
         {"array count stored as UInt16",
-         [] {
+         []
+         {
              Values<int32_t> shape;
              TypeTree tree;
              GenerateTypeTree(shape, "Thing", tree, 0);
