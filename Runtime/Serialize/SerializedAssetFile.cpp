@@ -1,10 +1,13 @@
 #include "Runtime/Serialize/SerializedAssetFile.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -664,15 +668,25 @@ void SerializedAssetFile::ReadObject(int64_t localID, int32_t mode, bool persist
         object.SetHideFlags(Object::kHideFlagsMask);
 }
 
-void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uint64_t read, Object&) const
+void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uint64_t read,
+                                         Object& object) const
 {
     if (classID == kScriptComponentClassID)
     {
+        std::string name = "script unknown or not yet loaded";
+        if (object.GetClassID() == MonoBehaviour::kClassID)
+        {
+            int32_t scriptID = static_cast<MonoBehaviour&>(object).GetScript().GetInstanceID();
+            Object* script = scriptID != 0 ? FindObjectForLoading(scriptID, kFindOnLoadingThread) : nullptr;
+            if (script != nullptr && script->GetClassID() == MonoScript::kClassID)
+                name =
+                    std::string("probably ") + static_cast<MonoScript*>(script)->GetScriptClassName() + "?";
+        }
         LogErrorf(
             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "
             "expected %d bytes)\nDid you #ifdef ORVEL_EDITOR a section of your serialized properties in any "
             "of your scripts?",
-            "script unknown or not yet loaded", static_cast<int32_t>(read), static_cast<int32_t>(expected));
+            name.c_str(), static_cast<int32_t>(read), static_cast<int32_t>(expected));
         return;
     }
     const char* name = Object::ClassNameOfID(classID);

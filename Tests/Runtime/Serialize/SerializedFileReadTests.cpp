@@ -1,5 +1,9 @@
 #include "SerializedFileTestSupport.h"
 
+#include "Runtime/BaseClasses/FakePersistentManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
 #include <cstring>
@@ -488,5 +492,45 @@ TEST_F(SerializedFileThreaded, MissingFileIsInvalid)
     SerializedAssetFile* file = Open(m_Folder + "/absent.assets", 0, &result);
     EXPECT_EQ(result, kSerializedFileInvalid);
     EXPECT_STREQ(file->GetOpenError().reason, "the file cannot be opened");
+    file->Release();
+}
+
+TEST_F(SerializedFileThreaded, ScriptComponentMismatchNamesTheScriptTheLoaderFinds)
+{
+    RegisterClass_MonoBehaviour();
+    RegisterClass_MonoScript();
+    FakePersistentManager manager;
+    MonoScript script(kMemBaseObject, kCreationModeNormal);
+    script.SetClassName("PlayerController");
+    manager.AddStoredObject(30000, FileReference{0, 77});
+    manager.SetPending(30000, &script);
+
+    MonoBehaviour behaviour(kMemBaseObject, kCreationModeNormal);
+    behaviour.SetScript(PPtr<MonoScript>(30000));
+    TypeTree tree(kMemTypeTree);
+    GenerateObjectTypeTree(static_cast<Object&>(behaviour), tree, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter stream(kReadWriteFromSerializedFile);
+    stream.GetCachedWriter().Start(&sink);
+    static_cast<Object&>(behaviour).VirtualTransferWrite(stream);
+    stream.GetCachedWriter().End();
+    bytes.resize(bytes.size() + 4, 0);
+
+    SerializedFileWriter writer(SerializedFileWriteSettings{});
+    writer.AddType(MonoBehaviour::kClassID, &tree);
+    writer.AddObject(1, MonoBehaviour::kClassID, MonoBehaviour::kClassID, bytes.data(), bytes.size());
+    int32_t result;
+    SerializedAssetFile* file = Open(WriteFile(writer), 0, &result);
+    ASSERT_EQ(result, kSerializedFileOpened);
+    MonoBehaviour loaded(kMemBaseObject, kCreationModeLoadingThread);
+    const TypeTree* stored;
+    bool tolerant;
+    file->ReadObject(1, 1, true, &stored, &tolerant, loaded);
+    EXPECT_FALSE(tolerant);
+    EXPECT_EQ(loaded.GetScript().GetInstanceID(), 30000);
+    EXPECT_TRUE(
+        Logged("A script behaviour (probably PlayerController?) has a different serialization layout"))
+        << (m_Errors.empty() ? "nothing logged" : m_Errors.back());
     file->Release();
 }
