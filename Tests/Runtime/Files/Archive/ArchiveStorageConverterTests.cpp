@@ -77,8 +77,8 @@ TEST(ArchiveStorageConverter, SameOutputWholeOrByteByByte)
         size_t variant;
         uint32_t target;
         bool copy;
-    } cases[] = {{0, kCompressionLz4, true},  {1, kCompressionLz4, true},   {3, kCompressionLz4, false},
-                 {4, kCompressionLz4, false}, {5, kCompressionNone, true},  {0, kCompressionNone, false},
+    } cases[] = {{0, kCompressionLz4, true},  {1, kCompressionLz4, true},  {3, kCompressionLz4, false},
+                 {4, kCompressionLz4, false}, {5, kCompressionNone, true}, {0, kCompressionNone, false},
                  {9, kCompressionLz4, false}, {10, kCompressionLz4, true}, {8, kCompressionLz4, true}};
     for (const Case& c : cases)
     {
