@@ -1,6 +1,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/Compressor.h"
@@ -13,30 +14,6 @@ constexpr uint64_t kStreamOutputSize = 0x20000;
 constexpr uint64_t kCopyPieceSize = 0x8000;
 constexpr uint64_t kMaxBlockSize = 0xFFFFFFFFu;
 constexpr uint32_t kLegacyStreamVersion = 3;
-
-// CRC-32 with the reflected polynomial 0xEDB88320; the caller starts at
-// 0xFFFFFFFF and complements the result.
-uint32_t UpdateCrc32(uint32_t crc, const uint8_t* bytes, uint64_t count)
-{
-    static const auto table = []
-    {
-        struct Table
-        {
-            uint32_t values[256];
-        } result{};
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-            result.values[i] = value;
-        }
-        return result;
-    }();
-    for (uint64_t i = 0; i < count; ++i)
-        crc = table.values[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
 
 void LogCreatorError(const char* format, const String& path)
 {
@@ -77,7 +54,7 @@ bool ArchiveStorageCreator::Create(const char* path, bool blocksInfoAtStart)
     m_Directory.clear();
     m_TotalCompressed = 0;
     m_TotalUncompressed = 0;
-    m_Crc = 0xFFFFFFFFu;
+    m_Crc = CRC32Begin();
     m_Finalized = false;
     m_BlocksInfoAtStart = blocksInfoAtStart || m_Layout != kArchiveLayoutFS;
     m_Header = ArchiveStorageHeader();
@@ -177,7 +154,7 @@ bool ArchiveStorageCreator::AddData(const void* bytes, uint64_t count)
 
 bool ArchiveStorageCreator::WriteChunk(const uint8_t* bytes, uint32_t size)
 {
-    m_Crc = UpdateCrc32(m_Crc, bytes, size);
+    m_Crc = CRC32Update(m_Crc, bytes, size);
     const uint8_t* written = bytes;
     uint64_t writtenSize = size;
     if (m_Compressor != nullptr)
@@ -233,7 +210,7 @@ bool ArchiveStorageCreator::WriteStreamed(const uint8_t* bytes, uint64_t count, 
 
 bool ArchiveStorageCreator::WriteStreamPiece(const uint8_t* bytes, uint64_t count, bool final)
 {
-    m_Crc = UpdateCrc32(m_Crc, bytes, count);
+    m_Crc = CRC32Update(m_Crc, bytes, count);
     uint64_t produced = 0;
     if (m_Compressor == nullptr)
     {
@@ -339,7 +316,7 @@ bool ArchiveStorageCreator::Finalize(uint32_t& crc)
             return false;
         }
     }
-    m_Crc = ~m_Crc;
+    m_Crc = CRC32Finish(m_Crc);
     bool ok = m_Layout == kArchiveLayoutFS ? FinalizeFS() : FinalizeLegacy();
     if (!ok)
         return false;

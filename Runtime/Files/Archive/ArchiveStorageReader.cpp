@@ -455,9 +455,14 @@ int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint
         uint64_t got = RawRead(m_CompressedStarts[block] + inner, length, buffer, failed);
         return failed ? -1 : static_cast<int64_t>(got);
     }
+    // Looking up and acquiring under one hold of the cache mutex: two readers
+    // missing the same block cannot both start decoding it.
+    m_CacheMutex.Lock();
     CachedBlock* entry = FindCachedBlock(block, inner);
     int32_t result = 0;
-    if (entry == nullptr)
+    if (entry != nullptr)
+        m_CacheMutex.Unlock();
+    else
         entry = AcquireBlock(block, result);
     if (entry == nullptr)
         return result < 0 ? -1 : 0;
@@ -491,7 +496,6 @@ int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint
 CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inner)
 {
     bool streamed = m_BlocksInfo.blocks[block].IsStreamed();
-    m_CacheMutex.Lock();
     for (CachedBlock* entry : m_Cache)
     {
         if (entry->blockIndex != static_cast<int32_t>(block))
@@ -506,12 +510,8 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
                 Thread::Sleep(kBusyPollSeconds);
             m_CacheMutex.Lock();
             if (entry->blockIndex == static_cast<int32_t>(block))
-            {
-                m_CacheMutex.Unlock();
                 return entry;
-            }
             entry->users.fetch_sub(1);
-            m_CacheMutex.Unlock();
             return nullptr;
         }
         if (!ClaimBusy(entry))
@@ -520,18 +520,15 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
         if (inner >= entry->windowStart && inner <= windowEnd)
         {
             entry->users.fetch_add(1);
-            m_CacheMutex.Unlock();
             return entry;
         }
         entry->busy.store(0);
     }
-    m_CacheMutex.Unlock();
     return nullptr;
 }
 
 CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
 {
-    m_CacheMutex.Lock();
     double now = NowSeconds();
     CachedBlock* aged = nullptr;
     CachedBlock* idle = nullptr;
