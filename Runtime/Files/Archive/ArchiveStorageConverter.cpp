@@ -80,18 +80,27 @@ ArchiveStorageConverter::~ArchiveStorageConverter()
 
 int32_t ArchiveStorageConverter::FeedData(const void* bytes, uint64_t count)
 {
-    if (m_Input->Write(m_BytesReceived.load(), count, bytes) != count)
-        return -1;
-    m_BytesReceived += count;
-    if (!m_Threaded)
-        return Step();
-    if (m_Failed.load())
-        return -1;
-    if (!m_Thread.IsRunning() && !m_Thread.Run(&ArchiveStorageConverter::WorkerEntry, this, 0, -1))
-        return -1;
-    if (!m_InputComplete.load())
-        m_Dispatch.Signal();
-    return 0;
+    if (m_Threaded)
+    {
+        if (m_Failed.load())
+            return -1;
+        if (!m_Thread.IsRunning() && !m_Thread.Run(&ArchiveStorageConverter::WorkerEntry, this, 0, -1))
+            return -1;
+    }
+    // Written one ring block at a time, waking the worker after each: a
+    // writer held by flow control always has a worker to release it.
+    const uint8_t* input = static_cast<const uint8_t*>(bytes);
+    for (uint64_t done = 0; done < count;)
+    {
+        uint64_t piece = std::min(count - done, kInputBlockSize);
+        if (m_Input->Write(m_BytesReceived.load(), piece, input + done) != piece)
+            return -1;
+        m_BytesReceived += piece;
+        done += piece;
+        if (m_Threaded && !m_InputComplete.load())
+            m_Dispatch.Signal();
+    }
+    return m_Threaded ? 0 : Step();
 }
 
 void* ArchiveStorageConverter::WorkerEntry(void* data)

@@ -194,3 +194,18 @@ TEST(ArchiveStorageConverterThreaded, MatchesUnthreadedOutput)
         ExpectArchiveHolds(dir.Path("threaded"), stream);
     }
 }
+
+// Pieces far larger than the input ring: the feeding thread is held by flow
+// control while the worker catches up, and neither waits for the other forever.
+TEST(ArchiveStorageConverterThreaded, LargePiecesUnderFlowControl)
+{
+    ArchiveTempDir dir;
+    std::vector<uint8_t> payload = MakeArchivePayload(3u << 20, 25);
+    std::string source = dir.Path("source");
+    std::vector<uint8_t> stream = WriteTestArchive(source, kArchiveVariants[0], payload, 0x10000);
+    std::vector<uint8_t> input = ReadWholeFile(source);
+    ASSERT_TRUE(Convert(input, dir.Path("plain"), kCompressionNone, 0, false));
+    ASSERT_TRUE(Convert(input, dir.Path("threaded"), kCompressionNone, 1u << 20, true));
+    EXPECT_TRUE(ReadWholeFile(dir.Path("plain")) == ReadWholeFile(dir.Path("threaded")));
+    ExpectArchiveHolds(dir.Path("threaded"), stream);
+}
