@@ -4,6 +4,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Compression/Compressor.h"
+#include "Runtime/Files/FileSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,14 +75,19 @@ ArchiveStorageReader::~ArchiveStorageReader()
 
 int32_t ArchiveStorageReader::Open(const char* path)
 {
-    if (!m_File.Open(path, ArchiveDiskFile::kRead))
+    bool useFileSystem = GetFileSystem() != nullptr;
+    ArchiveSource& source = useFileSystem ? static_cast<ArchiveSource&>(m_Accessor) : m_File;
+    if (useFileSystem ? !m_Accessor.Open(path) : !m_File.Open(path, ArchiveDiskFile::kRead))
     {
         ORVEL_LOG_ERROR(Format("Unable to open archive file: %s", path).c_str());
         return kOpenInvalid;
     }
-    int32_t result = Open(m_File, path);
+    int32_t result = Open(source, path);
     if (result != kOpenOk)
+    {
+        m_Accessor.Close();
         m_File.Close();
+    }
     return result;
 }
 

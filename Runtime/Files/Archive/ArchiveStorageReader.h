@@ -5,6 +5,7 @@
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Archive/ArchiveDiskFile.h"
+#include "Runtime/Files/Archive/ArchiveFileAccessorSource.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 
 #include <atomic>
@@ -34,6 +35,8 @@ public:
 
     ArchiveStorageReader();
 
+    // Through the engine file system when it runs (any handler's paths),
+    // else straight from the local disk (tools that do not start it).
     int32_t Open(const char* path);
     // Opens over a source the caller keeps alive as long as this reader; the
     // name appears in messages.
@@ -106,6 +109,7 @@ private:
     bool m_CollectorFailed = false;
     Mutex m_CollectorMutex;
     ArchiveDiskFile m_File;
+    ArchiveFileAccessorSource m_Accessor;
     ArchiveSource* m_Source = nullptr;
     String m_Name;
     uint64_t m_DataOffset = 0;
