@@ -530,9 +530,19 @@ const SerializedTypeEntry* SerializedAssetFile::FindType(int32_t typeID) const
 
 const ObjectTableEntry* SerializedAssetFile::FindObject(int64_t localID) const
 {
+    // Objects are mostly asked for in table order: try the one after the last found first.
+    size_t next = m_LastFoundObject + 1;
+    if (next < m_Objects.size() && m_Objects[next].first == localID)
+    {
+        m_LastFoundObject = next;
+        return &m_Objects[next].second;
+    }
     auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
                                [](const auto& object, int64_t id) { return object.first < id; });
-    return it != m_Objects.end() && it->first == localID ? &it->second : nullptr;
+    if (it == m_Objects.end() || it->first != localID)
+        return nullptr;
+    m_LastFoundObject = static_cast<size_t>(it - m_Objects.begin());
+    return &it->second;
 }
 
 bool SerializedAssetFile::ResizeExternals(size_t count)
