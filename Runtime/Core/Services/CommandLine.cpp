@@ -1,0 +1,103 @@
+#include "Runtime/Core/Services/CommandLine.h"
+
+#include <cstring>
+
+namespace
+{
+int s_ArgumentCount = 0;
+const char* const* s_Arguments = nullptr;
+bool s_BatchMode = false;
+bool s_Automated = false;
+bool s_RunNativeTests = false;
+int s_StackTraceLogType = -1;
+
+char ToLowerASCII(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCaseASCII(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (ToLowerASCII(*a) != ToLowerASCII(*b))
+            return false;
+    return *a == *b;
+}
+
+bool IsOption(const char* argument, const char* name)
+{
+    return argument != nullptr && argument[0] == '-' && EqualsIgnoringCaseASCII(argument + 1, name);
+}
+
+int FindOption(const char* name)
+{
+    for (int i = 0; i < s_ArgumentCount; ++i)
+        if (IsOption(s_Arguments[i], name))
+            return i;
+    return -1;
+}
+
+int ParseStackTraceLogType(const char* value, int current)
+{
+    if (std::strcmp(value, "None") == 0)
+        return 0;
+    if (std::strcmp(value, "ScriptOnly") == 0)
+        return 1;
+    if (std::strcmp(value, "Full") == 0)
+        return 2;
+    return current;
+}
+} // namespace
+
+void SetupCommandLine(int argc, const char* const* argv)
+{
+    s_ArgumentCount = argv != nullptr && argc > 0 ? argc : 0;
+    s_Arguments = argv;
+    s_BatchMode = HasCommandLineArgument("batchmode");
+    s_Automated = HasCommandLineArgument("automated");
+    s_RunNativeTests = HasCommandLineArgument("runNativeTests");
+    s_StackTraceLogType = -1;
+    if (HasCommandLineArgument("stackTraceLogType"))
+        s_StackTraceLogType = ParseStackTraceLogType(GetFirstValueForArgument("stackTraceLogType"), -1);
+}
+
+bool HasCommandLineArgument(const char* name)
+{
+    return FindOption(name) >= 0;
+}
+
+dynamic_array<const char*> GetValuesForArgument(const char* name)
+{
+    dynamic_array<const char*> values;
+    int option = FindOption(name);
+    if (option < 0)
+        return values;
+    for (int i = option + 1; i < s_ArgumentCount && s_Arguments[i] != nullptr && s_Arguments[i][0] != '-';
+         ++i)
+        values.push_back(s_Arguments[i]);
+    return values;
+}
+
+const char* GetFirstValueForArgument(const char* name)
+{
+    int option = FindOption(name);
+    if (option < 0 || option + 1 >= s_ArgumentCount)
+        return "";
+    const char* value = s_Arguments[option + 1];
+    return value != nullptr && value[0] != '-' ? value : "";
+}
+
+bool IsHumanControllingUs()
+{
+    return !(s_BatchMode || s_Automated);
+}
+
+bool IsRunningNativeTests()
+{
+    return s_RunNativeTests;
+}
+
+int GetCommandLineStackTraceLogType()
+{
+    return s_StackTraceLogType;
+}

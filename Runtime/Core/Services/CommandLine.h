@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+// The process command line as the entry point received it. The vector is not
+// copied: it must stay valid for the life of the process (argv does). It is
+// set once before other threads exist and only read afterwards.
+//
+// An option is an argument "-name" (one dash, name compared ASCII
+// case-insensitively); its values are the arguments after it up to the next
+// argument that begins with "-".
+void SetupCommandLine(int argc, const char* const* argv);
+
+bool HasCommandLineArgument(const char* name);
+// Values of the first occurrence of the option; empty when it is absent.
+dynamic_array<const char*> GetValuesForArgument(const char* name);
+// The first value, or "" when the option is absent or has no value.
+const char* GetFirstValueForArgument(const char* name);
+
+// Flags computed by SetupCommandLine from "-batchmode", "-automated" and
+// "-runNativeTests".
+bool IsHumanControllingUs();
+bool IsRunningNativeTests();
+
+// The stack-trace log type chosen by "-stackTraceLogType None|ScriptOnly|Full"
+// (0, 1, 2), or -1 when the command line chose none.
+int GetCommandLineStackTraceLogType();

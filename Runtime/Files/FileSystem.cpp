@@ -1,0 +1,140 @@
+#include "Runtime/Files/FileSystem.h"
+
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
+
+#include <cstring>
+
+namespace
+{
+FileSystem* s_FileSystem = nullptr;
+
+// Guarded by s_CurrentDirectoryLock: any thread may resolve a relative path.
+char s_CurrentDirectory[kFilePathBufferSize] = {};
+Mutex s_CurrentDirectoryLock;
+} // namespace
+
+FileSystem::FileSystem()
+    : m_Local(OrvelNew<LocalFileSystemiPhone>(kMemFile)), m_Root(m_Local), m_Mounts(kMemFile)
+{
+}
+
+FileSystem::~FileSystem()
+{
+    OrvelDelete(m_Local, kMemFile);
+}
+
+FileSystemHandler* FileSystem::FindHandler(const char* path)
+{
+    Mutex::AutoLock lock(m_MountLock);
+    for (size_t i = m_Mounts.size(); i-- > 0;)
+        if (m_Mounts[i]->HandlesPath(path))
+            return m_Mounts[i];
+    return m_Root;
+}
+
+void FileSystem::Mount(FileSystemHandler* handler)
+{
+    if (handler == nullptr)
+        return;
+    Mutex::AutoLock lock(m_MountLock);
+    m_Mounts.push_back(handler);
+}
+
+void FileSystem::Unmount(FileSystemHandler* handler)
+{
+    Mutex::AutoLock lock(m_MountLock);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Mounts.size(); ++i)
+        if (m_Mounts[i] != handler)
+            m_Mounts[kept++] = m_Mounts[i];
+    m_Mounts.resize(kept);
+}
+
+bool FileSystem::IsAbsolute(const char* path)
+{
+    {
+        Mutex::AutoLock lock(m_MountLock);
+        for (FileSystemHandler* handler : m_Mounts)
+            if (handler->IsAbsolute(path))
+                return true;
+    }
+    return m_Local->IsAbsolute(path);
+}
+
+String FileSystem::ToAbsolute(const char* path)
+{
+    {
+        Mutex::AutoLock lock(m_MountLock);
+        for (FileSystemHandler* handler : m_Mounts)
+            if (handler->IsAbsolute(path))
+                return String(path);
+    }
+    return m_Local->ToAbsolute(path);
+}
+
+bool FileSystem::Enumerate(const char* path, dynamic_array<FileEntryInfo>& outList, bool recursive,
+                           uint32_t filterFlags)
+{
+    FileSystemEntry entry(path);
+    if (entry.Handler() == nullptr)
+        return false;
+    uint64_t reserved = 0;
+    return entry.Handler()->Enumerate(entry, outList, recursive, &reserved, filterFlags);
+}
+
+bool FileSystem::DeletePath(const char* path, bool recursive)
+{
+    FileSystemEntry entry(path);
+    return entry.Delete(recursive);
+}
+
+String FileSystem::GetCurrentDirectory()
+{
+    Mutex::AutoLock lock(s_CurrentDirectoryLock);
+    return String(s_CurrentDirectory);
+}
+
+String FileSystem::SetCurrentDirectory(const char* path)
+{
+    Mutex::AutoLock lock(s_CurrentDirectoryLock);
+    String previous(s_CurrentDirectory);
+    size_t length = path != nullptr ? strnlen(path, kFilePathBufferSize) : 0;
+    if (length > kMaxFilePathLength)
+    {
+        ORVEL_LOG_ERROR("Current directory of more than 1039 bytes refused");
+        return previous;
+    }
+    std::memcpy(s_CurrentDirectory, path != nullptr ? path : "", length);
+    s_CurrentDirectory[length] = '\0';
+    return previous;
+}
+
+String FileSystem::GetApplicationFolder()
+{
+    return m_Local->GetApplicationFolder();
+}
+
+String FileSystem::GetLastErrorText()
+{
+    return m_Local->GetLastErrorText();
+}
+
+void InitializeFileSystem()
+{
+    if (s_FileSystem == nullptr)
+        s_FileSystem = OrvelNew<FileSystem>(kMemFile);
+}
+
+void CleanupFileSystem()
+{
+    OrvelDelete(s_FileSystem, kMemFile);
+    s_FileSystem = nullptr;
+}
+
+FileSystem* GetFileSystem()
+{
+    return s_FileSystem;
+}
