@@ -57,10 +57,10 @@ bool SingleBlockMemoryFileData::Grow(uint64_t capacity)
     return true;
 }
 
-bool SingleBlockMemoryFileData::LockData(void** outPointer)
+bool SingleBlockMemoryFileData::LockData(void*& outPointer)
 {
     m_Lock.Lock();
-    *outPointer = m_Length != 0 ? m_Bytes : nullptr;
+    outPointer = m_Length != 0 ? m_Bytes : nullptr;
     return true;
 }
 
@@ -141,15 +141,15 @@ bool MultiBlocksMemoryFileData::ResizeBlockList(size_t count)
     return true;
 }
 
-bool MultiBlocksMemoryFileData::LockData(void** outPointer)
+bool MultiBlocksMemoryFileData::LockData(void*& outPointer)
 {
     m_Lock.Lock();
-    *outPointer = nullptr;
+    outPointer = nullptr;
     if (m_Size == 0)
         return true;
     if (m_Size <= m_BlockSize && m_Blocks[0] != nullptr)
     {
-        *outPointer = m_Blocks[0];
+        outPointer = m_Blocks[0];
         return true;
     }
     void* copy = m_Size <= SIZE_MAX / 2 ? ORVEL_MALLOC(m_Label, static_cast<size_t>(m_Size)) : nullptr;
@@ -159,7 +159,7 @@ bool MultiBlocksMemoryFileData::LockData(void** outPointer)
         return false;
     }
     Read(0, m_Size, copy);
-    *outPointer = copy;
+    outPointer = copy;
     return true;
 }
 

@@ -16,7 +16,7 @@ public:
     // One contiguous pointer to the whole contents, valid until UnlockData;
     // the contents stay locked in between (other threads' reads and writes
     // wait). False when the kind cannot give one.
-    virtual bool LockData(void** outPointer) = 0;
+    virtual bool LockData(void*& outPointer) = 0;
     virtual void UnlockData(void* pointer) = 0;
     virtual uint64_t Read(uint64_t position, uint64_t size, void* buffer) = 0;
     virtual uint64_t Write(uint64_t position, uint64_t size, const void* buffer) = 0;
@@ -35,7 +35,7 @@ public:
     SingleBlockMemoryFileData(int32_t label, void* memory, uint64_t size, bool takeOwnership);
     ~SingleBlockMemoryFileData() override;
 
-    bool LockData(void** outPointer) override;
+    bool LockData(void*& outPointer) override;
     void UnlockData(void* pointer) override;
     uint64_t Read(uint64_t position, uint64_t size, void* buffer) override;
     uint64_t Write(uint64_t position, uint64_t size, const void* buffer) override;
@@ -65,7 +65,7 @@ public:
 
     // A single written block is handed out as it is; anything else as a
     // fresh copy that UnlockData frees.
-    bool LockData(void** outPointer) override;
+    bool LockData(void*& outPointer) override;
     void UnlockData(void* pointer) override;
     uint64_t Read(uint64_t position, uint64_t size, void* buffer) override;
     // Stops early (returning the count written) when memory runs out.

@@ -72,13 +72,13 @@ TEST(MultiBlocksMemoryFileData, LockDataGivesTheWholeContentsContiguously)
     auto* blocks = OrvelNew<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
     DataHolder holder(blocks);
     void* pointer = reinterpret_cast<void*>(1);
-    ASSERT_TRUE(blocks->LockData(&pointer));
+    ASSERT_TRUE(blocks->LockData(pointer));
     EXPECT_EQ(nullptr, pointer);
     blocks->UnlockData(pointer);
 
     std::vector<uint8_t> bytes = Pattern(20000, 1);
     blocks->Write(0, bytes.size(), bytes.data());
-    ASSERT_TRUE(blocks->LockData(&pointer));
+    ASSERT_TRUE(blocks->LockData(pointer));
     // The lock is recursive: the same thread may read while holding it.
     std::vector<uint8_t> read(10);
     EXPECT_EQ(10u, blocks->Read(0, read.size(), read.data()));

@@ -1,5 +1,5 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Files/MemoryFileRingBuffer.h"
+#include "Runtime/Files/RingBufferMemoryFileData.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(RingBufferMemoryFileData, WritesAppendAndReadsStayWithinTheHeldRange)
     EXPECT_EQ(0, std::memcmp(bytes.data() + 1000, read.data(), 1000));
 
     void* pointer = &read;
-    EXPECT_FALSE(ring->LockData(&pointer));
+    EXPECT_FALSE(ring->LockData(pointer));
     EXPECT_EQ(nullptr, pointer);
     ring->ReleaseWithLabel(kMemFile);
 }

@@ -17,7 +17,7 @@ public:
     ~RingBufferMemoryFileData() override;
 
     // No contiguous view: false.
-    bool LockData(void** outPointer) override;
+    bool LockData(void*& outPointer) override;
     void UnlockData(void* pointer) override;
     // Nothing before the released offset or past what was written.
     uint64_t Read(uint64_t position, uint64_t size, void* buffer) override;

@@ -1,4 +1,4 @@
-#include "Runtime/Files/MemoryFileRingBuffer.h"
+#include "Runtime/Files/RingBufferMemoryFileData.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -98,9 +98,9 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
         FreeWithLabel(block, m_Label);
 }
 
-bool RingBufferMemoryFileData::LockData(void** outPointer)
+bool RingBufferMemoryFileData::LockData(void*& outPointer)
 {
-    *outPointer = nullptr;
+    outPointer = nullptr;
     return false;
 }
 
