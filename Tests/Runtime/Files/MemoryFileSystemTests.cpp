@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -255,4 +257,62 @@ TEST_F(MemoryFileSystemTest, OnlyTheRootLeftAfterTheLastDelete)
     FileSystemEntry root = Entry("mem:/");
     EXPECT_TRUE(m_Memory.Exists(root));
     EXPECT_TRUE(m_Memory.IsDirectory(root));
+}
+
+TEST(MemoryFileSystemThreaded, ThreadsWorkOnTheirOwnFilesWhileTheTreeIsListed)
+{
+    MemoryFileSystem memory("mem:/");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    auto bind = [&](const std::string& path)
+    {
+        FileSystemEntry entry;
+        entry.SetPathText(path.c_str());
+        memory.Attach(entry);
+        return entry;
+    };
+    auto worker = [&](int id)
+    {
+        for (int round = 0; round < 200; ++round)
+        {
+            std::string path = "mem:/t" + std::to_string(id) + "/f" + std::to_string(round % 5);
+            std::string text = path + "#" + std::to_string(round);
+            FileAccessor writer;
+            uint64_t count = 0;
+            if (!writer.Open(bind(path), kFileWrite, 0) || !writer.Write(text.size(), text.data(), &count))
+                ++wrong;
+            writer.Close();
+            FileAccessor reader;
+            std::string read(text.size(), '\0');
+            if (!reader.Open(bind(path), kFileRead, 0) || !reader.Read(read.size(), read.data(), &count) ||
+                read != text)
+                ++wrong;
+            reader.Close();
+            if (round % 3 == 0)
+            {
+                FileSystemEntry entry = bind(path);
+                wrong += memory.Delete(entry, false) ? 0 : 1;
+            }
+        }
+    };
+    std::thread lister(
+        [&]
+        {
+            while (!stop.load())
+            {
+                dynamic_array<FileEntryInfo> list;
+                uint64_t reserved = 0;
+                FileSystemEntry root = bind("mem:/");
+                memory.Enumerate(root, list, true, &reserved, 0);
+                for (const FileEntryInfo& info : list)
+                    wrong += std::string(info.path).rfind("mem:/t", 0) == 0 ? 0 : 1;
+            }
+        });
+    std::thread workers[4] = {std::thread(worker, 0), std::thread(worker, 1), std::thread(worker, 2),
+                              std::thread(worker, 3)};
+    for (std::thread& thread : workers)
+        thread.join();
+    stop = true;
+    lister.join();
+    EXPECT_EQ(0, wrong.load());
 }
