@@ -1,5 +1,5 @@
-// POSIX unnamed semaphores stand in for the dispatch semaphores of the
-// original platform; each lives in its own labelled block.
+// Each semaphore is a POSIX unnamed semaphore in its own labelled block, so a
+// slot is one pointer and a reset can swap in a fresh one.
 #include "Platform/DispatchSemaphore.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"

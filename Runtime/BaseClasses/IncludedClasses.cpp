@@ -109,25 +109,25 @@ static_assert(kIncludedClassCount == 80);
 
 void RegisterIncludedBase(int32_t baseClassID);
 
-// Registration of a class that has no native implementation yet.
-template <size_t kIndex> void RegisterDeclaredClass()
+// Runs the class's own registration, or, for a class that has no native
+// implementation yet, registers its ID, name and base.
+template <size_t kIndex> void RegisterIncludedClass()
 {
     constexpr const IncludedClass& entry = kIncludedClasses[kIndex];
     static_assert(entry.classID < kClassIDMatrixWidth);
+    if (entry.registerClass != nullptr)
+    {
+        entry.registerClass();
+        return;
+    }
     RegisterIncludedBase(entry.baseClassID);
     Object::RegisterClass(entry.classID, entry.baseClassID, entry.name, 0,
                           entry.isAbstract ? &ProduceNothing : nullptr, entry.isAbstract);
 }
 
-constexpr ClassCallback PickRegisterFunction(ClassCallback own, ClassCallback declared)
-{
-    return own != nullptr ? own : declared;
-}
-
 template <size_t... kIndices> constexpr auto MakeRegisterFunctions(std::index_sequence<kIndices...>)
 {
-    return std::array<ClassCallback, sizeof...(kIndices)>{
-        PickRegisterFunction(kIncludedClasses[kIndices].registerClass, &RegisterDeclaredClass<kIndices>)...};
+    return std::array<ClassCallback, sizeof...(kIndices)>{&RegisterIncludedClass<kIndices>...};
 }
 
 constexpr auto kRegisterFunctions = MakeRegisterFunctions(std::make_index_sequence<kIncludedClassCount>());

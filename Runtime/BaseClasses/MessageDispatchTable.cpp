@@ -175,6 +175,7 @@ void CreateMessageDispatchTable()
         s_Table->m_Messages.push_back(numbered);
         s_Table->m_MessageIndices.emplace(numbered.name, numbered.messageIndex);
     }
+    s_Table->m_MessageCount = static_cast<int32_t>(s_Table->m_Messages.size());
     for (MessageDescriptor* descriptor : GetMessageDescriptors())
         descriptor->messageIndex = s_Table->FindMessageIndex(descriptor->name);
 }
@@ -232,7 +233,6 @@ void BuildMessageDispatchTable()
     table.m_Classes = std::move(records);
     records.clear();
     table.m_ClassCount = static_cast<int32_t>(table.m_Classes.size());
-    table.m_MessageCount = static_cast<int32_t>(table.m_Messages.size());
     const size_t bitCount = size_t(table.m_ClassCount) * size_t(table.m_MessageCount);
     table.m_Supported.clear();
     table.m_Supported.resize((bitCount + 31) / 32, 0u);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Core/Strings/InternedString.h"
 
 // The base of every named asset: carries the serialized name "m_Name".
 class NamedObject : public EditorExtension
@@ -15,11 +15,11 @@ public:
     int32_t GetClassID() const override { return kClassID; }
     // Never null; "" until a name is set.
     const char* GetName() const override { return m_Name.c_str(); }
-    // Replaces the name only when the text differs.
+    // Replaces the name, under the object's own label, only when the text differs.
     void SetName(const char* name) override;
 
 private:
-    String m_Name;
+    InternedString m_Name;
 };
 
 // Registers NamedObject (abstract) and its bases.

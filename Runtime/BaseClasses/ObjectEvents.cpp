@@ -2,62 +2,14 @@
 
 #include "Runtime/Core/Callbacks/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Pools/MemoryPool.h"
 
 namespace
 {
-constexpr size_t kBubbleSize = 4096;
-constexpr size_t kBubbleHeader = 16;
-
-// A fixed-block pool: nodes are carved from 4096-byte bubbles and recycled
-// through a free list; bubbles are freed only when the pool is destroyed.
-class EventListenerPool
+// The pool of listener nodes: one node per block, in 4096-byte bubbles.
+struct EventListenerPool : MemoryPool
 {
-public:
-    EventListenerPool() = default;
-    EventListenerPool(const EventListenerPool&) = delete;
-    EventListenerPool& operator=(const EventListenerPool&) = delete;
-    ~EventListenerPool()
-    {
-        while (m_Bubbles != nullptr)
-        {
-            void* next = *static_cast<void**>(m_Bubbles);
-            FreeWithLabel(m_Bubbles, kMemPoolAlloc);
-            m_Bubbles = next;
-        }
-    }
-
-    ObjectEventNode* Allocate()
-    {
-        if (m_FreeNodes == nullptr && !AddBubble())
-            return nullptr;
-        ObjectEventNode* node = m_FreeNodes;
-        m_FreeNodes = node->next;
-        return node;
-    }
-
-    void Deallocate(ObjectEventNode* node)
-    {
-        node->next = m_FreeNodes;
-        m_FreeNodes = node;
-    }
-
-private:
-    bool AddBubble()
-    {
-        void* memory = AllocateWithLabel(kBubbleSize, kMemPoolAlloc, 16, "", __LINE__);
-        if (memory == nullptr)
-            return false;
-        *static_cast<void**>(memory) = m_Bubbles;
-        m_Bubbles = memory;
-        ObjectEventNode* nodes =
-            reinterpret_cast<ObjectEventNode*>(static_cast<char*>(memory) + kBubbleHeader);
-        for (size_t i = 0; i < (kBubbleSize - kBubbleHeader) / sizeof(ObjectEventNode); ++i)
-            Deallocate(&nodes[i]);
-        return true;
-    }
-
-    void* m_Bubbles = nullptr; // each bubble starts with the pointer to the next
-    ObjectEventNode* m_FreeNodes = nullptr;
+    EventListenerPool() : MemoryPool(false, "EventManager", sizeof(ObjectEventNode), 4096, kMemPoolAlloc) {}
 };
 
 RuntimeStatic<EventListenerPool> s_Pool(kMemManager, 16, "", "", kRuntimeStaticCreateOnInitialize);
@@ -70,7 +22,7 @@ ObjectEventNode* AllocateNode()
         ORVEL_LOG_ERROR("Event listeners are used before the listener pool was created");
         return nullptr;
     }
-    return pool->Allocate();
+    return static_cast<ObjectEventNode*>(pool->Allocate());
 }
 
 void FreeNode(ObjectEventNode* node)

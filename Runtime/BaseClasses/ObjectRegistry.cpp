@@ -37,10 +37,7 @@ template <typename T, typename Key> void SortByInstanceID(dynamic_array<T>& outp
     std::sort(output.begin() + first, output.end(),
               [key](const T& a, const T& b) { return key(a) < key(b); });
 }
-} // namespace
 
-namespace
-{
 void SetUpRegistry(void*)
 {
     InitializeObjectRegistry();

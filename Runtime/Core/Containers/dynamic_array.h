@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <cstdint>
@@ -12,6 +13,11 @@
 // The engine's growable array. Its storage carries a memory label, and it may
 // borrow memory it does not own (AssignExternal) until it first has to grow.
 // Growth doubles the capacity; nothing shrinks the storage.
+//
+// When storage cannot be had (the memory manager has reported it) the
+// operation changes nothing: reserve, resize and assign answer false, the
+// appending and inserting calls null. A value passed by reference may be an
+// element of the array itself; an inserted range may not.
 template <typename T> class dynamic_array
 {
 public:
@@ -92,37 +98,50 @@ public:
 
     T* EmplaceBackUninitialized()
     {
-        if (m_Size == capacity() && !relocate(capacity() == 0 ? 1 : capacity() * 2))
+        if (m_Size == capacity() && !grow_by_one())
             return nullptr;
         return m_Data + m_Size++;
     }
 
-    void push_back(const T& value) { emplace_back(value); }
-    void push_back(T&& value) { emplace_back(std::move(value)); }
-    template <typename... Args> T& emplace_back(Args&&... args)
+    T* push_back(const T& value) { return emplace_back(value); }
+    T* push_back(T&& value) { return emplace_back(std::move(value)); }
+    // The new last element, or null when the array could not grow.
+    template <typename... Args> T* emplace_back(Args&&... args)
     {
-        if (m_Size == capacity())
-            relocate(capacity() == 0 ? 1 : capacity() * 2);
-        T* slot = m_Data + m_Size;
-        new (slot) T(std::forward<Args>(args)...);
-        ++m_Size;
-        return *slot;
+        if (m_Size < capacity())
+            return new (m_Data + m_Size++) T(std::forward<Args>(args)...);
+        // The arguments may refer to elements that growth moves: build the value first.
+        T value(std::forward<Args>(args)...);
+        if (!grow_by_one())
+            return nullptr;
+        return new (m_Data + m_Size++) T(std::move(value));
     }
-    void pop_back() { m_Data[--m_Size].~T(); }
+    void pop_back()
+    {
+        --m_Size;
+        destroy_range(m_Size, m_Size + 1);
+    }
 
-    void resize(size_t count, const T& value = T(), bool doubleOnGrowth = false)
+    bool resize(size_t count, const T& value = T(), bool doubleOnGrowth = false)
     {
-        grow_for(count, doubleOnGrowth);
-        for (size_t i = m_Size; i < count; ++i)
-            new (m_Data + i) T(value);
-        destroy_range(count, m_Size);
-        m_Size = count;
+        if (count <= capacity())
+        {
+            construct_to(count, value);
+            return true;
+        }
+        T copy(value);
+        if (!grow_for(count, doubleOnGrowth))
+            return false;
+        construct_to(count, copy);
+        return true;
     }
-    void resize_uninitialized(size_t count)
+    bool resize_uninitialized(size_t count)
     {
         static_assert(std::is_trivially_copyable_v<T>, "uninitialized elements must be plain data");
-        grow_for(count, true);
+        if (!grow_for(count, true))
+            return false;
         m_Size = count;
+        return true;
     }
 
     void clear()
@@ -131,14 +150,17 @@ public:
         m_Size = 0;
     }
 
-    template <typename It> void assign(It first, It last)
+    // The array holds a copy of the range; false (and empty) when it could not grow.
+    template <typename It> bool assign(It first, It last)
     {
         clear();
         size_t count = static_cast<size_t>(last - first);
-        reserve(count);
+        if (!reserve(count))
+            return false;
         for (size_t i = 0; i < count; ++i, ++first)
             new (m_Data + i) T(*first);
         m_Size = count;
+        return true;
     }
 
     // Points the array at memory it does not own; it copies the elements into
@@ -151,18 +173,24 @@ public:
         m_Capacity = m_Size | kExternalBit;
     }
 
+    // The first inserted element, or null when the array could not grow.
     template <typename It> T* insert(T* position, It first, It last)
     {
         size_t index = static_cast<size_t>(position - m_Data);
         size_t count = static_cast<size_t>(last - first);
-        grow_for(m_Size + count, true);
+        if (!grow_for(m_Size + count, true))
+            return nullptr;
         shift_back(index, count);
         for (size_t i = 0; i < count; ++i, ++first)
             new (m_Data + index + i) T(*first);
         m_Size += count;
         return m_Data + index;
     }
-    T* insert(T* position, const T& value) { return insert(position, &value, &value + 1); }
+    T* insert(T* position, const T& value)
+    {
+        T copy(value);
+        return insert(position, &copy, &copy + 1);
+    }
 
     T* erase(T* first, T* last)
     {
@@ -179,17 +207,36 @@ public:
 private:
     static constexpr size_t kExternalBit = size_t(1) << 63;
     static constexpr size_t kAlignment = alignof(T) > 16 ? alignof(T) : 16;
+    static constexpr size_t kMaxCount =
+        SIZE_MAX / sizeof(T) < kExternalBit - 1 ? SIZE_MAX / sizeof(T) : kExternalBit - 1;
 
-    void grow_for(size_t count, bool doubleOnGrowth)
+    bool grow_for(size_t count, bool doubleOnGrowth)
     {
         if (count <= capacity())
-            return;
+            return true;
         size_t doubled = capacity() * 2;
-        reserve(doubleOnGrowth && doubled >= count ? doubled : count);
+        return reserve(doubleOnGrowth && doubled >= count ? doubled : count);
+    }
+
+    bool grow_by_one() { return relocate(capacity() == 0 ? 1 : capacity() * 2); }
+
+    // Grows or shrinks the elements in use to count, new ones copied from value; the capacity suffices.
+    void construct_to(size_t count, const T& value)
+    {
+        for (size_t i = m_Size; i < count; ++i)
+            new (m_Data + i) T(value);
+        destroy_range(count, m_Size);
+        m_Size = count;
     }
 
     bool relocate(size_t count)
     {
+        // A byte count past the address space would wrap to a small block.
+        if (count > kMaxCount)
+        {
+            ORVEL_LOG_ERROR("dynamic_array: requested capacity exceeds the address space");
+            return false;
+        }
         T* fresh = nullptr;
         if constexpr (std::is_trivially_copyable_v<T>)
         {
@@ -248,11 +295,13 @@ private:
         }
     }
 
+    // Borrowed elements belong to the lender, who destroys them.
     void destroy_range(size_t from, size_t to)
     {
         if constexpr (!std::is_trivially_destructible_v<T>)
-            for (size_t i = from; i < to; ++i)
-                m_Data[i].~T();
+            if (owns_data())
+                for (size_t i = from; i < to; ++i)
+                    m_Data[i].~T();
     }
 
     void release()

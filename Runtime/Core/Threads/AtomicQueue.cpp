@@ -9,6 +9,10 @@
 // goes through libatomic, which is not lock-free on x86-64. A 16-byte load is
 // a compare-and-swap of the word with itself. ThreadSanitizer models the
 // builtin as a 16-byte atomic read-modify-write.
+#if !defined(__GCC_HAVE_SYNC_COMPARE_AND_SWAP_16)
+#error "the lock-free heads need an inline 16-byte compare-and-swap (-mcx16 on x86-64)"
+#endif
+
 namespace
 {
 using Word = unsigned __int128;

@@ -306,7 +306,7 @@ bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t o
             return false;
         }
     }
-    ArchiveNode& node = m_Directory.emplace_back();
+    ArchiveNode& node = *m_Directory.emplace_back();
     node.offset = offset;
     node.size = size;
     node.flags = flags;

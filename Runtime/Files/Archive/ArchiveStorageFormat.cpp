@@ -118,7 +118,7 @@ ArchiveReadResult ReadNodes(ArchiveByteCursor& cursor, uint64_t end, dynamic_arr
     directory.reserve(count);
     for (uint32_t i = 0; i < count && !cursor.Failed(); ++i)
     {
-        ArchiveNode& node = directory.emplace_back();
+        ArchiveNode& node = *directory.emplace_back();
         node.offset = cursor.ReadU64();
         node.size = cursor.ReadU64();
         node.flags = cursor.ReadU32();
@@ -132,7 +132,7 @@ uint64_t ArchiveStorageHeader::GetSize() const
 {
     uint64_t versions = playerVersion.size() + engineVersion.size();
     if ((flags & kArchiveWebSignature) != 0)
-        return versions + 36;
+        return versions + 35; // "OrvelWeb" and its zero byte, then as for "OrvelFS"
     return signature.size() + versions + 27;
 }
 
@@ -196,7 +196,7 @@ ArchiveReadResult ReadArchiveBlocksInfo(ArchiveByteCursor& cursor, uint64_t end,
     info.blocks.reserve(count);
     for (uint32_t i = 0; i < count && !cursor.Failed(); ++i)
     {
-        StorageBlock& block = info.blocks.emplace_back();
+        StorageBlock& block = *info.blocks.emplace_back();
         block.uncompressedSize = cursor.ReadU32();
         block.compressedSize = cursor.ReadU32();
         block.flags = cursor.ReadU16();
@@ -246,7 +246,7 @@ ArchiveReadResult ReadArchiveLegacyTables(ArchiveByteCursor& cursor, uint64_t ta
             block.uncompressedSize = static_cast<uint32_t>(uncompressedSize);
         }
         if (i < count)
-            info.blocks.emplace_back().flags =
+            info.blocks.emplace_back()->flags =
                 static_cast<uint16_t>((compression & kBlockCompressionMask) | ((flags & 1) ? kBlockStreamed : 0));
         previous = compressedPosition;
     }
@@ -270,7 +270,7 @@ ArchiveReadResult ReadArchiveLegacyDirectory(ArchiveByteCursor& cursor, uint64_t
     nodes.reserve(count);
     for (uint32_t i = 0; i < count && !cursor.Failed(); ++i)
     {
-        ArchiveNode& node = nodes.emplace_back();
+        ArchiveNode& node = *nodes.emplace_back();
         cursor.ReadCString(node.path, kArchiveMaxTextLength);
         node.offset = cursor.ReadU32();
         node.size = cursor.ReadU32();

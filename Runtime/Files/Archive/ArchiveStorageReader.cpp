@@ -184,7 +184,8 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
     bool withDirectory = (m_Header.flags & kArchiveDirectoryInBlocksInfo) != 0;
     uint32_t compression = m_Header.GetBlocksInfoCompression();
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.resize_uninitialized(uncompressedSize);
+    if (!bytes.resize_uninitialized(uncompressedSize))
+        return kOpenInvalid;
     if (compression == kCompressionNone)
     {
         cursor.SetPosition(position);
@@ -197,9 +198,8 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
         if (decompressor == nullptr)
             return kOpenInvalid;
         dynamic_array<uint8_t> packed(kMemTempAlloc);
-        packed.resize_uninitialized(compressedSize);
         cursor.SetPosition(position);
-        bool ok = cursor.ReadBytes(packed.data(), compressedSize);
+        bool ok = packed.resize_uninitialized(compressedSize) && cursor.ReadBytes(packed.data(), compressedSize);
         uint64_t consumed = compressedSize;
         uint64_t produced = uncompressedSize;
         ok = ok && decompressor->Decompress(packed.data(), consumed, bytes.data(), produced) &&
@@ -611,8 +611,9 @@ int32_t ArchiveStorageReader::DecodeWholeBlock(CachedBlock* entry)
 {
     uint32_t block = static_cast<uint32_t>(entry->blockIndex);
     const StorageBlock& info = m_BlocksInfo.blocks[block];
-    entry->window.resize_uninitialized(info.uncompressedSize);
     entry->windowStart = 0;
+    if (!entry->window.resize_uninitialized(info.uncompressedSize))
+        return -1;
     bool failed = false;
     if (info.compressedSize == info.uncompressedSize)
     {
@@ -622,7 +623,8 @@ int32_t ArchiveStorageReader::DecodeWholeBlock(CachedBlock* entry)
     IDecompressor* decompressor = GetDecompressor(info.GetCompression());
     if (decompressor == nullptr)
         return -1;
-    entry->input.resize_uninitialized(info.compressedSize);
+    if (!entry->input.resize_uninitialized(info.compressedSize))
+        return -1;
     uint64_t got = RawRead(m_CompressedStarts[block], info.compressedSize, entry->input.data(), failed);
     if (failed)
         return -2;
@@ -642,14 +644,16 @@ int32_t ArchiveStorageReader::DecodeNextPiece(CachedBlock* entry)
     IDecompressor* decompressor = GetDecompressor(info.GetCompression());
     entry->windowStart += static_cast<uint32_t>(entry->window.size());
     uint32_t windowSize = std::min<uint32_t>(info.uncompressedSize - entry->windowStart, kStreamWindowSize);
-    entry->window.resize_uninitialized(windowSize);
+    if (!entry->window.resize_uninitialized(windowSize))
+        return -1;
     uint64_t filled = 0;
     while (filled < windowSize)
     {
         if (entry->inputPosition == entry->input.size() && entry->compressedConsumed < info.compressedSize)
         {
             uint32_t piece = std::min<uint32_t>(info.compressedSize - entry->compressedConsumed, kStreamWindowSize);
-            entry->input.resize_uninitialized(piece);
+            if (!entry->input.resize_uninitialized(piece))
+                return -1;
             bool failed = false;
             uint64_t got = RawRead(m_CompressedStarts[block] + entry->compressedConsumed, piece,
                                    entry->input.data(), failed);

@@ -7,6 +7,10 @@
 
 namespace
 {
+// Streams decode through a dictionary of the size their properties name;
+// larger claims than any encoder level uses are refused, not allocated.
+constexpr UInt32 kMaxStreamDictionarySize = 256u << 20;
+
 struct LzmaStreamState
 {
     CLzmaDec decoder;
@@ -46,7 +50,8 @@ bool LzmaDecompressor::BeginStream(void*& state) const
     }
     else if (stream->tablesAllocated)
     {
-        LzmaDec_FreeProbs(&stream->decoder, GetLzmaAllocator());
+        LzmaDec_Free(&stream->decoder, GetLzmaAllocator());
+        LzmaDec_Construct(&stream->decoder);
         stream->tablesAllocated = false;
     }
     stream->propertiesRead = false;
@@ -59,7 +64,7 @@ void LzmaDecompressor::EndStream(void* state) const
     if (stream == nullptr)
         return;
     if (stream->tablesAllocated)
-        LzmaDec_FreeProbs(&stream->decoder, GetLzmaAllocator());
+        LzmaDec_Free(&stream->decoder, GetLzmaAllocator());
     ORVEL_FREE(kMemFile, stream);
 }
 
@@ -75,7 +80,10 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* input, uint64_t
     {
         if (inputSize < kPropertySize)
             return false;
-        if (LzmaDec_AllocateProbs(&stream->decoder, bytes, kPropertySize, GetLzmaAllocator()) != SZ_OK)
+        CLzmaProps props;
+        if (LzmaProps_Decode(&props, bytes, kPropertySize) != SZ_OK || props.dicSize > kMaxStreamDictionarySize)
+            return false;
+        if (LzmaDec_Allocate(&stream->decoder, bytes, kPropertySize, GetLzmaAllocator()) != SZ_OK)
             return false;
         stream->tablesAllocated = true;
         LzmaDec_Init(&stream->decoder);

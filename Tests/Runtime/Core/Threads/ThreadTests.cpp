@@ -1,5 +1,9 @@
 #include "Runtime/Core/Threads/Thread.h"
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -234,4 +238,49 @@ TEST(ThreadThreaded, MainThreadIsCapturedAndCanBeCapturedAgain)
     EXPECT_FALSE(Thread::CurrentThreadIsMainThread());
     Thread::CaptureMainThreadID();
     EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
+}
+
+namespace
+{
+// What an entry function found of its temporary allocator.
+struct TempAllocatorSeen
+{
+    size_t blockSize = 0;
+    bool servedFromOwnBlock = false;
+};
+
+void* UseTempAllocator(void* data)
+{
+    TempAllocatorSeen* seen = static_cast<TempAllocatorSeen*>(data);
+    StackAllocator* own = GetMemoryManager().GetThreadTempAllocator()->GetThreadAllocator();
+    if (own == nullptr)
+        return nullptr;
+    seen->blockSize = own->GetStackBlockSize();
+    void* p = ORVEL_MALLOC(kMemTempAlloc, 256);
+    seen->servedFromOwnBlock = own->Owns(p);
+    ORVEL_FREE(kMemTempAlloc, p);
+    return nullptr;
+}
+} // namespace
+
+// An engine thread has its own temporary allocator while its entry function
+// runs and gives it back when it ends; a plain platform thread has none.
+TEST(ThreadThreaded, AttachesTheTemporaryAllocatorForItsLifetime)
+{
+    TLSAllocator<StackAllocator>* front = GetMemoryManager().GetThreadTempAllocator();
+    ASSERT_NE(front, nullptr);
+    uint64_t reservedBefore = front->GetReservedBytes();
+
+    TempAllocatorSeen seen;
+    Thread thread;
+    ASSERT_TRUE(thread.Run(UseTempAllocator, &seen));
+    thread.WaitForExit(false);
+    EXPECT_EQ(seen.blockSize, 64u * 1024);
+    EXPECT_TRUE(seen.servedFromOwnBlock);
+    EXPECT_EQ(front->GetReservedBytes(), reservedBefore);
+
+    bool plainThreadHasOne = true;
+    std::thread plain([&] { plainThreadHasOne = front->GetThreadAllocator() != nullptr; });
+    plain.join();
+    EXPECT_FALSE(plainThreadHasOne);
 }

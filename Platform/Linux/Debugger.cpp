@@ -1,0 +1,6 @@
+#include "Platform/Debugger.h"
+
+bool IsDebuggerPresent()
+{
+    return false;
+}
