@@ -139,9 +139,9 @@ public:
                 return;
             command.waiting = true;
         }
+        // The completer clears the flag: once woken, this touches nothing
+        // more, so the manager may already be gone (shutdown).
         command.semaphore.WaitForSignal();
-        Mutex::AutoLock lock(m_Mutex);
-        command.waiting = false;
     }
 
 private:
@@ -195,11 +195,16 @@ private:
         }
     }
 
+    // Once the status is stored a caller that is not waiting may destroy the
+    // command, so the flag is read first; a waiting caller stays blocked
+    // until the signal.
     void Complete(AsyncReadCommand& command, AsyncReadCommand::Status status)
     {
         Mutex::AutoLock lock(m_Mutex);
+        bool wake = command.waiting;
+        command.waiting = false;
         command.status.store(status);
-        if (command.waiting)
+        if (wake)
             command.semaphore.Signal();
     }
 
@@ -211,31 +216,35 @@ private:
     bool m_Accepting = false;
 };
 
-AsyncReadManager* s_Manager = nullptr;
+std::atomic<AsyncReadManager*> s_Manager{nullptr};
 } // namespace
 
 bool CreateAsyncReadManager()
 {
-    if (s_Manager != nullptr)
+    if (s_Manager.load() != nullptr)
         return true;
-    s_Manager = OrvelNew<AsyncReadManager>(kMemFile);
-    return s_Manager != nullptr && s_Manager->Start();
+    AsyncReadManager* manager = OrvelNew<AsyncReadManager>(kMemFile);
+    if (manager == nullptr)
+        return false;
+    s_Manager.store(manager);
+    return manager->Start();
 }
 
 void DestroyAsyncReadManager()
 {
-    if (s_Manager == nullptr)
+    AsyncReadManager* manager = s_Manager.load();
+    if (manager == nullptr)
         return;
-    s_Manager->Stop();
-    OrvelDelete(s_Manager, kMemFile);
-    s_Manager = nullptr;
+    manager->Stop();
+    s_Manager.store(nullptr);
+    OrvelDelete(manager, kMemFile);
 }
 
 void AsyncReadRequest(AsyncReadCommand& command)
 {
-    if (s_Manager != nullptr)
+    if (AsyncReadManager* manager = s_Manager.load())
     {
-        s_Manager->Request(command);
+        manager->Request(command);
         return;
     }
     command.status.store(AsyncReadCommand::kFailed);
@@ -243,8 +252,8 @@ void AsyncReadRequest(AsyncReadCommand& command)
 
 void AsyncReadWaitDone(AsyncReadCommand& command)
 {
-    if (s_Manager != nullptr)
-        s_Manager->WaitDone(command);
+    if (AsyncReadManager* manager = s_Manager.load())
+        manager->WaitDone(command);
 }
 
 void AsyncReadCloseFile(const char* path)

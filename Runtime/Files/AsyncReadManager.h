@@ -40,8 +40,8 @@ struct AsyncReadCommand
 // not be started; requests then fail at once.
 bool CreateAsyncReadManager();
 // Stops the thread after the batch it is performing; commands still queued
-// complete with kFailed (waking their waiters). Closes every cached file.
-// No request may be made once this has begun.
+// complete with kFailed (waking callers already waiting for them). Closes
+// every cached file. No request or wait may begin once this has begun.
 void DestroyAsyncReadManager();
 
 // Queues the command. Reads run in arrival order; a read succeeds only when

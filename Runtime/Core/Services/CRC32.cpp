@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr uint32_t kPolynomial = 0xEDB88320u;
@@ -49,7 +53,7 @@ inline uint32_t UpdateBytes(uint32_t crc, const uint8_t* p, size_t length)
 }
 } // namespace
 
-uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t length)
+uint32_t CRC32UpdateTable(uint32_t crc, const void* bytes, size_t length)
 {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     while (length >= kSlices)
@@ -74,3 +78,90 @@ uint32_t CRC32(const void* bytes, size_t length)
 {
     return CRC32Finish(CRC32Update(CRC32Begin(), bytes, length));
 }
+
+#if defined(__x86_64__)
+namespace
+{
+// Folding with carry-less multiplication: four 128-bit lanes absorb 64 bytes
+// per step, are folded into one lane, then to 64 bits, and reduced to the
+// 32-bit remainder (Barrett). The constants are the fold distances (powers of
+// x modulo the reflected polynomial) for 64-byte and 16-byte steps and the
+// 64-bit step, then the polynomial and its Barrett quotient.
+alignas(16) const uint64_t kFoldBy4[2] = {0x0154442bd4ull, 0x01c6e41596ull};
+alignas(16) const uint64_t kFoldBy1[2] = {0x01751997d0ull, 0x00ccaa009eull};
+alignas(16) const uint64_t kFold64[2] = {0x0163cd6124ull, 0};
+alignas(16) const uint64_t kBarrett[2] = {0x01db710641ull, 0x01f7011641ull};
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i lane, __m128i constants, __m128i data)
+{
+    __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
+    __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(high, low), data);
+}
+
+// length is at least 64 and a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) uint32_t UpdateCarrylessMultiply(uint32_t crc, const uint8_t* p,
+                                                                          size_t length)
+{
+    const __m128i* in = reinterpret_cast<const __m128i*>(p);
+    __m128i x1 = _mm_xor_si128(_mm_loadu_si128(in + 0), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = _mm_loadu_si128(in + 1);
+    __m128i x3 = _mm_loadu_si128(in + 2);
+    __m128i x4 = _mm_loadu_si128(in + 3);
+    in += 4;
+    length -= 64;
+
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFoldBy4));
+    for (; length >= 64; length -= 64, in += 4)
+    {
+        x1 = Fold(x1, k, _mm_loadu_si128(in + 0));
+        x2 = Fold(x2, k, _mm_loadu_si128(in + 1));
+        x3 = Fold(x3, k, _mm_loadu_si128(in + 2));
+        x4 = Fold(x4, k, _mm_loadu_si128(in + 3));
+    }
+
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFoldBy1));
+    x1 = Fold(x1, k, x2);
+    x1 = Fold(x1, k, x3);
+    x1 = Fold(x1, k, x4);
+    for (; length >= 16; length -= 16, ++in)
+        x1 = Fold(x1, k, _mm_loadu_si128(in));
+
+    // 128 bits to 64.
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    __m128i x = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+    k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFold64));
+    x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), k, 0x00), _mm_srli_si128(x, 4));
+
+    // Barrett reduction to 32 bits.
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(kBarrett));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, low32), k, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), k, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+}
+
+bool HasCarrylessMultiply()
+{
+    static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return supported;
+}
+} // namespace
+
+uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t length)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (length >= 64 && HasCarrylessMultiply())
+    {
+        size_t blocks = length & ~size_t(15);
+        crc = UpdateCarrylessMultiply(crc, p, blocks);
+        p += blocks;
+        length -= blocks;
+    }
+    return CRC32UpdateTable(crc, p, length);
+}
+#else
+uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t length)
+{
+    return CRC32UpdateTable(crc, bytes, length);
+}
+#endif

@@ -16,5 +16,9 @@ constexpr uint32_t CRC32Finish(uint32_t crc)
     return ~crc;
 }
 
+// Update by table look-ups only; Update uses it where the processor has no
+// carry-less multiply, and for short pieces.
+uint32_t CRC32UpdateTable(uint32_t crc, const void* bytes, size_t length);
+
 // Begin, Update and Finish over one buffer.
 uint32_t CRC32(const void* bytes, size_t length);

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Services/CommandLine.h"
 
+#include "Runtime/Core/Logging/LogString.h"
+
 #include <cstring>
 
 namespace
@@ -9,7 +11,6 @@ const char* const* s_Arguments = nullptr;
 bool s_BatchMode = false;
 bool s_Automated = false;
 bool s_RunNativeTests = false;
-int s_StackTraceLogType = -1;
 
 char ToLowerASCII(char c)
 {
@@ -37,15 +38,14 @@ int FindOption(const char* name)
     return -1;
 }
 
-int ParseStackTraceLogType(const char* value, int current)
+void ApplyStackTraceLogType(const char* value)
 {
     if (std::strcmp(value, "None") == 0)
-        return 0;
-    if (std::strcmp(value, "ScriptOnly") == 0)
-        return 1;
-    if (std::strcmp(value, "Full") == 0)
-        return 2;
-    return current;
+        SetStackTraceLogType(kStackTraceLogNone);
+    else if (std::strcmp(value, "ScriptOnly") == 0)
+        SetStackTraceLogType(kStackTraceLogScriptOnly);
+    else if (std::strcmp(value, "Full") == 0)
+        SetStackTraceLogType(kStackTraceLogFull);
 }
 } // namespace
 
@@ -56,9 +56,8 @@ void SetupCommandLine(int argc, const char* const* argv)
     s_BatchMode = HasCommandLineArgument("batchmode");
     s_Automated = HasCommandLineArgument("automated");
     s_RunNativeTests = HasCommandLineArgument("runNativeTests");
-    s_StackTraceLogType = -1;
     if (HasCommandLineArgument("stackTraceLogType"))
-        s_StackTraceLogType = ParseStackTraceLogType(GetFirstValueForArgument("stackTraceLogType"), -1);
+        ApplyStackTraceLogType(GetFirstValueForArgument("stackTraceLogType"));
 }
 
 bool HasCommandLineArgument(const char* name)
@@ -95,9 +94,4 @@ bool IsHumanControllingUs()
 bool IsRunningNativeTests()
 {
     return s_RunNativeTests;
-}
-
-int GetCommandLineStackTraceLogType()
-{
-    return s_StackTraceLogType;
 }

@@ -18,10 +18,7 @@ dynamic_array<const char*> GetValuesForArgument(const char* name);
 const char* GetFirstValueForArgument(const char* name);
 
 // Flags computed by SetupCommandLine from "-batchmode", "-automated" and
-// "-runNativeTests".
+// "-runNativeTests". "-stackTraceLogType None|ScriptOnly|Full" sets the log's
+// stack-trace type; another value, or none, leaves it unchanged.
 bool IsHumanControllingUs();
 bool IsRunningNativeTests();
-
-// The stack-trace log type chosen by "-stackTraceLogType None|ScriptOnly|Full"
-// (0, 1, 2), or -1 when the command line chose none.
-int GetCommandLineStackTraceLogType();

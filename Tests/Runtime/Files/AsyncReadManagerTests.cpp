@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
@@ -185,7 +186,16 @@ TEST_F(AsyncReadManagerThreaded, EveryQueuedCommandCompletesAtShutdown)
         queued.back()->size = 3;
         AsyncReadRequest(*queued.back());
     }
-    std::thread waiter([&] { AsyncReadWaitDone(*queued.back()); });
+    std::atomic<bool> waiting{false};
+    std::thread waiter(
+        [&]
+        {
+            waiting = true;
+            AsyncReadWaitDone(*queued.back());
+        });
+    while (!waiting)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // blocked in the wait by now
     std::thread stopper([] { DestroyAsyncReadManager(); });
     // Once requests are refused the stop has begun. Probes queued before
     // that stay alive: they complete at the shutdown too.

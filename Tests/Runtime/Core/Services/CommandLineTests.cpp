@@ -1,3 +1,4 @@
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Services/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,13 @@ std::vector<std::string> Strings(const dynamic_array<const char*>& values)
 class CommandLineTest : public testing::Test
 {
 protected:
-    void TearDown() override { SetupCommandLine(0, nullptr); }
+    void SetUp() override { m_SavedType = GetStackTraceLogType(); }
+    void TearDown() override
+    {
+        SetupCommandLine(0, nullptr);
+        SetStackTraceLogType(m_SavedType);
+    }
+    StackTraceLogType m_SavedType = kStackTraceLogNone;
 };
 } // namespace
 
@@ -75,10 +82,13 @@ TEST_F(CommandLineTest, ParsesTableOfArgumentVectors)
     for (const CommandLineCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // -1 in the table: the type stays what it was (a marker value here).
+        SetStackTraceLogType(static_cast<StackTraceLogType>(7));
         SetupCommandLine(static_cast<int>(c.arguments.size()), c.arguments.data());
+        EXPECT_EQ(c.stackTraceLogType < 0 ? 7 : c.stackTraceLogType,
+                  static_cast<int>(GetStackTraceLogType()));
         EXPECT_EQ(c.humanControlling, IsHumanControllingUs());
         EXPECT_EQ(c.runNativeTests, IsRunningNativeTests());
-        EXPECT_EQ(c.stackTraceLogType, GetCommandLineStackTraceLogType());
         EXPECT_EQ(c.values, Strings(GetValuesForArgument(c.option)));
         std::string first = c.values.empty() ? "" : c.values[0];
         EXPECT_EQ(first, GetFirstValueForArgument(c.option));
