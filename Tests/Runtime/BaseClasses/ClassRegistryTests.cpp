@@ -248,7 +248,7 @@ TEST_F(FreshObjectRegistry, ClassCallbacksRunInClassIDOrder)
 TEST_F(FreshObjectRegistry, DuplicateRegistrationLogsOnceAndKeepsTheSecond)
 {
     g_Calls.clear();
-    LogCapture log;
+    PrintedLogCapture log;
     Object::AddClassRegistration(200, &RegisterClass_TestThing, &Record<1>, nullptr, nullptr);
     Object::AddClassRegistration(200, &RegisterClass_TestThing, &Record<2>, nullptr, nullptr);
     Object::AddClassRegistration(-3, &RegisterClass_TestThing, &Record<3>, nullptr, nullptr);

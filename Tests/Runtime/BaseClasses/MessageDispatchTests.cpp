@@ -197,7 +197,7 @@ TEST_F(MessageDispatch, MismatchedParameterTypeLeavesTheMessageUnhandled)
 {
     RegisterClassMessageHandler(25, kApplicationQuit, &Handler<25>, kMessageParameterBool); // Renderer
     RegisterClassMessageHandler(25, kApplicationPause, &Handler<25>, kMessageParameterBool);
-    LogCapture log;
+    PrintedLogCapture log;
     BuildMessageDispatchTable();
     const std::string mismatch =
         "The message: OnApplicationQuit in the class with classID: %d uses a parameter "
@@ -212,7 +212,7 @@ TEST_F(MessageDispatch, MismatchedParameterTypeLeavesTheMessageUnhandled)
 
 TEST_F(MessageDispatch, HandlersOfUnnumberedMessagesAreIgnored)
 {
-    LogCapture log;
+    PrintedLogCapture log;
     RegisterClassMessageHandler(20, kDestroyedComponent, &Handler<20>, 0);
     EXPECT_EQ(log.Count("OnDestroyedComponent has no index"), 1);
     BuildMessageDispatchTable();
@@ -233,7 +233,7 @@ TEST_F(FreshObjectRegistry, ConflictingDefinitionsAreReportedAndTheFirstKept)
          {&first, &otherParameter, &otherOptions, &otherScriptType, &unregistered, &later})
         RegisterMessageDescriptor(*d);
 
-    LogCapture log;
+    PrintedLogCapture log;
     CreateMessageDispatchTable();
     const std::string conflict =
         "There are conflicting definitions of the message: OnTriggerEnter. The parameter "

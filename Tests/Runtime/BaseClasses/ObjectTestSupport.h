@@ -101,11 +101,11 @@ inline void SetUpTestClasses()
 }
 
 // Counts how often a text appears in what the log printed while it was held.
-class LogCapture
+class PrintedLogCapture
 {
 public:
-    LogCapture() { testing::internal::CaptureStdout(); }
-    ~LogCapture()
+    PrintedLogCapture() { testing::internal::CaptureStdout(); }
+    ~PrintedLogCapture()
     {
         if (!m_Done)
             testing::internal::GetCapturedStdout();
