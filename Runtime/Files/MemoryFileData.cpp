@@ -7,14 +7,15 @@
 
 namespace
 {
-// Block lists longer than this could not be addressed by a size_t of bytes.
-constexpr uint64_t kMaxBlockCount = (SIZE_MAX / sizeof(uint8_t*)) / 4;
+// No memory file grows past 1 TiB: larger ends come from bad positions, and
+// a block list for them could not be allocated.
+constexpr uint64_t kMaxFileSize = uint64_t(1) << 40;
 
-// position + size, or false when it does not fit in 64 bits.
+// position + size, or false when it passes the largest file size.
 bool EndOf(uint64_t position, uint64_t size, uint64_t* outEnd)
 {
     *outEnd = position + size;
-    return *outEnd >= position;
+    return *outEnd >= position && *outEnd <= kMaxFileSize;
 }
 } // namespace
 
@@ -42,7 +43,7 @@ SingleBlockMemoryFileData::~SingleBlockMemoryFileData()
 // Moves the bytes into owned memory of the given capacity.
 bool SingleBlockMemoryFileData::Grow(uint64_t capacity)
 {
-    if (capacity > SIZE_MAX / 2)
+    if (capacity > kMaxFileSize)
         return false;
     auto* fresh = static_cast<uint8_t*>(ORVEL_MALLOC(m_Label, static_cast<size_t>(capacity)));
     if (fresh == nullptr)
@@ -152,7 +153,7 @@ bool MultiBlocksMemoryFileData::LockData(void*& outPointer)
         outPointer = m_Blocks[0];
         return true;
     }
-    void* copy = m_Size <= SIZE_MAX / 2 ? ORVEL_MALLOC(m_Label, static_cast<size_t>(m_Size)) : nullptr;
+    void* copy = ORVEL_MALLOC(m_Label, static_cast<size_t>(m_Size));
     if (copy == nullptr)
     {
         m_Lock.Unlock();
@@ -197,7 +198,7 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, cons
 {
     Mutex::AutoLock lock(m_Lock);
     uint64_t end;
-    if (!EndOf(position, size, &end) || end / m_BlockSize + 1 > kMaxBlockCount)
+    if (!EndOf(position, size, &end))
         return 0;
     size_t needed = static_cast<size_t>(end / m_BlockSize + 1);
     if (needed > m_Blocks.size() && !ResizeBlockList(needed))
@@ -229,7 +230,7 @@ void MultiBlocksMemoryFileData::SetSize(uint64_t size)
 {
     Mutex::AutoLock lock(m_Lock);
     uint64_t count = size / m_BlockSize + (size % m_BlockSize != 0 ? 1 : 0);
-    if (count > kMaxBlockCount || !ResizeBlockList(static_cast<size_t>(count)))
+    if (size > kMaxFileSize || !ResizeBlockList(static_cast<size_t>(count)))
         return;
     // Bytes cut off inside the last kept block must read as zeros if the file grows again.
     uint64_t tail = size % m_BlockSize;

@@ -10,6 +10,7 @@
 // file system's node and every open MemoryFile over it. Each contents object
 // has its own recursive lock, so any thread may read or write through it.
 // Reads never return bytes past the size; bytes never written read as zeros.
+// No contents grow past 1 TiB: writes and sizes beyond it are refused.
 class MemoryFileData : public ThreadSharedObject
 {
 public:

@@ -148,9 +148,11 @@ TEST_F(DataArchiveMountTest, StartUpStepMountsTheDataFoldersArchive)
     MountPlayerDataArchive(m_Folder.Path().c_str());
     ASSERT_NE(nullptr, GetFileSystem()->GetDataArchive());
     EXPECT_EQ("packed managers", Read(*GetFileSystem(), Path("globalgamemanagers")));
-    FileSystemEntry level(Path("level0").c_str());
-    EXPECT_TRUE(level.Exists());
-    EXPECT_EQ(3000u, level.GetFileLength());
+    {
+        FileSystemEntry level(Path("level0").c_str());
+        EXPECT_TRUE(level.Exists());
+        EXPECT_EQ(3000u, level.GetFileLength());
+    }
     // The root changes only once in a process: start afresh for later tests.
     CleanupFileSystem();
     InitializeFileSystem();

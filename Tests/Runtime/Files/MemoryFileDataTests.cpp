@@ -93,6 +93,8 @@ TEST(MultiBlocksMemoryFileData, WritesThatCannotBeAddressedAreRefused)
     uint8_t byte = 1;
     EXPECT_EQ(0u, blocks->Write(UINT64_MAX, 1, &byte));
     EXPECT_EQ(0u, blocks->Write(UINT64_MAX - 8, 1, &byte));
+    EXPECT_EQ(0u, blocks->Write(uint64_t(1) << 40, 1, &byte));
+    blocks->SetSize(UINT64_MAX);
     EXPECT_EQ(0u, blocks->GetSize());
 }
 
