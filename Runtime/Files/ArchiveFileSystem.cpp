@@ -134,7 +134,9 @@ bool ArchiveFileSystem::HasArchives()
 std::string_view ArchiveFileSystem::NodeKey(const char* path) const
 {
     std::string_view key(path);
-    if (!m_Prefix.empty() && StartsWith(key, m_Prefix.view()))
+    // Only a whole folder name is dropped: "/dataab" is not "ab" under "/data".
+    if (!m_Prefix.empty() && StartsWith(key, m_Prefix.view()) &&
+        (key.size() == m_Prefix.size() || key[m_Prefix.size()] == '/' || m_Prefix.view().back() == ':'))
         key.remove_prefix(m_Prefix.size());
     if (!key.empty() && key.front() == '/')
         key.remove_prefix(1);

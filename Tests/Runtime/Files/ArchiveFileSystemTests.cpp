@@ -109,6 +109,16 @@ TEST_F(ArchiveFileSystemTest, NodesAreFoundAfterThePrefixOrRelative)
     EXPECT_FALSE(archives.GetParent("archive:/a-b", parent));
 }
 
+TEST_F(ArchiveFileSystemTest, AFolderPrefixIsDroppedOnlyAsAWholeName)
+{
+    ArchiveFileSystem archives("/data/");
+    ASSERT_TRUE(archives.MountArchive(Path("one.orvel3d").c_str(), nullptr));
+    EXPECT_EQ("no member", ReadNode(archives, "/data/ab"));
+    EXPECT_EQ("no member", ReadNode(archives, "ab"));
+    EXPECT_EQ("<refused>", ReadNode(archives, "/dataab"));
+    EXPECT_EQ((std::vector<std::string>{"/data/a/.hidden", "/data/a/b"}), List(archives, "/data/a", false));
+}
+
 TEST_F(ArchiveFileSystemTest, NodesAreReadOnly)
 {
     ArchiveFileSystem archives("archive:");
