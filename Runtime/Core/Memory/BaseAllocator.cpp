@@ -18,19 +18,6 @@ bool BaseAllocator::DeallocateIfOwned(void* p)
     return true;
 }
 
-void BaseAllocator::AddStatsShared(int64_t used, int64_t reserved, int64_t overhead, int32_t count)
-{
-    uint64_t now = m_UsedBytes.fetch_add(uint64_t(used), std::memory_order_relaxed) + uint64_t(used);
-    if (reserved != 0)
-        m_ReservedBytes.fetch_add(uint64_t(reserved), std::memory_order_relaxed);
-    if (overhead != 0)
-        m_OverheadBytes.fetch_add(uint64_t(overhead), std::memory_order_relaxed);
-    if (count != 0)
-        m_AllocationCount.fetch_add(uint32_t(count), std::memory_order_relaxed);
-    if (used > 0)
-        RaisePeakShared(now);
-}
-
 void BaseAllocator::AddStatsOwner(int64_t used, int64_t reserved, int64_t overhead, int32_t count)
 {
     auto add = [](auto& field, auto delta)

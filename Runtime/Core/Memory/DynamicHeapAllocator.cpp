@@ -3,8 +3,8 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
-#include "Runtime/Core/Memory/MemoryMainThread.h"
 #include "Runtime/Core/Memory/Tlsf.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,7 +85,7 @@ template <class LowLevel> DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator(
 
 template <class LowLevel> bool DynamicHeapAllocator<LowLevel>::LocksOnThisThread() const
 {
-    return m_UseLocking || !IsMemoryMainThread();
+    return m_UseLocking || !Thread::CurrentThreadIsMainThread();
 }
 
 template <class LowLevel> void DynamicHeapAllocator<LowLevel>::Unlink(PoolList& list, Pool* pool)
@@ -171,7 +171,7 @@ template <class LowLevel> void* DynamicHeapAllocator<LowLevel>::AllocateDirect(s
         LowLevel::Free(system);
         return nullptr;
     }
-    void* user = AllocationHeader::Write(system, size, alignment);
+    void* user = AllocationHeader::Write(system, size, alignment, 0);
     *record = DirectBlock{m_DirectBlocks, system, user, systemSize, size};
     m_DirectBlocks = record;
     AddStatsShared(int64_t(size), int64_t(size), int64_t(systemSize - size), 1);

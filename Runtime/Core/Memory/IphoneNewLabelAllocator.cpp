@@ -1,18 +1,24 @@
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 
 #include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/BlockTag.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 
 #include <algorithm>
 #include <cstring>
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name), m_Tag(MakeBlockTag(this))
+{
+}
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
     void* system = LowLevelAllocator::Malloc(AllocationHeader::SystemSize(size, alignment));
     if (system == nullptr)
         return nullptr;
-    void* user = AllocationHeader::Write(system, size, alignment);
-    if (!m_Live.Insert(user))
+    void* user = AllocationHeader::Write(system, size, alignment, m_Tag);
+    if (!m_Pages.Mark(static_cast<char*>(user) - AllocationHeader::kHeaderSize))
     {
         LowLevelAllocator::Free(system);
         return nullptr;
@@ -28,16 +34,33 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t alignment
     if (fresh == nullptr)
         return nullptr;
     memcpy(fresh, p, std::min(size, AllocationHeader::GetSize(p)));
-    Deallocate(p);
+    Release(p);
     return fresh;
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* p)
 {
-    if (p == nullptr)
-        return;
-    m_Live.Erase(p);
+    if (p != nullptr)
+        Release(p);
+}
+
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
+{
+    if (!IsTaggedBlock(p, m_Pages, m_Tag))
+        return false;
+    Release(p);
+    return true;
+}
+
+void IphoneNewLabelAllocator::Release(void* p)
+{
+    AllocationHeader::SetTag(p, 0);
     LowLevelAllocator::Free(AllocationHeader::GetSystemBlock(p));
+}
+
+bool IphoneNewLabelAllocator::Owns(const void* p) const
+{
+    return IsTaggedBlock(p, m_Pages, m_Tag);
 }
 
 size_t IphoneNewLabelAllocator::GetBlockSize(const void* p) const

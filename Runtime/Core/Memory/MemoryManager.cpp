@@ -4,11 +4,11 @@
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
-#include "Runtime/Core/Memory/MemoryMainThread.h"
 #include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -112,7 +112,8 @@ template <typename T, typename... Args> T* MemoryManager::Place(Args&&... args)
 
 bool MemoryManager::IsMainThread() const
 {
-    return m_OwnMainThread ? pthread_equal(m_MainThread, pthread_self()) != 0 : IsMemoryMainThread();
+    return m_OwnMainThread ? pthread_equal(m_MainThread, pthread_self()) != 0
+                           : Thread::CurrentThreadIsMainThread();
 }
 
 void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
@@ -191,7 +192,8 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, int32_t label, uint
         return m_Fallback->Allocate(size, alignment);
     if (label == kMemTempAlloc)
     {
-        if (void* p = m_ThreadTemp->Allocate(size, alignment))
+        StackAllocator* stack = m_ThreadTemp->GetThreadAllocator();
+        if (void* p = stack ? stack->Allocate(size, alignment) : nullptr)
             return p;
         label = kMemTempJobAlloc;
     }
@@ -285,7 +287,11 @@ void MemoryManager::Deallocate(void* ptr, int32_t label)
     }
     if (label == kMemTempAlloc)
     {
-        if (!m_ThreadTemp->DeallocateIfOwned(ptr))
+        // A thread's stack takes back every block; without one the block
+        // came from the job temporaries.
+        if (StackAllocator* stack = m_ThreadTemp->GetThreadAllocator())
+            stack->DeallocateIfOwned(ptr);
+        else
             m_Labels[kMemTempJobAlloc]->Deallocate(ptr);
         return;
     }
@@ -464,7 +470,6 @@ void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept
 
 void InitializeMemory()
 {
-    RecordMemoryMainThread();
     GetMemoryManager().AttachThread(0);
 }
 

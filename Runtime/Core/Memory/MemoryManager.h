@@ -114,7 +114,7 @@ private:
 MemoryManager& GetMemoryManager();
 
 // Attach (and detach) the calling thread's temporary allocator; the first call
-// on the main thread records it as the main thread and creates the allocators.
+// on the main thread (the one start-up recorded) creates the allocators.
 void InitializeMemory();
 void CleanupMemory();
 

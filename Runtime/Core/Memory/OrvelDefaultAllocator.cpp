@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 
 #include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/BlockTag.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 
 #include <algorithm>
@@ -8,17 +9,23 @@
 
 namespace
 {
-// Bookkeeping counted per block, whatever its alignment.
-constexpr uint64_t kBlockOverhead = 23;
+// Bookkeeping counted per block: the header and the slack of alignment 16.
+constexpr uint64_t kBlockOverhead = AllocationHeader::kHeaderSize + 15;
 } // namespace
+
+template <class LowLevel>
+OrvelDefaultAllocator<LowLevel>::OrvelDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Tag(MakeBlockTag(this))
+{
+}
 
 template <class LowLevel> void* OrvelDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 {
     void* system = LowLevel::Malloc(AllocationHeader::SystemSize(size, alignment));
     if (system == nullptr)
         return nullptr;
-    void* user = AllocationHeader::Write(system, size, alignment);
-    if (!m_Live.Insert(user))
+    void* user = AllocationHeader::Write(system, size, alignment, m_Tag);
+    if (!m_Pages.Mark(static_cast<char*>(user) - AllocationHeader::kHeaderSize))
     {
         LowLevel::Free(system);
         return nullptr;
@@ -45,31 +52,49 @@ void* OrvelDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
         Deallocate(p);
         return fresh;
     }
-    // Forget the block before the system may hand its address to another
-    // thread of this allocator.
-    m_Live.Erase(p);
+    // A freed block never keeps a tag: the system may reuse its memory.
+    AllocationHeader::SetTag(p, 0);
     char* system = static_cast<char*>(LowLevel::Realloc(AllocationHeader::GetSystemBlock(p),
                                                         AllocationHeader::SystemSize(size, alignment)));
     if (system == nullptr)
     {
-        m_Live.Insert(p);
+        AllocationHeader::SetTag(p, m_Tag);
         return nullptr;
     }
     size_t padding = AllocationHeader::Padding(system, alignment);
     if (padding != oldPadding)
-        memmove(system + padding + 8, system + oldPadding + 8, std::min(size, oldSize));
-    void* user = AllocationHeader::Write(system, size, alignment);
-    m_Live.Insert(user);
+        memmove(system + padding + AllocationHeader::kHeaderSize,
+                system + oldPadding + AllocationHeader::kHeaderSize, std::min(size, oldSize));
+    void* user = AllocationHeader::Write(system, size, alignment, m_Tag);
+    m_Pages.Mark(static_cast<char*>(user) - AllocationHeader::kHeaderSize);
     AddStatsShared(int64_t(size) - int64_t(oldSize), 0, 0, 0);
     return user;
+}
+
+template <class LowLevel> bool OrvelDefaultAllocator<LowLevel>::Owns(const void* p) const
+{
+    return IsTaggedBlock(p, m_Pages, m_Tag);
 }
 
 template <class LowLevel> void OrvelDefaultAllocator<LowLevel>::Deallocate(void* p)
 {
     if (p == nullptr)
         return;
+    Release(p);
+}
+
+template <class LowLevel> bool OrvelDefaultAllocator<LowLevel>::DeallocateIfOwned(void* p)
+{
+    if (!IsTaggedBlock(p, m_Pages, m_Tag))
+        return false;
+    Release(p);
+    return true;
+}
+
+template <class LowLevel> void OrvelDefaultAllocator<LowLevel>::Release(void* p)
+{
     size_t size = AllocationHeader::GetSize(p);
-    m_Live.Erase(p);
+    AllocationHeader::SetTag(p, 0);
     AddStatsShared(-int64_t(size), 0, 0, -1);
     LowLevel::Free(AllocationHeader::GetSystemBlock(p));
 }
@@ -86,7 +111,7 @@ template <class LowLevel> uint64_t OrvelDefaultAllocator<LowLevel>::GetReservedB
 
 template <class LowLevel> uint64_t OrvelDefaultAllocator<LowLevel>::GetOverheadBytes() const
 {
-    return kBlockOverhead * GetAllocationCount() + m_Live.GetNodeBytes();
+    return kBlockOverhead * GetAllocationCount() + m_Pages.GetNodeBytes();
 }
 
 template class OrvelDefaultAllocator<LowLevelAllocator>;

@@ -49,7 +49,7 @@ size_t OverflowAlignment(size_t alignment)
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflow)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))),
-      m_BlockSize(m_Block ? blockSize : 0), m_Overflow(overflow)
+      m_BlockSize(m_Block ? blockSize : 0), m_Free(m_Block), m_Overflow(overflow)
 {
     AddStatsOwner(0, int64_t(m_BlockSize), 0, 0);
 }
@@ -61,8 +61,7 @@ StackAllocator::~StackAllocator()
 
 size_t StackAllocator::FreeBytesBehindTop() const
 {
-    char* freePos = m_Top ? m_Top + SizeOf(m_Top) : m_Block;
-    return size_t(m_Block + m_BlockSize - freePos);
+    return size_t(m_Block + m_BlockSize - m_Free);
 }
 
 void* StackAllocator::AllocateOverflow(size_t size, size_t alignment)
@@ -78,7 +77,7 @@ void* StackAllocator::AllocateOverflow(size_t size, size_t alignment)
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
-    char* freePos = m_Top ? m_Top + SizeOf(m_Top) : m_Block;
+    char* freePos = m_Free;
     size_t headerSpace = AlignUp(size_t(16), alignment);
     char* rounded = AlignUp(freePos, alignment);
     char* end = m_Block + m_BlockSize;
@@ -88,7 +87,8 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         char* user = rounded + headerSpace;
         *HeaderOf(user) = StackHeader{m_Top, uint32_t(size << 1), 0};
         m_Top = user;
-        AddStatsOwner(int64_t(size), 0, 16, 1);
+        m_Free = user + size;
+        AddUsedOwner(int64_t(size), 1);
         return user;
     }
     return AllocateOverflow(size, alignment);
@@ -105,10 +105,16 @@ bool StackAllocator::DeallocateIfOwned(void* p)
         return true;
     }
     StackHeader* header = HeaderOf(p);
-    AddStatsOwner(-int64_t(header->sizeAndFreed >> 1), 0, -16, -1);
-    header->sizeAndFreed |= 1;
+    AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
+    if (p != m_Top)
+    {
+        header->sizeAndFreed |= 1; // reclaimed once everything above is freed
+        return true;
+    }
+    m_Top = header->previous;
     while (m_Top != nullptr && IsFreed(m_Top))
         m_Top = HeaderOf(m_Top)->previous;
+    m_Free = m_Top ? m_Top + SizeOf(m_Top) : m_Block;
     return true;
 }
 
@@ -134,7 +140,9 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
     {
         StackHeader* header = HeaderOf(p);
         header->sizeAndFreed = uint32_t(size << 1);
-        AddStatsOwner(int64_t(size) - int64_t(oldSize), 0, 0, 0);
+        if (p == m_Top)
+            m_Free = static_cast<char*>(p) + size;
+        AddUsedOwner(int64_t(size) - int64_t(oldSize), 0);
         return p;
     }
     void* q = Allocate(size, alignment);
@@ -186,6 +194,7 @@ bool StackAllocator::ResizeBlock(size_t blockSize)
     LowLevelAllocator::Free(m_Block);
     AddStatsOwner(0, int64_t(blockSize) - int64_t(m_BlockSize), 0, 0);
     m_Block = block;
+    m_Free = block;
     m_BlockSize = blockSize;
     return true;
 }

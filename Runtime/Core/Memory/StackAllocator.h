@@ -6,7 +6,7 @@
 // Requests that do not fit go to the overflow allocator (the job temporaries);
 // the block grows at the next maintenance point when nothing is live. Used by
 // its own thread only; other threads may read its statistics.
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflow);
@@ -20,6 +20,8 @@ public:
     bool Owns(const void* p) const override;
     size_t GetBlockSize(const void* p) const override;
     void FrameMaintenance(bool cleanup) override;
+    // Each live block costs its 16-byte header.
+    uint64_t GetOverheadBytes() const override { return 16 * uint64_t(GetAllocationCount()); }
 
     // Replaces the block by one of the given size; only while nothing is live.
     bool ResizeBlock(size_t blockSize);
@@ -34,6 +36,7 @@ private:
 
     char* m_Block;
     size_t m_BlockSize;
+    char* m_Free; // the end of the top block, or the block start
     char* m_Top = nullptr;
     BaseAllocator* m_Overflow;
     uint64_t m_OverflowUsed = 0;

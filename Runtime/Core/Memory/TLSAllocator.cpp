@@ -7,16 +7,9 @@
 namespace
 {
 std::atomic<int> g_TLSAllocatorInstances{0};
-
-// Which front the thread's allocator was attached to, so that a second front
-// (as made by a test) never serves another front's blocks.
-struct ThreadSlot
-{
-    const void* front;
-    StackAllocator* allocator;
-};
-thread_local ThreadSlot t_Thread = {nullptr, nullptr};
 } // namespace
+
+constinit thread_local TLSAllocatorThreadSlot t_TLSAllocatorThread = {nullptr, nullptr};
 
 template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name)
 {
@@ -27,11 +20,6 @@ template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocat
 template <class T> TLSAllocator<T>::~TLSAllocator()
 {
     g_TLSAllocatorInstances.fetch_sub(1);
-}
-
-template <class T> T* TLSAllocator<T>::GetThreadAllocator() const
-{
-    return t_Thread.front == this ? t_Thread.allocator : nullptr;
 }
 
 template <class T> void* TLSAllocator<T>::Allocate(size_t size, size_t alignment)
@@ -96,7 +84,7 @@ template <class T> uint64_t TLSAllocator<T>::GetOverheadBytes() const
 
 template <class T> void TLSAllocator<T>::AttachThread(StackAllocator* allocator)
 {
-    t_Thread = ThreadSlot{this, allocator};
+    t_TLSAllocatorThread = TLSAllocatorThreadSlot{this, allocator};
     Mutex::AutoLock lock(m_SlotMutex);
     for (T*& slot : m_Slots)
     {
@@ -113,7 +101,7 @@ template <class T> void TLSAllocator<T>::DetachThread()
     T* a = GetThreadAllocator();
     if (a == nullptr)
         return;
-    t_Thread = ThreadSlot{nullptr, nullptr};
+    t_TLSAllocatorThread = TLSAllocatorThreadSlot{nullptr, nullptr};
     {
         Mutex::AutoLock lock(m_SlotMutex);
         for (T*& slot : m_Slots)

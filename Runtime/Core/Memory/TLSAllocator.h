@@ -3,6 +3,15 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+// The calling thread's temporary allocator and the front it was attached to,
+// so that a second front (as made by a test) never serves another's blocks.
+struct TLSAllocatorThreadSlot
+{
+    const void* front;
+    StackAllocator* allocator;
+};
+extern constinit thread_local TLSAllocatorThreadSlot t_TLSAllocatorThread;
+
 // The front of the per-thread temporary allocators: every call is served by
 // the calling thread's own allocator, attached at thread start. Threads
 // without one get null or false. The statistics sum the attached allocators.
@@ -31,7 +40,10 @@ public:
     void DetachThread() override;
     void FrameMaintenance(bool cleanup) override;
 
-    ThreadAllocator* GetThreadAllocator() const;
+    ThreadAllocator* GetThreadAllocator() const
+    {
+        return t_TLSAllocatorThread.front == this ? t_TLSAllocatorThread.allocator : nullptr;
+    }
 
 private:
     template <typename Read> uint64_t Sum(Read read) const;

@@ -224,7 +224,12 @@ int32_t ArchiveStorageConverter::RecodeStep()
         uint64_t want = std::min<uint64_t>(m_Buffer.size(), m_End.load() - m_Next.load());
         uint64_t count = 0;
         if (!reader.Read(m_Next.load(), want, m_Buffer.data(), count))
+        {
+            ORVEL_LOG_ERROR(
+                Format("Unable to decode the archive stream converted to '%s'", m_OutputPath.c_str())
+                    .c_str());
             return -1;
+        }
         if (count == 0)
             return 1;
         if (!m_Creator->AddData(m_Buffer.data(), count))
@@ -251,26 +256,29 @@ bool ArchiveStorageConverter::BeginOutput(const char* path, uint32_t compression
     {
         m_Creator = OrvelNew<ArchiveStorageCreator>(kMemFile);
         bool streamedStore = compression == kCompressionNone;
-        bool ok = m_Creator->Create(path, false) &&
-                  m_Creator->BeginBlock(streamedStore, compression, 1, streamedStore ? 0xFFFFFFFFu : blockSize);
+        bool ok =
+            m_Creator->Create(path, false) &&
+            m_Creator->BeginBlock(streamedStore, compression, 1, streamedStore ? 0xFFFFFFFFu : blockSize);
         if (!ok)
         {
             OrvelDelete(m_Creator, kMemFile);
             m_Creator = nullptr;
             return false;
         }
-        m_Buffer.resize_uninitialized(std::min<uint64_t>(streamedStore ? kMaxRecodeBuffer : blockSize,
-                                                         kMaxRecodeBuffer));
+        m_Buffer.resize_uninitialized(
+            std::min<uint64_t>(streamedStore ? kMaxRecodeBuffer : blockSize, kMaxRecodeBuffer));
         return true;
     }
     m_PartialPath = m_OutputPath;
     m_PartialPath += ".part";
     if (!m_Copy.Open(m_PartialPath.c_str(), ArchiveDiskFile::kWrite))
     {
-        ORVEL_LOG_ERROR(Format("Unable to open archive file for writing: '%s'", m_PartialPath.c_str()).c_str());
+        ORVEL_LOG_ERROR(
+            Format("Unable to open archive file for writing: '%s'", m_PartialPath.c_str()).c_str());
         m_PartialPath.clear();
         return false;
     }
+    m_Copying = true;
     uint64_t total = reader->GetHeader().totalSize;
     m_End = total != 0 ? total : UINT64_MAX;
     m_Buffer.resize_uninitialized(kCopyBufferSize);
@@ -283,8 +291,16 @@ bool ArchiveStorageConverter::Complete(uint32_t& crc)
     m_InputComplete = true;
     m_Dispatch.Signal();
     m_Thread.WaitForExit(true);
-    if (m_Failed.load() || Step() != 0)
+    if (m_Failed.load())
         return false;
+    if (int32_t result = Step(); result != 0)
+    {
+        if (result > 0)
+            ORVEL_LOG_ERROR(Format("The archive stream for '%s' ended before the archive was complete",
+                                   m_OutputPath.c_str())
+                                .c_str());
+        return false;
+    }
     if (m_Copy.IsOpen())
     {
         if (!m_Copy.Close())
@@ -294,8 +310,8 @@ bool ArchiveStorageConverter::Complete(uint32_t& crc)
         }
         if (!ArchiveDiskFile::Rename(m_PartialPath.c_str(), m_OutputPath.c_str()))
         {
-            ORVEL_LOG_ERROR(Format("Unable to move archive file '%s' into place at '%s'", m_PartialPath.c_str(),
-                                   m_OutputPath.c_str())
+            ORVEL_LOG_ERROR(Format("Unable to move archive file '%s' into place at '%s'",
+                                   m_PartialPath.c_str(), m_OutputPath.c_str())
                                 .c_str());
             return false;
         }
@@ -339,7 +355,8 @@ uint64_t ArchiveStorageConverter::GetEstimatedOutputSize() const
     if (reader == nullptr)
         return 0;
     const ArchiveStorageHeader& header = reader->GetHeader();
-    uint64_t directory = reader->IsDirectoryReady() ? GetArchiveBlocksInfoSize(0, &reader->GetDirectory()) : 0;
+    uint64_t directory =
+        reader->IsDirectoryReady() ? GetArchiveBlocksInfoSize(0, &reader->GetDirectory()) : 0;
     uint64_t end = m_End.load() == UINT64_MAX ? 0 : m_End.load();
     return end + header.GetSize() + header.uncompressedBlocksInfoSize + directory;
 }

@@ -56,7 +56,7 @@ public:
     uint64_t GetEstimatedOutputSize() const;
     void SetPriority(int32_t priority) { m_Thread.SetPriority(priority); }
     // True when the output is an unchanged copy of the input.
-    bool IsCopying() const { return m_Copy.IsOpen(); }
+    bool IsCopying() const { return m_Copying; }
 
 private:
     static void* WorkerEntry(void* converter);
@@ -77,6 +77,7 @@ private:
     std::atomic<bool> m_ReaderReady{false};
     bool m_DirectoryAnnounced = false;
     ArchiveDiskFile m_Copy;
+    bool m_Copying = false;
     ArchiveStorageCreator* m_Creator = nullptr;
     String m_OutputPath;
     String m_PartialPath;

@@ -82,6 +82,7 @@ private:
     void BuildBlockStarts();
     int64_t ReadFromBlock(uint32_t block, uint64_t inner, uint64_t length, uint8_t* buffer);
     uint64_t RawRead(uint64_t position, uint64_t length, void* buffer, bool& failed);
+    uint64_t RawReadUnlocked(uint64_t position, uint64_t length, void* buffer, bool& failed);
     CachedBlock* FindCachedBlock(uint32_t block, uint64_t inner);
     CachedBlock* AcquireBlock(uint32_t block, int32_t& result);
     void ReleaseBlock(CachedBlock* entry);

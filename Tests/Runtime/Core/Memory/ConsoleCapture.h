@@ -1,42 +1,47 @@
 #pragma once
 
+#include "Runtime/Core/Logging/ConsolePrint.h"
+
+#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+#include <mutex>
 #include <string>
 
-// Collects what the engine prints to the console while it is alive (console
-// output goes to stdout).
+// Collects (and keeps off the console) what the engine prints while it is
+// alive. One capture at a time.
 class ConsoleCapture
 {
 public:
     ConsoleCapture()
     {
-        fflush(stdout);
-        m_Saved = stdout;
-        stdout = open_memstream(&m_Buffer, &m_Size);
+        Buffer().clear();
+        SetConsolePrintHook(&Collect);
     }
-    ~ConsoleCapture() { Stop(); }
+    ~ConsoleCapture() { SetConsolePrintHook(nullptr); }
 
     std::string Text()
     {
-        Stop();
-        return m_Text;
+        std::lock_guard<std::mutex> lock(Lock());
+        return Buffer();
     }
 
 private:
-    void Stop()
+    static std::string& Buffer()
     {
-        if (m_Saved == nullptr)
-            return;
-        fclose(stdout);
-        stdout = m_Saved;
-        m_Saved = nullptr;
-        m_Text.assign(m_Buffer, m_Size);
-        free(m_Buffer);
+        static std::string text;
+        return text;
     }
-
-    FILE* m_Saved = nullptr;
-    char* m_Buffer = nullptr;
-    size_t m_Size = 0;
-    std::string m_Text;
+    static std::mutex& Lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static int Collect(int32_t, const char* format, va_list arguments)
+    {
+        char line[4096];
+        vsnprintf(line, sizeof(line), format, arguments);
+        std::lock_guard<std::mutex> lock(Lock());
+        Buffer() += line;
+        return 0;
+    }
 };

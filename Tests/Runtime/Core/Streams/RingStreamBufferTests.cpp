@@ -343,3 +343,35 @@ TEST(RingStreamBufferThreaded, BlockLargerThanRingStreamsThroughIt)
     EXPECT_TRUE(written);
     EXPECT_EQ(received, block);
 }
+
+TEST(RingStreamBufferThreaded, WaitingReaderPollsThenBlocksAndWakesForData)
+{
+    static std::atomic<int> polls, blocked, woken;
+    polls = blocked = woken = 0;
+    RingStreamBuffer stream;
+    ASSERT_TRUE(stream.Create(RingStreamBuffer::kModeThreaded, 256));
+    stream.SetReaderPollHook(
+        []
+        {
+            ++polls;
+            return false;
+        });
+    stream.SetReaderWaitHook([](bool blocking) { ++(blocking ? blocked : woken); });
+
+    std::thread writer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            stream.WriteValueType<uint32_t>(77);
+            stream.WriteSubmitData();
+        });
+    const uint32_t* value = stream.ReadValueType<uint32_t>();
+    writer.join();
+
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, 77u);
+    EXPECT_GT(polls.load(), 0);
+    EXPECT_GE(blocked.load(), 1) << "30 ms outlasts the spinning";
+    EXPECT_EQ(blocked.load(), woken.load());
+    EXPECT_GT(stream.GetReaderBlockedTime(), 0.0);
+}

@@ -23,8 +23,8 @@ struct ReaderHolder
     }
 };
 
-void ExpectRandomRangesMatch(ArchiveStorageReader& reader, const std::vector<uint8_t>& expected, uint32_t seed,
-                             int rounds)
+void ExpectRandomRangesMatch(ArchiveStorageReader& reader, const std::vector<uint8_t>& expected,
+                             uint32_t seed, int rounds)
 {
     std::mt19937 random(seed);
     std::vector<uint8_t> buffer;
@@ -250,7 +250,8 @@ TEST(ArchiveStorageReaderThreaded, OneBlockIsDecodedOnce)
         ASSERT_NE(holder.reader, nullptr);
         std::atomic<int> ready{0};
         std::vector<uint8_t> results[2];
-        auto read = [&](int index) {
+        auto read = [&](int index)
+        {
             results[index].resize(1000);
             ++ready;
             while (ready.load() < 2)

@@ -1,0 +1,353 @@
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+#include "Platform/ProcessorCount.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+#if defined(ORVEL_TSAN)
+constexpr uint32_t kStressScale = 4;
+#else
+constexpr uint32_t kStressScale = 1;
+#endif
+
+void Increment(void* counter)
+{
+    static_cast<std::atomic<uint32_t>*>(counter)->fetch_add(1);
+}
+
+// A job that blocks its thread until the test opens the gate.
+struct Gate
+{
+    std::atomic<bool> open{false};
+    std::atomic<bool> entered{false};
+    static void Pass(void* gate)
+    {
+        Gate* self = static_cast<Gate*>(gate);
+        self->entered = true;
+        while (!self->open)
+            std::this_thread::yield();
+    }
+};
+
+// Jobs of a chain check that they run in the order they were scheduled in.
+struct Sequence
+{
+    std::atomic<uint32_t> next{0};
+    std::atomic<uint32_t> outOfOrder{0};
+};
+
+struct SequenceStep
+{
+    Sequence* sequence;
+    uint32_t index;
+    static void Run(void* step)
+    {
+        SequenceStep* self = static_cast<SequenceStep*>(step);
+        if (self->sequence->next.load() != self->index)
+            self->sequence->outOfOrder++;
+        self->sequence->next = self->index + 1;
+    }
+};
+
+struct ForEachData
+{
+    std::vector<std::atomic<uint32_t>> hits;
+    std::atomic<uint32_t> combined{0};
+    std::atomic<uint32_t> doneWhenCombined{0};
+    std::atomic<uint32_t> done{0};
+    explicit ForEachData(uint32_t count) : hits(count) {}
+    static void Item(void* data, uint32_t index)
+    {
+        ForEachData* self = static_cast<ForEachData*>(data);
+        self->hits[index]++;
+        self->done++;
+    }
+    static void Combine(void* data)
+    {
+        ForEachData* self = static_cast<ForEachData*>(data);
+        self->doneWhenCombined = self->done.load();
+        self->combined++;
+    }
+};
+
+uint32_t AllWorkers()
+{
+    return CalculateEngineWorkerCount(GetProcessorCount());
+}
+
+bool EventuallyTrue(const std::atomic<bool>& flag)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return flag;
+}
+} // namespace
+
+class JobQueueThreaded : public testing::TestWithParam<uint32_t>
+{
+protected:
+    void SetUp() override { queue = new JobQueue(GetParam(), -1, "Test Jobs", "Worker Thread"); }
+    void TearDown() override { delete queue; }
+
+    JobQueue* queue = nullptr;
+};
+
+TEST_P(JobQueueThreaded, StartsTheWorkersItWasAskedFor)
+{
+    EXPECT_EQ(queue->GetWorkerCount(), GetParam());
+}
+
+TEST_P(JobQueueThreaded, SingleJobRunsBeforeSyncReturns)
+{
+    std::atomic<uint32_t> counter{0};
+    JobFence fence;
+    queue->ScheduleJob(fence, &Increment, &counter);
+    ASSERT_FALSE(fence.IsEmpty());
+    JobFence copy = fence;
+    queue->SyncFence(fence);
+    EXPECT_EQ(counter.load(), 1u);
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_TRUE(JobQueue::IsFenceDone(copy));
+    queue->SyncFence(fence); // an empty fence returns at once
+}
+
+TEST_P(JobQueueThreaded, WithoutWorkersTheWaitingThreadRunsTheJobs)
+{
+    if (queue->GetWorkerCount() != 0)
+        GTEST_SKIP() << "workers may take the jobs";
+    struct Where
+    {
+        std::thread::id ranOn;
+        static void Run(void* where) { static_cast<Where*>(where)->ranOn = std::this_thread::get_id(); }
+    };
+    Where where;
+    JobFence fence;
+    queue->ScheduleJob(fence, &Where::Run, &where);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(JobQueue::IsFenceDone(fence)) << "nothing runs until someone waits";
+    std::thread waiter([&] { queue->SyncFence(fence); });
+    std::thread::id waiterId = waiter.get_id();
+    waiter.join();
+    EXPECT_EQ(where.ranOn, waiterId);
+}
+
+TEST_P(JobQueueThreaded, RootFenceStandsForNoDependency)
+{
+    JobFence root = queue->GetRootFence();
+    EXPECT_TRUE(JobQueue::IsFenceDone(root));
+    std::atomic<uint32_t> counter{0};
+    JobFence fence;
+    queue->ScheduleJobDepends(fence, &Increment, &counter, root);
+    queue->SyncFence(fence);
+    queue->SyncFence(root);
+    EXPECT_EQ(counter.load(), 1u);
+}
+
+TEST_P(JobQueueThreaded, ForEachRunsEveryIndexOnceThenCombinesOnce)
+{
+    for (uint32_t count : {1u, 7u, 1000u})
+    {
+        ForEachData data(count);
+        JobFence fence;
+        queue->ScheduleJobForEach(fence, &ForEachData::Item, &data, count, &ForEachData::Combine);
+        queue->SyncFence(fence);
+        for (uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(data.hits[i].load(), 1u) << "index " << i << " of " << count;
+        EXPECT_EQ(data.combined.load(), 1u);
+        EXPECT_EQ(data.doneWhenCombined.load(), count) << "combine runs after the last item";
+    }
+    JobFence untouched;
+    queue->ScheduleJobForEach(untouched, &ForEachData::Item, nullptr, 0, nullptr);
+    EXPECT_TRUE(untouched.IsEmpty()) << "no jobs, no group";
+}
+
+TEST_P(JobQueueThreaded, DependencyChainRunsInOrder)
+{
+    for (uint32_t type : {kJobScheduleNormal, kJobScheduleStartNow})
+    {
+        const uint32_t kSteps = 200;
+        Sequence sequence;
+        std::vector<SequenceStep> steps(kSteps);
+        std::vector<JobFence> fences(kSteps);
+        for (uint32_t i = 0; i < kSteps; ++i)
+        {
+            steps[i] = SequenceStep{&sequence, i};
+            queue->ScheduleJobDepends(fences[i], &SequenceStep::Run, &steps[i],
+                                      i ? fences[i - 1] : JobFence(), type);
+        }
+        queue->SyncFence(fences[kSteps - 1]);
+        EXPECT_EQ(sequence.next.load(), kSteps) << "schedule type " << type;
+        EXPECT_EQ(sequence.outOfOrder.load(), 0u) << "schedule type " << type;
+        for (JobFence& fence : fences)
+            EXPECT_TRUE(JobQueue::IsFenceDone(fence));
+    }
+}
+
+TEST_P(JobQueueThreaded, StartNowGroupWaitsForItsRunningDependency)
+{
+    if (queue->GetWorkerCount() == 0)
+        GTEST_SKIP() << "the dependency must run on a worker while the test watches";
+    Gate gate;
+    JobFence dependency;
+    queue->ScheduleJob(dependency, &Gate::Pass, &gate, kJobScheduleStartNow);
+    ASSERT_TRUE(EventuallyTrue(gate.entered));
+
+    std::atomic<uint32_t> counter{0};
+    JobFence dependent;
+    queue->ScheduleJobDepends(dependent, &Increment, &counter, dependency, kJobScheduleStartNow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(counter.load(), 0u);
+    EXPECT_FALSE(JobQueue::IsFenceDone(dependent));
+    EXPECT_FALSE(JobQueue::IsFenceDone(dependency));
+
+    gate.open = true;
+    queue->SyncFence(dependent);
+    EXPECT_EQ(counter.load(), 1u);
+    EXPECT_TRUE(JobQueue::IsFenceDone(dependency));
+}
+
+TEST_P(JobQueueThreaded, ConcurrentJobsAllRunAndCountZeroKeepsTheFence)
+{
+    std::atomic<uint32_t> counters[8] = {};
+    JobInfo jobs[8];
+    for (int i = 0; i < 8; ++i)
+        jobs[i] = JobInfo{&Increment, &counters[i]};
+    JobFence fence;
+    queue->ScheduleJobsConcurrent(fence, jobs, 8);
+    JobFence kept = fence;
+    queue->ScheduleJobsConcurrent(fence, jobs, 0);
+    EXPECT_EQ(fence.group, kept.group);
+    EXPECT_EQ(fence.tag, kept.tag);
+    queue->SyncFence(fence);
+    for (auto& counter : counters)
+        EXPECT_EQ(counter.load(), 1u);
+}
+
+TEST_P(JobQueueThreaded, FenceOfARecycledGroupStaysDone)
+{
+    std::atomic<uint32_t> counter{0};
+    JobFence old;
+    queue->ScheduleJob(old, &Increment, &counter);
+    JobFence oldCopy = old;
+    queue->SyncFence(old);
+    // A worker may still hold the group's queue record for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    bool reused = false;
+    std::vector<JobFence> fences(200);
+    for (JobFence& fence : fences)
+    {
+        queue->ScheduleJob(fence, &Increment, &counter);
+        reused = reused || fence.group == oldCopy.group;
+        EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
+    }
+    for (JobFence& fence : fences)
+        queue->SyncFence(fence);
+    EXPECT_TRUE(reused) << "groups come back from the pool";
+    EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
+    EXPECT_EQ(counter.load(), 201u);
+}
+
+TEST_P(JobQueueThreaded, MainThreadGroupRunsOnlyOnTheMainThread)
+{
+    struct Probe
+    {
+        std::atomic<bool> onMainThread{false};
+        std::atomic<uint32_t> runs{0};
+        static void Run(void* probe)
+        {
+            Probe* self = static_cast<Probe*>(probe);
+            self->onMainThread = Thread::CurrentThreadIsMainThread();
+            self->runs++;
+        }
+    };
+    Probe probe;
+    JobFence fence;
+    queue->ScheduleJob(fence, &Probe::Run, &probe, kJobScheduleMainThread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(probe.runs.load(), 0u) << "workers leave it alone";
+    EXPECT_TRUE(queue->RunMainThreadGroup());
+    EXPECT_FALSE(queue->RunMainThreadGroup());
+    EXPECT_EQ(probe.runs.load(), 1u);
+    EXPECT_TRUE(probe.onMainThread.load());
+    EXPECT_TRUE(JobQueue::IsFenceDone(fence));
+
+    // Waiting on the main thread runs it too, and dependents wait for it.
+    std::atomic<uint32_t> counter{0};
+    JobFence dependent;
+    queue->ScheduleJob(fence, &Probe::Run, &probe, kJobScheduleMainThread);
+    queue->ScheduleJobDepends(dependent, &Increment, &counter, fence);
+    queue->SyncFence(dependent);
+    EXPECT_EQ(probe.runs.load(), 2u);
+    EXPECT_EQ(counter.load(), 1u);
+    EXPECT_TRUE(JobQueue::IsFenceDone(fence));
+}
+
+TEST_P(JobQueueThreaded, ManyThreadsScheduleAndWaitAtOnce)
+{
+    const uint32_t kThreads = 4;
+    const uint32_t kJobsPerThread = 2000 / kStressScale;
+    std::atomic<uint32_t> counter{0};
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                JobFence previous;
+                std::vector<JobFence> pending(16);
+                for (uint32_t i = 0; i < kJobsPerThread; ++i)
+                {
+                    JobFence& fence = pending[i % pending.size()];
+                    uint32_t type = (i + t) % 3 == 0 ? kJobScheduleStartNow : kJobScheduleNormal;
+                    // SyncFence first: the slot's earlier job must be done.
+                    queue->ScheduleJobDepends(fence, &Increment, &counter, previous, type);
+                    previous = fence;
+                }
+                for (JobFence& fence : pending)
+                    queue->SyncFence(fence);
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter.load(), kThreads * kJobsPerThread);
+}
+
+TEST_P(JobQueueThreaded, ShutdownWhenIdleFinishesQueuedWork)
+{
+    std::atomic<uint32_t> counter{0};
+    for (int i = 0; i < 50; ++i)
+    {
+        JobFence fence;
+        queue->ScheduleJob(fence, &Increment, &counter);
+    }
+    queue->Shutdown(JobQueue::kQuitWhenIdle);
+    EXPECT_EQ(counter.load(), 50u);
+}
+
+TEST_P(JobQueueThreaded, ExecuteOneJobRunsQueuedWorkOnTheCaller)
+{
+    std::atomic<uint32_t> counter{0};
+    JobFence fence;
+    queue->ScheduleJobForEach(
+        fence, [](void* c, uint32_t) { Increment(c); }, &counter, 5, nullptr);
+    while (!JobQueue::IsFenceDone(fence))
+        queue->ExecuteOneJob();
+    EXPECT_EQ(counter.load(), 5u);
+    queue->SyncFence(fence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, JobQueueThreaded, testing::Values(0u, 3u, AllWorkers()),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::to_string(info.index) + "_" + std::to_string(info.param) + "Workers";
+                         });

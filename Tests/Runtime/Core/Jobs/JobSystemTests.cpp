@@ -1,0 +1,223 @@
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Jobs/CombinedJobFence.h"
+#include "Runtime/Core/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobRanges.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+#include "Platform/ProcessorCount.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+void Increment(void* counter)
+{
+    static_cast<std::atomic<uint32_t>*>(counter)->fetch_add(1);
+}
+
+bool WaitUntil(const std::atomic<uint32_t>& value, uint32_t expected)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (value.load() != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return value.load() == expected;
+}
+
+// Sums a range of values per job, as callers of SplitIntoBlockRanges do.
+struct RangeSum
+{
+    const uint32_t* values;
+    BlockRange ranges[kMaxJobsPerSplit];
+    uint64_t sums[kMaxJobsPerSplit];
+    uint64_t total;
+    static void Job(void* data, uint32_t index)
+    {
+        RangeSum* self = static_cast<RangeSum*>(data);
+        uint64_t sum = 0;
+        const BlockRange& range = self->ranges[index];
+        for (uint64_t i = range.startIndex; i < range.startIndex + range.itemCount; ++i)
+            sum += self->values[i];
+        self->sums[index] = sum;
+    }
+    static void Combine(void* data)
+    {
+        RangeSum* self = static_cast<RangeSum*>(data);
+        self->total = 0;
+        for (uint32_t i = 0; i < self->ranges[0].rangeCount; ++i)
+            self->total += self->sums[i];
+    }
+};
+} // namespace
+
+class JobSystemThreaded : public testing::Test
+{
+protected:
+    void SetUp() override { CreateJobQueue(); }
+    void TearDown() override { DestroyJobQueue(); }
+};
+
+TEST_F(JobSystemThreaded, EngineQueueHasOneWorkerFewerThanProcessors)
+{
+    EXPECT_EQ(GetJobQueueThreadCount(), CalculateEngineWorkerCount(GetProcessorCount()));
+    EXPECT_STREQ(GetJobQueue()->GetName(), "Orvel Job System");
+}
+
+TEST_F(JobSystemThreaded, ForEachOverSplitRangesCoversEveryItem)
+{
+    std::vector<uint32_t> values(100003);
+    uint64_t expected = 0;
+    for (uint32_t i = 0; i < values.size(); ++i)
+        expected += values[i] = i * 7 + 1;
+    RangeSum data{};
+    data.values = values.data();
+    uint32_t count = SplitIntoBlockRanges(data.ranges, values.size(), 1000);
+    ASSERT_EQ(count, CalculateJobCount(values.size(), 1000));
+    JobFence fence;
+    ScheduleJobForEach(fence, &RangeSum::Job, &data, count, &RangeSum::Combine);
+    SyncFence(fence);
+    EXPECT_EQ(data.total, expected);
+}
+
+TEST_F(JobSystemThreaded, BatchDispatcherKicksAtItsLimit)
+{
+    std::atomic<uint32_t> counter{0};
+    std::vector<JobFence> fences(64);
+    {
+        JobBatchDispatcher dispatcher(kJobScheduleNormal, 64);
+        for (int i = 0; i < 63; ++i)
+            dispatcher.ScheduleJobDepends(fences[i], &Increment, &counter);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(counter.load(), 0u) << "nothing is queued before the limit";
+        EXPECT_EQ(dispatcher.GetPendingJobCount(), 63);
+        dispatcher.ScheduleJobDepends(fences[63], &Increment, &counter);
+        EXPECT_EQ(dispatcher.GetPendingJobCount(), 0);
+        EXPECT_TRUE(WaitUntil(counter, 64));
+    }
+    for (JobFence& fence : fences)
+        SyncFence(fence);
+}
+
+TEST_F(JobSystemThreaded, UnlimitedBatchWaitsForKickOrDestruction)
+{
+    std::atomic<uint32_t> counter{0};
+    JobFence first, second, dependent;
+    {
+        JobBatchDispatcher dispatcher(kJobScheduleNormal, JobBatchDispatcher::kUnlimited);
+        dispatcher.ScheduleJobDepends(first, &Increment, &counter);
+        dispatcher.ScheduleJobDepends(second, &Increment, &counter);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(counter.load(), 0u);
+        dispatcher.KickJobs();
+        EXPECT_TRUE(WaitUntil(counter, 2));
+        dispatcher.ScheduleJobDepends(dependent, &Increment, &counter, second);
+        EXPECT_EQ(dispatcher.GetPendingJobCount(), 1);
+    }
+    EXPECT_TRUE(WaitUntil(counter, 3)) << "the destructor kicks what is pending";
+    SyncFence(first);
+    SyncFence(second);
+    SyncFence(dependent);
+}
+
+TEST_F(JobSystemThreaded, CombinedFenceIsDoneWhenEveryGroupIs)
+{
+    std::atomic<uint32_t> counter{0};
+    auto item = [](void* c, uint32_t) { Increment(c); };
+    CombinedJobFence combined;
+    combined.Begin(2);
+    JobFence before;
+    ScheduleJob(before, &Increment, &counter);
+    combined.AddJobForEachDepends(item, &counter, 10, before, nullptr);
+    combined.AddJobForEachDepends(item, &counter, 20, JobFence(), nullptr);
+    combined.AddJobForEachDepends(item, &counter, 5, JobFence(), nullptr); // beyond the capacity
+    combined.Schedule();
+    SyncFence(combined.GetFence());
+    EXPECT_EQ(counter.load(), 36u);
+
+    // Begin waits for the previous combined fence.
+    combined.Begin(1);
+    combined.AddJobForEachDepends(item, &counter, 3, JobFence(), nullptr);
+    combined.Schedule();
+    combined.Begin(1);
+    EXPECT_EQ(counter.load(), 39u);
+}
+
+TEST(JobSystem, WithoutEngineQueueWorkRunsAtOnce)
+{
+    ASSERT_EQ(GetJobQueue(), nullptr);
+    std::atomic<uint32_t> counter{0};
+    JobFence fence;
+    ScheduleJob(fence, &Increment, &counter);
+    EXPECT_EQ(counter.load(), 1u);
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_EQ(CalculateJobCount(1000, 1), 1u);
+    EXPECT_FALSE(ExecuteOneJobQueueJob());
+}
+
+class BackgroundJobQueueThreaded : public testing::Test
+{
+protected:
+    // The queue is created on first use; a suite run again after its
+    // destruction brings it back.
+    static void SetUpTestSuite() { GetBackgroundWorkerQueue().Initialize(); }
+    static void TearDownTestSuite() { DestroyBackgroundWorkerQueue(); }
+};
+
+TEST_F(BackgroundJobQueueThreaded, RunsJobsOnLowestPriorityWorkers)
+{
+    BackgroundJobQueue& background = GetBackgroundWorkerQueue();
+    ASSERT_TRUE(background.IsInitialized());
+    EXPECT_EQ(background.GetQueue()->GetWorkerCount(), static_cast<uint32_t>(GetProcessorCount()));
+    EXPECT_STREQ(background.GetQueue()->GetName(), "Background Workers");
+
+    std::atomic<uint32_t> counter{0};
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(ScheduleBackgroundJob(&Increment, &counter));
+    EXPECT_TRUE(WaitUntil(counter, 100));
+}
+
+TEST_F(BackgroundJobQueueThreaded, CallbacksRunOnTheMainThreadInOrder)
+{
+    struct Log
+    {
+        std::vector<int> entries;
+        int next = 0;
+    };
+    static Log log;
+    log = Log();
+    RunQueuedMainThreadCallbacks(); // empty: nothing happens
+
+    struct Work
+    {
+        std::atomic<uint32_t> queued{0};
+        static void Run(void* work)
+        {
+            for (int i = 0; i < 3; ++i)
+                GetBackgroundWorkerQueue().QueueMainThreadCallback(
+                    [](void*) { log.entries.push_back(log.next++); }, nullptr);
+            static_cast<Work*>(work)->queued = 1;
+        }
+    };
+    Work work;
+    ASSERT_TRUE(ScheduleBackgroundJob(&Work::Run, &work));
+    ASSERT_TRUE(WaitUntil(work.queued, 1));
+    EXPECT_TRUE(log.entries.empty()) << "callbacks wait for the main thread";
+    RunQueuedMainThreadCallbacks();
+    EXPECT_EQ(log.entries, (std::vector<int>{0, 1, 2}));
+    RunQueuedMainThreadCallbacks();
+    EXPECT_EQ(log.entries.size(), 3u);
+}
+
+TEST_F(BackgroundJobQueueThreaded, NothingIsScheduledAfterDestruction)
+{
+    GetBackgroundWorkerQueue();
+    DestroyBackgroundWorkerQueue();
+    std::atomic<uint32_t> counter{0};
+    EXPECT_FALSE(ScheduleBackgroundJob(&Increment, &counter));
+    EXPECT_EQ(counter.load(), 0u);
+}
