@@ -153,8 +153,10 @@ TEST(RingBufferMemoryFileDataThreaded, DestroyingTheContentsReleasesABlockedWrit
 {
     RingBufferMemoryFileData* ring = NewRing();
     ring->SetFlowControl(true);
-    BlockWriter writer(ring, 20);
+    // Eight blocks fit; the ninth and last call waits until the contents go.
+    BlockWriter writer(ring, 9);
     ASSERT_TRUE(Eventually([&] { return writer.Calls() == 8; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ring->ReleaseWithLabel(kMemFile);
     writer.Join();
     EXPECT_EQ(8 * kBlock, writer.Written());
