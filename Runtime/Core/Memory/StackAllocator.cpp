@@ -7,30 +7,7 @@
 
 namespace
 {
-// The 16 bytes before each user pointer.
-struct StackHeader
-{
-    char* previous;
-    uint32_t sizeAndFreed; // size << 1 | freed
-    uint32_t unused;
-};
-static_assert(sizeof(StackHeader) == 16, "the stack header is 16 bytes");
-
-constexpr size_t kMaxStackBlockRequest = size_t(1) << 31;
 constexpr size_t kGrowthStep = 1048576;
-
-StackHeader* HeaderOf(const void* user)
-{
-    return reinterpret_cast<StackHeader*>(const_cast<char*>(static_cast<const char*>(user)) - 16);
-}
-size_t SizeOf(const void* user)
-{
-    return HeaderOf(user)->sizeAndFreed >> 1;
-}
-bool IsFreed(const void* user)
-{
-    return (HeaderOf(user)->sizeAndFreed & 1) != 0;
-}
 
 char* AlignUp(char* p, size_t alignment)
 {
@@ -81,11 +58,11 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     size_t headerSpace = AlignUp(size_t(16), alignment);
     char* rounded = AlignUp(freePos, alignment);
     char* end = m_Block + m_BlockSize;
-    if (size < kMaxStackBlockRequest && rounded < end &&
+    if (size < kMaxBlockRequest && rounded < end &&
         size_t(end - rounded) >= AlignUp(size + headerSpace, alignment))
     {
         char* user = rounded + headerSpace;
-        *HeaderOf(user) = StackHeader{m_Top, uint32_t(size << 1), 0};
+        *HeaderOf(user) = Header{m_Top, uint32_t(size << 1), 0};
         m_Top = user;
         m_Free = user + size;
         AddUsedOwner(int64_t(size), 1);
@@ -104,7 +81,7 @@ bool StackAllocator::DeallocateIfOwned(void* p)
         m_Overflow->Deallocate(p);
         return true;
     }
-    StackHeader* header = HeaderOf(p);
+    Header* header = HeaderOf(p);
     AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
     if (p != m_Top)
     {
@@ -136,9 +113,9 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
     size_t oldSize = SizeOf(p);
     bool aligned = (reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0;
     bool canResize = size <= oldSize || p == m_Top;
-    if (aligned && canResize && size < oldSize + FreeBytesBehindTop() && size < kMaxStackBlockRequest)
+    if (aligned && canResize && size < oldSize + FreeBytesBehindTop() && size < kMaxBlockRequest)
     {
-        StackHeader* header = HeaderOf(p);
+        Header* header = HeaderOf(p);
         header->sizeAndFreed = uint32_t(size << 1);
         if (p == m_Top)
             m_Free = static_cast<char*>(p) + size;

@@ -23,6 +23,37 @@ public:
     // Each live block costs its 16-byte header.
     uint64_t GetOverheadBytes() const override { return 16 * uint64_t(GetAllocationCount()); }
 
+    // The common cases of Allocate and Deallocate, small enough to inline
+    // into callers: a block of alignment 16 (size 1 or more) that fits, and
+    // the top block when the block below it is live or there is none. Null or
+    // false leaves the request to the full path.
+    void* TryAllocate(size_t size)
+    {
+        uintptr_t rounded = (reinterpret_cast<uintptr_t>(m_Free) + 15) & ~uintptr_t(15);
+        if (size - 1 >= kMaxBlockRequest - 1 ||
+            rounded + ((size + 31) & ~size_t(15)) > reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize)
+            return nullptr;
+        char* user = reinterpret_cast<char*>(rounded) + sizeof(Header);
+        *HeaderOf(user) = Header{m_Top, uint32_t(size << 1), 0};
+        m_Top = user;
+        m_Free = user + size;
+        AddUsedOwner(int64_t(size), 1);
+        return user;
+    }
+    bool TryDeallocateTop(void* p)
+    {
+        if (p != m_Top || p == nullptr)
+            return false;
+        const Header* header = HeaderOf(p);
+        char* below = header->previous;
+        if (below != nullptr && IsFreed(below))
+            return false;
+        AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
+        m_Top = below;
+        m_Free = below ? below + SizeOf(below) : m_Block;
+        return true;
+    }
+
     // Replaces the block by one of the given size; only while nothing is live.
     bool ResizeBlock(size_t blockSize);
     size_t GetStackBlockSize() const { return m_BlockSize; }
@@ -30,6 +61,22 @@ public:
     uint64_t GetOverflowPeakBytes() const { return m_OverflowPeak; }
 
 private:
+    // The 16 bytes before each user pointer.
+    struct Header
+    {
+        char* previous;        // the top block's user pointer before this one
+        uint32_t sizeAndFreed; // size << 1 | freed
+        uint32_t unused;
+    };
+    static_assert(sizeof(Header) == 16, "the stack header is 16 bytes");
+    static constexpr size_t kMaxBlockRequest = size_t(1) << 31;
+
+    static Header* HeaderOf(const void* user)
+    {
+        return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(user)) - sizeof(Header));
+    }
+    static size_t SizeOf(const void* user) { return HeaderOf(user)->sizeAndFreed >> 1; }
+    static bool IsFreed(const void* user) { return (HeaderOf(user)->sizeAndFreed & 1) != 0; }
     bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
     size_t FreeBytesBehindTop() const;
     void* AllocateOverflow(size_t size, size_t alignment);
