@@ -65,7 +65,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         *HeaderOf(user) = Header{m_Top, uint32_t(size << 1), 0};
         m_Top = user;
         m_Free = user + size;
-        AddUsedOwner(int64_t(size), 1);
+        CountMade(size);
         return user;
     }
     return AllocateOverflow(size, alignment);
@@ -82,7 +82,7 @@ bool StackAllocator::DeallocateIfOwned(void* p)
         return true;
     }
     Header* header = HeaderOf(p);
-    AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
+    CountFreed(header->sizeAndFreed >> 1);
     if (p != m_Top)
     {
         header->sizeAndFreed |= 1; // reclaimed once everything above is freed
@@ -119,7 +119,7 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
         header->sizeAndFreed = uint32_t(size << 1);
         if (p == m_Top)
             m_Free = static_cast<char*>(p) + size;
-        AddUsedOwner(int64_t(size) - int64_t(oldSize), 0);
+        CountResize(oldSize, size);
         return p;
     }
     void* q = Allocate(size, alignment);
@@ -128,6 +128,21 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
     memcpy(q, p, std::min(size, oldSize));
     DeallocateIfOwned(p);
     return q;
+}
+
+void StackAllocator::CountResize(size_t oldSize, size_t size)
+{
+    if (size < oldSize)
+    {
+        m_FreedBytes.store(m_FreedBytes.load(std::memory_order_relaxed) + (oldSize - size),
+                           std::memory_order_relaxed);
+        return;
+    }
+    uint64_t made = m_MadeBytes.load(std::memory_order_relaxed) + (size - oldSize);
+    m_MadeBytes.store(made, std::memory_order_relaxed);
+    uint64_t used = made - m_FreedBytes.load(std::memory_order_relaxed);
+    if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
+        m_PeakUsedBytes.store(used, std::memory_order_relaxed);
 }
 
 bool StackAllocator::Owns(const void* p) const

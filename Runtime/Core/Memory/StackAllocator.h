@@ -20,6 +20,18 @@ public:
     bool Owns(const void* p) const override;
     size_t GetBlockSize(const void* p) const override;
     void FrameMaintenance(bool cleanup) override;
+    // Read first what was freed: a read on another thread then never sees
+    // more freed than made.
+    uint64_t GetUsedBytes() const override
+    {
+        uint64_t freed = m_FreedBytes.load(std::memory_order_relaxed);
+        return m_MadeBytes.load(std::memory_order_relaxed) - freed;
+    }
+    uint32_t GetAllocationCount() const override
+    {
+        uint32_t freed = m_FreedCount.load(std::memory_order_relaxed);
+        return m_MadeCount.load(std::memory_order_relaxed) - freed;
+    }
     // Each live block costs its 16-byte header.
     uint64_t GetOverheadBytes() const override { return 16 * uint64_t(GetAllocationCount()); }
 
@@ -37,7 +49,7 @@ public:
         *HeaderOf(user) = Header{m_Top, uint32_t(size << 1), 0};
         m_Top = user;
         m_Free = user + size;
-        AddUsedOwner(int64_t(size), 1);
+        CountMade(size);
         return user;
     }
     bool TryDeallocateTop(void* p)
@@ -48,7 +60,7 @@ public:
         char* below = header->previous;
         if (below != nullptr && IsFreed(below))
             return false;
-        AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
+        CountFreed(header->sizeAndFreed >> 1);
         m_Top = below;
         m_Free = below ? below + SizeOf(below) : m_Block;
         return true;
@@ -77,6 +89,24 @@ private:
     }
     static size_t SizeOf(const void* user) { return HeaderOf(user)->sizeAndFreed >> 1; }
     static bool IsFreed(const void* user) { return (HeaderOf(user)->sizeAndFreed & 1) != 0; }
+    // The owner thread's statistics updates. Made and freed totals are kept
+    // apart so that an allocation and its free do not wait on each other's
+    // update of one counter.
+    void CountMade(uint64_t size)
+    {
+        uint64_t made = m_MadeBytes.load(std::memory_order_relaxed) + size;
+        m_MadeBytes.store(made, std::memory_order_relaxed);
+        m_MadeCount.store(m_MadeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        uint64_t used = made - m_FreedBytes.load(std::memory_order_relaxed);
+        if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
+            m_PeakUsedBytes.store(used, std::memory_order_relaxed);
+    }
+    void CountFreed(uint64_t size)
+    {
+        m_FreedBytes.store(m_FreedBytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+        m_FreedCount.store(m_FreedCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void CountResize(size_t oldSize, size_t size);
     bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
     size_t FreeBytesBehindTop() const;
     void* AllocateOverflow(size_t size, size_t alignment);
@@ -88,4 +118,8 @@ private:
     BaseAllocator* m_Overflow;
     uint64_t m_OverflowUsed = 0;
     uint64_t m_OverflowPeak = 0;
+    std::atomic<uint64_t> m_MadeBytes{0};
+    std::atomic<uint64_t> m_FreedBytes{0};
+    std::atomic<uint32_t> m_MadeCount{0};
+    std::atomic<uint32_t> m_FreedCount{0};
 };
