@@ -85,8 +85,6 @@ alignas(MemoryManager) unsigned char g_ManagerStorage[sizeof(MemoryManager)];
 MemoryManager* g_Manager = nullptr;
 } // namespace
 
-constinit std::atomic<const void*> g_ActiveThreadTempFront{nullptr};
-
 MemoryManager::MemoryManager()
 {
     for (int32_t k = 0; k < kCustomMemoryLabelSlots; ++k)
@@ -172,7 +170,7 @@ void MemoryManager::CreateAllocators()
     m_Created = 1;
     m_Active = 1;
     if (this == g_Manager)
-        g_ActiveThreadTempFront.store(m_ThreadTemp, std::memory_order_relaxed);
+        m_ThreadTemp->ServeInlinedPaths(true);
 }
 
 BaseAllocator* MemoryManager::GetAllocator(int32_t label) const
@@ -286,7 +284,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, int32_
     return MoveBlock(ptr, owner, size, alignment, label, options, file, line);
 }
 
-void MemoryManager::Deallocate(void* ptr, int32_t label)
+// Kept out of DeallocateMemory so that its common path saves no registers.
+[[gnu::noinline]] void MemoryManager::Deallocate(void* ptr, int32_t label)
 {
     if (ptr == nullptr)
         return;
@@ -381,8 +380,6 @@ void MemoryManager::DetachThread()
     m_ThreadTemp->DetachThread();
     if (!IsMainThread())
         return;
-    if (this == g_Manager)
-        g_ActiveThreadTempFront.store(nullptr, std::memory_order_relaxed);
     m_ThreadTemp = nullptr;
     m_Active = 0;
     std::fill(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), nullptr);
@@ -447,7 +444,8 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, int32_t lab
     Deallocate(text, kMemTempAlloc);
 }
 
-MemoryManager& GetMemoryManager()
+// Out of line: the fast paths above call it only on their rare full path.
+[[gnu::noinline]] MemoryManager& GetMemoryManager()
 {
     if (g_Manager == nullptr)
         g_Manager = new (g_ManagerStorage) MemoryManager();
@@ -476,14 +474,10 @@ void* AllocateMemoryFast(size_t size, int32_t label)
 
 void DeallocateMemory(void* ptr, int32_t label)
 {
-    MemoryManager& manager = GetMemoryManager();
-    DefaultAllocator* heap = manager.GetLabelHeap(label);
+    DefaultAllocator* heap = g_Manager ? g_Manager->GetLabelHeap(label) : nullptr;
     if (heap != nullptr && heap->OwnsBlock(ptr))
-    {
-        heap->ReleaseBlock(ptr);
-        return;
-    }
-    manager.Deallocate(ptr, label);
+        return heap->ReleaseBlock(ptr);
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
 void InitializeMemory()

@@ -5,7 +5,6 @@
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -36,15 +35,12 @@ void* AllocateMemoryFast(size_t size, int32_t label);
 // The free path behind FreeWithLabel.
 void DeallocateMemory(void* ptr, int32_t label);
 
-// The thread-temporary front of the process-wide manager while it is active,
-// else null. The inlined TempAlloc paths below serve only threads attached
-// to it; everything else takes the full path through the manager.
-extern std::atomic<const void*> g_ActiveThreadTempFront;
-
+// The calling thread's stack allocator when it is attached to the
+// process-wide manager (threads detach before the main thread retires the
+// allocators); the inlined TempAlloc paths below serve only these threads.
 inline StackAllocator* ActiveThreadStack()
 {
-    const TLSAllocatorThreadSlot& slot = t_TLSAllocatorThread;
-    return slot.front == g_ActiveThreadTempFront.load(std::memory_order_relaxed) ? slot.allocator : nullptr;
+    return t_TLSAllocatorThread.inlined;
 }
 
 // Temporary blocks of the calling thread's stack are made and freed inline;

@@ -134,13 +134,12 @@ void StackAllocator::CountResize(size_t oldSize, size_t size)
 {
     if (size < oldSize)
     {
-        m_FreedBytes.store(m_FreedBytes.load(std::memory_order_relaxed) + (oldSize - size),
-                           std::memory_order_relaxed);
+        m_Freed.store(m_Freed.load(std::memory_order_relaxed) + (oldSize - size), std::memory_order_relaxed);
         return;
     }
-    uint64_t made = m_MadeBytes.load(std::memory_order_relaxed) + (size - oldSize);
-    m_MadeBytes.store(made, std::memory_order_relaxed);
-    uint64_t used = made - m_FreedBytes.load(std::memory_order_relaxed);
+    uint64_t made = m_Made.load(std::memory_order_relaxed) + (size - oldSize);
+    m_Made.store(made, std::memory_order_relaxed);
+    uint64_t used = (made - m_Freed.load(std::memory_order_relaxed)) & kBytesMask;
     if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
         m_PeakUsedBytes.store(used, std::memory_order_relaxed);
 }

@@ -20,18 +20,8 @@ public:
     bool Owns(const void* p) const override;
     size_t GetBlockSize(const void* p) const override;
     void FrameMaintenance(bool cleanup) override;
-    // Read first what was freed: a read on another thread then never sees
-    // more freed than made.
-    uint64_t GetUsedBytes() const override
-    {
-        uint64_t freed = m_FreedBytes.load(std::memory_order_relaxed);
-        return m_MadeBytes.load(std::memory_order_relaxed) - freed;
-    }
-    uint32_t GetAllocationCount() const override
-    {
-        uint32_t freed = m_FreedCount.load(std::memory_order_relaxed);
-        return m_MadeCount.load(std::memory_order_relaxed) - freed;
-    }
+    uint64_t GetUsedBytes() const override { return LiveTotals() & kBytesMask; }
+    uint32_t GetAllocationCount() const override { return uint32_t(LiveTotals() >> kCountShift); }
     // Each live block costs its 16-byte header.
     uint64_t GetOverheadBytes() const override { return 16 * uint64_t(GetAllocationCount()); }
 
@@ -46,7 +36,9 @@ public:
             rounded + ((size + 31) & ~size_t(15)) > reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize)
             return nullptr;
         char* user = reinterpret_cast<char*>(rounded) + sizeof(Header);
-        *HeaderOf(user) = Header{m_Top, uint32_t(size << 1), 0};
+        Header* header = HeaderOf(user);
+        header->previous = m_Top;
+        header->sizeAndFreed = uint32_t(size << 1);
         m_Top = user;
         m_Free = user + size;
         CountMade(size);
@@ -89,22 +81,32 @@ private:
     }
     static size_t SizeOf(const void* user) { return HeaderOf(user)->sizeAndFreed >> 1; }
     static bool IsFreed(const void* user) { return (HeaderOf(user)->sizeAndFreed & 1) != 0; }
-    // The owner thread's statistics updates. Made and freed totals are kept
-    // apart so that an allocation and its free do not wait on each other's
-    // update of one counter.
+    // The owner thread's statistics: running totals of what was made and
+    // what was freed, each a word of bytes plus the block count shifted up,
+    // so that an allocation and its free each update one counter and do not
+    // wait on each other's update. The difference is the live bytes (below
+    // 2^40) and the live count (below 2^24); the totals themselves may wrap.
+    static constexpr int kCountShift = 40;
+    static constexpr uint64_t kBytesMask = (uint64_t(1) << kCountShift) - 1;
     void CountMade(uint64_t size)
     {
-        uint64_t made = m_MadeBytes.load(std::memory_order_relaxed) + size;
-        m_MadeBytes.store(made, std::memory_order_relaxed);
-        m_MadeCount.store(m_MadeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        uint64_t used = made - m_FreedBytes.load(std::memory_order_relaxed);
+        uint64_t made = m_Made.load(std::memory_order_relaxed) + size + (uint64_t(1) << kCountShift);
+        m_Made.store(made, std::memory_order_relaxed);
+        uint64_t used = (made - m_Freed.load(std::memory_order_relaxed)) & kBytesMask;
         if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
             m_PeakUsedBytes.store(used, std::memory_order_relaxed);
     }
     void CountFreed(uint64_t size)
     {
-        m_FreedBytes.store(m_FreedBytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
-        m_FreedCount.store(m_FreedCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        m_Freed.store(m_Freed.load(std::memory_order_relaxed) + size + (uint64_t(1) << kCountShift),
+                      std::memory_order_relaxed);
+    }
+    // Read first what was freed: a read on another thread then never sees
+    // more freed than made.
+    uint64_t LiveTotals() const
+    {
+        uint64_t freed = m_Freed.load(std::memory_order_relaxed);
+        return m_Made.load(std::memory_order_relaxed) - freed;
     }
     void CountResize(size_t oldSize, size_t size);
     bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
@@ -118,8 +120,6 @@ private:
     BaseAllocator* m_Overflow;
     uint64_t m_OverflowUsed = 0;
     uint64_t m_OverflowPeak = 0;
-    std::atomic<uint64_t> m_MadeBytes{0};
-    std::atomic<uint64_t> m_FreedBytes{0};
-    std::atomic<uint32_t> m_MadeCount{0};
-    std::atomic<uint32_t> m_FreedCount{0};
+    std::atomic<uint64_t> m_Made{0};
+    std::atomic<uint64_t> m_Freed{0};
 };
