@@ -10,6 +10,8 @@ void NamedObject::SetName(const char* name)
         m_Name.AssignText(name, GetMemoryLabel());
 }
 
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
+
 void RegisterClass_NamedObject()
 {
     if (Object::ClassIDToClassInfo(EditorExtension::kClassID) == nullptr)

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Core/Strings/InternedString.h"
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
 
 // The base of every named asset: carries the serialized name "m_Name".
 class NamedObject : public EditorExtension
@@ -17,6 +19,15 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     // Replaces the name, under the object's own label, only when the text differs.
     void SetName(const char* name) override;
+
+    // The name travels as a string; the interned text is replaced only when a read changed it.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        String name(m_Name.c_str());
+        transfer.Transfer(name, "m_Name");
+        SetName(name.c_str());
+    }
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
     InternedString m_Name;

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+// The tolerant read pass: runs a class's current transfer routine against
+// data stored with another layout. Every field is found through the stored
+// type tree by name (or a registered old name) at the position the tree
+// gives; stored fields the class no longer has are skipped, fields that were
+// not stored keep their values, and primitives stored as another type go
+// through the conversion table. Under kSwapEndianess every stored value is
+// byte-reversed. Impossible counts mark the stream corrupted and the read
+// goes on with zeros.
+class TolerantBinaryReader
+{
+public:
+    enum FieldResult : int
+    {
+        kConvert = -1,     // stored as another type: use the conversion, if any
+        kNotStored = 0,    // leave the field alone; no EndTransfer
+        kReadMembers = 1,  // read member by member
+        kReadDirectly = 2, // fixed size, same type, no alignment inside
+    };
+
+    TolerantBinaryReader();
+
+    // Sets the reader up for one object; the caller then starts the returned
+    // cached reader over [basePosition, basePosition + size).
+    CachedReader& Init(TypeTreeIterator storedRoot, int64_t basePosition, int64_t size, uint32_t options,
+                       int32_t label);
+
+    int BeginTransfer(const char* name, const char* typeName, ConversionFunction* conversion, bool composite);
+    void EndTransfer();
+    bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& count);
+    void EndArrayTransfer();
+    bool DidReadLastField() const { return m_DidReadLastField; }
+
+    void SetVersion(int16_t version);
+    bool IsStoredVersionCurrent() const;
+    bool IsStoredVersion(int16_t version) const;
+    bool IsStoredVersionAtMost(int16_t version) const;
+    void Align() {}
+
+    void TransferTypeless(uint32_t* byteCount, const char* name, uint32_t metaFlags = 0);
+    void TransferTypelessData(uint32_t byteCount, void* data);
+
+    template <typename T> void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
+
+    // Reads the current stored field as T at its stored position (swapped when asked).
+    template <typename T> void ReadStoredValue(T& value)
+    {
+        uint64_t position = static_cast<uint64_t>(m_Fields.back().position);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t byte;
+            m_Cache.ReadAt(byte, position);
+            value = byte != 0;
+        }
+        else
+        {
+            m_Cache.ReadAt(value, position);
+            if (m_Options & kSwapEndianess)
+                value = ByteSwapped(value);
+        }
+    }
+
+    CachedReader& GetCachedReader() { return m_Cache; }
+    uint32_t GetOptions() const { return m_Options; }
+    int32_t GetMemoryLabel() const { return m_Label; }
+
+private:
+    struct FieldRecord
+    {
+        TypeTreeIterator node;
+        const char* requestedType;
+        int64_t position;
+        int32_t version;
+        int64_t cachedChildPosition;
+        // Where the next child search starts; a node index of node's tree (kNoNode: none).
+        // An index rather than an iterator: it is rewritten after nearly every field.
+        uint32_t cachedChild;
+    };
+    struct ArrayRecord
+    {
+        int64_t nextIndex;
+        int64_t cachedPosition;
+        int64_t cachedIndex;
+    };
+
+    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
+    static TypeTreeIterator NodeAt(TypeTreeIterator tree, uint32_t index)
+    {
+        return index == kNoNode ? TypeTreeIterator() : TypeTreeIterator(tree.GetTree(), index);
+    }
+    void PushField(TypeTreeIterator node, const char* requestedType, int64_t position);
+    int64_t ElementPosition(TypeTreeIterator element, int64_t firstPosition);
+    int64_t SkipStored(TypeTreeIterator node, int64_t position);
+    int32_t ReadStoredCount(int64_t position);
+    template <typename Element> void ReadElements(Element* elements, int32_t count);
+    template <typename T> bool BeginContainer(const char* name, const char* typeName, int32_t& count);
+
+    uint32_t m_Options = 0;
+    void* m_UserData = nullptr;
+    int32_t m_Label = kMemDefault;
+    CachedReader m_Cache;
+    int64_t m_BasePosition = 0;
+    int64_t m_Size = 0;
+    TypeTreeIterator m_StoredRoot;
+    dynamic_array<FieldRecord> m_Fields;
+    dynamic_array<ArrayRecord> m_Arrays;
+    bool m_DidReadLastField = false;
+};
+
+template <typename Element> void TolerantBinaryReader::ReadElements(Element* elements, int32_t count)
+{
+    if (count == 0)
+        return;
+    if constexpr (SerializeBlockCopyable<Element>)
+    {
+        // One probe of the first element: a stored array of exactly this type reads in one block.
+        int result = BeginTransfer("data", PrimitiveTypeName<Element>::kName, nullptr, false);
+        if (result == kReadDirectly && m_Fields.back().node.GetNode().m_ByteSize == sizeof(Element))
+        {
+            m_Cache.SetPosition(static_cast<uint64_t>(m_Fields.back().position));
+            m_Cache.ReadBytes(elements, uint64_t(count) * sizeof(Element));
+            if (m_Options & kSwapEndianess)
+                for (int32_t i = 0; i < count; ++i)
+                    elements[i] = ByteSwapped(elements[i]);
+            EndTransfer();
+            return;
+        }
+        if (result != kNotStored)
+            EndTransfer();
+        m_Arrays.back().nextIndex = 0;
+    }
+    for (int32_t i = 0; i < count && !m_Cache.IsOutOfBounds(); ++i)
+        Transfer(elements[i], "data");
+}
+
+template <typename T>
+bool TolerantBinaryReader::BeginContainer(const char* name, const char* typeName, int32_t& count)
+{
+    if (BeginTransfer(name, typeName, nullptr, true) == kNotStored)
+        return false;
+    count = 0;
+    if (BeginArrayTransfer("Array", "Array", count))
+        return true;
+    EndTransfer();
+    return false;
+}
+
+template <typename T> void TolerantBinaryReader::Transfer(T& value, const char* name, uint32_t)
+{
+    if constexpr (SerializePrimitive<T>)
+    {
+        ConversionFunction conversion;
+        int result = BeginTransfer(name, PrimitiveTypeName<T>::kName, &conversion, false);
+        if (result == kNotStored)
+            return;
+        if (result != kConvert)
+            ReadStoredValue(value);
+        else if (conversion != nullptr)
+            conversion(&value, *this);
+        EndTransfer();
+    }
+    else if constexpr (SerializeString<T> || SerializeArray<T>)
+    {
+        int32_t count;
+        if (!BeginContainer<T>(name, SerializeString<T> ? "string" : "vector", count))
+            return;
+        SetContainerLabelIfEmpty(value, m_Label);
+        value.resize(count);
+        ReadElements(value.data(), static_cast<int32_t>(value.size()));
+        EndArrayTransfer();
+        EndTransfer();
+    }
+    else if constexpr (SerializeMap<T>)
+    {
+        int32_t count;
+        if (!BeginContainer<T>(name, "map", count))
+            return;
+        value.clear();
+        for (int32_t i = 0; i < count && !m_Cache.IsOutOfBounds(); ++i)
+        {
+            SerializeMapPair<typename T::key_type, typename T::mapped_type> pair;
+            Transfer(pair, "data");
+            value.emplace(std::move(pair.first), std::move(pair.second));
+        }
+        EndArrayTransfer();
+        EndTransfer();
+    }
+    else
+    {
+        if (BeginTransfer(name, T::GetTypeString(), nullptr, true) == kNotStored)
+            return;
+        value.Transfer(*this);
+        EndTransfer();
+    }
+}
+
+// Reads a plain serializable value whose stored root is "Base" of typeName;
+// false when nothing is stored.
+template <typename T> bool ReadTolerant(T& value, const char* typeName, TolerantBinaryReader& reader)
+{
+    if (reader.BeginTransfer("Base", typeName, nullptr, true) == TolerantBinaryReader::kNotStored)
+        return false;
+    value.Transfer(reader);
+    reader.EndTransfer();
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+// Writes and reads plain serializable values through the memory streams.
+template <typename T> dynamic_array<uint8_t> WriteToBytes(T& value)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    value.Transfer(writer);
+    writer.GetCachedWriter().End();
+    return bytes;
+}
+
+// Reads with the given fast pass; answers the end position, and whether the stream stayed in bounds.
+template <typename Reader, typename T>
+bool ReadFromBytes(T& value, const dynamic_array<uint8_t>& bytes, uint64_t* endPosition = nullptr)
+{
+    MemoryCacheReader source(bytes);
+    Reader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    value.Transfer(reader);
+    bool inBounds = !reader.GetCachedReader().IsOutOfBounds();
+    uint64_t end = reader.GetCachedReader().End();
+    if (endPosition != nullptr)
+        *endPosition = end;
+    return inBounds;
+}
+
+template <typename T>
+bool ReadTolerantFromBytes(T& value, const char* typeName, const TypeTree& storedTree,
+                           const dynamic_array<uint8_t>& bytes, uint32_t options = 0)
+{
+    MemoryCacheReader source(bytes);
+    TolerantBinaryReader reader;
+    reader.Init(storedTree.Root(), 0, static_cast<int64_t>(bytes.size()), options, kMemTempAlloc)
+        .Start(&source, 0, bytes.size());
+    ReadTolerant(value, typeName, reader);
+    bool inBounds = !reader.GetCachedReader().IsOutOfBounds();
+    reader.GetCachedReader().End();
+    return inBounds;
+}
+
+inline dynamic_array<uint8_t> Bytes(std::initializer_list<uint8_t> values)
+{
+    return dynamic_array<uint8_t>(values, kMemTempAlloc);
+}
+
+// Reverses, in place, every 2-, 4- and 8-byte primitive of a stream that a
+// type tree describes: the bytes another platform's writer would produce.
+// Counts are read before they are reversed. Answers the position after the node.
+inline uint64_t ReverseByTree(TypeTreeIterator it, dynamic_array<uint8_t>& bytes, uint64_t position)
+{
+    const TypeTreeNode& node = it.GetNode();
+    TypeTreeIterator child = it.FirstChild();
+    if (child.IsNull())
+    {
+        if (node.m_ByteSize == 2 || node.m_ByteSize == 4 || node.m_ByteSize == 8)
+            std::reverse(bytes.data() + position, bytes.data() + position + node.m_ByteSize);
+        position += node.m_ByteSize;
+    }
+    else if (node.m_IsArray)
+    {
+        int32_t count;
+        std::memcpy(&count, bytes.data() + position, 4);
+        std::reverse(bytes.data() + position, bytes.data() + position + 4);
+        position += 4;
+        TypeTreeIterator element = child.NextSibling();
+        for (int32_t i = 0; i < count; ++i)
+            position = ReverseByTree(element, bytes, position);
+    }
+    else
+        for (; !child.IsNull(); child = child.NextSibling())
+            position = ReverseByTree(child, bytes, position);
+    if (node.m_MetaFlag & kAlignBytesFlag)
+        position = (position + 3) & ~uint64_t(3);
+    return position;
+}
