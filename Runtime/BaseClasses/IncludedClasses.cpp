@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include <array>
 #include <cstddef>
@@ -70,8 +72,8 @@ constexpr IncludedClass kIncludedClasses[] = {
     {104, "RenderSettings", 3, false},
     {108, "Light", 8, false},
     {111, "Animation", 8, false},
-    {114, "MonoBehaviour", 8, false},
-    {115, "MonoScript", 49, false},
+    {114, "MonoBehaviour", 8, false, &RegisterClass_MonoBehaviour},
+    {115, "MonoScript", 49, false, &RegisterClass_MonoScript},
     {116, "MonoManager", 6, false},
     {117, "Texture3D", 27, false},
     {124, "FlareLayer", 8, false},

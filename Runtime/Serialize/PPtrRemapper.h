@@ -39,25 +39,33 @@ private:
     bool m_WriteBack;
 };
 
-template <typename T> void PPtrRemapper::Transfer(T& value, const char*, uint32_t)
+template <typename T> void PPtrRemapper::Transfer(T& value, const char*, uint32_t metaFlags)
 {
     if constexpr (SerializePrimitive<T> || SerializeString<T>)
         return;
-    else if constexpr (SerializeMap<T>)
-    {
-        for (auto& pair : value)
-        {
-            auto first = pair.first;
-            Transfer(first, CommonString::kFirst);
-            Transfer(pair.second, CommonString::kSecond);
-        }
-    }
-    else if constexpr (SerializeArray<T>)
-    {
-        if constexpr (!SerializePrimitive<typename T::value_type>)
-            for (auto& element : value)
-                Transfer(element, "data");
-    }
     else
-        value.Transfer(*this);
+    {
+        // A field's own meta flags (0x40: follow this reference) hold for everything inside it.
+        if (metaFlags != 0)
+            PushMetaFlag(metaFlags);
+        if constexpr (SerializeMap<T>)
+        {
+            for (auto& pair : value)
+            {
+                auto first = pair.first;
+                Transfer(first, CommonString::kFirst);
+                Transfer(pair.second, CommonString::kSecond);
+            }
+        }
+        else if constexpr (SerializeArray<T>)
+        {
+            if constexpr (!SerializePrimitive<typename T::value_type>)
+                for (auto& element : value)
+                    Transfer(element, "data");
+        }
+        else
+            value.Transfer(*this);
+        if (metaFlags != 0)
+            PopMetaFlag();
+    }
 }

@@ -131,6 +131,7 @@ TEST_F(IncludedClassRegistry, CollectsDerivedClassesInAscendingOrder)
 
 TEST_F(IncludedClassRegistry, ProducesEveryClassThatHasAnImplementation)
 {
+    int32_t produced = 0;
     for (int32_t classID : RegisteredIDs())
     {
         const ClassInfo* info = Object::ClassIDToClassInfo(classID);
@@ -146,10 +147,12 @@ TEST_F(IncludedClassRegistry, ProducesEveryClassThatHasAnImplementation)
         EXPECT_STREQ(Object::ClassNameOf(object), info->className);
         EXPECT_EQ(Find(object->GetInstanceID()), object);
         DestroyObjectInstance(object);
+        ++produced;
     }
     EXPECT_EQ(Object::Produce(6, 0, kMemBaseObject, kCreationModeNormal), nullptr);
     EXPECT_EQ(Object::Produce(7, 0, kMemBaseObject, kCreationModeNormal), nullptr);
-    EXPECT_EQ(Object::NextInstanceID(), -14) << "only EditorExtension was produced; failures draw no ID";
+    EXPECT_EQ(produced, 3) << "EditorExtension, MonoBehaviour and MonoScript have implementations";
+    EXPECT_EQ(Object::NextInstanceID(), -12 - 2 * produced) << "failures draw no ID";
 }
 
 namespace

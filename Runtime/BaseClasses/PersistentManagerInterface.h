@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+class Object;
+struct FileReference;
+
+// What object lookup asks of the persistent manager, which knows the objects
+// stored in serialized files. The persistent manager implements it and
+// installs itself; until one is installed, no instance ID belongs to a file.
+// Callers hold no lock: each operation takes the manager's own locks.
+class PersistentManagerInterface
+{
+public:
+    virtual ~PersistentManagerInterface() = default;
+
+    // Integrates a pending object read by the loading thread, or reads the
+    // object from its file; null (after logging) when called during a load.
+    virtual Object* LoadObject(int32_t instanceID) = 0;
+    // Loading thread: the registry, the pending-load table, else a produced, not yet read object.
+    virtual Object* FindOrProduceObjectForLoading(int32_t instanceID) = 0;
+    // The pending-load table, entries marked loaded only; never starts a load.
+    virtual Object* FindLoadedPendingObject(int32_t instanceID) = 0;
+    // Relative to the file being written; both fields 0 for IDs that belong to no file.
+    virtual void InstanceIDToFileReference(int32_t instanceID, FileReference& reference) = 0;
+    // Relative to the file being read; allocates IDs for objects not yet known.
+    virtual void FileReferenceToInstanceID(const FileReference& reference, int32_t& instanceID) = 0;
+    // The ID maps to a stored object whose class is registered and not abstract.
+    virtual bool IsObjectAvailable(int32_t instanceID) = 0;
+};
+
+// Null until the persistent manager installs itself; pass null to uninstall.
+void SetPersistentManagerInterface(PersistentManagerInterface* manager);
+PersistentManagerInterface* GetPersistentManagerInterface();
