@@ -9,7 +9,19 @@ Mutex::Mutex()
     pthread_mutexattr_destroy(&attributes);
 }
 
-Mutex::~Mutex() { pthread_mutex_destroy(&m_Handle); }
-void Mutex::Lock() { pthread_mutex_lock(&m_Handle); }
-void Mutex::Unlock() { pthread_mutex_unlock(&m_Handle); }
-bool Mutex::TryLock() { return pthread_mutex_trylock(&m_Handle) == 0; }
+Mutex::~Mutex()
+{
+    pthread_mutex_destroy(&m_Handle);
+}
+void Mutex::Lock()
+{
+    pthread_mutex_lock(&m_Handle);
+}
+void Mutex::Unlock()
+{
+    pthread_mutex_unlock(&m_Handle);
+}
+bool Mutex::TryLock()
+{
+    return pthread_mutex_trylock(&m_Handle) == 0;
+}
