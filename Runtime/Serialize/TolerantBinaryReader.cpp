@@ -15,6 +15,7 @@ bool HasFixedSize(const TypeTreeNode& node, uint32_t forbiddenFlags)
 {
     return node.m_ByteSize >= 0 && (node.m_MetaFlag & forbiddenFlags) == 0;
 }
+
 } // namespace
 
 TolerantBinaryReader::TolerantBinaryReader() : m_Fields(kMemSerialization), m_Arrays(kMemSerialization)
@@ -38,9 +39,7 @@ CachedReader& TolerantBinaryReader::Init(TypeTreeIterator storedRoot, int64_t ba
 
 void TolerantBinaryReader::PushField(TypeTreeIterator node, const char* requestedType, int64_t position)
 {
-    TypeTreeIterator first = node.FirstChild();
-    m_Fields.push_back(
-        {node, requestedType, position, 1, position, first.IsNull() ? kNoNode : first.GetIndex()});
+    m_Fields.push_back({node.GetIndex(), kFirstChild, requestedType, position, position, 1});
 }
 
 int32_t TolerantBinaryReader::ReadStoredCount(int64_t position)
@@ -109,6 +108,65 @@ int64_t TolerantBinaryReader::ElementPosition(TypeTreeIterator element, int64_t 
     return position;
 }
 
+uint32_t TolerantBinaryReader::FindChild(const char* name, int64_t& position)
+{
+    FieldRecord& parent = m_Fields.back();
+    TypeTreeIterator found;
+    position = parent.cachedChildPosition;
+    TypeTreeIterator start =
+        parent.cachedChild == kFirstChild ? NodeAt(parent.node).FirstChild() : NodeAt(parent.cachedChild);
+    for (TypeTreeIterator child = start; !child.IsNull(); child = child.NextSibling())
+    {
+        if (SameText(child.Name(), name))
+        {
+            found = child;
+            break;
+        }
+        position = SkipStored(child, position);
+    }
+    if (found.IsNull())
+    {
+        position = parent.position;
+        for (TypeTreeIterator child = NodeAt(parent.node).FirstChild(); !child.IsNull();
+             child = child.NextSibling())
+        {
+            const char* storedName = child.Name();
+            if (SameText(storedName, name) || IsRenamedField(parent.requestedType, name, storedName))
+            {
+                found = child;
+                break;
+            }
+            position = SkipStored(child, position);
+        }
+        if (found.IsNull())
+            return kNotFound;
+    }
+    parent.cachedChild = found.GetIndex();
+    parent.cachedChildPosition = position;
+    if (StoredNode(parent).m_IsArray && found.GetIndex() != parent.node + 1 && !m_Arrays.empty())
+        position = ElementPosition(found, position);
+    return found.GetIndex();
+}
+
+void TolerantBinaryReader::AdvancePast(uint32_t closedNode, int64_t closedPosition)
+{
+    // A field read in stored order moves the parent's search past itself, so
+    // the next field in order is found by one comparison.
+    FieldRecord& parent = m_Fields.back();
+    const TypeTreeNode& node = m_StoredRoot.GetTree()->GetNodes()[closedNode];
+    if (parent.cachedChild != closedNode || StoredNode(parent).m_IsArray ||
+        !HasFixedSize(node, kAnyChildUsesAlignBytesFlag))
+        return;
+    TypeTreeIterator sibling = NodeAt(closedNode).NextSibling();
+    if (sibling.IsNull())
+        return;
+    int64_t next = closedPosition + node.m_ByteSize;
+    if (node.m_MetaFlag & kAlignBytesFlag)
+        next = (next + 3) & ~int64_t(3);
+    parent.cachedChild = sibling.GetIndex();
+    parent.cachedChildPosition = next;
+}
+
 int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName,
                                         ConversionFunction* conversion, bool composite)
 {
@@ -124,45 +182,15 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName,
         PushField(m_StoredRoot, typeName, m_BasePosition);
         return kReadMembers;
     }
-
-    FieldRecord& parent = m_Fields.back();
-    TypeTreeIterator found;
-    int64_t position = parent.cachedChildPosition;
-    for (TypeTreeIterator child = NodeAt(parent.node, parent.cachedChild); !child.IsNull();
-         child = child.NextSibling())
-    {
-        if (SameText(child.Name(), name))
-        {
-            found = child;
-            break;
-        }
-        position = SkipStored(child, position);
-    }
-    if (found.IsNull())
-    {
-        position = parent.position;
-        for (TypeTreeIterator child = parent.node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        {
-            const char* storedName = child.Name();
-            if (SameText(storedName, name) || IsRenamedField(parent.requestedType, name, storedName))
-            {
-                found = child;
-                break;
-            }
-            position = SkipStored(child, position);
-        }
-        if (found.IsNull())
-            return kNotStored;
-    }
-    parent.cachedChild = found.GetIndex();
-    parent.cachedChildPosition = position;
-    if (parent.node.GetNode().m_IsArray && found.GetIndex() != parent.node.GetIndex() + 1 &&
-        !m_Arrays.empty())
-        position = ElementPosition(found, position);
+    int64_t position;
+    uint32_t index = FindChild(name, position);
+    if (index == kNotFound)
+        return kNotStored;
+    TypeTreeIterator found = NodeAt(index);
     PushField(found, typeName, position);
 
     const TypeTreeNode& stored = found.GetNode();
-    if (composite || SameText(found.TypeName(), typeName))
+    if (composite || StoredTypeIs(index, typeName))
         return HasFixedSize(stored, kAlignmentFlags) ? kReadDirectly : kReadMembers;
     if (conversion != nullptr)
         *conversion = FindTypeConversion(found.TypeName(), typeName);
@@ -172,36 +200,20 @@ int TolerantBinaryReader::BeginTransfer(const char* name, const char* typeName,
 void TolerantBinaryReader::EndTransfer()
 {
     m_DidReadLastField = true;
-    size_t depth = m_Fields.size();
-    if (depth == 0)
+    if (m_Fields.empty())
         return;
+    uint32_t closedNode = m_Fields.back().node;
+    int64_t closedPosition = m_Fields.back().position;
     m_Fields.pop_back();
-    if (depth == 1)
-        return;
-    // A field read in stored order moves the parent's search past itself, so
-    // the next field in order is found by one comparison. The popped record's
-    // storage is still in place.
-    const FieldRecord& closed = m_Fields.data()[depth - 1];
-    FieldRecord& parent = m_Fields.back();
-    const TypeTreeNode& node = closed.node.GetNode();
-    if (parent.cachedChild != closed.node.GetIndex() || parent.node.GetNode().m_IsArray ||
-        !HasFixedSize(node, kAnyChildUsesAlignBytesFlag))
-        return;
-    TypeTreeIterator sibling = closed.node.NextSibling();
-    if (sibling.IsNull())
-        return;
-    int64_t next = closed.position + node.m_ByteSize;
-    if (node.m_MetaFlag & kAlignBytesFlag)
-        next = (next + 3) & ~int64_t(3);
-    parent.cachedChild = sibling.GetIndex();
-    parent.cachedChildPosition = next;
+    if (!m_Fields.empty())
+        AdvancePast(closedNode, closedPosition);
 }
 
 bool TolerantBinaryReader::BeginArrayTransfer(const char* name, const char* typeName, int32_t& count)
 {
     if (BeginTransfer(name, typeName, nullptr, false) == kNotStored)
         return false;
-    TypeTreeIterator array = m_Fields.back().node;
+    TypeTreeIterator array = NodeAt(m_Fields.back().node);
     int64_t arrayPosition = m_Fields.back().position;
 
     ConversionFunction conversion;
@@ -243,17 +255,17 @@ void TolerantBinaryReader::SetVersion(int16_t version)
 
 bool TolerantBinaryReader::IsStoredVersionCurrent() const
 {
-    return m_Fields.back().node.GetNode().m_Version == m_Fields.back().version;
+    return StoredNode(m_Fields.back()).m_Version == m_Fields.back().version;
 }
 
 bool TolerantBinaryReader::IsStoredVersion(int16_t version) const
 {
-    return m_Fields.back().node.GetNode().m_Version == version;
+    return StoredNode(m_Fields.back()).m_Version == version;
 }
 
 bool TolerantBinaryReader::IsStoredVersionAtMost(int16_t version) const
 {
-    return m_Fields.back().node.GetNode().m_Version <= version;
+    return StoredNode(m_Fields.back()).m_Version <= version;
 }
 
 void TolerantBinaryReader::TransferTypeless(uint32_t* byteCount, const char* name, uint32_t)

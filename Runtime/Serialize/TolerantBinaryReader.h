@@ -53,7 +53,42 @@ public:
     // Reads the current stored field as T at its stored position (swapped when asked).
     template <typename T> void ReadStoredValue(T& value)
     {
-        uint64_t position = static_cast<uint64_t>(m_Fields.back().position);
+        ReadStoredValueAt(value, m_Fields.back().position);
+    }
+
+    CachedReader& GetCachedReader() { return m_Cache; }
+    uint32_t GetOptions() const { return m_Options; }
+    int32_t GetMemoryLabel() const { return m_Label; }
+
+private:
+    // One open stored node. Kept small: one is pushed and popped per field.
+    struct FieldRecord
+    {
+        uint32_t node; // index in the stored tree
+        // Where the next child search starts (kFirstChild until the first search), and the
+        // stream position there.
+        uint32_t cachedChild;
+        const char* requestedType;
+        int64_t position;
+        int64_t cachedChildPosition;
+        int32_t version;
+    };
+    struct ArrayRecord
+    {
+        int64_t nextIndex;
+        int64_t cachedPosition;
+        int64_t cachedIndex;
+    };
+
+    static constexpr uint32_t kFirstChild = 0xFFFFFFFEu; // not looked up yet
+    TypeTreeIterator NodeAt(uint32_t index) const { return TypeTreeIterator(m_StoredRoot.GetTree(), index); }
+    const TypeTreeNode& StoredNode(const FieldRecord& record) const
+    {
+        return m_StoredRoot.GetTree()->GetNodes()[record.node];
+    }
+    template <typename T> void ReadStoredValueAt(T& value, int64_t at)
+    {
+        uint64_t position = static_cast<uint64_t>(at);
         if constexpr (std::is_same_v<T, bool>)
         {
             uint8_t byte;
@@ -67,35 +102,38 @@ public:
                 value = ByteSwapped(value);
         }
     }
-
-    CachedReader& GetCachedReader() { return m_Cache; }
-    uint32_t GetOptions() const { return m_Options; }
-    int32_t GetMemoryLabel() const { return m_Label; }
-
-private:
-    struct FieldRecord
+    // The stored child of the current record and its position; kNotFound when it is not stored.
+    // Node indices rather than iterators travel between these helpers: they are cheaper to pass.
+    static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+    uint32_t FindChild(const char* name, int64_t& position);
+    // FindChild when the field is the one the search rests on (read in stored order), inline.
+    uint32_t FindChildQuickly(const char* name, int64_t& position)
     {
-        TypeTreeIterator node;
-        const char* requestedType;
-        int64_t position;
-        int32_t version;
-        int64_t cachedChildPosition;
-        // Where the next child search starts; a node index of node's tree (kNoNode: none).
-        // An index rather than an iterator: it is rewritten after nearly every field.
-        uint32_t cachedChild;
-    };
-    struct ArrayRecord
-    {
-        int64_t nextIndex;
-        int64_t cachedPosition;
-        int64_t cachedIndex;
-    };
-
-    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
-    static TypeTreeIterator NodeAt(TypeTreeIterator tree, uint32_t index)
-    {
-        return index == kNoNode ? TypeTreeIterator() : TypeTreeIterator(tree.GetTree(), index);
+        const FieldRecord& parent = m_Fields.back();
+        if (parent.cachedChild != kFirstChild && !StoredNode(parent).m_IsArray &&
+            SameText(NodeAt(parent.cachedChild).Name(), name))
+        {
+            position = parent.cachedChildPosition;
+            return parent.cachedChild;
+        }
+        return FindChild(name, position);
     }
+    // Whether a stored node's type is typeName. A common-string type name against a stored
+    // common offset is settled by the offsets alone, without fetching the text.
+    bool StoredTypeIs(uint32_t node, const char* typeName) const
+    {
+        const TypeTree& tree = *m_StoredRoot.GetTree();
+        uint32_t stored = tree.GetNodes()[node].m_TypeStrOffset;
+        uintptr_t address = reinterpret_cast<uintptr_t>(typeName);
+        bool common = address >= reinterpret_cast<uintptr_t>(kCommonStringsBegin) &&
+                      address < reinterpret_cast<uintptr_t>(kCommonStringsEnd);
+        if (common && (stored & kCommonStringBit))
+            return stored == (kCommonStringBit | static_cast<uint32_t>(typeName - kCommonStringsBegin));
+        return SameText(tree.GetString(stored), typeName);
+    }
+    // Moves the current record's search past a child that was just read.
+    void AdvancePast(uint32_t closedNode, int64_t closedPosition);
+    template <typename T> void TransferPrimitive(T& value, const char* name);
     void PushField(TypeTreeIterator node, const char* requestedType, int64_t position);
     int64_t ElementPosition(TypeTreeIterator element, int64_t firstPosition);
     int64_t SkipStored(TypeTreeIterator node, int64_t position);
@@ -115,6 +153,31 @@ private:
     bool m_DidReadLastField = false;
 };
 
+// The common case without a record: a primitive stored with its own type is
+// read at its position and the search moves past it. Another stored type
+// opens a record for the conversion function.
+template <typename T> void TolerantBinaryReader::TransferPrimitive(T& value, const char* name)
+{
+    m_DidReadLastField = false;
+    int64_t position;
+    uint32_t index = m_Fields.empty() ? kNotFound : FindChildQuickly(name, position);
+    if (index == kNotFound)
+        return;
+    const char* typeName = PrimitiveTypeName<T>::kName;
+    if (StoredTypeIs(index, typeName))
+    {
+        ReadStoredValueAt(value, position);
+        m_DidReadLastField = true;
+        AdvancePast(index, position);
+        return;
+    }
+    TypeTreeIterator found = NodeAt(index);
+    PushField(found, typeName, position);
+    if (ConversionFunction conversion = FindTypeConversion(found.TypeName(), typeName))
+        conversion(&value, *this);
+    EndTransfer();
+}
+
 template <typename Element> void TolerantBinaryReader::ReadElements(Element* elements, int32_t count)
 {
     if (count == 0)
@@ -123,7 +186,7 @@ template <typename Element> void TolerantBinaryReader::ReadElements(Element* ele
     {
         // One probe of the first element: a stored array of exactly this type reads in one block.
         int result = BeginTransfer("data", PrimitiveTypeName<Element>::kName, nullptr, false);
-        if (result == kReadDirectly && m_Fields.back().node.GetNode().m_ByteSize == sizeof(Element))
+        if (result == kReadDirectly && StoredNode(m_Fields.back()).m_ByteSize == sizeof(Element))
         {
             m_Cache.SetPosition(static_cast<uint64_t>(m_Fields.back().position));
             m_Cache.ReadBytes(elements, uint64_t(count) * sizeof(Element));
@@ -156,17 +219,7 @@ bool TolerantBinaryReader::BeginContainer(const char* name, const char* typeName
 template <typename T> void TolerantBinaryReader::Transfer(T& value, const char* name, uint32_t)
 {
     if constexpr (SerializePrimitive<T>)
-    {
-        ConversionFunction conversion;
-        int result = BeginTransfer(name, PrimitiveTypeName<T>::kName, &conversion, false);
-        if (result == kNotStored)
-            return;
-        if (result != kConvert)
-            ReadStoredValue(value);
-        else if (conversion != nullptr)
-            conversion(&value, *this);
-        EndTransfer();
-    }
+        TransferPrimitive(value, name);
     else if constexpr (SerializeString<T> || SerializeArray<T>)
     {
         int32_t count;
