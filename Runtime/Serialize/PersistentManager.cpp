@@ -163,8 +163,9 @@ FileSlot& PersistentManager::LoadFileSlot(int32_t fileIndex)
                                                 m_CacheBlockCount, options, 0, -1);
     if (slot.loadResult == 0)
     {
+        // New external paths grow the slot array: the slot is found afresh.
         AddFileIDTables(fileIndex);
-        return slot;
+        return m_Files[fileIndex];
     }
     slot.file->Release();
     slot.file = nullptr;
