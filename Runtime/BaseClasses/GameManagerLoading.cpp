@@ -22,6 +22,13 @@ GameManager* LoadManager(const char* path, int32_t slot)
                ? static_cast<GameManager*>(object)
                : nullptr;
 }
+// A missing or unreadable file is an error of its own, with its path, besides the caller's message.
+void LogFileError(const char* path)
+{
+    const String error = GetPersistentManager()->GetLoadError(path);
+    if (!error.empty())
+        ORVEL_LOG_ERROR(error.c_str());
+}
 } // namespace
 
 String PreloadGlobalManagers(const char* globalManagersPath)
@@ -33,7 +40,10 @@ String PreloadGlobalManagers(const char* globalManagersPath)
         GameManager* manager = LoadManager(globalManagersPath, slot);
         table.SetManager(slot, manager);
         if (manager == nullptr || !manager->IsDerivedFrom(table.GetExpectedClassID(slot)))
+        {
+            LogFileError(globalManagersPath);
             return String(Format("Could..... not preload global game manager #%i   i=%i", slot, i).c_str());
+        }
     }
     return String();
 }
@@ -42,6 +52,7 @@ String LoadGlobalManagers(const char* globalManagersPath, const char* assetsPath
 {
     ManagerTable& table = GetManagerTable();
     PersistentManager& manager = *GetPersistentManager();
+    LogFileError(globalManagersPath);
     for (int32_t slot = 0; slot < ManagerTable::kGlobalSlotCount; ++slot)
     {
         if ((slotMask & (1u << slot)) != 0 && table.GetExpectedClassID(slot) != -1)
@@ -52,9 +63,7 @@ String LoadGlobalManagers(const char* globalManagersPath, const char* assetsPath
     auto* preload = static_cast<PreloadData*>(DereferenceInstanceIDOfClass(preloadID, PreloadData::kClassID));
     if (preload == nullptr)
     {
-        String error = manager.GetLoadError(assetsPath);
-        if (!error.empty())
-            ORVEL_LOG_ERROR(error.c_str());
+        LogFileError(assetsPath);
         return String("PreloadData is missing. It should always be there.");
     }
     dynamic_array<int32_t> assets(kMemTempJobAlloc);

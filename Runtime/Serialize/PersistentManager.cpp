@@ -251,6 +251,7 @@ bool PersistentManager::IsExternalStream(const char* path)
 
 String PersistentManager::GetLoadError(const char* path)
 {
+    Mutex::AutoLock lock(m_MainLock);
     const int32_t index = InsertPathName(path, true);
     if (index < 0)
         return String();
