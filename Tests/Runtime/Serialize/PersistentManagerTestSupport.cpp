@@ -59,6 +59,11 @@ void RegisterAll()
 }
 } // namespace
 
+void RegisterTestClassesDirectly()
+{
+    RegisterAll();
+}
+
 void RegisterTestClasses()
 {
     Object::AddClassRegistration(PMAsset::kClassID, &RegisterAll, nullptr, nullptr, nullptr);

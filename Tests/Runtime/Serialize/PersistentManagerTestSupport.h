@@ -130,7 +130,10 @@ constexpr ManagerClass kManagerClasses[] = {
     {kRuntimeInitializeOnLoadManagerSlot, 300, "RuntimeInitializeOnLoadManager"},
 };
 
+// Through the class registration list (a registry set up afterwards), or into the class maps at once,
+// ahead of any list entry of the same ID.
 void RegisterTestClasses();
+void RegisterTestClassesDirectly();
 // Adds a test manager of one of the classes above.
 void AddTestManager(SerializedFileWriter& writer, int64_t localID, int32_t classID);
 
