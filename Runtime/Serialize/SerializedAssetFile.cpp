@@ -1,11 +1,15 @@
 #include "Runtime/Serialize/SerializedAssetFile.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Files/File.h"
-#include "Runtime/Files/FileTypes.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedFileMetadataCursor.h"
 
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -23,81 +28,6 @@ constexpr int64_t kDefaultResourcesScriptLocalID = 12000;
 constexpr const char* kDefaultResourcesPath = "library/orvel default resources";
 constexpr uint32_t kDefaultResourcesGUID[4] = {0, 0, 14, 0};
 constexpr uint32_t kMaximumObjectEnd = 0xFFFFFFFFu;
-
-// Blocks of a local file read on demand into a few slots, reused oldest first.
-class FileBlockReader final : public CacheReaderBase
-{
-public:
-    ~FileBlockReader() override
-    {
-        for (Slot& slot : m_Slots)
-            ORVEL_FREE(kMemFile, slot.buffer);
-    }
-
-    bool Open(const char* path, uint64_t blockSize, int32_t blockCount)
-    {
-        std::snprintf(m_Name, sizeof(m_Name), "%s", path);
-        if (!m_File.Open(path, kFileRead, 0))
-            return false;
-        m_Length = m_File.GetFileLength();
-        m_BlockSize = blockSize > 0 ? blockSize : 7168;
-        m_SlotCount = std::clamp(blockCount, 1, kMaximumSlots);
-        for (int32_t i = 0; i < m_SlotCount; ++i)
-        {
-            m_Slots[i].buffer = static_cast<uint8_t*>(ORVEL_MALLOC_ALIGNED(kMemFile, m_BlockSize, 16));
-            if (m_Slots[i].buffer == nullptr)
-                return false;
-        }
-        return true;
-    }
-
-    void DirectRead(void* destination, uint64_t position, uint64_t size) override
-    {
-        uint64_t count = m_File.ReadAt(position, destination, size);
-        if (count < size)
-            std::memset(static_cast<uint8_t*>(destination) + count, 0, size - count);
-    }
-
-    void LockBlock(int32_t block, uint8_t** begin, uint8_t** end) override
-    {
-        Slot* slot = nullptr;
-        for (int32_t i = 0; i < m_SlotCount && slot == nullptr; ++i)
-            if (m_Slots[i].block == block)
-                slot = &m_Slots[i];
-        uint64_t start = std::min(static_cast<uint64_t>(block) * m_BlockSize, m_Length);
-        uint64_t size = std::min(m_BlockSize, m_Length - start);
-        if (slot == nullptr)
-        {
-            slot = &m_Slots[m_NextSlot];
-            m_NextSlot = (m_NextSlot + 1) % m_SlotCount;
-            slot->block = block;
-            DirectRead(slot->buffer, start, size);
-        }
-        *begin = slot->buffer;
-        *end = slot->buffer + size;
-    }
-
-    void UnlockBlock(int32_t) override {}
-    uint64_t GetCacheBlockSize() const override { return m_BlockSize; }
-    const char* GetSourceName() const override { return m_Name; }
-    uint64_t GetLength() const override { return m_Length; }
-
-private:
-    static constexpr int32_t kMaximumSlots = 4;
-    struct Slot
-    {
-        uint8_t* buffer = nullptr;
-        int32_t block = -1;
-    };
-
-    File m_File;
-    uint64_t m_Length = 0;
-    uint64_t m_BlockSize = 0;
-    Slot m_Slots[kMaximumSlots];
-    int32_t m_SlotCount = 0;
-    int32_t m_NextSlot = 0;
-    char m_Name[kFilePathBufferSize];
-};
 
 void LogErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogErrorf(const char* format, ...)
@@ -133,7 +63,13 @@ SerializedAssetFile::SerializedAssetFile()
 SerializedAssetFile::~SerializedAssetFile()
 {
     if (m_OwnsReader)
-        OrvelDelete(static_cast<FileBlockReader*>(m_Reader), kMemFile);
+    {
+        // The read manager keeps files open, buffered, between requests; a file rewritten
+        // after this one is released must not be read from the old buffer.
+        String path(m_Reader->GetSourceName());
+        OrvelDelete(static_cast<FileCacherRead*>(m_Reader), kMemFile);
+        AsyncReadCloseFile(path.c_str());
+    }
     for (uint8_t* image : m_Resources.images)
         ORVEL_FREE(kMemFile, image);
     for (ExternalFileEntry* chunk : m_ExternalChunks)
@@ -159,11 +95,15 @@ int32_t SerializedAssetFile::InitializeRead(const char* absolutePath,
 {
     m_Path = String(absolutePath);
     m_Resources = resources;
-    FileBlockReader* reader = OrvelNew<FileBlockReader>(kMemFile);
-    m_Reader = reader;
-    m_OwnsReader = reader != nullptr;
-    if (reader == nullptr || !reader->Open(absolutePath, blockSize, blockCount))
+    // The block cacher keeps two blocks, whatever count the caller asks for.
+    (void)blockCount;
+    if (!FileSystemEntry(absolutePath).Exists())
         return Invalid("the file cannot be opened", 0);
+    FileCacherRead* reader = OrvelNew<FileCacherRead>(kMemFile, absolutePath, blockSize);
+    if (reader == nullptr)
+        return Invalid("out of memory for the file reader", 0);
+    m_Reader = reader;
+    m_OwnsReader = true;
     return OpenFromReader(options, baseOffset, size);
 }
 
@@ -728,15 +668,25 @@ void SerializedAssetFile::ReadObject(int64_t localID, int32_t mode, bool persist
         object.SetHideFlags(Object::kHideFlagsMask);
 }
 
-void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uint64_t read, Object&) const
+void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uint64_t read,
+                                         Object& object) const
 {
     if (classID == kScriptComponentClassID)
     {
+        std::string name = "script unknown or not yet loaded";
+        if (object.GetClassID() == MonoBehaviour::kClassID)
+        {
+            int32_t scriptID = static_cast<MonoBehaviour&>(object).GetScript().GetInstanceID();
+            Object* script = scriptID != 0 ? FindObjectForLoading(scriptID, kFindOnLoadingThread) : nullptr;
+            if (script != nullptr && script->GetClassID() == MonoScript::kClassID)
+                name =
+                    std::string("probably ") + static_cast<MonoScript*>(script)->GetScriptClassName() + "?";
+        }
         LogErrorf(
             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "
             "expected %d bytes)\nDid you #ifdef ORVEL_EDITOR a section of your serialized properties in any "
             "of your scripts?",
-            "script unknown or not yet loaded", static_cast<int32_t>(read), static_cast<int32_t>(expected));
+            name.c_str(), static_cast<int32_t>(read), static_cast<int32_t>(expected));
         return;
     }
     const char* name = Object::ClassNameOfID(classID);

@@ -72,9 +72,9 @@ public:
     SerializedAssetFile(const SerializedAssetFile&) = delete;
     SerializedAssetFile& operator=(const SerializedAssetFile&) = delete;
 
-    // Opens the file at absolutePath (through the file system). size -1: the
-    // file's length. Answers 0 opened, 1 too new, -1 invalid (see GetOpenError).
-    // Takes ownership of the resource images whatever the result.
+    // Opens the file at absolutePath, read in blocks through the asynchronous
+    // read manager, which must be running. size -1: the file's length. Answers 0 opened, 1 too new, -1
+    // invalid (see GetOpenError). Takes ownership of the resource images whatever the result.
     int32_t InitializeRead(const char* absolutePath, const SerializedFileResources& resources,
                            uint64_t blockSize, int32_t blockCount, uint32_t options, int64_t baseOffset,
                            int64_t size);

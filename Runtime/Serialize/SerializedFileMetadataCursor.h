@@ -43,6 +43,9 @@ public:
     // Text up to its NUL (consumed) or to the end of the block.
     const char* ReadCString(size_t& length)
     {
+        length = 0;
+        if (Remaining() == 0)
+            return "";
         const char* text = reinterpret_cast<const char*>(m_Cursor);
         const void* nul = std::memchr(m_Cursor, 0, Remaining());
         length =

@@ -42,11 +42,26 @@ void TolerantBinaryReader::PushField(TypeTreeIterator node, const char* requeste
     m_Fields.push_back({node.GetIndex(), kFirstChild, requestedType, position, position, 1});
 }
 
-int32_t TolerantBinaryReader::ReadStoredCount(int64_t position)
+int32_t TolerantBinaryReader::ReadStoredCount(int64_t position, int32_t width)
 {
+    // Counts are stored as "int" unless an older layout gave "size" a narrower type.
+    uint64_t at = static_cast<uint64_t>(position);
+    bool swap = (m_Options & kSwapEndianess) != 0;
+    if (width == 1)
+    {
+        uint8_t count;
+        m_Cache.ReadAt(count, at);
+        return count;
+    }
+    if (width == 2)
+    {
+        uint16_t count;
+        m_Cache.ReadAt(count, at);
+        return swap ? ByteSwapped(count) : count;
+    }
     int32_t count;
-    m_Cache.ReadAt(count, static_cast<uint64_t>(position));
-    return (m_Options & kSwapEndianess) ? ByteSwapped(count) : count;
+    m_Cache.ReadAt(count, at);
+    return swap ? ByteSwapped(count) : count;
 }
 
 int64_t TolerantBinaryReader::SkipStored(TypeTreeIterator it, int64_t position)
@@ -56,9 +71,12 @@ int64_t TolerantBinaryReader::SkipStored(TypeTreeIterator it, int64_t position)
         position += node.m_ByteSize;
     else if (node.m_IsArray)
     {
-        int32_t count = ReadStoredCount(position);
-        position += 4;
         TypeTreeIterator size = it.FirstChild();
+        int32_t width = size.IsNull() || (size.GetNode().m_ByteSize != 1 && size.GetNode().m_ByteSize != 2)
+                            ? 4
+                            : size.GetNode().m_ByteSize;
+        int32_t count = ReadStoredCount(position, width);
+        position += width;
         TypeTreeIterator element = size.IsNull() ? size : size.NextSibling();
         if (element.IsNull())
             return position;

@@ -137,7 +137,7 @@ private:
     void PushField(TypeTreeIterator node, const char* requestedType, int64_t position);
     int64_t ElementPosition(TypeTreeIterator element, int64_t firstPosition);
     int64_t SkipStored(TypeTreeIterator node, int64_t position);
-    int32_t ReadStoredCount(int64_t position);
+    int32_t ReadStoredCount(int64_t position, int32_t width);
     template <typename Element> void ReadElements(Element* elements, int32_t count);
     template <typename T> bool BeginContainer(const char* name, const char* typeName, int32_t& count);
 

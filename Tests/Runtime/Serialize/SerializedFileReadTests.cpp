@@ -1,5 +1,9 @@
 #include "SerializedFileTestSupport.h"
 
+#include "Runtime/BaseClasses/FakePersistentManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
 #include <cstring>
@@ -88,7 +92,7 @@ void SerializedFileTest::FillSampleFor(SampleAsset& asset, int index)
     FillSample(asset, kSampleNames[index], index + 1);
 }
 
-TEST_F(SerializedFileTest, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
+TEST_F(SerializedFileThreaded, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
 {
     for (const VersionCase& c : AllVersionCases())
     {
@@ -137,7 +141,7 @@ TEST_F(SerializedFileTest, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
     EXPECT_TRUE(m_Errors.size() > 0 && Logged("Invalid serialized file version"));
 }
 
-TEST_F(SerializedFileTest, StoredLayoutPicksTheNativeOrTheTolerantPassPerType)
+TEST_F(SerializedFileThreaded, StoredLayoutPicksTheNativeOrTheTolerantPassPerType)
 {
     SampleAsset sample;
     FillSample(sample, "Crat", 2);
@@ -192,7 +196,7 @@ TEST_F(SerializedFileTest, StoredLayoutPicksTheNativeOrTheTolerantPassPerType)
     EXPECT_TRUE(m_Errors.empty());
 }
 
-TEST_F(SerializedFileTest, ReadsOfTheWrongLengthLogTheMismatch)
+TEST_F(SerializedFileThreaded, ReadsOfTheWrongLengthLogTheMismatch)
 {
     SampleAsset sample;
     FillSample(sample, "Crat", 1);
@@ -254,7 +258,7 @@ TEST_F(SerializedFileTest, ReadsOfTheWrongLengthLogTheMismatch)
     }
 }
 
-TEST_F(SerializedFileTest, UnknownLocalIDLeavesTheObjectAlone)
+TEST_F(SerializedFileThreaded, UnknownLocalIDLeavesTheObjectAlone)
 {
     SerializedFileWriter writer(SerializedFileWriteSettings{});
     AddSamples(writer);
@@ -279,7 +283,7 @@ TEST_F(SerializedFileTest, UnknownLocalIDLeavesTheObjectAlone)
     file->Release();
 }
 
-TEST_F(SerializedFileTest, ProduceInfoFileIDsAndAddedReferences)
+TEST_F(SerializedFileThreaded, ProduceInfoFileIDsAndAddedReferences)
 {
     SerializedFileWriter writer(SerializedFileWriteSettings{});
     AddSamples(writer);
@@ -324,7 +328,7 @@ TEST_F(SerializedFileTest, ProduceInfoFileIDsAndAddedReferences)
     file->Release();
 }
 
-TEST_F(SerializedFileTest, ScriptComponentsOfOldFilesTakeTheirScriptFromTheData)
+TEST_F(SerializedFileThreaded, ScriptComponentsOfOldFilesTakeTheirScriptFromTheData)
 {
     for (bool bigEndian : {false, true})
     {
@@ -384,7 +388,7 @@ TEST_F(SerializedFileTest, ScriptComponentsOfOldFilesTakeTheirScriptFromTheData)
     EXPECT_TRUE(Logged("Script extraction failure"));
 }
 
-TEST_F(SerializedFileTest, RenamedClassIDsArePatchedWhenOpening)
+TEST_F(SerializedFileThreaded, RenamedClassIDsArePatchedWhenOpening)
 {
     const int16_t pairs[][2] = {{241, 240}, {243, 273}, {245, 272}, {1012, 1011}, {28, 28}};
     SerializedFileWriter writer(SerializedFileWriteSettings{});
@@ -402,7 +406,7 @@ TEST_F(SerializedFileTest, RenamedClassIDsArePatchedWhenOpening)
     file->Release();
 }
 
-TEST_F(SerializedFileTest, BuildTargetAndEngineVersionDecideFilesWithoutTrees)
+TEST_F(SerializedFileThreaded, BuildTargetAndEngineVersionDecideFilesWithoutTrees)
 {
     struct Case
     {
@@ -482,11 +486,51 @@ TEST_F(SerializedFileTest, FileInsideALargerStreamOpensAtItsBase)
     EXPECT_STREQ(cut.file.GetOpenError().reason, "file size passes the end of the stream");
 }
 
-TEST_F(SerializedFileTest, MissingFileIsInvalid)
+TEST_F(SerializedFileThreaded, MissingFileIsInvalid)
 {
     int32_t result;
     SerializedAssetFile* file = Open(m_Folder + "/absent.assets", 0, &result);
     EXPECT_EQ(result, kSerializedFileInvalid);
     EXPECT_STREQ(file->GetOpenError().reason, "the file cannot be opened");
+    file->Release();
+}
+
+TEST_F(SerializedFileThreaded, ScriptComponentMismatchNamesTheScriptTheLoaderFinds)
+{
+    RegisterClass_MonoBehaviour();
+    RegisterClass_MonoScript();
+    FakePersistentManager manager;
+    MonoScript script(kMemBaseObject, kCreationModeNormal);
+    script.SetClassName("PlayerController");
+    manager.AddStoredObject(30000, FileReference{0, 77});
+    manager.SetPending(30000, &script);
+
+    MonoBehaviour behaviour(kMemBaseObject, kCreationModeNormal);
+    behaviour.SetScript(PPtr<MonoScript>(30000));
+    TypeTree tree(kMemTypeTree);
+    GenerateObjectTypeTree(static_cast<Object&>(behaviour), tree, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter stream(kReadWriteFromSerializedFile);
+    stream.GetCachedWriter().Start(&sink);
+    static_cast<Object&>(behaviour).VirtualTransferWrite(stream);
+    stream.GetCachedWriter().End();
+    bytes.resize(bytes.size() + 4, 0);
+
+    SerializedFileWriter writer(SerializedFileWriteSettings{});
+    writer.AddType(MonoBehaviour::kClassID, &tree);
+    writer.AddObject(1, MonoBehaviour::kClassID, MonoBehaviour::kClassID, bytes.data(), bytes.size());
+    int32_t result;
+    SerializedAssetFile* file = Open(WriteFile(writer), 0, &result);
+    ASSERT_EQ(result, kSerializedFileOpened);
+    MonoBehaviour loaded(kMemBaseObject, kCreationModeLoadingThread);
+    const TypeTree* stored;
+    bool tolerant;
+    file->ReadObject(1, 1, true, &stored, &tolerant, loaded);
+    EXPECT_FALSE(tolerant);
+    EXPECT_EQ(loaded.GetScript().GetInstanceID(), 30000);
+    EXPECT_TRUE(
+        Logged("A script behaviour (probably PlayerController?) has a different serialization layout"))
+        << (m_Errors.empty() ? "nothing logged" : m_Errors.back());
     file->Release();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -135,6 +136,22 @@ private:
     {
         if (Current() != nullptr && type == kLogTypeError)
             Current()->m_Errors.push_back(message);
+    }
+};
+
+// Files opened by path are read on the asynchronous read manager's thread.
+class SerializedFileThreaded : public SerializedFileTest
+{
+public:
+    void SetUp() override
+    {
+        SerializedFileTest::SetUp();
+        ASSERT_TRUE(CreateAsyncReadManager());
+    }
+    void TearDown() override
+    {
+        DestroyAsyncReadManager();
+        SerializedFileTest::TearDown();
     }
 };
 

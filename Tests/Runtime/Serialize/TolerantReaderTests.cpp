@@ -88,13 +88,19 @@ struct CbaAndNew
     int32_t added = 77;
     int16_t b = 0;
     int32_t a = 0;
+    bool addedWasStored = true;
+    bool aWasStored = false;
     template <typename F> void Transfer(F& transfer)
     {
         transfer.Transfer(c, "c");
         transfer.Transfer(added, "added");
+        if constexpr (std::is_same_v<F, TolerantBinaryReader>)
+            addedWasStored = transfer.DidReadLastField();
         transfer.Transfer(b, "b");
         transfer.Align();
         transfer.Transfer(a, "a");
+        if constexpr (std::is_same_v<F, TolerantBinaryReader>)
+            aWasStored = transfer.DidReadLastField();
     }
 };
 
@@ -224,6 +230,8 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.b, -2);
              EXPECT_EQ(current.c, 1ll << 40);
              EXPECT_EQ(current.added, 77);
+             EXPECT_FALSE(current.addedWasStored);
+             EXPECT_TRUE(current.aWasStored);
          }},
         {"array of int read as array of float",
          []
@@ -249,6 +257,23 @@ TEST_F(TolerantReading, ChangedLayoutsReadWhatWasStored)
              EXPECT_EQ(current.m_Values[0], -1);
              EXPECT_EQ(current.m_Values[2], 5);
              EXPECT_EQ(current.m_After, "x");
+         }},
+        {"array count stored as UInt16",
+         []
+         {
+             Values<int32_t> shape;
+             TypeTree tree;
+             GenerateTypeTree(shape, "Thing", tree, 0);
+             TypeTreeNode& size = tree.GetNode(TypeTree::FindChildByPath(tree.Root(), "m_Values.Array.size"));
+             size.m_TypeStrOffset = kCommonStringBit | GetCommonStringOffset(CommonString::kUInt16);
+             size.m_ByteSize = 2;
+             // u16 count 2, the two ints, then "z" with its padding.
+             dynamic_array<uint8_t> bytes = Bytes({2, 0, 7, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 'z', 0});
+             Values<int32_t> current;
+             EXPECT_TRUE(ReadTolerantFromBytes(current, "Thing", tree, bytes));
+             ASSERT_EQ(current.m_Values.size(), 2u);
+             EXPECT_EQ(current.m_Values[1], 9);
+             EXPECT_EQ(current.m_After, "z");
          }},
         {"array of structs whose members changed",
          []
