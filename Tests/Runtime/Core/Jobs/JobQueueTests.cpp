@@ -253,9 +253,20 @@ TEST_P(JobQueueThreaded, FenceOfARecycledGroupStaysDone)
     }
     for (JobFence& fence : fences)
         queue->SyncFence(fence);
+    // Under load a worker can hold the old group past the burst above; one
+    // job at a time lets it come back.
+    uint32_t expected = 201;
+    for (int attempt = 0; attempt < 10000 && !reused; ++attempt, ++expected)
+    {
+        JobFence fence;
+        queue->ScheduleJob(fence, &Increment, &counter);
+        reused = fence.group == oldCopy.group;
+        EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
+        queue->SyncFence(fence);
+    }
     EXPECT_TRUE(reused) << "groups come back from the pool";
     EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
-    EXPECT_EQ(counter.load(), 201u);
+    EXPECT_EQ(counter.load(), expected);
 }
 
 TEST_P(JobQueueThreaded, MainThreadGroupRunsOnlyOnTheMainThread)
