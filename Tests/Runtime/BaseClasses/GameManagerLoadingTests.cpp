@@ -6,7 +6,7 @@ using namespace persisttest;
 
 namespace
 {
-class GlobalManagerLoading : public PersistentManagerTest
+class GlobalManagerLoadingThreaded : public PersistentManagerTest
 {
 protected:
     // "globalgamemanagers" with every test manager at slot + 1; replace puts another class at a slot.
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(GlobalManagerLoading, PreloadFillsTheSixEarlySlots)
+TEST_F(GlobalManagerLoadingThreaded, PreloadFillsTheSixEarlySlots)
 {
     const std::string path = WriteManagers();
     EXPECT_STREQ(PreloadGlobalManagers(path.c_str()).c_str(), "");
@@ -60,7 +60,7 @@ TEST_F(GlobalManagerLoading, PreloadFillsTheSixEarlySlots)
     EXPECT_STREQ(table.GetManager(kBuildSettingsSlot)->GetName(), "BuildSettings");
 }
 
-TEST_F(GlobalManagerLoading, PreloadStopsAtAManagerOfTheWrongClass)
+TEST_F(GlobalManagerLoadingThreaded, PreloadStopsAtAManagerOfTheWrongClass)
 {
     const std::string path = WriteManagers(kBuildSettingsSlot, 13);
     EXPECT_STREQ(PreloadGlobalManagers(path.c_str()).c_str(),
@@ -71,7 +71,7 @@ TEST_F(GlobalManagerLoading, PreloadStopsAtAManagerOfTheWrongClass)
     EXPECT_FALSE(table.HasManager(kGraphicsSettingsSlot));
 }
 
-TEST_F(GlobalManagerLoading, PreloadOfAMissingFileFails)
+TEST_F(GlobalManagerLoadingThreaded, PreloadOfAMissingFileFails)
 {
     EXPECT_STREQ(PreloadGlobalManagers(PathOf("globalgamemanagers").c_str()).c_str(),
                  "Could..... not preload global game manager #0   i=0");
@@ -79,7 +79,7 @@ TEST_F(GlobalManagerLoading, PreloadOfAMissingFileFails)
         Logged("Failed to load '" + PathOf("globalgamemanagers") + "' because the file was not found."));
 }
 
-TEST_F(GlobalManagerLoading, LoadBringsTheRestAndThePreloadDataThenReservesLowIDs)
+TEST_F(GlobalManagerLoadingThreaded, LoadBringsTheRestAndThePreloadDataThenReservesLowIDs)
 {
     const std::string managers = WriteManagers();
     const std::string assets = WriteAssets();
@@ -114,7 +114,7 @@ TEST_F(GlobalManagerLoading, LoadBringsTheRestAndThePreloadDataThenReservesLowID
     EXPECT_EQ(Object::NextInstanceID(), -10002);
 }
 
-TEST_F(GlobalManagerLoading, MissingPreloadDataOrAssetsFileFails)
+TEST_F(GlobalManagerLoadingThreaded, MissingPreloadDataOrAssetsFileFails)
 {
     const std::string managers = WriteManagers();
     EXPECT_STREQ(
@@ -126,7 +126,7 @@ TEST_F(GlobalManagerLoading, MissingPreloadDataOrAssetsFileFails)
                  "PreloadData is missing. It should always be there.");
 }
 
-TEST_F(GlobalManagerLoading, PreloadDataKeepsItsDependencies)
+TEST_F(GlobalManagerLoadingThreaded, PreloadDataKeepsItsDependencies)
 {
     const std::string assets = WriteAssets(true, {"characters", "sounds"});
     auto* preload = static_cast<PreloadData*>(DereferenceInstanceIDOfClass(

@@ -8,7 +8,7 @@ namespace
 {
 // Runs the player's start-up over a data folder the test writes. The
 // preloaded managers' classes are stood in for before the included list runs.
-class PlayerStartup : public FreshObjectRegistry
+class PlayerStartupThreaded : public FreshObjectRegistry
 {
 protected:
     void SetUp() override
@@ -50,9 +50,9 @@ protected:
     std::string m_Printed;
 
 private:
-    static PlayerStartup*& Current()
+    static PlayerStartupThreaded*& Current()
     {
-        static PlayerStartup* s_Current = nullptr;
+        static PlayerStartupThreaded* s_Current = nullptr;
         return s_Current;
     }
     static int Record(int32_t, const char* format, va_list arguments)
@@ -65,7 +65,7 @@ private:
     }
 };
 
-TEST_F(PlayerStartup, StartsWithTheGlobalManagersOfTheDataFolder)
+TEST_F(PlayerStartupThreaded, StartsWithTheGlobalManagersOfTheDataFolder)
 {
     WriteDataFolder();
     ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str())) << m_Printed;
@@ -86,14 +86,14 @@ TEST_F(PlayerStartup, StartsWithTheGlobalManagersOfTheDataFolder)
     EXPECT_FALSE(table.HasManager(kBuildSettingsSlot));
 }
 
-TEST_F(PlayerStartup, StopsWithoutAGlobalManagersFile)
+TEST_F(PlayerStartupThreaded, StopsWithoutAGlobalManagersFile)
 {
     EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
     EXPECT_TRUE(Printed("No GlobalGameManagers file was found, quitting player!\n"));
     EXPECT_TRUE(Printed(m_Folder + "/globalgamemanagers' because the file was not found."));
 }
 
-TEST_F(PlayerStartup, StopsWhenAPreloadedManagerIsOfTheWrongClass)
+TEST_F(PlayerStartupThreaded, StopsWhenAPreloadedManagerIsOfTheWrongClass)
 {
     WriteDataFolder(kQualitySettingsSlot);
     EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
@@ -101,7 +101,7 @@ TEST_F(PlayerStartup, StopsWhenAPreloadedManagerIsOfTheWrongClass)
         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4\n"));
 }
 
-TEST_F(PlayerStartup, StopsWhenTheGlobalAssetsHaveNoPreloadData)
+TEST_F(PlayerStartupThreaded, StopsWhenTheGlobalAssetsHaveNoPreloadData)
 {
     WriteDataFolder();
     std::remove((m_Folder + "/globalgamemanagers.assets").c_str());

@@ -1,6 +1,7 @@
 #include "PersistentManagerTestSupport.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
 
 namespace persisttest
 {
@@ -105,6 +106,7 @@ void PersistentManagerTest::SetUp()
     RegisterTestClasses();
     Object::SetUpClassRegistry();
     InitializeManagerTableClassIDs();
+    ASSERT_TRUE(CreateAsyncReadManager());
     CreatePersistentManager();
     Current() = this;
     SetConsolePrintHook(&RecordPrint);

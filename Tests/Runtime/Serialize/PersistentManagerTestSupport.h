@@ -164,6 +164,7 @@ struct ByteBuilder
 
 // A fresh registry with the test classes, the file system, a persistent
 // manager and a temporary folder per test; errors and console lines are recorded.
+// Files are read through the asynchronous read thread, so suites over it are threaded.
 class PersistentManagerTest : public FreshObjectRegistry
 {
 public:

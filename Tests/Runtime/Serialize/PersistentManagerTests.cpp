@@ -34,9 +34,9 @@ PMAsset* AsAsset(Object* object)
                                                                          : nullptr;
 }
 
-using PersistentManagerIDs = PersistentManagerTest;
+using PersistentManagerIDsThreaded = PersistentManagerTest;
 
-TEST_F(PersistentManagerIDs, PathsIgnoreLetterCaseAndKeepTheirFirstSpelling)
+TEST_F(PersistentManagerIDsThreaded, PathsIgnoreLetterCaseAndKeepTheirFirstSpelling)
 {
     Manager().Lock();
     const int32_t index = Manager().InsertPathName("Assets/Level.Assets", true);
@@ -47,7 +47,7 @@ TEST_F(PersistentManagerIDs, PathsIgnoreLetterCaseAndKeepTheirFirstSpelling)
     Manager().Unlock();
 }
 
-TEST_F(PersistentManagerIDs, FileIDsCountFromTwoAndContinueAboveTheGlobalManagers)
+TEST_F(PersistentManagerIDsThreaded, FileIDsCountFromTwoAndContinueAboveTheGlobalManagers)
 {
     EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("a", 1), 2);
     EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("a", 7), 4);
@@ -63,7 +63,7 @@ TEST_F(PersistentManagerIDs, FileIDsCountFromTwoAndContinueAboveTheGlobalManager
     EXPECT_EQ(key.serializedFileIndex, -1);
 }
 
-TEST_F(PersistentManagerIDs, FileReferencesResolveThroughTheReadingFilesExternals)
+TEST_F(PersistentManagerIDsThreaded, FileReferencesResolveThroughTheReadingFilesExternals)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     AddAssets(writer, {1});
@@ -101,7 +101,7 @@ TEST_F(PersistentManagerIDs, FileReferencesResolveThroughTheReadingFilesExternal
     Manager().Unlock();
 }
 
-TEST_F(PersistentManagerIDs, WrittenReferencesAddExternalsOnlyWithAWrittenFile)
+TEST_F(PersistentManagerIDsThreaded, WrittenReferencesAddExternalsOnlyWithAWrittenFile)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1}), "out.assets");
@@ -127,9 +127,9 @@ TEST_F(PersistentManagerIDs, WrittenReferencesAddExternalsOnlyWithAWrittenFile)
     Manager().Unlock();
 }
 
-using PersistentManagerLoad = PersistentManagerTest;
+using PersistentManagerLoadThreaded = PersistentManagerTest;
 
-TEST_F(PersistentManagerLoad, DereferenceReadsTheObjectAndThePlaceholdersItsReadMakes)
+TEST_F(PersistentManagerLoadThreaded, DereferenceReadsTheObjectAndThePlaceholdersItsReadMakes)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     AddAssets(writer, {2, 3});
@@ -167,7 +167,7 @@ TEST_F(PersistentManagerLoad, DereferenceReadsTheObjectAndThePlaceholdersItsRead
     EXPECT_EQ(pointer.Dereference(), holder);
 }
 
-TEST_F(PersistentManagerLoad, DereferenceDuringARead_LogsTheRecursionErrorAndTheReadGoesOn)
+TEST_F(PersistentManagerLoadThreaded, DereferenceDuringARead_LogsTheRecursionErrorAndTheReadGoesOn)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     AddAssets(writer, {2});
@@ -187,7 +187,7 @@ TEST_F(PersistentManagerLoad, DereferenceDuringARead_LogsTheRecursionErrorAndThe
     EXPECT_NE(AsAsset(loaded->m_Ref.Dereference()), nullptr) << "after the read the reference loads";
 }
 
-TEST_F(PersistentManagerLoad, MissingClassesKeysAndFilesLoadAsNull)
+TEST_F(PersistentManagerLoadThreaded, MissingClassesKeysAndFilesLoadAsNull)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     AddAssets(writer, {1});
@@ -205,7 +205,7 @@ TEST_F(PersistentManagerLoad, MissingClassesKeysAndFilesLoadAsNull)
     EXPECT_EQ(Manager().GetPendingObjectCount(), 0u);
 }
 
-TEST_F(PersistentManagerLoad, SceneModeReadsIntoAPreallocatedBlock)
+TEST_F(PersistentManagerLoadThreaded, SceneModeReadsIntoAPreallocatedBlock)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1, 2, 10}), "level0");
@@ -235,7 +235,7 @@ TEST_F(PersistentManagerLoad, SceneModeReadsIntoAPreallocatedBlock)
     EXPECT_FALSE(last->IsPersistent());
 }
 
-TEST_F(PersistentManagerLoad, SceneBlockThatWouldWrapFallsBackToMapEntries)
+TEST_F(PersistentManagerLoadThreaded, SceneBlockThatWouldWrapFallsBackToMapEntries)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1, 1000000}), "level1");
@@ -258,7 +258,7 @@ TEST_F(PersistentManagerLoad, SceneBlockThatWouldWrapFallsBackToMapEntries)
     EXPECT_STREQ(far->GetName(), "A1000000");
 }
 
-TEST_F(PersistentManagerLoad, BatchSkipsRegisteredAndPendingIDsButAdvancesForThem)
+TEST_F(PersistentManagerLoadThreaded, BatchSkipsRegisteredAndPendingIDsButAdvancesForThem)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1, 2, 3, 4}), "batch.assets");
@@ -297,7 +297,7 @@ TEST_F(PersistentManagerLoad, BatchSkipsRegisteredAndPendingIDsButAdvancesForThe
     EXPECT_FLOAT_EQ(empty, 1.0f);
 }
 
-TEST_F(PersistentManagerLoad, LoadFileCompletelyIntegratesEveryObjectOrLogsTheMissingPath)
+TEST_F(PersistentManagerLoadThreaded, LoadFileCompletelyIntegratesEveryObjectOrLogsTheMissingPath)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1, 2}), "whole.assets");
@@ -309,7 +309,7 @@ TEST_F(PersistentManagerLoad, LoadFileCompletelyIntegratesEveryObjectOrLogsTheMi
     EXPECT_TRUE(Logged("Failed to load '" + missing + "' because the file was not found."));
 }
 
-TEST_F(PersistentManagerLoad, ReloadFromDiskReadsTheStoredDataAgain)
+TEST_F(PersistentManagerLoadThreaded, ReloadFromDiskReadsTheStoredDataAgain)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1}), "reload.assets");
@@ -325,9 +325,9 @@ TEST_F(PersistentManagerLoad, ReloadFromDiskReadsTheStoredDataAgain)
     EXPECT_TRUE(Logged("Trying to reload asset from disk that is not stored on disk"));
 }
 
-using PersistentManagerFiles = PersistentManagerTest;
+using PersistentManagerFilesThreaded = PersistentManagerTest;
 
-TEST_F(PersistentManagerFiles, LoadErrorsNameThePath)
+TEST_F(PersistentManagerFilesThreaded, LoadErrorsNameThePath)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string good = Write(AddAssets(writer, {1}), "good.assets");
@@ -350,7 +350,7 @@ TEST_F(PersistentManagerFiles, LoadErrorsNameThePath)
               "Failed to load '" + missing + "' because the file was not found.");
 }
 
-TEST_F(PersistentManagerFiles, UnloadUnusedFilesKeepsStreamsAndFilesWithDestroyedObjects)
+TEST_F(PersistentManagerFilesThreaded, UnloadUnusedFilesKeepsStreamsAndFilesWithDestroyedObjects)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     AddAssets(writer, {1, 2});
@@ -382,7 +382,7 @@ TEST_F(PersistentManagerFiles, UnloadUnusedFilesKeepsStreamsAndFilesWithDestroye
         << "a closed file reopens on demand";
 }
 
-TEST_F(PersistentManagerFiles, ForgettingAnIDLeavesTheFileLoadable)
+TEST_F(PersistentManagerFilesThreaded, ForgettingAnIDLeavesTheFileLoadable)
 {
     SerializedFileWriter writer{SerializedFileWriteSettings()};
     const std::string path = Write(AddAssets(writer, {1}), "forget.assets");
