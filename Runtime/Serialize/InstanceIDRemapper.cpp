@@ -2,22 +2,32 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 
+#include <algorithm>
 #include <limits>
+
+InstanceIDRemapper::InstanceIDRemapper()
+{
+    // File index -1 never has entries, so its keys mark empty and erased buckets.
+    m_KeyToID.set_empty_key(FileObjectKey{-1, 0});
+    m_KeyToID.set_deleted_key(FileObjectKey{-1, 1});
+    m_IDToKey.set_empty_key(InstanceIDMap::kEmptyKey);
+    m_IDToKey.set_deleted_key(InstanceIDMap::kDeletedKey);
+}
 
 int32_t InstanceIDRemapper::GetOrCreateInstanceID(const FileObjectKey& key)
 {
-    if (key.serializedFileIndex == -1)
+    if (key.serializedFileIndex < 0)
         return 0;
     // Local IDs outside the block (a stray reference) get map entries instead of colliding with later IDs.
     if (key.serializedFileIndex == m_BlockFile && key.localObjectID >= 0 &&
         key.localObjectID <= (m_BlockLast - m_BlockFirst) / 2)
         return m_BlockFirst + static_cast<int32_t>(2 * key.localObjectID);
-    KeyMap::const_iterator found = m_KeyToID.find(key);
-    if (found != m_KeyToID.end())
-        return found->second;
+    std::pair<KeyMap::iterator, bool> inserted =
+        m_KeyToID.insert(std::make_pair(key, m_HighestInstanceID + 2));
+    if (!inserted.second)
+        return inserted.first->second;
     m_HighestInstanceID += 2;
-    m_KeyToID.emplace(key, m_HighestInstanceID);
-    m_IDToKey.emplace(m_HighestInstanceID, key);
+    m_IDToKey.insert(std::make_pair(m_HighestInstanceID, key));
     return m_HighestInstanceID;
 }
 
@@ -28,7 +38,8 @@ bool InstanceIDRemapper::InstanceIDToKey(int32_t instanceID, FileObjectKey& key)
         key = FileObjectKey{m_BlockFile, (instanceID - m_BlockFirst) / 2};
         return true;
     }
-    IDMap::const_iterator found = m_IDToKey.find(instanceID);
+    // File objects have positive IDs; the table's marker keys are never looked up.
+    IDMap::const_iterator found = instanceID > 0 ? m_IDToKey.find(instanceID) : m_IDToKey.end();
     if (found == m_IDToKey.end())
     {
         key = FileObjectKey{-1, 0};
@@ -40,6 +51,8 @@ bool InstanceIDRemapper::InstanceIDToKey(int32_t instanceID, FileObjectKey& key)
 
 void InstanceIDRemapper::RemoveInstanceID(int32_t instanceID)
 {
+    if (instanceID <= 0)
+        return;
     IDMap::iterator found = m_IDToKey.find(instanceID);
     if (found == m_IDToKey.end())
         return;
@@ -49,27 +62,35 @@ void InstanceIDRemapper::RemoveInstanceID(int32_t instanceID)
 
 void InstanceIDRemapper::RemoveFile(int32_t fileIndex, dynamic_array<int32_t>& removed)
 {
-    KeyMap::iterator first =
-        m_KeyToID.lower_bound(FileObjectKey{fileIndex, std::numeric_limits<int64_t>::min()});
-    KeyMap::iterator last = first;
-    for (; last != m_KeyToID.end() && last->first.serializedFileIndex == fileIndex; ++last)
+    dynamic_array<std::pair<int64_t, int32_t>> found(kMemTempAlloc);
+    for (const auto& [key, instanceID] : m_KeyToID)
     {
-        removed.push_back(last->second);
-        m_IDToKey.erase(last->second);
+        if (key.serializedFileIndex == fileIndex)
+            found.push_back(std::make_pair(key.localObjectID, instanceID));
     }
-    m_KeyToID.erase(first, last);
+    std::sort(found.begin(), found.end());
+    for (const auto& [localID, instanceID] : found)
+    {
+        m_KeyToID.erase(FileObjectKey{fileIndex, localID});
+        m_IDToKey.erase(instanceID);
+        removed.push_back(instanceID);
+    }
 }
 
 void InstanceIDRemapper::CollectLiveInstanceIDs(int32_t fileIndex, InstanceIDSet& output) const
 {
     InstanceIDMap* map = GetInstanceIDMap();
-    KeyMap::const_iterator it =
-        m_KeyToID.lower_bound(FileObjectKey{fileIndex, std::numeric_limits<int64_t>::min()});
-    for (; it != m_KeyToID.end() && it->first.serializedFileIndex == fileIndex; ++it)
+    for (const auto& [key, instanceID] : m_KeyToID)
     {
-        if (map != nullptr && map->FindObject(it->second) != nullptr)
-            output.insert(it->second);
+        if (key.serializedFileIndex == fileIndex && map != nullptr && map->FindObject(instanceID) != nullptr)
+            output.insert(instanceID);
     }
+}
+
+void InstanceIDRemapper::Reserve(size_t additional)
+{
+    m_KeyToID.resize(m_KeyToID.size() + additional);
+    m_IDToKey.resize(m_IDToKey.size() + additional);
 }
 
 void InstanceIDRemapper::RaiseHighestInstanceID(int32_t atLeast)

@@ -335,6 +335,12 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     }
     // A block that would run past the positive ID range falls back to one map entry per object.
     const bool block = sceneMode && !anyNegative && m_Remapper.OpenPreallocatedBlock(index, largest);
+    if (!block)
+        m_Remapper.Reserve(static_cast<size_t>(count));
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        m_Pending.resize(m_Pending.size() + static_cast<size_t>(count));
+    }
     for (int32_t k = 0; k < count; ++k)
         instanceIDs[k] = m_Remapper.GetOrCreateInstanceID(FileObjectKey{index, localIDs[k]});
     if (!sceneMode)
