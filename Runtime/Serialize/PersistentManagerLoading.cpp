@@ -159,6 +159,9 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
         ORVEL_LOG_ERROR(kRecursiveLoadError);
         return nullptr;
     }
+    // Integrated while this thread waited for the lock, or asked for directly: never read a second copy.
+    if (Object* registered = FindRegisteredLocked(instanceID))
+        return registered;
     Object* object = LoadObjectFromFile(instanceID);
     if (object != nullptr)
         IntegrateAllPendingObjects();

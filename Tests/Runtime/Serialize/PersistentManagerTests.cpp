@@ -165,6 +165,7 @@ TEST_F(PersistentManagerLoadThreaded, DereferenceReadsTheObjectAndThePlaceholder
         EXPECT_EQ(asset->lastAfterLoadMode, 3);
     }
     EXPECT_EQ(pointer.Dereference(), holder);
+    EXPECT_EQ(LoadObjectByInstanceID(pointer.GetInstanceID()), holder) << "a loaded object is not read twice";
 }
 
 TEST_F(PersistentManagerLoadThreaded, DereferenceDuringARead_LogsTheRecursionErrorAndTheReadGoesOn)
