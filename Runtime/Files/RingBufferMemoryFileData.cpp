@@ -32,9 +32,13 @@ bool RingBufferMemoryFileData::LockData(void*& data)
     return false;
 }
 
-void RingBufferMemoryFileData::UnlockData(void*) {}
+void RingBufferMemoryFileData::UnlockData(void*)
+{
+}
 
-void RingBufferMemoryFileData::SetSize(uint64_t) {}
+void RingBufferMemoryFileData::SetSize(uint64_t)
+{
+}
 
 uint64_t RingBufferMemoryFileData::GetSize()
 {

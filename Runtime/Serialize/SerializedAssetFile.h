@@ -88,8 +88,12 @@ public:
                     bool* didTolerantRead, Object& object);
 
     bool HasObject(int64_t localID) const { return FindObject(localID) != nullptr; }
-    // The caller has checked HasObject.
-    int32_t GetClassID(int64_t localID) const { return FindObject(localID)->classID; }
+    // The entry's class ID; -1 for an unknown ID (callers check HasObject first).
+    int32_t GetClassID(int64_t localID) const
+    {
+        const ObjectTableEntry* entry = FindObject(localID);
+        return entry != nullptr ? entry->classID : -1;
+    }
     // False for an unknown ID. The script reference is (-1, 0) for objects without a script.
     bool GetProduceInfo(int64_t localID, int32_t* classID, ScriptTypeReference* script, int32_t* label) const;
     // Appends the local ID of every object whose class is registered with a factory, in table order.

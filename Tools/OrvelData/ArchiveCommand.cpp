@@ -120,14 +120,15 @@ int List(int argc, char** argv)
     ConsolePrintf("  %zu blocks (", blocks.size());
     for (uint32_t id = 0; id < 5; ++id)
         if (counts[id] != 0)
-            ConsolePrintf(" %s: %llu", id < 4 ? CompressionName(id) : "other", (unsigned long long)counts[id]);
-    ConsolePrintf(" ), %llu bytes of data in %llu bytes\n", (unsigned long long)reader.GetTotalUncompressedSize(),
-                  (unsigned long long)compressed);
+            ConsolePrintf(" %s: %llu", id < 4 ? CompressionName(id) : "other",
+                          (unsigned long long)counts[id]);
+    ConsolePrintf(" ), %llu bytes of data in %llu bytes\n",
+                  (unsigned long long)reader.GetTotalUncompressedSize(), (unsigned long long)compressed);
     const dynamic_array<ArchiveNode>& nodes = reader.GetDirectory();
     ConsolePrintf("  %zu nodes:\n%14s %14s %6s  %s\n", nodes.size(), "offset", "size", "flags", "path");
     for (const ArchiveNode& node : nodes)
-        ConsolePrintf("%14llu %14llu %6X  %s\n", (unsigned long long)node.offset, (unsigned long long)node.size,
-                      node.flags, node.path.c_str());
+        ConsolePrintf("%14llu %14llu %6X  %s\n", (unsigned long long)node.offset,
+                      (unsigned long long)node.size, node.flags, node.path.c_str());
     return 0;
 }
 
@@ -147,7 +148,8 @@ bool ExtractNode(ArchiveStorageReader& reader, const ArchiveNode& node, const fs
     std::string name(node.path.c_str());
     if (!IsSafeNodePath(name))
     {
-        ConsolePrintf("orvel-data archive: skipping node '%s': its path leaves the output folder\n", name.c_str());
+        ConsolePrintf("orvel-data archive: skipping node '%s': its path leaves the output folder\n",
+                      name.c_str());
         return false;
     }
     fs::path target = folder / name;

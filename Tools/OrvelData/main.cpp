@@ -24,7 +24,8 @@ void PrintUsage()
 
 int Dispatch(int argc, char** argv)
 {
-    if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "help") == 0)
+    if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0 ||
+        strcmp(argv[1], "help") == 0)
     {
         PrintUsage();
         return argc < 2 ? 2 : 0;

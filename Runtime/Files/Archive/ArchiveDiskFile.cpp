@@ -91,8 +91,9 @@ bool ArchiveDiskFile::Seek(int64_t offset, Origin origin)
 {
     if (m_Descriptor < 0)
         return false;
-    int64_t base = origin == kBegin ? 0 : origin == kCurrent ? static_cast<int64_t>(m_Position)
-                                                             : static_cast<int64_t>(GetLength());
+    int64_t base = origin == kBegin     ? 0
+                   : origin == kCurrent ? static_cast<int64_t>(m_Position)
+                                        : static_cast<int64_t>(GetLength());
     if (base + offset < 0)
         return false;
     m_Position = static_cast<uint64_t>(base + offset);

@@ -32,6 +32,8 @@ public:
 
     bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& count) override;
     bool GetFinalSize(uint64_t& size) override;
+    // Positioned reads do not touch the file position.
+    bool ReadsConcurrently() const override { return true; }
     // Reads at the current position and advances it.
     bool Read(uint64_t size, void* buffer, uint64_t& count);
     // Writes everything at the current position; false on a failed or short write.

@@ -80,18 +80,27 @@ ArchiveStorageConverter::~ArchiveStorageConverter()
 
 int32_t ArchiveStorageConverter::FeedData(const void* bytes, uint64_t count)
 {
-    if (m_Input->Write(m_BytesReceived.load(), count, bytes) != count)
-        return -1;
-    m_BytesReceived += count;
-    if (!m_Threaded)
-        return Step();
-    if (m_Failed.load())
-        return -1;
-    if (!m_Thread.IsRunning() && !m_Thread.Run(&ArchiveStorageConverter::WorkerEntry, this, 0, -1))
-        return -1;
-    if (!m_InputComplete.load())
-        m_Dispatch.Signal();
-    return 0;
+    if (m_Threaded)
+    {
+        if (m_Failed.load())
+            return -1;
+        if (!m_Thread.IsRunning() && !m_Thread.Run(&ArchiveStorageConverter::WorkerEntry, this, 0, -1))
+            return -1;
+    }
+    // Written one ring block at a time, waking the worker after each: a
+    // writer held by flow control always has a worker to release it.
+    const uint8_t* input = static_cast<const uint8_t*>(bytes);
+    for (uint64_t done = 0; done < count;)
+    {
+        uint64_t piece = std::min(count - done, kInputBlockSize);
+        if (m_Input->Write(m_BytesReceived.load(), piece, input + done) != piece)
+            return -1;
+        m_BytesReceived += piece;
+        done += piece;
+        if (m_Threaded && !m_InputComplete.load())
+            m_Dispatch.Signal();
+    }
+    return m_Threaded ? 0 : Step();
 }
 
 void* ArchiveStorageConverter::WorkerEntry(void* data)
@@ -225,7 +234,9 @@ int32_t ArchiveStorageConverter::RecodeStep()
         uint64_t count = 0;
         if (!reader.Read(m_Next.load(), want, m_Buffer.data(), count))
         {
-            ORVEL_LOG_ERROR(Format("Unable to decode the archive stream converted to '%s'", m_OutputPath.c_str()).c_str());
+            ORVEL_LOG_ERROR(
+                Format("Unable to decode the archive stream converted to '%s'", m_OutputPath.c_str())
+                    .c_str());
             return -1;
         }
         if (count == 0)
@@ -254,23 +265,25 @@ bool ArchiveStorageConverter::BeginOutput(const char* path, uint32_t compression
     {
         m_Creator = OrvelNew<ArchiveStorageCreator>(kMemFile);
         bool streamedStore = compression == kCompressionNone;
-        bool ok = m_Creator->Create(path, false) &&
-                  m_Creator->BeginBlock(streamedStore, compression, 1, streamedStore ? 0xFFFFFFFFu : blockSize);
+        bool ok =
+            m_Creator->Create(path, false) &&
+            m_Creator->BeginBlock(streamedStore, compression, 1, streamedStore ? 0xFFFFFFFFu : blockSize);
         if (!ok)
         {
             OrvelDelete(m_Creator, kMemFile);
             m_Creator = nullptr;
             return false;
         }
-        m_Buffer.resize_uninitialized(std::min<uint64_t>(streamedStore ? kMaxRecodeBuffer : blockSize,
-                                                         kMaxRecodeBuffer));
+        m_Buffer.resize_uninitialized(
+            std::min<uint64_t>(streamedStore ? kMaxRecodeBuffer : blockSize, kMaxRecodeBuffer));
         return true;
     }
     m_PartialPath = m_OutputPath;
     m_PartialPath += ".part";
     if (!m_Copy.Open(m_PartialPath.c_str(), ArchiveDiskFile::kWrite))
     {
-        ORVEL_LOG_ERROR(Format("Unable to open archive file for writing: '%s'", m_PartialPath.c_str()).c_str());
+        ORVEL_LOG_ERROR(
+            Format("Unable to open archive file for writing: '%s'", m_PartialPath.c_str()).c_str());
         m_PartialPath.clear();
         return false;
     }
@@ -293,7 +306,8 @@ bool ArchiveStorageConverter::Complete(uint32_t& crc)
     {
         if (result > 0)
             ORVEL_LOG_ERROR(Format("The archive stream for '%s' ended before the archive was complete",
-                                   m_OutputPath.c_str()).c_str());
+                                   m_OutputPath.c_str())
+                                .c_str());
         return false;
     }
     if (m_Copy.IsOpen())
@@ -305,8 +319,8 @@ bool ArchiveStorageConverter::Complete(uint32_t& crc)
         }
         if (!ArchiveDiskFile::Rename(m_PartialPath.c_str(), m_OutputPath.c_str()))
         {
-            ORVEL_LOG_ERROR(Format("Unable to move archive file '%s' into place at '%s'", m_PartialPath.c_str(),
-                                   m_OutputPath.c_str())
+            ORVEL_LOG_ERROR(Format("Unable to move archive file '%s' into place at '%s'",
+                                   m_PartialPath.c_str(), m_OutputPath.c_str())
                                 .c_str());
             return false;
         }
@@ -350,7 +364,8 @@ uint64_t ArchiveStorageConverter::GetEstimatedOutputSize() const
     if (reader == nullptr)
         return 0;
     const ArchiveStorageHeader& header = reader->GetHeader();
-    uint64_t directory = reader->IsDirectoryReady() ? GetArchiveBlocksInfoSize(0, &reader->GetDirectory()) : 0;
+    uint64_t directory =
+        reader->IsDirectoryReady() ? GetArchiveBlocksInfoSize(0, &reader->GetDirectory()) : 0;
     uint64_t end = m_End.load() == UINT64_MAX ? 0 : m_End.load();
     return end + header.GetSize() + header.uncompressedBlocksInfoSize + directory;
 }

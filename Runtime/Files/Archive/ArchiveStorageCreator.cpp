@@ -1,6 +1,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/Compressor.h"
@@ -13,29 +14,6 @@ constexpr uint64_t kStreamOutputSize = 0x20000;
 constexpr uint64_t kCopyPieceSize = 0x8000;
 constexpr uint64_t kMaxBlockSize = 0xFFFFFFFFu;
 constexpr uint32_t kLegacyStreamVersion = 3;
-
-// CRC-32 with the reflected polynomial 0xEDB88320; the caller starts at
-// 0xFFFFFFFF and complements the result.
-uint32_t UpdateCrc32(uint32_t crc, const uint8_t* bytes, uint64_t count)
-{
-    static const auto table = [] {
-        struct Table
-        {
-            uint32_t values[256];
-        } result{};
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-            result.values[i] = value;
-        }
-        return result;
-    }();
-    for (uint64_t i = 0; i < count; ++i)
-        crc = table.values[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
 
 void LogCreatorError(const char* format, const String& path)
 {
@@ -76,7 +54,7 @@ bool ArchiveStorageCreator::Create(const char* path, bool blocksInfoAtStart)
     m_Directory.clear();
     m_TotalCompressed = 0;
     m_TotalUncompressed = 0;
-    m_Crc = 0xFFFFFFFFu;
+    m_Crc = CRC32Begin();
     m_Finalized = false;
     m_BlocksInfoAtStart = blocksInfoAtStart || m_Layout != kArchiveLayoutFS;
     m_Header = ArchiveStorageHeader();
@@ -105,10 +83,11 @@ bool ArchiveStorageCreator::BeginBlock(bool streamed, uint32_t compression, int3
 {
     if (m_BlockOpen && !EndBlock())
         return false;
-    if (!streamed && (blockSize == 0 ||
-                      (compression != kCompressionNone && blockSize > ArchiveStorageReader::kMaxDecodedBlockSize)))
+    if (!streamed && (blockSize == 0 || (compression != kCompressionNone &&
+                                         blockSize > ArchiveStorageReader::kMaxDecodedBlockSize)))
     {
-        ORVEL_LOG_ERROR(Format("Invalid block size %u for the archive '%s'", blockSize, m_Path.c_str()).c_str());
+        ORVEL_LOG_ERROR(
+            Format("Invalid block size %u for the archive '%s'", blockSize, m_Path.c_str()).c_str());
         return false;
     }
     if (m_Compressor != nullptr && m_Compressor->GetCompressionType() != compression)
@@ -131,7 +110,8 @@ bool ArchiveStorageCreator::BeginBlock(bool streamed, uint32_t compression, int3
     if (streamed && m_Compressor != nullptr && !m_Compressor->BeginStream(m_StreamState, level))
         return false;
     m_Current = StorageBlock();
-    m_Current.flags = static_cast<uint16_t>((streamed ? kBlockStreamed : 0) | (compression & kBlockCompressionMask));
+    m_Current.flags =
+        static_cast<uint16_t>((streamed ? kBlockStreamed : 0) | (compression & kBlockCompressionMask));
     m_Pending.clear();
     m_BlockOpen = true;
     return true;
@@ -174,7 +154,7 @@ bool ArchiveStorageCreator::AddData(const void* bytes, uint64_t count)
 
 bool ArchiveStorageCreator::WriteChunk(const uint8_t* bytes, uint32_t size)
 {
-    m_Crc = UpdateCrc32(m_Crc, bytes, size);
+    m_Crc = CRC32Update(m_Crc, bytes, size);
     const uint8_t* written = bytes;
     uint64_t writtenSize = size;
     if (m_Compressor != nullptr)
@@ -230,7 +210,7 @@ bool ArchiveStorageCreator::WriteStreamed(const uint8_t* bytes, uint64_t count, 
 
 bool ArchiveStorageCreator::WriteStreamPiece(const uint8_t* bytes, uint64_t count, bool final)
 {
-    m_Crc = UpdateCrc32(m_Crc, bytes, count);
+    m_Crc = CRC32Update(m_Crc, bytes, count);
     uint64_t produced = 0;
     if (m_Compressor == nullptr)
     {
@@ -250,7 +230,8 @@ bool ArchiveStorageCreator::WriteStreamPiece(const uint8_t* bytes, uint64_t coun
         {
             uint64_t consumed = count - done;
             piece = kStreamOutputSize;
-            if (!m_Compressor->CompressStream(m_StreamState, bytes + done, consumed, m_Output.data(), piece, final))
+            if (!m_Compressor->CompressStream(m_StreamState, bytes + done, consumed, m_Output.data(), piece,
+                                              final))
             {
                 LogCreatorError("Failed to compress stream when creating archive '%s'!", m_Path);
                 return false;
@@ -302,7 +283,8 @@ bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t o
         if (node.offset < offset + size && offset < node.offset + node.size)
         {
             ORVEL_LOG_ERROR(
-                Format("Node '%s' overlaps with existing node '%s' in the archive", path, node.path.c_str()).c_str());
+                Format("Node '%s' overlaps with existing node '%s' in the archive", path, node.path.c_str())
+                    .c_str());
             return false;
         }
     }
@@ -334,7 +316,7 @@ bool ArchiveStorageCreator::Finalize(uint32_t& crc)
             return false;
         }
     }
-    m_Crc = ~m_Crc;
+    m_Crc = CRC32Finish(m_Crc);
     bool ok = m_Layout == kArchiveLayoutFS ? FinalizeFS() : FinalizeLegacy();
     if (!ok)
         return false;
@@ -363,8 +345,8 @@ bool ArchiveStorageCreator::FinalizeFS()
         ICompressor* compressor = CreateToolCompressor(m_BlocksInfoCompression, kMemFile);
         uint64_t produced = compressor ? compressor->GetMaxCompressedSize(blocksInfo.size()) : 0;
         packed.resize_uninitialized(produced);
-        if (compressor != nullptr && compressor->Compress(blocksInfo.data(), blocksInfo.size(), packed.data(),
-                                                          produced, m_Level) &&
+        if (compressor != nullptr &&
+            compressor->Compress(blocksInfo.data(), blocksInfo.size(), packed.data(), produced, m_Level) &&
             produced < blocksInfo.size())
         {
             packed.resize_uninitialized(produced);
@@ -420,7 +402,8 @@ bool ArchiveStorageCreator::FinalizeLegacy()
         uint32_t headerLength =
             static_cast<uint32_t>(4 + m_Header.playerVersion.size() + 1 + m_Header.engineVersion.size() + 1 +
                                   kArchiveHashSize + 4 + 4 + 4);
-        uint64_t tables = 4 + 4 + (GetArchiveBlocksInfoSize(0, &m_Directory) - kArchiveBlocksInfoFixedSize - 4) + 4 +
+        uint64_t tables = 4 + 4 +
+                          (GetArchiveBlocksInfoSize(0, &m_Directory) - kArchiveBlocksInfoFixedSize - 4) + 4 +
                           (blocks.size() + 1) * (8 + 8 + 4 + 4);
         writer.WriteCString(signature);
         writer.WriteU64(headerPosition);
@@ -465,8 +448,9 @@ bool ArchiveStorageCreator::FinalizeLegacy()
             return false;
         }
         String signature(m_Layout == kArchiveLayoutWeb ? "OrvelWeb" : "OrvelRaw");
-        uint32_t headerSize = static_cast<uint32_t>(signature.size() + 1 + 4 + m_Header.playerVersion.size() + 1 +
-                                                    m_Header.engineVersion.size() + 1 + 4 * 4 + 8 + 4 + 4);
+        uint32_t headerSize =
+            static_cast<uint32_t>(signature.size() + 1 + 4 + m_Header.playerVersion.size() + 1 +
+                                  m_Header.engineVersion.size() + 1 + 4 * 4 + 8 + 4 + 4);
         writer.WriteCString(signature);
         writer.WriteU32(kLegacyStreamVersion);
         writer.WriteCString(m_Header.playerVersion);
@@ -516,9 +500,9 @@ bool ArchiveStorageCreator::Publish()
 {
     if (!ArchiveDiskFile::Rename(m_PartialPath.c_str(), m_Path.c_str()))
     {
-        ORVEL_LOG_ERROR(
-            Format("Unable to move archive file '%s' into place at '%s'", m_PartialPath.c_str(), m_Path.c_str())
-                .c_str());
+        ORVEL_LOG_ERROR(Format("Unable to move archive file '%s' into place at '%s'", m_PartialPath.c_str(),
+                               m_Path.c_str())
+                            .c_str());
         return false;
     }
     m_Finalized = true;

@@ -80,7 +80,8 @@ ArchiveReadResult ReadLegacyStreamHeader(ArchiveByteCursor& cursor, ArchiveStora
     info.headerSize = headerSize;
     info.legacyBlock.uncompressedSize = uncompressedEnd;
     info.legacyBlock.compressedSize = compressedEnd;
-    info.legacyBlock.flags = static_cast<uint16_t>((web ? kCompressionLzma : kCompressionNone) | kBlockStreamed);
+    info.legacyBlock.flags =
+        static_cast<uint16_t>((web ? kCompressionLzma : kCompressionNone) | kBlockStreamed);
     return kArchiveReadOk;
 }
 
@@ -112,7 +113,8 @@ ArchiveReadResult ReadNodes(ArchiveByteCursor& cursor, uint64_t end, dynamic_arr
     uint32_t count = cursor.ReadU32();
     if (cursor.Failed())
         return CursorResult(cursor);
-    if (cursor.GetPosition() > end || uint64_t(count) * kArchiveNodeRecordFixedSize > end - cursor.GetPosition())
+    if (cursor.GetPosition() > end ||
+        uint64_t(count) * kArchiveNodeRecordFixedSize > end - cursor.GetPosition())
         return kArchiveReadInvalid;
     directory.clear();
     directory.reserve(count);
@@ -246,8 +248,8 @@ ArchiveReadResult ReadArchiveLegacyTables(ArchiveByteCursor& cursor, uint64_t ta
             block.uncompressedSize = static_cast<uint32_t>(uncompressedSize);
         }
         if (i < count)
-            info.blocks.emplace_back()->flags =
-                static_cast<uint16_t>((compression & kBlockCompressionMask) | ((flags & 1) ? kBlockStreamed : 0));
+            info.blocks.emplace_back()->flags = static_cast<uint16_t>((compression & kBlockCompressionMask) |
+                                                                      ((flags & 1) ? kBlockStreamed : 0));
         previous = compressedPosition;
     }
     if (ArchiveReadResult result = CursorResult(cursor); result != kArchiveReadOk)

@@ -124,7 +124,8 @@ ArchiveReadResult ReadArchiveLegacyTables(ArchiveByteCursor& cursor, uint64_t ta
                                           dynamic_array<ArchiveNode>& directory);
 
 // The directory at the start of a legacy data stream: u32 count, then path,
-// u32 offset, u32 size per entry. Short while the bytes have not all arrived.
+// u32 offset, u32 size per entry. Short while the bytes have not all
+// arrived; a count that cannot fit in streamSize bytes is invalid.
 ArchiveReadResult ReadArchiveLegacyDirectory(ArchiveByteCursor& cursor, uint64_t streamSize,
                                              dynamic_array<ArchiveNode>& directory);
 

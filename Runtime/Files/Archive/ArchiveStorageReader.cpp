@@ -4,6 +4,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Compression/Compressor.h"
+#include "Runtime/Files/FileSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,8 +55,8 @@ void LogDamaged(const String& name, const std::string& reason)
 } // namespace
 
 ArchiveStorageReader::ArchiveStorageReader()
-    : m_Directory(kMemFile), m_UncompressedStarts(kMemFile), m_CompressedStarts(kMemFile), m_Collector(kMemFile),
-      m_Cache(kMemFile)
+    : m_Directory(kMemFile), m_UncompressedStarts(kMemFile), m_CompressedStarts(kMemFile),
+      m_Collector(kMemFile), m_Cache(kMemFile)
 {
     m_BlocksInfo.blocks.set_memory_label(kMemFile);
 }
@@ -74,14 +75,19 @@ ArchiveStorageReader::~ArchiveStorageReader()
 
 int32_t ArchiveStorageReader::Open(const char* path)
 {
-    if (!m_File.Open(path, ArchiveDiskFile::kRead))
+    bool useFileSystem = GetFileSystem() != nullptr;
+    ArchiveSource& source = useFileSystem ? static_cast<ArchiveSource&>(m_Accessor) : m_File;
+    if (useFileSystem ? !m_Accessor.Open(path) : !m_File.Open(path, ArchiveDiskFile::kRead))
     {
         ORVEL_LOG_ERROR(Format("Unable to open archive file: %s", path).c_str());
         return kOpenInvalid;
     }
-    int32_t result = Open(m_File, path);
+    int32_t result = Open(source, path);
     if (result != kOpenOk)
+    {
+        m_Accessor.Close();
         m_File.Close();
+    }
     return result;
 }
 
@@ -150,8 +156,11 @@ int32_t ArchiveStorageReader::ReadMetadata()
         m_DataOffset = info.headerSize;
         if (m_Layout == kArchiveLayoutRaw)
         {
+            // The directory's entries must fit in the stream and in the file.
+            uint64_t available = fileSize > m_DataOffset ? fileSize - m_DataOffset : 0;
             cursor.SetPosition(m_DataOffset);
-            result = ReadArchiveLegacyDirectory(cursor, info.legacyBlock.uncompressedSize, m_Directory);
+            result = ReadArchiveLegacyDirectory(
+                cursor, std::min<uint64_t>(info.legacyBlock.uncompressedSize, available), m_Directory);
             if (result != kArchiveReadOk)
                 return result;
             m_DirectoryReady = true;
@@ -199,7 +208,8 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
             return kOpenInvalid;
         dynamic_array<uint8_t> packed(kMemTempAlloc);
         cursor.SetPosition(position);
-        bool ok = packed.resize_uninitialized(compressedSize) && cursor.ReadBytes(packed.data(), compressedSize);
+        bool ok =
+            packed.resize_uninitialized(compressedSize) && cursor.ReadBytes(packed.data(), compressedSize);
         uint64_t consumed = compressedSize;
         uint64_t produced = uncompressedSize;
         ok = ok && decompressor->Decompress(packed.data(), consumed, bytes.data(), produced) &&
@@ -312,8 +322,8 @@ uint64_t ArchiveStorageReader::GetSourcePositionNeeded(uint64_t offset)
     uint64_t needed = start;
     for (CachedBlock* entry : m_Cache)
         if (entry->blockIndex == static_cast<int32_t>(block))
-            needed = std::max<uint64_t>(needed, start + entry->compressedConsumed - (entry->input.size() -
-                                                                                        entry->inputPosition));
+            needed = std::max<uint64_t>(needed, start + entry->compressedConsumed -
+                                                    (entry->input.size() - entry->inputPosition));
     return needed;
 }
 
@@ -342,7 +352,8 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* buffer, ui
     while (count < size && block < m_BlocksInfo.blocks.size())
     {
         uint64_t length = std::min(size - count, m_BlocksInfo.blocks[block].uncompressedSize - inner);
-        int64_t got = length == 0 ? 0 : ReadFromBlock(static_cast<uint32_t>(block), inner, length, out + count);
+        int64_t got =
+            length == 0 ? 0 : ReadFromBlock(static_cast<uint32_t>(block), inner, length, out + count);
         if (got < 0)
             return false;
         count += static_cast<uint64_t>(got);
@@ -396,7 +407,18 @@ void ArchiveStorageReader::CollectDirectory(uint64_t offset, const uint8_t* byte
 
 uint64_t ArchiveStorageReader::RawRead(uint64_t position, uint64_t length, void* buffer, bool& failed)
 {
-    Mutex::AutoLock lock(m_FileMutex);
+    // Sources with a shared position are read one thread at a time.
+    bool serialise = !m_Source->ReadsConcurrently();
+    if (serialise)
+        m_FileMutex.Lock();
+    uint64_t count = RawReadUnlocked(position, length, buffer, failed);
+    if (serialise)
+        m_FileMutex.Unlock();
+    return count;
+}
+
+uint64_t ArchiveStorageReader::RawReadUnlocked(uint64_t position, uint64_t length, void* buffer, bool& failed)
+{
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint64_t done = 0;
     uint64_t count = 0;
@@ -439,9 +461,14 @@ int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint
         uint64_t got = RawRead(m_CompressedStarts[block] + inner, length, buffer, failed);
         return failed ? -1 : static_cast<int64_t>(got);
     }
+    // Looking up and acquiring under one hold of the cache mutex: two readers
+    // missing the same block cannot both start decoding it.
+    m_CacheMutex.Lock();
     CachedBlock* entry = FindCachedBlock(block, inner);
     int32_t result = 0;
-    if (entry == nullptr)
+    if (entry != nullptr)
+        m_CacheMutex.Unlock();
+    else
         entry = AcquireBlock(block, result);
     if (entry == nullptr)
         return result < 0 ? -1 : 0;
@@ -475,7 +502,6 @@ int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint
 CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inner)
 {
     bool streamed = m_BlocksInfo.blocks[block].IsStreamed();
-    m_CacheMutex.Lock();
     for (CachedBlock* entry : m_Cache)
     {
         if (entry->blockIndex != static_cast<int32_t>(block))
@@ -490,12 +516,8 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
                 Thread::Sleep(kBusyPollSeconds);
             m_CacheMutex.Lock();
             if (entry->blockIndex == static_cast<int32_t>(block))
-            {
-                m_CacheMutex.Unlock();
                 return entry;
-            }
             entry->users.fetch_sub(1);
-            m_CacheMutex.Unlock();
             return nullptr;
         }
         if (!ClaimBusy(entry))
@@ -504,29 +526,28 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
         if (inner >= entry->windowStart && inner <= windowEnd)
         {
             entry->users.fetch_add(1);
-            m_CacheMutex.Unlock();
             return entry;
         }
         entry->busy.store(0);
     }
-    m_CacheMutex.Unlock();
     return nullptr;
 }
 
 CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
 {
-    m_CacheMutex.Lock();
     double now = NowSeconds();
     CachedBlock* aged = nullptr;
     CachedBlock* idle = nullptr;
     for (CachedBlock* entry : m_Cache)
     {
-        if (!ClaimBusy(entry))
+        // Users join only under the cache mutex, so an entry in use stays in use here.
+        if (entry->users.load() != 0 || !ClaimBusy(entry))
             continue;
         bool keep = false;
         if (entry->users.load() == 0)
         {
-            if (now - entry->lastUse >= kMinIdleSeconds && (aged == nullptr || entry->lastUse < aged->lastUse))
+            if (now - entry->lastUse >= kMinIdleSeconds &&
+                (aged == nullptr || entry->lastUse < aged->lastUse))
             {
                 if (aged != nullptr && aged != idle)
                     aged->busy.store(0);
@@ -587,7 +608,8 @@ void ArchiveStorageReader::Retarget(CachedBlock* entry, uint32_t block)
 {
     const StorageBlock& info = m_BlocksInfo.blocks[block];
     bool streamedCompressed = info.IsStreamed() && info.GetCompression() != kCompressionNone;
-    if (entry->streamState != nullptr && (!streamedCompressed || info.GetCompression() != entry->streamCompression))
+    if (entry->streamState != nullptr &&
+        (!streamedCompressed || info.GetCompression() != entry->streamCompression))
     {
         GetDecompressor(entry->streamCompression)->EndStream(entry->streamState);
         entry->streamState = nullptr;
@@ -651,7 +673,8 @@ int32_t ArchiveStorageReader::DecodeNextPiece(CachedBlock* entry)
     {
         if (entry->inputPosition == entry->input.size() && entry->compressedConsumed < info.compressedSize)
         {
-            uint32_t piece = std::min<uint32_t>(info.compressedSize - entry->compressedConsumed, kStreamWindowSize);
+            uint32_t piece =
+                std::min<uint32_t>(info.compressedSize - entry->compressedConsumed, kStreamWindowSize);
             if (!entry->input.resize_uninitialized(piece))
                 return -1;
             bool failed = false;
@@ -675,8 +698,8 @@ int32_t ArchiveStorageReader::DecodeNextPiece(CachedBlock* entry)
                      uint64_t(entry->windowStart) + windowSize == info.uncompressedSize;
         uint64_t consumed = entry->input.size() - entry->inputPosition;
         uint64_t produced = windowSize - filled;
-        if (!decompressor->DecompressStream(entry->streamState, entry->input.data() + entry->inputPosition, consumed,
-                                            entry->window.data() + filled, produced, final))
+        if (!decompressor->DecompressStream(entry->streamState, entry->input.data() + entry->inputPosition,
+                                            consumed, entry->window.data() + filled, produced, final))
             return -1;
         if (consumed == 0 && produced == 0)
             break;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Archive/ArchiveDiskFile.h"
+#include "Runtime/Files/Archive/ArchiveFileAccessorSource.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 
 #include <atomic>
@@ -34,6 +35,8 @@ public:
 
     ArchiveStorageReader();
 
+    // Through the engine file system when it runs (any handler's paths),
+    // else straight from the local disk (tools that do not start it).
     int32_t Open(const char* path);
     // Opens over a source the caller keeps alive as long as this reader; the
     // name appears in messages.
@@ -82,6 +85,9 @@ private:
     void BuildBlockStarts();
     int64_t ReadFromBlock(uint32_t block, uint64_t inner, uint64_t length, uint8_t* buffer);
     uint64_t RawRead(uint64_t position, uint64_t length, void* buffer, bool& failed);
+    uint64_t RawReadUnlocked(uint64_t position, uint64_t length, void* buffer, bool& failed);
+    // Both are called with the cache mutex held; FindCachedBlock returns with
+    // it held, AcquireBlock releases it.
     CachedBlock* FindCachedBlock(uint32_t block, uint64_t inner);
     CachedBlock* AcquireBlock(uint32_t block, int32_t& result);
     void ReleaseBlock(CachedBlock* entry);
@@ -103,6 +109,7 @@ private:
     bool m_CollectorFailed = false;
     Mutex m_CollectorMutex;
     ArchiveDiskFile m_File;
+    ArchiveFileAccessorSource m_Accessor;
     ArchiveSource* m_Source = nullptr;
     String m_Name;
     uint64_t m_DataOffset = 0;

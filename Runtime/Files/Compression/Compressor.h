@@ -36,7 +36,8 @@ class IDecompressor
 public:
     virtual ~IDecompressor() = default;
     virtual uint32_t GetCompressionType() const = 0;
-    virtual bool Decompress(const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize) const = 0;
+    virtual bool Decompress(const void* input, uint64_t& inputSize, void* output,
+                            uint64_t& outputSize) const = 0;
     virtual bool BeginStream(void*& state) const = 0;
     virtual void EndStream(void* state) const = 0;
     virtual bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output,

@@ -34,14 +34,17 @@ bool Lz4Compressor::BeginStream(void*&, int32_t) const
     return false;
 }
 
-void Lz4Compressor::EndStream(void*) const {}
+void Lz4Compressor::EndStream(void*) const
+{
+}
 
 bool Lz4Compressor::CompressStream(void*, const void*, uint64_t&, void*, uint64_t&, bool) const
 {
     return false;
 }
 
-bool Lz4Decompressor::Decompress(const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize) const
+bool Lz4Decompressor::Decompress(const void* input, uint64_t& inputSize, void* output,
+                                 uint64_t& outputSize) const
 {
     if (inputSize > kLz4MaxDecompressSize || outputSize > kLz4MaxDecompressSize)
         return false;
@@ -59,7 +62,9 @@ bool Lz4Decompressor::BeginStream(void*&) const
     return false;
 }
 
-void Lz4Decompressor::EndStream(void*) const {}
+void Lz4Decompressor::EndStream(void*) const
+{
+}
 
 bool Lz4Decompressor::DecompressStream(void*, const void*, uint64_t&, void*, uint64_t&, bool) const
 {

@@ -14,8 +14,8 @@ public:
                   int32_t level) const override;
     bool BeginStream(void*& state, int32_t level) const override;
     void EndStream(void* state) const override;
-    bool CompressStream(void* state, const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize,
-                        bool final) const override;
+    bool CompressStream(void* state, const void* input, uint64_t& inputSize, void* output,
+                        uint64_t& outputSize, bool final) const override;
 };
 
 // Decodes LZ4 and LZ4HC blocks (one format) with bounds checking; reports
@@ -26,9 +26,10 @@ public:
     uint32_t GetCompressionType() const override { return kCompressionLz4; }
     // Succeeds when the library decoded at least one byte; the consumed count
     // stays the whole input.
-    bool Decompress(const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize) const override;
+    bool Decompress(const void* input, uint64_t& inputSize, void* output,
+                    uint64_t& outputSize) const override;
     bool BeginStream(void*& state) const override;
     void EndStream(void* state) const override;
-    bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize,
-                          bool final) const override;
+    bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output,
+                          uint64_t& outputSize, bool final) const override;
 };

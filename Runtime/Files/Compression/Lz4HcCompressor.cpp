@@ -29,7 +29,9 @@ bool Lz4HcCompressor::BeginStream(void*&, int32_t) const
     return false;
 }
 
-void Lz4HcCompressor::EndStream(void*) const {}
+void Lz4HcCompressor::EndStream(void*) const
+{
+}
 
 bool Lz4HcCompressor::CompressStream(void*, const void*, uint64_t&, void*, uint64_t&, bool) const
 {

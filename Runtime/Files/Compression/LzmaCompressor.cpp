@@ -45,9 +45,9 @@ bool LzmaCompressor::Compress(const void* input, uint64_t inputSize, void* outpu
     uint8_t* bytes = static_cast<uint8_t*>(output);
     SizeT coded = static_cast<SizeT>(outputSize - headerSize);
     SizeT propsSize = kPropertySize;
-    SRes result = LzmaEncode(bytes + headerSize, &coded, static_cast<const Byte*>(input),
-                             static_cast<SizeT>(inputSize), &props, bytes, &propsSize, 0, nullptr,
-                             GetLzmaAllocator(), GetLzmaAllocator());
+    SRes result =
+        LzmaEncode(bytes + headerSize, &coded, static_cast<const Byte*>(input), static_cast<SizeT>(inputSize),
+                   &props, bytes, &propsSize, 0, nullptr, GetLzmaAllocator(), GetLzmaAllocator());
     if (result != SZ_OK || propsSize != kPropertySize)
         return false;
     if (m_AloneHeader)
@@ -96,7 +96,8 @@ bool LzmaCompressor::CompressStream(void* state, const void* input, uint64_t& in
     {
         uint64_t capacity = GetMaxCompressedSize(stream->input.size());
         stream->output.resize_uninitialized(capacity);
-        if (!Compress(stream->input.data(), stream->input.size(), stream->output.data(), capacity, stream->level))
+        if (!Compress(stream->input.data(), stream->input.size(), stream->output.data(), capacity,
+                      stream->level))
             return false;
         stream->output.resize_uninitialized(capacity);
         stream->coded = true;

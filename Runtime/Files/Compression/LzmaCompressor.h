@@ -20,8 +20,8 @@ public:
                   int32_t level) const override;
     bool BeginStream(void*& state, int32_t level) const override;
     void EndStream(void* state) const override;
-    bool CompressStream(void* state, const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize,
-                        bool final) const override;
+    bool CompressStream(void* state, const void* input, uint64_t& inputSize, void* output,
+                        uint64_t& outputSize, bool final) const override;
 
 private:
     bool m_AloneHeader;

@@ -19,7 +19,8 @@ struct LzmaStreamState
 };
 } // namespace
 
-bool LzmaDecompressor::Decompress(const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize) const
+bool LzmaDecompressor::Decompress(const void* input, uint64_t& inputSize, void* output,
+                                  uint64_t& outputSize) const
 {
     if (inputSize < kPropertySize)
         return false;
@@ -81,7 +82,8 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* input, uint64_t
         if (inputSize < kPropertySize)
             return false;
         CLzmaProps props;
-        if (LzmaProps_Decode(&props, bytes, kPropertySize) != SZ_OK || props.dicSize > kMaxStreamDictionarySize)
+        if (LzmaProps_Decode(&props, bytes, kPropertySize) != SZ_OK ||
+            props.dicSize > kMaxStreamDictionarySize)
             return false;
         if (LzmaDec_Allocate(&stream->decoder, bytes, kPropertySize, GetLzmaAllocator()) != SZ_OK)
             return false;
@@ -97,8 +99,8 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* input, uint64_t
         SizeT outLength = static_cast<SizeT>(outputSize - produced);
         ELzmaStatus status;
         SRes result = LzmaDec_DecodeToBuf(&stream->decoder, static_cast<Byte*>(output) + produced, &outLength,
-                                          bytes + consumed, &inLength, final ? LZMA_FINISH_END : LZMA_FINISH_ANY,
-                                          &status);
+                                          bytes + consumed, &inLength,
+                                          final ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
         if (result != SZ_OK)
             return false;
         consumed += inLength;

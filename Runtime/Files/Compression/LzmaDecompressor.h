@@ -12,10 +12,11 @@ public:
     static constexpr uint64_t kPropertySize = 5;
 
     uint32_t GetCompressionType() const override { return kCompressionLzma; }
-    bool Decompress(const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize) const override;
+    bool Decompress(const void* input, uint64_t& inputSize, void* output,
+                    uint64_t& outputSize) const override;
     bool BeginStream(void*& state) const override;
     void EndStream(void* state) const override;
     // The first call of a stream needs the 5 property bytes; they count as consumed.
-    bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output, uint64_t& outputSize,
-                          bool final) const override;
+    bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output,
+                          uint64_t& outputSize, bool final) const override;
 };

@@ -275,6 +275,7 @@ TEST_F(SerializedFileThreaded, UnknownLocalIDLeavesTheObjectAlone)
     EXPECT_FALSE(tolerant);
     EXPECT_EQ(stored, nullptr);
     EXPECT_FALSE(file->HasObject(3));
+    EXPECT_EQ(file->GetClassID(3), -1);
     int32_t classID;
     ScriptTypeReference script;
     int32_t label;

@@ -77,8 +77,8 @@ TEST(ArchiveStorageConverter, SameOutputWholeOrByteByByte)
         size_t variant;
         uint32_t target;
         bool copy;
-    } cases[] = {{0, kCompressionLz4, true},  {1, kCompressionLz4, true},   {3, kCompressionLz4, false},
-                 {4, kCompressionLz4, false}, {5, kCompressionNone, true},  {0, kCompressionNone, false},
+    } cases[] = {{0, kCompressionLz4, true},  {1, kCompressionLz4, true},  {3, kCompressionLz4, false},
+                 {4, kCompressionLz4, false}, {5, kCompressionNone, true}, {0, kCompressionNone, false},
                  {9, kCompressionLz4, false}, {10, kCompressionLz4, true}, {8, kCompressionLz4, true}};
     for (const Case& c : cases)
     {
@@ -193,4 +193,19 @@ TEST(ArchiveStorageConverterThreaded, MatchesUnthreadedOutput)
         EXPECT_TRUE(ReadWholeFile(dir.Path("plain")) == ReadWholeFile(dir.Path("threaded")));
         ExpectArchiveHolds(dir.Path("threaded"), stream);
     }
+}
+
+// Pieces far larger than the input ring: the feeding thread is held by flow
+// control while the worker catches up, and neither waits for the other forever.
+TEST(ArchiveStorageConverterThreaded, LargePiecesUnderFlowControl)
+{
+    ArchiveTempDir dir;
+    std::vector<uint8_t> payload = MakeArchivePayload(3u << 20, 25);
+    std::string source = dir.Path("source");
+    std::vector<uint8_t> stream = WriteTestArchive(source, kArchiveVariants[0], payload, 0x10000);
+    std::vector<uint8_t> input = ReadWholeFile(source);
+    ASSERT_TRUE(Convert(input, dir.Path("plain"), kCompressionNone, 0, false));
+    ASSERT_TRUE(Convert(input, dir.Path("threaded"), kCompressionNone, 1u << 20, true));
+    EXPECT_TRUE(ReadWholeFile(dir.Path("plain")) == ReadWholeFile(dir.Path("threaded")));
+    ExpectArchiveHolds(dir.Path("threaded"), stream);
 }

@@ -57,7 +57,10 @@ TEST(ArchiveStorageCreator, BlocksInfoAtEndLayout)
     std::vector<uint8_t> file = ReadWholeFile(path);
     ASSERT_GE(file.size(), 46u);
     EXPECT_EQ(0, memcmp(file.data(), "OrvelFS\0\0\0\0\x06", 12));
-    EXPECT_EQ(0, memcmp(file.data() + 12, "5.x.x\0" "5.3.1f1\0", 14));
+    EXPECT_EQ(0, memcmp(file.data() + 12,
+                        "5.x.x\0"
+                        "5.3.1f1\0",
+                        14));
     EXPECT_EQ(BigEndian(file, 26, 8), file.size());
     uint64_t blocksInfoSize = BigEndian(file, 34, 4);
     EXPECT_EQ(blocksInfoSize, 20u + 3 * 10 + 4 + 22);

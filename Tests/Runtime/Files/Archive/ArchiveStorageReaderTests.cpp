@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/Compressor.h"
+#include "Runtime/Files/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ struct ReaderHolder
     }
 };
 
-void ExpectRandomRangesMatch(ArchiveStorageReader& reader, const std::vector<uint8_t>& expected, uint32_t seed,
-                             int rounds)
+void ExpectRandomRangesMatch(ArchiveStorageReader& reader, const std::vector<uint8_t>& expected,
+                             uint32_t seed, int rounds)
 {
     std::mt19937 random(seed);
     std::vector<uint8_t> buffer;
@@ -39,11 +40,10 @@ void ExpectRandomRangesMatch(ArchiveStorageReader& reader, const std::vector<uin
         ASSERT_EQ(0, memcmp(buffer.data(), expected.data() + offset, size)) << offset << "+" << size;
     }
 }
-} // namespace
 
 // Every layout and coding reads back byte-exact over random ranges, and its
 // directory names the nodes that were written.
-TEST(ArchiveStorageReader, EveryVariantReadsByteExact)
+void ExpectEveryVariantReadsByteExact()
 {
     ArchiveTempDir dir;
     std::vector<uint8_t> payload = MakeArchivePayload(300000, 1);
@@ -75,6 +75,19 @@ TEST(ArchiveStorageReader, EveryVariantReadsByteExact)
         EXPECT_EQ(nodes[1].flags, 0u);
         EXPECT_EQ(0, memcmp(stream.data() + nodes[2].offset, payload.data() + 200000, nodes[2].size));
     }
+}
+} // namespace
+
+TEST(ArchiveStorageReader, EveryVariantReadsByteExact)
+{
+    ExpectEveryVariantReadsByteExact();
+}
+
+// With the engine file system running, archives open through its handlers.
+TEST(ArchiveStorageReader, EveryVariantReadsThroughTheFileSystem)
+{
+    InitializeFileSystem();
+    ExpectEveryVariantReadsByteExact();
 }
 
 TEST(ArchiveStorageReader, ReadsAtTheEdgesOfTheStream)
@@ -250,7 +263,8 @@ TEST(ArchiveStorageReaderThreaded, OneBlockIsDecodedOnce)
         ASSERT_NE(holder.reader, nullptr);
         std::atomic<int> ready{0};
         std::vector<uint8_t> results[2];
-        auto read = [&](int index) {
+        auto read = [&](int index)
+        {
             results[index].resize(1000);
             ++ready;
             while (ready.load() < 2)

@@ -42,7 +42,8 @@ const size_t kArchiveVariantCount = sizeof(kArchiveVariants) / sizeof(kArchiveVa
 
 std::vector<uint8_t> MakeArchivePayload(size_t size, uint32_t seed)
 {
-    static const char* const words[] = {"orvel ", "mesh ", "texture ", "scene ", "shader ", "clip ", "\x01\x02", "42 "};
+    static const char* const words[] = {"orvel ",  "mesh ", "texture ", "scene ",
+                                        "shader ", "clip ", "\x01\x02", "42 "};
     std::mt19937 random(seed);
     std::vector<uint8_t> bytes;
     bytes.reserve(size);

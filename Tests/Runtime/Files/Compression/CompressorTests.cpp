@@ -131,7 +131,8 @@ TEST(Compressor, Lz4HasNoStreams)
 // whatever window the output is taken in.
 TEST(Compressor, LzmaStreamDecodesInPieces)
 {
-    Coders coders{CreateToolCompressor(kCompressionLzma, kMemFile), CreateDecompressor(kCompressionLzma, kMemFile)};
+    Coders coders{CreateToolCompressor(kCompressionLzma, kMemFile),
+                  CreateDecompressor(kCompressionLzma, kMemFile)};
     std::vector<uint8_t> input = Sample(300000);
     void* encodeState = nullptr;
     ASSERT_TRUE(coders.compressor->BeginStream(encodeState, 5));
@@ -146,7 +147,8 @@ TEST(Compressor, LzmaStreamDecodesInPieces)
             uint8_t out[50000];
             uint64_t consumed = count;
             piece = sizeof(out);
-            ASSERT_TRUE(coders.compressor->CompressStream(encodeState, input.data() + at, consumed, out, piece, final));
+            ASSERT_TRUE(coders.compressor->CompressStream(encodeState, input.data() + at, consumed, out,
+                                                          piece, final));
             count = 0;
             packed.insert(packed.end(), out, out + piece);
         } while (final && piece > 0);
@@ -166,8 +168,8 @@ TEST(Compressor, LzmaStreamDecodesInPieces)
         // The final call is the one whose window reaches the end of the data.
         uint64_t produced = std::min<uint64_t>(sizeof(window), input.size() - output.size());
         bool final = fed + available == packed.size() && output.size() + produced == input.size();
-        ASSERT_TRUE(coders.decompressor->DecompressStream(state, packed.data() + fed, available, window, produced,
-                                                          final));
+        ASSERT_TRUE(coders.decompressor->DecompressStream(state, packed.data() + fed, available, window,
+                                                          produced, final));
         fed += available;
         output.insert(output.end(), window, window + produced);
     }
