@@ -6,6 +6,22 @@ using namespace persisttest;
 
 namespace
 {
+// PreloadData as an older layout stored it: no "m_Dependencies".
+class PreloadDataWithoutDependencies : public NamedObject
+{
+public:
+    PreloadDataWithoutDependencies() : NamedObject(kMemBaseObject, kCreationModeLoadingThread) {}
+    int32_t GetClassID() const override { return PreloadData::kClassID; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        NamedObject::Transfer(transfer);
+        transfer.Transfer(m_Assets, "m_Assets");
+    }
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+    dynamic_array<PPtr<Object>> m_Assets;
+};
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(PreloadDataWithoutDependencies)
+
 class GlobalManagerLoadingThreaded : public PersistentManagerTest
 {
 protected:
@@ -136,5 +152,22 @@ TEST_F(GlobalManagerLoadingThreaded, PreloadDataKeepsItsDependencies)
     EXPECT_STREQ(preload->m_Dependencies[1].c_str(), "sounds");
     EXPECT_EQ(preload->m_Assets.size(), 3u);
     EXPECT_TRUE(preload->SkipReferenceScan());
+}
+TEST_F(GlobalManagerLoadingThreaded, PreloadDataOfALayoutWithoutDependenciesStillReadsItsAssets)
+{
+    SerializedFileWriter writer{SerializedFileWriteSettings()};
+    PreloadDataWithoutDependencies old;
+    old.m_Assets.push_back(PPtr<Object>(100));
+    AddWithReferences(writer, 1, old, {{100, 0, 2}});
+    PMAsset asset;
+    writer.AddObject(2, asset);
+    const std::string path = Write(writer, "old.assets");
+
+    auto* preload = static_cast<PreloadData*>(DereferenceInstanceIDOfClass(
+        Manager().InstanceIDForPathAndLocalID(path.c_str(), 1), PreloadData::kClassID));
+    ASSERT_NE(preload, nullptr);
+    EXPECT_TRUE(preload->m_Dependencies.empty());
+    ASSERT_EQ(preload->m_Assets.size(), 1u);
+    EXPECT_EQ(preload->m_Assets[0].GetInstanceID(), Manager().InstanceIDForPathAndLocalID(path.c_str(), 2));
 }
 } // namespace
