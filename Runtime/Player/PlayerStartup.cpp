@@ -11,6 +11,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
@@ -60,6 +61,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    MountPlayerDataArchive(dataFolder);
     const std::string globalManagers = AppendPathName(dataFolder, kGlobalManagersFile);
     if (!FileExists(globalManagers.c_str()))
     {
