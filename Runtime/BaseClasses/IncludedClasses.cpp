@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -33,7 +35,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {2, "Component", 18, false},
     {3, "LevelGameManager", 9, true, &RegisterClass_LevelGameManager},
     {4, "Transform", 2, false},
-    {5, "TimeManager", 6, false},
+    {5, "TimeManager", 6, false, &RegisterClass_TimeManager},
     {6, "GlobalGameManager", 9, true, &RegisterClass_GlobalGameManager},
     {8, "Behaviour", 2, true},
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
@@ -72,7 +74,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {93, "RuntimeAnimatorController", 130, true},
     {94, "ScriptMapper", 6, false},
     {95, "Animator", 320, false},
-    {98, "DelayedCallManager", 6, false},
+    {98, "DelayedCallManager", 6, false, &RegisterClass_DelayedCallManager},
     {104, "RenderSettings", 3, false},
     {108, "Light", 8, false},
     {111, "Animation", 8, false},
