@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -64,7 +65,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {64, "MeshCollider", 56, false},
     {65, "BoxCollider", 56, false},
     {74, "AnimationClip", 207, false},
-    {78, "TagManager", 6, false},
+    {78, "TagManager", 6, false, &RegisterClass_TagManager},
     {81, "AudioListener", 180, false},
     {82, "AudioSource", 180, false},
     {83, "AudioClip", 271, false},
