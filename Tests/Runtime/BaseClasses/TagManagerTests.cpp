@@ -101,15 +101,18 @@ protected:
     }
     void TearDown() override
     {
+        for (TagManager* tags : m_Produced)
+            DestroyObjectInstance(tags);
         SetConsolePrintHook(nullptr);
         GetCallbackRegistry().logMessage.Unregister(&RecordTagLog);
         FreshObjectRegistry::TearDown();
     }
 
-    static TagManager* Produce()
+    TagManager* Produce()
     {
-        return static_cast<TagManager*>(
-            Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        m_Produced.push_back(static_cast<TagManager*>(
+            Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+        return m_Produced.back();
     }
 
     static StoredTagsV2 SampleV2()
@@ -149,6 +152,7 @@ protected:
     }
 
     TagManager* m_Tags = nullptr;
+    std::vector<TagManager*> m_Produced;
 };
 
 TEST_F(TagManagerTest, BuiltInTagsAndLayersAfterCreation)
