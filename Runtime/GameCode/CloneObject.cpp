@@ -1,11 +1,13 @@
 #include "Runtime/GameCode/CloneObject.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
@@ -19,9 +21,21 @@ namespace
 {
 constexpr int32_t kCreatedFromCodeMode = 4;
 constexpr int32_t kGameObjectClassID = 1;
-constexpr int32_t kTransformClassID = 4;
 constexpr uint32_t kCloneReadOptions = 0x10000000u | kIgnoreHierarchyLinks;
+constexpr int32_t kRectTransformClassID = 224;
 constexpr size_t kReservedPairs = 64;
+
+// A cloned game object and what is left to do for it once the registry lock
+// is released: its own fields, its transform's local values and its father.
+struct ClonedGameObject
+{
+    Orvel::GameObject* source;
+    Orvel::GameObject* clone;
+    Transform* sourceTransform;
+    Transform* cloneTransform;
+    Transform* cloneFather;
+};
+using ClonedGameObjects = dynamic_array<ClonedGameObject>;
 
 // Under the registry lock: produces and registers an empty object of the
 // source's class. Nothing here may load objects.
@@ -33,10 +47,56 @@ Object* ProduceCloneLocked(const Object& source, TempRemapTable& table)
     return clone;
 }
 
-// After unlocking: what production leaves to code that may load objects.
-// A script component gets its source's script before any data is copied.
-void FinishProducedClones(const TempRemapTable& table)
+// Under the registry lock: the game object, its components (attached in
+// order, without wake-up) and, depth first, its children. Answers the
+// clone's transform.
+Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTransform, Transform* cloneFather,
+                                TempRemapTable& table, ClonedGameObjects& cloned)
 {
+    auto* clone = static_cast<Orvel::GameObject*>(ProduceCloneLocked(source, table));
+    if (clone == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < source.GetComponentCount(); ++i)
+    {
+        Orvel::Component* component = source.GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (Object* componentClone = ProduceCloneLocked(*component, table))
+            clone->AppendComponentEntry(static_cast<Orvel::Component*>(componentClone));
+    }
+    Transform* cloneTransform = sourceTransform != nullptr ? clone->GetTransform() : nullptr;
+    cloned.push_back(ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
+    if (cloneTransform == nullptr)
+        return nullptr;
+    for (Transform* child : sourceTransform->GetChildren())
+    {
+        if (child != nullptr && child->GetGameObject() != nullptr)
+            CloneHierarchyLocked(*child->GetGameObject(), child, cloneTransform, table, cloned);
+    }
+    return cloneTransform;
+}
+
+// The game object's own fields (layer, tag, name, active flag) travel through
+// its transfer without hierarchy links; its hide flags stay clear.
+void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
+                          BlockMemoryCacheWriter& blocks);
+
+// After unlocking: what production leaves to code that may load objects or
+// touch the scene. A script component gets its source's script before any
+// data is copied; transforms take their local values and fathers in the
+// source's child order.
+void FinishProducedClones(const TempRemapTable& table, const ClonedGameObjects& cloned)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    for (const ClonedGameObject& entry : cloned)
+    {
+        CopyGameObjectFields(*entry.source, *entry.clone, blocks);
+        if (entry.cloneTransform == nullptr)
+            continue;
+        entry.cloneTransform->CopyLocalTRSFrom(*entry.sourceTransform);
+        if (entry.cloneFather != nullptr)
+            entry.cloneTransform->SetParentWithFlags(entry.cloneFather, kSuppressNotifications);
+    }
     for (const TempRemapPair& pair : table)
     {
         Object* source = DereferenceInstanceID(pair.source);
@@ -47,7 +107,8 @@ void FinishProducedClones(const TempRemapTable& table)
     }
 }
 
-bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, PPtrRemapper& remapper)
+// Writes the source into the blocks and reads them back into the clone.
+bool CopyThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& blocks)
 {
     BinaryStreamWriter writer(kIgnoreHierarchyLinks);
     writer.GetCachedWriter().Start(&blocks);
@@ -60,9 +121,20 @@ bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& block
     BinaryStreamReader reader(kCloneReadOptions, clone.GetMemoryLabel());
     reader.GetCachedReader().Start(&data, 0, length);
     clone.VirtualTransferRead(reader);
-    const bool inBounds = reader.GetCachedReader().End() <= length;
+    return reader.GetCachedReader().End() <= length;
+}
+
+void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone, BlockMemoryCacheWriter& blocks)
+{
+    if (!CopyThroughBlocks(source, clone, blocks))
+        ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
+}
+
+bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, PPtrRemapper& remapper)
+{
+    const bool copied = CopyThroughBlocks(source, clone, blocks);
     clone.VirtualTransferRemap(remapper);
-    return inBounds;
+    return copied;
 }
 
 void CopyClonedData(const TempRemapTable& table)
@@ -78,7 +150,7 @@ void CopyClonedData(const TempRemapTable& table)
             continue;
         // Game objects and plain transforms were copied field by field when they were produced.
         const int32_t classID = source->GetClassID();
-        if (classID == kGameObjectClassID || classID == kTransformClassID)
+        if (classID == kGameObjectClassID || classID == Transform::kClassID)
             continue;
         if (!CopyObjectData(*source, *clone, blocks, remapper))
             ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
@@ -116,12 +188,22 @@ int32_t RemapFunctorTempRemapTable::GenerateInstanceID(int32_t instanceID, uint3
 Object* CloneObjectImpl(Object& source, TempRemapTable& table)
 {
     table.Reserve(kReservedPairs);
+    Orvel::GameObject* root = nullptr;
+    if (source.IsDerivedFrom(Orvel::GameObject::kClassID))
+        root = static_cast<Orvel::GameObject*>(&source);
+    else if (source.IsDerivedFrom(Orvel::Component::kClassID))
+        root = static_cast<Orvel::Component&>(source).GetGameObject();
+
+    ClonedGameObjects cloned(kMemTempAlloc);
     LockObjectRegistry();
-    ProduceCloneLocked(source, table);
+    if (root != nullptr)
+        CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, cloned);
+    else
+        ProduceCloneLocked(source, table);
     UnlockObjectRegistry();
     table.Sort();
 
-    FinishProducedClones(table);
+    FinishProducedClones(table, cloned);
     CopyClonedData(table);
     return DereferenceInstanceID(table.FindClone(source.GetInstanceID()));
 }
@@ -139,6 +221,41 @@ void AwakeClonedObjects(const TempRemapTable& table)
         }
     }
     queue.AfterLoadAll(kCreatedFromCodeMode, false);
+}
+
+Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                      TempRemapTable& table)
+{
+    Object* clone = CloneObjectImpl(source, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    Transform* transform = nullptr;
+    if (clone->IsDerivedFrom(Orvel::GameObject::kClassID))
+        transform = static_cast<Orvel::GameObject*>(clone)->GetTransform();
+    else if (clone->IsDerivedFrom(Orvel::Component::kClassID))
+    {
+        Orvel::GameObject* owner = static_cast<Orvel::Component*>(clone)->GetGameObject();
+        transform = owner != nullptr ? owner->GetTransform() : nullptr;
+    }
+    if (transform != nullptr)
+    {
+        // A rect transform settles its own layout before it is placed.
+        if (transform->IsDerivedFrom(kRectTransformClassID))
+            transform->AfterLoad(0);
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+    }
+    return clone;
+}
+
+Object* InstantiateObjectAt(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectAt(source, position, rotation, table);
+    if (clone != nullptr)
+        AwakeClonedObjects(table);
+    return clone;
 }
 
 Object* CloneObject(Object& source)

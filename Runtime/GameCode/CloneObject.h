@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 
 #include <cstdint>
@@ -53,6 +55,14 @@ private:
 // The clone's name gains "(Clone)" and the clones are woken (AfterLoad 4).
 // Null for a null source or when the class cannot be produced.
 Object* CloneObject(Object& source);
+
+// As CloneObject, then places the clone's transform (its own, or its game
+// object's) at the world position and rotation, but does not wake the
+// clones: the caller keeps the table and calls AwakeClonedObjects with it.
+Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                      TempRemapTable& table);
+// CloneObjectAt with a table of its own, then AwakeClonedObjects.
+Object* InstantiateObjectAt(Object& source, const Vector3f& position, const Quaternionf& rotation);
 
 // Produces and fills the clones without waking them; the table receives the
 // pairs, sorted. The registry lock is held only while the clones are produced
