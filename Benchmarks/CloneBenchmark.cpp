@@ -1,7 +1,10 @@
 // Delayed calls (10 thousand scheduled and run in one pass, and 10 thousand
-// repeating calls run per frame) and object cloning (1,000 objects).
+// repeating calls run per frame) and object cloning (1,000 single objects, and
+// a hierarchy of 1,000 game objects with their transforms).
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -9,6 +12,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +34,30 @@ struct Engine
     TimeManager* time;
     DelayedCallManager* calls;
     Object* target;
+    Orvel::GameObject* hierarchy;
 };
+
+// 1 + 9 + 90 + 900 game objects, each with its transform.
+Orvel::GameObject* MakeHierarchy()
+{
+    Orvel::GameObject* root = CreateGameObjectWithTransform("Root");
+    dynamic_array<Orvel::GameObject*> level(kMemTempAlloc);
+    level.push_back(root);
+    for (int depth = 0; depth < 3; ++depth)
+    {
+        dynamic_array<Orvel::GameObject*> next(kMemTempAlloc);
+        const int fanOut = depth == 0 ? 9 : 10;
+        for (Orvel::GameObject* parent : level)
+            for (int i = 0; i < fanOut; ++i)
+            {
+                Orvel::GameObject* child = CreateGameObjectWithTransform("Node");
+                child->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
+                next.push_back(child);
+            }
+        level = next;
+    }
+    return root;
+}
 
 Engine& GetEngine()
 {
@@ -38,6 +66,9 @@ Engine& GetEngine()
         ExecuteInitializations();
         RegisterIncludedClasses();
         Object::SetUpClassRegistry();
+        Object::CallClassInitializers();
+        CreateMessageDispatchTable();
+        BuildMessageDispatchTable();
         Engine e;
         e.time = static_cast<TimeManager*>(
             Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
@@ -46,6 +77,7 @@ Engine& GetEngine()
         GetManagerTable().SetManager(kTimeManagerSlot, e.time);
         GetManagerTable().SetManager(kDelayedCallManagerSlot, e.calls);
         e.target = Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+        e.hierarchy = MakeHierarchy();
         return e;
     }();
     return engine;
@@ -113,11 +145,31 @@ void CloneSingleObjects(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kClonedObjects,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// Clones and wakes the 1,000-object hierarchy; the clones are destroyed outside the timing.
+void CloneHierarchy(benchmark::State& state)
+{
+    Engine& engine = GetEngine();
+    for (auto _ : state)
+    {
+        TempRemapTable table;
+        CloneObjectAt(*engine.hierarchy, Vector3f(), Quaternionf(), table);
+        AwakeClonedObjects(table);
+        state.PauseTiming();
+        for (const TempRemapPair& pair : table)
+            if (Object* clone = GetInstanceIDMap()->FindObject(pair.clone))
+                DestroyObjectInstance(clone);
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kClonedObjects,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK(DelayedCallsScheduleAndRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DelayedCallsRepeatingPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CloneSingleObjects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CloneHierarchy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
