@@ -37,6 +37,14 @@ struct ClonedGameObject
 };
 using ClonedGameObjects = dynamic_array<ClonedGameObject>;
 
+// The class registry may list a class under Component before its native
+// type derives from it (the script component's stand-in), so the type itself decides.
+Orvel::Component* AsComponent(Object& object)
+{
+    return object.IsDerivedFrom(Orvel::Component::kClassID) ? dynamic_cast<Orvel::Component*>(&object)
+                                                            : nullptr;
+}
+
 // Under the registry lock: produces and registers an empty object of the
 // source's class. Nothing here may load objects.
 Object* ProduceCloneLocked(const Object& source, TempRemapTable& table)
@@ -62,7 +70,10 @@ Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTran
         if (component == nullptr)
             continue;
         if (Object* componentClone = ProduceCloneLocked(*component, table))
-            clone->AppendComponentEntry(static_cast<Orvel::Component*>(componentClone));
+        {
+            if (Orvel::Component* attached = AsComponent(*componentClone))
+                clone->AppendComponentEntry(attached);
+        }
     }
     Transform* cloneTransform = sourceTransform != nullptr ? clone->GetTransform() : nullptr;
     cloned.push_back(ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
@@ -191,8 +202,8 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
     Orvel::GameObject* root = nullptr;
     if (source.IsDerivedFrom(Orvel::GameObject::kClassID))
         root = static_cast<Orvel::GameObject*>(&source);
-    else if (source.IsDerivedFrom(Orvel::Component::kClassID))
-        root = static_cast<Orvel::Component&>(source).GetGameObject();
+    else if (Orvel::Component* component = AsComponent(source))
+        root = component->GetGameObject();
 
     ClonedGameObjects cloned(kMemTempAlloc);
     LockObjectRegistry();
@@ -233,9 +244,9 @@ Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternion
     Transform* transform = nullptr;
     if (clone->IsDerivedFrom(Orvel::GameObject::kClassID))
         transform = static_cast<Orvel::GameObject*>(clone)->GetTransform();
-    else if (clone->IsDerivedFrom(Orvel::Component::kClassID))
+    else if (Orvel::Component* component = AsComponent(*clone))
     {
-        Orvel::GameObject* owner = static_cast<Orvel::Component*>(clone)->GetGameObject();
+        Orvel::GameObject* owner = component->GetGameObject();
         transform = owner != nullptr ? owner->GetTransform() : nullptr;
     }
     if (transform != nullptr)
