@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <cstring>
 
@@ -18,7 +18,8 @@ void FlattenTree(TypeTreeIterator it, int depth, StringList& out)
     std::string line = std::to_string(depth) + " " + it.Name() + " " + it.TypeName();
     if (it.GetNode().m_Version != 1)
         line += " v" + std::to_string(it.GetNode().m_Version);
-    if (const uint32_t flags = it.GetNode().m_MetaFlag & ~uint32_t(kAlignBytesFlag | kAnyChildUsesAlignBytesFlag))
+    if (const uint32_t flags =
+            it.GetNode().m_MetaFlag & ~uint32_t(kAlignBytesFlag | kAnyChildUsesAlignBytesFlag))
         line += " f" + std::to_string(flags);
     out.push_back(line);
     for (TypeTreeIterator child = it.FirstChild(); !child.IsNull(); child = child.NextSibling())
@@ -40,7 +41,8 @@ void ReadTolerantly(Object& object, Object& layoutSource, const dynamic_array<ui
     GenerateObjectTypeTree(layoutSource, tree, 0);
     MemoryCacheReader source(bytes);
     TolerantBinaryReader reader;
-    reader.Init(tree.Root(), 0, static_cast<int64_t>(bytes.size()), 0, kMemDefault).Start(&source, 0, bytes.size());
+    reader.Init(tree.Root(), 0, static_cast<int64_t>(bytes.size()), 0, kMemDefault)
+        .Start(&source, 0, bytes.size());
     object.VirtualTransferSafeRead(reader);
     reader.GetCachedReader().End();
 }
@@ -193,7 +195,8 @@ TEST_F(SceneFixture, ConsistencyDropsDuplicatesMissingAndForeignComponents)
 
     PrintedLogCapture capture;
     loaded->CheckConsistency();
-    EXPECT_EQ(capture.Count("has multiple entries of the same SceneProbeComponent component. Removing it!"), 1);
+    EXPECT_EQ(capture.Count("has multiple entries of the same SceneProbeComponent component. Removing it!"),
+              1);
     EXPECT_EQ(capture.Count("Component SceneProbeComponent could not be loaded when loading game object"), 1);
     EXPECT_EQ(capture.Count("Component (Transform) has a broken GameObject reference. Fixing!"), 1);
     EXPECT_EQ(capture.Count("Component (SceneProbeComponent) has a broken GameObject reference. Fixing!"), 1);
@@ -231,7 +234,8 @@ TEST_F(SceneFixture, ComponentCheckReattachesAnUnlistedComponent)
     probe->SetGameObjectInternal(object);
     PrintedLogCapture capture;
     probe->CheckConsistency();
-    EXPECT_EQ(capture.Count("CheckConsistency: GameObject does not reference component SceneProbeComponent. Fixing."),
+    EXPECT_EQ(capture.Count(
+                  "CheckConsistency: GameObject does not reference component SceneProbeComponent. Fixing."),
               1);
     EXPECT_EQ(object->GetComponentIndex(probe), 1);
 }

@@ -79,7 +79,8 @@ TEST_F(GameObjectActivation, ActivatingUnderAnInactiveParentOnlySetsTheFlag)
 TEST_F(GameObjectActivation, ReentrantActivationIsDroppedWithAnError)
 {
     MakeChain();
-    auto* probe = static_cast<SceneProbeComponent*>(parent->FindComponentOfClass(SceneProbeComponent::kClassID));
+    auto* probe =
+        static_cast<SceneProbeComponent*>(parent->FindComponentOfClass(SceneProbeComponent::kClassID));
     probe->onDeactivate = [this] { parent->SetActive(true); };
     PrintedLogCapture capture;
     parent->SetActive(false);
@@ -172,8 +173,8 @@ TEST_F(SceneFixture, ComponentQueriesAndRemoval)
 TEST_F(SceneFixture, InterestMaskIsCombinedAndFrozenWhileDying)
 {
     GameObject* object = MakeObject("I");
-    auto* a = static_cast<SceneProbeComponent*>(Object::Produce(SceneProbeComponent::kClassID, 0, kMemBaseObject,
-                                                               kCreationModeNormal));
+    auto* a = static_cast<SceneProbeComponent*>(
+        Object::Produce(SceneProbeComponent::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     a->interest = 2;
     object->AddComponentInternal(a);
     EXPECT_EQ(object->GetMessageInterestFlags(), 2u | Transform::kTransformChangedInterest)
@@ -186,4 +187,3 @@ TEST_F(SceneFixture, InterestMaskIsCombinedAndFrozenWhileDying)
     EXPECT_EQ(object->GetMessageInterestFlags(), 0u);
     EXPECT_TRUE(TakeLog().empty()) << "nobody hears of a dying object's mask";
 }
-

@@ -97,8 +97,9 @@ protected:
         Object::SetUpClassRegistry();
         Object::CallClassInitializers();
         CreateMessageDispatchTable();
-        for (MessageDescriptor* message : {&kTransformChanged, &kTransformParentChanged, &kTransformChildrenChanged,
-                                           &kBeforeTransformParentChanged, &kLayersChanged, &kDidRemoveComponent})
+        for (MessageDescriptor* message :
+             {&kTransformChanged, &kTransformParentChanged, &kTransformChildrenChanged,
+              &kBeforeTransformParentChanged, &kLayersChanged, &kDidRemoveComponent})
             RegisterClassMessageHandler(SceneProbeComponent::kClassID, *message, &SceneRecordMessage, 0);
         BuildMessageDispatchTable();
         s_Roots = &m_Roots;
@@ -117,10 +118,7 @@ protected:
     }
 
     // A new active game object with a transform, named.
-    static Orvel::GameObject* MakeObject(const char* name)
-    {
-        return CreateGameObjectWithTransform(name);
-    }
+    static Orvel::GameObject* MakeObject(const char* name) { return CreateGameObjectWithTransform(name); }
 
     template <typename T> static T* Add(Orvel::GameObject& gameObject)
     {
@@ -145,8 +143,9 @@ private:
 
     static void RegisterProbeComponent()
     {
-        Object::RegisterClass(SceneProbeComponent::kClassID, Orvel::Component::kClassID, "SceneProbeComponent",
-                              sizeof(SceneProbeComponent), &ProduceObject<SceneProbeComponent>, false);
+        Object::RegisterClass(SceneProbeComponent::kClassID, Orvel::Component::kClassID,
+                              "SceneProbeComponent", sizeof(SceneProbeComponent),
+                              &ProduceObject<SceneProbeComponent>, false);
     }
     static void RegisterProbeBehaviour()
     {
