@@ -153,6 +153,14 @@ TEST_F(SceneFixture, ComponentListSurvivesTheSwappedReadAndRemapPasses)
     EXPECT_EQ(copy->GetComponentAtIndex(0), object->GetTransform());
     ASSERT_EQ(remap.flags.size(), 2u);
     EXPECT_EQ(remap.flags[0], 0x10041u);
+
+    // A reference that resolves to something other than a component reads as null.
+    remap.from = replacement->GetInstanceID();
+    remap.to = object->GetInstanceID();
+    PPtrRemapper toGameObject(&remap, true);
+    copy->VirtualTransferRemap(toGameObject);
+    EXPECT_EQ(copy->GetComponentAtIndex(1), nullptr);
+    EXPECT_EQ(copy->GetComponentEntry(1).classID, SceneProbeComponent::kClassID);
 }
 
 TEST_F(SceneFixture, ConsistencyAddsAMissingTransformWithOneMessage)
