@@ -235,6 +235,21 @@ TEST_F(SceneFixture, ConsistencyMergesASecondTransformAndKeepsItsChildren)
     EXPECT_EQ(object->GetTransform()->GetChildrenCount(), 1u);
 }
 
+TEST_F(SceneFixture, ConsistencyLeavesAPrefabWithTwoTransformsAlone)
+{
+    GameObject* prefab = MakeObject("Prefab");
+    auto* extra = NewDetached<Transform>();
+    prefab->AppendComponentEntry(extra);
+    prefab->SetIsPersistent(true);
+    PrintedLogCapture capture;
+    prefab->CheckConsistency();
+    EXPECT_EQ(capture.Count(
+                  "Prefab has multiple Transform components! Removing them automatically would not be safe."),
+              1);
+    EXPECT_EQ(prefab->GetComponentCount(), 2u);
+    EXPECT_EQ(prefab->GetComponentAtIndex(1), extra);
+}
+
 TEST_F(SceneFixture, ComponentCheckReattachesAnUnlistedComponent)
 {
     GameObject* object = MakeObject("Host");

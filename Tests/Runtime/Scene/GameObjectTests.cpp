@@ -187,3 +187,19 @@ TEST_F(SceneFixture, InterestMaskIsCombinedAndFrozenWhileDying)
     EXPECT_EQ(object->GetMessageInterestFlags(), 0u);
     EXPECT_TRUE(TakeLog().empty()) << "nobody hears of a dying object's mask";
 }
+
+TEST_F(GameObjectActivation, HierarchyIsLockedWhileItIsBeingDeactivated)
+{
+    MakeChain();
+    GameObject* other = MakeObject("O");
+    auto* probe =
+        static_cast<SceneProbeComponent*>(child->FindComponentOfClass(SceneProbeComponent::kClassID));
+    bool moved = true;
+    probe->onDeactivate = [&] { moved = TransformOf(grandchild).SetParentWithFlags(&TransformOf(other), 0); };
+    PrintedLogCapture capture;
+    parent->Deactivate(0);
+    EXPECT_EQ(
+        capture.Count("Cannot change GameObject hierarchy while activating or deactivating the parent."), 1);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(TransformOf(grandchild).GetParent(), &TransformOf(child));
+}
