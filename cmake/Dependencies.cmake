@@ -8,3 +8,18 @@ target_link_libraries(orvel_deps INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 # sparsehash (header-only): the dense hash map behind the instance-ID map.
 pkg_check_modules(SPARSEHASH REQUIRED IMPORTED_TARGET libsparsehash)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::SPARSEHASH)
+
+# LZ4 and LZ4HC block coding for archives.
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::LZ4)
+
+# The LZMA SDK ships as C sources only: build them single-threaded into a
+# static library. Its headers are included as <lzma/...>; /usr/include/lzma
+# itself must stay off the include path (xz's headers live there too).
+set(ORVEL_LZMA_SDK_DIR /usr/include/lzma)
+add_library(orvel_lzma_sdk STATIC
+  ${ORVEL_LZMA_SDK_DIR}/LzmaDec.c ${ORVEL_LZMA_SDK_DIR}/LzmaEnc.c ${ORVEL_LZMA_SDK_DIR}/LzFind.c)
+target_compile_definitions(orvel_lzma_sdk PUBLIC _7ZIP_ST)
+target_compile_options(orvel_lzma_sdk PRIVATE -w)
+set_target_properties(orvel_lzma_sdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(orvel_deps INTERFACE orvel_lzma_sdk)
