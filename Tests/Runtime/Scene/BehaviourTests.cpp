@@ -1,3 +1,4 @@
+#include "Runtime/Scene/DestroyObject.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
 
 using Orvel::GameObject;
@@ -63,14 +64,19 @@ TEST_F(BehaviourUpdates, DestroyingDuringTheUpdateSkipsTheCall)
     MakeBehaviour("c");
     a->onUpdate = [&]
     {
-        // What destruction does to a component: deactivate with mode 2, detach, delete.
-        GameObject* owner = doomed->GetGameObject();
-        doomed->Deactivate(2);
-        owner->RemoveComponentAtIndex(owner->GetComponentIndex(doomed));
-        DestroyObjectInstance(doomed);
+        DestroyObjectImmediate(doomed, false);
         a->onUpdate = nullptr;
     };
     EXPECT_EQ(Frame(), (StringList{"a:update", "c:update"}));
+    EXPECT_EQ(Frame(), (StringList{"a:update", "c:update"}));
+
+    // A whole game object destroyed by an earlier behaviour of the pass.
+    SceneProbeBehaviour* victim = MakeBehaviour("victim");
+    a->onUpdate = [&]
+    {
+        DestroyObjectImmediate(victim->GetGameObject(), false);
+        a->onUpdate = nullptr;
+    };
     EXPECT_EQ(Frame(), (StringList{"a:update", "c:update"}));
 }
 
