@@ -203,3 +203,17 @@ TEST_F(GameObjectActivation, HierarchyIsLockedWhileItIsBeingDeactivated)
     EXPECT_FALSE(moved);
     EXPECT_EQ(TransformOf(grandchild).GetParent(), &TransformOf(child));
 }
+
+TEST_F(SceneFixture, CreatesGameObjectsWithComponentsByName)
+{
+    PrintedLogCapture capture;
+    GameObject* object =
+        CreateGameObjectWithComponents("", {"Transform", "SceneProbeComponent", "NoSuchClass", "GameObject"});
+    EXPECT_EQ(capture.Count("Can't add component because class 'NoSuchClass' doesn't exist!"), 1);
+    EXPECT_EQ(capture.Count("Can't add component because 'GameObject' is not derived from Component."), 1);
+    ASSERT_EQ(object->GetComponentCount(), 2u);
+    EXPECT_EQ(object->GetComponentEntry(0).classID, Transform::kClassID);
+    EXPECT_EQ(object->GetComponentEntry(1).classID, SceneProbeComponent::kClassID);
+    EXPECT_TRUE(object->IsActiveInHierarchy());
+    EXPECT_STREQ(CreateGameObjectWithTransform(nullptr)->GetName(), "New Game Object");
+}
