@@ -17,7 +17,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/Tools/orvel-selfreport
+	@$(BUILD)/Tools/orvel-data inspect $(BUILD)/Data/sample.assets
+	@$(BUILD)/Tools/orvel-data dump $(BUILD)/Data/sample.assets
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)

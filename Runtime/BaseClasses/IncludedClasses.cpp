@@ -1,9 +1,13 @@
 #include "Runtime/BaseClasses/IncludedClasses.h"
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
 
 #include <array>
 #include <cstddef>
@@ -27,12 +31,12 @@ struct IncludedClass
 constexpr IncludedClass kIncludedClasses[] = {
     {1, "GameObject", 18, false},
     {2, "Component", 18, false},
-    {3, "LevelGameManager", 9, true},
+    {3, "LevelGameManager", 9, true, &RegisterClass_LevelGameManager},
     {4, "Transform", 2, false},
     {5, "TimeManager", 6, false},
-    {6, "GlobalGameManager", 9, true},
+    {6, "GlobalGameManager", 9, true, &RegisterClass_GlobalGameManager},
     {8, "Behaviour", 2, true},
-    {9, "GameManager", 0, true},
+    {9, "GameManager", 0, true, &RegisterClass_GameManager},
     {11, "AudioManager", 6, false},
     {13, "InputManager", 6, false},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
@@ -86,9 +90,9 @@ constexpr IncludedClass kIncludedClasses[] = {
     {142, "AssetBundle", 130, false},
     {147, "ResourceManager", 6, false},
     {148, "NetworkView", 8, false},
-    {149, "NetworkManager", 6, false},
-    {150, "PreloadData", 130, false},
-    {155, "MasterServerInterface", 6, false},
+    {149, "NetworkManager", 6, false, &RegisterClass_NetworkManager},
+    {150, "PreloadData", 130, false, &RegisterClass_PreloadData},
+    {155, "MasterServerInterface", 6, false, &RegisterClass_MasterServerInterface},
     {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},
     {207, "Motion", 130, true},

@@ -12,3 +12,5 @@ struct OrvelDataCommand
 
 // Each subcommand lives in its own file and is listed in main.cpp.
 extern const OrvelDataCommand kArchiveCommand;
+extern const OrvelDataCommand kInspectCommand;
+extern const OrvelDataCommand kDumpCommand;

@@ -10,6 +10,8 @@ namespace
 // Add a subcommand here (and its OrvelDataCommand in its own file).
 const OrvelDataCommand* const kCommands[] = {
     &kArchiveCommand,
+    &kInspectCommand,
+    &kDumpCommand,
 };
 
 void PrintUsage()

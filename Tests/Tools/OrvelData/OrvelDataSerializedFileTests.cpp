@@ -1,0 +1,166 @@
+#include "Runtime/Serialize/SerializedFileTestSupport.h"
+
+#include "Tools/OrvelData/OrvelDataCommand.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string* s_Output = nullptr;
+
+int CaptureConsole(int32_t, const char* format, va_list arguments)
+{
+    va_list copy;
+    va_copy(copy, arguments);
+    int length = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(static_cast<size_t>(length), '\0');
+    vsnprintf(text.data(), text.size() + 1, format, arguments);
+    *s_Output += text;
+    return 0;
+}
+
+// Runs the inspect and dump subcommands in-process with their console output captured.
+class OrvelDataSerializedFileThreaded : public SerializedFileThreaded
+{
+protected:
+    void SetUp() override
+    {
+        SerializedFileThreaded::SetUp();
+        s_Output = &m_Output;
+        SetConsolePrintHook(&CaptureConsole);
+    }
+    void TearDown() override
+    {
+        s_Output = nullptr;
+        SerializedFileThreaded::TearDown();
+    }
+
+    int Run(const OrvelDataCommand& command, std::initializer_list<std::string> arguments)
+    {
+        m_Output.clear();
+        std::vector<std::string> storage(arguments);
+        std::vector<char*> argv;
+        for (std::string& argument : storage)
+            argv.push_back(argument.data());
+        return command.run(static_cast<int>(argv.size()), argv.data());
+    }
+
+    bool Printed(const std::string& text) const { return m_Output.find(text) != std::string::npos; }
+
+    std::string WriteSamples(bool bigEndian)
+    {
+        SerializedFileWriteSettings settings;
+        settings.bigEndian = bigEndian;
+        SerializedFileWriter writer(settings);
+        for (int i = 0; i < 3; ++i)
+        {
+            SampleAsset asset;
+            FillSampleFor(asset, i);
+            writer.AddObject(i + 1, asset);
+        }
+        writer.AddExternal("sharedassets0.assets");
+        return WriteFile(writer, bigEndian ? "big.assets" : "little.assets");
+    }
+
+    std::string m_Output;
+};
+} // namespace
+
+TEST_F(OrvelDataSerializedFileThreaded, InspectPrintsHeaderTypesObjectsAndReferences)
+{
+    std::string path = WriteSamples(false);
+    EXPECT_EQ(Run(kInspectCommand, {path}), 0);
+    for (const char* expected :
+         {"version 15, little-endian", "engine version \"5.3.1f1\"", "build target 9", "type trees present",
+          "Types (1):", "type 290 SampleAsset", "int m_Count  size 4", "vector m_Values",
+          "Objects (3):", "External references (1):", "file 1: \"sharedassets0.assets\""})
+        EXPECT_TRUE(Printed(expected)) << expected << "\n" << m_Output;
+}
+
+TEST_F(OrvelDataSerializedFileThreaded, DumpPrintsFieldsAsTextAndJsonInEitherByteOrder)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::string path = WriteSamples(bigEndian);
+        EXPECT_EQ(Run(kDumpCommand, {path}), 0);
+        for (const char* expected :
+             {"Object 1: class 290, type 290 SampleAsset", "m_Name (string) = \"Crat\"", "m_Count (int) = 3",
+              "m_Scale (float) = 1.5", "m_Values (vector) [3] = 7 1007 2007"})
+            EXPECT_TRUE(Printed(expected)) << expected << "\n" << m_Output;
+
+        EXPECT_EQ(Run(kDumpCommand, {path, "--path-id", "2", "--json"}), 0);
+        EXPECT_EQ(m_Output.rfind("[{\"pathID\":2,\"classID\":290,\"typeID\":290,\"offset\":", 0), 0u)
+            << m_Output;
+        EXPECT_TRUE(Printed(",\"size\":32,\"type\":\"SampleAsset\",\"fields\":{\"m_Name\":\"Barrel42\","
+                            "\"m_Count\":2,\"m_Scale\":1,\"m_Values\":[7,1007]}}]\n"))
+            << m_Output;
+    }
+}
+
+TEST_F(OrvelDataSerializedFileThreaded, BadFilesAndArgumentsFailWithAReason)
+{
+    std::string path = WriteSamples(false);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto write = [&](const char* name, const std::string& content)
+    {
+        std::string target = m_Folder + "/" + name;
+        std::ofstream(target, std::ios::binary) << content;
+        return target;
+    };
+    std::string truncated = write("truncated.assets", bytes.substr(0, 60));
+    std::string tooNew = bytes;
+    tooNew[11] = 16;
+    std::string newer = write("new.assets", tooNew);
+    // Object 1's array count made huge: its bytes no longer fit the stored layout.
+    std::string damaged = bytes;
+    SerializedAssetFile* file = Open(path);
+    const ObjectTableEntry& first = file->GetObjectTable()[0].second;
+    const size_t countAt = first.start + 8 + 4 + 4; // "Crat" string (4 + 4), count, scale
+    file->Release();
+    damaged[countAt + 3] = 0x7F;
+    std::string broken = write("damaged.assets", damaged);
+
+    struct Case
+    {
+        const OrvelDataCommand* command;
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {&kInspectCommand, {m_Folder + "/absent.assets"}, 1, "is not a readable file"},
+        {&kInspectCommand,
+         {truncated},
+         1,
+         "is not a valid serialized file: file size passes the end of the stream (at offset 4)"},
+        {&kDumpCommand, {newer}, 1, "is too new"},
+        {&kDumpCommand, {path, "--path-id", "9"}, 1, "has no object with path ID 9"},
+        {&kDumpCommand, {path, "--path-id", "x"}, 2, "is not a path ID"},
+        {&kDumpCommand, {broken}, 1, "object 1: array size exceeds the object in m_Values (at offset 528)"},
+        {&kInspectCommand, {}, 2, "Usage: orvel-data inspect"},
+        {&kInspectCommand, {"--help"}, 0, "Usage: orvel-data inspect"},
+        {&kDumpCommand, {"--help"}, 0, "Usage: orvel-data dump"},
+        {&kDumpCommand, {path, "--bogus"}, 2, "Usage: orvel-data dump"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        m_Output.clear();
+        std::vector<std::string> storage = c.arguments;
+        std::vector<char*> argv;
+        for (std::string& argument : storage)
+            argv.push_back(argument.data());
+        EXPECT_EQ(c.command->run(static_cast<int>(argv.size()), argv.data()), c.status);
+        EXPECT_TRUE(Printed(c.message)) << m_Output;
+    }
+}

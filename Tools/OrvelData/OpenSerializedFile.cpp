@@ -1,0 +1,62 @@
+#include "Tools/OrvelData/OpenSerializedFile.h"
+
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/SerializedAssetFile.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+SerializedAssetFile* OpenSerializedFile(const char* command, const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        ConsolePrintf("orvel-data %s: '%s' is not a readable file\n", command, path);
+        return nullptr;
+    }
+    InitializeFileSystem();
+    SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
+    if (file == nullptr || !CreateAsyncReadManager())
+    {
+        ConsolePrintf("orvel-data %s: unable to start reading '%s'\n", command, path);
+        CloseSerializedFile(file);
+        return nullptr;
+    }
+    int32_t result = file->InitializeRead(path, SerializedFileResources(), 7168, 2, 0, 0, -1);
+    if (result == kSerializedFileOpened)
+        return file;
+    const SerializedFileError& error = file->GetOpenError();
+    if (result == kSerializedFileTooNew)
+        ConsolePrintf("orvel-data %s: '%s' is too new: its serialized file version is higher than %u\n",
+                      command, path, unsigned(kSerializedFileNewestVersion));
+    else
+        ConsolePrintf("orvel-data %s: '%s' is not a valid serialized file: %s (at offset %llu)\n", command,
+                      path, error.reason != nullptr ? error.reason : "unknown reason",
+                      static_cast<unsigned long long>(error.offset));
+    CloseSerializedFile(file);
+    return nullptr;
+}
+
+void CloseSerializedFile(SerializedAssetFile* file)
+{
+    if (file != nullptr)
+        file->Release();
+    DestroyAsyncReadManager();
+}
+
+void FormatWords(const unsigned int* words, char (&text)[33])
+{
+    std::snprintf(text, sizeof(text), "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+}
+
+std::string Printable(const char* text)
+{
+    std::string printable(text);
+    for (char& c : printable)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return printable;
+}

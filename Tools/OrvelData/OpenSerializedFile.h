@@ -1,0 +1,18 @@
+#pragma once
+
+class SerializedAssetFile;
+
+// Opens a serialized file for a subcommand, starting the read manager it
+// reads through. On failure prints "orvel-data <command>: '<path>' ..." with
+// the reason and file offset and answers null; otherwise the caller ends the
+// file with CloseSerializedFile.
+SerializedAssetFile* OpenSerializedFile(const char* command, const char* path);
+void CloseSerializedFile(SerializedAssetFile* file);
+
+#include <string>
+
+// Text from a file with control characters shown as '?', so it cannot drive the terminal.
+std::string Printable(const char* text);
+
+// Formats 16 bytes (four words) as 32 hexadecimal digits.
+void FormatWords(const unsigned int* words, char (&text)[33]);

@@ -1,0 +1,400 @@
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Appends values in one byte order; aligns relative to the first byte of the output.
+class ByteSink
+{
+public:
+    ByteSink(dynamic_array<uint8_t>& output, bool bigEndian) : m_Output(output), m_BigEndian(bigEndian) {}
+
+    template <typename T> void Put(T value)
+    {
+        if (m_BigEndian)
+            value = ByteSwapped(value);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        m_Output.insert(m_Output.end(), bytes, bytes + sizeof(T));
+    }
+    void PutWords(const uint32_t* words)
+    {
+        for (int i = 0; i < 4; ++i)
+            Put(words != nullptr ? words[i] : 0u);
+    }
+    void PutCString(const char* text) { m_Output.insert(m_Output.end(), text, text + std::strlen(text) + 1); }
+    void PutBytes(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        m_Output.insert(m_Output.end(), bytes, bytes + size);
+    }
+    void Align4()
+    {
+        while (m_Output.size() & 3)
+            m_Output.push_back(0);
+    }
+
+private:
+    dynamic_array<uint8_t>& m_Output;
+    bool m_BigEndian;
+};
+
+void PutBigEndianWord(uint8_t* destination, uint32_t value)
+{
+    destination[0] = static_cast<uint8_t>(value >> 24);
+    destination[1] = static_cast<uint8_t>(value >> 16);
+    destination[2] = static_cast<uint8_t>(value >> 8);
+    destination[3] = static_cast<uint8_t>(value);
+}
+
+// Stands in for a type given without a tree: one root node with empty names.
+TypeTree LoneRoot()
+{
+    TypeTree tree(kMemTypeTree);
+    tree.SetTypeName(tree.Root(), "");
+    tree.SetFieldName(tree.Root(), "");
+    return tree;
+}
+
+void EncodeLegacyNode(TypeTreeIterator it, uint32_t version, ByteSink& sink)
+{
+    const TypeTreeNode& node = it.GetNode();
+    sink.PutCString(it.TypeName());
+    sink.PutCString(it.Name());
+    sink.Put(node.m_ByteSize);
+    if (version == 2)
+        sink.Put(int32_t(0));
+    if (version != 3)
+        sink.Put(node.m_Index);
+    sink.Put(int32_t(node.m_IsArray));
+    sink.Put(int32_t(node.m_Version));
+    if (version != 3)
+        sink.Put(node.m_MetaFlag);
+    int32_t children = 0;
+    for (TypeTreeIterator child = it.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        ++children;
+    sink.Put(children);
+    for (TypeTreeIterator child = it.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        EncodeLegacyNode(child, version, sink);
+}
+} // namespace
+
+void EncodeTypeTree(const TypeTree& tree, uint32_t fileVersion, bool bigEndian,
+                    dynamic_array<uint8_t>& output)
+{
+    ByteSink sink(output, bigEndian);
+    if (fileVersion != kVersionBlobTypeTrees && fileVersion < 12)
+    {
+        EncodeLegacyNode(tree.Root(), fileVersion, sink);
+        return;
+    }
+    const auto& nodes = tree.GetNodes();
+    const auto& strings = tree.GetStringBuffer();
+    sink.Put(static_cast<uint32_t>(nodes.size()));
+    sink.Put(static_cast<uint32_t>(strings.size()));
+    for (const TypeTreeNode& node : nodes)
+    {
+        sink.Put(node.m_Version);
+        sink.Put(node.m_Level);
+        sink.Put(node.m_IsArray);
+        sink.Put(node.m_TypeStrOffset);
+        sink.Put(node.m_NameStrOffset);
+        sink.Put(node.m_ByteSize);
+        sink.Put(node.m_Index);
+        sink.Put(node.m_MetaFlag);
+    }
+    sink.PutBytes(strings.data(), strings.size());
+}
+
+uint64_t ReverseStoredBytes(TypeTreeIterator it, uint8_t* bytes, uint64_t size, uint64_t position)
+{
+    const TypeTreeNode& node = it.GetNode();
+    TypeTreeIterator child = it.FirstChild();
+    if (child.IsNull())
+    {
+        uint64_t width = node.m_ByteSize > 0 ? static_cast<uint64_t>(node.m_ByteSize) : 0;
+        if (position + width > size)
+            return size + 1;
+        if (width == 2 || width == 4 || width == 8)
+            std::reverse(bytes + position, bytes + position + width);
+        position += width;
+    }
+    else if (node.m_IsArray)
+    {
+        if (position + 4 > size)
+            return size + 1;
+        int32_t count;
+        std::memcpy(&count, bytes + position, 4);
+        std::reverse(bytes + position, bytes + position + 4);
+        position += 4;
+        TypeTreeIterator element = child.NextSibling();
+        for (int32_t i = 0; i < count && !element.IsNull() && position <= size; ++i)
+            position = ReverseStoredBytes(element, bytes, size, position);
+    }
+    else
+        for (; !child.IsNull() && position <= size; child = child.NextSibling())
+            position = ReverseStoredBytes(child, bytes, size, position);
+    if (node.m_MetaFlag & kAlignBytesFlag)
+        position = (position + 3) & ~uint64_t(3);
+    return position;
+}
+
+SerializedFileWriter::SerializedFileWriter(const SerializedFileWriteSettings& settings)
+    : m_Settings(settings), m_Types(kMemSerialization), m_Objects(kMemSerialization),
+      m_Externals(kMemSerialization), m_ScriptTypes(kMemSerialization)
+{
+}
+
+SerializedFileWriter::~SerializedFileWriter()
+{
+    for (Type& type : m_Types)
+        OrvelDelete(type.tree, kMemTypeTree);
+    for (StoredObject* object : m_Objects)
+        OrvelDelete(object, kMemSerialization);
+    for (External* external : m_Externals)
+        OrvelDelete(external, kMemSerialization);
+}
+
+void SerializedFileWriter::AddType(int32_t typeID, const TypeTree* tree, const uint32_t* typeHash,
+                                   const uint32_t* scriptID)
+{
+    Type type = {typeID, nullptr, {}, {}};
+    if (tree != nullptr)
+        type.tree = OrvelNew<TypeTree>(kMemTypeTree, *tree);
+    if (typeHash != nullptr)
+        std::copy(typeHash, typeHash + 4, type.typeHash);
+    if (scriptID != nullptr)
+        std::copy(scriptID, scriptID + 4, type.scriptID);
+    m_Types.push_back(type);
+}
+
+const SerializedFileWriter::Type* SerializedFileWriter::FindType(int32_t typeID) const
+{
+    for (const Type& type : m_Types)
+        if (type.typeID == typeID)
+            return &type;
+    return nullptr;
+}
+
+void SerializedFileWriter::AddObject(int64_t localID, int32_t typeID, int16_t classID, const uint8_t* bytes,
+                                     size_t size, int16_t scriptTypeIndex)
+{
+    StoredObject* object = OrvelNew<StoredObject>(kMemSerialization);
+    object->localID = localID;
+    object->typeID = typeID;
+    object->classID = classID;
+    object->scriptTypeIndex = scriptTypeIndex;
+    object->bytes.set_memory_label(kMemSerialization);
+    object->bytes.assign(bytes, bytes + size);
+    m_Objects.push_back(object);
+}
+
+void SerializedFileWriter::AddObject(int64_t localID, Object& object, int16_t scriptTypeIndex)
+{
+    const int32_t classID = object.GetClassID();
+    if (!HasType(classID))
+    {
+        TypeTree tree(kMemTypeTree);
+        GenerateObjectTypeTree(object, tree, 0);
+        AddType(classID, &tree);
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer(kReadWriteFromSerializedFile);
+    writer.GetCachedWriter().Start(&sink);
+    object.VirtualTransferWrite(writer);
+    writer.GetCachedWriter().End();
+    AddObject(localID, classID, static_cast<int16_t>(classID), bytes.data(), bytes.size(), scriptTypeIndex);
+}
+
+void SerializedFileWriter::AddScriptType(int32_t fileID, int64_t localID)
+{
+    m_ScriptTypes.push_back({fileID, localID});
+}
+
+void SerializedFileWriter::AddExternal(const char* pathName, const uint32_t* guid, int32_t type)
+{
+    External* external = OrvelNew<External>(kMemSerialization);
+    external->pathName = String(pathName);
+    for (int i = 0; i < 4; ++i)
+        external->guid[i] = guid != nullptr ? guid[i] : 0;
+    external->type = type;
+    m_Externals.push_back(external);
+}
+
+void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& metadata,
+                                         const dynamic_array<uint32_t>& starts,
+                                         const dynamic_array<const StoredObject*>& order) const
+{
+    const uint32_t version = m_Settings.version;
+    const bool trees = m_Settings.typeTrees;
+    ByteSink sink(metadata, m_Settings.bigEndian);
+    if (version >= kVersionEngineVersionString)
+        sink.PutCString(m_Settings.engineVersion);
+    if (version >= kVersionBuildTarget)
+        sink.Put(m_Settings.buildTarget);
+
+    if (version >= kVersionTypeTreesFlag)
+    {
+        sink.Put(uint8_t(trees ? 1 : 0));
+        sink.Put(static_cast<int32_t>(m_Types.size()));
+        for (const Type& type : m_Types)
+        {
+            sink.Put(type.typeID);
+            if (type.typeID < 0)
+                sink.PutWords(type.scriptID);
+            sink.PutWords(type.typeHash);
+            if (trees)
+                EncodeTypeTree(type.tree != nullptr ? *type.tree : LoneRoot(), version, m_Settings.bigEndian,
+                               metadata);
+        }
+    }
+    else
+    {
+        sink.Put(static_cast<int32_t>(trees ? m_Types.size() : 0));
+        for (size_t i = 0; trees && i < m_Types.size(); ++i)
+        {
+            sink.Put(m_Types[i].typeID);
+            EncodeTypeTree(m_Types[i].tree != nullptr ? *m_Types[i].tree : LoneRoot(), version,
+                           m_Settings.bigEndian, metadata);
+        }
+    }
+    if (version >= kVersionEngineVersionString && version < kVersionLargeLocalIDs)
+        sink.Put(int32_t(0));
+
+    sink.Put(static_cast<int32_t>(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const StoredObject& object = *order[i];
+        if (version >= kVersionLargeLocalIDs)
+        {
+            sink.Align4();
+            sink.Put(object.localID);
+        }
+        else
+            sink.Put(static_cast<int32_t>(object.localID));
+        sink.Put(starts[i]);
+        sink.Put(static_cast<uint32_t>(object.bytes.size()));
+        sink.Put(object.typeID);
+        sink.Put(object.classID);
+        sink.Put(version >= kVersionScriptTypeIndex ? object.scriptTypeIndex : int16_t(0));
+        if (version >= kVersionExtraObjectByte)
+            sink.Put(uint8_t(0));
+    }
+
+    if (version >= kVersionScriptTypeIndex)
+    {
+        sink.Put(static_cast<int32_t>(m_ScriptTypes.size()));
+        for (const ScriptType& script : m_ScriptTypes)
+        {
+            sink.Put(script.fileID);
+            if (version >= kVersionLargeLocalIDs)
+            {
+                sink.Align4();
+                sink.Put(script.localID);
+            }
+            else
+                sink.Put(static_cast<int32_t>(script.localID));
+        }
+    }
+
+    sink.Put(static_cast<int32_t>(m_Externals.size()));
+    for (const External* external : m_Externals)
+    {
+        if (version >= kVersionExternalExtraString)
+            sink.PutCString("");
+        if (version >= kVersionExternalGUID)
+        {
+            sink.PutWords(external->guid);
+            sink.Put(external->type);
+        }
+        sink.PutCString(external->pathName.c_str());
+    }
+    if (version >= kVersionExternalGUID)
+        sink.PutCString("");
+}
+
+bool SerializedFileWriter::Write(dynamic_array<uint8_t>& output) const
+{
+    const uint32_t version = m_Settings.version;
+    const bool headerOrder = version >= kVersionHeaderByteOrder;
+    dynamic_array<const StoredObject*> order(kMemTempAlloc);
+    order.assign(m_Objects.begin(), m_Objects.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const StoredObject* a, const StoredObject* b) { return a->localID < b->localID; });
+
+    // Object data: each object 8-aligned within the data area.
+    dynamic_array<uint8_t> data(kMemSerialization);
+    dynamic_array<uint32_t> starts(kMemTempAlloc);
+    const uint64_t dataBase = headerOrder ? 0 : kSerializedFileHeaderSize;
+    for (const StoredObject* object : order)
+    {
+        while (data.size() & 7)
+            data.push_back(0);
+        starts.push_back(static_cast<uint32_t>(dataBase + data.size()));
+        size_t at = data.size();
+        data.insert(data.end(), object->bytes.begin(), object->bytes.end());
+        if (m_Settings.bigEndian)
+        {
+            const Type* type = FindType(object->typeID);
+            if (type == nullptr || type->tree == nullptr ||
+                ReverseStoredBytes(type->tree->Root(), data.data() + at, object->bytes.size(), 0) >
+                    object->bytes.size())
+                return false;
+        }
+    }
+
+    dynamic_array<uint8_t> metadata(kMemSerialization);
+    if (!headerOrder)
+        metadata.push_back(m_Settings.bigEndian ? 1 : 0);
+    dynamic_array<uint8_t> proper(kMemSerialization);
+    WriteMetadata(proper, starts, order);
+    metadata.insert(metadata.end(), proper.begin(), proper.end());
+
+    uint8_t header[kSerializedFileHeaderSize] = {};
+    output.clear();
+    output.insert(output.end(), header, header + sizeof(header));
+    uint64_t dataOffset = 0;
+    if (headerOrder)
+    {
+        output.insert(output.end(), metadata.begin(), metadata.end());
+        while (output.size() & 15)
+            output.push_back(0);
+        dataOffset = output.size();
+        output.insert(output.end(), data.begin(), data.end());
+    }
+    else
+    {
+        output.insert(output.end(), data.begin(), data.end());
+        output.insert(output.end(), metadata.begin(), metadata.end());
+    }
+    PutBigEndianWord(output.data(), static_cast<uint32_t>(metadata.size()));
+    PutBigEndianWord(output.data() + 4, static_cast<uint32_t>(output.size()));
+    PutBigEndianWord(output.data() + 8, version);
+    if (headerOrder)
+    {
+        PutBigEndianWord(output.data() + 12, static_cast<uint32_t>(dataOffset));
+        output[16] = m_Settings.bigEndian ? 1 : 0;
+    }
+    return true;
+}
+
+bool SerializedFileWriter::WriteToPath(const char* path) const
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    if (!Write(bytes))
+        return false;
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
