@@ -159,7 +159,7 @@ void ScheduleFromCallback(Object* object, void* userData);
 struct Rescheduler
 {
     DelayedCallManager* calls;
-    static Tag inner{"inner"};
+    static inline Tag inner{"inner"};
 };
 
 void ScheduleFromCallback(Object* object, void* userData)
