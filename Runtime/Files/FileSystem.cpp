@@ -2,8 +2,11 @@
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/ArchiveFileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 
 #include <cstring>
 
@@ -17,13 +20,17 @@ Mutex s_CurrentDirectoryLock;
 } // namespace
 
 FileSystem::FileSystem()
-    : m_Local(OrvelNew<LocalFileSystemiPhone>(kMemFile)), m_Root(m_Local), m_Mounts(kMemFile)
+    : m_Local(OrvelNew<LocalFileSystemiPhone>(kMemFile)), m_Root(m_Local),
+      m_Memory(OrvelNew<MemoryFileSystem>(kMemFile, "mem:/")), m_Mounts(kMemFile)
 {
 }
 
 FileSystem::~FileSystem()
 {
+    OrvelDelete(m_Memory, kMemFile);
+    OrvelDelete(m_DataArchive, kMemFile);
     OrvelDelete(m_Local, kMemFile);
+    OrvelDelete(m_Chain, kMemFile);
 }
 
 FileSystemHandler* FileSystem::FindHandler(const char* path)
@@ -51,6 +58,50 @@ void FileSystem::Unmount(FileSystemHandler* handler)
         if (m_Mounts[i] != handler)
             m_Mounts[kept++] = m_Mounts[i];
     m_Mounts.resize(kept);
+}
+
+MemoryFileSystem* FileSystem::MountMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MountLock);
+    for (FileSystemHandler* handler : m_Mounts)
+        if (handler == m_Memory)
+            return m_Memory;
+    m_Mounts.push_back(m_Memory);
+    return m_Memory;
+}
+
+void FileSystem::MountDataArchive(const char* dataFolder, const char* archivePath)
+{
+    FileSystemEntry archive;
+    if (archivePath == nullptr || !archive.SetPathText(archivePath))
+        return;
+    FindHandler(archivePath)->Attach(archive);
+    if (!archive.Exists())
+        return;
+    if (m_DataArchive != nullptr)
+    {
+        ConsolePrintf("Player data archive is already mounted!\n");
+        return;
+    }
+    auto* archiveFiles = OrvelNew<ArchiveFileSystem>(kMemFile, dataFolder);
+    if (archiveFiles == nullptr || !archiveFiles->MountArchive(archivePath, nullptr))
+    {
+        ConsolePrintf("Failed to install Player data archive: %s!\n", archivePath);
+        OrvelDelete(archiveFiles, kMemFile);
+        return;
+    }
+    auto* chain = OrvelNew<HandlerChain>(kMemFile);
+    if (chain == nullptr)
+    {
+        OrvelDelete(archiveFiles, kMemFile);
+        return;
+    }
+    chain->Push(m_Local);
+    chain->Push(archiveFiles);
+    Mutex::AutoLock lock(m_MountLock);
+    m_DataArchive = archiveFiles;
+    m_Chain = chain;
+    m_Root = chain;
 }
 
 bool FileSystem::IsAbsolute(const char* path)

@@ -5,8 +5,11 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileTypes.h"
 
+class ArchiveFileSystem;
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemPosix;
+class MemoryFileSystem;
 
 // The process-wide file system: every path is bound to the newest mounted
 // handler that claims it, else to the root handler (the local file system).
@@ -25,6 +28,17 @@ public:
     void Mount(FileSystemHandler* handler);
     // Removes every occurrence, keeping the order of the others.
     void Unmount(FileSystemHandler* handler);
+
+    // The in-memory files under "mem:/", owned; mounted only on request
+    // (once however often asked), and unmounted again by the deletion that
+    // leaves nothing but its root.
+    MemoryFileSystem* MountMemoryFileSystem();
+    MemoryFileSystem* GetMemoryFileSystem() { return m_Memory; }
+    // Puts the archive in front of the local files: paths no mounted handler
+    // claims are looked up in it first. Done once; an absent archive changes
+    // nothing silently, a second or failed mount is reported on the console.
+    void MountDataArchive(const char* dataFolder, const char* archivePath);
+    ArchiveFileSystem* GetDataArchive() { return m_DataArchive; }
 
     // The path unchanged when a mounted handler calls it absolute, else the
     // local handler's absolute form.
@@ -48,6 +62,9 @@ public:
 private:
     LocalFileSystemPosix* m_Local;
     FileSystemHandler* m_Root;
+    MemoryFileSystem* m_Memory;
+    ArchiveFileSystem* m_DataArchive = nullptr;
+    HandlerChain* m_Chain = nullptr;
     dynamic_array<FileSystemHandler*> m_Mounts;
     Mutex m_MountLock;
 };

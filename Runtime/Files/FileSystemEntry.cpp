@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -149,7 +150,15 @@ uint64_t FileSystemEntry::GetFileLength()
 
 bool FileSystemEntry::Delete(bool recursive)
 {
-    return m_Handler != nullptr && m_Handler->Delete(*this, recursive);
+    if (m_Handler == nullptr)
+        return false;
+    bool deleted = m_Handler->Delete(*this, recursive);
+    // The memory file system stays mounted only while it holds something.
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem != nullptr && m_Handler == fileSystem->GetMemoryFileSystem() &&
+        fileSystem->GetMemoryFileSystem()->HasOnlyRoot())
+        fileSystem->Unmount(fileSystem->GetMemoryFileSystem());
+    return deleted;
 }
 
 bool FileSystemEntry::Lock(int32_t operation)

@@ -1,15 +1,79 @@
 #include "Runtime/Files/RingBufferMemoryFileData.h"
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+
 #include <algorithm>
 #include <cstring>
+#include <pthread.h>
 
 namespace
 {
-constexpr uint64_t kMaxBlocksAhead = 7;
-}
+// A writer this many blocks ahead of the reader waits (with flow control on).
+constexpr uint64_t kBlocksAhead = 7;
+} // namespace
+
+// The counting semaphore a waiting writer sleeps on. Reset drops pending
+// signals even while a writer waits, and the destructor can wait here for
+// every writer to leave the contents before they are freed.
+struct RingBufferMemoryFileData::WakeUp
+{
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+    uint32_t signals = 0;
+    uint32_t writersInside = 0;
+
+    ~WakeUp()
+    {
+        pthread_cond_destroy(&changed);
+        pthread_mutex_destroy(&mutex);
+    }
+    void Signal()
+    {
+        pthread_mutex_lock(&mutex);
+        ++signals;
+        pthread_cond_broadcast(&changed);
+        pthread_mutex_unlock(&mutex);
+    }
+    void Wait()
+    {
+        pthread_mutex_lock(&mutex);
+        while (signals == 0)
+            pthread_cond_wait(&changed, &mutex);
+        --signals;
+        pthread_mutex_unlock(&mutex);
+    }
+    void Reset()
+    {
+        pthread_mutex_lock(&mutex);
+        signals = 0;
+        pthread_mutex_unlock(&mutex);
+    }
+    void EnterWriter()
+    {
+        pthread_mutex_lock(&mutex);
+        ++writersInside;
+        pthread_mutex_unlock(&mutex);
+    }
+    void LeaveWriter()
+    {
+        pthread_mutex_lock(&mutex);
+        --writersInside;
+        pthread_cond_broadcast(&changed);
+        pthread_mutex_unlock(&mutex);
+    }
+    void WaitUntilNoWriter()
+    {
+        pthread_mutex_lock(&mutex);
+        while (writersInside != 0)
+            pthread_cond_wait(&changed, &mutex);
+        pthread_mutex_unlock(&mutex);
+    }
+};
 
 RingBufferMemoryFileData::RingBufferMemoryFileData(int32_t label, uint64_t blockSize)
-    : m_Label(label), m_Blocks(label), m_FreeBlocks(label), m_BlockSize(blockSize)
+    : m_Label(label), m_Blocks(label), m_FreeBlocks(label),
+      m_BlockSize(blockSize != 0 ? blockSize : MultiBlocksMemoryFileData::kDefaultBlockSize),
+      m_WakeUp(OrvelNew<WakeUp>(label))
 {
     m_Blocks.reserve(8);
     m_FreeBlocks.reserve(8);
@@ -17,23 +81,115 @@ RingBufferMemoryFileData::RingBufferMemoryFileData(int32_t label, uint64_t block
 
 RingBufferMemoryFileData::~RingBufferMemoryFileData()
 {
-    m_FlowControlOff = true;
-    m_Closing = true;
-    m_WakeUp.Signal();
+    {
+        Mutex::AutoLock lock(m_Lock);
+        m_FlowControlOff = true;
+        m_Closing = true;
+    }
+    if (m_WakeUp != nullptr)
+    {
+        m_WakeUp->Signal();
+        m_WakeUp->WaitUntilNoWriter();
+        OrvelDelete(m_WakeUp, m_Label);
+    }
     for (uint8_t* block : m_Blocks)
-        ORVEL_FREE(m_Label, block);
+        FreeWithLabel(block, m_Label);
     for (uint8_t* block : m_FreeBlocks)
-        ORVEL_FREE(m_Label, block);
+        FreeWithLabel(block, m_Label);
 }
 
-bool RingBufferMemoryFileData::LockData(void*& data)
+bool RingBufferMemoryFileData::LockData(void*& outPointer)
 {
-    data = nullptr;
+    outPointer = nullptr;
     return false;
 }
 
 void RingBufferMemoryFileData::UnlockData(void*)
 {
+}
+
+uint8_t* RingBufferMemoryFileData::GetWritePointer(uint64_t offset, uint64_t* inOutLength)
+{
+    Mutex::AutoLock lock(m_Lock);
+    // Checked again after every wake-up: signals left over from releases the
+    // writer did not wait for must not let it run further ahead.
+    while (!m_FlowControlOff && !m_Closing && m_Written > kBlocksAhead * m_BlockSize && m_WakeUp != nullptr)
+    {
+        m_Lock.Unlock();
+        m_WakeUp->Wait();
+        m_Lock.Lock();
+    }
+    if (m_Closing || offset < m_BaseOffset)
+        return nullptr;
+    uint64_t relative = offset - m_BaseOffset;
+    *inOutLength = std::min(*inOutLength, m_BlockSize - relative % m_BlockSize);
+    size_t index = static_cast<size_t>(relative / m_BlockSize);
+    if (index >= m_Blocks.size())
+    {
+        uint8_t* block = nullptr;
+        if (!m_FreeBlocks.empty())
+        {
+            block = m_FreeBlocks.back();
+            m_FreeBlocks.pop_back();
+        }
+        else
+            block = static_cast<uint8_t*>(ORVEL_MALLOC(m_Label, static_cast<size_t>(m_BlockSize)));
+        if (block == nullptr)
+            return nullptr;
+        m_Blocks.push_back(block);
+    }
+    return m_Blocks[index] + relative % m_BlockSize;
+}
+
+uint64_t RingBufferMemoryFileData::Write(uint64_t, uint64_t size, const void* buffer)
+{
+    if (m_WakeUp == nullptr)
+        return 0;
+    m_WakeUp->EnterWriter();
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    uint64_t done = 0;
+    while (done < size)
+    {
+        uint64_t offset;
+        {
+            Mutex::AutoLock lock(m_Lock);
+            offset = m_BaseOffset + m_Written;
+        }
+        uint64_t chunk = size - done;
+        uint8_t* target = GetWritePointer(offset, &chunk);
+        if (target == nullptr || chunk == 0)
+            break;
+        // The block at the end is the writer's alone: the reader sees the
+        // bytes only once they are counted below.
+        std::memcpy(target, in + done, static_cast<size_t>(chunk));
+        Mutex::AutoLock lock(m_Lock);
+        m_Written += chunk;
+        done += chunk;
+    }
+    m_WakeUp->LeaveWriter();
+    return done;
+}
+
+uint64_t RingBufferMemoryFileData::Read(uint64_t position, uint64_t size, void* buffer)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    Mutex::AutoLock lock(m_Lock);
+    if (position < m_BaseOffset || size == 0)
+        return 0;
+    uint64_t done = 0;
+    uint64_t end = m_BaseOffset + m_Written;
+    while (done < size && position + done < end)
+    {
+        uint64_t relative = position + done - m_BaseOffset;
+        size_t index = static_cast<size_t>(relative / m_BlockSize);
+        if (index >= m_Blocks.size())
+            break;
+        uint64_t inner = relative % m_BlockSize;
+        uint64_t chunk = std::min({size - done, m_BlockSize - inner, end - (position + done)});
+        std::memcpy(out + done, m_Blocks[index] + inner, static_cast<size_t>(chunk));
+        done += chunk;
+    }
+    return done;
 }
 
 void RingBufferMemoryFileData::SetSize(uint64_t)
@@ -46,113 +202,48 @@ uint64_t RingBufferMemoryFileData::GetSize()
     return m_BaseOffset + m_Written;
 }
 
-uint8_t* RingBufferMemoryFileData::GetWritePointer(uint64_t offset, uint64_t& length)
+uint64_t RingBufferMemoryFileData::GetBaseOffset()
 {
-    m_Lock.Lock();
-    while (!m_FlowControlOff && m_Written > kMaxBlocksAhead * m_BlockSize)
-    {
-        m_Lock.Unlock();
-        if (!m_FlowControlOff)
-            m_WakeUp.WaitForSignal();
-        m_Lock.Lock();
-    }
-    uint8_t* pointer = nullptr;
-    if (offset >= m_BaseOffset)
-    {
-        uint64_t relative = offset - m_BaseOffset;
-        length = std::min(length, m_BlockSize - relative % m_BlockSize);
-        uint64_t index = relative / m_BlockSize;
-        while (index >= m_Blocks.size())
-        {
-            uint8_t* block = nullptr;
-            if (!m_FreeBlocks.empty())
-            {
-                block = m_FreeBlocks.back();
-                m_FreeBlocks.pop_back();
-            }
-            else
-                block = static_cast<uint8_t*>(ORVEL_MALLOC(m_Label, m_BlockSize));
-            if (block == nullptr)
-                break;
-            m_Blocks.push_back(block);
-        }
-        if (index < m_Blocks.size())
-            pointer = m_Blocks[index] + relative % m_BlockSize;
-    }
-    m_Lock.Unlock();
-    return pointer;
-}
-
-uint64_t RingBufferMemoryFileData::Write(uint64_t, uint64_t size, const void* buffer)
-{
-    uint64_t done = 0;
-    while (done < size)
-    {
-        uint64_t offset;
-        {
-            Mutex::AutoLock lock(m_Lock);
-            offset = m_BaseOffset + m_Written;
-        }
-        uint64_t chunk = size - done;
-        uint8_t* pointer = GetWritePointer(offset, chunk);
-        if (pointer == nullptr || chunk == 0)
-            break;
-        std::memcpy(pointer, static_cast<const uint8_t*>(buffer) + done, chunk);
-        Mutex::AutoLock lock(m_Lock);
-        m_Written += chunk;
-        done += chunk;
-    }
-    return done;
-}
-
-uint64_t RingBufferMemoryFileData::Read(uint64_t position, uint64_t size, void* buffer)
-{
-    uint64_t done = 0;
-    while (done < size)
-    {
-        Mutex::AutoLock lock(m_Lock);
-        uint64_t at = position + done;
-        if (at < m_BaseOffset || at >= m_BaseOffset + m_Written)
-            break;
-        uint64_t relative = at - m_BaseOffset;
-        uint64_t index = relative / m_BlockSize;
-        if (index >= m_Blocks.size())
-            break;
-        uint64_t inner = relative % m_BlockSize;
-        uint64_t chunk = std::min({size - done, m_BlockSize - inner, m_Written - relative});
-        std::memcpy(static_cast<uint8_t*>(buffer) + done, m_Blocks[index] + inner, chunk);
-        done += chunk;
-    }
-    return done;
+    Mutex::AutoLock lock(m_Lock);
+    return m_BaseOffset;
 }
 
 void RingBufferMemoryFileData::ReleaseBefore(uint64_t offset)
 {
     bool moved = false;
+    bool flowControlOn;
     {
         Mutex::AutoLock lock(m_Lock);
+        offset = std::min(offset, m_BaseOffset + m_Written);
         while (!m_Blocks.empty() && m_BaseOffset + m_BlockSize < offset)
         {
-            m_FreeBlocks.push_back(m_Blocks[0]);
+            m_FreeBlocks.push_back(m_Blocks.front());
             m_Blocks.erase(m_Blocks.begin());
             m_BaseOffset += m_BlockSize;
-            m_Written -= std::min(m_Written, m_BlockSize);
+            m_Written -= m_BlockSize;
             moved = true;
         }
+        flowControlOn = !m_FlowControlOff;
     }
-    if (moved && !m_FlowControlOff)
-        m_WakeUp.Signal();
+    if (moved && flowControlOn && m_WakeUp != nullptr)
+        m_WakeUp->Signal();
 }
 
 void RingBufferMemoryFileData::SetFlowControl(bool enabled)
 {
+    if (m_WakeUp == nullptr)
+        return;
     if (!enabled)
     {
-        m_FlowControlOff = true;
-        m_WakeUp.Signal();
+        {
+            Mutex::AutoLock lock(m_Lock);
+            m_FlowControlOff = true;
+        }
+        m_WakeUp->Signal();
         return;
     }
-    m_WakeUp.Reset();
+    m_WakeUp->Reset();
+    Mutex::AutoLock lock(m_Lock);
     if (!m_Closing)
         m_FlowControlOff = false;
 }

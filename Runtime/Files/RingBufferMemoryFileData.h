@@ -1,39 +1,44 @@
 #pragma once
 
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Files/MemoryFileData.h"
 
-#include <atomic>
+#include <cstdint>
 
-// Contents streamed from one writer thread to one reader thread through a
-// ring of fixed-size blocks. Writes append; the reader releases what it has
-// used with ReleaseBefore, and released blocks are reused. With flow control
-// on, a writer more than 7 blocks ahead waits until the reader releases a
-// block or flow control is switched off.
+// Contents streamed from one writer thread to one reader thread. Writes
+// always append; the reader frees what it has consumed with ReleaseBefore,
+// and released blocks are reused. With flow control on, a writer more than
+// 7 blocks ahead of the reader waits until the reader releases a block,
+// flow control is switched off, or the contents are destroyed (a waiting
+// writer is let go and the destructor waits for it to leave).
 class RingBufferMemoryFileData : public MemoryFileData
 {
 public:
     RingBufferMemoryFileData(int32_t label, uint64_t blockSize);
     ~RingBufferMemoryFileData() override;
 
-    bool LockData(void*& data) override;
-    void UnlockData(void* data) override;
-    // Nothing before the released part or beyond what was written.
+    // No contiguous view: false.
+    bool LockData(void*& outPointer) override;
+    void UnlockData(void* pointer) override;
+    // Nothing before the released offset or past what was written.
     uint64_t Read(uint64_t position, uint64_t size, void* buffer) override;
-    // Appends at the end, whatever the position.
+    // Appends at the current end whatever the position; returns the count.
     uint64_t Write(uint64_t position, uint64_t size, const void* buffer) override;
     void SetSize(uint64_t size) override;
-    // Stream offset of the end of what was written.
+    // Stream offset of the end of the written data.
     uint64_t GetSize() override;
 
-    // Drops whole blocks that end before the offset.
-    void ReleaseBefore(uint64_t offset);
     void SetFlowControl(bool enabled);
+    // Frees the blocks that end before the offset; a block ending exactly at
+    // it is kept.
+    void ReleaseBefore(uint64_t offset);
+
+    // Stream offset of the first byte still held.
+    uint64_t GetBaseOffset();
 
 private:
-    uint8_t* GetWritePointer(uint64_t offset, uint64_t& length);
+    struct WakeUp;
+
+    uint8_t* GetWritePointer(uint64_t offset, uint64_t* inOutLength);
 
     int32_t m_Label;
     uint64_t m_BaseOffset = 0;
@@ -42,7 +47,7 @@ private:
     uint64_t m_Written = 0;
     uint64_t m_BlockSize;
     Mutex m_Lock;
-    std::atomic<bool> m_Closing{false};
-    std::atomic<bool> m_FlowControlOff{true};
-    Semaphore m_WakeUp;
+    bool m_Closing = false;
+    bool m_FlowControlOff = true;
+    WakeUp* m_WakeUp;
 };

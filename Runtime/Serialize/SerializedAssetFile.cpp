@@ -302,7 +302,6 @@ bool SerializedAssetFile::ReadObjectTable(SerializedFileMetadataCursor& cursor)
         ObjectTableEntry entry;
         entry.scriptTypeIndex = -1;
         entry.extraByte = 0;
-        const uint64_t entryOffset = cursor.GetFileOffset();
         if (!cursor.Read(byteStart, "object entry passes the metadata end") ||
             !cursor.Read(entry.byteSize, "object entry passes the metadata end") ||
             !cursor.Read(entry.typeID, "object entry passes the metadata end") ||
@@ -317,7 +316,7 @@ bool SerializedAssetFile::ReadObjectTable(SerializedFileMetadataCursor& cursor)
         const uint64_t start = m_Layout.dataOffset + byteStart;
         const uint64_t end = start + entry.byteSize;
         if (end > kMaximumObjectEnd)
-            return cursor.Fail("object passes 4 GB"), m_OpenError.offset = entryOffset, false;
+            return cursor.Fail("object passes 4 GB");
         if (end > m_Layout.objectLimit)
         {
             cursor.Fail(m_Layout.version >= kVersionHeaderByteOrder ? "object passes the file size"
@@ -390,9 +389,15 @@ bool SerializedAssetFile::CheckObjectTypes()
     for (const auto& [localID, entry] : m_Objects)
     {
         if (!m_Types.empty() && FindType(entry.typeID) == nullptr)
-            return Invalid("an object names a type that the type list lacks", 0), false;
+        {
+            Invalid("an object names a type that the type list lacks", 0);
+            return false;
+        }
         if (entry.scriptTypeIndex < -1 || entry.scriptTypeIndex >= static_cast<int32_t>(m_ScriptTypes.size()))
-            return Invalid("an object's script-type index is outside the script-type list", 0), false;
+        {
+            Invalid("an object's script-type index is outside the script-type list", 0);
+            return false;
+        }
     }
     return true;
 }
@@ -456,7 +461,10 @@ bool SerializedAssetFile::ExtractScriptReferences()
                                                 m_ScriptTypes[index].localID != script.localID))
             ++index;
         if (index == m_ScriptTypes.size() && m_ScriptTypes.push_back(script) == nullptr)
-            return Invalid("out of memory for the script types", 0), false;
+        {
+            Invalid("out of memory for the script types", 0);
+            return false;
+        }
         entry.scriptTypeIndex = static_cast<int16_t>(index);
     }
     return true;
@@ -522,9 +530,19 @@ const SerializedTypeEntry* SerializedAssetFile::FindType(int32_t typeID) const
 
 const ObjectTableEntry* SerializedAssetFile::FindObject(int64_t localID) const
 {
+    // Objects are mostly asked for in table order: try the one after the last found first.
+    size_t next = m_LastFoundObject + 1;
+    if (next < m_Objects.size() && m_Objects[next].first == localID)
+    {
+        m_LastFoundObject = next;
+        return &m_Objects[next].second;
+    }
     auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
                                [](const auto& object, int64_t id) { return object.first < id; });
-    return it != m_Objects.end() && it->first == localID ? &it->second : nullptr;
+    if (it == m_Objects.end() || it->first != localID)
+        return nullptr;
+    m_LastFoundObject = static_cast<size_t>(it - m_Objects.begin());
+    return &it->second;
 }
 
 bool SerializedAssetFile::ResizeExternals(size_t count)

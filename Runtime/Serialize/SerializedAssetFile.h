@@ -151,6 +151,7 @@ private:
     int64_t m_BaseOffset = 0;
     uint64_t m_BytesAvailable = 0;
     dynamic_array<std::pair<int64_t, ObjectTableEntry>> m_Objects; // file order
+    mutable size_t m_LastFoundObject = SIZE_MAX;                   // where the last lookup ended
     bool m_ByteSwapped = false;
     bool m_LoadedAsExternalStream = false;
     uint32_t m_Options = 0;
