@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/SceneManager/SceneRecord.h"
+#include "Runtime/Serialize/IDCollectorFunctor.h"
+
+#include <cstdint>
+
+class LoadSceneOperation;
+
+// The scenes that are loaded or being loaded, the active one, the scenes
+// whose objects are being integrated and the game objects that survive a
+// single-scene load. Creates scene loads (they run on the preload thread)
+// and installs a loaded scene's level managers. Main thread only.
+class RuntimeSceneManager
+{
+public:
+    enum LoadMode : int32_t
+    {
+        kLoadSingle = 0,
+        kLoadAdditive = 1,
+        kLoadFirstScene = 2,
+    };
+
+    RuntimeSceneManager();
+    virtual ~RuntimeSceneManager();
+    RuntimeSceneManager(const RuntimeSceneManager&) = delete;
+    RuntimeSceneManager& operator=(const RuntimeSceneManager&) = delete;
+
+    virtual SceneRecord* GetSceneByHandle(int32_t handle) const;
+    // Moves the source's roots to the destination, then unloads the source.
+    virtual bool MergeScenes(SceneRecord& source, SceneRecord& destination);
+
+    // Creates the scene record (returned through scene) and queues its load; the caller owns one
+    // reference to the operation. Single loads also queue an unload of unused assets behind it.
+    LoadSceneOperation* LoadSceneAsync(const char* scenePath, const char* fileToLoad,
+                                       const char* sharedAssets, int32_t buildIndex, int32_t loadMode,
+                                       bool mustCompleteNextFrame, SceneRecord*& scene);
+    // As LoadSceneAsync, then waits until every queued operation has completed.
+    SceneRecord* LoadScene(const char* scenePath, const char* fileToLoad, const char* sharedAssets,
+                           int32_t buildIndex, int32_t loadMode);
+    // An untitled, loaded, active scene with fresh level managers.
+    SceneRecord* CreateDefaultScene();
+
+    // The active scene; while none is active, the scene being integrated; else null.
+    SceneRecord* GetActiveScene() const;
+    // False unless the scene is loaded and not already active.
+    bool SetActiveScene(SceneRecord* scene);
+    bool UnloadScene(SceneRecord& scene);
+    // Drops every scene that is not loading; no scene is active afterwards.
+    void UnloadAllScenes();
+
+    void BeginSceneIntegration(SceneRecord& scene);
+    void EndSceneIntegration();
+
+    // Every object reachable from the don't-destroy-on-load game objects; destroyed ones leave the list.
+    void CollectDontDestroyOnLoadObjects(InstanceIDSet& output);
+    // Adds a game object's instance ID to the don't-destroy-on-load list and takes its root out of its scene.
+    void AddDontDestroyOnLoad(int32_t gameObjectID, SceneRootNode& root);
+    void ClearDontDestroyOnLoad() { m_DontDestroyOnLoad.clear(); }
+    const dynamic_array<int32_t>& GetDontDestroyOnLoadList() const { return m_DontDestroyOnLoad; }
+
+    size_t GetSceneCount() const { return m_Scenes.size(); }
+    SceneRecord* GetSceneAt(size_t index) const { return m_Scenes[index]; }
+
+private:
+    void DestroyRecord(SceneRecord* scene);
+    bool Contains(const SceneRecord* scene) const;
+
+    dynamic_array<SceneRecord*> m_Scenes{kMemDynamicArray};
+    SceneRecord* m_ActiveScene = nullptr;
+    dynamic_array<SceneRecord*> m_IntegrationStack{kMemDynamicArray};
+    dynamic_array<int32_t> m_DontDestroyOnLoad{kMemDynamicArray};
+};
+
+RuntimeSceneManager& GetRuntimeSceneManager();
+// Start-up and clean-up of the one manager (registered with the initialise-and-clean-up table).
+void CreateRuntimeSceneManager();
+void DestroyRuntimeSceneManager();
+
+// How a scene's root game object is destroyed when its scene is unloaded; the scene graph installs it.
+// Without one, the root only leaves the list.
+using DestroySceneRootFunction = void (*)(SceneRootNode& root);
+void SetDestroySceneRootFunction(DestroySceneRootFunction function);
