@@ -61,7 +61,7 @@ void LoadSceneOperation::AwakeSceneObjects()
 
 void LoadSceneOperation::ActivateSingle()
 {
-    InstanceIDSet surviving;
+    SceneObjectIDSet surviving;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(surviving);
     dynamic_array<Object*> marked(kMemTempAlloc);
     for (int32_t instanceID : surviving)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "Runtime/BaseClasses/LabelledAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/SceneManager/SceneRecord.h"
-#include "Runtime/Serialize/IDCollectorFunctor.h"
 
 #include <cstdint>
+#include <functional>
+#include <set>
 
 class LoadSceneOperation;
+
+// The set the reference collector fills (spelled out: two headers of the serialization layer give
+// different sets this alias name).
+using SceneObjectIDSet = std::set<int32_t, std::less<int32_t>, LabelledAllocator<int32_t, kMemSTL>>;
 
 // The scenes that are loaded or being loaded, the active one, the scenes
 // whose objects are being integrated and the game objects that survive a
@@ -54,7 +60,7 @@ public:
     void EndSceneIntegration();
 
     // Every object reachable from the don't-destroy-on-load game objects; destroyed ones leave the list.
-    void CollectDontDestroyOnLoadObjects(InstanceIDSet& output);
+    void CollectDontDestroyOnLoadObjects(SceneObjectIDSet& output);
     // Adds a game object's instance ID to the don't-destroy-on-load list and takes its root out of its scene.
     void AddDontDestroyOnLoad(int32_t gameObjectID, SceneRootNode& root);
     void ClearDontDestroyOnLoad() { m_DontDestroyOnLoad.clear(); }
