@@ -76,9 +76,8 @@ void LoadSceneOperation::Perform()
         }
         manager.Unlock();
     }
-    const String loadError = manager.GetLoadError(m_Path.c_str());
-    if (!loadError.empty())
-        ORVEL_LOG_ERROR(loadError.c_str());
+    // A scene file that does not open was reported by the persistent manager with its path; the scene
+    // still activates with whatever loaded.
 
     LoadProgress progress;
     PrepareProgress(progress);

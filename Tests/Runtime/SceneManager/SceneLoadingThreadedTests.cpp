@@ -7,6 +7,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Tools/OrvelData/OrvelDataCommand.h"
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +76,15 @@ std::vector<int32_t> s_Collections;
 void RecordCollection(int32_t mode)
 {
     s_Collections.push_back(mode);
+}
+
+std::string* s_CommandOutput = nullptr;
+int CaptureCommandOutput(int32_t, const char* format, va_list arguments)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    *s_CommandOutput += text;
+    return 0;
 }
 
 std::vector<std::pair<SceneRecord*, SceneRecord*>> s_ActiveChanges;
@@ -399,6 +409,30 @@ TEST_F(SceneLoadingThreaded, RootListsKeepOrderAndMergeMovesThemAll)
     EXPECT_EQ(scenes.GetSceneCount(), 0u);
     EXPECT_FALSE(roots[0].IsInRootList());
     EXPECT_EQ(scenes.GetActiveScene(), nullptr);
+}
+
+TEST_F(SceneLoadingThreaded, DataToolLoadsAGeneratedSceneAndListsItsObjects)
+{
+    WriteSharedAssets();
+    WriteScene("level0", false);
+    std::string output;
+    s_CommandOutput = &output;
+    SetConsolePrintHook(&CaptureCommandOutput);
+    std::string folder = m_Folder;
+    char* argv[] = {folder.data()};
+    const int result = kSceneCommand.run(1, argv);
+    std::string missing = "nothere";
+    char* missingArgv[] = {folder.data(), missing.data()};
+    const int missingResult = kSceneCommand.run(2, missingArgv);
+    SetConsolePrintHook(nullptr);
+    s_CommandOutput = nullptr;
+
+    EXPECT_EQ(result, 0);
+    for (const char* expected : {"Scene \"level0\"", "loaded, ", "SceneTestObject", "\"level0/4\"",
+                                 "\"shared2\"", "PreloadData", "slot 24 RenderSettings"})
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    EXPECT_EQ(missingResult, 1);
+    EXPECT_NE(output.find("no scene file 'nothere'"), std::string::npos) << output;
 }
 
 TEST(SceneRecord, NameIsTheLastPathComponentWithoutExtension)
