@@ -186,8 +186,8 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
 
 void PreloadManager::StopThread()
 {
+    // The quit flag is a sequentially consistent store, seen by the thread before the wake-up below.
     m_Thread.SignalQuit();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_NewWork.Signal();
     for (;;)
     {

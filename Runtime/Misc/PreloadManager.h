@@ -40,12 +40,8 @@ public:
         kDone = 2,
     };
     int32_t GetState() const { return m_State.load(std::memory_order_acquire); }
-    // Written after a full barrier so that everything done before is visible with the state.
-    void SetState(int32_t state)
-    {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_State.store(state, std::memory_order_release);
-    }
+    // A sequentially consistent store: everything done before is visible to whoever reads the state.
+    void SetState(int32_t state) { m_State.store(state, std::memory_order_seq_cst); }
 
 protected:
     void SetProgress(float progress) { m_Progress.store(progress, std::memory_order_relaxed); }
