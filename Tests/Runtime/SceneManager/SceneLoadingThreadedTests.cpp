@@ -204,8 +204,8 @@ TEST_F(SceneLoadingThreaded, SingleLoadWaitsForActivationThenInstallsItsManagers
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     SceneRecord* defaultScene = scenes.CreateDefaultScene();
     ASSERT_EQ(scenes.GetActiveScene(), defaultScene);
-    Object* defaultRender = GetManagerTable().GetManager(kRenderSettingsSlot);
-    ASSERT_NE(defaultRender, nullptr);
+    ASSERT_NE(GetManagerTable().GetManager(kRenderSettingsSlot), nullptr);
+    const int32_t defaultRenderID = GetManagerTable().GetManager(kRenderSettingsSlot)->GetInstanceID();
 
     SceneRecord* scene = nullptr;
     LoadSceneOperation* operation = scenes.LoadSceneAsync("Assets/Scenes/level0.scene", "level0",
@@ -234,7 +234,7 @@ TEST_F(SceneLoadingThreaded, SingleLoadWaitsForActivationThenInstallsItsManagers
     EXPECT_EQ(scenes.GetSceneAt(0), scene);
     EXPECT_EQ(scenes.GetActiveScene(), scene);
     EXPECT_EQ(scene->GetLoadState(), SceneRecord::kLoaded);
-    EXPECT_EQ(Find(defaultRender->GetInstanceID()), nullptr);
+    EXPECT_EQ(Find(defaultRenderID), nullptr);
 
     // The first render settings of the file stays, the second is reported; lightmap settings are made.
     Object* render = GetManagerTable().GetManager(kRenderSettingsSlot);
@@ -288,6 +288,7 @@ TEST_F(SceneLoadingThreaded, AdditiveLoadKeepsTheActiveSceneAndItsManagersAndQue
     ASSERT_EQ(scenes.GetActiveScene(), first);
     ASSERT_EQ(s_Collections, std::vector<int32_t>{1});
     Object* render = GetManagerTable().GetManager(kRenderSettingsSlot);
+    const int32_t renderID = render->GetInstanceID();
     s_ActiveChanges.clear();
 
     SceneRecord* second = nullptr;
@@ -319,7 +320,7 @@ TEST_F(SceneLoadingThreaded, AdditiveLoadKeepsTheActiveSceneAndItsManagersAndQue
     ASSERT_EQ(s_ActiveChanges.size(), 1u);
     EXPECT_EQ(s_ActiveChanges[0].first, first);
     EXPECT_EQ(s_ActiveChanges[0].second, second);
-    EXPECT_EQ(Find(render->GetInstanceID()), nullptr);
+    EXPECT_EQ(Find(renderID), nullptr);
     EXPECT_EQ(GetManagerTable().GetManager(kRenderSettingsSlot)->GetInstanceID(),
               second->GetLevelManagerID(1));
 }
