@@ -73,8 +73,9 @@ public:
     SerializedAssetFile& operator=(const SerializedAssetFile&) = delete;
 
     // Opens the file at absolutePath, read in blocks through the asynchronous
-    // read manager, which must be running. size -1: the file's length. Answers 0 opened, 1 too new, -1
-    // invalid (see GetOpenError). Takes ownership of the resource images whatever the result.
+    // read manager, which must be running. size -1: the file's length.
+    // Answers 0 opened, 1 too new, -1 invalid (see GetOpenError). Takes
+    // ownership of the resource images whatever the result.
     int32_t InitializeRead(const char* absolutePath, const SerializedFileResources& resources,
                            uint64_t blockSize, int32_t blockCount, uint32_t options, int64_t baseOffset,
                            int64_t size);
@@ -83,7 +84,7 @@ public:
 
     // Reads the object's stored data into object with the native, byte-swapped
     // or tolerant pass. mode 1: on the loading thread. An unknown ID leaves the
-    // object untouched, storedTree null and didTolerantRead false.
+    // object and storedTree untouched and didTolerantRead false.
     void ReadObject(int64_t localID, int32_t mode, bool persistent, const TypeTree** storedTree,
                     bool* didTolerantRead, Object& object);
 

@@ -59,17 +59,6 @@ protected:
     // Statistics updates by the one thread that writes them (readers elsewhere).
     void AddStatsOwner(int64_t used, int64_t reserved, int64_t overhead, int32_t count);
     void RaisePeakShared(uint64_t used);
-    // The owner-thread update of used bytes and count alone.
-    void AddUsedOwner(int64_t used, int32_t count)
-    {
-        uint64_t now = m_UsedBytes.load(std::memory_order_relaxed) + uint64_t(used);
-        m_UsedBytes.store(now, std::memory_order_relaxed);
-        m_AllocationCount.store(m_AllocationCount.load(std::memory_order_relaxed) + uint32_t(count),
-                                std::memory_order_relaxed);
-        if (now > m_PeakUsedBytes.load(std::memory_order_relaxed))
-            m_PeakUsedBytes.store(now, std::memory_order_relaxed);
-    }
-
     std::atomic<uint32_t> m_AllocationCount{0};
     std::atomic<uint64_t> m_UsedBytes{0};
     std::atomic<uint64_t> m_ReservedBytes{0};

@@ -17,9 +17,11 @@ inline uint64_t MakeBlockTag(const void* allocator)
 // header is read only in pages where the allocator has placed headers.
 inline bool IsTaggedBlock(const void* p, const HeapPageMap& pages, uint64_t tag)
 {
+    // A pointer below 16 gives a header address that wraps around past every
+    // page the map can hold.
     uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    if ((address & 15) != 0 || address < AllocationHeader::kHeaderSize)
+    if ((address & 15) != 0)
         return false;
-    const char* header = static_cast<const char*>(p) - AllocationHeader::kHeaderSize;
-    return pages.Contains(header) && AllocationHeader::GetTag(p) == tag;
+    return pages.Contains(reinterpret_cast<const void*>(address - AllocationHeader::kHeaderSize)) &&
+           AllocationHeader::GetTag(p) == tag;
 }

@@ -8,7 +8,7 @@ HeapPageMap::~HeapPageMap()
         LowLevelAllocator::Free(slot.load(std::memory_order_relaxed));
 }
 
-bool HeapPageMap::Mark(const void* p)
+bool HeapPageMap::MarkNew(const void* p)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(p);
     if (address >= kAddressLimit)

@@ -18,7 +18,8 @@ public:
     HeapPageMap& operator=(const HeapPageMap&) = delete;
 
     // False when the page cannot be recorded (above 48 bits, or no memory).
-    bool Mark(const void* p);
+    // Inline for the common case of a page marked before.
+    bool Mark(const void* p) { return Contains(p) || MarkNew(p); }
     bool Contains(const void* p) const
     {
         uintptr_t address = reinterpret_cast<uintptr_t>(p);
@@ -33,6 +34,8 @@ public:
     uint64_t GetNodeBytes() const { return m_NodeBytes.load(std::memory_order_relaxed); }
 
 private:
+    bool MarkNew(const void* p);
+
     static constexpr uintptr_t kAddressLimit = uintptr_t(1) << 48;
     static constexpr int kPageShift = 12;
     static constexpr int kSpanShift = 34;

@@ -29,6 +29,8 @@ constexpr int32_t kJobBlockSize = 262144;
 constexpr int32_t kJobMaxBlocks = 64;
 constexpr size_t kOutOfMemoryTextCapacity = 30720;
 constexpr size_t kOverflowMargin = 65536;
+// Requests below it cannot overflow the size computations of any allocator.
+constexpr size_t kFastRequestLimit = size_t(1) << 40;
 
 constexpr size_t ArenaSlot(size_t bytes)
 {
@@ -161,8 +163,14 @@ void MemoryManager::CreateAllocators()
     for (int32_t label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_Labels[label] = profiler;
 
+    for (int32_t label = kMemTempOverflow + 1; label < kMemLabelCount; ++label)
+        if (label != kMemNewDelete)
+            m_LabelHeaps[label] = static_cast<DefaultAllocator*>(m_Labels[label]);
+
     m_Created = 1;
     m_Active = 1;
+    if (this == g_Manager)
+        m_ThreadTemp->ServeInlinedPaths(true);
 }
 
 BaseAllocator* MemoryManager::GetAllocator(int32_t label) const
@@ -276,7 +284,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, int32_
     return MoveBlock(ptr, owner, size, alignment, label, options, file, line);
 }
 
-void MemoryManager::Deallocate(void* ptr, int32_t label)
+// Kept out of DeallocateMemory so that its common path saves no registers.
+[[gnu::noinline]] void MemoryManager::Deallocate(void* ptr, int32_t label)
 {
     if (ptr == nullptr)
         return;
@@ -373,6 +382,7 @@ void MemoryManager::DetachThread()
         return;
     m_ThreadTemp = nullptr;
     m_Active = 0;
+    std::fill(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), nullptr);
     std::fill(std::begin(m_Labels), std::end(m_Labels), m_Fallback);
     // The allocators are retired rather than destroyed: blocks they handed
     // out are still freed through them after shutdown (static destructors
@@ -434,7 +444,8 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, int32_t lab
     Deallocate(text, kMemTempAlloc);
 }
 
-MemoryManager& GetMemoryManager()
+// Out of line: the fast paths above call it only on their rare full path.
+[[gnu::noinline]] MemoryManager& GetMemoryManager()
 {
     if (g_Manager == nullptr)
         g_Manager = new (g_ManagerStorage) MemoryManager();
@@ -447,24 +458,25 @@ void* AllocateMemory(size_t size, size_t alignment, int32_t label, uint32_t opti
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
 
-void* AllocateWithLabel(size_t size, int32_t label, size_t alignment, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
-}
-
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                           const char* file, int line)
 {
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* ptr, int32_t label)
+void* AllocateMemoryFast(size_t size, int32_t label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    if (g_Manager == nullptr || size - 1 >= kFastRequestLimit)
+        return nullptr;
+    DefaultAllocator* heap = g_Manager->GetLabelHeap(label);
+    return heap ? heap->AllocateBlock(size, 16) : nullptr;
 }
 
-void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept
+void DeallocateMemory(void* ptr, int32_t label)
 {
+    DefaultAllocator* heap = g_Manager ? g_Manager->GetLabelHeap(label) : nullptr;
+    if (heap != nullptr && heap->OwnsBlock(ptr))
+        return heap->ReleaseBlock(ptr);
     GetMemoryManager().Deallocate(ptr, label);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <cstddef>
@@ -19,17 +21,66 @@ enum AllocateOptions : uint32_t
     kAllocateOptionFailureAllowed = 1, // a failed request answers null without the report
 };
 
+constexpr size_t kDefaultMemoryAlignment = 16;
+
 void* AllocateMemory(size_t size, size_t alignment, int32_t label, uint32_t options, const char* file,
                      int line);
-void* AllocateWithLabel(size_t size, int32_t label, size_t alignment, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                           const char* file, int line);
-void FreeWithLabel(void* ptr, int32_t label);
-void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept;
+// The common case of AllocateMemory, behind AllocateWithLabel: alignment 16
+// or less under a label served by a default heap while the manager is
+// active. Null (also when out of memory) leaves the request to AllocateMemory,
+// which tries again and reports a failure.
+void* AllocateMemoryFast(size_t size, int32_t label);
+// The free path behind FreeWithLabel.
+void DeallocateMemory(void* ptr, int32_t label);
+
+// The calling thread's stack allocator when it is attached to the
+// process-wide manager (threads detach before the main thread retires the
+// allocators); the inlined TempAlloc paths below serve only these threads.
+inline StackAllocator* ActiveThreadStack()
+{
+    return t_TLSAllocatorThread.inlined;
+}
+
+// Temporary blocks of the calling thread's stack are made and freed inline;
+// every other request is routed by the manager.
+inline void* AllocateWithLabel(size_t size, int32_t label, size_t alignment, const char* file, int line)
+{
+    if (alignment <= kDefaultMemoryAlignment)
+    {
+        if (label != kMemTempAlloc)
+        {
+            if (void* p = AllocateMemoryFast(size, label))
+                return p;
+        }
+        else if (StackAllocator* stack = ActiveThreadStack())
+        {
+            if (void* p = stack->TryAllocate(size))
+                return p;
+        }
+    }
+    return AllocateMemory(size, alignment, label, kAllocateOptionNone, file, line);
+}
+
+inline void FreeWithLabel(void* ptr, int32_t label)
+{
+    if (label == kMemTempAlloc)
+        if (StackAllocator* stack = ActiveThreadStack())
+            if (stack->TryDeallocateTop(ptr))
+                return;
+    DeallocateMemory(ptr, label);
+}
+
+// The same for destructors: nothing escapes it.
+inline void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept
+{
+    FreeWithLabel(ptr, label);
+}
 
 class BaseAllocator;
-class StackAllocator;
-template <class ThreadAllocator> class TLSAllocator;
+struct LowLevelAllocator;
+template <class LowLevel> class OrvelDefaultAllocator;
 
 // The router itself: each label names one allocator; requests go there,
 // frees find their block's owner even under a wrong label (except the
@@ -51,6 +102,12 @@ public:
 
     void* Allocate(size_t size, size_t alignment, int32_t label, uint32_t options, const char* file,
                    int line);
+    // The default heap behind a label above 3 while the manager is active,
+    // else null: its blocks are made and freed without a virtual call.
+    OrvelDefaultAllocator<LowLevelAllocator>* GetLabelHeap(int32_t label) const
+    {
+        return uint32_t(label) < uint32_t(kMemLabelCount) ? m_LabelHeaps[label] : nullptr;
+    }
     void* Reallocate(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                      const char* file, int line);
     void Deallocate(void* ptr, int32_t label);
@@ -108,6 +165,7 @@ private:
     mutable Mutex m_Mutex;
     uintptr_t m_CustomSlots[kCustomMemoryLabelSlots];
     BaseAllocator* m_Labels[kMemLabelCount] = {};
+    OrvelDefaultAllocator<LowLevelAllocator>* m_LabelHeaps[kMemLabelCount] = {};
     size_t m_ArenaUsed = 0;
     alignas(64) unsigned char m_Arena[kArenaBytes];
 };
@@ -117,8 +175,6 @@ MemoryManager& GetMemoryManager();
 // on the main thread (the one start-up recorded) creates the allocators.
 void InitializeMemory();
 void CleanupMemory();
-
-constexpr size_t kDefaultMemoryAlignment = 16;
 
 #define ORVEL_MALLOC(label, size) AllocateWithLabel((size), (label), kDefaultMemoryAlignment, "", __LINE__)
 #define ORVEL_MALLOC_ALIGNED(label, size, align) AllocateWithLabel((size), (label), (align), "", __LINE__)

@@ -1,7 +1,5 @@
 #include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 
-#include "Runtime/Core/Memory/AllocationHeader.h"
-#include "Runtime/Core/Memory/BlockTag.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 
 #include <algorithm>
@@ -21,17 +19,27 @@ OrvelDefaultAllocator<LowLevel>::OrvelDefaultAllocator(const char* name)
 
 template <class LowLevel> void* OrvelDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 {
-    void* system = LowLevel::Malloc(AllocationHeader::SystemSize(size, alignment));
-    if (system == nullptr)
-        return nullptr;
+    return AllocateBlock(size, alignment);
+}
+
+template <class LowLevel>
+void* OrvelDefaultAllocator<LowLevel>::FinishNewBlock(void* system, size_t size, size_t alignment)
+{
     void* user = AllocationHeader::Write(system, size, alignment, m_Tag);
     if (!m_Pages.Mark(static_cast<char*>(user) - AllocationHeader::kHeaderSize))
     {
         LowLevel::Free(system);
         return nullptr;
     }
-    AddStatsShared(int64_t(size), 0, 0, 1);
+    m_Stats.AddBlock(size);
     return user;
+}
+
+template <class LowLevel> void OrvelDefaultAllocator<LowLevel>::ReleaseCounted(void* p)
+{
+    m_Stats.RemoveBlock(AllocationHeader::GetSize(p));
+    AllocationHeader::SetTag(p, 0);
+    LowLevel::Free(AllocationHeader::GetSystemBlock(p));
 }
 
 template <class LowLevel>
@@ -67,36 +75,27 @@ void* OrvelDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
                 system + oldPadding + AllocationHeader::kHeaderSize, std::min(size, oldSize));
     void* user = AllocationHeader::Write(system, size, alignment, m_Tag);
     m_Pages.Mark(static_cast<char*>(user) - AllocationHeader::kHeaderSize);
-    AddStatsShared(int64_t(size) - int64_t(oldSize), 0, 0, 0);
+    m_Stats.Resize(int64_t(size) - int64_t(oldSize));
     return user;
 }
 
 template <class LowLevel> bool OrvelDefaultAllocator<LowLevel>::Owns(const void* p) const
 {
-    return IsTaggedBlock(p, m_Pages, m_Tag);
+    return OwnsBlock(p);
 }
 
 template <class LowLevel> void OrvelDefaultAllocator<LowLevel>::Deallocate(void* p)
 {
-    if (p == nullptr)
-        return;
-    Release(p);
+    if (p != nullptr)
+        ReleaseBlock(p);
 }
 
 template <class LowLevel> bool OrvelDefaultAllocator<LowLevel>::DeallocateIfOwned(void* p)
 {
-    if (!IsTaggedBlock(p, m_Pages, m_Tag))
+    if (!OwnsBlock(p))
         return false;
-    Release(p);
+    ReleaseBlock(p);
     return true;
-}
-
-template <class LowLevel> void OrvelDefaultAllocator<LowLevel>::Release(void* p)
-{
-    size_t size = AllocationHeader::GetSize(p);
-    AllocationHeader::SetTag(p, 0);
-    AddStatsShared(-int64_t(size), 0, 0, -1);
-    LowLevel::Free(AllocationHeader::GetSystemBlock(p));
 }
 
 template <class LowLevel> size_t OrvelDefaultAllocator<LowLevel>::GetBlockSize(const void* p) const
@@ -104,14 +103,35 @@ template <class LowLevel> size_t OrvelDefaultAllocator<LowLevel>::GetBlockSize(c
     return AllocationHeader::GetSize(p);
 }
 
+template <class LowLevel> uint64_t OrvelDefaultAllocator<LowLevel>::GetUsedBytes() const
+{
+    return m_Stats.Read().usedBytes;
+}
+
 template <class LowLevel> uint64_t OrvelDefaultAllocator<LowLevel>::GetReservedBytes() const
 {
-    return GetUsedBytes() + kBlockOverhead * GetAllocationCount();
+    PerThreadStatistics::Totals totals = m_Stats.Read();
+    return totals.usedBytes + kBlockOverhead * totals.count;
+}
+
+template <class LowLevel> uint64_t OrvelDefaultAllocator<LowLevel>::GetPeakUsedBytes() const
+{
+    return m_Stats.GetPeakUsedBytes();
 }
 
 template <class LowLevel> uint64_t OrvelDefaultAllocator<LowLevel>::GetOverheadBytes() const
 {
-    return kBlockOverhead * GetAllocationCount() + m_Pages.GetNodeBytes();
+    return kBlockOverhead * m_Stats.Read().count + m_Pages.GetNodeBytes();
+}
+
+template <class LowLevel> uint32_t OrvelDefaultAllocator<LowLevel>::GetAllocationCount() const
+{
+    return m_Stats.Read().count;
+}
+
+template <class LowLevel> void OrvelDefaultAllocator<LowLevel>::FrameMaintenance(bool)
+{
+    m_Stats.SamplePeak();
 }
 
 template class OrvelDefaultAllocator<LowLevelAllocator>;

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/BlockTag.h"
 #include "Runtime/Core/Memory/HeapPageMap.h"
+#include "Runtime/Core/Memory/PerThreadStatistics.h"
 
 // A general heap over a low-level system heap. Every block carries the
 // allocation header with this allocator's tag, cleared when freed; Owns
 // reads a tag only in pages where this allocator has placed headers, so it
 // answers for pointers of other heaps without touching foreign memory. Safe
-// on any thread; no path takes a lock.
-template <class LowLevel> class OrvelDefaultAllocator : public BaseAllocator
+// on any thread; no allocation or free takes a lock or shares a written
+// cache line with other threads. The statistics are per-thread counters
+// summed when read (see PerThreadStatistics for what the peak means); frame
+// maintenance samples the peak. The memory manager calls the inline
+// AllocateBlock, OwnsBlock and ReleaseBlock directly on its common paths.
+template <class LowLevel> class OrvelDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit OrvelDefaultAllocator(const char* name);
@@ -19,12 +26,41 @@ public:
     bool DeallocateIfOwned(void* p) override;
     bool Owns(const void* p) const override;
     size_t GetBlockSize(const void* p) const override;
+    uint64_t GetUsedBytes() const override;
     uint64_t GetReservedBytes() const override;
+    uint64_t GetPeakUsedBytes() const override;
     uint64_t GetOverheadBytes() const override;
+    uint32_t GetAllocationCount() const override;
+    void FrameMaintenance(bool cleanup) override;
+
+    void* AllocateBlock(size_t size, size_t alignment)
+    {
+        void* system = LowLevel::Malloc(AllocationHeader::SystemSize(size, alignment));
+        if (system == nullptr)
+            return nullptr;
+        // Everything unusual leaves for one call at the end, so that the
+        // common path keeps few values across the system call.
+        if (AllocationHeader::Padding(system, alignment) != 0)
+            return FinishNewBlock(system, size, alignment);
+        void* user = AllocationHeader::WriteUnpadded(system, size, m_Tag);
+        if (!m_Pages.Contains(system) || !m_Stats.TryAddBlock(size))
+            return FinishNewBlock(system, size, alignment);
+        return user;
+    }
+    bool OwnsBlock(const void* p) const { return IsTaggedBlock(p, m_Pages, m_Tag); }
+    // Frees a block this allocator owns.
+    void ReleaseBlock(void* p)
+    {
+        if (!m_Stats.TryRemoveBlock(AllocationHeader::GetSize(p)))
+            return ReleaseCounted(p);
+        AllocationHeader::SetTag(p, 0);
+        LowLevel::Free(AllocationHeader::GetSystemBlock(p));
+    }
 
 private:
-    void Release(void* p);
-
+    void* FinishNewBlock(void* system, size_t size, size_t alignment);
+    void ReleaseCounted(void* p);
     uint64_t m_Tag;
+    PerThreadStatistics m_Stats;
     HeapPageMap m_Pages;
 };

@@ -7,30 +7,7 @@
 
 namespace
 {
-// The 16 bytes before each user pointer.
-struct StackHeader
-{
-    char* previous;
-    uint32_t sizeAndFreed; // size << 1 | freed
-    uint32_t unused;
-};
-static_assert(sizeof(StackHeader) == 16, "the stack header is 16 bytes");
-
-constexpr size_t kMaxStackBlockRequest = size_t(1) << 31;
 constexpr size_t kGrowthStep = 1048576;
-
-StackHeader* HeaderOf(const void* user)
-{
-    return reinterpret_cast<StackHeader*>(const_cast<char*>(static_cast<const char*>(user)) - 16);
-}
-size_t SizeOf(const void* user)
-{
-    return HeaderOf(user)->sizeAndFreed >> 1;
-}
-bool IsFreed(const void* user)
-{
-    return (HeaderOf(user)->sizeAndFreed & 1) != 0;
-}
 
 char* AlignUp(char* p, size_t alignment)
 {
@@ -81,14 +58,14 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     size_t headerSpace = AlignUp(size_t(16), alignment);
     char* rounded = AlignUp(freePos, alignment);
     char* end = m_Block + m_BlockSize;
-    if (size < kMaxStackBlockRequest && rounded < end &&
+    if (size < kMaxBlockRequest && rounded < end &&
         size_t(end - rounded) >= AlignUp(size + headerSpace, alignment))
     {
         char* user = rounded + headerSpace;
-        *HeaderOf(user) = StackHeader{m_Top, uint32_t(size << 1), 0};
+        *HeaderOf(user) = Header{m_Top, uint32_t(size << 1), 0};
         m_Top = user;
         m_Free = user + size;
-        AddUsedOwner(int64_t(size), 1);
+        CountMade(size);
         return user;
     }
     return AllocateOverflow(size, alignment);
@@ -104,8 +81,8 @@ bool StackAllocator::DeallocateIfOwned(void* p)
         m_Overflow->Deallocate(p);
         return true;
     }
-    StackHeader* header = HeaderOf(p);
-    AddUsedOwner(-int64_t(header->sizeAndFreed >> 1), -1);
+    Header* header = HeaderOf(p);
+    CountFreed(header->sizeAndFreed >> 1);
     if (p != m_Top)
     {
         header->sizeAndFreed |= 1; // reclaimed once everything above is freed
@@ -136,13 +113,13 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
     size_t oldSize = SizeOf(p);
     bool aligned = (reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0;
     bool canResize = size <= oldSize || p == m_Top;
-    if (aligned && canResize && size < oldSize + FreeBytesBehindTop() && size < kMaxStackBlockRequest)
+    if (aligned && canResize && size < oldSize + FreeBytesBehindTop() && size < kMaxBlockRequest)
     {
-        StackHeader* header = HeaderOf(p);
+        Header* header = HeaderOf(p);
         header->sizeAndFreed = uint32_t(size << 1);
         if (p == m_Top)
             m_Free = static_cast<char*>(p) + size;
-        AddUsedOwner(int64_t(size) - int64_t(oldSize), 0);
+        CountResize(oldSize, size);
         return p;
     }
     void* q = Allocate(size, alignment);
@@ -151,6 +128,20 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
     memcpy(q, p, std::min(size, oldSize));
     DeallocateIfOwned(p);
     return q;
+}
+
+void StackAllocator::CountResize(size_t oldSize, size_t size)
+{
+    if (size < oldSize)
+    {
+        m_Freed.store(m_Freed.load(std::memory_order_relaxed) + (oldSize - size), std::memory_order_relaxed);
+        return;
+    }
+    uint64_t made = m_Made.load(std::memory_order_relaxed) + (size - oldSize);
+    m_Made.store(made, std::memory_order_relaxed);
+    uint64_t used = (made - m_Freed.load(std::memory_order_relaxed)) & kBytesMask;
+    if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
+        m_PeakUsedBytes.store(used, std::memory_order_relaxed);
 }
 
 bool StackAllocator::Owns(const void* p) const

@@ -20,8 +20,43 @@ public:
     bool Owns(const void* p) const override;
     size_t GetBlockSize(const void* p) const override;
     void FrameMaintenance(bool cleanup) override;
+    uint64_t GetUsedBytes() const override { return LiveTotals() & kBytesMask; }
+    uint32_t GetAllocationCount() const override { return uint32_t(LiveTotals() >> kCountShift); }
     // Each live block costs its 16-byte header.
     uint64_t GetOverheadBytes() const override { return 16 * uint64_t(GetAllocationCount()); }
+
+    // The common cases of Allocate and Deallocate, small enough to inline
+    // into callers: a block of alignment 16 (size 1 or more) that fits, and
+    // the top block when the block below it is live or there is none. Null or
+    // false leaves the request to the full path.
+    void* TryAllocate(size_t size)
+    {
+        uintptr_t rounded = (reinterpret_cast<uintptr_t>(m_Free) + 15) & ~uintptr_t(15);
+        if (size - 1 >= kMaxBlockRequest - 1 ||
+            rounded + ((size + 31) & ~size_t(15)) > reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize)
+            return nullptr;
+        char* user = reinterpret_cast<char*>(rounded) + sizeof(Header);
+        Header* header = HeaderOf(user);
+        header->previous = m_Top;
+        header->sizeAndFreed = uint32_t(size << 1);
+        m_Top = user;
+        m_Free = user + size;
+        CountMade(size);
+        return user;
+    }
+    bool TryDeallocateTop(void* p)
+    {
+        if (p != m_Top || p == nullptr)
+            return false;
+        const Header* header = HeaderOf(p);
+        char* below = header->previous;
+        if (below != nullptr && IsFreed(below))
+            return false;
+        CountFreed(header->sizeAndFreed >> 1);
+        m_Top = below;
+        m_Free = below ? below + SizeOf(below) : m_Block;
+        return true;
+    }
 
     // Replaces the block by one of the given size; only while nothing is live.
     bool ResizeBlock(size_t blockSize);
@@ -30,6 +65,50 @@ public:
     uint64_t GetOverflowPeakBytes() const { return m_OverflowPeak; }
 
 private:
+    // The 16 bytes before each user pointer.
+    struct Header
+    {
+        char* previous;        // the top block's user pointer before this one
+        uint32_t sizeAndFreed; // size << 1 | freed
+        uint32_t unused;
+    };
+    static_assert(sizeof(Header) == 16, "the stack header is 16 bytes");
+    static constexpr size_t kMaxBlockRequest = size_t(1) << 31;
+
+    static Header* HeaderOf(const void* user)
+    {
+        return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(user)) - sizeof(Header));
+    }
+    static size_t SizeOf(const void* user) { return HeaderOf(user)->sizeAndFreed >> 1; }
+    static bool IsFreed(const void* user) { return (HeaderOf(user)->sizeAndFreed & 1) != 0; }
+    // The owner thread's statistics: running totals of what was made and
+    // what was freed, each a word of bytes plus the block count shifted up,
+    // so that an allocation and its free each update one counter and do not
+    // wait on each other's update. The difference is the live bytes (below
+    // 2^40) and the live count (below 2^24); the totals themselves may wrap.
+    static constexpr int kCountShift = 40;
+    static constexpr uint64_t kBytesMask = (uint64_t(1) << kCountShift) - 1;
+    void CountMade(uint64_t size)
+    {
+        uint64_t made = m_Made.load(std::memory_order_relaxed) + size + (uint64_t(1) << kCountShift);
+        m_Made.store(made, std::memory_order_relaxed);
+        uint64_t used = (made - m_Freed.load(std::memory_order_relaxed)) & kBytesMask;
+        if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
+            m_PeakUsedBytes.store(used, std::memory_order_relaxed);
+    }
+    void CountFreed(uint64_t size)
+    {
+        m_Freed.store(m_Freed.load(std::memory_order_relaxed) + size + (uint64_t(1) << kCountShift),
+                      std::memory_order_relaxed);
+    }
+    // Read first what was freed: a read on another thread then never sees
+    // more freed than made.
+    uint64_t LiveTotals() const
+    {
+        uint64_t freed = m_Freed.load(std::memory_order_relaxed);
+        return m_Made.load(std::memory_order_relaxed) - freed;
+    }
+    void CountResize(size_t oldSize, size_t size);
     bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
     size_t FreeBytesBehindTop() const;
     void* AllocateOverflow(size_t size, size_t alignment);
@@ -41,4 +120,6 @@ private:
     BaseAllocator* m_Overflow;
     uint64_t m_OverflowUsed = 0;
     uint64_t m_OverflowPeak = 0;
+    std::atomic<uint64_t> m_Made{0};
+    std::atomic<uint64_t> m_Freed{0};
 };

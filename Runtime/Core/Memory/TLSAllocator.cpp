@@ -9,7 +9,7 @@ namespace
 std::atomic<int> g_TLSAllocatorInstances{0};
 } // namespace
 
-constinit thread_local TLSAllocatorThreadSlot t_TLSAllocatorThread = {nullptr, nullptr};
+constinit thread_local TLSAllocatorThreadSlot t_TLSAllocatorThread = {nullptr, nullptr, nullptr};
 
 template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name)
 {
@@ -84,7 +84,8 @@ template <class T> uint64_t TLSAllocator<T>::GetOverheadBytes() const
 
 template <class T> void TLSAllocator<T>::AttachThread(StackAllocator* allocator)
 {
-    t_TLSAllocatorThread = TLSAllocatorThreadSlot{this, allocator};
+    t_TLSAllocatorThread =
+        TLSAllocatorThreadSlot{this, allocator, m_ServesInlinedPaths ? allocator : nullptr};
     Mutex::AutoLock lock(m_SlotMutex);
     for (T*& slot : m_Slots)
     {
@@ -101,7 +102,7 @@ template <class T> void TLSAllocator<T>::DetachThread()
     T* a = GetThreadAllocator();
     if (a == nullptr)
         return;
-    t_TLSAllocatorThread = TLSAllocatorThreadSlot{nullptr, nullptr};
+    t_TLSAllocatorThread = TLSAllocatorThreadSlot{nullptr, nullptr, nullptr};
     {
         Mutex::AutoLock lock(m_SlotMutex);
         for (T*& slot : m_Slots)

@@ -4,11 +4,13 @@
 #include "Runtime/Core/Threads/Mutex.h"
 
 // The calling thread's temporary allocator and the front it was attached to,
-// so that a second front (as made by a test) never serves another's blocks.
+// so that a second front (as made by a test) never serves another's blocks;
+// inlined is the allocator again when that front serves the inlined paths.
 struct TLSAllocatorThreadSlot
 {
     const void* front;
     StackAllocator* allocator;
+    StackAllocator* inlined;
 };
 extern constinit thread_local TLSAllocatorThreadSlot t_TLSAllocatorThread;
 
@@ -40,6 +42,10 @@ public:
     void DetachThread() override;
     void FrameMaintenance(bool cleanup) override;
 
+    // Threads attached from now on may be served by the inlined temporary
+    // paths of the memory manager (the process-wide front only).
+    void ServeInlinedPaths(bool serve) { m_ServesInlinedPaths = serve; }
+
     ThreadAllocator* GetThreadAllocator() const
     {
         return t_TLSAllocatorThread.front == this ? t_TLSAllocatorThread.allocator : nullptr;
@@ -48,6 +54,7 @@ public:
 private:
     template <typename Read> uint64_t Sum(Read read) const;
 
+    bool m_ServesInlinedPaths = false;
     mutable Mutex m_SlotMutex;
     ThreadAllocator* m_Slots[kMaxCountedThreads] = {};
 };

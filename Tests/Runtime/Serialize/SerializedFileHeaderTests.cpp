@@ -138,7 +138,7 @@ TEST_F(SerializedFileTest, HeaderRulesApplyInTheirOrder)
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        MemoryFile file(c.file.Bytes());
+        InMemorySerializedFile file(c.file.Bytes());
         EXPECT_EQ(file.Open(), c.expected);
         if (c.reason != nullptr)
         {
@@ -169,7 +169,7 @@ TEST_F(SerializedFileTest, VersionEightKeepsItsMetadataAtTheEnd)
         Assembler file = Header(static_cast<uint32_t>(metadata.Size()), fileSize, 8, 0xDEADBEEF, 0x77);
         file.Raw({1, 2, 3, 4, 5, 6, 7, 8}).Append(metadata);
 
-        MemoryFile opened(file.Bytes());
+        InMemorySerializedFile opened(file.Bytes());
         ASSERT_EQ(opened.Open(), kSerializedFileOpened) << opened.file.GetOpenError().reason;
         EXPECT_EQ(opened.file.IsByteSwapped(), bigEndian);
         ASSERT_EQ(opened.file.GetObjectTable().size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(SerializedFileTest, VersionEightKeepsItsMetadataAtTheEnd)
         dynamic_array<uint8_t> bytes = longer.Bytes();
         size_t sizeField = bytes.size() - metadata.Size() + 1 + 8 + 4 + 4 + 4 + 4 + 4 + 4;
         bytes[sizeField + (bigEndian ? 3 : 0)] = 9;
-        MemoryFile overlapping(bytes);
+        InMemorySerializedFile overlapping(bytes);
         EXPECT_EQ(overlapping.Open(), kSerializedFileInvalid);
         EXPECT_STREQ(overlapping.file.GetOpenError().reason, "object runs into the metadata block");
     }
@@ -200,7 +200,7 @@ TEST_F(SerializedFileTest, VersionFifteenEntriesAreAlignedAndOneByteLonger)
     {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
         Assembler file = ThreeObjects15(bigEndian);
-        MemoryFile opened(file.Bytes());
+        InMemorySerializedFile opened(file.Bytes());
         ASSERT_EQ(opened.Open(), kSerializedFileOpened) << opened.file.GetOpenError().reason;
         const auto& table = opened.file.GetObjectTable();
         ASSERT_EQ(table.size(), 3u);
@@ -225,7 +225,7 @@ TEST_F(SerializedFileTest, EveryTruncationOfTheMetadataIsRefusedCleanly)
     {
         Assembler shorter = file;
         shorter.PutBigWord(0, static_cast<uint32_t>(cut));
-        MemoryFile opened(shorter.Bytes());
+        InMemorySerializedFile opened(shorter.Bytes());
         EXPECT_EQ(opened.Open(), kSerializedFileInvalid) << cut;
         ASSERT_NE(opened.file.GetOpenError().reason, nullptr) << cut;
         EXPECT_LE(opened.file.GetOpenError().offset, 20 + cut) << cut;
@@ -254,7 +254,7 @@ TEST_F(SerializedFileTest, CountsIndicesAndExtentsAreCheckedBeforeUse)
         Assembler file = ThreeObjects15(false);
         dynamic_array<uint8_t> bytes = file.Bytes();
         std::memcpy(bytes.data() + 20 + c.at, &c.value, 4);
-        MemoryFile opened(bytes);
+        InMemorySerializedFile opened(bytes);
         EXPECT_EQ(opened.Open(), kSerializedFileInvalid);
         ASSERT_NE(opened.file.GetOpenError().reason, nullptr);
         EXPECT_NE(std::strstr(opened.file.GetOpenError().reason, c.reason), nullptr)
@@ -273,7 +273,7 @@ TEST_F(SerializedFileTest, CountsIndicesAndExtentsAreCheckedBeforeUse)
     noTrees.AddType(28, nullptr);
     noTrees.AddObject(1, 29, 29, four, 4);
     ASSERT_TRUE(noTrees.Write(bytes));
-    MemoryFile opened(bytes);
+    InMemorySerializedFile opened(bytes);
     EXPECT_EQ(opened.Open(), kSerializedFileInvalid);
     EXPECT_STREQ(opened.file.GetOpenError().reason, "an object names a type that the type list lacks");
 }

@@ -472,7 +472,7 @@ TEST_F(SerializedFileTest, FileInsideALargerStreamOpensAtItsBase)
     stream.insert(stream.end(), bytes.begin(), bytes.end());
     stream.resize(stream.size() + 50, 0xEE);
 
-    MemoryFile embedded(stream);
+    InMemorySerializedFile embedded(stream);
     ASSERT_EQ(embedded.Open(0, 100, static_cast<int64_t>(stream.size())), kSerializedFileOpened);
     SampleAsset actual, expected;
     FillSampleFor(expected, 0);
@@ -482,7 +482,7 @@ TEST_F(SerializedFileTest, FileInsideALargerStreamOpensAtItsBase)
     ExpectSameSample(actual, expected);
 
     // The caller's size ends the stream before the file does.
-    MemoryFile cut(stream);
+    InMemorySerializedFile cut(stream);
     EXPECT_EQ(cut.Open(0, 100, static_cast<int64_t>(100 + bytes.size() - 1)), kSerializedFileInvalid);
     EXPECT_STREQ(cut.file.GetOpenError().reason, "file size passes the end of the stream");
 }

@@ -156,9 +156,9 @@ public:
 };
 
 // Opens bytes held in memory.
-struct MemoryFile
+struct InMemorySerializedFile
 {
-    explicit MemoryFile(const dynamic_array<uint8_t>& bytes) : data(bytes), source(data) {}
+    explicit InMemorySerializedFile(const dynamic_array<uint8_t>& bytes) : data(bytes), source(data) {}
     int32_t Open(uint32_t options = 0, int64_t base = 0, int64_t size = -1)
     {
         return file.InitializeRead(source, options, base, size);
