@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -8,13 +9,14 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include <chrono>
 
 namespace
 {
-constexpr int32_t kGameObjectClassID = 1;
 // The hide-flag bit that spares an object from the clean-up (bit 16 of the object bit word).
 constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 } // namespace
@@ -23,16 +25,21 @@ void CleanupSceneObjects()
 {
     const auto start = std::chrono::steady_clock::now();
     dynamic_array<int32_t> gameObjects(kMemTempAlloc);
-    if (Object::ClassIDToClassInfo(kGameObjectClassID) != nullptr)
-        Object::FindInstanceIDsOfType(kGameObjectClassID, gameObjects, true);
-    for (int32_t instanceID : gameObjects)
+    Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
+    // Roots first: destroying a root takes its hierarchy with it. Then what a kept root does not hold.
+    for (bool rootsOnly : {true, false})
     {
-        // Destroying one game object may take others with it.
-        Object* object = GetInstanceIDMap()->FindObject(instanceID);
-        if (object == nullptr || object->IsPersistent() ||
-            (object->GetHideFlags() & kKeepAcrossLoadFlag) != 0)
-            continue;
-        DestroyObjectInstance(object);
+        for (int32_t instanceID : gameObjects)
+        {
+            auto* gameObject = static_cast<Orvel::GameObject*>(GetInstanceIDMap()->FindObject(instanceID));
+            if (gameObject == nullptr || gameObject->IsPersistent() ||
+                (gameObject->GetHideFlags() & kKeepAcrossLoadFlag) != 0)
+                continue;
+            Transform* transform = gameObject->GetTransform();
+            if (rootsOnly && transform != nullptr && transform->GetParent() != nullptr)
+                continue;
+            DestroyObjectImmediate(gameObject, false);
+        }
     }
     GetRuntimeSceneManager().UnloadAllScenes();
     GetCallbackRegistry().previousScenesDestroyed.Invoke();

@@ -1,5 +1,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -10,6 +12,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
@@ -22,7 +26,19 @@ static_assert(std::is_same_v<SceneObjectIDSet, InstanceIDSet>, "the collector fi
 namespace
 {
 RuntimeSceneManager* s_SceneManager = nullptr;
-DestroySceneRootFunction s_DestroyRoot = nullptr;
+
+SceneRootList* ActiveSceneRoots()
+{
+    SceneRecord* scene = s_SceneManager != nullptr ? s_SceneManager->GetActiveScene() : nullptr;
+    return scene != nullptr ? &scene->GetRootList() : nullptr;
+}
+
+SceneRootList* LoadedTransformRoots()
+{
+    // GetActiveScene answers the scene being integrated only while no scene is active.
+    SceneRecord* scene = s_SceneManager != nullptr ? s_SceneManager->GetIntegratingScene() : nullptr;
+    return scene != nullptr ? &scene->GetRootList() : ActiveSceneRoots();
+}
 
 void InitializeSceneManager(void*)
 {
@@ -44,14 +60,17 @@ SceneRecord* NewSceneRecord(const char* path, const char* sharedAssets, int32_t 
 
 void CreateRuntimeSceneManager()
 {
-    if (s_SceneManager == nullptr)
-        s_SceneManager = OrvelNew<RuntimeSceneManager>(kMemSceneManager);
+    if (s_SceneManager != nullptr)
+        return;
+    s_SceneManager = OrvelNew<RuntimeSceneManager>(kMemSceneManager);
+    SetSceneRootListProviders(&ActiveSceneRoots, &LoadedTransformRoots);
 }
 
 void DestroyRuntimeSceneManager()
 {
     if (s_SceneManager == nullptr)
         return;
+    SetSceneRootListProviders(nullptr, nullptr);
     OrvelDelete(s_SceneManager, kMemSceneManager);
     s_SceneManager = nullptr;
 }
@@ -60,11 +79,6 @@ RuntimeSceneManager& GetRuntimeSceneManager()
 {
     CreateRuntimeSceneManager();
     return *s_SceneManager;
-}
-
-void SetDestroySceneRootFunction(DestroySceneRootFunction function)
-{
-    s_DestroyRoot = function;
 }
 
 RuntimeSceneManager::RuntimeSceneManager() = default;
@@ -190,11 +204,10 @@ bool RuntimeSceneManager::UnloadScene(SceneRecord& scene)
     }
     if (m_ActiveScene == &scene)
         SetActiveScene(otherLoaded);
-    while (SceneRootNode* root = scene.GetFirstRoot())
+    while (Transform* root = scene.GetFirstRoot())
     {
-        if (s_DestroyRoot != nullptr)
-            s_DestroyRoot(*root);
-        // A root its destruction left in the list must not keep this loop going.
+        DestroyObjectImmediate(root->GetGameObject(), false);
+        // A root whose destruction was refused must not keep this loop going.
         if (scene.GetFirstRoot() == root)
             SceneRecord::RemoveRootTransform(*root);
     }
@@ -269,8 +282,22 @@ void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(SceneObjectIDSet& outp
     }
 }
 
-void RuntimeSceneManager::AddDontDestroyOnLoad(int32_t gameObjectID, SceneRootNode& root)
+bool RuntimeSceneManager::DontDestroyOnLoad(Object& object)
 {
-    m_DontDestroyOnLoad.push_back(gameObjectID);
-    SceneRecord::RemoveRootTransform(root);
+    Orvel::GameObject* gameObject = nullptr;
+    if (object.IsDerivedFrom(Orvel::Component::kClassID))
+        gameObject = static_cast<Orvel::Component&>(object).GetGameObject();
+    else if (object.IsDerivedFrom(Orvel::GameObject::kClassID))
+        gameObject = static_cast<Orvel::GameObject*>(&object);
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (gameObject == nullptr || (transform != nullptr && transform->GetParent() != nullptr))
+    {
+        ORVEL_LOG_WARNING(
+            "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.");
+        return false;
+    }
+    m_DontDestroyOnLoad.push_back(gameObject->GetInstanceID());
+    if (transform != nullptr)
+        SceneRecord::RemoveRootTransform(*transform);
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 class LoadSceneOperation;
+class Object;
 
 // The set the reference collector fills (spelled out: two headers of the serialization layer give
 // different sets this alias name).
@@ -50,6 +51,11 @@ public:
 
     // The active scene; while none is active, the scene being integrated; else null.
     SceneRecord* GetActiveScene() const;
+    // The scene whose loaded objects are being integrated (innermost), or null.
+    SceneRecord* GetIntegratingScene() const
+    {
+        return m_IntegrationStack.empty() ? nullptr : m_IntegrationStack.back();
+    }
     // False unless the scene is loaded and not already active.
     bool SetActiveScene(SceneRecord* scene);
     bool UnloadScene(SceneRecord& scene);
@@ -61,8 +67,9 @@ public:
 
     // Every object reachable from the don't-destroy-on-load game objects; destroyed ones leave the list.
     void CollectDontDestroyOnLoadObjects(SceneObjectIDSet& output);
-    // Adds a game object's instance ID to the don't-destroy-on-load list and takes its root out of its scene.
-    void AddDontDestroyOnLoad(int32_t gameObjectID, SceneRootNode& root);
+    // A root game object, or a component on one, survives single-scene loads: its ID joins the list and its
+    // transform leaves its scene's root list. False, with a warning, for anything else.
+    bool DontDestroyOnLoad(Object& object);
     void ClearDontDestroyOnLoad() { m_DontDestroyOnLoad.clear(); }
     const dynamic_array<int32_t>& GetDontDestroyOnLoadList() const { return m_DontDestroyOnLoad; }
 
@@ -80,11 +87,7 @@ private:
 };
 
 RuntimeSceneManager& GetRuntimeSceneManager();
-// Start-up and clean-up of the one manager (registered with the initialise-and-clean-up table).
+// Start-up and clean-up of the one manager (registered with the initialise-and-clean-up table). While it
+// exists, transforms that become roots join its active scene, loaded ones the scene being integrated.
 void CreateRuntimeSceneManager();
 void DestroyRuntimeSceneManager();
-
-// How a scene's root game object is destroyed when its scene is unloaded; the scene graph installs it.
-// Without one, the root only leaves the list.
-using DestroySceneRootFunction = void (*)(SceneRootNode& root);
-void SetDestroySceneRootFunction(DestroySceneRootFunction function);

@@ -23,13 +23,9 @@ SceneRecord::SceneRecord(int32_t handle, const char* path, const char* sharedAss
     : m_Handle(handle), m_Path(path), m_Name(SceneNameFromPath(path)), m_SharedAssets(sharedAssets),
       m_BuildIndex(buildIndex)
 {
-    m_Roots.previous = m_Roots.next = &m_Roots;
 }
 
-SceneRecord::~SceneRecord()
-{
-    UnlinkAllRoots();
-}
+SceneRecord::~SceneRecord() = default;
 
 void SceneRecord::SetupLevelManagers(SceneRecord& scene, AfterLoadQueue& loaded)
 {
@@ -90,48 +86,4 @@ void SceneRecord::DestroyLevelManagers()
             DestroyObjectInstance(manager);
         m_LevelManagers[k] = 0;
     }
-}
-
-void SceneRecord::AddRootTransform(SceneRecord& scene, SceneRootNode& node)
-{
-    if (node.IsInRootList())
-        return;
-    SceneRootNode& last = *scene.m_Roots.previous;
-    node.previous = &last;
-    node.next = &scene.m_Roots;
-    last.next = &node;
-    scene.m_Roots.previous = &node;
-    node.scene = &scene;
-}
-
-void SceneRecord::RemoveRootTransform(SceneRootNode& node)
-{
-    if (!node.IsInRootList())
-        return;
-    node.previous->next = node.next;
-    node.next->previous = node.previous;
-    node.previous = node.next = nullptr;
-}
-
-void SceneRecord::MoveRootsTo(SceneRecord& destination)
-{
-    while (SceneRootNode* node = GetFirstRoot())
-    {
-        RemoveRootTransform(*node);
-        AddRootTransform(destination, *node);
-    }
-}
-
-void SceneRecord::UnlinkAllRoots()
-{
-    while (SceneRootNode* node = GetFirstRoot())
-        RemoveRootTransform(*node);
-}
-
-size_t SceneRecord::GetRootCount() const
-{
-    size_t count = 0;
-    for (const SceneRootNode* node = m_Roots.next; node != &m_Roots; node = node->next)
-        ++count;
-    return count;
 }

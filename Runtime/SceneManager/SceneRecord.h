@@ -1,23 +1,12 @@
 #pragma once
 
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Scene/SceneRootList.h"
 
 #include <cstdint>
 
 class AfterLoadQueue;
-class SceneRecord;
-
-// The part of a transform that puts it in its scene's list of roots: the
-// links are null while it is in no list; the scene pointer stays when it
-// leaves one.
-struct SceneRootNode
-{
-    SceneRootNode* previous = nullptr;
-    SceneRootNode* next = nullptr;
-    SceneRecord* scene = nullptr;
-
-    bool IsInRootList() const { return next != nullptr; }
-};
+class Transform;
 
 // One scene that is loaded or being loaded: its identity, load state, the
 // four level managers (one per level slot of the manager table) and its
@@ -59,13 +48,18 @@ public:
     void DestroyLevelManagers();
 
     // A transform that is in no root list joins this one at the end; otherwise nothing.
-    static void AddRootTransform(SceneRecord& scene, SceneRootNode& node);
-    static void RemoveRootTransform(SceneRootNode& node);
-    SceneRootNode* GetFirstRoot() const { return m_Roots.next == &m_Roots ? nullptr : m_Roots.next; }
+    static void AddRootTransform(SceneRecord& scene, Transform& transform)
+    {
+        scene.m_Roots.Append(transform);
+    }
+    // Unlinks it from whatever root list holds it; it keeps its scene.
+    static void RemoveRootTransform(Transform& transform) { SceneRootList::Remove(transform); }
+    SceneRootList& GetRootList() { return m_Roots; }
+    Transform* GetFirstRoot() const { return m_Roots.First(); }
     // Moves every root to the end of the destination's list.
-    void MoveRootsTo(SceneRecord& destination);
-    void UnlinkAllRoots();
-    size_t GetRootCount() const;
+    void MoveRootsTo(SceneRecord& destination) { destination.m_Roots.AppendAllFrom(m_Roots); }
+    void UnlinkAllRoots() { m_Roots.UnlinkAll(); }
+    size_t GetRootCount() const { return m_Roots.size(); }
 
 private:
     int32_t m_Handle;
@@ -75,7 +69,7 @@ private:
     int32_t m_BuildIndex;
     int32_t m_LoadState = kNotLoaded;
     int32_t m_LevelManagers[kLevelManagerCount] = {};
-    SceneRootNode m_Roots; // sentinel of the circular root list
+    SceneRootList m_Roots{this};
 };
 
 // The scene name of a path: its last component without the extension.

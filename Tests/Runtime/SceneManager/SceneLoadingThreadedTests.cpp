@@ -1,11 +1,16 @@
 #include "../Serialize/PersistentManagerTestSupport.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 
@@ -102,7 +107,16 @@ protected:
     {
         Object::AddClassRegistration(SceneTestObject::kClassID, &RegisterSceneClasses, nullptr, nullptr,
                                      nullptr);
+        Object::AddClassRegistration(Orvel::GameObject::kClassID, &Orvel::RegisterClass_GameObject,
+                                     &Orvel::InitializeGameObjectClass, nullptr,
+                                     &Orvel::CleanupGameObjectClass);
+        Object::AddClassRegistration(Orvel::Component::kClassID, &Orvel::RegisterClass_Component, nullptr,
+                                     nullptr, nullptr);
+        Object::AddClassRegistration(4, &RegisterClass_Transform, nullptr, nullptr, nullptr);
         PersistentManagerTest::SetUp();
+        Object::CallClassInitializers();
+        CreateMessageDispatchTable();
+        BuildMessageDispatchTable();
         SetCurrentDirectory(m_Folder.c_str());
         DestroyRuntimeSceneManager();
         s_Collections.clear();
@@ -158,6 +172,7 @@ protected:
         }
         AddTestManager(writer, 3, 78);
         writer.AddExternal("sharedassets0.assets");
+        AddGameObjects(writer, name);
         for (int64_t local = 4; local <= 8; ++local)
         {
             SceneTestObject object;
@@ -171,6 +186,41 @@ protected:
             writer.AddObject(local, object);
         }
         Write(writer, name);
+    }
+
+    // "<scene>/Root" with "<scene>/Child" under it (locals 10 to 13) and "<scene>/Other" (14, 15), written
+    // from objects made in memory whose references are mapped to those locals.
+    void AddGameObjects(SerializedFileWriter& writer, const std::string& scene)
+    {
+        Orvel::GameObject* root = CreateGameObjectWithTransform((scene + "/Root").c_str());
+        Orvel::GameObject* child = CreateGameObjectWithTransform((scene + "/Child").c_str());
+        Orvel::GameObject* other = CreateGameObjectWithTransform((scene + "/Other").c_str());
+        child->GetTransform()->SetParentWithFlags(root->GetTransform(), 0);
+        const std::pair<Object*, int64_t> stored[] = {{root, 10},  {root->GetTransform(), 11},
+                                                      {child, 12}, {child->GetTransform(), 13},
+                                                      {other, 14}, {other->GetTransform(), 15}};
+        {
+            FakePersistentManager fake;
+            for (const auto& [object, local] : stored)
+                fake.AddStoredObject(object->GetInstanceID(), FileReference{0, local});
+            for (const auto& [object, local] : stored)
+                writer.AddObject(local, *object);
+        }
+        SetPersistentManagerInterface(GetPersistentManager());
+        DestroyObjectImmediate(root, false);
+        DestroyObjectImmediate(other, false);
+    }
+
+    static Orvel::GameObject* FindGameObject(const std::string& name)
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(Orvel::GameObject::kClassID, objects, false);
+        for (Object* object : objects)
+        {
+            if (name == object->GetName())
+                return static_cast<Orvel::GameObject*>(object);
+        }
+        return nullptr;
     }
 
     static std::map<std::string, SceneTestObject*> LoadedObjects()
@@ -251,6 +301,16 @@ TEST_F(SceneLoadingThreaded, SingleLoadWaitsForActivationThenInstallsItsManagers
     EXPECT_EQ(lightmap->givenName, "LightmapSettings");
     EXPECT_EQ(scene->GetLevelManagerID(0), 0); // no SceneSettings class in this build
 
+    // The loaded roots joined the scene being integrated, in file order; the child kept its parent.
+    Orvel::GameObject* root = FindGameObject("level0/Root");
+    Orvel::GameObject* child = FindGameObject("level0/Child");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetTransform()->GetParent(), root->GetTransform());
+    EXPECT_EQ(scene->GetRootCount(), 2u);
+    EXPECT_EQ(scene->GetFirstRoot(), root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetSceneRootList(), &scene->GetRootList());
+
     // Global managers inside a scene file are never loaded from it.
     dynamic_array<Object*> tagManagers(kMemTempAlloc);
     Object::FindObjectsOfType(78, tagManagers, false);
@@ -321,6 +381,9 @@ TEST_F(SceneLoadingThreaded, AdditiveLoadKeepsTheActiveSceneAndItsManagersAndQue
     EXPECT_EQ(s_ActiveChanges[0].first, first);
     EXPECT_EQ(s_ActiveChanges[0].second, second);
     EXPECT_EQ(Find(renderID), nullptr);
+    EXPECT_EQ(FindGameObject("level0/Root"), nullptr);
+    EXPECT_EQ(FindGameObject("level0/Child"), nullptr);
+    EXPECT_NE(FindGameObject("level1/Root"), nullptr);
     EXPECT_EQ(GetManagerTable().GetManager(kRenderSettingsSlot)->GetInstanceID(),
               second->GetLevelManagerID(1));
 }
@@ -381,35 +444,73 @@ TEST_F(SceneLoadingThreaded, SetActiveSceneNeedsALoadedSceneThatIsNotActive)
     operation->Release();
 }
 
-TEST_F(SceneLoadingThreaded, RootListsKeepOrderAndMergeMovesThemAll)
+TEST_F(SceneLoadingThreaded, NewRootsJoinTheActiveSceneAndMergeMovesThemAll)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     SceneRecord* target = scenes.CreateDefaultScene();
+    Orvel::GameObject* first = CreateGameObjectWithTransform("first");
     SceneRecord* source = scenes.CreateDefaultScene();
-    SceneRootNode roots[4];
-    SceneRecord::AddRootTransform(*target, roots[0]);
-    SceneRecord::AddRootTransform(*source, roots[1]);
-    SceneRecord::AddRootTransform(*source, roots[2]);
-    SceneRecord::AddRootTransform(*target, roots[1]); // already a root elsewhere: nothing
-    EXPECT_EQ(roots[1].scene, source);
-    SceneRecord::AddRootTransform(*source, roots[3]);
-    SceneRecord::RemoveRootTransform(roots[3]);
-    EXPECT_FALSE(roots[3].IsInRootList());
-    EXPECT_EQ(roots[3].scene, source);
+    Orvel::GameObject* second = CreateGameObjectWithTransform("second");
+    Orvel::GameObject* third = CreateGameObjectWithTransform("third");
+    Orvel::GameObject* child = CreateGameObjectWithTransform("child");
+    child->GetTransform()->SetParentWithFlags(third->GetTransform(), 0);
+    EXPECT_EQ(target->GetRootCount(), 1u);
     EXPECT_EQ(source->GetRootCount(), 2u);
+    SceneRecord::AddRootTransform(*target, *second->GetTransform()); // a root elsewhere: nothing
+    EXPECT_EQ(second->GetTransform()->GetSceneRootList(), &source->GetRootList());
 
     ASSERT_TRUE(scenes.MergeScenes(*source, *target));
     EXPECT_EQ(scenes.GetSceneCount(), 1u);
     EXPECT_EQ(target->GetRootCount(), 3u);
-    const SceneRootNode* node = target->GetFirstRoot();
-    EXPECT_EQ(node, &roots[0]);
-    EXPECT_EQ(node->next, &roots[1]);
-    EXPECT_EQ(node->next->next, &roots[2]);
-    EXPECT_EQ(roots[2].scene, target);
+    SceneRootList& roots = target->GetRootList();
+    EXPECT_EQ(roots.First(), first->GetTransform());
+    EXPECT_EQ(roots.Next(*first->GetTransform()), second->GetTransform());
+    EXPECT_EQ(roots.Next(*second->GetTransform()), third->GetTransform());
+    EXPECT_NE(Find(child->GetInstanceID()), nullptr); // merging moves, it destroys nothing
+
     scenes.UnloadAllScenes();
     EXPECT_EQ(scenes.GetSceneCount(), 0u);
-    EXPECT_FALSE(roots[0].IsInRootList());
+    EXPECT_FALSE(first->GetTransform()->IsInSceneRootList());
     EXPECT_EQ(scenes.GetActiveScene(), nullptr);
+}
+
+TEST_F(SceneLoadingThreaded, DontDestroyOnLoadRootsSurviveASingleLoad)
+{
+    WriteSharedAssets();
+    WriteScene("level0", false);
+    WriteScene("level1", false);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateDefaultScene();
+    SceneRecord* first = scenes.LoadScene("level0", "level0", "sharedassets0.assets", 0, 2);
+    Orvel::GameObject* root = FindGameObject("level0/Root");
+    Orvel::GameObject* child = FindGameObject("level0/Child");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(child, nullptr);
+    const int32_t childID = child->GetInstanceID();
+    const int32_t otherID = FindGameObject("level0/Other")->GetInstanceID();
+
+    EXPECT_FALSE(scenes.DontDestroyOnLoad(*child));
+    EXPECT_FALSE(scenes.DontDestroyOnLoad(*LoadedObjects()["level0/4"]));
+    EXPECT_TRUE(scenes.DontDestroyOnLoad(*root->GetTransform()));
+    EXPECT_EQ(scenes.GetDontDestroyOnLoadList().size(), 1u);
+    EXPECT_FALSE(root->GetTransform()->IsInSceneRootList());
+    EXPECT_EQ(first->GetRootCount(), 1u);
+
+    SceneRecord* second = scenes.LoadScene("level1", "level1", "sharedassets0.assets", 1, 0);
+    EXPECT_EQ(scenes.GetSceneCount(), 1u);
+    EXPECT_EQ(scenes.GetActiveScene(), second);
+    EXPECT_EQ(Find(root->GetInstanceID()), root);
+    EXPECT_EQ(Find(childID), child);
+    EXPECT_EQ(Find(otherID), nullptr);
+    EXPECT_EQ(root->GetHideFlags() & 4u, 0u); // the keep mark is cleared after the clean-up
+    EXPECT_EQ(second->GetRootCount(), 2u);
+
+    // A destroyed survivor leaves the list at the next collection.
+    DestroyObjectImmediate(root, false);
+    SceneObjectIDSet collected;
+    scenes.CollectDontDestroyOnLoadObjects(collected);
+    EXPECT_TRUE(collected.empty());
+    EXPECT_TRUE(scenes.GetDontDestroyOnLoadList().empty());
 }
 
 TEST_F(SceneLoadingThreaded, DataToolLoadsAGeneratedSceneAndListsItsObjects)
