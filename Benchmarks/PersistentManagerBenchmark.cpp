@@ -75,16 +75,12 @@ void StartManager()
     CreatePersistentManager();
 }
 
+void DestroyObjects();
+
 // Destroys every registered object, then the manager (which deletes objects never integrated).
 void StopManager()
 {
-    LockObjectRegistry();
-    std::vector<int32_t> ids;
-    for (const auto& entry : *GetInstanceIDMap())
-        ids.push_back(entry.first);
-    for (int32_t id : ids)
-        DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
-    UnlockObjectRegistry();
+    DestroyObjects();
     DestroyPersistentManager();
 }
 
@@ -106,23 +102,39 @@ void PlainSerializedFileRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 
-// Every object produced, given an instance ID (two map inserts, or none in scene mode) and read.
+// Destroys every registered object, leaving the manager.
+void DestroyObjects()
+{
+    LockObjectRegistry();
+    std::vector<int32_t> ids;
+    for (const auto& entry : *GetInstanceIDMap())
+        ids.push_back(entry.first);
+    for (int32_t id : ids)
+        DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
+    UnlockObjectRegistry();
+}
+
+// Every object produced, given an instance ID (two map inserts, or none in scene mode) and read,
+// by the process's one manager; between loads the objects, their IDs and the open file are dropped.
 void LoadFileThroughManager(benchmark::State& state)
 {
     const bool sceneMode = state.range(0) != 0;
+    StartManager();
+    PersistentManager& manager = *GetPersistentManager();
     for (auto _ : state)
     {
-        state.PauseTiming();
-        StartManager();
-        state.ResumeTiming();
         LoadProgress progress;
-        if (GetPersistentManager()->LoadFileCompletelyThreaded(g_LargePath.c_str(), nullptr, nullptr, -1,
-                                                               sceneMode, progress) != 0)
+        if (manager.LoadFileCompletelyThreaded(g_LargePath.c_str(), nullptr, nullptr, -1, sceneMode,
+                                               progress) != 0)
             state.SkipWithError("the file did not load");
         state.PauseTiming();
-        StopManager();
+        manager.IntegratePendingObjects();
+        DestroyObjects();
+        manager.ForgetInstanceIDsOfFile(g_LargePath.c_str());
+        manager.UnloadStream(g_LargePath.c_str(), true);
         state.ResumeTiming();
     }
+    StopManager();
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
@@ -61,6 +62,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    MountPlayerDataArchive(dataFolder);
     const std::string globalManagers = AppendPathName(dataFolder, kGlobalManagersFile);
     if (!FileExists(globalManagers.c_str()))
     {

@@ -9,7 +9,8 @@
 void PlayerPreInitialize();
 // Data folder becomes the current directory; the persistent manager, the
 // class registry, the asynchronous read manager and the manager table come
-// up; the first global managers load from "globalgamemanagers".
+// up; the data archive is mounted; the first global managers load from
+// "globalgamemanagers".
 bool PlayerInitEngineNoGraphics(const char* dataFolder);
 // Class post-initializers and the message dispatch table.
 void InitializeEngineGraphics();

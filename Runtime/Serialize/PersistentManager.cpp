@@ -270,9 +270,8 @@ String PersistentManager::GetLoadError(const char* path)
     return String(Format("Failed to load '%s' because the file was not found.", path).c_str());
 }
 
-void PersistentManager::LogFileLoadFailure(int32_t fileIndex, const char* path)
+void PersistentManager::LogFileLoadFailure(const char* path)
 {
-    (void)fileIndex;
     ORVEL_LOG_ERROR(GetLoadError(path).c_str());
 }
 

@@ -195,7 +195,7 @@ private:
     void ReadUnreadPendingObjects();
     void TakePendingObjects(AfterLoadQueue& queue);
     void ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count);
-    void LogFileLoadFailure(int32_t fileIndex, const char* path);
+    void LogFileLoadFailure(const char* path);
 
     static int32_t Lookup(const FileIDTable& table, int32_t key);
     static void Store(FileIDTable& table, int32_t key, int32_t value);

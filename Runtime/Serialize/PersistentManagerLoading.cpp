@@ -312,7 +312,7 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     SerializedAssetFile* file = LoadFileSlot(index).file;
     if (file == nullptr)
     {
-        LogFileLoadFailure(index, path);
+        LogFileLoadFailure(path);
         return 1;
     }
     dynamic_array<int64_t> allLocalIDs(kMemTempAlloc);
