@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -78,6 +80,9 @@ void LoadSceneOperation::ActivateSingle()
 
     AwakeSceneObjects();
     PostLevelLoadCleanup();
+    MessageData buildIndex;
+    buildIndex.SetInt(m_Scene.GetBuildIndex());
+    SendMessageToAllGameObjects(kLevelWasLoaded, buildIndex);
     GetCallbackRegistry().sceneLoadIntegrated.Invoke();
     GetTimeManager().OnLevelLoaded();
 }

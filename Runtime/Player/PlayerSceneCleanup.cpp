@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -53,4 +54,17 @@ void PostLevelLoadCleanup()
     ClearLogStringOnceMessages();
     if (GameManager* physics = GetManagerTable().GetManagerIfExists(kPhysicsManagerSlot))
         physics->AfterLoad(0);
+}
+
+void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data)
+{
+    dynamic_array<int32_t> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
+    for (int32_t instanceID : gameObjects)
+    {
+        // A receiver may destroy other game objects.
+        auto* gameObject = static_cast<Orvel::GameObject*>(GetInstanceIDMap()->FindObject(instanceID));
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+            gameObject->SendNativeMessage(message, data);
+    }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+struct MessageData;
+struct MessageDescriptor;
+
 // The player's steps around a single-scene activation. Main thread.
 
 // Destroys every game object that is neither persistent nor marked to be
@@ -9,3 +12,5 @@ void CleanupSceneObjects();
 // After a scene's objects were awakened: the level-loaded callbacks, the
 // log-once set emptied, the physics manager refreshed.
 void PostLevelLoadCleanup();
+// Sends a native message to every game object that is active in its hierarchy.
+void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data);

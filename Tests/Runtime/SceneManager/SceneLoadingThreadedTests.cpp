@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -83,6 +84,13 @@ void RecordCollection(int32_t mode)
     s_Collections.push_back(mode);
 }
 
+// Build indices the transforms heard in "OnLevelWasLoaded".
+std::vector<int32_t> s_LevelWasLoaded;
+void RecordLevelWasLoaded(Object*, int32_t, const MessageData& data)
+{
+    s_LevelWasLoaded.push_back(data.GetInt());
+}
+
 std::string* s_CommandOutput = nullptr;
 int CaptureCommandOutput(int32_t, const char* format, va_list arguments)
 {
@@ -114,9 +122,11 @@ protected:
                                      nullptr, nullptr);
         Object::AddClassRegistration(4, &RegisterClass_Transform, nullptr, nullptr, nullptr);
         PersistentManagerTest::SetUp();
-        Object::CallClassInitializers();
         CreateMessageDispatchTable();
+        Object::CallClassInitializers();
+        RegisterClassMessageHandler(4, kLevelWasLoaded, &RecordLevelWasLoaded, 0);
         BuildMessageDispatchTable();
+        s_LevelWasLoaded.clear();
         SetCurrentDirectory(m_Folder.c_str());
         DestroyRuntimeSceneManager();
         s_Collections.clear();
@@ -310,6 +320,9 @@ TEST_F(SceneLoadingThreaded, SingleLoadWaitsForActivationThenInstallsItsManagers
     EXPECT_EQ(scene->GetRootCount(), 2u);
     EXPECT_EQ(scene->GetFirstRoot(), root->GetTransform());
     EXPECT_EQ(root->GetTransform()->GetSceneRootList(), &scene->GetRootList());
+
+    // Every active game object heard that the level was loaded, with the build index.
+    EXPECT_EQ(s_LevelWasLoaded, std::vector<int32_t>(3, 0));
 
     // Global managers inside a scene file are never loaded from it.
     dynamic_array<Object*> tagManagers(kMemTempAlloc);
