@@ -84,6 +84,11 @@ void RecordCollection(int32_t mode)
     s_Collections.push_back(mode);
 }
 
+int DiscardConsoleLine(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
 // Build indices the transforms heard in "OnLevelWasLoaded".
 std::vector<int32_t> s_LevelWasLoaded;
 void RecordLevelWasLoaded(Object*, int32_t, const MessageData& data)
@@ -122,6 +127,8 @@ protected:
                                      nullptr, nullptr);
         Object::AddClassRegistration(4, &RegisterClass_Transform, nullptr, nullptr, nullptr);
         PersistentManagerTest::SetUp();
+        // The preload thread prints too (closing unused files); these tests read no console lines.
+        SetConsolePrintHook(&DiscardConsoleLine);
         CreateMessageDispatchTable();
         Object::CallClassInitializers();
         RegisterClassMessageHandler(4, kLevelWasLoaded, &RecordLevelWasLoaded, 0);
