@@ -10,6 +10,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -97,6 +98,7 @@ bool PlayerInitEngineGraphics()
 
 void PlayerCleanupEngine()
 {
+    DestroyPreloadManager();
     ManagerTable& table = GetManagerTable();
     for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
         table.SetManager(slot, nullptr);

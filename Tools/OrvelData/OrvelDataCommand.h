@@ -14,3 +14,4 @@ struct OrvelDataCommand
 extern const OrvelDataCommand kArchiveCommand;
 extern const OrvelDataCommand kInspectCommand;
 extern const OrvelDataCommand kDumpCommand;
+extern const OrvelDataCommand kSceneCommand;

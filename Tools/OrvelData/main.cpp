@@ -12,6 +12,7 @@ const OrvelDataCommand* const kCommands[] = {
     &kArchiveCommand,
     &kInspectCommand,
     &kDumpCommand,
+    &kSceneCommand,
 };
 
 void PrintUsage()

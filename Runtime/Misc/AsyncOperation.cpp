@@ -1,0 +1,56 @@
+#include "Runtime/Misc/AsyncOperation.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+void* AsyncOperation::operator new(size_t size)
+{
+    return AllocateWithLabel(size, kMemSerialization, 16, "", __LINE__);
+}
+
+void AsyncOperation::operator delete(void* memory)
+{
+    FreeWithLabel(memory, kMemSerialization);
+}
+
+void AsyncOperation::Release()
+{
+    // The decrement publishes this thread's writes to the one that deletes.
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* behaviour, void* userData,
+                                          UserCallback cleanup)
+{
+    if (callback == nullptr)
+    {
+        m_Completion = Completion();
+        return;
+    }
+    m_Completion.callback = callback;
+    m_Completion.userData = userData;
+    m_Completion.behaviour.SetInstanceID(behaviour != nullptr ? behaviour->GetInstanceID() : 0);
+    m_Cleanup = Cleanup{cleanup != nullptr, cleanup, userData};
+}
+
+void AsyncOperation::InvokeCoroutine()
+{
+    const Completion completion = m_Completion;
+    m_Completion = Completion();
+    if (completion.callback != nullptr)
+    {
+        if (Object* behaviour = completion.behaviour.Dereference())
+            completion.callback(behaviour, completion.userData);
+    }
+    if (completion.second != nullptr)
+        completion.second(completion.userData);
+}
+
+void AsyncOperation::CleanupCoroutine()
+{
+    if (!m_Cleanup.armed)
+        return;
+    m_Cleanup.armed = false;
+    m_Cleanup.callback(m_Cleanup.userData);
+}

@@ -1,0 +1,70 @@
+#include "Runtime/Player/PlayerSceneCleanup.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+
+#include <chrono>
+
+namespace
+{
+// The hide-flag bit that spares an object from the clean-up (bit 16 of the object bit word).
+constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
+} // namespace
+
+void CleanupSceneObjects()
+{
+    const auto start = std::chrono::steady_clock::now();
+    dynamic_array<int32_t> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
+    // Roots first: destroying a root takes its hierarchy with it. Then what a kept root does not hold.
+    for (bool rootsOnly : {true, false})
+    {
+        for (int32_t instanceID : gameObjects)
+        {
+            auto* gameObject = static_cast<Orvel::GameObject*>(GetInstanceIDMap()->FindObject(instanceID));
+            if (gameObject == nullptr || gameObject->IsPersistent() ||
+                (gameObject->GetHideFlags() & kKeepAcrossLoadFlag) != 0)
+                continue;
+            Transform* transform = gameObject->GetTransform();
+            if (rootsOnly && transform != nullptr && transform->GetParent() != nullptr)
+                continue;
+            DestroyObjectImmediate(gameObject, false);
+        }
+    }
+    GetRuntimeSceneManager().UnloadAllScenes();
+    GetCallbackRegistry().previousScenesDestroyed.Invoke();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    ConsolePrintf("UnloadTime: %f ms\n", elapsed.count());
+}
+
+void PostLevelLoadCleanup()
+{
+    GetCallbackRegistry().postLevelLoadCleanup.Invoke();
+    ClearLogStringOnceMessages();
+    if (GameManager* physics = GetManagerTable().GetManagerIfExists(kPhysicsManagerSlot))
+        physics->AfterLoad(0);
+}
+
+void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data)
+{
+    dynamic_array<int32_t> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
+    for (int32_t instanceID : gameObjects)
+    {
+        // A receiver may destroy other game objects.
+        auto* gameObject = static_cast<Orvel::GameObject*>(GetInstanceIDMap()->FindObject(instanceID));
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+            gameObject->SendNativeMessage(message, data);
+    }
+}

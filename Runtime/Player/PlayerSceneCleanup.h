@@ -1,0 +1,16 @@
+#pragma once
+
+struct MessageData;
+struct MessageDescriptor;
+
+// The player's steps around a single-scene activation. Main thread.
+
+// Destroys every game object that is neither persistent nor marked to be
+// kept, drops the previous scenes and runs the scene-unloaded callbacks;
+// prints the time it took.
+void CleanupSceneObjects();
+// After a scene's objects were awakened: the level-loaded callbacks, the
+// log-once set emptied, the physics manager refreshed.
+void PostLevelLoadCleanup();
+// Sends a native message to every game object that is active in its hierarchy.
+void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data);
