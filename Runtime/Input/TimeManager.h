@@ -33,6 +33,9 @@ public:
     // A fixed step at the given fixed time; the current time is the fixed time until EndFixedSteps.
     void BeginFixedStep(double fixedTime);
     void EndFixedSteps() { m_InsideFixedStep = false; }
+    // End of a single-scene activation: the time since level load starts again.
+    void OnLevelLoaded() { m_LevelLoadedTime = m_FrameTime; }
+    double GetTimeSinceLevelLoad() const { return m_FrameTime - m_LevelLoadedTime; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -46,6 +49,7 @@ public:
 private:
     double m_FixedTime = 0.0;
     double m_FrameTime = 0.0;
+    double m_LevelLoadedTime = 0.0;
     int32_t m_FrameCount = 0;
     bool m_InsideFixedStep = false;
     float m_FixedTimestep = 0.02f;

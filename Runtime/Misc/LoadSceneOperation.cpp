@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Input/TimeManagerInterface.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -84,7 +84,8 @@ void LoadSceneOperation::ActivateSingle()
     buildIndex.SetInt(m_Scene.GetBuildIndex());
     SendMessageToAllGameObjects(kLevelWasLoaded, buildIndex);
     GetCallbackRegistry().sceneLoadIntegrated.Invoke();
-    GetTimeManager().OnLevelLoaded();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->OnLevelLoaded();
 }
 
 void LoadSceneOperation::IntegrateMainThread()

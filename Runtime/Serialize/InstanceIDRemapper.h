@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/LabelledAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/IDCollectorFunctor.h"
 
 #include <sparsehash/dense_hash_map>
 
@@ -34,8 +35,6 @@ struct FileObjectKeyHash
         return size_t(mixed * 0x9E3779B97F4A7C15ull >> 16);
     }
 };
-
-using InstanceIDSet = std::set<int32_t, std::less<int32_t>, LabelledAllocator<int32_t, kMemSerialization>>;
 
 // Maps stored objects to the positive even instance IDs the persistent
 // manager hands out (2, 4, ...) and back. An ID stays the object's until its
