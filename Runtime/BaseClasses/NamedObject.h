@@ -20,11 +20,11 @@ public:
     // Replaces the name, under the object's own label, only when the text differs.
     void SetName(const char* name) override;
 
-    // The name travels as a string; the interned text is replaced only when a read changed it.
+    // "m_Name" as a string (meta flag 1); a name read replaces the current one.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        String name(m_Name.c_str());
-        transfer.Transfer(name, "m_Name");
+        String name(GetName());
+        transfer.Transfer(name, "m_Name", 0x1);
         SetName(name.c_str());
     }
     ORVEL_DECLARE_OBJECT_SERIALIZE()

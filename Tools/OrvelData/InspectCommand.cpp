@@ -1,9 +1,11 @@
 // orvel-data inspect: the header, type trees, object table and external references of a serialized file.
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tools/OrvelData/OpenSerializedFile.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,7 +14,8 @@ namespace
 const char kUsage[] = "Usage: orvel-data inspect <serialized-file>\n"
                       "\n"
                       "Prints the header, the stored types with their type trees, the object table,\n"
-                      "the script types and the external references.\n";
+                      "the script types and the external references; for a \"globalgamemanagers\"\n"
+                      "file also which global managers it holds.\n";
 
 void PrintTree(const TypeTree& tree)
 {
@@ -97,6 +100,32 @@ void PrintExternals(const SerializedAssetFile& file)
     }
 }
 
+// In "globalgamemanagers" the manager of slot n is the object with local ID n + 1.
+void PrintGlobalManagers(const SerializedAssetFile& file, const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (std::strcmp(slash != nullptr ? slash + 1 : path, "globalgamemanagers") != 0)
+        return;
+    std::string lines;
+    int held = 0;
+    for (int32_t slot = 0; slot < ManagerTable::kGlobalSlotCount; ++slot)
+    {
+        char line[128];
+        if (file.HasObject(slot + 1))
+        {
+            std::snprintf(line, sizeof(line), "  slot %2d %-32s local ID %d, class %d\n", slot,
+                          ManagerTable::GetSlotClassName(slot), slot + 1, file.GetClassID(slot + 1));
+            ++held;
+        }
+        else
+            std::snprintf(line, sizeof(line), "  slot %2d %-32s absent\n", slot,
+                          ManagerTable::GetSlotClassName(slot));
+        lines += line;
+    }
+    ConsolePrintf("\nGlobal managers (%d of %d slots):\n%s", held, ManagerTable::kGlobalSlotCount,
+                  lines.c_str());
+}
+
 int RunInspect(int argc, char** argv)
 {
     if (argc == 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0))
@@ -116,6 +145,7 @@ int RunInspect(int argc, char** argv)
     PrintTypes(*file);
     PrintObjects(*file);
     PrintExternals(*file);
+    PrintGlobalManagers(*file, argv[0]);
     CloseSerializedFile(file);
     return 0;
 }

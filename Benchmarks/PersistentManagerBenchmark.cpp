@@ -1,0 +1,221 @@
+// Loading through the persistent manager: a file of 100 000 small objects
+// read completely (objects/s) against the plain serialized-file read of the
+// same file, the two remapper map inserts per object on their own, the same
+// load with preallocated scene IDs (no map inserts), and the main thread's
+// integration of 10 000 loaded objects within a per-frame budget.
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedAssetFile.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int64_t kObjectCount = 100000;
+constexpr int64_t kIntegratedCount = 10000;
+
+// The small asset of the serialized-file benchmark: name, two numbers and a short array.
+class SmallAsset : public NamedObject
+{
+public:
+    static constexpr int32_t kClassID = 290;
+    SmallAsset(int32_t label = kMemBaseObject, CreationMode mode = kCreationModeNormal)
+        : NamedObject(label, mode)
+    {
+    }
+    int32_t GetClassID() const override { return kClassID; }
+    int32_t m_Count = 0;
+    float m_Scale = 0;
+    dynamic_array<int32_t> m_Values;
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        NamedObject::Transfer(transfer);
+        transfer.Transfer(m_Count, "m_Count");
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(m_Values, "m_Values");
+    }
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+};
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
+
+std::string g_Folder;
+std::string g_LargePath;
+std::string g_SmallPath;
+
+bool WriteFile(const std::string& path, int64_t count)
+{
+    SerializedFileWriter writer(SerializedFileWriteSettings{});
+    SmallAsset asset(kMemBaseObject, kCreationModeLoadingThread);
+    asset.SetName("Crate");
+    asset.m_Values.push_back(1);
+    asset.m_Values.push_back(2);
+    for (int64_t id = 1; id <= count; ++id)
+    {
+        asset.m_Count = static_cast<int32_t>(id);
+        writer.AddObject(id, asset);
+    }
+    return writer.WriteToPath(path.c_str());
+}
+
+void StartManager()
+{
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+}
+
+void DestroyObjects();
+
+// Destroys every registered object, then the manager (which deletes objects never integrated).
+void StopManager()
+{
+    DestroyObjects();
+    DestroyPersistentManager();
+}
+
+void PlainSerializedFileRead(benchmark::State& state)
+{
+    SmallAsset asset;
+    for (auto _ : state)
+    {
+        SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
+        file->InitializeRead(g_LargePath.c_str(), SerializedFileResources(), 7168, 2, 0, 0, -1);
+        for (const auto& object : file->GetObjectTable())
+        {
+            const TypeTree* stored;
+            bool tolerant;
+            file->ReadObject(object.first, 1, true, &stored, &tolerant, asset);
+        }
+        file->Release();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+
+// Destroys every registered object, leaving the manager.
+void DestroyObjects()
+{
+    LockObjectRegistry();
+    std::vector<int32_t> ids;
+    for (const auto& entry : *GetInstanceIDMap())
+        ids.push_back(entry.first);
+    for (int32_t id : ids)
+        DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
+    UnlockObjectRegistry();
+}
+
+// Every object produced, given an instance ID (two map inserts, or none in scene mode) and read,
+// by the process's one manager; between loads the objects, their IDs and the open file are dropped.
+void LoadFileThroughManager(benchmark::State& state)
+{
+    const bool sceneMode = state.range(0) != 0;
+    StartManager();
+    PersistentManager& manager = *GetPersistentManager();
+    for (auto _ : state)
+    {
+        LoadProgress progress;
+        if (manager.LoadFileCompletelyThreaded(g_LargePath.c_str(), nullptr, nullptr, -1, sceneMode,
+                                               progress) != 0)
+            state.SkipWithError("the file did not load");
+        state.PauseTiming();
+        manager.IntegratePendingObjects();
+        DestroyObjects();
+        manager.ForgetInstanceIDsOfFile(g_LargePath.c_str());
+        manager.UnloadStream(g_LargePath.c_str(), true);
+        state.ResumeTiming();
+    }
+    StopManager();
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+
+// The two map inserts per object that a non-scene load makes, alone.
+void RemapperInserts(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        InstanceIDRemapper remapper;
+        for (int64_t id = 1; id <= kObjectCount; ++id)
+            benchmark::DoNotOptimize(remapper.GetOrCreateInstanceID(FileObjectKey{0, id}));
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+
+// 10 000 read objects integrated one by one, each frame until its budget (microseconds) is spent.
+void IntegrateWithinFrameBudget(benchmark::State& state)
+{
+    const auto budget = std::chrono::microseconds(state.range(0));
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        StartManager();
+        PersistentManager& manager = *GetPersistentManager();
+        LoadProgress progress;
+        manager.LoadFileCompletelyThreaded(g_SmallPath.c_str(), nullptr, nullptr, -1, false, progress);
+        dynamic_array<int32_t> ids(kMemTempAlloc);
+        manager.CollectPendingInstanceIDs(ids);
+        state.ResumeTiming();
+        size_t next = 0;
+        while (next < ids.size())
+        {
+            const auto start = std::chrono::steady_clock::now();
+            while (next < ids.size() && std::chrono::steady_clock::now() - start < budget &&
+                   manager.TryLockIntegration())
+                manager.IntegratePendingObject(ids[next++]);
+            ++frames;
+        }
+        state.PauseTiming();
+        StopManager();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kIntegratedCount);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+} // namespace
+
+BENCHMARK(PlainSerializedFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadFileThroughManager)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RemapperInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IntegrateWithinFrameBudget)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    InitializeMemory();
+    InitializeFileSystem();
+    ExecuteInitializations();
+    RegisterClass_NamedObject();
+    Object::RegisterClass(SmallAsset::kClassID, NamedObject::kClassID, "SmallAsset", sizeof(SmallAsset),
+                          &ProduceObject<SmallAsset>, false);
+    char folder[] = "/tmp/orvel-persist-bench-XXXXXX";
+    int status = 1;
+    if (mkdtemp(folder) != nullptr)
+    {
+        g_Folder = folder;
+        g_LargePath = g_Folder + "/objects100k.assets";
+        g_SmallPath = g_Folder + "/objects10k.assets";
+        if (WriteFile(g_LargePath, kObjectCount) && WriteFile(g_SmallPath, kIntegratedCount))
+        {
+            CreateAsyncReadManager();
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            DestroyAsyncReadManager();
+            status = 0;
+        }
+        unlink(g_LargePath.c_str());
+        unlink(g_SmallPath.c_str());
+        rmdir(g_Folder.c_str());
+    }
+    return status;
+}

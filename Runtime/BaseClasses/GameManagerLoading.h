@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Runtime/Core/Strings/String.h"
+
+#include <cstdint>
+
+// Start-up loading of the global managers into the manager table. Both
+// answer an error text, empty on success; the start-up caller prints it and
+// fails the start.
+
+// The managers needed before graphics (player, input, build, graphics and
+// quality settings, runtime-initialise-on-load manager); stops at the first
+// one that is missing or of the wrong class.
+String PreloadGlobalManagers(const char* globalManagersPath);
+// Every other global manager of this build whose mask bit is set (a missing
+// one leaves its slot null), then the preload data and the whole assets file.
+// Afterwards file objects get IDs from 10002 and run-time objects from -10002.
+String LoadGlobalManagers(const char* globalManagersPath, const char* assetsPath, uint32_t slotMask);

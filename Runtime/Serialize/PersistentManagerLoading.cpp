@@ -1,0 +1,447 @@
+// The loading half of the persistent manager: producing objects, reading
+// them on either thread, the pending-load table and integration.
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* kRecursiveLoadError =
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of "
+    "C# "
+    "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
+    "stacktrace.)";
+
+Object* FindRegisteredLocked(int32_t instanceID)
+{
+    LockObjectRegistry();
+    InstanceIDMap* map = GetInstanceIDMap();
+    Object* object = map != nullptr ? map->FindObject(instanceID) : nullptr;
+    UnlockObjectRegistry();
+    return object;
+}
+} // namespace
+
+Object* PersistentManager::ProduceObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
+                                         int32_t instanceID, CreationMode mode)
+{
+    int32_t classID = 0;
+    int32_t label = 0;
+    ScriptTypeReference script{};
+    if (!file.GetProduceInfo(localID, &classID, &script, &label))
+        return nullptr;
+    Object* object = Object::Produce(classID, instanceID, label, mode);
+    if (object == nullptr)
+    {
+        ORVEL_LOG_ERROR(
+            Format("Could not produce class with ID %d.\nThis could be caused by a class being stripped "
+                   "from the build even though it is needed. Try disabling 'Strip Engine Code' in "
+                   "Player Settings.",
+                   classID)
+                .c_str());
+        return nullptr;
+    }
+    if (script.localID == 0 || !IsDerivedFromClassID(classID, MonoBehaviour::kClassID))
+        return object;
+
+    int32_t scriptID = 0;
+    FileReferenceToInstanceIDInFile(fileIndex, FileReference{script.fileID, script.localID}, scriptID);
+    Object* scriptAsset = FindPendingObject(scriptID);
+    if (scriptAsset == nullptr)
+        scriptAsset = FindRegisteredLocked(scriptID);
+    if (scriptAsset != nullptr && !IsDerivedFromClassID(scriptAsset->GetClassID(), MonoScript::kClassID))
+        scriptAsset = nullptr;
+    // The managed instance is bound once scripting is up; the component keeps its script reference.
+    static_cast<MonoBehaviour*>(object)->SetScript(PPtr<MonoScript>(scriptID));
+    return object;
+}
+
+Object* PersistentManager::GetOrProducePendingObject(SerializedAssetFile& file, int32_t fileIndex,
+                                                     int64_t localID, int32_t instanceID, bool requestRead)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    PendingTable::iterator found = m_Pending.find(instanceID);
+    if (found != m_Pending.end())
+    {
+        if (requestRead)
+            found->second.readRequested = true;
+        return found->second.object;
+    }
+    Object* object = ProduceObject(file, fileIndex, localID, instanceID, kCreationModeLoadingThread);
+    if (object == nullptr)
+        return nullptr;
+    PendingLoadEntry entry;
+    entry.instanceID = instanceID;
+    entry.object = object;
+    entry.readRequested = requestRead;
+    m_Pending.insert(std::make_pair(instanceID, entry));
+    return object;
+}
+
+void PersistentManager::ReadPendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
+                                          int32_t instanceID, Object& object, bool persistent)
+{
+    const TypeTree* tree = nullptr;
+    bool tolerant = false;
+    m_CurrentFile = fileIndex;
+    file.ReadObject(localID, 1, persistent, &tree, &tolerant, object);
+    m_CurrentFile = -1;
+    MarkPendingObjectLoaded(instanceID, tree, tolerant);
+}
+
+void PersistentManager::MarkPendingObjectLoaded(int32_t instanceID, const TypeTree* storedTree,
+                                                bool tolerantRead)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    PendingTable::iterator found = m_Pending.find(instanceID);
+    if (found == m_Pending.end())
+        return;
+    found->second.object->AfterLoadThreaded();
+    found->second.storedTree = storedTree;
+    found->second.tolerantRead = tolerantRead;
+    found->second.loaded = true;
+}
+
+Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        PendingTable::iterator found = m_Pending.find(instanceID);
+        if (found != m_Pending.end() && found->second.readRequested)
+            return found->second.object;
+    }
+    FileObjectKey key;
+    if (!m_Remapper.InstanceIDToKey(instanceID, key))
+        return nullptr;
+    SerializedAssetFile* file = GetFileForObject(key.serializedFileIndex, key.localObjectID);
+    if (file == nullptr)
+        return nullptr;
+    Object* object =
+        GetOrProducePendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, true);
+    if (object != nullptr)
+        ReadPendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, *object, true);
+    return object;
+}
+
+Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
+{
+    PendingTable::iterator found = m_Pending.find(instanceID);
+    if (found == m_Pending.end() || !found->second.loaded)
+    {
+        m_IntegrationLock.Unlock();
+        return nullptr;
+    }
+    Object* object = found->second.object;
+    m_Pending.erase(found);
+    Object::RegisterLoadedObject(object);
+    m_IntegrationLock.Unlock();
+    object->AfterLoad(3);
+    return object;
+}
+
+Object* PersistentManager::LoadObject(int32_t instanceID)
+{
+    m_IntegrationLock.Lock();
+    if (Object* integrated = IntegratePendingObject(instanceID))
+        return integrated;
+
+    Mutex::AutoLock lock(m_MainLock);
+    if (m_CurrentFile != -1)
+    {
+        ORVEL_LOG_ERROR(kRecursiveLoadError);
+        return nullptr;
+    }
+    // Integrated while this thread waited for the lock, or asked for directly: never read a second copy.
+    if (Object* registered = FindRegisteredLocked(instanceID))
+        return registered;
+    Object* object = LoadObjectFromFile(instanceID);
+    if (object != nullptr)
+        IntegrateAllPendingObjects();
+    return object;
+}
+
+void PersistentManager::ReadUnreadPendingObjects()
+{
+    dynamic_array<int32_t> unread(kMemTempAlloc);
+    unread.reserve(100);
+    for (;;)
+    {
+        unread.clear();
+        {
+            Mutex::AutoLock integration(m_IntegrationLock);
+            for (const auto& [instanceID, entry] : m_Pending)
+            {
+                if (!entry.readRequested)
+                    unread.push_back(instanceID);
+            }
+        }
+        if (unread.empty())
+            return;
+        for (int32_t instanceID : unread)
+        {
+            // A placeholder that cannot be read (its object vanished from the file) must not loop forever.
+            if (LoadObjectFromFile(instanceID) == nullptr)
+            {
+                Mutex::AutoLock integration(m_IntegrationLock);
+                PendingTable::iterator found = m_Pending.find(instanceID);
+                if (found != m_Pending.end() && !found->second.readRequested)
+                {
+                    DeleteUnregisteredObject(found->second.object);
+                    m_Pending.erase(found);
+                }
+            }
+        }
+    }
+}
+
+void PersistentManager::TakePendingObjects(AfterLoadQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    queue.Reserve(m_Pending.size());
+    for (const auto& [instanceID, entry] : m_Pending)
+    {
+        if (entry.object != nullptr)
+            queue.Add(entry.object);
+    }
+    m_Pending.clear();
+}
+
+void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_t count,
+                                               AfterLoadQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    queue.Reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        PendingTable::iterator found = m_Pending.find(instanceIDs[i]);
+        if (found == m_Pending.end())
+            continue;
+        if (found->second.object != nullptr)
+            queue.Add(found->second.object);
+        m_Pending.erase(found);
+    }
+}
+
+void PersistentManager::IntegratePendingObjects()
+{
+    AfterLoadQueue queue(kMemTempAlloc);
+    TakePendingObjects(queue);
+    queue.RegisterObjects();
+    queue.AfterLoadAllSortedByID();
+}
+
+void PersistentManager::IntegrateAllPendingObjects()
+{
+    // The caller holds the main lock, so no other thread adds entries meanwhile; the
+    // after-load calls run without the integration lock, which they may need themselves.
+    Mutex::AutoLock lock(m_MainLock);
+    while (GetPendingObjectCount() != 0)
+    {
+        ReadUnreadPendingObjects();
+        IntegratePendingObjects();
+    }
+}
+
+size_t PersistentManager::GetPendingObjectCount()
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    return m_Pending.size();
+}
+
+void PersistentManager::ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count)
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        dynamic_array<int32_t> pending(kMemTempAlloc);
+        pending.reserve(m_Pending.size());
+        for (const auto& entry : m_Pending)
+            pending.push_back(entry.first);
+        std::sort(pending.begin(), pending.end());
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (std::binary_search(pending.begin(), pending.end(), instanceIDs[i]))
+                instanceIDs[i] = 0;
+        }
+    }
+    ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
+{
+    if (count == 0)
+        return;
+    Mutex::AutoLock lock(m_MainLock);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.assign(instanceIDs, instanceIDs + count);
+    ClearAlreadyLoadedIDs(ids.data(), ids.size());
+    for (int32_t instanceID : ids)
+    {
+        progress.Advance();
+        FileObjectKey key;
+        if (instanceID == 0 || !m_Remapper.InstanceIDToKey(instanceID, key))
+            continue;
+        SerializedAssetFile* file = GetFileForObject(key.serializedFileIndex, key.localObjectID);
+        if (file == nullptr)
+            continue;
+        Object* object =
+            GetOrProducePendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, true);
+        if (object == nullptr)
+            continue;
+        ReadPendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, *object, true);
+        progress.Notify(object);
+    }
+    ReadUnreadPendingObjects();
+}
+
+int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs,
+                                                      int32_t* instanceIDs, int32_t count, bool sceneMode,
+                                                      LoadProgress& progress)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int32_t index = InsertPathName(path, true);
+    if (index == -1)
+        return 1;
+    SerializedAssetFile* file = LoadFileSlot(index).file;
+    if (file == nullptr)
+    {
+        LogFileLoadFailure(path);
+        return 1;
+    }
+    dynamic_array<int64_t> allLocalIDs(kMemTempAlloc);
+    dynamic_array<int32_t> allInstanceIDs(kMemTempAlloc);
+    if (count == -1)
+    {
+        GetAllFileIDs(path, allLocalIDs);
+        localIDs = allLocalIDs.data();
+        count = static_cast<int32_t>(allLocalIDs.size());
+        progress.total += static_cast<float>(count);
+        allInstanceIDs.resize(count, 0);
+        instanceIDs = allInstanceIDs.data();
+    }
+    if (count <= 0)
+        return 0;
+
+    int64_t largest = 0;
+    bool anyNegative = false;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        largest = std::max(largest, localIDs[k]);
+        anyNegative |= localIDs[k] < 0;
+    }
+    // A block that would run past the positive ID range falls back to one map entry per object.
+    const bool block = sceneMode && !anyNegative && m_Remapper.OpenPreallocatedBlock(index, largest);
+    if (!block)
+        m_Remapper.Reserve(static_cast<size_t>(count));
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        m_Pending.resize(m_Pending.size() + static_cast<size_t>(count));
+    }
+    for (int32_t k = 0; k < count; ++k)
+        instanceIDs[k] = m_Remapper.GetOrCreateInstanceID(FileObjectKey{index, localIDs[k]});
+    if (!sceneMode)
+        ClearAlreadyLoadedIDs(instanceIDs, static_cast<size_t>(count));
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        progress.Advance();
+        if (instanceIDs[k] == 0)
+            continue;
+        Object* object = GetOrProducePendingObject(*file, index, localIDs[k], instanceIDs[k], true);
+        if (object == nullptr)
+            continue;
+        ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *object, !sceneMode);
+        progress.Notify(object);
+    }
+    ReadUnreadPendingObjects();
+    if (block)
+        m_Remapper.ClosePreallocatedBlock();
+    return 0;
+}
+
+int32_t PersistentManager::LoadFileCompletely(const char* path)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    LoadProgress progress;
+    const int32_t result = LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, false, progress);
+    IntegratePendingObjects();
+    return result;
+}
+
+void PersistentManager::CollectPendingInstanceIDs(dynamic_array<int32_t>& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    queue.reserve(queue.size() + m_Pending.size());
+    for (const auto& entry : m_Pending)
+        queue.push_back(entry.first);
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    FileObjectKey key;
+    if (!m_Remapper.InstanceIDToKey(object.GetInstanceID(), key))
+    {
+        LogString("Trying to reload asset from disk that is not stored on disk", 0, "", __LINE__,
+                  kLogModeError, object.GetInstanceID(), 0, nullptr);
+        return false;
+    }
+    SerializedAssetFile* file = GetFileForObject(key.serializedFileIndex, key.localObjectID);
+    if (file == nullptr)
+    {
+        LogString("Trying to reload asset but can't find object on disk", 0, "", __LINE__, kLogModeError,
+                  object.GetInstanceID(), 0, nullptr);
+        return false;
+    }
+    const TypeTree* tree = nullptr;
+    bool tolerant = false;
+    m_CurrentFile = key.serializedFileIndex;
+    file->ReadObject(key.localObjectID, 1, true, &tree, &tolerant, object);
+    object.AfterLoadThreaded();
+    m_CurrentFile = -1;
+    object.AfterLoad(3);
+    IntegrateAllPendingObjects();
+    return true;
+}
+
+Object* PersistentManager::FindPendingObject(int32_t instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    PendingTable::const_iterator found = m_Pending.find(instanceID);
+    return found != m_Pending.end() ? found->second.object : nullptr;
+}
+
+Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    PendingTable::const_iterator found = m_Pending.find(instanceID);
+    return found != m_Pending.end() && found->second.loaded ? found->second.object : nullptr;
+}
+
+Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
+{
+    // Runs inside a read, so the main lock is already this thread's: taking it first keeps the lock order.
+    Mutex::AutoLock lock(m_MainLock);
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        if (Object* registered = FindRegisteredLocked(instanceID))
+            return registered;
+        PendingTable::const_iterator found = m_Pending.find(instanceID);
+        if (found != m_Pending.end())
+            return found->second.object;
+    }
+    FileObjectKey key;
+    if (!m_Remapper.InstanceIDToKey(instanceID, key))
+        return nullptr;
+    SerializedAssetFile* file = GetFileForObject(key.serializedFileIndex, key.localObjectID);
+    if (file == nullptr)
+        return nullptr;
+    return GetOrProducePendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, false);
+}
