@@ -1,13 +1,19 @@
 #include "Runtime/BaseClasses/IncludedClasses.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Scene/Transform.h"
 
 #include <array>
 #include <cstddef>
@@ -29,13 +35,15 @@ struct IncludedClass
 
 // The persistent class IDs of this build; stored in files, never renumbered.
 constexpr IncludedClass kIncludedClasses[] = {
-    {1, "GameObject", 18, false},
-    {2, "Component", 18, false},
+    {1, "GameObject", 18, false, &Orvel::RegisterClass_GameObject, &Orvel::InitializeGameObjectClass, nullptr,
+     &Orvel::CleanupGameObjectClass},
+    {2, "Component", 18, false, &Orvel::RegisterClass_Component},
     {3, "LevelGameManager", 9, true, &RegisterClass_LevelGameManager},
-    {4, "Transform", 2, false},
-    {5, "TimeManager", 6, false},
+    {4, "Transform", 2, false, &RegisterClass_Transform},
+    {5, "TimeManager", 6, false, &RegisterClass_TimeManager},
     {6, "GlobalGameManager", 9, true, &RegisterClass_GlobalGameManager},
-    {8, "Behaviour", 2, true},
+    {8, "Behaviour", 2, true, &RegisterClass_Behaviour, &InitializeBehaviourClass, nullptr,
+     &CleanupBehaviourClass},
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
     {11, "AudioManager", 6, false},
     {13, "InputManager", 6, false},
@@ -62,7 +70,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {64, "MeshCollider", 56, false},
     {65, "BoxCollider", 56, false},
     {74, "AnimationClip", 207, false},
-    {78, "TagManager", 6, false},
+    {78, "TagManager", 6, false, &RegisterClass_TagManager},
     {81, "AudioListener", 180, false},
     {82, "AudioSource", 180, false},
     {83, "AudioClip", 271, false},
@@ -72,7 +80,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {93, "RuntimeAnimatorController", 130, true},
     {94, "ScriptMapper", 6, false},
     {95, "Animator", 320, false},
-    {98, "DelayedCallManager", 6, false},
+    {98, "DelayedCallManager", 6, false, &RegisterClass_DelayedCallManager},
     {104, "RenderSettings", 3, false},
     {108, "Light", 8, false},
     {111, "Animation", 8, false},

@@ -1,0 +1,281 @@
+#include "Runtime/GameCode/CloneObject.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t kCreatedFromCodeMode = 4;
+constexpr int32_t kGameObjectClassID = 1;
+constexpr uint32_t kCloneReadOptions = 0x10000000u | kIgnoreHierarchyLinks;
+constexpr int32_t kRectTransformClassID = 224;
+constexpr size_t kReservedPairs = 64;
+
+// A cloned game object and what is left to do for it once the registry lock
+// is released: its own fields, its transform's local values and its father.
+struct ClonedGameObject
+{
+    Orvel::GameObject* source;
+    Orvel::GameObject* clone;
+    Transform* sourceTransform;
+    Transform* cloneTransform;
+    Transform* cloneFather;
+};
+using ClonedGameObjects = dynamic_array<ClonedGameObject>;
+
+// The class registry may list a class under Component before its native
+// type derives from it (the script component's stand-in), so the type itself decides.
+Orvel::Component* AsComponent(Object& object)
+{
+    return object.IsDerivedFrom(Orvel::Component::kClassID) ? dynamic_cast<Orvel::Component*>(&object)
+                                                            : nullptr;
+}
+
+// Under the registry lock: produces and registers an empty object of the
+// source's class. Nothing here may load objects.
+Object* ProduceCloneLocked(const Object& source, TempRemapTable& table)
+{
+    Object* clone = Object::Produce(source.GetClassID(), 0, kMemBaseObject, kCreationModeRegistryLocked);
+    if (clone != nullptr)
+        table.Add(source.GetInstanceID(), clone->GetInstanceID());
+    return clone;
+}
+
+// Under the registry lock: the game object, its components (attached in
+// order, without wake-up) and, depth first, its children. Answers the
+// clone's transform.
+Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTransform, Transform* cloneFather,
+                                TempRemapTable& table, ClonedGameObjects& cloned)
+{
+    auto* clone = static_cast<Orvel::GameObject*>(ProduceCloneLocked(source, table));
+    if (clone == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < source.GetComponentCount(); ++i)
+    {
+        Orvel::Component* component = source.GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (Object* componentClone = ProduceCloneLocked(*component, table))
+        {
+            if (Orvel::Component* attached = AsComponent(*componentClone))
+                clone->AppendComponentEntry(attached);
+        }
+    }
+    Transform* cloneTransform = sourceTransform != nullptr ? clone->GetTransform() : nullptr;
+    cloned.push_back(ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
+    if (cloneTransform == nullptr)
+        return nullptr;
+    for (Transform* child : sourceTransform->GetChildren())
+    {
+        if (child != nullptr && child->GetGameObject() != nullptr)
+            CloneHierarchyLocked(*child->GetGameObject(), child, cloneTransform, table, cloned);
+    }
+    return cloneTransform;
+}
+
+// The game object's own fields (layer, tag, name, active flag) travel through
+// its transfer without hierarchy links; its hide flags stay clear.
+void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
+                          BlockMemoryCacheWriter& blocks);
+
+// After unlocking: what production leaves to code that may load objects or
+// touch the scene. A script component gets its source's script before any
+// data is copied; transforms take their local values and fathers in the
+// source's child order.
+void FinishProducedClones(const TempRemapTable& table, const ClonedGameObjects& cloned)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    for (const ClonedGameObject& entry : cloned)
+    {
+        CopyGameObjectFields(*entry.source, *entry.clone, blocks);
+        if (entry.cloneTransform == nullptr)
+            continue;
+        entry.cloneTransform->CopyLocalTRSFrom(*entry.sourceTransform);
+        if (entry.cloneFather != nullptr)
+            entry.cloneTransform->SetParentWithFlags(entry.cloneFather, kSuppressNotifications);
+    }
+    for (const TempRemapPair& pair : table)
+    {
+        Object* source = DereferenceInstanceID(pair.source);
+        Object* clone = DereferenceInstanceID(pair.clone);
+        if (source == nullptr || clone == nullptr || !source->IsDerivedFrom(MonoBehaviour::kClassID))
+            continue;
+        static_cast<MonoBehaviour*>(clone)->SetScript(static_cast<MonoBehaviour*>(source)->GetScript());
+    }
+}
+
+// Writes the source into the blocks and reads them back into the clone.
+bool CopyThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& blocks)
+{
+    BinaryStreamWriter writer(kIgnoreHierarchyLinks);
+    writer.GetCachedWriter().Start(&blocks);
+    source.VirtualTransferWrite(writer);
+    if (!writer.GetCachedWriter().End())
+        return false;
+    const uint64_t length = blocks.GetLength();
+
+    MemoryCacherReadBlocks data(blocks.GetBlocks(), length, BlockMemoryCacheWriter::kBlockSize);
+    BinaryStreamReader reader(kCloneReadOptions, clone.GetMemoryLabel());
+    reader.GetCachedReader().Start(&data, 0, length);
+    clone.VirtualTransferRead(reader);
+    return reader.GetCachedReader().End() <= length;
+}
+
+void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone, BlockMemoryCacheWriter& blocks)
+{
+    if (!CopyThroughBlocks(source, clone, blocks))
+        ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
+}
+
+bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, PPtrRemapper& remapper)
+{
+    const bool copied = CopyThroughBlocks(source, clone, blocks);
+    clone.VirtualTransferRemap(remapper);
+    return copied;
+}
+
+void CopyClonedData(const TempRemapTable& table)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    RemapFunctorTempRemapTable functor(table);
+    PPtrRemapper remapper(&functor, true, kIgnoreHierarchyLinks);
+    for (const TempRemapPair& pair : table)
+    {
+        Object* source = DereferenceInstanceID(pair.source);
+        Object* clone = DereferenceInstanceID(pair.clone);
+        if (source == nullptr || clone == nullptr)
+            continue;
+        // Game objects and plain transforms were copied field by field when they were produced.
+        const int32_t classID = source->GetClassID();
+        if (classID == kGameObjectClassID || classID == Transform::kClassID)
+            continue;
+        if (!CopyObjectData(*source, *clone, blocks, remapper))
+            ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
+    }
+}
+
+void AppendCloneSuffix(Object& clone)
+{
+    String name(clone.GetName());
+    name += "(Clone)";
+    clone.SetName(name.c_str());
+}
+} // namespace
+
+void TempRemapTable::Sort()
+{
+    std::sort(m_Pairs.begin(), m_Pairs.end(),
+              [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+}
+
+int32_t TempRemapTable::FindClone(int32_t source) const
+{
+    const TempRemapPair* found =
+        std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source,
+                         [](const TempRemapPair& pair, int32_t id) { return pair.source < id; });
+    return found != m_Pairs.end() && found->source == source ? found->clone : 0;
+}
+
+int32_t RemapFunctorTempRemapTable::GenerateInstanceID(int32_t instanceID, uint32_t)
+{
+    const int32_t clone = m_Table->FindClone(instanceID);
+    return clone != 0 ? clone : instanceID;
+}
+
+Object* CloneObjectImpl(Object& source, TempRemapTable& table)
+{
+    table.Reserve(kReservedPairs);
+    Orvel::GameObject* root = nullptr;
+    if (source.IsDerivedFrom(Orvel::GameObject::kClassID))
+        root = static_cast<Orvel::GameObject*>(&source);
+    else if (Orvel::Component* component = AsComponent(source))
+        root = component->GetGameObject();
+
+    ClonedGameObjects cloned(kMemTempAlloc);
+    LockObjectRegistry();
+    if (root != nullptr)
+        CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, cloned);
+    else
+        ProduceCloneLocked(source, table);
+    UnlockObjectRegistry();
+    table.Sort();
+
+    FinishProducedClones(table, cloned);
+    CopyClonedData(table);
+    return DereferenceInstanceID(table.FindClone(source.GetInstanceID()));
+}
+
+void AwakeClonedObjects(const TempRemapTable& table)
+{
+    AfterLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(table.size());
+    for (const TempRemapPair& pair : table)
+    {
+        if (Object* clone = DereferenceInstanceID(pair.clone))
+        {
+            clone->SetHideFlags(0);
+            queue.Add(clone);
+        }
+    }
+    queue.AfterLoadAll(kCreatedFromCodeMode, false);
+}
+
+Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                      TempRemapTable& table)
+{
+    Object* clone = CloneObjectImpl(source, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    Transform* transform = nullptr;
+    if (clone->IsDerivedFrom(Orvel::GameObject::kClassID))
+        transform = static_cast<Orvel::GameObject*>(clone)->GetTransform();
+    else if (Orvel::Component* component = AsComponent(*clone))
+    {
+        Orvel::GameObject* owner = component->GetGameObject();
+        transform = owner != nullptr ? owner->GetTransform() : nullptr;
+    }
+    if (transform != nullptr)
+    {
+        // A rect transform settles its own layout before it is placed.
+        if (transform->IsDerivedFrom(kRectTransformClassID))
+            transform->AfterLoad(0);
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+    }
+    return clone;
+}
+
+Object* InstantiateObjectAt(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectAt(source, position, rotation, table);
+    if (clone != nullptr)
+        AwakeClonedObjects(table);
+    return clone;
+}
+
+Object* CloneObject(Object& source)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectImpl(source, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    AwakeClonedObjects(table);
+    return clone;
+}

@@ -1,0 +1,31 @@
+#include "Runtime/Misc/ApplicationFolders.h"
+
+#include "Platform/Folders.h"
+#include "Runtime/Core/Services/FolderOperations.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/FilePaths.h"
+
+String GetDataFolderPath()
+{
+    const String contents = GetApplicationContentsPath();
+    return String(std::string_view(AppendPathName(contents.c_str(), "Data")));
+}
+
+const char* GetSharedFolderName()
+{
+    return "Shared";
+}
+
+String MakePersistentDataFolder(const char* documentsFolder)
+{
+    if (documentsFolder == nullptr || documentsFolder[0] == '\0')
+        return String();
+    if (!DirectoryExists(documentsFolder) && !CreateDirectoryRecursive(documentsFolder))
+        return String();
+    return String(documentsFolder);
+}
+
+String GetPersistentDataFolder()
+{
+    return MakePersistentDataFolder(GetDocumentsFolder());
+}

@@ -1,0 +1,217 @@
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IncludedClasses.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/SceneRootList.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_CloneWakeLog;
+
+// A component with references inside and outside its hierarchy.
+class CloneRefComponent : public Orvel::Component
+{
+public:
+    static constexpr int32_t kClassID = 264;
+    CloneRefComponent(int32_t label, CreationMode mode) : Component(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    void AfterLoad(int32_t mode) override
+    {
+        s_CloneWakeLog.push_back(std::string(GetName()) + ":" + std::to_string(mode));
+    }
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Component::Transfer(transfer);
+        transfer.Transfer(sibling, "m_Sibling");
+        transfer.Transfer(child, "m_Child");
+        transfer.Transfer(outside, "m_Outside");
+        transfer.Transfer(value, "m_Value");
+    }
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+
+    PPtr<Object> sibling;
+    PPtr<Object> child;
+    PPtr<Object> outside;
+    int32_t value = 0;
+};
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(CloneRefComponent)
+
+void RegisterClass_CloneRefComponent()
+{
+    Orvel::RegisterClass_Component();
+    Object::RegisterClass(CloneRefComponent::kClassID, Orvel::Component::kClassID, "CloneRefComponent",
+                          sizeof(CloneRefComponent), &ProduceObject<CloneRefComponent>, false);
+}
+
+SceneRootList* s_CloneRoots = nullptr;
+SceneRootList* CloneRoots()
+{
+    return s_CloneRoots;
+}
+
+class CloneHierarchyTest : public FreshObjectRegistry
+{
+protected:
+    void SetUp() override
+    {
+        FreshObjectRegistry::SetUp();
+        RegisterIncludedClasses();
+        Object::AddClassRegistration(CloneRefComponent::kClassID, &RegisterClass_CloneRefComponent, nullptr,
+                                     nullptr, nullptr);
+        Object::SetUpClassRegistry();
+        Object::CallClassInitializers();
+        CreateMessageDispatchTable();
+        BuildMessageDispatchTable();
+        s_CloneRoots = &m_Roots;
+        SetSceneRootListProviders(&CloneRoots, &CloneRoots);
+        s_CloneWakeLog.clear();
+    }
+    void TearDown() override
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(Object::kClassID, objects, false);
+        for (Object* object : objects)
+            DestroyObjectInstance(object);
+        SetSceneRootListProviders(nullptr, nullptr);
+        s_CloneRoots = nullptr;
+        FreshObjectRegistry::TearDown();
+    }
+
+    static Orvel::GameObject* Make(const char* name, Orvel::GameObject* parent = nullptr)
+    {
+        Orvel::GameObject* gameObject = CreateGameObjectWithTransform(name);
+        if (parent != nullptr)
+            gameObject->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
+        return gameObject;
+    }
+    static CloneRefComponent* AddRef(Orvel::GameObject& gameObject)
+    {
+        std::string error;
+        return static_cast<CloneRefComponent*>(AddComponent(gameObject, CloneRefComponent::kClassID, error));
+    }
+    static Orvel::GameObject* ChildObject(Orvel::GameObject* gameObject, size_t index)
+    {
+        return gameObject->GetTransform()->GetChild(index).GetGameObject();
+    }
+
+    SceneRootList m_Roots;
+};
+
+TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExternalOnes)
+{
+    Orvel::GameObject* outside = Make("Outside");
+    Orvel::GameObject* root = Make("Root");
+    Orvel::GameObject* child = Make("Child", root);
+    Orvel::GameObject* grandchild = Make("Grandchild", child);
+    root->GetTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    child->GetTransform()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    root->SetLayer(5);
+    CloneRefComponent* rootRef = AddRef(*root);
+    CloneRefComponent* childRef = AddRef(*child);
+    rootRef->sibling = PPtr<Object>(root->GetTransform()->GetInstanceID());
+    rootRef->child = PPtr<Object>(grandchild->GetInstanceID());
+    rootRef->outside = PPtr<Object>(outside->GetInstanceID());
+    rootRef->value = 42;
+    childRef->sibling = PPtr<Object>(rootRef->GetInstanceID());
+    s_CloneWakeLog.clear();
+
+    auto* clone = static_cast<Orvel::GameObject*>(CloneObject(*root));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, root);
+    EXPECT_STREQ(clone->GetName(), "Root(Clone)");
+    EXPECT_EQ(clone->GetLayer(), 5u);
+    EXPECT_TRUE(clone->IsActive());
+    EXPECT_EQ(clone->GetTransform()->GetParent(), nullptr);
+    EXPECT_FLOAT_EQ(clone->GetTransform()->GetLocalPosition().y, 2.0f);
+    ASSERT_EQ(clone->GetTransform()->GetChildrenCount(), 1u);
+    Orvel::GameObject* childClone = ChildObject(clone, 0);
+    ASSERT_NE(childClone, child);
+    EXPECT_STREQ(childClone->GetName(), "Child");
+    EXPECT_FLOAT_EQ(childClone->GetTransform()->GetLocalScale().x, 2.0f);
+    ASSERT_EQ(childClone->GetTransform()->GetChildrenCount(), 1u);
+    Orvel::GameObject* grandchildClone = ChildObject(childClone, 0);
+    EXPECT_NE(grandchildClone, grandchild);
+    EXPECT_EQ(root->GetTransform()->GetChildrenCount(), 1u) << "the source keeps its children";
+
+    auto* rootRefClone =
+        static_cast<CloneRefComponent*>(clone->GetComponentExactClass(CloneRefComponent::kClassID));
+    auto* childRefClone =
+        static_cast<CloneRefComponent*>(childClone->GetComponentExactClass(CloneRefComponent::kClassID));
+    ASSERT_NE(rootRefClone, nullptr);
+    ASSERT_NE(childRefClone, nullptr);
+    EXPECT_EQ(rootRefClone->GetGameObject(), clone);
+    EXPECT_EQ(rootRefClone->value, 42);
+    EXPECT_EQ(rootRefClone->sibling.GetInstanceID(), clone->GetTransform()->GetInstanceID());
+    EXPECT_EQ(rootRefClone->child.GetInstanceID(), grandchildClone->GetInstanceID());
+    EXPECT_EQ(rootRefClone->outside.GetInstanceID(), outside->GetInstanceID());
+    EXPECT_EQ(childRefClone->sibling.GetInstanceID(), rootRefClone->GetInstanceID());
+
+    // Woken by ascending source ID: the child's component was made last, so its ID is lower.
+    EXPECT_EQ(s_CloneWakeLog, (std::vector<std::string>{"Child:4", "Root(Clone):4"}));
+    EXPECT_TRUE(clone->GetTransform()->IsInSceneRootList()) << "the woken root joins the scene's roots";
+    EXPECT_FALSE(childClone->GetTransform()->IsInSceneRootList());
+}
+
+TEST_F(CloneHierarchyTest, ComponentCloneClonesItsGameObjectAndAnswersTheComponentsClone)
+{
+    Orvel::GameObject* root = Make("Holder");
+    Make("Kid", root);
+    CloneRefComponent* component = AddRef(*root);
+    auto* clone = static_cast<CloneRefComponent*>(CloneObject(*component));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, component);
+    ASSERT_NE(clone->GetGameObject(), nullptr);
+    EXPECT_NE(clone->GetGameObject(), root);
+    EXPECT_STREQ(clone->GetGameObject()->GetName(), "Holder(Clone)");
+    EXPECT_EQ(clone->GetGameObject()->GetTransform()->GetChildrenCount(), 1u);
+}
+
+TEST_F(CloneHierarchyTest, ChildCloneIsARootAndActiveUnderAnInactiveParent)
+{
+    Orvel::GameObject* parent = Make("Parent");
+    Orvel::GameObject* child = Make("Child", parent);
+    Make("Leaf", child);
+    parent->SetActive(false);
+    ASSERT_FALSE(child->IsActiveInHierarchy());
+    auto* clone = static_cast<Orvel::GameObject*>(CloneObject(*child));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetTransform()->GetParent(), nullptr);
+    EXPECT_EQ(clone->GetTransform()->GetChildrenCount(), 1u);
+    EXPECT_TRUE(clone->IsActiveInHierarchy());
+    EXPECT_EQ(parent->GetTransform()->GetChildrenCount(), 1u);
+}
+
+TEST_F(CloneHierarchyTest, CloneAtPlacesTheCloneAndWaitsForTheWakeUp)
+{
+    Orvel::GameObject* parent = Make("Parent");
+    Orvel::GameObject* root = Make("Spawn", parent);
+    parent->GetTransform()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    root->GetTransform()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    AddRef(*root);
+    s_CloneWakeLog.clear();
+    const Quaternionf quarterTurn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+
+    TempRemapTable table;
+    auto* clone =
+        static_cast<Orvel::GameObject*>(CloneObjectAt(*root, Vector3f(5.0f, 6.0f, 7.0f), quarterTurn, table));
+    ASSERT_NE(clone, nullptr);
+    const Vector3f position = clone->GetTransform()->GetPosition();
+    EXPECT_FLOAT_EQ(position.x, 5.0f);
+    EXPECT_FLOAT_EQ(position.z, 7.0f);
+    EXPECT_NEAR(clone->GetTransform()->GetRotation().y, quarterTurn.y, 1e-6f);
+    EXPECT_TRUE(s_CloneWakeLog.empty()) << "not woken before AwakeClonedObjects";
+    EXPECT_EQ(table.size(), 3u) << "game object, transform, component";
+    AwakeClonedObjects(table);
+    EXPECT_EQ(s_CloneWakeLog, std::vector<std::string>{"Spawn(Clone):4"});
+}
+} // namespace
