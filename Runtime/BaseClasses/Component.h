@@ -57,8 +57,8 @@ void RegisterClass_Component();
 
 // Transfers an object pointer as a persistent pointer of type PPtr<Target>.
 // Reading passes (and a remap that answers a new ID) resolve the stored ID at
-// once, loading the target when it is not in memory; a target of the wrong
-// class reads as null.
+// once, loading the target when it is not in memory; a target that is not a
+// Target object reads as null.
 template <typename Target, typename TransferFunction>
 void TransferObjectPointer(Target*& pointer, TransferFunction& transfer, const char* name, uint32_t metaFlags)
 {
@@ -71,8 +71,7 @@ void TransferObjectPointer(Target*& pointer, TransferFunction& transfer, const c
     if constexpr (!std::is_same_v<TransferFunction, PPtrRemapper>)
         onLoadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
     Object* object = ResolveInstanceIDDuringLoad(reference.GetInstanceID(), onLoadingThread);
-    pointer =
-        object != nullptr && object->IsDerivedFrom(Target::kClassID) ? static_cast<Target*>(object) : nullptr;
+    pointer = dynamic_cast<Target*>(object);
 }
 
 template <typename TransferFunction> void Orvel::Component::Transfer(TransferFunction& transfer)

@@ -216,9 +216,7 @@ template <typename TransferFunction> void Orvel::GameObject::TransferComponents(
             if (i < oldCount && component != nullptr && component->GetInstanceID() == id)
                 continue;
             Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread);
-            component = object != nullptr && object->IsDerivedFrom(Component::kClassID)
-                            ? static_cast<Component*>(object)
-                            : nullptr;
+            component = dynamic_cast<Component*>(object);
         }
     }
 }

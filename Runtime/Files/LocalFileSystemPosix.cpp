@@ -31,6 +31,27 @@ FileStatus StreamStatus(FILE* stream, int error)
     return ferror(stream) ? FileStatusFromErrno(error != 0 ? error : EIO) : kFileStatusNone;
 }
 
+// Moves to where a positioned read or write starts; a failure is the entry's
+// status and transfers nothing.
+bool SeekForTransfer(FileSystemEntry& entry, FILE* stream, uint64_t position, uint64_t* outCount)
+{
+    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0)
+        return true;
+    entry.SetStatus(FileStatusFromErrno(errno));
+    *outCount = 0;
+    return false;
+}
+
+// Reads from the current position and records the stream's status.
+uint64_t ReadStream(FileSystemEntry& entry, FILE* stream, uint64_t size, void* buffer, uint64_t* outCount)
+{
+    clearerr(stream);
+    errno = 0;
+    *outCount = fread(buffer, 1, size, stream);
+    entry.SetStatus(StreamStatus(stream, errno));
+    return *outCount;
+}
+
 bool IsDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -113,21 +134,9 @@ bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t position, uin
                                   uint64_t* outCount)
 {
     FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    if (stream == nullptr || !SeekForTransfer(entry, stream, position, outCount))
         return false;
-    clearerr(stream);
-    errno = 0;
-    uint64_t count = 0;
-    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0)
-        count = fread(buffer, 1, size, stream);
-    else
-    {
-        entry.SetStatus(FileStatusFromErrno(errno));
-        *outCount = 0;
-        return false;
-    }
-    *outCount = count;
-    entry.SetStatus(StreamStatus(stream, errno));
+    ReadStream(entry, stream, size, buffer, outCount);
     return entry.Status() == kFileStatusNone;
 }
 
@@ -136,11 +145,7 @@ bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* buf
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
-    clearerr(stream);
-    errno = 0;
-    uint64_t count = fread(buffer, 1, size, stream);
-    *outCount = count;
-    entry.SetStatus(StreamStatus(stream, errno));
+    uint64_t count = ReadStream(entry, stream, size, buffer, outCount);
     return entry.Status() == kFileStatusNone && count > 0;
 }
 
@@ -148,14 +153,8 @@ bool LocalFileSystemPosix::WriteAt(FileSystemEntry& entry, uint64_t position, ui
                                    const void* buffer, uint64_t* outCount)
 {
     FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    if (stream == nullptr || !SeekForTransfer(entry, stream, position, outCount))
         return false;
-    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
-    {
-        entry.SetStatus(FileStatusFromErrno(errno));
-        *outCount = 0;
-        return false;
-    }
     return Write(entry, size, buffer, outCount);
 }
 

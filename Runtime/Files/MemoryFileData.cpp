@@ -17,6 +17,26 @@ bool EndOf(uint64_t position, uint64_t size, uint64_t* outEnd)
     *outEnd = position + size;
     return *outEnd >= position && *outEnd <= kMaxFileSize;
 }
+
+// Visits [position, position + size) one block at a time as
+// visit(block index, offset in the block, bytes before this span, span
+// length); a visit that returns false stops the walk. Returns the bytes
+// visited.
+template <typename Visit>
+uint64_t WalkBlocks(uint64_t blockSize, uint64_t position, uint64_t size, Visit visit)
+{
+    uint64_t done = 0;
+    while (done < size)
+    {
+        uint64_t at = position + done;
+        uint64_t offset = at % blockSize;
+        uint64_t chunk = std::min(size - done, blockSize - offset);
+        if (!visit(static_cast<size_t>(at / blockSize), offset, done, chunk))
+            break;
+        done += chunk;
+    }
+    return done;
+}
 } // namespace
 
 SingleBlockMemoryFileData::SingleBlockMemoryFileData(int32_t label, void* memory, uint64_t size,
@@ -178,20 +198,15 @@ uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t size, void*
         return 0;
     size = std::min(size, m_Size - position);
     auto* out = static_cast<uint8_t*>(buffer);
-    uint64_t done = 0;
-    while (done < size)
+    auto copyOut = [&](size_t index, uint64_t offset, uint64_t done, uint64_t chunk)
     {
-        uint64_t at = position + done;
-        size_t index = static_cast<size_t>(at / m_BlockSize);
-        uint64_t offset = at % m_BlockSize;
-        uint64_t chunk = std::min(size - done, m_BlockSize - offset);
         if (m_Blocks[index] != nullptr)
             std::memcpy(out + done, m_Blocks[index] + offset, static_cast<size_t>(chunk));
         else
             std::memset(out + done, 0, static_cast<size_t>(chunk));
-        done += chunk;
-    }
-    return done;
+        return true;
+    };
+    return WalkBlocks(m_BlockSize, position, size, copyOut);
 }
 
 uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, const void* buffer)
@@ -204,26 +219,23 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, cons
     if (needed > m_Blocks.size() && !ResizeBlockList(needed))
         return 0;
     const auto* in = static_cast<const uint8_t*>(buffer);
-    uint64_t done = 0;
-    while (done < size)
+    // A block that cannot be allocated ends the write at its start.
+    auto copyIn = [&](size_t index, uint64_t offset, uint64_t done, uint64_t chunk)
     {
-        uint64_t at = position + done;
-        size_t index = static_cast<size_t>(at / m_BlockSize);
-        uint64_t offset = at % m_BlockSize;
-        uint64_t chunk = std::min(size - done, m_BlockSize - offset);
         if (m_Blocks[index] == nullptr)
         {
             m_Blocks[index] = static_cast<uint8_t*>(ORVEL_MALLOC(m_Label, static_cast<size_t>(m_BlockSize)));
             if (m_Blocks[index] == nullptr)
-                break;
+                return false;
             std::memset(m_Blocks[index], 0, static_cast<size_t>(m_BlockSize));
         }
         std::memcpy(m_Blocks[index] + offset, in + done, static_cast<size_t>(chunk));
-        done += chunk;
-    }
-    if (done != 0 || size == 0)
-        m_Size = std::max(m_Size, position + done);
-    return done;
+        return true;
+    };
+    uint64_t written = WalkBlocks(m_BlockSize, position, size, copyIn);
+    if (written != 0 || size == 0)
+        m_Size = std::max(m_Size, position + written);
+    return written;
 }
 
 void MultiBlocksMemoryFileData::SetSize(uint64_t size)

@@ -319,22 +319,23 @@ bool MemoryFileSystem::SetFileFlags(FileSystemEntry&, uint32_t, uint32_t)
     return false;
 }
 
-bool MemoryFileSystem::CreateFile(FileSystemEntry& entry)
+bool MemoryFileSystem::CreateNewNode(FileSystemEntry& entry, bool directory)
 {
     Mutex::AutoLock lock(m_Lock);
     String key = MakeKey(entry.Path());
     if (m_Nodes.find(key) != m_Nodes.end())
         return false;
-    return GetOrCreateNodeLocked(key, false) != nullptr;
+    return GetOrCreateNodeLocked(key, directory) != nullptr;
+}
+
+bool MemoryFileSystem::CreateFile(FileSystemEntry& entry)
+{
+    return CreateNewNode(entry, false);
 }
 
 bool MemoryFileSystem::CreateDirectory(FileSystemEntry& entry)
 {
-    Mutex::AutoLock lock(m_Lock);
-    String key = MakeKey(entry.Path());
-    if (m_Nodes.find(key) != m_Nodes.end())
-        return false;
-    return GetOrCreateNodeLocked(key, true) != nullptr;
+    return CreateNewNode(entry, true);
 }
 
 bool MemoryFileSystem::Delete(FileSystemEntry& entry, bool recursive)

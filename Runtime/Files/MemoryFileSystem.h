@@ -97,6 +97,9 @@ private:
         std::map<String, Node, std::less<>, LabelledAllocator<std::pair<const String, Node>, kMemFile>>;
 
     Node* GetOrCreateNodeLocked(const String& key, bool directory);
+    // Makes a node at the entry's path; false when the path is taken or the
+    // file's data cannot be allocated.
+    bool CreateNewNode(FileSystemEntry& entry, bool directory);
     void EraseLocked(NodeMap::iterator it);
 
     String m_Prefix;

@@ -1,5 +1,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
+#include "Runtime/Scene/DestroyObject.h"
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -36,9 +38,11 @@ Object* FindRegisteredObject(int32_t instanceID)
     return instanceID != 0 && map != nullptr ? map->FindObject(instanceID) : nullptr;
 }
 
+// With the component-removal checks applied: a delayed destroy must not
+// leave a game object without the components others require.
 void DestroyDelayedObject(Object* object, void*)
 {
-    DestroyObjectInstance(object);
+    DestroyObjectImmediate(object, false);
 }
 
 constexpr uint32_t kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;

@@ -65,6 +65,29 @@ Orvel::GameObject* CreateGameObjectWithTransform(const char* name)
     return gameObject;
 }
 
+Orvel::GameObject* CreateGameObjectWithComponents(const char* name,
+                                                  std::initializer_list<const char*> classNames)
+{
+    Object* object = Object::Produce(Orvel::GameObject::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    if (object == nullptr)
+        return nullptr;
+    Orvel::GameObject* gameObject = static_cast<Orvel::GameObject*>(object);
+    SetupNewGameObject(*gameObject, name);
+    for (const char* className : classNames)
+    {
+        const int32_t classID = Object::ClassIDOfName(className);
+        std::string error;
+        if (classID < 0 || !IsDerivedFromClassID(classID, Orvel::Component::kClassID))
+            error = Format(classID < 0 ? "Can't add component because class '%s' doesn't exist!"
+                                       : "Can't add component because '%s' is not derived from Component.",
+                           className);
+        else if (AddComponent(*gameObject, classID, error) != nullptr)
+            continue;
+        LogString(error.c_str(), 0, "", __LINE__, kLogModeError, 0, 0, nullptr);
+    }
+    return gameObject;
+}
+
 const dynamic_array<int32_t>& GetConflictingComponentClasses(int32_t)
 {
     static const dynamic_array<int32_t> kNone(kMemBaseObject);

@@ -17,16 +17,22 @@ uint64_t Lz4Compressor::GetMaxCompressedSize(uint64_t inputSize) const
 }
 
 bool Lz4Compressor::Compress(const void* input, uint64_t inputSize, void* output, uint64_t& outputSize,
-                             int32_t) const
+                             int32_t level) const
 {
     if (inputSize >= kLz4MaxCompressSize || outputSize >= kLz4MaxCompressSize)
         return false;
-    int produced = LZ4_compress_default(static_cast<const char*>(input), static_cast<char*>(output),
-                                        static_cast<int>(inputSize), static_cast<int>(outputSize));
+    int produced = CompressBlock(static_cast<const char*>(input), static_cast<int>(inputSize),
+                                 static_cast<char*>(output), static_cast<int>(outputSize), level);
     if (produced <= 0)
         return false;
     outputSize = static_cast<uint64_t>(produced);
     return true;
+}
+
+int Lz4Compressor::CompressBlock(const char* input, int inputSize, char* output, int outputSize,
+                                 int32_t) const
+{
+    return LZ4_compress_default(input, output, inputSize, outputSize);
 }
 
 bool Lz4Compressor::BeginStream(void*&, int32_t) const

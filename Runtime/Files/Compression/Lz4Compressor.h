@@ -9,13 +9,20 @@ public:
     uint32_t GetCompressionType() const override { return kCompressionLz4; }
     // input + input / 255 + 16 for inputs below 0x7E000001 bytes, else 0.
     uint64_t GetMaxCompressedSize(uint64_t inputSize) const override;
-    // The level is ignored; false when the output does not fit the capacity.
+    // The plain coder ignores the level; false when the output does not fit
+    // the capacity.
     bool Compress(const void* input, uint64_t inputSize, void* output, uint64_t& outputSize,
                   int32_t level) const override;
     bool BeginStream(void*& state, int32_t level) const override;
     void EndStream(void* state) const override;
     bool CompressStream(void* state, const void* input, uint64_t& inputSize, void* output,
                         uint64_t& outputSize, bool final) const override;
+
+protected:
+    // Codes one block whose sizes Compress has checked against the library's
+    // limits; returns the produced count, 0 or less on failure.
+    virtual int CompressBlock(const char* input, int inputSize, char* output, int outputSize,
+                              int32_t level) const;
 };
 
 // Decodes LZ4 and LZ4HC blocks (one format) with bounds checking; reports

@@ -57,15 +57,8 @@ protected:
     std::vector<std::string> List(ArchiveFileSystem& archives, const std::string& path, bool recursive,
                                   uint32_t filter = 0)
     {
-        dynamic_array<FileEntryInfo> list;
-        uint64_t reserved = 0;
         FileSystemEntry entry = Entry(archives, path);
-        if (!archives.Enumerate(entry, list, recursive, &reserved, filter))
-            return {"<none>"};
-        std::vector<std::string> paths;
-        for (const FileEntryInfo& info : list)
-            paths.push_back(std::string(info.path) + (info.isDirectory ? "/" : ""));
-        return paths;
+        return ListedPaths(archives, entry, recursive, filter);
     }
 
     std::string m_Big;

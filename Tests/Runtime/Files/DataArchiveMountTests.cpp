@@ -64,10 +64,7 @@ protected:
             *outStatus = file.Entry().Status();
         if (!opened)
             return "<missing>";
-        std::string text(file.GetFileLength(), '\0');
-        uint64_t count = 0;
-        file.Read(text.size(), text.data(), &count);
-        return text.substr(0, count);
+        return ReadOpenedFile(file);
     }
 };
 } // namespace

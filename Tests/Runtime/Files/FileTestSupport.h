@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/FileSystemHandler.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // A fresh folder under `root` for one test, removed with everything in it.
 class TemporaryFolder
@@ -87,4 +91,28 @@ inline bool ExistsOnDisk(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
+}
+
+// The bytes of a file just opened, as far as one read gets them.
+inline std::string ReadOpenedFile(FileAccessor& file)
+{
+    std::string text(file.GetFileLength(), '\0');
+    uint64_t count = 0;
+    file.Read(text.size(), text.data(), &count);
+    return text.substr(0, count);
+}
+
+// The paths a handler lists for an entry, folders with a trailing "/";
+// {"<none>"} when it refuses.
+inline std::vector<std::string> ListedPaths(FileSystemHandler& handler, FileSystemEntry& entry,
+                                            bool recursive, uint32_t filter)
+{
+    dynamic_array<FileEntryInfo> list;
+    uint64_t reserved = 0;
+    if (!handler.Enumerate(entry, list, recursive, &reserved, filter))
+        return {"<none>"};
+    std::vector<std::string> paths;
+    for (const FileEntryInfo& info : list)
+        paths.push_back(std::string(info.path) + (info.isDirectory ? "/" : ""));
+    return paths;
 }

@@ -51,10 +51,7 @@ protected:
         if (!file.Open(Entry(path), kFileRead, 0))
             return "<refused>";
         *outHandler = file.Entry().Handler();
-        std::string text(file.GetFileLength(), '\0');
-        uint64_t count = 0;
-        file.Read(text.size(), text.data(), &count);
-        return text;
+        return ReadOpenedFile(file);
     }
 
     LocalFileSystemPosix m_Local;

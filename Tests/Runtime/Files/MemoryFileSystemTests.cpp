@@ -1,3 +1,5 @@
+#include "FileTestSupport.h"
+
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/MemoryFileSystem.h"
@@ -38,23 +40,13 @@ protected:
         FileAccessor file;
         if (!file.Open(Entry(path), kFileRead, 0))
             return "<refused>";
-        std::string text(file.GetFileLength(), '\0');
-        uint64_t count = 0;
-        file.Read(text.size(), text.data(), &count);
-        return text;
+        return ReadOpenedFile(file);
     }
 
     std::vector<std::string> List(const char* path, bool recursive, uint32_t filter = 0)
     {
-        dynamic_array<FileEntryInfo> list;
-        uint64_t reserved = 0;
         FileSystemEntry entry = Entry(path);
-        if (!m_Memory.Enumerate(entry, list, recursive, &reserved, filter))
-            return {"<none>"};
-        std::vector<std::string> paths;
-        for (const FileEntryInfo& info : list)
-            paths.push_back(std::string(info.path) + (info.isDirectory ? "/" : ""));
-        return paths;
+        return ListedPaths(m_Memory, entry, recursive, filter);
     }
 
     MemoryFileSystem m_Memory{"mem:/"};

@@ -13,6 +13,8 @@ namespace
 std::vector<std::string> s_DelayedEvents;
 
 // User data of the test calls: a label that the callback and clean-up record.
+// Tests keep their tags static: calls still queued when the fixture destroys
+// the manager run their clean-ups then, after the test body has returned.
 struct Tag
 {
     const char* name;
@@ -95,7 +97,7 @@ using Events = std::vector<std::string>;
 
 TEST_F(DelayedCallTest, DueCallsRunOnceInTimeOrderAndEqualTimesInSchedulingOrder)
 {
-    Tag late{"late"}, first{"first"}, second{"second"};
+    static Tag late{"late"}, first{"first"}, second{"second"};
     Schedule(late, 3, 0.5f);
     Schedule(first, 3, 0.2f);
     Schedule(second, 3, 0.2f);
@@ -127,7 +129,7 @@ TEST_F(DelayedCallTest, RecordsRunOnlyInPassesSharingAModeBit)
     };
     for (const auto& c : cases)
     {
-        Tag tag{"t"};
+        static Tag tag{"t"};
         m_Time->BeginFrame(1.0);
         Schedule(tag, c.mode, -1.0f);
         m_Calls->Update(c.pass);
@@ -140,7 +142,7 @@ TEST_F(DelayedCallTest, RecordsRunOnlyInPassesSharingAModeBit)
 // Each mode waits on its own clock: fixed steps on the fixed time, the rest on the frame time.
 TEST_F(DelayedCallTest, FixedStepRecordsAreDueOnTheFixedClock)
 {
-    Tag fixed{"fixed"};
+    static Tag fixed{"fixed"};
     m_Time->BeginFrame(10.0);
     m_Time->BeginFixedStep(2.0);
     Schedule(fixed, kRunFixedFrameRate, 1.0f);
@@ -157,7 +159,7 @@ void ScheduleFromCallback(Object* object, void* userData);
 struct Rescheduler
 {
     DelayedCallManager* calls;
-    Tag inner{"inner"};
+    static inline Tag inner{"inner"};
 };
 
 void ScheduleFromCallback(Object* object, void* userData)
@@ -195,7 +197,7 @@ void CancelOthers(Object*, void* userData)
 TEST_F(DelayedCallTest, CancellingTheNextRecordFromACallbackContinuesWithTheOneAfter)
 {
     Canceller canceller{m_Calls, m_Target->GetInstanceID()};
-    Tag next{"next"}, after{"after"};
+    static Tag next{"next"}, after{"after"};
     m_Calls->CallDelayed(&CancelOthers, m_Target->GetInstanceID(), &canceller, nullptr, 3, 0.1f, 0.0f);
     m_Calls->CallDelayed(&OtherCall, m_Target->GetInstanceID(), &next, &RecordCleanup, 3, 0.2f, 0.0f);
     Schedule(after, 3, 0.3f);
@@ -205,7 +207,7 @@ TEST_F(DelayedCallTest, CancellingTheNextRecordFromACallbackContinuesWithTheOneA
 
 TEST_F(DelayedCallTest, OverdueRepeatingCallCatchesUpOneRepetitionPerPass)
 {
-    Tag tick{"tick"};
+    static Tag tick{"tick"};
     Schedule(tick, 3, 0.0f, 0.1f);
     Frame(0.35);
     EXPECT_EQ(TakeEvents(), Events{"call tick"});
@@ -222,7 +224,7 @@ TEST_F(DelayedCallTest, OverdueRepeatingCallCatchesUpOneRepetitionPerPass)
 
 TEST_F(DelayedCallTest, NextFrameCallsSkipTheFrameTheyWereScheduledIn)
 {
-    Tag wait{"wait"}, poll{"poll"};
+    static Tag wait{"wait"}, poll{"poll"};
     Frame(1.0);
     Schedule(wait, 10, 0.0f);
     Schedule(poll, 10, 0.0f, -1.0f);
@@ -239,7 +241,7 @@ TEST_F(DelayedCallTest, NextFrameCallsSkipTheFrameTheyWereScheduledIn)
 
 TEST_F(DelayedCallTest, CallsOfAMissingObjectOnlyCleanUpWhenTheyFallDue)
 {
-    Tag gone{"gone"}, none{"none"};
+    static Tag gone{"gone"}, none{"none"};
     Schedule(gone, 3, 0.5f);
     Schedule(none, 3, 0.5f, 0.0f, 0);
     DestroyObjectInstance(m_Target);
@@ -258,7 +260,7 @@ bool MatchesName(void* userData, void* predicateData)
 
 TEST_F(DelayedCallTest, LookupAndCancellationMatchObjectCallbackAndPredicate)
 {
-    Tag a{"a"}, b{"b"}, c{"c"};
+    static Tag a{"a"}, b{"b"}, c{"c"};
     const int32_t id = m_Target->GetInstanceID();
     Schedule(a, 3, 1.0f);
     Schedule(b, 3, 2.0f);
@@ -291,7 +293,7 @@ TEST_F(DelayedCallTest, DelayedDestructionRunsInTheFirstFixedOrAfterUpdatePass)
 
 TEST_F(DelayedCallTest, ShutdownRunsPendingDestructionsAndOnlyCleansUpOtherCalls)
 {
-    Tag invoke{"invoke"};
+    static Tag invoke{"invoke"};
     const int32_t id = m_Target->GetInstanceID();
     Schedule(invoke, 3, 5.0f);
     DestroyObjectDelayed(m_Target, 10.0f);

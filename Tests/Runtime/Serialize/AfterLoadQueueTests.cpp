@@ -1,11 +1,10 @@
-#include "../BaseClasses/ObjectTestSupport.h"
+#include "TrackedObjectRegistry.h"
 
 #include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,32 +36,15 @@ public:
     Events* events = nullptr;
 };
 
-class AfterLoadQueueTest : public FreshObjectRegistry
+class AfterLoadQueueTest : public TrackedObjectRegistry
 {
 protected:
     void SetUp() override
     {
-        FreshObjectRegistry::SetUp();
+        TrackedObjectRegistry::SetUp();
         RegisterIncludedClasses();
         Object::SetUpClassRegistry();
     }
-    void TearDown() override
-    {
-        for (Object* object : m_Registered)
-        {
-            if (object->GetInstanceID() != 0 && Find(object->GetInstanceID()) == object)
-                DestroyObjectInstance(object);
-        }
-        FreshObjectRegistry::TearDown();
-    }
-
-    // Destroys a tracked object before the test ends.
-    void Destroy(Object* object)
-    {
-        m_Registered.erase(std::find(m_Registered.begin(), m_Registered.end(), object));
-        DestroyObjectInstance(object);
-    }
-
     // Unregistered when instanceID is given (as a loaded object would be), else registered with a new ID.
     KindObject* NewKind(int32_t classID, const char* tag, int32_t instanceID = 0)
     {
@@ -90,7 +72,7 @@ protected:
         auto* script = static_cast<MonoScript*>(
             Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         script->SetExecutionOrder(executionOrder);
-        m_Registered.push_back(script);
+        Track(script);
         return script;
     }
 
@@ -103,10 +85,8 @@ private:
             object->SetInstanceID(instanceID);
         else
             Object::RegisterWithNewInstanceID(object);
-        m_Registered.push_back(object);
+        Track(object);
     }
-
-    std::vector<Object*> m_Registered;
 };
 } // namespace
 

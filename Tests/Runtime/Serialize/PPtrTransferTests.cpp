@@ -55,17 +55,6 @@ std::vector<int32_t> IDs(const References& value)
     return ids;
 }
 
-dynamic_array<uint8_t> Write(References& value, uint32_t options)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer(options);
-    writer.GetCachedWriter().Start(&sink);
-    value.Transfer(writer);
-    writer.GetCachedWriter().End();
-    return bytes;
-}
-
 template <typename Reader> References Read(const dynamic_array<uint8_t>& bytes, uint32_t options)
 {
     References value;
@@ -106,7 +95,7 @@ struct FileReferences : testing::Test
 TEST(PPtrTransfer, WithoutFileReferencesTheFileIDCarriesTheInstanceID)
 {
     References value = MakeReferences(-12, {-14, 0});
-    dynamic_array<uint8_t> bytes = Write(value, 0);
+    dynamic_array<uint8_t> bytes = WriteToBytes(value);
     ASSERT_EQ(bytes.size(), 12u + 4u + 2u * 12u) << "12 bytes per pointer, no padding";
     EXPECT_EQ(ValueAt<int32_t>(bytes, 0), -12);
     EXPECT_EQ(ValueAt<int64_t>(bytes, 4), 0);
@@ -120,7 +109,7 @@ TEST(PPtrTransfer, WithoutFileReferencesTheFileIDCarriesTheInstanceID)
 TEST_F(FileReferences, EveryReadPassTurnsStoredReferencesIntoInstanceIDs)
 {
     References value = MakeReferences(10004, {10002, 0, 10004});
-    dynamic_array<uint8_t> bytes = Write(value, kReadWriteFromSerializedFile);
+    dynamic_array<uint8_t> bytes = WriteToBytes(value, kReadWriteFromSerializedFile);
     ASSERT_EQ(bytes.size(), 12u + 4u + 3u * 12u);
     EXPECT_EQ(ValueAt<int32_t>(bytes, 0), 1);
     EXPECT_EQ(ValueAt<int64_t>(bytes, 4), 0x123456789LL);

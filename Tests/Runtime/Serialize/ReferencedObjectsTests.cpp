@@ -1,12 +1,10 @@
 #include "../BaseClasses/FakePersistentManager.h"
-#include "../BaseClasses/ObjectTestSupport.h"
+#include "TrackedObjectRegistry.h"
 
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
-#include <algorithm>
 #include <type_traits>
-#include <vector>
 
 namespace
 {
@@ -36,39 +34,19 @@ public:
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(GraphNode)
 
-class ReferencedObjects : public FreshObjectRegistry
+class ReferencedObjects : public TrackedObjectRegistry
 {
 protected:
-    void TearDown() override
-    {
-        for (GraphNode* node : m_Nodes)
-        {
-            if (node->GetInstanceID() != 0 && Find(node->GetInstanceID()) == node)
-                DestroyObjectInstance(node);
-        }
-        FreshObjectRegistry::TearDown();
-    }
-
-    // Destroys a tracked object before the test ends.
-    void Destroy(Object* object)
-    {
-        m_Nodes.erase(std::find(m_Nodes.begin(), m_Nodes.end(), object));
-        DestroyObjectInstance(object);
-    }
-
     GraphNode* NewNode(bool registered = true)
     {
         auto* node = static_cast<GraphNode*>(ProduceObject<GraphNode>(kMemBaseObject, kCreationModeNormal));
         if (registered)
             Object::RegisterWithNewInstanceID(node);
-        m_Nodes.push_back(node);
+        Track(node);
         return node;
     }
 
     static PPtr<Object> To(Object* object) { return PPtr<Object>(object->GetInstanceID()); }
-
-private:
-    std::vector<GraphNode*> m_Nodes;
 };
 } // namespace
 

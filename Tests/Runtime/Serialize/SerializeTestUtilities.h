@@ -14,11 +14,11 @@
 #include <initializer_list>
 
 // Writes and reads plain serializable values through the memory streams.
-template <typename T> dynamic_array<uint8_t> WriteToBytes(T& value)
+template <typename T> dynamic_array<uint8_t> WriteToBytes(T& value, uint32_t options = 0)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer;
+    BinaryStreamWriter writer(options);
     writer.GetCachedWriter().Start(&sink);
     value.Transfer(writer);
     writer.GetCachedWriter().End();

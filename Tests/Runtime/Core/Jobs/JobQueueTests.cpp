@@ -1,3 +1,5 @@
+#include "JobTestSupport.h"
+
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
@@ -13,16 +15,13 @@
 
 namespace
 {
+using namespace JobTestSupport;
+
 #if defined(ORVEL_TSAN)
 constexpr uint32_t kStressScale = 4;
 #else
 constexpr uint32_t kStressScale = 1;
 #endif
-
-void Increment(void* counter)
-{
-    static_cast<std::atomic<uint32_t>*>(counter)->fetch_add(1);
-}
 
 // A job that blocks its thread until the test opens the gate.
 struct Gate
@@ -82,14 +81,6 @@ struct ForEachData
 uint32_t AllWorkers()
 {
     return CalculateEngineWorkerCount(GetProcessorCount());
-}
-
-bool EventuallyTrue(const std::atomic<bool>& flag)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!flag && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    return flag;
 }
 } // namespace
 
@@ -200,7 +191,7 @@ TEST_P(JobQueueThreaded, StartNowGroupWaitsForItsRunningDependency)
     Gate gate;
     JobFence dependency;
     queue->ScheduleJob(dependency, &Gate::Pass, &gate, kJobScheduleStartNow);
-    ASSERT_TRUE(EventuallyTrue(gate.entered));
+    ASSERT_TRUE(WaitFor([&] { return gate.entered.load(); }));
 
     std::atomic<uint32_t> counter{0};
     JobFence dependent;

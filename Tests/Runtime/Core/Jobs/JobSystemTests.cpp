@@ -1,3 +1,5 @@
+#include "JobTestSupport.h"
+
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Jobs/CombinedJobFence.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
@@ -16,18 +18,7 @@
 
 namespace
 {
-void Increment(void* counter)
-{
-    static_cast<std::atomic<uint32_t>*>(counter)->fetch_add(1);
-}
-
-bool WaitUntil(const std::atomic<uint32_t>& value, uint32_t expected)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (value.load() != expected && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return value.load() == expected;
-}
+using namespace JobTestSupport;
 
 // Sums a range of values per job, as callers of SplitIntoBlockRanges do.
 struct RangeSum
@@ -97,7 +88,7 @@ TEST_F(JobSystemThreaded, BatchDispatcherKicksAtItsLimit)
         EXPECT_EQ(dispatcher.GetPendingJobCount(), 63);
         dispatcher.ScheduleJobDepends(fences[63], &Increment, &counter);
         EXPECT_EQ(dispatcher.GetPendingJobCount(), 0);
-        EXPECT_TRUE(WaitUntil(counter, 64));
+        EXPECT_TRUE(WaitFor([&] { return counter.load() == 64u; }));
     }
     for (JobFence& fence : fences)
         SyncFence(fence);
@@ -114,11 +105,11 @@ TEST_F(JobSystemThreaded, UnlimitedBatchWaitsForKickOrDestruction)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(counter.load(), 0u);
         dispatcher.KickJobs();
-        EXPECT_TRUE(WaitUntil(counter, 2));
+        EXPECT_TRUE(WaitFor([&] { return counter.load() == 2u; }));
         dispatcher.ScheduleJobDepends(dependent, &Increment, &counter, second);
         EXPECT_EQ(dispatcher.GetPendingJobCount(), 1);
     }
-    EXPECT_TRUE(WaitUntil(counter, 3)) << "the destructor kicks what is pending";
+    EXPECT_TRUE(WaitFor([&] { return counter.load() == 3u; })) << "the destructor kicks what is pending";
     SyncFence(first);
     SyncFence(second);
     SyncFence(dependent);
@@ -178,7 +169,7 @@ TEST_F(BackgroundJobQueueThreaded, RunsJobsOnLowestPriorityWorkers)
     std::atomic<uint32_t> counter{0};
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(ScheduleBackgroundJob(&Increment, &counter));
-    EXPECT_TRUE(WaitUntil(counter, 100));
+    EXPECT_TRUE(WaitFor([&] { return counter.load() == 100u; }));
 }
 
 TEST_F(BackgroundJobQueueThreaded, CallbacksRunOnTheMainThreadInOrder)
@@ -205,7 +196,7 @@ TEST_F(BackgroundJobQueueThreaded, CallbacksRunOnTheMainThreadInOrder)
     };
     Work work;
     ASSERT_TRUE(ScheduleBackgroundJob(&Work::Run, &work));
-    ASSERT_TRUE(WaitUntil(work.queued, 1));
+    ASSERT_TRUE(WaitFor([&] { return work.queued.load() == 1u; }));
     EXPECT_TRUE(log.entries.empty()) << "callbacks wait for the main thread";
     RunQueuedMainThreadCallbacks();
     EXPECT_EQ(log.entries, (std::vector<int>{0, 1, 2}));

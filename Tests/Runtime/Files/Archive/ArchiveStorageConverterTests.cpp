@@ -1,3 +1,4 @@
+#include "../FileTestSupport.h"
 #include "ArchiveTestUtilities.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -70,7 +71,7 @@ void ExpectArchiveHolds(const std::string& path, const std::vector<uint8_t>& str
 // holds the source's data stream; suitable sources are copied unchanged.
 TEST(ArchiveStorageConverter, SameOutputWholeOrByteByByte)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(60000, 21);
     struct Case
     {
@@ -84,21 +85,21 @@ TEST(ArchiveStorageConverter, SameOutputWholeOrByteByByte)
     {
         const ArchiveVariant& variant = kArchiveVariants[c.variant];
         SCOPED_TRACE(std::string(variant.name) + " to " + std::to_string(c.target));
-        std::string source = dir.Path("source");
+        std::string source = dir / "source";
         std::vector<uint8_t> stream = WriteTestArchive(source, variant, payload, 0x4000);
         std::vector<uint8_t> input = ReadWholeFile(source);
         bool copied = false;
-        ASSERT_TRUE(Convert(input, dir.Path("whole"), c.target, 0, false, &copied));
+        ASSERT_TRUE(Convert(input, dir / "whole", c.target, 0, false, &copied));
         EXPECT_EQ(copied, c.copy);
-        ASSERT_TRUE(Convert(input, dir.Path("bytes"), c.target, 1, false));
-        std::vector<uint8_t> whole = ReadWholeFile(dir.Path("whole"));
-        EXPECT_TRUE(whole == ReadWholeFile(dir.Path("bytes")));
+        ASSERT_TRUE(Convert(input, dir / "bytes", c.target, 1, false));
+        std::vector<uint8_t> whole = ReadWholeFile(dir / "whole");
+        EXPECT_TRUE(whole == ReadWholeFile(dir / "bytes"));
         if (c.copy)
         {
             EXPECT_TRUE(whole == input);
         }
-        ExpectArchiveHolds(dir.Path("whole"), stream);
-        EXPECT_FALSE(ArchiveDiskFile::Exists(dir.Path("whole.part").c_str()));
+        ExpectArchiveHolds(dir / "whole", stream);
+        EXPECT_FALSE(ArchiveDiskFile::Exists((dir / "whole.part").c_str()));
     }
 }
 
@@ -106,9 +107,9 @@ TEST(ArchiveStorageConverter, SameOutputWholeOrByteByByte)
 // undecoded: conversion stops at the last block that arrived whole.
 TEST(ArchiveStorageConverter, RecodesOnlyBlocksThatHaveArrived)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x4000 * 6, 22);
-    std::string source = dir.Path("source");
+    std::string source = dir / "source";
     ASSERT_FALSE(WriteTestArchive(source, kArchiveVariants[0], payload, 0x4000).empty());
     std::vector<uint8_t> input = ReadWholeFile(source);
     int32_t result = 0;
@@ -117,7 +118,7 @@ TEST(ArchiveStorageConverter, RecodesOnlyBlocksThatHaveArrived)
     uint64_t dataOffset = reader->GetDataOffset();
     const dynamic_array<StorageBlock>& blocks = reader->GetBlocksInfo().blocks;
 
-    OutputListener listener(dir.Path("out"), kCompressionNone);
+    OutputListener listener(dir / "out", kCompressionNone);
     ArchiveStorageConverter converter(&listener, false);
     uint64_t fed = 0;
     uint64_t blockEnd = dataOffset;
@@ -135,12 +136,12 @@ TEST(ArchiveStorageConverter, RecodesOnlyBlocksThatHaveArrived)
 
 TEST(ArchiveStorageConverter, AbortedConversionKeepsTheExistingArchive)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x20000, 23);
-    std::string source = dir.Path("source");
+    std::string source = dir / "source";
     ASSERT_FALSE(WriteTestArchive(source, kArchiveVariants[0], payload, 0x4000).empty());
     std::vector<uint8_t> input = ReadWholeFile(source);
-    std::string target = dir.Path("target");
+    std::string target = dir / "target";
     WriteWholeFile(target, input);
     // Corrupt block data makes the re-coding fail half way.
     std::vector<uint8_t> corrupt = input;
@@ -170,16 +171,16 @@ TEST(ArchiveStorageConverter, NotAnArchiveFailsOnFirstFeed)
 // an unthreaded conversion.
 TEST(ArchiveStorageConverterThreaded, MatchesUnthreadedOutput)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x60000, 24);
     for (size_t v : {size_t(3), size_t(9), size_t(0)})
     {
         SCOPED_TRACE(kArchiveVariants[v].name);
-        std::string source = dir.Path("source");
+        std::string source = dir / "source";
         std::vector<uint8_t> stream = WriteTestArchive(source, kArchiveVariants[v], payload, 0x8000);
         std::vector<uint8_t> input = ReadWholeFile(source);
-        ASSERT_TRUE(Convert(input, dir.Path("plain"), kCompressionLz4, 0, false));
-        OutputListener listener(dir.Path("threaded"), kCompressionLz4);
+        ASSERT_TRUE(Convert(input, dir / "plain", kCompressionLz4, 0, false));
+        OutputListener listener(dir / "threaded", kCompressionLz4);
         ArchiveStorageConverter converter(&listener, true);
         std::mt19937 random(static_cast<uint32_t>(v));
         for (size_t at = 0; at < input.size();)
@@ -190,8 +191,8 @@ TEST(ArchiveStorageConverterThreaded, MatchesUnthreadedOutput)
         }
         uint32_t crc = 0;
         ASSERT_TRUE(converter.Complete(crc));
-        EXPECT_TRUE(ReadWholeFile(dir.Path("plain")) == ReadWholeFile(dir.Path("threaded")));
-        ExpectArchiveHolds(dir.Path("threaded"), stream);
+        EXPECT_TRUE(ReadWholeFile(dir / "plain") == ReadWholeFile(dir / "threaded"));
+        ExpectArchiveHolds(dir / "threaded", stream);
     }
 }
 
@@ -199,13 +200,13 @@ TEST(ArchiveStorageConverterThreaded, MatchesUnthreadedOutput)
 // control while the worker catches up, and neither waits for the other forever.
 TEST(ArchiveStorageConverterThreaded, LargePiecesUnderFlowControl)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(3u << 20, 25);
-    std::string source = dir.Path("source");
+    std::string source = dir / "source";
     std::vector<uint8_t> stream = WriteTestArchive(source, kArchiveVariants[0], payload, 0x10000);
     std::vector<uint8_t> input = ReadWholeFile(source);
-    ASSERT_TRUE(Convert(input, dir.Path("plain"), kCompressionNone, 0, false));
-    ASSERT_TRUE(Convert(input, dir.Path("threaded"), kCompressionNone, 1u << 20, true));
-    EXPECT_TRUE(ReadWholeFile(dir.Path("plain")) == ReadWholeFile(dir.Path("threaded")));
-    ExpectArchiveHolds(dir.Path("threaded"), stream);
+    ASSERT_TRUE(Convert(input, dir / "plain", kCompressionNone, 0, false));
+    ASSERT_TRUE(Convert(input, dir / "threaded", kCompressionNone, 1u << 20, true));
+    EXPECT_TRUE(ReadWholeFile(dir / "plain") == ReadWholeFile(dir / "threaded"));
+    ExpectArchiveHolds(dir / "threaded", stream);
 }

@@ -1,3 +1,4 @@
+#include "../FileTestSupport.h"
 #include "ArchiveTestUtilities.h"
 
 #include "Runtime/Files/Archive/ArchiveDiskFile.h"
@@ -33,8 +34,8 @@ uint32_t ReferenceCrc32(const std::vector<uint8_t>& bytes)
 
 TEST(ArchiveStorageCreator, BlocksInfoAtEndLayout)
 {
-    ArchiveTempDir dir;
-    std::string path = dir.Path("end.orvel");
+    TemporaryFolder dir;
+    std::string path = dir / "end.orvel";
     std::vector<uint8_t> payload = MakeArchivePayload(0x50000, 11);
     ArchiveStorageCreator creator;
     ASSERT_TRUE(creator.Create(path.c_str(), false));
@@ -73,8 +74,8 @@ TEST(ArchiveStorageCreator, BlocksInfoAtEndLayout)
 
 TEST(ArchiveStorageCreator, BlocksInfoAtStartLeavesNoTemporaryFile)
 {
-    ArchiveTempDir dir;
-    std::string path = dir.Path("start.orvel");
+    TemporaryFolder dir;
+    std::string path = dir / "start.orvel";
     std::vector<uint8_t> payload = MakeArchivePayload(1000, 12);
     ArchiveStorageCreator creator;
     ASSERT_TRUE(creator.Create(path.c_str(), true));
@@ -91,9 +92,9 @@ TEST(ArchiveStorageCreator, BlocksInfoAtStartLeavesNoTemporaryFile)
 
 TEST(ArchiveStorageCreator, NodesMayTouchButNotOverlapOrRepeat)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     ArchiveStorageCreator creator;
-    ASSERT_TRUE(creator.Create(dir.Path("nodes").c_str(), false));
+    ASSERT_TRUE(creator.Create((dir / "nodes").c_str(), false));
     EXPECT_TRUE(creator.AddNode("a", 0, 0, 100));
     EXPECT_TRUE(creator.AddNode("b", 0, 100, 50));
     EXPECT_FALSE(creator.AddNode("a", 0, 500, 1));
@@ -105,9 +106,9 @@ TEST(ArchiveStorageCreator, NodesMayTouchButNotOverlapOrRepeat)
 
 TEST(ArchiveStorageCreator, DataBeforeBeginBlockFails)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     ArchiveStorageCreator creator;
-    ASSERT_TRUE(creator.Create(dir.Path("early").c_str(), false));
+    ASSERT_TRUE(creator.Create((dir / "early").c_str(), false));
     uint8_t byte = 1;
     EXPECT_FALSE(creator.AddData(&byte, 1));
     EXPECT_FALSE(creator.EndBlock());
@@ -117,13 +118,13 @@ TEST(ArchiveStorageCreator, DataBeforeBeginBlockFails)
 // Data that does not shrink is stored with its block keeping the compressor's id.
 TEST(ArchiveStorageCreator, IncompressibleBlocksAreStored)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> noise(5000);
     uint32_t state = 1;
     for (uint8_t& byte : noise)
         byte = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
     ArchiveStorageCreator creator;
-    ASSERT_TRUE(creator.Create(dir.Path("noise").c_str(), false));
+    ASSERT_TRUE(creator.Create((dir / "noise").c_str(), false));
     ASSERT_TRUE(creator.BeginBlock(false, kCompressionLz4, 1, 0x20000));
     ASSERT_TRUE(creator.AddData(noise.data(), noise.size()));
     uint32_t crc = 0;
@@ -137,8 +138,8 @@ TEST(ArchiveStorageCreator, IncompressibleBlocksAreStored)
 // path untouched and removes its own partial files.
 TEST(ArchiveStorageCreator, AbandonedCreationKeepsTheExistingArchive)
 {
-    ArchiveTempDir dir;
-    std::string path = dir.Path("keep.orvel");
+    TemporaryFolder dir;
+    std::string path = dir / "keep.orvel";
     std::vector<uint8_t> payload = MakeArchivePayload(0x30000, 13);
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[0], payload).empty());
     std::vector<uint8_t> before = ReadWholeFile(path);

@@ -1,3 +1,4 @@
+#include "../FileTestSupport.h"
 #include "ArchiveTestUtilities.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -45,13 +46,13 @@ void ExpectRandomRangesMatch(ArchiveStorageReader& reader, const std::vector<uin
 // directory names the nodes that were written.
 void ExpectEveryVariantReadsByteExact()
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(300000, 1);
     for (size_t v = 0; v < kArchiveVariantCount; ++v)
     {
         const ArchiveVariant& variant = kArchiveVariants[v];
         SCOPED_TRACE(variant.name);
-        std::string path = dir.Path(variant.name);
+        std::string path = dir / variant.name;
         std::vector<uint8_t> stream = WriteTestArchive(path, variant, payload);
         ASSERT_FALSE(stream.empty());
         ReaderHolder holder{OpenTestReader(path)};
@@ -92,9 +93,9 @@ TEST(ArchiveStorageReader, EveryVariantReadsThroughTheFileSystem)
 
 TEST(ArchiveStorageReader, ReadsAtTheEdgesOfTheStream)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x30000, 2);
-    std::string path = dir.Path("edges");
+    std::string path = dir / "edges";
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[0], payload).empty());
     ReaderHolder holder{OpenTestReader(path)};
     ASSERT_NE(holder.reader, nullptr);
@@ -113,9 +114,9 @@ TEST(ArchiveStorageReader, ReadsAtTheEdgesOfTheStream)
 // A full cache recycles its least recently used idle entry instead of growing.
 TEST(ArchiveStorageReader, DecodedBlockCacheIsBounded)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x10000 * 12, 3);
-    std::string path = dir.Path("cache");
+    std::string path = dir / "cache";
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[0], payload).empty());
     ReaderHolder holder{OpenTestReader(path)};
     ASSERT_NE(holder.reader, nullptr);
@@ -145,9 +146,9 @@ void PutBigEndian(std::vector<uint8_t>& file, size_t at, uint64_t value, int siz
 // with a clear error, before anything is allocated for them.
 TEST(ArchiveStorageReader, DamagedArchivesAreRefusedAtOpen)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x28000, 4);
-    std::string good = dir.Path("good");
+    std::string good = dir / "good";
     ASSERT_FALSE(WriteTestArchive(good, kArchiveVariants[0], payload).empty());
     const std::vector<uint8_t> original = ReadWholeFile(good);
     // Defaults: 46-byte header, then the blocks info: 16-byte hash, u32 count, 10-byte records.
@@ -182,7 +183,7 @@ TEST(ArchiveStorageReader, DamagedArchivesAreRefusedAtOpen)
             PutBigEndian(file, c.at, c.value, c.size);
         if (c.truncateTo != 0)
             file.resize(c.truncateTo);
-        std::string path = dir.Path("damaged");
+        std::string path = dir / "damaged";
         WriteWholeFile(path, file);
         int32_t result = 0;
         ReaderHolder holder{OpenTestReader(path, &result)};
@@ -190,15 +191,15 @@ TEST(ArchiveStorageReader, DamagedArchivesAreRefusedAtOpen)
         EXPECT_EQ(result, c.expected);
     }
     int32_t result = 0;
-    ReaderHolder missing{OpenTestReader(dir.Path("missing"), &result)};
+    ReaderHolder missing{OpenTestReader(dir / "missing", &result)};
     EXPECT_EQ(result, -1);
 }
 
 TEST(ArchiveStorageReader, CompressedBlocksInfoOfTheWrongSizeIsAShortRead)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x20000, 5);
-    std::string path = dir.Path("bi");
+    std::string path = dir / "bi";
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[7], payload).empty());
     std::vector<uint8_t> file = ReadWholeFile(path);
     // Claim one byte more than the blocks info inflates to.
@@ -213,9 +214,9 @@ TEST(ArchiveStorageReader, CompressedBlocksInfoOfTheWrongSizeIsAShortRead)
 // entry is never served to a later reader.
 TEST(ArchiveStorageReader, CorruptBlockFailsEveryRead)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x20000, 6);
-    std::string path = dir.Path("corrupt");
+    std::string path = dir / "corrupt";
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[1], payload).empty());
     std::vector<uint8_t> file = ReadWholeFile(path);
     for (size_t i = 46 + 10; i < 46 + 2000; i += 7)
@@ -233,9 +234,9 @@ TEST(ArchiveStorageReader, CorruptBlockFailsEveryRead)
 
 TEST(ArchiveStorageReader, StreamedLz4BlockReportsADecodingFailure)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x20000, 7);
-    std::string path = dir.Path("streamed-lz4");
+    std::string path = dir / "streamed-lz4";
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[5], payload).empty());
     std::vector<uint8_t> file = ReadWholeFile(path);
     // Mark the first (stored) block streamed LZ4: nothing can decode it.
@@ -253,9 +254,9 @@ TEST(ArchiveStorageReader, StreamedLz4BlockReportsADecodingFailure)
 // second waits for the first's decode and copies from it.
 TEST(ArchiveStorageReaderThreaded, OneBlockIsDecodedOnce)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x100000, 8);
-    std::string path = dir.Path("once");
+    std::string path = dir / "once";
     ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[3], payload, 0x100000).empty());
     for (int attempt = 0; attempt < 5; ++attempt)
     {
@@ -286,13 +287,13 @@ TEST(ArchiveStorageReaderThreaded, OneBlockIsDecodedOnce)
 
 TEST(ArchiveStorageReaderThreaded, ManyThreadsReadByteExact)
 {
-    ArchiveTempDir dir;
+    TemporaryFolder dir;
     std::vector<uint8_t> payload = MakeArchivePayload(0x10000 * 20, 9);
     for (size_t v : {size_t(0), size_t(4), size_t(9)})
     {
         const ArchiveVariant& variant = kArchiveVariants[v];
         SCOPED_TRACE(variant.name);
-        std::string path = dir.Path(variant.name);
+        std::string path = dir / variant.name;
         std::vector<uint8_t> stream = WriteTestArchive(path, variant, payload);
         ReaderHolder holder{OpenTestReader(path)};
         ASSERT_NE(holder.reader, nullptr);

@@ -5,24 +5,8 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/Compressor.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
-
-ArchiveTempDir::ArchiveTempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-archive-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    m_Path = made ? made : "";
-}
-
-ArchiveTempDir::~ArchiveTempDir()
-{
-    std::error_code error;
-    if (!m_Path.empty())
-        std::filesystem::remove_all(m_Path, error);
-}
 
 const ArchiveVariant kArchiveVariants[] = {
     {"Lz4AtStart", kArchiveLayoutFS, false, kCompressionLz4, true, 0},

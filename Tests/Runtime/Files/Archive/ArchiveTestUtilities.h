@@ -8,18 +8,6 @@
 
 class ArchiveStorageReader;
 
-// A folder under the system's temporary folder, removed with its contents.
-class ArchiveTempDir
-{
-public:
-    ArchiveTempDir();
-    ~ArchiveTempDir();
-    std::string Path(const char* name) const { return m_Path + "/" + name; }
-
-private:
-    std::string m_Path;
-};
-
 // One way of laying out and coding an archive.
 struct ArchiveVariant
 {

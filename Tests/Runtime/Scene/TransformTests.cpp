@@ -1,0 +1,318 @@
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Tests/Runtime/Scene/SceneTestSupport.h"
+
+#include <cmath>
+
+using Orvel::GameObject;
+
+namespace
+{
+using StringList = std::vector<std::string>;
+
+void ExpectNear(const Vector3f& actual, const Vector3f& expected, float epsilon = 1e-4f)
+{
+    EXPECT_NEAR(actual.x, expected.x, epsilon);
+    EXPECT_NEAR(actual.y, expected.y, epsilon);
+    EXPECT_NEAR(actual.z, expected.z, epsilon);
+}
+
+void ExpectSameRotation(const Quaternionf& a, const Quaternionf& b)
+{
+    EXPECT_NEAR(std::fabs(Dot(a, b)), 1.0f, 1e-4f);
+}
+
+const Quaternionf kQuarterTurnY = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707963f);
+
+class TransformHierarchy : public SceneFixture
+{
+protected:
+    // A listening object: its probe receives the transform messages.
+    GameObject* MakeListener(const char* name)
+    {
+        GameObject* object = MakeObject(name);
+        Add<SceneProbeComponent>(*object);
+        return object;
+    }
+};
+} // namespace
+
+TEST(TransformType, ClassifiesTheLocalScale)
+{
+    const struct
+    {
+        Vector3f scale;
+        int type;
+    } cases[] = {
+        {{-2, -2, -2}, 6}, {{2, 2, 2}, 1}, {{1.00005f, 1, 1}, 0}, {{1, 1, 1.001f}, 2}, {{1, -1, 1}, 6},
+    };
+    for (const auto& c : cases)
+    {
+        Transform transform(kMemBaseObject, kCreationModeNormal);
+        transform.SetLocalScale(c.scale);
+        EXPECT_EQ(transform.GetTransformType(), c.type) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+    }
+}
+
+TEST_F(TransformHierarchy, SettersCompareAndNotifyWithTheirMasks)
+{
+    GameObject* object = MakeListener("T");
+    Transform& transform = TransformOf(object);
+    TakeLog();
+    transform.SetHasChanged(false);
+    transform.SetLocalPosition(Vector3f());
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_FALSE(transform.GetHasChanged()) << "an equal value changes nothing";
+
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    transform.SetLocalRotation(kQuarterTurnY);
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    transform.SetLocalRotation(Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(TakeLog(), (StringList{"T:OnTransformChanged(1)", "T:OnTransformChanged(2)",
+                                     "T:OnTransformChanged(11)", "T:OnTransformChanged(2)"}));
+    EXPECT_EQ(transform.GetLocalRotation(), Quaternionf::Identity())
+        << "a zero rotation becomes the identity";
+
+    const Quaternionf negated(-0.0f, -0.0f, -0.0f, -1.0f);
+    transform.SetLocalRotationIfChanged(negated);
+    EXPECT_EQ(transform.GetPendingChanges(), 0) << "q and -q are the same rotation";
+    transform.SetLocalPositionIfChanged(Vector3f(5, 0, 0));
+    transform.SetLocalScaleIfChanged(Vector3f(1, 1, 1));
+    EXPECT_TRUE(TakeLog().empty());
+    transform.SendPendingChanges();
+    EXPECT_EQ(TakeLog(), (StringList{"T:OnTransformChanged(9)"}));
+    EXPECT_EQ(transform.GetTransformType(), 0);
+}
+
+TEST_F(TransformHierarchy, ChangesReachDescendantsMarkedInherited)
+{
+    GameObject* parent = MakeListener("P");
+    GameObject* child = MakeListener("C");
+    GameObject* grandchild = MakeListener("G");
+    TransformOf(child).SetParentWithFlags(&TransformOf(parent), 0);
+    TransformOf(grandchild).SetParentWithFlags(&TransformOf(child), 0);
+    TakeLog();
+    TransformOf(parent).SetLocalRotation(kQuarterTurnY);
+    EXPECT_EQ(TakeLog(), (StringList{"P:OnTransformChanged(2)", "C:OnTransformChanged(259)",
+                                     "G:OnTransformChanged(259)"}));
+
+    TransformOf(child).SetLocalPositionIfChanged(Vector3f(0, 3, 0));
+    TransformOf(parent).SendPendingChanges();
+    EXPECT_EQ(TakeLog(), (StringList{"C:OnTransformChanged(1)", "G:OnTransformChanged(257)"}));
+}
+
+TEST_F(TransformHierarchy, ReparentingKeepsWorldPoseOrLocalValues)
+{
+    GameObject* parent = MakeListener("P");
+    GameObject* child = MakeListener("C");
+    GameObject* grandchild = MakeListener("G");
+    TransformOf(grandchild).SetParentWithFlags(&TransformOf(child), 0);
+    Transform& p = TransformOf(parent);
+    Transform& c = TransformOf(child);
+    p.SetLocalTRS(Vector3f(10, 0, 0), kQuarterTurnY, Vector3f(2, 2, 2));
+    c.SetLocalPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ(m_Roots.size(), 2u);
+    TakeLog();
+
+    ASSERT_TRUE(c.SetParentWithFlags(&p, kKeepWorldPose));
+    const StringList log = TakeLog();
+    EXPECT_EQ(log, (StringList{"C:OnBeforeTransformParentChanged", "G:OnBeforeTransformParentChanged",
+                               "C:OnTransformChanged(32)", "C:OnTransformParentChanged",
+                               "G:OnTransformChanged(289)", "G:OnTransformParentChanged",
+                               "P:OnTransformChildrenChanged"}));
+    ExpectNear(c.GetPosition(), Vector3f(1, 2, 3));
+    ExpectSameRotation(c.GetRotation(), Quaternionf::Identity());
+    ExpectNear(c.GetWorldScaleLossy(), Vector3f(1, 1, 1));
+    EXPECT_EQ(m_Roots.size(), 1u) << "the child left the root list";
+    EXPECT_EQ(&p.GetChild(p.GetChildrenCount() - 1), &c);
+
+    ASSERT_TRUE(c.SetParentWithFlags(nullptr, kKeepLocalValues));
+    EXPECT_EQ(m_Roots.size(), 2u);
+    EXPECT_EQ(m_Roots.Next(*m_Roots.First()), &c) << "new roots are appended";
+    TakeLog();
+    ASSERT_TRUE(c.SetParentWithFlags(&p, kKeepLocalValues));
+    EXPECT_EQ(TakeLog()[2], "C:OnTransformChanged(43)");
+    EXPECT_TRUE(c.SetParentWithFlags(&p, 0)) << "the current father";
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_FALSE(p.SetParentWithFlags(&TransformOf(grandchild), 0)) << "under its own descendant";
+    EXPECT_EQ(p.GetParent(), nullptr);
+    EXPECT_EQ(TransformOf(grandchild).GetDepth(), 2);
+    EXPECT_TRUE(TransformOf(grandchild).IsDescendantOf(p));
+    EXPECT_FALSE(p.IsDescendantOf(c));
+}
+
+TEST_F(TransformHierarchy, SiblingIndexMovesAndClamps)
+{
+    GameObject* parent = MakeObject("P");
+    Transform* children[3];
+    for (Transform*& child : children)
+    {
+        child = &TransformOf(MakeObject("C"));
+        child->SetParentWithFlags(&TransformOf(parent), 0);
+    }
+    const Transform& p = TransformOf(parent);
+    children[0]->SetSiblingIndex(-1, true);
+    EXPECT_EQ(&p.GetChild(2), children[0]);
+    children[1]->SetSiblingIndex(0, true);
+    EXPECT_EQ(&p.GetChild(0), children[1]);
+    children[2]->SetSiblingIndex(99, true);
+    EXPECT_EQ(&p.GetChild(2), children[2]);
+    EXPECT_EQ(&p.GetChild(1), children[0]);
+}
+
+TEST_F(TransformHierarchy, WorldSpaceConversions)
+{
+    Transform& root = TransformOf(MakeObject("R"));
+    root.SetLocalPosition(Vector3f(1, 2, 3));
+    root.SetLocalScale(Vector3f(2, 2, 2));
+    ExpectNear(root.TransformPoint(Vector3f(1, 0, 0)), Vector3f(3, 2, 3));
+    ExpectNear(root.InverseTransformPoint(Vector3f(3, 2, 3)), Vector3f(1, 0, 0));
+
+    Transform& flat = TransformOf(MakeObject("F"));
+    flat.SetLocalScale(Vector3f(0, 1, 1));
+    Transform& child = TransformOf(MakeObject("C"));
+    child.SetParentWithFlags(&flat, 0);
+    ExpectNear(child.InverseTransformPoint(Vector3f(5, 1, 1)), Vector3f(0, 1, 1));
+
+    root.SetLocalRotation(kQuarterTurnY);
+    Transform& inner = TransformOf(MakeObject("I"));
+    inner.SetParentWithFlags(&root, 0);
+    inner.SetPosition(Vector3f(4, 5, 6));
+    ExpectNear(inner.GetPosition(), Vector3f(4, 5, 6));
+    inner.SetRotation(Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(inner.GetLocalRotation(), Quaternionf::Identity()) << "a zero rotation stores the identity";
+    ExpectSameRotation(inner.GetRotation(), kQuarterTurnY);
+    ExpectNear(inner.TransformDirection(Vector3f(0, 0, 1)), Vector3f(1, 0, 0));
+    Vector3f position;
+    Quaternionf rotation;
+    inner.GetPositionAndRotation(position, rotation);
+    ExpectNear(position, Vector3f(4, 5, 6));
+    Matrix4x4f product = inner.GetLocalToWorldMatrix() * inner.GetWorldToLocalMatrix();
+    EXPECT_TRUE(CompareApproximately(product, Matrix4x4f(), 1e-4f));
+}
+
+TEST_F(TransformHierarchy, CachedMatricesCoverDeepChainsAndAreInvalidatedByChanges)
+{
+    constexpr int kDepth = 40;
+    Transform* chain[kDepth];
+    Matrix4x4f expected;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        chain[i] = &TransformOf(MakeObject("N"));
+        if (i > 0)
+            chain[i]->SetParentWithFlags(chain[i - 1], 0);
+        chain[i]->SetLocalTRS(Vector3f(float(i), 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.05f * i),
+                              Vector3f(1, i % 7 == 0 ? 1.01f : 1.0f, 1));
+        Matrix4x4f local;
+        local.SetTRS(chain[i]->GetLocalPosition(), chain[i]->GetLocalRotation(), chain[i]->GetLocalScale());
+        expected = expected * local;
+    }
+    Matrix4x4f deepest;
+    chain[kDepth - 1]->CalculateTransformMatrix(deepest);
+    EXPECT_TRUE(CompareApproximately(deepest, expected, 1e-3f));
+    for (int i = kDepth - 31; i < kDepth; ++i)
+        EXPECT_TRUE(chain[i]->IsCachedMatrixValid()) << i;
+    ExpectNear(deepest.GetPosition(), chain[kDepth - 1]->GetPosition(), 1e-3f);
+
+    chain[20]->SetLocalPosition(Vector3f(0, 0, 9));
+    EXPECT_TRUE(chain[19]->IsCachedMatrixValid());
+    for (int i = 20; i < kDepth; ++i)
+        EXPECT_FALSE(chain[i]->IsCachedMatrixValid()) << i;
+    chain[kDepth - 1]->CalculateTransformMatrix(deepest);
+    ExpectNear(deepest.GetPosition(), chain[kDepth - 1]->GetPosition(), 1e-3f);
+}
+
+TEST_F(TransformHierarchy, CombinedTypeCancelsMirroringAndDetectsScale)
+{
+    Transform& a = TransformOf(MakeObject("A"));
+    Transform& b = TransformOf(MakeObject("B"));
+    b.SetParentWithFlags(&a, 0);
+    a.SetLocalScale(Vector3f(-1, 1, 1));
+    b.SetLocalScale(Vector3f(-1, 1, 1));
+    Matrix4x4f matrix;
+    EXPECT_EQ(b.CalculateTransformMatrix(matrix), 2) << "two mirrorings cancel; non-uniform remains";
+    Transform& plain = TransformOf(MakeObject("P"));
+    plain.SetLocalRotation(kQuarterTurnY);
+    EXPECT_EQ(plain.GetWorldScaleMatrix(matrix), 0);
+    EXPECT_TRUE(CompareApproximately(matrix, Matrix4x4f(), 0.0f));
+}
+
+TEST_F(TransformHierarchy, SerializedFormAndRepairs)
+{
+    GameObject* parent = MakeObject("P");
+    Transform& p = TransformOf(parent);
+    Transform& a = TransformOf(MakeObject("A"));
+    Transform& b = TransformOf(MakeObject("B"));
+    a.SetParentWithFlags(&p, 0);
+    b.SetParentWithFlags(&p, 0);
+    p.SetLocalTRS(Vector3f(1, 2, 3), kQuarterTurnY, Vector3f(2, 2, 2));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(p, bytes, 0));
+    EXPECT_EQ(bytes.size(), 12u + 40u + 4u + 2 * 12u + 12u);
+
+    auto* copy =
+        static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ASSERT_TRUE(ReadObjectFromVector(*copy, bytes, 0));
+    EXPECT_EQ(copy->GetLocalPosition(), p.GetLocalPosition());
+    EXPECT_EQ(copy->GetTransformType(), 1);
+    ASSERT_EQ(copy->GetChildrenCount(), 2u);
+    EXPECT_EQ(&copy->GetChild(1), &b);
+    PrintedLogCapture capture;
+    copy->CheckConsistency();
+    EXPECT_EQ(capture.Count("CheckConsistency: Transform child has another parent"), 2);
+    EXPECT_EQ(copy->GetChildrenCount(), 0u);
+    copy->SetGameObjectInternal(nullptr);
+
+    dynamic_array<uint8_t> linkless(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(p, linkless, kIgnoreHierarchyLinks));
+    EXPECT_EQ(linkless.size(), 40u) << "no owner, children or father";
+    p.SetLocalPosition(Vector3f());
+    ASSERT_TRUE(ReadObjectFromVector(p, linkless, kIgnoreHierarchyLinks));
+    EXPECT_EQ(p.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(p.GetChildrenCount(), 2u) << "children survive a read that leaves links out";
+    EXPECT_EQ(p.GetGameObject(), parent);
+}
+
+TEST_F(TransformHierarchy, ConsistencyRepairsValuesAndChildLists)
+{
+    Transform& p = TransformOf(MakeObject("P"));
+    Transform& a = TransformOf(MakeObject("A"));
+    Transform& other = TransformOf(MakeObject("O"));
+    Transform& c = TransformOf(MakeObject("C"));
+    a.SetParentWithFlags(&p, 0);
+    c.SetParentWithFlags(&other, 0);
+    p.SetLocalRotation(kQuarterTurnY);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(p, bytes, 0));
+    // Patch the stored values: rotation (0, 0, 0, 0), a NaN position x, children [A, A, C].
+    const float zero = 0.0f, nan = std::nanf("");
+    const size_t rotationAt = 12, positionAt = 28, childrenAt = 52;
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(bytes.data() + rotationAt + 4 * i, &zero, 4);
+    std::memcpy(bytes.data() + positionAt, &nan, 4);
+    dynamic_array<uint8_t> patched(kMemTempAlloc);
+    patched.assign(bytes.begin(), bytes.begin() + childrenAt);
+    const int32_t ids[] = {3, a.GetInstanceID(), a.GetInstanceID(), c.GetInstanceID()};
+    for (int i = 0; i < 4; ++i)
+    {
+        uint8_t field[12] = {};
+        std::memcpy(field, &ids[i], 4);
+        patched.insert(patched.end(), field, field + (i == 0 ? 4 : 12));
+    }
+    patched.insert(patched.end(), bytes.end() - 12, bytes.end());
+
+    auto* loaded =
+        static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ASSERT_TRUE(ReadObjectFromVector(*loaded, patched, 0));
+    a.SetParentWithFlags(loaded, 0);
+    ASSERT_EQ(loaded->GetChildrenCount(), 4u);
+    PrintedLogCapture capture;
+    loaded->CheckConsistency();
+    EXPECT_EQ(loaded->GetLocalRotation(), Quaternionf::Identity());
+    EXPECT_EQ(loaded->GetLocalPosition().x, 0.0f);
+    EXPECT_EQ(capture.Count("has another parent"), 1) << "C's father is O";
+    EXPECT_EQ(capture.Count("is linked multiple times to parent"), 1);
+    ASSERT_EQ(loaded->GetChildrenCount(), 1u);
+    EXPECT_EQ(&loaded->GetChild(0), &a);
+    loaded->SetGameObjectInternal(nullptr);
+}
