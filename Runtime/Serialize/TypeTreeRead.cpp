@@ -110,6 +110,12 @@ const char* TypeTreeReader::ReadName()
         return nullptr;
     const char* name = reinterpret_cast<const char*>(m_Cursor);
     m_Cursor = static_cast<const uint8_t*>(nul) + 1;
+    return name;
+}
+
+// Old files spell two primitive types differently; field names keep their text.
+static const char* CurrentTypeName(const char* name)
+{
     if (std::strcmp(name, "SInt32") == 0)
         return "int";
     if (std::strcmp(name, "UInt32") == 0)
@@ -124,7 +130,7 @@ bool TypeTreeReader::ReadLegacyNode(uint32_t index, int depth)
     if (fieldName == nullptr)
         return false;
     TypeTreeIterator it(&m_Tree, index);
-    m_Tree.SetTypeName(it, typeName);
+    m_Tree.SetTypeName(it, CurrentTypeName(typeName));
     m_Tree.SetFieldName(it, fieldName);
 
     int32_t byteSize, ignored, nodeIndex = -1, isArray, version, childCount;

@@ -299,6 +299,28 @@ TEST(TypeTrees, LegacyFixturesOfEachVersionRead)
     }
 }
 
+TEST(TypeTrees, LegacyTypeSpellingsDoNotRenameFields)
+{
+    // Version 5 nodes: a field that happens to be named "SInt32", of type "UInt32".
+    ByteBuilder b;
+    auto node = [&](const char* type, const char* name, int32_t size, int32_t index, int32_t children)
+    {
+        b.Text(type);
+        b.Text(name);
+        for (int32_t value : {size, index, 0, 1})
+            b.I32(value);
+        b.U32(0);
+        b.I32(children);
+    };
+    node("Simple", "Base", 4, 0, 1);
+    node("UInt32", "SInt32", 4, 1, 0);
+    TypeTree stored;
+    size_t consumed = 0;
+    ASSERT_TRUE(ReadTree(stored, b.bytes, 5, false, &consumed));
+    EXPECT_STREQ(stored.Root().FirstChild().TypeName(), "unsigned int");
+    EXPECT_STREQ(stored.Root().FirstChild().Name(), "SInt32");
+}
+
 TEST(TypeTrees, EmptyBlobHasNoNodesAtAll)
 {
     dynamic_array<uint8_t> blob = Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xEE});
