@@ -34,11 +34,14 @@ void InitializeAndCleanupTable::ExecuteInitializations()
 
 void InitializeAndCleanupTable::ExecuteCleanup()
 {
+    // Cleaned-up entries count as not run, so an engine started again after a
+    // shutdown initialises them again.
     for (int32_t i = m_Count - 1; i >= 0; --i)
     {
-        const Entry& entry = m_Entries[i];
+        Entry& entry = m_Entries[i];
         if (entry.cleanup != nullptr)
             entry.cleanup(entry.userData);
+        entry.done = 0;
     }
 }
 

@@ -65,6 +65,10 @@ TEST_F(InitializeAndCleanupTest, RunsEachInitialiseOnceAcrossRepeatedRuns)
     // The second run re-sorted the table: the newer, lower entry now comes first.
     m_Table.ExecuteCleanup();
     EXPECT_EQ(g_Log, "cAcN");
+    g_Log.clear();
+    // A restart after the shutdown initialises everything again.
+    m_Table.ExecuteInitializations();
+    EXPECT_EQ(g_Log, "iNiA");
 }
 
 TEST_F(InitializeAndCleanupTest, EntriesAppendedByAnInitialiseRunInTheSamePass)

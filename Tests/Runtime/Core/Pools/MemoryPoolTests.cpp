@@ -115,5 +115,7 @@ TEST(MemoryPool, StaticPoolsAreDestroyedAtCleanup)
     MemoryPool::RegisterStaticPool(pool);
     // Under the address sanitizer a pool left alive here would be reported as a leak.
     ExecuteCleanup();
+    // The table is the engine's own: later tests find it initialised again.
+    ExecuteInitializations();
 }
 } // namespace
