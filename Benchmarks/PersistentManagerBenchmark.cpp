@@ -13,6 +13,8 @@
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include "SmallAsset.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,30 +27,6 @@ namespace
 {
 constexpr int64_t kObjectCount = 100000;
 constexpr int64_t kIntegratedCount = 10000;
-
-// The small asset of the serialized-file benchmark: name, two numbers and a short array.
-class SmallAsset : public NamedObject
-{
-public:
-    static constexpr int32_t kClassID = 290;
-    SmallAsset(int32_t label = kMemBaseObject, CreationMode mode = kCreationModeNormal)
-        : NamedObject(label, mode)
-    {
-    }
-    int32_t GetClassID() const override { return kClassID; }
-    int32_t m_Count = 0;
-    float m_Scale = 0;
-    dynamic_array<int32_t> m_Values;
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        NamedObject::Transfer(transfer);
-        transfer.Transfer(m_Count, "m_Count");
-        transfer.Transfer(m_Scale, "m_Scale");
-        transfer.Transfer(m_Values, "m_Values");
-    }
-    ORVEL_DECLARE_OBJECT_SERIALIZE()
-};
-ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
 std::string g_Folder;
 std::string g_LargePath;

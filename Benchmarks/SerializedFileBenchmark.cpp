@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include "SmallAsset.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
@@ -21,30 +23,6 @@ namespace
 {
 constexpr int64_t kSmallObjectCount = 100000;
 constexpr size_t kLargeAssetSize = size_t(100) << 20;
-
-// A small named asset: name, two numbers and a short array.
-class SmallAsset : public NamedObject
-{
-public:
-    static constexpr int32_t kClassID = 290;
-    SmallAsset(int32_t label = kMemBaseObject, CreationMode mode = kCreationModeNormal)
-        : NamedObject(label, mode)
-    {
-    }
-    int32_t GetClassID() const override { return kClassID; }
-    int32_t m_Count = 0;
-    float m_Scale = 0;
-    dynamic_array<int32_t> m_Values;
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        NamedObject::Transfer(transfer);
-        transfer.Transfer(m_Count, "m_Count");
-        transfer.Transfer(m_Scale, "m_Scale");
-        transfer.Transfer(m_Values, "m_Values");
-    }
-    ORVEL_DECLARE_OBJECT_SERIALIZE()
-};
-ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
 // One large block of bytes, as a texture or audio asset holds.
 class LargeAsset : public NamedObject
