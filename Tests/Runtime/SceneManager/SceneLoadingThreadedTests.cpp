@@ -1,3 +1,4 @@
+#include "../Files/ArchiveFixture.h"
 #include "../Serialize/PersistentManagerTestSupport.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -6,9 +7,11 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
+#include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
@@ -17,6 +20,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -151,7 +157,32 @@ protected:
         SetUnloadUnusedAssetsFunction(nullptr);
         ResetCurrentDirectory();
         PersistentManagerTest::TearDown();
+        // The data archive mounts once per file system: later tests get a fresh one.
+        if (m_MountedDataArchive)
+        {
+            CleanupFileSystem();
+            InitializeFileSystem();
+        }
     }
+
+    // Moves the written files of the data folder into its "data.orvel3d".
+    void PackDataFolder(std::initializer_list<const char*> names)
+    {
+        std::vector<ArchiveFixtureNode> nodes;
+        for (const char* name : names)
+        {
+            const std::string path = m_Folder + "/" + name;
+            std::ifstream file(path, std::ios::binary);
+            nodes.push_back({name, std::string(std::istreambuf_iterator<char>(file), {})});
+            ASSERT_EQ(std::remove(path.c_str()), 0) << path;
+        }
+        ASSERT_TRUE(WriteFixtureArchive(m_Folder + "/data.orvel3d", nodes));
+        MountPlayerDataArchive(m_Folder.c_str());
+        m_MountedDataArchive = true;
+        ASSERT_NE(GetFileSystem()->GetDataArchive(), nullptr);
+    }
+
+    bool m_MountedDataArchive = false;
 
     // Shared assets: PreloadData at 1 listing locals 2 and 3, then five assets (2 to 6).
     void WriteSharedAssets()
@@ -568,3 +599,18 @@ TEST(SceneRecord, NameIsTheLastPathComponentWithoutExtension)
         EXPECT_EQ(std::string(SceneNameFromPath(path).c_str()), name) << path;
 }
 } // namespace
+
+TEST_F(SceneLoadingThreaded, SceneLoadsFromInsideTheDataArchive)
+{
+    WriteSharedAssets();
+    WriteScene("level0", false);
+    PackDataFolder({"level0", "sharedassets0.assets"});
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateDefaultScene();
+    SceneRecord* scene = scenes.LoadScene("Assets/level0.scene", "level0", "sharedassets0.assets", 0, 0);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetLoadState(), SceneRecord::kLoaded);
+    EXPECT_EQ(LoadedObjects().count("level0/4"), 1u);
+    EXPECT_NE(FindGameObject("level0/Root"), nullptr);
+    EXPECT_NE(GetManagerTable().GetManager(kRenderSettingsSlot), nullptr);
+}
