@@ -71,6 +71,8 @@ TEST(LogOnceThreaded, ThreadsLoggingTheSameMessagesLogEachOnce)
 {
     ExecuteInitializations();
     ClearLogStringOnceMessages();
+    g_Entries = 0;
+    g_OffMainThread = 0;
     SetConsolePrintHook(&ConsumeConsole);
     GetCallbackRegistry().logMessage.Register(&CountEntry);
     std::vector<std::thread> threads;
