@@ -92,12 +92,3 @@ void DirectVirtualCalls(benchmark::State& state)
 
 BENCHMARK(BehaviourManagerUpdate);
 BENCHMARK(DirectVirtualCalls);
-
-int main(int argc, char** argv)
-{
-    InitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

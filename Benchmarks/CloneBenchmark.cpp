@@ -170,12 +170,3 @@ BENCHMARK(DelayedCallsScheduleAndRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DelayedCallsRepeatingPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CloneSingleObjects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CloneHierarchy)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    InitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -274,13 +274,3 @@ BENCHMARK(RingBufferTwoThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RingBufferStreaming)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RingBufferSmallValues)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MemcpySameBytes)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    InitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CleanupMemory();
-    return 0;
-}

@@ -128,13 +128,3 @@ BENCHMARK_TEMPLATE(Labelled, kMemTempJobAlloc)->ThreadRange(1, 8)->UseRealTime()
 BENCHMARK(SystemMallocBurst)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK_TEMPLATE(LabelledBurst, kMemDefault)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK_TEMPLATE(LabelledBurst, kMemTempAlloc)->ThreadRange(1, 8)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    InitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CleanupMemory();
-    return 0;
-}

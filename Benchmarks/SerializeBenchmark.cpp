@@ -224,12 +224,3 @@ BENCHMARK(SmallObjectsTolerantReadPerObject);
 BENCHMARK(LargeArrayMemcpy);
 BENCHMARK(LargeArrayFastRead);
 BENCHMARK(LargeArrayTolerantRead);
-
-int main(int argc, char** argv)
-{
-    InitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
+#include "Tests/Runtime/Core/Memory/BlockPatterns.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +19,7 @@ namespace
 {
 using DefaultAllocator = OrvelDefaultAllocator<LowLevelAllocator>;
 
-bool Aligned(const void* p, size_t alignment)
-{
-    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
-}
-
-void Fill(void* p, size_t size, unsigned char seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        static_cast<unsigned char*>(p)[i] = static_cast<unsigned char>(seed + i);
-}
-
-bool Holds(const void* p, size_t size, unsigned char seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const unsigned char*>(p)[i] != static_cast<unsigned char>(seed + i))
-            return false;
-    return true;
-}
+using namespace BlockPatterns;
 
 uint32_t MarkerOf(const void* user)
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/Tlsf.h"
+#include "Tests/Runtime/Core/Memory/BlockPatterns.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ protected:
     std::unique_ptr<Heap> m_Heap = std::make_unique<Heap>(1048576, 0, true, "TEST");
 };
 
-bool Aligned(const void* p, size_t alignment)
-{
-    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
-}
+using BlockPatterns::Aligned;
 } // namespace
 
 TEST_F(DynamicHeapTest, RequestsAreRoundedToTheirClassAndServedFromAPool)

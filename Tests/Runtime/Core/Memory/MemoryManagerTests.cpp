@@ -2,6 +2,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Tests/Runtime/Core/Memory/BlockPatterns.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,7 @@ BaseAllocator* Registered(const char* name)
     return nullptr;
 }
 
-bool Aligned(const void* p, size_t alignment)
-{
-    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
-}
-
-void Fill(void* p, size_t size, unsigned char seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        static_cast<unsigned char*>(p)[i] = static_cast<unsigned char>(seed + i);
-}
-
-bool Holds(const void* p, size_t size, unsigned char seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const unsigned char*>(p)[i] != static_cast<unsigned char>(seed + i))
-            return false;
-    return true;
-}
+using namespace BlockPatterns;
 } // namespace
 
 TEST(MemoryManager, InitializeCreatesTheAllocatorsInOrder)
