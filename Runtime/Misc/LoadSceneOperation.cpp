@@ -63,7 +63,7 @@ void LoadSceneOperation::AwakeSceneObjects()
 
 void LoadSceneOperation::ActivateSingle()
 {
-    SceneObjectIDSet surviving;
+    InstanceIDSet surviving;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(surviving);
     dynamic_array<Object*> marked(kMemTempAlloc);
     for (int32_t instanceID : surviving)

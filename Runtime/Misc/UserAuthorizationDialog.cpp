@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 
 #include <string>
@@ -13,7 +14,6 @@ namespace
 {
 constexpr const char* kDialogClassName = "UserAuthorizationDialog";
 constexpr uint32_t kHideInHierarchy = 1;
-constexpr int32_t kDestroyDeactivateMode = 2;
 
 Orvel::GameObject* CreateDialogObject()
 {
@@ -29,22 +29,6 @@ Orvel::GameObject* CreateDialogObject()
     return gameObject;
 }
 
-// The dialog's object is a parentless leaf: deactivated as destroyed, its
-// components told and destroyed last to first, then the object itself.
-void DestroyDialogObject(Orvel::GameObject& gameObject)
-{
-    gameObject.Deactivate(kDestroyDeactivateMode);
-    gameObject.WillDestroy();
-    while (gameObject.GetComponentCount() > 0)
-    {
-        const size_t last = gameObject.GetComponentCount() - 1;
-        Orvel::Component* component = gameObject.GetComponentAtIndex(last);
-        gameObject.RemoveComponentAtIndex(last);
-        if (component != nullptr)
-            DestroyObjectInstance(component);
-    }
-    DestroyObjectInstance(&gameObject);
-}
 } // namespace
 
 UserAuthorizationDialogRecord& GetUserAuthorizationDialogRecord()
@@ -62,7 +46,7 @@ Object* UpdateUserAuthorizationDialog(UserAuthorizationDialogRecord& record)
     if (!record.wanted)
     {
         if (gameObject != nullptr)
-            DestroyDialogObject(*gameObject);
+            DestroyObjectImmediate(gameObject, true);
         record.instanceID = 0;
         return nullptr;
     }

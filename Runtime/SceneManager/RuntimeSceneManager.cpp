@@ -17,11 +17,7 @@
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
-#include <type_traits>
-
 #include <cstdio>
-
-static_assert(std::is_same_v<SceneObjectIDSet, InstanceIDSet>, "the collector fills this set");
 
 namespace
 {
@@ -266,7 +262,7 @@ void RuntimeSceneManager::EndSceneIntegration()
         SetActiveScene(scene);
 }
 
-void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(SceneObjectIDSet& output)
+void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(InstanceIDSet& output)
 {
     output.clear();
     for (size_t i = 0; i < m_DontDestroyOnLoad.size();)

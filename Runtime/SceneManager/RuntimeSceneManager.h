@@ -1,19 +1,13 @@
 #pragma once
 
-#include "Runtime/BaseClasses/LabelledAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/SceneManager/SceneRecord.h"
+#include "Runtime/Serialize/IDCollectorFunctor.h"
 
 #include <cstdint>
-#include <functional>
-#include <set>
 
 class LoadSceneOperation;
 class Object;
-
-// The set the reference collector fills (spelled out: two headers of the serialization layer give
-// different sets this alias name).
-using SceneObjectIDSet = std::set<int32_t, std::less<int32_t>, LabelledAllocator<int32_t, kMemSTL>>;
 
 // The scenes that are loaded or being loaded, the active one, the scenes
 // whose objects are being integrated and the game objects that survive a
@@ -66,7 +60,7 @@ public:
     void EndSceneIntegration();
 
     // Every object reachable from the don't-destroy-on-load game objects; destroyed ones leave the list.
-    void CollectDontDestroyOnLoadObjects(SceneObjectIDSet& output);
+    void CollectDontDestroyOnLoadObjects(InstanceIDSet& output);
     // A root game object, or a component on one, survives single-scene loads: its ID joins the list and its
     // transform leaves its scene's root list. False, with a warning, for anything else.
     bool DontDestroyOnLoad(Object& object);

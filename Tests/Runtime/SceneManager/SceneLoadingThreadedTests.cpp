@@ -558,7 +558,7 @@ TEST_F(SceneLoadingThreaded, DontDestroyOnLoadRootsSurviveASingleLoad)
 
     // A destroyed survivor leaves the list at the next collection.
     DestroyObjectImmediate(root, false);
-    SceneObjectIDSet collected;
+    InstanceIDSet collected;
     scenes.CollectDontDestroyOnLoadObjects(collected);
     EXPECT_TRUE(collected.empty());
     EXPECT_TRUE(scenes.GetDontDestroyOnLoadList().empty());
