@@ -127,7 +127,7 @@ Quaternionf Matrix3x3ToQuaternion(const Matrix3x3f& m)
             i = 2;
         const int j = (i + 1) % 3, k = (i + 2) % 3;
         const float s = std::sqrt(m.Get(i, i) - m.Get(j, j) - m.Get(k, k) + 1.0f);
-        // Zero or NaN only for matrices that are no rotation.
+        // s is at least 1 for any finite matrix on this branch; NaN input stops here.
         if (!(s > 0.0f))
             return Quaternionf::Identity();
         const float f = 0.5f / s;

@@ -116,8 +116,8 @@ Quaternionf EulerToQuaternion(const Vector3f& angles, int order);
 // whole rotation about the shared axis.
 Vector3f QuaternionToEuler(const Quaternionf& q, int order);
 
-// The unit quaternion of a rotation matrix; a matrix that is no rotation
-// and gives no usable quaternion answers the identity.
+// The unit quaternion of a rotation matrix; a diagonal that gives no square
+// root (NaN) answers the identity.
 Quaternionf Matrix3x3ToQuaternion(const Matrix3x3f& m);
 Quaternionf MatrixToQuaternion(const Matrix4x4f& m);
 

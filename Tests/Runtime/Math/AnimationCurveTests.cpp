@@ -45,7 +45,8 @@ double Reference(const AnimationCurve& curve, double t)
     return Hermite(curve.GetKey(i), curve.GetKey(i + 1), t);
 }
 
-const AnimationCurve kWave = CurveOf({Key(0, 0, 0, 2), Key(1, 1, -1, -1), Key(3, -2, 0.5f, 0.5f), Key(4, 0, 3, 3)});
+const AnimationCurve kWave =
+    CurveOf({Key(0, 0, 0, 2), Key(1, 1, -1, -1), Key(3, -2, 0.5f, 0.5f), Key(4, 0, 3, 3)});
 
 } // namespace
 
@@ -87,9 +88,9 @@ TEST(AnimationCurveEvaluate, WrapModesOutsideTheRange)
     };
     // Requested 1 clamps, 2 repeats, 4 ping-pongs, 0 repeats without the cache.
     const Case cases[] = {
-        {1, 1, 5.0f, 4.0},   {1, 1, -3.0f, 0.0},  {1, 2, 5.0f, 1.0},    {1, 2, 9.5f, 1.5},   {2, 1, -1.0f, 3.0},
-        {1, 4, 5.0f, 3.0},   {1, 4, 9.0f, 1.0},   {4, 1, -1.0f, 1.0},   {4, 1, -5.0f, 3.0},  {1, 0, 5.5f, 1.5},
-        {0, 1, -0.5f, 3.5},  {1, 2, 4.0f, 0.0},   {1, 4, 4.0f, 4.0},
+        {1, 1, 5.0f, 4.0},  {1, 1, -3.0f, 0.0}, {1, 2, 5.0f, 1.0},  {1, 2, 9.5f, 1.5},  {2, 1, -1.0f, 3.0},
+        {1, 4, 5.0f, 3.0},  {1, 4, 9.0f, 1.0},  {4, 1, -1.0f, 1.0}, {4, 1, -5.0f, 3.0}, {1, 0, 5.5f, 1.5},
+        {0, 1, -0.5f, 3.5}, {1, 2, 4.0f, 0.0},  {1, 4, 4.0f, 4.0},
     };
     for (const Case& c : cases)
     {
@@ -184,7 +185,8 @@ TEST(AnimationCurveEvaluate, CachedSamplesAgreeWithDirectEvaluation)
             const double expected = Reference(curve, t);
             const double scale = std::max(1.0, std::fabs(expected));
             ASSERT_NEAR(curve.EvaluateClamp(t), expected, 1e-5 * scale) << "round " << round << " at " << t;
-            ASSERT_NEAR(curve.EvaluateWithWrap(t), expected, 1e-5 * scale) << "round " << round << " at " << t;
+            ASSERT_NEAR(curve.EvaluateWithWrap(t), expected, 1e-5 * scale)
+                << "round " << round << " at " << t;
         }
     }
 }
@@ -202,7 +204,8 @@ TEST(AnimationCurveKeys, AddRemoveEraseAndScale)
     EXPECT_EQ(curve.GetClampCache().time, kInfinity); // invalidated all the same
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    AnimationCurve invalid = CurveOf({Key(0, 1), Key(1, nan), Key(2, 2, kInfinity, -kInfinity), Key(3, kInfinity)});
+    AnimationCurve invalid =
+        CurveOf({Key(0, 1), Key(1, nan), Key(2, 2, kInfinity, -kInfinity), Key(3, kInfinity)});
     invalid.GetKeys().push_back(Key(nan, 0));
     invalid.RemoveInvalidKeys();
     ASSERT_EQ(invalid.GetKeyCount(), 2u);
@@ -277,7 +280,8 @@ TEST(AnimationCurveSerialize, EveryPassCarriesTheKeysAndModes)
     EXPECT_STREQ(order.TypeName(), "int");
     EXPECT_EQ(order.GetNode().m_MetaFlag & 1u, 1u);
 
-    auto expectSame = [&original](AnimationCurve& copy) {
+    auto expectSame = [&original](AnimationCurve& copy)
+    {
         ASSERT_EQ(copy.GetKeyCount(), original.GetKeyCount());
         for (size_t i = 0; i < copy.GetKeyCount(); ++i)
         {
@@ -291,7 +295,8 @@ TEST(AnimationCurveSerialize, EveryPassCarriesTheKeysAndModes)
         EXPECT_NEAR(copy.EvaluateClamp(0.5f), Reference(kWave, 0.5), 1e-5);
     };
     // Each copy first caches a value of other keys.
-    auto stale = []() {
+    auto stale = []()
+    {
         AnimationCurve c = CurveOf({Key(0, 100), Key(1, 100)});
         c.EvaluateClamp(0.5f);
         return c;

@@ -20,7 +20,8 @@ double Minor(const ReferenceMatrix& m, int skipRow, int skipColumn)
                 s[r][c++] = m.e[row][column];
         ++r;
     }
-    return s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) - s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
+    return s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
+           s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
            s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
 }
 
@@ -102,7 +103,8 @@ TEST(MatrixInverse, SingularMatricesGiveZeroAndFalse)
 TEST(MatrixInverse, NormalMatrixIsTheTransposedInverse)
 {
     Matrix4x4f affine;
-    affine.SetTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Normalize(Vector3f(1, 1, 0)), 0.7f), Vector3f(2, 3, 0.5f));
+    affine.SetTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Normalize(Vector3f(1, 1, 0)), 0.7f),
+                  Vector3f(2, 3, 0.5f));
     Matrix3x3f normal(affine);
     ASSERT_TRUE(normal.InvertTranspose());
     ReferenceMatrix expected = ReferenceInverse(ReferenceMatrix::From(Matrix4x4f(Matrix3x3f(affine))));
@@ -158,7 +160,8 @@ TEST(MatrixProperties, DeterminantClassificationAndAxisLength)
     {
         Matrix4x4f m;
         m.SetTRS(Vector3f(3, 4, 5), AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.4f), c.scale);
-        EXPECT_EQ(ClassifyMatrixScale(m, 1e-4f), c.expected) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        EXPECT_EQ(ClassifyMatrixScale(m, 1e-4f), c.expected)
+            << c.scale.x << " " << c.scale.y << " " << c.scale.z;
     }
     Matrix4x4f m;
     m.SetBasis(Vector3f(3, 0, 4), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
@@ -201,9 +204,9 @@ TEST(MatrixConstruction, TransformsMatchTheirFactorProducts)
     QuaternionToMatrix4x4(q, rotate);
     scale.SetScale(s);
     trs.SetTRS(t, q, s);
-    ExpectMatrixNear(trs,
-                     ReferenceMatrix::From(translate) * ReferenceMatrix::From(rotate) * ReferenceMatrix::From(scale),
-                     1e-5);
+    ExpectMatrixNear(
+        trs, ReferenceMatrix::From(translate) * ReferenceMatrix::From(rotate) * ReferenceMatrix::From(scale),
+        1e-5);
 
     Matrix4x4f tr, inverse;
     tr.SetTR(t, q);
@@ -307,9 +310,10 @@ TEST(MatrixBatch, TransformsStridedRecordsInPlace)
     Matrix4x4f m;
     m.SetTRS(Vector3f(5, 6, 7), AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964f), Vector3f(2, 2, 2));
     std::vector<Record> points = records, directions = records;
-    TransformPoints3x4(m, &points[0].position, sizeof(Record), &points[0].position, sizeof(Record), points.size());
-    TransformDirections3x3(m, &directions[0].position, sizeof(Record), &directions[0].position, sizeof(Record),
-                           directions.size());
+    TransformPoints3x4(m, &points[0].position, sizeof(Record), &points[0].position, sizeof(Record),
+                       points.size());
+    TransformDirections3x3(m, &directions[0].position, sizeof(Record), &directions[0].position,
+                           sizeof(Record), directions.size());
     for (size_t i = 0; i < records.size(); ++i)
     {
         const Vector3f p = records[i].position;
@@ -332,9 +336,9 @@ TEST(MatrixFromTo, RotatesFromOntoTo)
     {
         Vector3f from, to;
     };
-    const Case cases[] = {{{1, 0, 0}, {0, 1, 0}},          {{0, 0, 1}, {0.6f, 0, 0.8f}}, {{1, 0, 0}, {-1, 0, 0}},
-                          {{0, 1, 0}, {0, -1, 0}},         {{0, 0.6f, 0.8f}, {0, -0.6f, -0.8f}},
-                          {{0.6f, 0.8f, 0}, {0.6f, 0.8f, 0}}};
+    const Case cases[] = {
+        {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {0.6f, 0, 0.8f}},         {{1, 0, 0}, {-1, 0, 0}},
+        {{0, 1, 0}, {0, -1, 0}}, {{0, 0.6f, 0.8f}, {0, -0.6f, -0.8f}}, {{0.6f, 0.8f, 0}, {0.6f, 0.8f, 0}}};
     for (const Case& c : cases)
     {
         Matrix3x3f m;

@@ -41,7 +41,8 @@ double Wrapped(double angle)
 
 TEST(QuaternionEuler, EveryOrderComposesItsAxisRotations)
 {
-    const Vector3f angleSets[] = {{0.3f, -0.4f, 1.2f}, {-2.5f, 0.7f, 0.1f}, {1.0f, 1.0f, -3.0f}, {0, 0, 0.5f}};
+    const Vector3f angleSets[] = {
+        {0.3f, -0.4f, 1.2f}, {-2.5f, 0.7f, 0.1f}, {1.0f, 1.0f, -3.0f}, {0, 0, 0.5f}};
     for (int order = 0; order < 6; ++order)
         for (const Vector3f& angles : angleSets)
         {
@@ -182,8 +183,12 @@ TEST(QuaternionMatrix, EveryBranchOfTheMatrixConversionRoundTrips)
         Vector3f axis;
         float angle;
     };
-    const Case cases[] = {{{0, 0, 1}, 0.3f},    {{1, 0, 0}, 3.0f},           {{0, 1, 0}, 3.0f},
-                          {{0, 0, 1}, 3.0f},    {{0.6f, 0.8f, 0}, 3.1415927f}, {{0.48f, 0.6f, 0.64f}, 2.0f}};
+    const Case cases[] = {{{0, 0, 1}, 0.3f},
+                          {{1, 0, 0}, 3.0f},
+                          {{0, 1, 0}, 3.0f},
+                          {{0, 0, 1}, 3.0f},
+                          {{0.6f, 0.8f, 0}, 3.1415927f},
+                          {{0.48f, 0.6f, 0.64f}, 2.0f}};
     for (const Case& c : cases)
     {
         const Quaternionf q = AxisAngleToQuaternion(c.axis, c.angle);
