@@ -155,9 +155,16 @@ void AnimationCurveTpl<T>::FindSegmentIndex(float time, int hint, int& left, int
                 return;
             }
     }
-    const Key* upper = std::upper_bound(m_Curve.begin(), m_Curve.end(), time,
-                                        [](float t, const Key& key) { return t < key.time; });
-    const int p = static_cast<int>(upper - m_Curve.begin());
+    // The first key later than time, by a halving search whose steps are
+    // selections rather than branches: times that jump about mispredict less.
+    const Key* base = m_Curve.begin();
+    for (size_t n = m_Curve.size(); n > 1;)
+    {
+        const size_t half = n / 2;
+        base = base[half].time <= time ? base + half : base;
+        n -= half;
+    }
+    const int p = static_cast<int>(base - m_Curve.begin()) + (base->time <= time ? 1 : 0);
     left = std::max(p - 1, 0);
     right = std::min(p, count - 1);
 }
@@ -173,7 +180,8 @@ void AnimationCurveTpl<T>::FillSegmentCache(int left, int right, float offset,
     cache.index = left;
     // Keys at (nearly) equal times get a short segment rather than a division by zero.
     const float dt = std::max(r.time - l.time, 0.0001f);
-    const float dt2 = dt * dt, dt3 = dt2 * dt;
+    const float inverseDt = 1.0f / dt, inverseDt2 = inverseDt * inverseDt,
+                inverseDt3 = inverseDt2 * inverseDt;
     bool anyStep = false;
     for (int i = 0; i < kCurveComponents<T>; ++i)
     {
@@ -181,8 +189,8 @@ void AnimationCurveTpl<T>::FillSegmentCache(int left, int right, float offset,
         const float v0 = CurveComponent(l.value, i), dv = CurveComponent(r.value, i) - v0;
         const bool step = m1 == kInfinity || m2 == kInfinity;
         anyStep |= step;
-        CurveComponent(cache.coeff[0], i) = step ? 0.0f : (dt * m1 + dt * m2 - 2.0f * dv) / dt3;
-        CurveComponent(cache.coeff[1], i) = step ? 0.0f : (3.0f * dv - 2.0f * dt * m1 - dt * m2) / dt2;
+        CurveComponent(cache.coeff[0], i) = step ? 0.0f : (dt * m1 + dt * m2 - 2.0f * dv) * inverseDt3;
+        CurveComponent(cache.coeff[1], i) = step ? 0.0f : (3.0f * dv - 2.0f * dt * m1 - dt * m2) * inverseDt2;
         CurveComponent(cache.coeff[2], i) = step ? 0.0f : m1;
         CurveComponent(cache.coeff[3], i) = v0;
     }

@@ -137,7 +137,8 @@ public:
     // By the wrap modes; 0 without keys.
     float EvaluateWithWrap(float time) requires std::is_same_v<T, float>;
 
-    // The left and right key of the segment holding time (within the key range), starting at hint.
+    // The left and right key of the segment holding time (within the key range), starting the
+    // search at hint; the curve has at least one key.
     void FindSegmentIndex(float time, int hint, int& left, int& right) const;
     const CurveSegmentCache<T>& GetWrapCache() const { return m_WrapCache; }
     const CurveSegmentCache<T>& GetClampCache() const { return m_ClampCache; }

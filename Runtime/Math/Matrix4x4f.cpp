@@ -292,11 +292,13 @@ void MultiplyMatrices4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4
     const Lanes l0 = LoadLanes(lhs.m_Data), l1 = LoadLanes(lhs.m_Data + 4);
     const Lanes l2 = LoadLanes(lhs.m_Data + 8), l3 = LoadLanes(lhs.m_Data + 12);
     Lanes result[4];
+#pragma GCC unroll 4
     for (int column = 0; column < 4; ++column)
     {
         const float* r = rhs.m_Data + 4 * column;
+        // Summed in pairs so the two halves do not wait on each other.
         result[column] =
-            l0 * Broadcast(r[0]) + l1 * Broadcast(r[1]) + l2 * Broadcast(r[2]) + l3 * Broadcast(r[3]);
+            (l0 * Broadcast(r[0]) + l1 * Broadcast(r[1])) + (l2 * Broadcast(r[2]) + l3 * Broadcast(r[3]));
     }
     for (int column = 0; column < 4; ++column)
         StoreLanes(out.m_Data + 4 * column, result[column]);
@@ -349,9 +351,12 @@ bool InvertMatrix4x4Full(const Matrix4x4f& source, Matrix4x4f& destination)
         rows[i].right = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
         rows[i].right[i] = 1.0f;
     }
+    // Fully unrolled, so every lane index is a constant.
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
     {
         // Pairwise from the bottom; a row moves up only when strictly larger.
+#pragma GCC unroll 3
         for (int row = 3; row > k; --row)
             if (std::fabs(rows[row].left[k]) > std::fabs(rows[row - 1].left[k]))
                 std::swap(rows[row], rows[row - 1]);
@@ -361,17 +366,21 @@ bool InvertMatrix4x4Full(const Matrix4x4f& source, Matrix4x4f& destination)
             destination.SetZero();
             return false;
         }
+#pragma GCC unroll 3
         for (int below = k + 1; below < 4; ++below)
             SubtractScaled(rows[below], rows[k], rows[below].left[k] / pivot);
     }
+#pragma GCC unroll 4
     for (int k = 3; k >= 0; --k)
     {
         const Lanes scale = Broadcast(1.0f / rows[k].left[k]);
         rows[k].left *= scale;
         rows[k].right *= scale;
+#pragma GCC unroll 3
         for (int above = 0; above < k; ++above)
             SubtractScaled(rows[above], rows[k], rows[above].left[k]);
     }
+    // The right halves hold the inverse row by row; the destination is column-major.
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             destination.Get(row, column) = rows[row].right[column];

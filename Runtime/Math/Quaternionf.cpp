@@ -22,8 +22,10 @@ Quaternionf Slerp(const Quaternionf& a, const Quaternionf& from, float t)
     }
     if (d < 0.95f)
     {
+        // sin(acos(d)) is sqrt(1 - d^2), cheaper than a third sine.
         const float angle = std::acos(d);
-        return (a * std::sin((1.0f - t) * angle) + b * std::sin(t * angle)) * (1.0f / std::sin(angle));
+        const float inverseSine = 1.0f / std::sqrt(1.0f - d * d);
+        return a * (std::sin((1.0f - t) * angle) * inverseSine) + b * (std::sin(t * angle) * inverseSine);
     }
     return NormalizeSafe(a + (b - a) * t);
 }

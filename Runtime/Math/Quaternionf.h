@@ -53,10 +53,31 @@ struct Quaternionf
 };
 static_assert(sizeof(Quaternionf) == 16);
 
+namespace QuaternionLanes
+{
+typedef float Lanes __attribute__((vector_size(16)));
+inline Lanes Load(const Quaternionf& q)
+{
+    return __builtin_bit_cast(Lanes, q);
+}
+} // namespace QuaternionLanes
+
+// The Hamilton product in four lanes: each product term lines up the
+// components it needs with one shuffle per operand.
 inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    using QuaternionLanes::Lanes;
+    const Lanes va = QuaternionLanes::Load(a), vb = QuaternionLanes::Load(b);
+    const Lanes flipW = {1.0f, 1.0f, 1.0f, -1.0f};
+    const Lanes t0 = __builtin_shufflevector(va, va, 3, 3, 3, 3) * vb;
+    const Lanes t1 =
+        __builtin_shufflevector(va, va, 0, 1, 2, 0) * __builtin_shufflevector(vb, vb, 3, 3, 3, 0);
+    const Lanes t2 =
+        __builtin_shufflevector(va, va, 1, 2, 0, 1) * __builtin_shufflevector(vb, vb, 2, 0, 1, 1);
+    const Lanes t3 =
+        __builtin_shufflevector(va, va, 2, 0, 1, 2) * __builtin_shufflevector(vb, vb, 1, 2, 0, 2);
+    const Lanes product = t0 + (t1 + t2) * flipW - t3;
+    return __builtin_bit_cast(Quaternionf, product);
 }
 
 inline Quaternionf Conjugate(const Quaternionf& q)
