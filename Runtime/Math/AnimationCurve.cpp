@@ -241,8 +241,7 @@ template <typename T> T AnimationCurveTpl<T>::EvaluateClamp(float time)
     return EvaluateCache(m_ClampCache, time);
 }
 
-template <typename T>
-float AnimationCurveTpl<T>::EvaluateWithWrap(float time) requires std::is_same_v<T, float>
+template <> float AnimationCurveTpl<float>::EvaluateWithWrap(float time)
 {
     if (m_Curve.empty())
         return 0.0f;
@@ -286,33 +285,27 @@ float AnimationCurveTpl<T>::EvaluateWithWrap(float time) requires std::is_same_v
     return HermiteInterpolate(m_Curve[left], m_Curve[right], wrapped);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::TransferWrite(BinaryStreamWriter& transfer) requires std::is_same_v<T, float>
+template <> void AnimationCurveTpl<float>::TransferWrite(BinaryStreamWriter& transfer)
 {
     Transfer(transfer);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::TransferRead(BinaryStreamReader& transfer) requires std::is_same_v<T, float>
+template <> void AnimationCurveTpl<float>::TransferRead(BinaryStreamReader& transfer)
 {
     Transfer(transfer);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::TransferSwappedRead(
-    SwappedBinaryStreamReader& transfer) requires std::is_same_v<T, float>
+template <> void AnimationCurveTpl<float>::TransferSwappedRead(SwappedBinaryStreamReader& transfer)
 {
     Transfer(transfer);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::TransferSafeRead(TolerantBinaryReader& transfer) requires std::is_same_v<T, float>
+template <> void AnimationCurveTpl<float>::TransferSafeRead(TolerantBinaryReader& transfer)
 {
     Transfer(transfer);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::TransferTypeTree(TypeTreeBuilder& transfer) requires std::is_same_v<T, float>
+template <> void AnimationCurveTpl<float>::TransferTypeTree(TypeTreeBuilder& transfer)
 {
     Transfer(transfer);
 }

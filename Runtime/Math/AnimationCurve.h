@@ -134,8 +134,8 @@ public:
     // Clamped to the key range; a QuaternionCurve answers the raw polynomial
     // value, which callers normalise when they need a unit quaternion.
     T EvaluateClamp(float time);
-    // By the wrap modes; 0 without keys.
-    float EvaluateWithWrap(float time) requires std::is_same_v<T, float>;
+    // By the wrap modes; 0 without keys. Float curves only.
+    float EvaluateWithWrap(float time);
 
     // The left and right key of the segment holding time (within the key range), starting the
     // search at hint; the curve has at least one key.
@@ -147,12 +147,12 @@ public:
     // "m_PreInfinity", "m_PostInfinity", "m_RotationOrder". Reads invalidate the caches.
     static const char* GetTypeString() requires std::is_same_v<T, float> { return "AnimationCurve"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
-    // The passes by name, for callers that hold a curve outside a transfer routine.
-    void TransferWrite(BinaryStreamWriter& transfer) requires std::is_same_v<T, float>;
-    void TransferRead(BinaryStreamReader& transfer) requires std::is_same_v<T, float>;
-    void TransferSwappedRead(SwappedBinaryStreamReader& transfer) requires std::is_same_v<T, float>;
-    void TransferSafeRead(TolerantBinaryReader& transfer) requires std::is_same_v<T, float>;
-    void TransferTypeTree(TypeTreeBuilder& transfer) requires std::is_same_v<T, float>;
+    // The passes by name, for callers that hold a curve outside a transfer routine (float curves only).
+    void TransferWrite(BinaryStreamWriter& transfer);
+    void TransferRead(BinaryStreamReader& transfer);
+    void TransferSwappedRead(SwappedBinaryStreamReader& transfer);
+    void TransferSafeRead(TolerantBinaryReader& transfer);
+    void TransferTypeTree(TypeTreeBuilder& transfer);
 
 private:
     void FillSegmentCache(int left, int right, float offset, CurveSegmentCache<T>& cache) const;
@@ -189,6 +189,14 @@ void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RotationOrder, "m_RotationOrder", 1);
     InvalidateCache();
 }
+
+// Wrapped evaluation and the named passes exist for float curves only.
+template <> float AnimationCurveTpl<float>::EvaluateWithWrap(float time);
+template <> void AnimationCurveTpl<float>::TransferWrite(BinaryStreamWriter& transfer);
+template <> void AnimationCurveTpl<float>::TransferRead(BinaryStreamReader& transfer);
+template <> void AnimationCurveTpl<float>::TransferSwappedRead(SwappedBinaryStreamReader& transfer);
+template <> void AnimationCurveTpl<float>::TransferSafeRead(TolerantBinaryReader& transfer);
+template <> void AnimationCurveTpl<float>::TransferTypeTree(TypeTreeBuilder& transfer);
 
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;
