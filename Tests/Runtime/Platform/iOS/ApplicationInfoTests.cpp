@@ -26,7 +26,10 @@ protected:
         ResetApplicationInfo(nullptr);
         std::filesystem::remove_all(m_Bundle);
     }
-    void WriteInfo(const std::string& text) { std::ofstream(m_Bundle + "/Info.txt", std::ios::trunc) << text; }
+    void WriteInfo(const std::string& text)
+    {
+        std::ofstream(m_Bundle + "/Info.txt", std::ios::trunc) << text;
+    }
 
     std::string m_Bundle;
 };
