@@ -338,12 +338,14 @@ bool WriteAll(int fd, const char* bytes, size_t size)
 bool Save(Store& store)
 {
     const String& path = store.path;
-    size_t slash = path.rfind('/');
-    if (slash != String::npos && slash != 0)
-        mkdir(path.substr(0, slash).c_str(), 0755);
     String temporary = path;
     temporary.append(".tmp");
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    size_t slash = path.rfind('/');
+    // The documents folder is made on the first write into it (its parents exist).
+    if (fd < 0 && errno == ENOENT && slash != String::npos && slash != 0 &&
+        mkdir(path.substr(0, slash).c_str(), 0755) == 0)
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     BuildImage(store.entries, store.text);
