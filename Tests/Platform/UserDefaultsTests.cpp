@@ -9,7 +9,9 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -183,5 +185,35 @@ TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
             ASSERT_EQ(values[i], values[0] - 1) << "iteration " << iteration << ", key " << i;
     }
     EXPECT_GT(ReadRound()[0], 2) << "the writer made no progress";
+}
+} // namespace
+
+namespace
+{
+using UserDefaultsStoreThreaded = PreferencesStoreTest;
+
+TEST_F(UserDefaultsStoreThreaded, WritersOnSeveralThreadsLoseNothing)
+{
+    constexpr int kThreads = 4;
+    constexpr int kKeysPerThread = 25;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kKeysPerThread; ++i)
+                {
+                    std::string key = "thread" + std::to_string(t) + "-" + std::to_string(i);
+                    EXPECT_TRUE(UserDefaultsSet(key.c_str(), Integer(t * 1000 + i)));
+                    EXPECT_EQ(GetInteger(key.c_str()), t * 1000 + i);
+                }
+            });
+    for (std::thread& writer : writers)
+        writer.join();
+    ASSERT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kKeysPerThread; ++i)
+            EXPECT_EQ(GetInteger(("thread" + std::to_string(t) + "-" + std::to_string(i)).c_str()),
+                      t * 1000 + i);
 }
 } // namespace
