@@ -73,8 +73,8 @@ void WriteThroughFrameOf100Keys(benchmark::State& state)
         for (const std::string& key : store.Keys())
             PlayerPrefsIPhone::SetInt(key.c_str(), frame);
     }
-    state.counters["writes/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 100.0,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["writes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 100.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(WriteThroughFrameOf100Keys)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,5 +1,6 @@
 #include "Platform/SystemFonts.h"
 
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 
 namespace
@@ -22,6 +23,16 @@ const char* const kFallbackFonts[] = {
     ".LastResort",
     nullptr,
 };
+
+// Loaded on first use; its tables are given back at exit, so that leak
+// checks see only the engine's own blocks.
+bool InitializeFontconfig()
+{
+    if (FcInit() != FcTrue)
+        return false;
+    atexit(FcFini);
+    return true;
+}
 
 String PatternString(FcPattern* pattern, const char* object)
 {
@@ -51,7 +62,7 @@ bool FindFamily(FcPattern* match, const char* family, String& out)
 SystemFontInfo FindSystemFontFile(const char* family, bool bold, bool italic)
 {
     SystemFontInfo info;
-    static const bool initialized = FcInit() == FcTrue;
+    static const bool initialized = InitializeFontconfig();
     if (!initialized || family == nullptr || family[0] == '\0')
         return info;
     FcPattern* pattern = FcPatternCreate();
