@@ -25,6 +25,8 @@ namespace
 constexpr std::string_view kHeader = "OrvelPlayerPrefs 1\n";
 constexpr std::string_view kEndTag = "end ";
 constexpr const char kKindLetters[] = "ibfds"; // in UserDefaultKind order
+// Far above what preferences hold; a larger file is not read into memory.
+constexpr size_t kMaxStoreSize = 64u << 20;
 
 struct Entry
 {
@@ -256,6 +258,8 @@ bool ReadWholeFile(const char* path, String& out, bool& missing)
     ssize_t count;
     while ((count = read(fd, buffer, sizeof(buffer))) != 0)
     {
+        if (out.size() > kMaxStoreSize)
+            break;
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -294,6 +298,8 @@ UserDefaultsOpenResult Load(Store& store)
         if (missing)
             return UserDefaultsOpenResult::kMissing;
     }
+    else if (store.text.size() > kMaxStoreSize)
+        reason = "it is too large";
     else if (ParseImage(store.text.view(), store.entries, reason))
         return UserDefaultsOpenResult::kLoaded;
     store.entries.clear();
