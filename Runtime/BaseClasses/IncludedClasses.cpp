@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -46,7 +47,7 @@ constexpr IncludedClass kIncludedClasses[] = {
      &CleanupBehaviourClass},
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
     {11, "AudioManager", 6, false},
-    {13, "InputManager", 6, false},
+    {13, "InputManager", 6, false, &RegisterClass_InputManager},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {19, "Physics2DSettings", 6, false},
     {20, "Camera", 8, false},
