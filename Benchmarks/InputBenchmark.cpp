@@ -2,12 +2,12 @@
 // code, as scripts do many times a frame, and the time manager's frame update
 // with its fixed steps, as the player loop runs it once a frame.
 #include "Platform/ElapsedTime.h"
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

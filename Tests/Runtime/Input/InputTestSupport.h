@@ -3,10 +3,10 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Input/VirtualClock.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 // A time manager and an input manager in their slots, over a virtual clock,
 // and the player loop's input steps one frame at a time.

@@ -2,8 +2,8 @@
 #include "Tests/Runtime/Input/VirtualClock.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Input/VirtualClock.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 #include <vector>
 

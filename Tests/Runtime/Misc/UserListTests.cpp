@@ -1,8 +1,8 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/UserList.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 #include <map>
 #include <memory>
