@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,4 +274,22 @@ TEST_F(InputManagerTest, FirstVersionSettingsGainSubmitAndCancel)
 
     SerializedFileWriteSettings current;
     EXPECT_EQ(AxisNames(WriteAndRead(loaded, current)).size(), 5u) << "the current version keeps its axes";
+}
+
+TEST_F(InputManagerTest, TruncatedOrInflatedStoredAxesAreReportedNotOverrun)
+{
+    const dynamic_array<uint8_t> whole = WriteToBytes(*m_Input);
+    InputManager& target = *static_cast<InputManager*>(Produce(InputManager::kClassID));
+    for (size_t length = 0; length < whole.size(); length += 7)
+    {
+        dynamic_array<uint8_t> prefix(kMemTempAlloc);
+        prefix.assign(whole.begin(), whole.begin() + length);
+        EXPECT_FALSE(ReadFromBytes<BinaryStreamReader>(target, prefix)) << length;
+    }
+    dynamic_array<uint8_t> inflated = whole;
+    const uint32_t hugeCount = 0x7FFFFFFF;
+    std::memcpy(inflated.data(), &hugeCount, 4);
+    EXPECT_FALSE(ReadFromBytes<BinaryStreamReader>(target, inflated));
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(target, whole));
+    EXPECT_EQ(AxisNames(target), kDefaultNames);
 }
