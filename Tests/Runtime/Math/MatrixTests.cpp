@@ -1,7 +1,9 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Tests/Runtime/Math/MathTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -356,4 +358,25 @@ TEST(MatrixFromTo, RotatesFromOntoTo)
     expected.e[0][0] = -1;
     expected.e[2][2] = -1;
     ExpectMatrixNear(half, expected, 0.0);
+}
+
+TEST(MatrixSerialize, StoresRowByRowUnderElementNames)
+{
+    Matrix4x4f m = kGeneral;
+    dynamic_array<uint8_t> bytes = WriteToBytes(m);
+    ASSERT_EQ(bytes.size(), 64u);
+    float stored[16];
+    std::memcpy(stored, bytes.data(), sizeof(stored));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(stored[i], kGeneral.Get(i / 4, i % 4)) << i; // e00, e01, e02, e03, e10, ...
+    TypeTree tree;
+    GenerateTypeTree(m, "Matrix4x4f", tree, 0);
+    EXPECT_STREQ(tree.Root().FirstChild().Name(), "e00");
+    EXPECT_STREQ(tree.Root().FirstChild().NextSibling().Name(), "e01");
+    EXPECT_STREQ(tree.Root().LastChild().Name(), "e33");
+    Matrix4x4f read, tolerant;
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(read, bytes));
+    ASSERT_TRUE(ReadTolerantFromBytes(tolerant, "Matrix4x4f", tree, bytes));
+    EXPECT_TRUE(CompareMatricesApproximately(read, kGeneral, 0.0f));
+    EXPECT_TRUE(CompareMatricesApproximately(tolerant, kGeneral, 0.0f));
 }
