@@ -4,12 +4,18 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+
+#include <algorithm>
 
 namespace
 {
 constexpr int32_t kRectTransformClassID = 224;
 constexpr int32_t kAssetBundleClassID = 142;
+constexpr int32_t kScriptComponentClassID = 114;
 constexpr int32_t kDestroyDeactivationMode = 2;
 constexpr int32_t kComponentDestroyDeactivationMode = 1;
 constexpr const char* kDestroyedTwice = "Destroying object multiple times. Don't use DestroyImmediate on the "
@@ -111,7 +117,7 @@ size_t MarkHierarchy(Orvel::GameObject& gameObject)
 }
 
 // Children first, then each game object's components, then the game object.
-void CollectHierarchy(Orvel::GameObject& gameObject, dynamic_array<Object*>& objects)
+void CollectHierarchy(Orvel::GameObject& gameObject, DeletionBatch& batch)
 {
     Transform* transform = gameObject.GetTransform();
     if (transform != nullptr)
@@ -119,7 +125,7 @@ void CollectHierarchy(Orvel::GameObject& gameObject, dynamic_array<Object*>& obj
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
         {
             if (Orvel::GameObject* child = transform->GetChild(i).GetGameObject())
-                CollectHierarchy(*child, objects);
+                CollectHierarchy(*child, batch);
         }
     }
     if (gameObject.IsActivationInProgress())
@@ -130,11 +136,8 @@ void CollectHierarchy(Orvel::GameObject& gameObject, dynamic_array<Object*>& obj
         return;
     }
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (Object* component = gameObject.GetComponentAtIndex(i))
-            objects.push_back(component);
-    }
-    objects.push_back(&gameObject);
+        AddToDeletionBatch(gameObject.GetComponentAtIndex(i), batch);
+    AddToDeletionBatch(&gameObject, batch);
 }
 } // namespace
 
@@ -144,7 +147,8 @@ bool CanRemoveComponent(const Orvel::Component& component, std::string& error)
     error.clear();
     if (owner == nullptr || owner->GetComponentIndex(&component) < 0)
         return false;
-    if (component.GetCachedClassID() == Transform::kClassID)
+    const int32_t classID = component.GetCachedClassID();
+    if (classID == Transform::kClassID)
     {
         error = Format(
             "Can't destroy Transform component of '%s'. If you want to destroy the game object, please "
@@ -153,7 +157,35 @@ bool CanRemoveComponent(const Orvel::Component& component, std::string& error)
             owner->GetName());
         return false;
     }
-    return true;
+    const ScriptComponentSupport* scripts = GetScriptComponentSupport();
+    const bool isScript = classID == kScriptComponentClassID;
+    const ScriptClassHandle scriptClass =
+        isScript && scripts != nullptr ? scripts->scriptClassOf(component) : nullptr;
+    std::string dependants;
+    int32_t sameKind = 0;
+    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
+    {
+        const Orvel::ComponentEntry& entry = owner->GetComponentEntry(i);
+        const dynamic_array<int32_t>& required = GetRequiredComponentClasses(entry.classID);
+        if (std::binary_search(required.begin(), required.end(), classID))
+        {
+            if (!dependants.empty())
+                dependants += ", ";
+            dependants += Object::ClassNameOfID(entry.classID);
+        }
+        if (isScript)
+            sameKind += entry.classID == kScriptComponentClassID && scriptClass != nullptr && entry.component != nullptr &&
+                        scripts->scriptClassOf(*entry.component) == scriptClass;
+        else
+            sameKind += entry.classID == classID;
+    }
+    if (dependants.empty() || sameKind >= 2)
+        return true;
+    const std::string description = isScript && scriptClass != nullptr
+                                        ? std::string(scripts->scriptClassName(scriptClass)) + " (Script)"
+                                        : std::string(Object::ClassNameOfID(classID));
+    error = Format("Can't remove %s because %s depends on it", description.c_str(), dependants.c_str());
+    return false;
 }
 
 void DestroyGameObjectHierarchyImmediate(Orvel::GameObject& gameObject)
@@ -164,11 +196,10 @@ void DestroyGameObjectHierarchyImmediate(Orvel::GameObject& gameObject)
         transform->RemoveFromParent(true);
     if (count == 0)
         return;
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    objects.reserve(count);
-    CollectHierarchy(gameObject, objects);
-    for (Object* object : objects)
-        DestroyObjectInstance(object);
+    DeletionBatch batch;
+    BeginDeletionBatch(batch, count);
+    CollectHierarchy(gameObject, batch);
+    FlushDeletionBatch(batch);
 }
 
 void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)

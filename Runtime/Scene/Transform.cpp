@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 
 #include <cmath>

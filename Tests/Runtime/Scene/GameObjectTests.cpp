@@ -208,7 +208,7 @@ TEST_F(SceneFixture, CreatesGameObjectsWithComponentsByName)
 {
     PrintedLogCapture capture;
     GameObject* object =
-        CreateGameObjectWithComponents("", {"Transform", "SceneProbeComponent", "NoSuchClass", "GameObject"});
+        CreateGameObject("", {"Transform", "SceneProbeComponent", "NoSuchClass", "GameObject"});
     EXPECT_EQ(capture.Count("Can't add component because class 'NoSuchClass' doesn't exist!"), 1);
     EXPECT_EQ(capture.Count("Can't add component because 'GameObject' is not derived from Component."), 1);
     ASSERT_EQ(object->GetComponentCount(), 2u);
