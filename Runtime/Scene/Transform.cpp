@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/RectTransform.h"
 
 #include <cmath>
 #include <cstring>
@@ -277,6 +278,11 @@ bool Transform::SetParentWithFlags(Transform* newParent, int32_t flags)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
+    UI::RectTransform* rectTransform = DynamicCastRectTransform(this);
+    Vector3f rectWorldPosition;
+    Rectf rect;
+    if (rectTransform != nullptr)
+        rectTransform->GetRectAndWorldPosition(rectWorldPosition, rect);
     if (oldParent != nullptr)
         oldParent->RemoveChildFromList(this);
     if (newParent != nullptr)
@@ -289,6 +295,8 @@ bool Transform::SetParentWithFlags(Transform* newParent, int32_t flags)
         {
             SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
             RestoreWorldScale(worldRotationAndScale);
+            if (rectTransform != nullptr)
+                rectTransform->RestoreWorldRect(rectWorldPosition, rect);
             mask = kParentChanged;
         }
         SendTransformChanged(mask);
@@ -376,7 +384,8 @@ void Transform::MergeTransformInto(Transform& target, bool copyValues)
     const Quaternionf rotation = m_LocalRotation;
     const Vector3f position = m_LocalPosition;
     const Vector3f scale = m_LocalScale;
-    target.m_SendsTransformChanged = m_SendsTransformChanged;
+    // A rect transform must always hear its own changes.
+    target.m_SendsTransformChanged = m_SendsTransformChanged || DynamicCastRectTransform(&target) != nullptr;
     if (Transform* father = m_Father)
     {
         m_Father = nullptr;

@@ -13,6 +13,10 @@
 
 class Transform;
 ORVEL_PPTR_TYPE_NAME(Transform, "Transform")
+namespace UI
+{
+class RectTransform;
+}
 
 // Change-mask bits of "OnTransformChanged" and the change broadcast.
 enum TransformChangeMask : int32_t
@@ -146,6 +150,8 @@ public:
 
 private:
     friend class SceneRootList;
+    // Lays out the local position and sends its own change masks.
+    friend class UI::RectTransform;
 
     bool CanChangeHierarchy(Transform* newParent) const;
     void AttachToNewParent(Transform* newParent);
