@@ -1,17 +1,21 @@
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 
+#include "Runtime/Misc/GarbageCollector.h"
+
 namespace
 {
-UnloadUnusedAssetsFunction s_Collector = nullptr;
+UnloadUnusedAssetsFunction s_Replacement = nullptr;
 } // namespace
 
 void UnloadUnusedAssetsImmediate(int32_t collectionMode)
 {
-    if (s_Collector != nullptr)
-        s_Collector(collectionMode);
+    if (s_Replacement != nullptr)
+        s_Replacement(collectionMode);
+    else
+        CollectUnusedAssets(collectionMode != 0);
 }
 
 void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction function)
 {
-    s_Collector = function;
+    s_Replacement = function;
 }

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 // Collects the assets nothing references and destroys them (collection
-// mode: scene loads pass 1). The collector belongs to the scene graph and
-// installs itself; until it does, nothing is collected.
+// mode: scene loads pass 1, which includes the managed heap). Runs the
+// unused-asset collector unless a replacement was installed.
 void UnloadUnusedAssetsImmediate(int32_t collectionMode);
 
 using UnloadUnusedAssetsFunction = void (*)(int32_t collectionMode);
-// Null restores the default.
+// Replaces the collector (tests record collections); null restores it.
 void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction function);

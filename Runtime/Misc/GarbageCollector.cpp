@@ -1,0 +1,403 @@
+#include "Runtime/Misc/GarbageCollector.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+constexpr int32_t kGameObjectClassID = 1;
+constexpr int32_t kComponentClassID = 2;
+constexpr int32_t kTransformClassID = 4;
+constexpr int32_t kScriptComponentClassID = 114;
+constexpr int32_t kAssetBundleClassID = 142;
+constexpr uint32_t kKeepHideFlag = 32;
+constexpr uint32_t kCollectorTransferOptions = 0x2002000;
+
+const ManagedHeapMarking* s_ManagedHeap = nullptr;
+
+// Classes whose own references are never followed: textures, meshes, scripts,
+// bundles and the managers that list assets they do not keep alive.
+bool ReferencesAreNeverFollowed(int32_t classID)
+{
+    switch (classID)
+    {
+    case 27: case 28: case 43: case 78: case 84: case 89: case 115:
+    case 117: case 142: case 147: case 149: case 150: case 158: case 171:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t HashInstanceID(int32_t instanceID)
+{
+    uint32_t h = static_cast<uint32_t>(instanceID);
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
+using Clock = std::chrono::steady_clock;
+
+float MillisecondsBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<float, std::milli>(end - start).count();
+}
+
+int32_t LoadedObjectCount()
+{
+    return static_cast<int32_t>(GetInstanceIDMap()->size());
+}
+
+void ReportFromManagedHeap(int32_t instanceID, void* collector)
+{
+    MarkInstanceIDAsUsed(instanceID, *static_cast<GarbageCollectorState*>(collector));
+}
+
+// Every loaded scene keeps its four level-settings objects.
+void MarkLoadedSceneLevelManagers(GarbageCollectorState& state)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
+    {
+        const SceneRecord* scene = scenes.GetSceneAt(i);
+        for (int32_t k = 0; k < SceneRecord::kLevelManagerCount; ++k)
+            MarkInstanceIDAsUsed(scene->GetLevelManagerID(k), state);
+    }
+}
+
+struct RegisterSceneRoots
+{
+    RegisterSceneRoots() { GetCallbackRegistry().garbageCollectMarked.Register(&MarkLoadedSceneLevelManagers); }
+} s_RegisterSceneRoots;
+} // namespace
+
+// The marker: the reference walk hands every reference to it; it marks and
+// answers the ID unchanged.
+class GenericSlowGarbageCollector : public GenerateIDFunctor
+{
+public:
+    explicit GenericSlowGarbageCollector(GarbageCollectorState& state)
+        : m_State(&state), m_Transfer(this, false, kCollectorTransferOptions)
+    {
+    }
+
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        MarkInstanceIDAsUsed(instanceID, *m_State);
+        return instanceID;
+    }
+
+    void Push(uint32_t index) { m_WorkStack.push_back(index); }
+    PPtrRemapper& GetTransfer() { return m_Transfer; }
+
+    // Roots last to first, each followed by everything its work stack reaches.
+    void MarkAll()
+    {
+        for (;;)
+        {
+            const int32_t left = m_State->rootsLeft.fetch_sub(1) - 1;
+            if (left < 0)
+                break;
+            MarkDependencies(*m_State, m_State->roots[left]);
+            ++m_RootsProcessed;
+            DrainWorkStack();
+        }
+        DrainWorkStack();
+    }
+
+private:
+    void DrainWorkStack()
+    {
+        while (!m_WorkStack.empty())
+        {
+            const uint32_t index = m_WorkStack.back();
+            m_WorkStack.pop_back();
+            MarkDependencies(*m_State, index);
+        }
+    }
+
+    GarbageCollectorState* m_State;
+    dynamic_array<uint32_t> m_WorkStack{kMemTempAlloc};
+    int32_t m_RootsProcessed = 0;
+    PPtrRemapper m_Transfer;
+};
+
+void GarbageCollectorMapping::Build(const dynamic_array<GarbageCollectorEntry>& entries)
+{
+    size_t unmarked = 0;
+    for (const GarbageCollectorEntry& entry : entries)
+        unmarked += entry.IsMarked() ? 0 : 1;
+    uint32_t capacity = 16;
+    while (capacity < unmarked * 2)
+        capacity *= 2;
+    m_Slots.clear();
+    m_Slots.resize(capacity, Slot{0, 0});
+    m_Mask = capacity - 1;
+    for (uint32_t index = 0; index < entries.size(); ++index)
+    {
+        const GarbageCollectorEntry& entry = entries[index];
+        if (entry.IsMarked())
+            continue;
+        const int32_t instanceID = entry.object->GetInstanceID();
+        uint32_t slot = HashInstanceID(instanceID) & m_Mask;
+        while (m_Slots[slot].instanceID != 0)
+            slot = (slot + 1) & m_Mask;
+        m_Slots[slot] = Slot{instanceID, index};
+    }
+}
+
+int32_t GarbageCollectorMapping::Find(int32_t instanceID) const
+{
+    if (instanceID == 0 || m_Slots.empty())
+        return -1;
+    for (uint32_t slot = HashInstanceID(instanceID) & m_Mask;; slot = (slot + 1) & m_Mask)
+    {
+        const Slot& candidate = m_Slots[slot];
+        if (candidate.instanceID == instanceID)
+            return static_cast<int32_t>(candidate.index);
+        if (candidate.instanceID == 0)
+            return -1;
+    }
+}
+
+namespace
+{
+// Marks the entry; true when its references are to be followed.
+bool MarkEntry(GarbageCollectorState& state, int32_t instanceID, uint32_t& index)
+{
+    const int32_t found = state.mapping.Find(instanceID);
+    if (found < 0)
+        return false;
+    GarbageCollectorEntry& entry = state.entries[found];
+    if (entry.IsMarked())
+        return false;
+    entry.bits |= GarbageCollectorEntry::kMarkedBit;
+    index = static_cast<uint32_t>(found);
+    return !ReferencesAreNeverFollowed(entry.GetClassID());
+}
+
+void MarkComponents(const Orvel::GameObject& gameObject, GarbageCollectorState& state)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        MarkObjectAsUsed(gameObject.GetComponentAtIndex(i), state);
+}
+
+void MarkTransform(const Transform& transform, bool persistent, GarbageCollectorState& state)
+{
+    if (persistent)
+        MarkObjectAsUsed(transform.GetGameObject(), state);
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        MarkObjectAsUsed(&transform.GetChild(i), state);
+    MarkObjectAsUsed(transform.GetParent(), state);
+}
+
+// Scene objects stay (and are roots through their components); bundles are never collected.
+void ChooseRoots(GarbageCollectorState& state)
+{
+    dynamic_array<GarbageCollectorEntry>& entries = state.entries;
+    for (size_t i = 0; i < entries.size();)
+    {
+        GarbageCollectorEntry& entry = entries[i];
+        const int32_t classID = entry.GetClassID();
+        bool drop = classID == kAssetBundleClassID;
+        bool root = entry.IsKept();
+        if (!entry.IsPersistent())
+        {
+            if (classID == kGameObjectClassID || classID == kTransformClassID)
+                drop = true;
+            else if (classID == kScriptComponentClassID)
+            {
+                const auto* component = dynamic_cast<const Orvel::Component*>(entry.object);
+                root = root || (component != nullptr && component->GetGameObject() != nullptr);
+            }
+            else if (IsDerivedFromClassID(classID, kComponentClassID))
+                root = true;
+        }
+        if (drop)
+        {
+            entry = entries.back();
+            entries.pop_back();
+            continue;
+        }
+        if (root)
+        {
+            entry.bits |= GarbageCollectorEntry::kMarkedBit;
+            if (!ReferencesAreNeverFollowed(classID))
+                state.roots.push_back(static_cast<uint32_t>(i));
+        }
+        ++i;
+    }
+}
+
+void FindLiveObjects(GarbageCollectorState& state)
+{
+    LockObjectRegistry();
+    state.entries.reserve(GetInstanceIDMap()->size());
+    for (const auto& live : *GetInstanceIDMap())
+    {
+        Object* object = live.second;
+        if (object == nullptr)
+            continue;
+        uint32_t bits = static_cast<uint32_t>(object->GetCachedClassID()) & GarbageCollectorEntry::kClassIDMask;
+        if (object->IsPersistent())
+            bits |= GarbageCollectorEntry::kPersistentBit;
+        if (object->GetHideFlags() & kKeepHideFlag)
+            bits |= GarbageCollectorEntry::kKeepBit;
+        state.entries.push_back(GarbageCollectorEntry{object, bits});
+    }
+    UnlockObjectRegistry();
+}
+
+void MarkObjects(GarbageCollectorState& state)
+{
+    for (int32_t slot = 0; slot < ManagerTable::kGlobalSlotCount; ++slot)
+    {
+        if (const GameManager* manager = GetManagerTable().GetManagerIfExists(slot))
+            MarkInstanceIDAsRoot(manager->GetInstanceID(), state);
+    }
+    GenericSlowGarbageCollector marker(state);
+    state.marker = &marker;
+    const ManagedHeapMarking* heap = state.includeManagedHeap ? s_ManagedHeap : nullptr;
+    if (heap != nullptr)
+        state.managedPass = heap->begin(static_cast<int32_t>(state.entries.size()), &ReportFromManagedHeap, &state);
+    GetCallbackRegistry().garbageCollectMarked.Invoke(state);
+    if (heap != nullptr)
+        heap->fromStatics(state.managedPass);
+    state.rootsLeft.store(static_cast<int32_t>(state.roots.size()));
+    marker.MarkAll();
+    if (heap != nullptr)
+        heap->end(state.managedPass);
+    state.managedPass = nullptr;
+    state.marker = nullptr;
+}
+
+void DeleteUnmarked(const GarbageCollectorState& state)
+{
+    dynamic_array<int32_t> unused(kMemTempAlloc);
+    dynamic_array<int32_t> scripts(kMemTempAlloc);
+    for (const GarbageCollectorEntry& entry : state.entries)
+    {
+        if (entry.IsMarked())
+            continue;
+        unused.push_back(entry.object->GetInstanceID());
+        if (entry.GetClassID() == kScriptComponentClassID)
+            scripts.push_back(entry.object->GetInstanceID());
+    }
+    if (s_ManagedHeap != nullptr)
+    {
+        for (int32_t instanceID : scripts)
+        {
+            if (Object* script = GetInstanceIDMap()->FindObject(instanceID))
+                s_ManagedHeap->willUnloadScriptableObject(*script);
+        }
+    }
+    DeleteObjectsByInstanceID(unused.data(), unused.size());
+}
+} // namespace
+
+void MarkInstanceIDAsUsed(int32_t instanceID, GarbageCollectorState& state)
+{
+    uint32_t index = 0;
+    if (MarkEntry(state, instanceID, index) && state.marker != nullptr)
+        state.marker->Push(index);
+}
+
+void MarkInstanceIDAsRoot(int32_t instanceID, GarbageCollectorState& state)
+{
+    uint32_t index = 0;
+    if (MarkEntry(state, instanceID, index))
+        state.roots.push_back(index);
+}
+
+void MarkObjectAsUsed(const Object* object, GarbageCollectorState& state)
+{
+    if (object != nullptr)
+        MarkInstanceIDAsUsed(object->GetInstanceID(), state);
+}
+
+void MarkDependencies(GarbageCollectorState& state, uint32_t entryIndex)
+{
+    const GarbageCollectorEntry& entry = state.entries[entryIndex];
+    Object& object = *entry.object;
+    const int32_t classID = entry.GetClassID();
+    if (classID == kGameObjectClassID)
+    {
+        if (entry.IsPersistent())
+            MarkComponents(static_cast<Orvel::GameObject&>(object), state);
+        return;
+    }
+    if (classID == kTransformClassID)
+    {
+        MarkTransform(static_cast<Transform&>(object), entry.IsPersistent(), state);
+        return;
+    }
+    object.VirtualTransferRemap(state.marker->GetTransfer());
+    if (classID == kScriptComponentClassID && state.managedPass != nullptr)
+        s_ManagedHeap->fromScriptComponent(state.managedPass, object);
+}
+
+void SetManagedHeapMarking(const ManagedHeapMarking* marking)
+{
+    s_ManagedHeap = marking;
+}
+
+GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
+{
+    GarbageCollectionResult result;
+    const Clock::time_point start = Clock::now();
+    const int32_t loadedAtStart = LoadedObjectCount();
+
+    GarbageCollectorState state;
+    state.includeManagedHeap = includeManagedHeap;
+    const int32_t loadedBeforeMarking = LoadedObjectCount();
+    FindLiveObjects(state);
+    ChooseRoots(state);
+    const Clock::time_point found = Clock::now();
+    state.mapping.Build(state.entries);
+    const Clock::time_point mapped = Clock::now();
+    MarkObjects(state);
+    const Clock::time_point marked = Clock::now();
+
+    // Objects loaded while marking are not in the entries: deleting now could drop what they reference.
+    if (LoadedObjectCount() != loadedBeforeMarking)
+    {
+        ORVEL_LOG_ERROR("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+                        "crashes.");
+        result.deletionSkipped = true;
+    }
+    else
+        DeleteUnmarked(state);
+    const Clock::time_point deleted = Clock::now();
+
+    result.loadedCount = LoadedObjectCount();
+    result.unloadedCount = loadedAtStart - result.loadedCount;
+    if (result.deletionSkipped)
+        ConsolePrintf("\nUnloadUnusedAssets deleted nothing: objects were loaded during the collection. Loaded "
+                      "Objects now: %d.\n",
+                      result.loadedCount);
+    else
+        ConsolePrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
+                      result.unloadedCount, result.loadedCount);
+    ConsolePrintf("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  "
+                  "DeleteObjects: %f ms)\n\n",
+                  MillisecondsBetween(start, deleted), MillisecondsBetween(start, found),
+                  MillisecondsBetween(found, mapped), MillisecondsBetween(mapped, marked),
+                  MillisecondsBetween(marked, deleted));
+    return result;
+}
