@@ -95,8 +95,8 @@ protected:
         Object::AddClassRegistration(SceneProbeBehaviour::kClassID, &RegisterProbeBehaviour, nullptr, nullptr,
                                      nullptr);
         Object::SetUpClassRegistry();
-        Object::CallClassInitializers();
         CreateMessageDispatchTable();
+        Object::CallClassInitializers();
         for (MessageDescriptor* message :
              {&kTransformChanged, &kTransformParentChanged, &kTransformChildrenChanged,
               &kBeforeTransformParentChanged, &kLayersChanged, &kDidRemoveComponent})
