@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -371,7 +372,9 @@ GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
     const Clock::time_point found = Clock::now();
     state.mapping.Build(state.entries);
     const Clock::time_point mapped = Clock::now();
+    GetMemoryManager().OnUnusedAssetMarkingBegin();
     MarkObjects(state);
+    GetMemoryManager().OnUnusedAssetMarkingEnd();
     const Clock::time_point marked = Clock::now();
 
     // Objects loaded while marking are not in the entries: deleting now could drop what they reference.
