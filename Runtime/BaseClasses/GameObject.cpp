@@ -91,6 +91,11 @@ GameObject::~GameObject()
     UnlinkFromActiveList();
 }
 
+void GameObject::PrepareForDestroy()
+{
+    UnlinkFromActiveList();
+}
+
 void GameObject::AfterLoad(int32_t)
 {
     UpdateMessageInterestFlags();

@@ -75,6 +75,8 @@ public:
     ~GameObject() override;
 
     int32_t GetClassID() const override { return kClassID; }
+    // Leaves the active lists on the main thread: batched deletion runs the destructor elsewhere.
+    void PrepareForDestroy() override;
     void AfterLoad(int32_t mode) override;
     // Repairs a freshly loaded component list (duplicates, missing or foreign
     // components, owner links, exactly one transform first).

@@ -39,7 +39,7 @@ struct Tables
 {
     RelationTable required;
     RelationTable conflicting;
-    dynamic_array<int32_t> multiple{kMemBaseObject};
+    dynamic_array<int32_t> multiple = dynamic_array<int32_t>(kMemBaseObject);
     const uint32_t* builtForMatrix = nullptr;
 };
 

@@ -134,7 +134,7 @@ private:
     }
 
     GarbageCollectorState* m_State;
-    dynamic_array<uint32_t> m_WorkStack{kMemTempAlloc};
+    dynamic_array<uint32_t> m_WorkStack = dynamic_array<uint32_t>(kMemTempAlloc);
     int32_t m_RootsProcessed = 0;
     PPtrRemapper m_Transfer;
 };

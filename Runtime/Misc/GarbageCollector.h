@@ -48,16 +48,16 @@ private:
         int32_t instanceID;
         uint32_t index;
     };
-    dynamic_array<Slot> m_Slots{kMemTempAlloc};
+    dynamic_array<Slot> m_Slots = dynamic_array<Slot>(kMemTempAlloc);
     uint32_t m_Mask = 0;
 };
 
 // The state of one collection, on the collector's stack.
 struct GarbageCollectorState
 {
-    dynamic_array<GarbageCollectorEntry> entries{kMemTempAlloc};
+    dynamic_array<GarbageCollectorEntry> entries = dynamic_array<GarbageCollectorEntry>(kMemTempAlloc);
     // Entries whose references still have to be followed, taken from the end.
-    dynamic_array<uint32_t> roots{kMemTempAlloc};
+    dynamic_array<uint32_t> roots = dynamic_array<uint32_t>(kMemTempAlloc);
     std::atomic<int32_t> rootsLeft{0};
     GarbageCollectorMapping mapping;
     bool includeManagedHeap = true;
