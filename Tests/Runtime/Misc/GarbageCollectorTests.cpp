@@ -145,11 +145,12 @@ protected:
         SetManagedHeapMarking(nullptr);
         for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
             GetManagerTable().SetManager(slot, nullptr);
+        // Destroying a root takes its children along: each one is looked up again.
+        dynamic_array<int32_t> gameObjects(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, false);
+        for (int32_t instanceID : gameObjects)
+            DestroyObjectImmediate(Find(instanceID), true);
         dynamic_array<Object*> objects(kMemTempAlloc);
-        Object::FindObjectsOfType(Orvel::GameObject::kClassID, objects, false);
-        for (Object* object : objects)
-            DestroyObjectImmediate(object, true);
-        objects.clear();
         Object::FindObjectsOfType(Object::kClassID, objects, false);
         for (Object* object : objects)
             DestroyObjectInstance(object);
@@ -195,14 +196,14 @@ TEST_F(AssetCollection, SceneObjectsKeepWhatTheyReferenceAndTheRestIsUnloaded)
     kept->SetHideFlags(32);
     kept->Refer(keptsTarget);
 
+    const int32_t goneIDs[] = {orphan->GetInstanceID(), runtimeOrphan->GetInstanceID(),
+                               behindTexture->GetInstanceID()};
     const GarbageCollectionResult result = CollectUnusedAssets(true);
     for (const Object* survivor : {static_cast<const Object*>(scene), static_cast<const Object*>(holder),
                                    static_cast<const Object*>(referenced), static_cast<const Object*>(chained),
                                    static_cast<const Object*>(texture), static_cast<const Object*>(kept),
                                    static_cast<const Object*>(keptsTarget), static_cast<const Object*>(bundle)})
         EXPECT_TRUE(Alive(survivor)) << Object::ClassNameOf(survivor);
-    const int32_t goneIDs[] = {orphan->GetInstanceID(), runtimeOrphan->GetInstanceID(),
-                               behindTexture->GetInstanceID()};
     for (int32_t id : goneIDs)
         EXPECT_EQ(Find(id), nullptr) << id;
     EXPECT_FALSE(result.deletionSkipped);
@@ -242,8 +243,9 @@ TEST_F(AssetCollection, ManagersAndTheManagedHeapAreRoots)
     EXPECT_EQ(s_Heap.unloaded, std::vector<int32_t>{looseID});
 
     // Without the managed heap its references keep nothing.
+    const int32_t staticID = fromStatic->GetInstanceID();
     CollectUnusedAssets(false);
-    EXPECT_EQ(Find(fromStatic->GetInstanceID()), nullptr);
+    EXPECT_EQ(Find(staticID), nullptr);
     EXPECT_EQ(s_Heap.passes, 1);
 }
 
@@ -314,6 +316,7 @@ TEST_F(AssetCollection, LoadsDuringMarkingSkipTheDeletionAndAreReported)
     EXPECT_NE(m_Console.find("deleted nothing"), std::string::npos) << m_Console;
 
     loader->onRemap = nullptr;
+    const int32_t orphanID = orphan->GetInstanceID();
     EXPECT_FALSE(CollectUnusedAssets(true).deletionSkipped);
-    EXPECT_EQ(Find(orphan->GetInstanceID()), nullptr);
+    EXPECT_EQ(Find(orphanID), nullptr);
 }

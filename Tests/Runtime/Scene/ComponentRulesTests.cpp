@@ -145,10 +145,11 @@ protected:
     void TearDown() override
     {
         SetScriptComponentSupport(nullptr);
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        Object::FindObjectsOfType(Orvel::GameObject::kClassID, objects, false);
-        for (Object* object : objects)
-            DestroyObjectImmediate(object, true);
+        // Destroying a root takes its children along: each one is looked up again.
+        dynamic_array<int32_t> gameObjects(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, false);
+        for (int32_t instanceID : gameObjects)
+            DestroyObjectImmediate(Find(instanceID), true);
         FreshObjectRegistry::TearDown();
     }
 
