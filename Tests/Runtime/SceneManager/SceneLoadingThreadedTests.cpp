@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
@@ -613,4 +615,118 @@ TEST_F(SceneLoadingThreaded, SceneLoadsFromInsideTheDataArchive)
     EXPECT_EQ(LoadedObjects().count("level0/4"), 1u);
     EXPECT_NE(FindGameObject("level0/Root"), nullptr);
     EXPECT_NE(GetManagerTable().GetManager(kRenderSettingsSlot), nullptr);
+}
+
+namespace
+{
+// A scene component that keeps one object alive through its reference.
+class AssetKeeper : public Orvel::Component
+{
+public:
+    static constexpr int32_t kClassID = 296;
+    AssetKeeper(int32_t label, CreationMode mode) : Component(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Component::Transfer(transfer);
+        transfer.Transfer(m_Kept, "m_Kept");
+    }
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+    PPtr<Object> m_Kept;
+};
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(AssetKeeper)
+
+void RegisterAssetKeeper()
+{
+    Object::RegisterClass(AssetKeeper::kClassID, Orvel::Component::kClassID, "AssetKeeper", sizeof(AssetKeeper),
+                          &ProduceObject<AssetKeeper>, false);
+}
+
+uint64_t UsedBytes()
+{
+    const MemoryManager& memory = GetMemoryManager();
+    uint64_t used = 0;
+    for (int32_t i = 0; i < memory.GetAllocatorCount(); ++i)
+        used += memory.GetRegisteredAllocator(i)->GetUsedBytes();
+    return used;
+}
+
+// Scene loads with the real unused-asset collector behind every single load.
+class SceneCollectionThreaded : public SceneLoadingThreaded
+{
+protected:
+    void SetUp() override
+    {
+        Object::AddClassRegistration(AssetKeeper::kClassID, &RegisterAssetKeeper, nullptr, nullptr, nullptr);
+        SceneLoadingThreaded::SetUp();
+        SetUnloadUnusedAssetsFunction(nullptr);
+    }
+};
+} // namespace
+
+TEST_F(SceneCollectionThreaded, RepeatedSingleLoadsKeepTheRegistryAndUsedMemoryFlat)
+{
+    WriteSharedAssets();
+    WriteScene("level0", false);
+    WriteScene("level1", false);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateDefaultScene();
+    std::vector<size_t> sizes;
+    uint64_t usedAfterWarmUp = 0;
+    for (int load = 0; load < 60; ++load)
+    {
+        const char* name = load % 2 == 0 ? "level0" : "level1";
+        ASSERT_NE(scenes.LoadScene(name, name, "sharedassets0.assets", load % 2, 0), nullptr);
+        sizes.push_back(GetInstanceIDMap()->size());
+        if (load == 9)
+            usedAfterWarmUp = UsedBytes();
+    }
+    for (size_t load = 1; load < sizes.size(); ++load)
+        EXPECT_EQ(sizes[load], sizes[0]) << "after load " << load;
+    // Only the scene's game objects, the shared assets the preload data lists, and the managers stay.
+    EXPECT_EQ(LoadedObjects().count("level1/4"), 0u);
+    EXPECT_NE(FindGameObject("level1/Root"), nullptr);
+    EXPECT_NE(GetManagerTable().GetManager(kRenderSettingsSlot), nullptr);
+    if (GetMemoryManager().IsActive())
+    {
+        EXPECT_LE(UsedBytes(), usedAfterWarmUp + 16 * 1024);
+    }
+}
+
+TEST_F(SceneCollectionThreaded, WhatADontDestroyOnLoadObjectReferencesSurvivesASingleLoad)
+{
+    WriteSharedAssets();
+    WriteScene("level0", false);
+    WriteScene("level1", false);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateDefaultScene();
+    scenes.LoadScene("level0", "level0", "sharedassets0.assets", 0, 0);
+
+    // Assets made at run time: one kept by a surviving component, one by a component of the scene.
+    auto* kept = static_cast<SceneTestObject*>(
+        Object::Produce(SceneTestObject::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* dropped = static_cast<SceneTestObject*>(
+        Object::Produce(SceneTestObject::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    Orvel::GameObject* survivor = CreateGameObjectWithTransform("Survivor");
+    std::string error;
+    static_cast<AssetKeeper*>(AddComponent(*survivor, AssetKeeper::kClassID, error))->m_Kept.SetInstanceID(
+        kept->GetInstanceID());
+    ASSERT_TRUE(scenes.DontDestroyOnLoad(*survivor->GetTransform()));
+    static_cast<AssetKeeper*>(AddComponent(*FindGameObject("level0/Root"), AssetKeeper::kClassID, error))
+        ->m_Kept.SetInstanceID(dropped->GetInstanceID());
+    const int32_t keptID = kept->GetInstanceID();
+    const int32_t droppedID = dropped->GetInstanceID();
+
+    scenes.LoadScene("level1", "level1", "sharedassets0.assets", 1, 0);
+    EXPECT_EQ(Find(keptID), kept);
+    EXPECT_EQ(Find(droppedID), nullptr) << "its scene went, and with it the only reference";
+
+    // An additive load queues no collection: an unreferenced asset stays until the next single load.
+    auto* loose = Object::Produce(SceneTestObject::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    const int32_t looseID = loose->GetInstanceID();
+    scenes.LoadScene("level0", "level0", "sharedassets0.assets", 0, 1);
+    EXPECT_EQ(Find(looseID), loose);
+    scenes.LoadScene("level1", "level1", "sharedassets0.assets", 1, 0);
+    EXPECT_EQ(Find(looseID), nullptr);
+    EXPECT_EQ(Find(keptID), kept);
 }
