@@ -220,7 +220,11 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
     }
     ArchiveMemorySource memory(bytes.data(), bytes.size());
     ArchiveByteCursor parser(memory, 0);
-    return ReadArchiveBlocksInfo(parser, bytes.size(), withDirectory, m_BlocksInfo, m_Directory);
+    const auto result = ReadArchiveBlocksInfo(parser, bytes.size(), withDirectory, m_BlocksInfo, m_Directory);
+    // Bytes left over mean the stored size and the tables disagree: the archive is damaged.
+    if (result == kArchiveReadOk && parser.GetPosition() != bytes.size())
+        return kArchiveReadInvalid;
+    return result;
 }
 
 bool ArchiveStorageReader::CheckExtents()
