@@ -26,6 +26,8 @@ struct CachedBlock
     dynamic_array<uint8_t> input{kMemDynamicArray};
     uint32_t inputPosition = 0;
     uint32_t compressedConsumed = 0;
+    // The memory the buffers hold, set by the thread holding the busy flag.
+    std::atomic<uint64_t> heldBytes{0};
 };
 
 namespace
@@ -303,10 +305,57 @@ void ArchiveStorageReader::SetCacheCapacity(size_t entries)
     m_CacheCapacity = std::max<size_t>(entries, 1);
 }
 
+void ArchiveStorageReader::SetCacheByteCapacity(uint64_t bytes)
+{
+    Mutex::AutoLock lock(m_CacheMutex);
+    m_CacheByteCapacity = bytes;
+    TrimCacheLocked();
+}
+
 size_t ArchiveStorageReader::GetCacheEntryCount()
 {
     Mutex::AutoLock lock(m_CacheMutex);
     return m_Cache.size();
+}
+
+uint64_t ArchiveStorageReader::GetCachedBytes()
+{
+    Mutex::AutoLock lock(m_CacheMutex);
+    return CachedBytesLocked();
+}
+
+uint64_t ArchiveStorageReader::CachedBytesLocked() const
+{
+    uint64_t bytes = 0;
+    for (const CachedBlock* entry : m_Cache)
+        bytes += entry->heldBytes.load();
+    return bytes;
+}
+
+void ArchiveStorageReader::TrimCacheLocked()
+{
+    while (CachedBytesLocked() > m_CacheByteCapacity)
+    {
+        // Users join only under the cache mutex, so an idle entry stays idle here.
+        CachedBlock* oldest = nullptr;
+        for (CachedBlock* entry : m_Cache)
+            if (entry->users.load() == 0 && entry->busy.load() == 0 && entry->heldBytes.load() != 0 &&
+                (oldest == nullptr || entry->lastUse < oldest->lastUse))
+                oldest = entry;
+        if (oldest == nullptr || !ClaimBusy(oldest))
+            return;
+        if (oldest->streamState != nullptr)
+            GetDecompressor(oldest->streamCompression)->EndStream(oldest->streamState);
+        oldest->streamState = nullptr;
+        oldest->blockIndex = -1;
+        oldest->windowStart = 0;
+        oldest->window = dynamic_array<uint8_t>(kMemDynamicArray);
+        oldest->input = dynamic_array<uint8_t>(kMemDynamicArray);
+        oldest->inputPosition = 0;
+        oldest->compressedConsumed = 0;
+        oldest->heldBytes.store(0);
+        oldest->busy.store(0);
+    }
 }
 
 uint64_t ArchiveStorageReader::GetSourcePositionNeeded(uint64_t offset)
@@ -571,7 +620,8 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     }
     // Entries idle long enough are recycled first; a full cache recycles its
     // least recently used idle entry; only when every entry is in use does it grow.
-    CachedBlock* chosen = aged != nullptr ? aged : (m_Cache.size() >= m_CacheCapacity ? idle : nullptr);
+    const bool full = m_Cache.size() >= m_CacheCapacity || CachedBytesLocked() >= m_CacheByteCapacity;
+    CachedBlock* chosen = aged != nullptr ? aged : (full ? idle : nullptr);
     if (idle != nullptr && idle != chosen)
         idle->busy.store(0);
     if (chosen == nullptr)
@@ -588,12 +638,14 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     result = info.IsStreamed() ? DecodeNextPiece(chosen) : DecodeWholeBlock(chosen);
     if (result == 0)
     {
+        chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
         if (!info.IsStreamed())
             chosen->busy.store(0);
         return chosen;
     }
     Mutex::AutoLock lock(m_CacheMutex);
     chosen->blockIndex = -1;
+    chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
     chosen->users.fetch_sub(1);
     chosen->busy.store(0);
     return nullptr;
@@ -605,7 +657,12 @@ void ArchiveStorageReader::ReleaseBlock(CachedBlock* entry)
     entry->lastUse = NowSeconds();
     entry->users.fetch_sub(1);
     if (entry->blockIndex < 0 || m_BlocksInfo.blocks[entry->blockIndex].IsStreamed())
+    {
+        // A streamed entry's buffers change while it is held; its holder counts them on release.
+        entry->heldBytes.store(entry->window.capacity() + entry->input.capacity());
         entry->busy.store(0);
+    }
+    TrimCacheLocked();
 }
 
 void ArchiveStorageReader::Retarget(CachedBlock* entry, uint32_t block)
