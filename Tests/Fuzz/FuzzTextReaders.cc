@@ -111,10 +111,13 @@ void LoadUserDefaults(const uint8_t* data, size_t size)
     std::fclose(file);
     if (written)
     {
-        UserDefaultsSetStorePath(path.c_str());
-        String value;
-        UserDefaultsGetString("key", value);
-        UserDefaultsGetString("", value);
+        // A damaged store is moved aside: that copy goes too.
+        if (UserDefaultsOpenStore(path.c_str()) == UserDefaultsOpenResult::kRefused)
+            std::remove(UserDefaultsRefusedFilePath().c_str());
+        UserDefaultValue value;
+        UserDefaultsGet("key", value);
+        UserDefaultsGet("", value);
+        UserDefaultsCloseStore();
     }
     std::remove(path.c_str());
 }

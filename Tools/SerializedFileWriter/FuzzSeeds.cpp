@@ -1,6 +1,8 @@
-// orvel-fuzz-seeds: writes the fuzz seeds that need the serialized-file
-// writer's layouts into a folder, so a seed can be written again when the
-// format changes. Today: a version-10 file with script components.
+// orvel-fuzz-seeds: writes the fuzz seeds that come from the engine's own
+// writers into a folder, so a seed can be written again when a format
+// changes: a version-10 file with script components, and a user-defaults
+// store with a value of each kind.
+#include "Platform/UserDefaults.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -68,6 +70,21 @@ bool WriteScriptSeed(const std::string& path)
     writer.AddExternal("library/orvel default resources");
     return writer.WriteToPath(path.c_str());
 }
+bool WriteUserDefaultsSeed(const std::string& path)
+{
+    std::remove(path.c_str());
+    UserDefaultsOpenStore(path.c_str());
+    UserDefaultValue integer{UserDefaultKind::kInteger, -42, 0.0, String()};
+    UserDefaultValue boolean{UserDefaultKind::kBoolean, 1, 0.0, String()};
+    UserDefaultValue real{UserDefaultKind::kFloat, 0, 0.5, String()};
+    UserDefaultValue precise{UserDefaultKind::kDouble, 0, 1e-300, String()};
+    UserDefaultValue text{UserDefaultKind::kString, 0, 0.0, String("caf\xc3\xa9\ttab\nline")};
+    const bool written = UserDefaultsSet("level", integer) && UserDefaultsSet("sound on", boolean) &&
+                         UserDefaultsSet("volume", real) && UserDefaultsSet("precise", precise) &&
+                         UserDefaultsSet("name\twith tab", text);
+    UserDefaultsCloseStore();
+    return written;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,10 +95,18 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeMemory();
-    const std::string path = std::string(argv[1]) + "/sfile-v10-scripts";
-    const bool written = WriteScriptSeed(path);
-    if (!written)
-        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s'\n", path.c_str());
+    const std::string folder = argv[1];
+    bool written = true;
+    if (!WriteScriptSeed(folder + "/sfile-v10-scripts"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/sfile-v10-scripts'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteUserDefaultsSeed(folder + "/text-userdefaults"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults'\n", folder.c_str());
+        written = false;
+    }
     CleanupMemory();
     return written ? 0 : 1;
 }

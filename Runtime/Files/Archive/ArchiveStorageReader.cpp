@@ -194,6 +194,13 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
     }
     bool withDirectory = (m_Header.flags & kArchiveDirectoryInBlocksInfo) != 0;
     uint32_t compression = m_Header.GetBlocksInfoCompression();
+    // Nothing is allocated until the stored bytes have arrived: an archive that
+    // arrives piece by piece must not pay for the size its header claims at every piece.
+    const uint32_t storedSize = compression == kCompressionNone ? uncompressedSize : compressedSize;
+    uint8_t last = 0;
+    cursor.SetPosition(position + storedSize - (storedSize > 0 ? 1 : 0));
+    if (storedSize > 0 && !cursor.ReadBytes(&last, 1))
+        return kOpenShort;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     if (!bytes.resize_uninitialized(uncompressedSize))
         return kOpenInvalid;
