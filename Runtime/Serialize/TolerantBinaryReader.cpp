@@ -230,43 +230,47 @@ int64_t TolerantBinaryReader::ElementPosition(TypeTreeIterator element, int64_t 
     return position;
 }
 
+// Siblings are walked by the tree's own scan, so finding fields read in stored
+// order never needs the skip shapes.
 uint32_t TolerantBinaryReader::FindChild(const char* name, int64_t& position)
 {
     FieldRecord& parent = m_Fields.back();
-    uint32_t found = kNotFound;
+    TypeTreeIterator found;
     position = parent.cachedChildPosition;
-    const uint32_t start = parent.cachedChild == kFirstChild ? FirstChildOf(parent.node) : parent.cachedChild;
-    for (uint32_t child = start; child != kNotFound; child = NextSiblingOf(child))
+    const TypeTreeIterator start =
+        parent.cachedChild == kFirstChild ? NodeAt(parent.node).FirstChild() : NodeAt(parent.cachedChild);
+    for (TypeTreeIterator child = start; !child.IsNull(); child = child.NextSibling())
     {
-        if (SameText(NodeAt(child).Name(), name))
+        if (SameText(child.Name(), name))
         {
             found = child;
             break;
         }
-        position = SkipChild(child, position, parent.position);
+        position = SkipChild(child.GetIndex(), position, parent.position);
     }
-    if (found == kNotFound)
+    if (found.IsNull())
     {
         // Earlier siblings and old names; the places of siblings already passed are remembered.
         position = parent.position;
-        for (uint32_t child = FirstChildOf(parent.node); child != kNotFound; child = NextSiblingOf(child))
+        for (TypeTreeIterator child = NodeAt(parent.node).FirstChild(); !child.IsNull();
+             child = child.NextSibling())
         {
-            const char* storedName = NodeAt(child).Name();
+            const char* storedName = child.Name();
             if (SameText(storedName, name) || IsRenamedField(parent.requestedType, name, storedName))
             {
                 found = child;
                 break;
             }
-            position = SkipChild(child, position, parent.position);
+            position = SkipChild(child.GetIndex(), position, parent.position);
         }
-        if (found == kNotFound)
+        if (found.IsNull())
             return kNotFound;
     }
-    parent.cachedChild = found;
+    parent.cachedChild = found.GetIndex();
     parent.cachedChildPosition = position;
-    if (StoredNode(parent).m_IsArray && found != parent.node + 1 && !m_Arrays.empty())
-        position = ElementPosition(NodeAt(found), position);
-    return found;
+    if (StoredNode(parent).m_IsArray && found.GetIndex() != parent.node + 1 && !m_Arrays.empty())
+        position = ElementPosition(found, position);
+    return found.GetIndex();
 }
 
 void TolerantBinaryReader::AdvancePast(uint32_t closedNode, int64_t closedPosition)
