@@ -294,19 +294,16 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, int32_
         DeallocateByOwner(ptr);
         return;
     }
+    // The label is a hint: the block goes back to whichever allocator owns
+    // it (a temporary block may have been moved, or made under another label).
     if (label == kMemTempAlloc)
     {
-        // A thread's stack takes back every block; without one the block
-        // came from the job temporaries.
-        if (StackAllocator* stack = m_ThreadTemp->GetThreadAllocator())
-            stack->DeallocateIfOwned(ptr);
-        else
-            m_Labels[kMemTempJobAlloc]->Deallocate(ptr);
-        return;
-    }
-    if (IsTemporaryGroup(label))
-    {
-        m_Labels[label]->Deallocate(ptr);
+        StackAllocator* stack = m_ThreadTemp->GetThreadAllocator();
+        if (stack != nullptr && stack->DeallocateIfOwned(ptr))
+            return;
+        if (m_Labels[kMemTempJobAlloc]->DeallocateIfOwned(ptr))
+            return;
+        DeallocateByOwner(ptr);
         return;
     }
     BaseAllocator* allocator = GetAllocator(label);

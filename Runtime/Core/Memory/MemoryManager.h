@@ -83,8 +83,7 @@ struct LowLevelAllocator;
 template <class LowLevel> class OrvelDefaultAllocator;
 
 // The router itself: each label names one allocator; requests go there,
-// frees find their block's owner even under a wrong label (except the
-// temporary labels 0-3, which trust their label). The manager and its
+// frees find their block's owner even under a wrong label. The manager and its
 // allocators live in its own arena and are never freed. Threads attach their
 // temporary allocator at start and detach it at their end; a block size of 0
 // picks the default. The first main-thread attach creates the allocators; the

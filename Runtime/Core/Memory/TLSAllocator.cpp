@@ -36,7 +36,11 @@ template <class T> void* TLSAllocator<T>::Reallocate(void* p, size_t size, size_
 
 template <class T> void TLSAllocator<T>::Deallocate(void* p)
 {
-    GetThreadAllocator()->Deallocate(p);
+    // A thread without a temporary allocator cannot hold a block of one: the
+    // block goes to whichever allocator owns it.
+    T* a = GetThreadAllocator();
+    if (a == nullptr || !a->DeallocateIfOwned(p))
+        GetMemoryManager().DeallocateByOwner(p);
 }
 
 template <class T> bool TLSAllocator<T>::DeallocateIfOwned(void* p)
