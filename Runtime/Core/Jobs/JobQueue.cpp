@@ -286,7 +286,12 @@ int JobQueue::TryStartGroup(JobGroup* group, JobNode* first, uint64_t tag, uint3
         {
             JobNode* rest = first->NextJob();
             if (rest != nullptr)
+            {
                 m_ReadyStack->PushAll(rest, group->lastJob);
+                // Workers woken for this group may have found nothing yet
+                // and gone back to sleep.
+                WakeWorkers(group->counter.load(std::memory_order_relaxed) & JobGroup::kJobCountMask);
+            }
             ExecuteJob(first, decrement);
             return rest != nullptr ? -1 : 1;
         }
@@ -409,20 +414,21 @@ bool JobQueue::RunOneReadyJob()
 
 bool JobQueue::TryDequeueGroup()
 {
-    m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
+    // Only a thread holding a record counts as a dequeuer: idle workers
+    // polling an empty queue must not keep each other awake.
     AtomicNode* record = m_GroupQueue->Dequeue();
-    if (record != nullptr)
-    {
-        JobGroup* group = GroupOfRecord(record);
-        group->record = record;
-        AtomicTaggedHead::Value head = group->head.Load();
-        if (head.pointer != nullptr && (head.tag & 1) == 0)
-            TryStartGroup(group, static_cast<JobNode*>(head.pointer), head.tag, kDecrementJobAndHeld);
-        else
-            DropHeldBit(group);
-    }
+    if (record == nullptr)
+        return false;
+    m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
+    JobGroup* group = GroupOfRecord(record);
+    group->record = record;
+    AtomicTaggedHead::Value head = group->head.Load();
+    if (head.pointer != nullptr && (head.tag & 1) == 0)
+        TryStartGroup(group, static_cast<JobNode*>(head.pointer), head.tag, kDecrementJobAndHeld);
+    else
+        DropHeldBit(group);
     m_Dequeuers.fetch_sub(1, std::memory_order_seq_cst);
-    return record != nullptr;
+    return true;
 }
 
 void JobQueue::StartDequeuedGroupDeferred()
