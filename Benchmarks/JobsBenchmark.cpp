@@ -187,18 +187,17 @@ double ProcessCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Processor time that N idle workers use in one second of wall time (the
-// main thread sleeps meanwhile): "cpu_s" per iteration.
+// Processor time that N workers use in the second of wall time after a burst
+// of jobs (the main thread sleeps meanwhile): "cpu_s" per iteration.
 void IdleWorkersCpuTime(benchmark::State& state)
 {
     JobQueue queue(static_cast<uint32_t>(state.range(0)), -1, "Bench Jobs", "Worker Thread");
-    JobFence fence;
-    queue.ScheduleJobForEach(fence, &EmptyForEachJob, nullptr, 1000, nullptr);
-    queue.SyncFence(fence);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     double cpu = 0.0;
     for (auto _ : state)
     {
+        JobFence fence;
+        queue.ScheduleJobForEach(fence, &EmptyForEachJob, nullptr, 1000, nullptr);
+        queue.SyncFence(fence);
         const double before = ProcessCpuSeconds();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         cpu += ProcessCpuSeconds() - before;
@@ -386,7 +385,7 @@ void MemcpySameBytes(benchmark::State& state)
 BENCHMARK(EmptySingleJobGroups)->Apply(AllWorkerArgs);
 BENCHMARK(CondVarPoolSingleJobs)->Apply(AllWorkerArgs);
 BENCHMARK(EmptyForEachJobs)->Apply(AllWorkerArgs);
-BENCHMARK(IdleWorkersCpuTime)->Arg(1)->Arg(3)->Arg(AllWorkers())->Arg(32)->Iterations(1)->UseRealTime();
+BENCHMARK(IdleWorkersCpuTime)->Arg(1)->Arg(3)->Arg(AllWorkers())->Arg(32)->Iterations(3)->UseRealTime();
 BENCHMARK(FenceLatency)
     ->ArgsProduct({{0, 3, static_cast<int64_t>(AllWorkers())}, {kJobScheduleNormal, kJobScheduleStartNow}})
     ->UseRealTime();

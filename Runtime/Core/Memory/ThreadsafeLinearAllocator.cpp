@@ -146,8 +146,7 @@ int32_t ThreadsafeLinearAllocator::SelectBlock()
     for (int32_t i = 0; i < count; ++i)
     {
         Block& block = m_Blocks[i];
-        if (block.owned.load(std::memory_order_acquire) != 0 ||
-            block.live.load(std::memory_order_acquire) != 0)
+        if (block.owned.load(std::memory_order_acquire) != 0 || block.Live() != 0)
             continue;
         block.offset.store(0, std::memory_order_relaxed);
         block.owned.store(1, std::memory_order_relaxed);
@@ -157,7 +156,6 @@ int32_t ThreadsafeLinearAllocator::SelectBlock()
         return kNoBlock;
     Block& block = m_Blocks[count];
     block.offset.store(0, std::memory_order_relaxed);
-    block.live.store(0, std::memory_order_relaxed);
     block.owned.store(1, std::memory_order_relaxed);
     m_BlockCount.store(count + 1);
     return count;
@@ -180,7 +178,7 @@ void* ThreadsafeLinearAllocator::Place(int32_t index, uint32_t offset, size_t to
 {
     Block& block = m_Blocks[index];
     block.offset.store(offset + uint32_t(total), std::memory_order_relaxed);
-    block.live.fetch_add(1, std::memory_order_relaxed);
+    block.made.store(block.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     char* raw = MemoryOf(index) + offset;
     char* user = PlaceUser(raw, alignment);
     *HeaderOf(user) =
@@ -202,7 +200,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         if (offset + total <= uint32_t(m_BlockSize))
             return Place(current.block, offset, total, size, alignment);
         // Every block of it is freed: start the block again.
-        if (block.live.load(std::memory_order_acquire) == 0)
+        if (block.Live() == 0)
             return Place(current.block, 0, total, size, alignment);
     }
     return AllocateSlow(total, size, alignment);
@@ -249,8 +247,16 @@ void ThreadsafeLinearAllocator::Deallocate(void* p)
         FreeWithLabel(static_cast<char*>(p) - (header->info >> 9), kMemTempOverflow);
         return;
     }
-    // Release: the block's next user sees everything written before the free.
-    m_Blocks[(header->info >> 1) & 0xFF].live.fetch_sub(1, std::memory_order_release);
+    // A free by another thread releases: the block's next user sees
+    // everything written before it.
+    const int32_t index = int32_t((header->info >> 1) & 0xFF);
+    Block& block = m_Blocks[index];
+    const ThreadBlock current = t_ThreadBlock;
+    if (current.serial == m_Serial && current.block == index)
+        block.freedByOwner.store(block.freedByOwner.load(std::memory_order_relaxed) + 1,
+                                 std::memory_order_relaxed);
+    else
+        block.freedByOthers.fetch_add(1, std::memory_order_release);
 }
 
 bool ThreadsafeLinearAllocator::DeallocateIfOwned(void* p)
@@ -294,7 +300,7 @@ uint64_t ThreadsafeLinearAllocator::SampleUsed() const
     uint64_t used = 0;
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
-        if (m_Blocks[i].live.load(std::memory_order_relaxed) != 0)
+        if (m_Blocks[i].Live() != 0)
             used += std::min(m_Blocks[i].offset.load(std::memory_order_relaxed), uint32_t(m_BlockSize));
     uint64_t peak = m_Peak.load(std::memory_order_relaxed);
     while (used > peak && !m_Peak.compare_exchange_weak(peak, used, std::memory_order_relaxed))
@@ -324,6 +330,6 @@ uint32_t ThreadsafeLinearAllocator::GetAllocationCount() const
     uint32_t live = 0;
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
-        live += m_Blocks[i].live.load(std::memory_order_relaxed);
+        live += m_Blocks[i].Live();
     return live + uint32_t(m_OverflowCount.load());
 }

@@ -44,11 +44,22 @@ public:
 private:
     // One cache line per block, so that threads bumping in their own blocks
     // do not share a written line.
+    // The owning thread counts what it makes and frees without a locked
+    // instruction; other threads count their frees on their own counter. The
+    // counters only grow (modulo 2^32); their difference is the live count.
     struct alignas(64) Block
     {
         std::atomic<uint32_t> offset;
-        std::atomic<uint32_t> live;
+        std::atomic<uint32_t> made;
+        std::atomic<uint32_t> freedByOwner;
+        std::atomic<uint32_t> freedByOthers;
         std::atomic<uint32_t> owned;
+        uint32_t Live() const
+        {
+            uint32_t others = freedByOthers.load(std::memory_order_acquire);
+            return made.load(std::memory_order_relaxed) - freedByOwner.load(std::memory_order_relaxed) -
+                   others;
+        }
     };
 
     void* AllocateSlow(size_t total, size_t size, size_t alignment);

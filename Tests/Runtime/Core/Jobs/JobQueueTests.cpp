@@ -366,21 +366,22 @@ double ProcessCpuSeconds()
 }
 } // namespace
 
-// Workers with nothing to do sleep: an idle spell costs (almost) no processor
-// time, however many workers there are.
+// Workers with nothing left to do go to sleep: an idle spell costs (almost) no
+// processor time, however many workers there are.
 TEST(JobQueueIdleThreaded, IdleWorkersSleep)
 {
-    JobQueue queue(16, -1, "Test Jobs", "Worker Thread");
+    JobQueue queue(32, -1, "Test Jobs", "Worker Thread");
     std::atomic<uint32_t> counter{0};
     JobFence fence;
     queue.ScheduleJobForEach(
         fence, [](void* c, uint32_t) { Increment(c); }, &counter, 64, nullptr);
     queue.SyncFence(fence);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
+    // Measured from the end of the work: workers must not keep each other
+    // polling once the queue is empty.
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double idle = ProcessCpuSeconds() - before;
-    EXPECT_LT(idle, 0.1) << "16 idle workers used " << idle << " s of processor time in 0.3 s";
+    EXPECT_LT(idle, 0.1) << "32 idle workers used " << idle << " s of processor time in 0.3 s";
     EXPECT_EQ(counter.load(), 64u);
 }
