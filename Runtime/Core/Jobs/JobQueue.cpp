@@ -13,6 +13,8 @@ namespace
 {
 constexpr uint32_t kDecrementJob = 1;
 constexpr uint32_t kDecrementJobAndHeld = JobGroup::kHeldBit | 1;
+// About 20-50 microseconds of looking for work before an idle worker sleeps.
+constexpr int kPollsBeforeSleeping = 256;
 
 // Fence tags are the low 32 bits of the group's head tag.
 uint32_t FenceTagOf(uint64_t headTag)
@@ -619,11 +621,28 @@ void* JobQueue::WorkerEntry(void* queue)
     return nullptr;
 }
 
+bool JobQueue::PollBeforeSleeping()
+{
+    // A worker that just ran out of work looks again for a short while
+    // before it sleeps: work scheduled in bursts then costs the scheduling
+    // thread no wake-up call per job.
+    for (int i = 0; i < kPollsBeforeSleeping; ++i)
+    {
+        if (RunOneReadyJob() || TryDequeueGroup())
+            return true;
+        if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
+            return false;
+        for (int k = 0; k < 16; ++k)
+            CpuYield();
+    }
+    return false;
+}
+
 void JobQueue::WorkerLoop()
 {
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
-        if (RunOneReadyJob() || TryDequeueGroup())
+        if (RunOneReadyJob() || TryDequeueGroup() || PollBeforeSleeping())
             continue;
         if (m_Dequeuers.load(std::memory_order_seq_cst) != 0)
         {
