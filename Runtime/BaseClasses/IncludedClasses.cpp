@@ -7,8 +7,13 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -58,7 +63,6 @@ constexpr IncludedClass kIncludedClasses[] = {
     {30, "GraphicsSettings", 6, false},
     {33, "MeshFilter", 2, false},
     {43, "Mesh", 130, false},
-    {47, "QualitySettings", 6, false},
     {48, "Shader", 49, false},
     {49, "TextAsset", 130, false},
     {50, "Rigidbody2D", 2, false},
@@ -90,13 +94,10 @@ constexpr IncludedClass kIncludedClasses[] = {
     {117, "Texture3D", 27, false},
     {124, "FlareLayer", 8, false},
     {128, "Font", 130, false},
-    {129, "PlayerSettings", 6, false},
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
     {131, "GUITexture", 133, false},
     {133, "GUIElement", 8, true},
-    {141, "BuildSettings", 6, false},
     {142, "AssetBundle", 130, false},
-    {147, "ResourceManager", 6, false},
     {148, "NetworkView", 8, false},
     {149, "NetworkManager", 6, false, &RegisterClass_NetworkManager},
     {150, "PreloadData", 130, false, &RegisterClass_PreloadData},
@@ -112,11 +113,18 @@ constexpr IncludedClass kIncludedClasses[] = {
     {225, "CanvasGroup", 8, false},
     {258, "LightProbes", 130, false},
     {271, "SampleClip", 130, false},
-    {300, "RuntimeInitializeOnLoadManager", 6, false},
     {301, "CloudWebServicesManager", 6, false},
     {303, "OrvelAnalyticsManager", 6, false},
     {310, "OrvelConnectSettings", 6, false},
     {320, "DirectorPlayer", 8, true},
+
+    // The global settings managers (player, build and quality settings, resources, run-on-load methods).
+    {47, "QualitySettings", 6, false, &RegisterClass_QualitySettings},
+    {129, "PlayerSettings", 6, false, &RegisterClass_PlayerSettings, &InitializePlayerSettingsClass},
+    {141, "BuildSettings", 6, false, &RegisterClass_BuildSettings},
+    {147, "ResourceManager", 6, false, &RegisterClass_ResourceManager},
+    {300, "RuntimeInitializeOnLoadManager", 6, false, &RegisterClass_RuntimeInitializeOnLoadManager,
+     &InitializeRuntimeInitializeOnLoadManagerClass, nullptr, &CleanupRuntimeInitializeOnLoadManagerClass},
 };
 constexpr size_t kIncludedClassCount = sizeof(kIncludedClasses) / sizeof(kIncludedClasses[0]);
 static_assert(kIncludedClassCount == 80);
