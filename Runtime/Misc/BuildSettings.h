@@ -68,7 +68,7 @@ public:
     String m_AuthToken;
     SortedPairArray<int32_t, StoredHash128> runtimeClassHashes{kMemDynamicArray};
     SortedPairArray<StoredHash128, StoredHash128, StoredHash128Less> scriptHashes{kMemDynamicArray};
-    dynamic_array<int32_t> m_GraphicsAPIs{kMemDynamicArray};
+    dynamic_array<int32_t> m_GraphicsAPIs = dynamic_array<int32_t>(kMemDynamicArray);
 
 private:
     // The binary searches rely on ascending keys, which stored data need not have.

@@ -92,10 +92,10 @@ public:
     dynamic_array<String> m_NamespaceNames{kMemDynamicArray};
     dynamic_array<RuntimeInitializeClassInfo> m_ClassInfos{kMemDynamicArray};
     dynamic_array<RuntimeInitializeMethodInfo> m_ClassMethodInfos{kMemDynamicArray};
-    dynamic_array<int32_t> m_BeforeOrvelMethodExecutionOrders{kMemDynamicArray};
-    dynamic_array<int32_t> m_AfterOrvelMethodExecutionOrders{kMemDynamicArray};
-    dynamic_array<int32_t> m_BeforeMethodExecutionOrders{kMemDynamicArray};
-    dynamic_array<int32_t> m_AfterMethodExecutionOrders{kMemDynamicArray};
+    dynamic_array<int32_t> m_BeforeOrvelMethodExecutionOrders = dynamic_array<int32_t>(kMemDynamicArray);
+    dynamic_array<int32_t> m_AfterOrvelMethodExecutionOrders = dynamic_array<int32_t>(kMemDynamicArray);
+    dynamic_array<int32_t> m_BeforeMethodExecutionOrders = dynamic_array<int32_t>(kMemDynamicArray);
+    dynamic_array<int32_t> m_AfterMethodExecutionOrders = dynamic_array<int32_t>(kMemDynamicArray);
 };
 
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerIfExists();

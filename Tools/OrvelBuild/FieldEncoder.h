@@ -58,7 +58,7 @@ private:
     void CopyDefault(TypeTreeIterator node, Cursor* defaults);
     void Align();
 
-    dynamic_array<uint8_t> m_Out{kMemTempAlloc};
+    dynamic_array<uint8_t> m_Out = dynamic_array<uint8_t>(kMemTempAlloc);
     std::map<std::string, dynamic_array<uint8_t>> m_ElementDefaults;
     bool m_AllowReferences = false;
 };

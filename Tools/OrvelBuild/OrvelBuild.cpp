@@ -58,7 +58,7 @@ struct FileObject
 {
     int64_t localID;
     Object* object;
-    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
 };
 
 struct OutputFile
@@ -735,9 +735,16 @@ int Run(const char* manifestPath, const fs::path& bundle, bool check)
     {
         manifest = toml::parse(manifestPath);
     }
+    catch (const toml::exception& error)
+    {
+        // The parser's own text already shows the line; the first line names the place.
+        const toml::source_location where = error.location();
+        std::fprintf(stderr, "%s:%u: (syntax): %s\n", manifestPath, unsigned(where.line()), error.what());
+        return 1;
+    }
     catch (const std::exception& error)
     {
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", manifestPath, error.what());
         return 1;
     }
     if (!StartEngine())
