@@ -7,7 +7,10 @@
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Files/Archive/ArchiveStorageCreator.h"
+#include "Runtime/Files/Archive/ArchiveStorageFormat.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -194,6 +198,8 @@ public:
     int Check(const fs::path& bundle);
     void DestroyObjects();
     std::string BundleText() const;
+    // [bundle] archive = true: the serialized files go into "data.orvel3d" instead of loose files.
+    bool PacksArchive() const;
     PersistentManagerInterface* References() { return &m_References; }
 
 private:
@@ -561,6 +567,7 @@ void Builder::BuildPreloadData(int32_t file, const std::vector<int32_t>& assets)
 void Builder::Build()
 {
     CheckSections();
+    PacksArchive();
     BuildManagers();
     BuildScripts();
     BuildScenes();
@@ -608,6 +615,15 @@ std::string Builder::BundleText() const
            "\nCFBundleVersion = " + TextOf(table, "build", "bundle", "1") + "\n";
 }
 
+bool Builder::PacksArchive() const
+{
+    const toml::value* bundle = Find(m_Manifest, "bundle");
+    const toml::value* archive = bundle != nullptr ? Find(*bundle, "archive") : nullptr;
+    if (archive != nullptr && !archive->is_boolean())
+        FailAt(*archive, "bundle.archive", "expected true or false");
+    return archive != nullptr && archive->as_boolean();
+}
+
 bool Builder::Write(const fs::path& bundle)
 {
     std::error_code error;
@@ -617,6 +633,16 @@ bool Builder::Write(const fs::path& bundle)
         std::fprintf(stderr, "orvel-build: cannot create '%s': %s\n", bundle.c_str(), error.message().c_str());
         return false;
     }
+    const bool archive = PacksArchive();
+    const fs::path archivePath = bundle / "Data" / "data.orvel3d";
+    ArchiveStorageCreator creator;
+    creator.UseToolCompressors(true);
+    if (archive && (!creator.Create(archivePath.c_str(), true) || !creator.BeginBlock(false, kCompressionLz4, 9, 0x20000)))
+    {
+        std::fprintf(stderr, "orvel-build: cannot write '%s'\n", archivePath.c_str());
+        return false;
+    }
+    uint64_t offset = 0;
     for (const OutputFile& file : m_Files)
     {
         SerializedFileWriter writer(SerializedFileWriteSettings{});
@@ -634,12 +660,36 @@ bool Builder::Write(const fs::path& bundle)
         for (int32_t external : file.externals)
             writer.AddExternal(m_Files[external].name.c_str());
         const fs::path path = bundle / "Data" / file.name;
-        if (!writer.WriteToPath(path.c_str()))
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bool written = writer.Write(bytes);
+        if (written && archive)
+        {
+            const String node(file.name.c_str());
+            written = creator.AddData(bytes.data(), bytes.size()) &&
+                      creator.AddNode(node.c_str(), GetArchiveLegacyNodeFlags(node), offset, bytes.size());
+            offset += bytes.size();
+            fs::remove(path, error); // a loose copy from an earlier build would only be shadowed
+        }
+        else if (written)
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            written = bool(out);
+        }
+        if (!written)
         {
             std::fprintf(stderr, "orvel-build: cannot write '%s'\n", path.c_str());
             return false;
         }
     }
+    uint32_t crc = 0;
+    if (archive && !creator.Finalize(crc))
+    {
+        std::fprintf(stderr, "orvel-build: cannot write '%s'\n", archivePath.c_str());
+        return false;
+    }
+    if (!archive)
+        fs::remove(archivePath, error);
     std::ofstream info(bundle / "Info.txt");
     info << BundleText();
     if (!info)
@@ -783,6 +833,7 @@ int Run(const char* manifestPath, const fs::path& bundle, bool check)
     {
         const fs::path data = bundle / "Data";
         SetCurrentDirectory(fs::absolute(data).c_str());
+        MountPlayerDataArchive(fs::absolute(data).c_str());
         const int differences = builder.Check(bundle);
         std::fprintf(stdout, "orvel-build: %s %s\n", bundle.c_str(),
                      differences == 0 ? "matches the manifest" : "differs from the manifest");

@@ -86,6 +86,17 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
     EXPECT_NE(checked.out.find("matches the manifest"), std::string::npos) << checked.out;
 }
 
+TEST_F(OrvelBuildTest, ArchivedBundleHoldsEveryFileAndChecksClean)
+{
+    const std::string manifest = WriteManifest("[bundle]\narchive = true\n[[scenes]]\npath = \"Assets/A.scene\"\n");
+    const std::string bundle = m_Folder + "/Packed";
+    ASSERT_EQ(Run(manifest, bundle).status, 0);
+    EXPECT_EQ(access((bundle + "/Data/data.orvel3d").c_str(), R_OK), 0);
+    EXPECT_NE(access((bundle + "/Data/level0").c_str(), F_OK), 0) << "no loose copies";
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
 TEST_F(OrvelBuildTest, CheckNamesTheFieldThatDiffers)
 {
     const std::string scenes = "[[scenes]]\npath = \"Assets/A.scene\"\n";
