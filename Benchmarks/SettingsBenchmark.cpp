@@ -28,10 +28,12 @@ std::string WriteLargeManifest(const std::string& folder)
                 "[[scenes]]\npath = \"Assets/Large.scene\"\n";
     for (int root = 0; root < kGameObjects / 100; ++root)
     {
-        manifest << "[[scenes.objects]]\nname = \"Root" << root << "\"\nposition = [" << root << ".0, 0.0, 0.0]\n";
+        manifest << "[[scenes.objects]]\nname = \"Root" << root << "\"\nposition = [" << root
+                 << ".0, 0.0, 0.0]\n";
         manifest << "children = [\n";
         for (int child = 0; child < 99; ++child)
-            manifest << "  { name = \"Node" << child << "\", scale = [1.0, 2.0, 1.0], components = [{ type = "
+            manifest << "  { name = \"Node" << child
+                     << "\", scale = [1.0, 2.0, 1.0], components = [{ type = "
                         "\"MonoBehaviour\", script = \"Mover\" }] },\n";
         manifest << "]\n";
     }
@@ -62,8 +64,9 @@ ResourceManager& GetResources()
         auto* manager = static_cast<ResourceManager*>(
             Object::Produce(ResourceManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         for (int i = 0; i < kResourcePaths; ++i)
-            manager->AddResource(("prefabs/level" + std::to_string(i % 50) + "/item" + std::to_string(i)).c_str(),
-                                 PPtr<Object>(2 * i + 2));
+            manager->AddResource(
+                ("prefabs/level" + std::to_string(i % 50) + "/item" + std::to_string(i)).c_str(),
+                PPtr<Object>(2 * i + 2));
         return manager;
     }();
     return *resources;
@@ -75,7 +78,8 @@ void ResourceLookupByPath(benchmark::State& state)
     ResourceManager& resources = GetResources();
     std::string paths[64];
     for (int i = 0; i < 64; ++i)
-        paths[i] = "Prefabs/Level" + std::to_string((i * 157) % 50) + "/Item" + std::to_string((i * 157) % kResourcePaths);
+        paths[i] = "Prefabs/Level" + std::to_string((i * 157) % 50) + "/Item" +
+                   std::to_string((i * 157) % kResourcePaths);
     size_t found = 0, next = 0;
     for (auto _ : state)
     {

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr const char* kLevelNames[QualitySettings::kDefaultLevelCount] = {"Fastest", "Fast",      "Simple",
-                                                                          "Good",    "Beautiful", "Fantastic"};
+constexpr const char* kLevelNames[QualitySettings::kDefaultLevelCount] = {
+    "Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
 AppliedQualityValues s_Applied;
 
 int32_t ClampInt(int32_t value, int32_t low, int32_t high)

@@ -85,9 +85,9 @@ constexpr BuiltinResourceEntry kBuiltinResources[] = {
 };
 
 // Served before the table is registered.
-constexpr const char* kEarlyNames[] = {"Internal-Halo.shader",     "Internal-GUITexture.shader",
-                                       "Soft.psd",                 "UI/UI-Default.shader",
-                                       "UI/UI-DefaultFont.shader", "Normal-Diffuse.shader"};
+constexpr const char* kEarlyNames[] = {
+    "Internal-Halo.shader", "Internal-GUITexture.shader", "Soft.psd",
+    "UI/UI-Default.shader", "UI/UI-DefaultFont.shader",   "Normal-Diffuse.shader"};
 
 bool Less(const BuiltinResourceManager::Resource& entry, const char* name, int32_t classID)
 {
@@ -108,7 +108,8 @@ void DestroyBuiltinResourceManager(void*)
     s_Manager = nullptr;
 }
 
-InitializeAndCleanupRegistration s_Registration(&CreateBuiltinResourceManager, &DestroyBuiltinResourceManager);
+InitializeAndCleanupRegistration s_Registration(&CreateBuiltinResourceManager,
+                                                &DestroyBuiltinResourceManager);
 } // namespace
 
 const BuiltinResourceEntry* GetBuiltinResourceTable(size_t& count)
@@ -128,9 +129,8 @@ void BuiltinResourceManager::RegisterResources()
     m_AllowAllNames = true;
     for (const BuiltinResourceEntry& entry : kBuiltinResources)
         RegisterResource(entry.localID, entry.name, entry.classID);
-    std::sort(m_Resources.begin(), m_Resources.end(), [](const Resource& a, const Resource& b) {
-        return Less(a, b.name, b.classID);
-    });
+    std::sort(m_Resources.begin(), m_Resources.end(),
+              [](const Resource& a, const Resource& b) { return Less(a, b.name, b.classID); });
 }
 
 void BuiltinResourceManager::RegisterResource(int64_t localID, const char* name, int32_t classID)
@@ -143,9 +143,9 @@ void BuiltinResourceManager::RegisterResource(int64_t localID, const char* name,
 
 const BuiltinResourceManager::Resource* BuiltinResourceManager::Find(int32_t classID, const char* name) const
 {
-    const Resource* found = std::lower_bound(
-        m_Resources.begin(), m_Resources.end(), 0,
-        [&](const Resource& entry, int) { return Less(entry, name, classID); });
+    const Resource* found =
+        std::lower_bound(m_Resources.begin(), m_Resources.end(), 0,
+                         [&](const Resource& entry, int) { return Less(entry, name, classID); });
     if (found == m_Resources.end() || found->classID != classID || std::strcmp(found->name, name) != 0)
         return nullptr;
     return found;
@@ -153,12 +153,12 @@ const BuiltinResourceManager::Resource* BuiltinResourceManager::Find(int32_t cla
 
 Object* BuiltinResourceManager::GetResource(int32_t classID, const char* name)
 {
-    if (!m_AllowAllNames && std::none_of(std::begin(kEarlyNames), std::end(kEarlyNames), [&](const char* early) {
-            return std::strcmp(early, name) == 0;
-        }))
+    if (!m_AllowAllNames && std::none_of(std::begin(kEarlyNames), std::end(kEarlyNames),
+                                         [&](const char* early) { return std::strcmp(early, name) == 0; }))
         return nullptr;
     const Resource* entry = Find(classID, name);
-    Object* object = entry != nullptr && entry->instanceID != 0 ? DereferenceInstanceID(entry->instanceID) : nullptr;
+    Object* object =
+        entry != nullptr && entry->instanceID != 0 ? DereferenceInstanceID(entry->instanceID) : nullptr;
     if (object != nullptr && object->IsDerivedFrom(classID))
         return object;
     const String message = String("The resource ") + name + " could not be loaded from the resource file!";

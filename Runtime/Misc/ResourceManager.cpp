@@ -40,19 +40,18 @@ ResourceManager::Range ResourceManager::GetPathRange(const char* path) const
 void ResourceManager::SortDependencies()
 {
     std::sort(m_DependentAssets.begin(), m_DependentAssets.end(),
-              [](const ResourceManagerDependency& a, const ResourceManagerDependency& b) {
-                  return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
-              });
+              [](const ResourceManagerDependency& a, const ResourceManagerDependency& b)
+              { return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID(); });
 }
 
 const ResourceManagerDependency* ResourceManager::FindDependencies(int32_t instanceID) const
 {
     const ResourceManagerDependency* found =
         std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID,
-                         [](const ResourceManagerDependency& record, int32_t id) {
-                             return record.m_Object.GetInstanceID() < id;
-                         });
-    return found != m_DependentAssets.end() && found->m_Object.GetInstanceID() == instanceID ? found : nullptr;
+                         [](const ResourceManagerDependency& record, int32_t id)
+                         { return record.m_Object.GetInstanceID() < id; });
+    return found != m_DependentAssets.end() && found->m_Object.GetInstanceID() == instanceID ? found
+                                                                                             : nullptr;
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceID)

@@ -50,8 +50,9 @@ void RuntimeInitializeOnLoadManager::ExecuteMethods(const dynamic_array<int32_t>
         const RuntimeInitializeMethodInfo* method =
             InTable(m_ClassMethodInfos, methodIndex) ? &m_ClassMethodInfos[methodIndex] : nullptr;
         const RuntimeInitializeClassInfo* info =
-            method != nullptr && InTable(m_ClassInfos, method->m_ClassIndex) ? &m_ClassInfos[method->m_ClassIndex]
-                                                                            : nullptr;
+            method != nullptr && InTable(m_ClassInfos, method->m_ClassIndex)
+                ? &m_ClassInfos[method->m_ClassIndex]
+                : nullptr;
         if (info == nullptr || !InTable(m_AssemblyNames, info->m_AssemblyNameIndex) ||
             !InTable(m_NamespaceNames, info->m_NamespaceIndex))
         {

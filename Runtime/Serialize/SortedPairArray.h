@@ -32,9 +32,9 @@ public:
         const Less less;
         std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
                          [&](const value_type& a, const value_type& b) { return less(a.first, b.first); });
-        auto last = std::unique(m_Pairs.begin(), m_Pairs.end(), [&](const value_type& a, const value_type& b) {
-            return !less(a.first, b.first) && !less(b.first, a.first);
-        });
+        auto last = std::unique(m_Pairs.begin(), m_Pairs.end(),
+                                [&](const value_type& a, const value_type& b)
+                                { return !less(a.first, b.first) && !less(b.first, a.first); });
         m_Pairs.erase(last, m_Pairs.end());
     }
 
@@ -42,8 +42,9 @@ public:
     const Value* Find(const Key& key) const
     {
         const Less less;
-        const value_type* found = std::lower_bound(
-            m_Pairs.begin(), m_Pairs.end(), key, [&](const value_type& pair, const Key& k) { return less(pair.first, k); });
+        const value_type* found =
+            std::lower_bound(m_Pairs.begin(), m_Pairs.end(), key,
+                             [&](const value_type& pair, const Key& k) { return less(pair.first, k); });
         return found != m_Pairs.end() && !less(key, found->first) ? &found->second : nullptr;
     }
 

@@ -79,14 +79,16 @@ bool FieldAt(TypeTreeIterator node, const dynamic_array<uint8_t>& bytes, uint64_
         }
         position += 4;
         for (int32_t i = 0; i < count && position < bytes.size(); ++i)
-            if (FieldAt(ElementOf(node), bytes, position, offset, path + "[" + std::to_string(i) + "]", found))
+            if (FieldAt(ElementOf(node), bytes, position, offset, path + "[" + std::to_string(i) + "]",
+                        found))
                 return true;
     }
     else
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
             const bool throughArray = child.GetNode().m_IsArray;
-            if (FieldAt(child, bytes, position, offset, throughArray ? path : path + "." + child.Name(), found))
+            if (FieldAt(child, bytes, position, offset, throughArray ? path : path + "." + child.Name(),
+                        found))
                 return true;
         }
     if (HasAlignFlag(node))
@@ -164,7 +166,8 @@ void FieldEncoder::EncodeChildren(TypeTreeIterator node, const toml::value* tabl
         for (const auto& [name, value] : table->as_table())
         {
             bool known = false;
-            for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && !known; child = child.NextSibling())
+            for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && !known;
+                 child = child.NextSibling())
                 known = name == child.Name();
             if (!known)
                 FailAt(value, key.empty() ? name : key + "." + name,
@@ -233,7 +236,8 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
     else
     {
         if (!value->is_table())
-            FailAt(*value, key, std::string("expected a table for ") + node.TypeName() + ", found " + Describe(*value));
+            FailAt(*value, key,
+                   std::string("expected a table for ") + node.TypeName() + ", found " + Describe(*value));
         if (defaults != nullptr)
         {
             EncodeChildren(node, value, defaults, key);
@@ -279,9 +283,11 @@ void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::value& value, c
         const int64_t number = value.as_integer();
         const bool isUnsigned = typeName.rfind("UInt", 0) == 0 || typeName.rfind("unsigned", 0) == 0;
         const int bits = int(size) * 8;
-        const int64_t low = isUnsigned ? 0 : (bits == 64 ? std::numeric_limits<int64_t>::min() : -(int64_t(1) << (bits - 1)));
-        const int64_t high = bits == 64 ? std::numeric_limits<int64_t>::max()
-                                        : (isUnsigned ? (int64_t(1) << bits) - 1 : (int64_t(1) << (bits - 1)) - 1);
+        const int64_t low =
+            isUnsigned ? 0 : (bits == 64 ? std::numeric_limits<int64_t>::min() : -(int64_t(1) << (bits - 1)));
+        const int64_t high = bits == 64
+                                 ? std::numeric_limits<int64_t>::max()
+                                 : (isUnsigned ? (int64_t(1) << bits) - 1 : (int64_t(1) << (bits - 1)) - 1);
         if (number < low || number > high)
             FailAt(value, key, "out of range for " + typeName);
         std::memcpy(bytes, &number, size); // little-endian: the low bytes
@@ -295,7 +301,8 @@ void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::value& va
         FailAt(value, key, "expected an array, found " + Describe(value));
     const auto& elements = value.as_array();
     const int32_t count = static_cast<int32_t>(elements.size());
-    m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+    m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&count),
+                 reinterpret_cast<const uint8_t*>(&count) + 4);
     const TypeTreeIterator element = ElementOf(arrayNode);
     auto defaults = m_ElementDefaults.find(element.TypeName());
     for (size_t i = 0; i < elements.size(); ++i)

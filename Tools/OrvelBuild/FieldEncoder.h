@@ -42,7 +42,8 @@ public:
 
     // table may be null: then only the defaults. allowReferences lets integers stand for references.
     dynamic_array<uint8_t> Encode(const TypeTree& tree, const dynamic_array<uint8_t>& defaults,
-                                  const toml::value* table, const std::string& keyPrefix, bool allowReferences);
+                                  const toml::value* table, const std::string& keyPrefix,
+                                  bool allowReferences);
 
 private:
     struct Cursor
@@ -51,8 +52,10 @@ private:
         uint64_t position;
     };
 
-    void EncodeNode(TypeTreeIterator node, const toml::value* value, Cursor* defaults, const std::string& key);
-    void EncodeChildren(TypeTreeIterator node, const toml::value* table, Cursor* defaults, const std::string& key);
+    void EncodeNode(TypeTreeIterator node, const toml::value* value, Cursor* defaults,
+                    const std::string& key);
+    void EncodeChildren(TypeTreeIterator node, const toml::value* table, Cursor* defaults,
+                        const std::string& key);
     void EncodeLeaf(TypeTreeIterator node, const toml::value& value, const std::string& key);
     void EncodeArray(TypeTreeIterator arrayNode, const toml::value& value, const std::string& key);
     void CopyDefault(TypeTreeIterator node, Cursor* defaults);

@@ -20,11 +20,11 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -214,8 +214,8 @@ private:
         return bytes;
     }
 
-    Object* Make(int32_t file, int64_t localID, int32_t classID, const toml::value* table, const std::string& key,
-                 bool references);
+    Object* Make(int32_t file, int64_t localID, int32_t classID, const toml::value* table,
+                 const std::string& key, bool references);
     Object* MakeNext(int32_t file, int32_t classID, const toml::value& table, const std::string& key)
     {
         return Make(file, m_Files[file].nextLocalID++, classID, &table, key, true);
@@ -249,8 +249,9 @@ Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml
     m_NextInstanceID += 2;
     Object* object = Object::Produce(classID, instanceID, kMemBaseObject, kCreationModeNormal);
     if (object == nullptr)
-        throw ManifestError("orvel-build", 0, key, std::string("class ") + Object::ClassNameOfID(classID) +
-                                                      " cannot be made in this build");
+        throw ManifestError("orvel-build", 0, key,
+                            std::string("class ") + Object::ClassNameOfID(classID) +
+                                " cannot be made in this build");
     if (object->IsDerivedFrom(GlobalGameManager::kClassID))
         object->Reset();
     m_References.Place(instanceID, file, localID);
@@ -259,7 +260,8 @@ Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml
         return object;
     TypeTree tree(kMemTypeTree);
     GenerateObjectTypeTree(*object, tree, 0);
-    const dynamic_array<uint8_t> bytes = m_Encoder.Encode(tree, WriteBytes(*object, 0), table, key, references);
+    const dynamic_array<uint8_t> bytes =
+        m_Encoder.Encode(tree, WriteBytes(*object, 0), table, key, references);
     if (!ReadBytes(*object, bytes))
         throw ManifestError("orvel-build", 0, key, "the values do not make a readable object");
     object->CheckConsistency();
@@ -268,9 +270,9 @@ Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml
 
 void Builder::CheckSections()
 {
-    static const std::set<std::string> kSections = {"bundle",     "player", "build",  "quality",
-                                                    "tags",       "time",   "input",  "assemblies",
-                                                    "scripts",    "scenes", "assets", "resources"};
+    static const std::set<std::string> kSections = {"bundle",  "player", "build",  "quality",
+                                                    "tags",    "time",   "input",  "assemblies",
+                                                    "scripts", "scenes", "assets", "resources"};
     for (const auto& [name, value] : m_Manifest.as_table())
         if (kSections.count(name) == 0)
             FailAt(value, name, "unknown section");
@@ -296,14 +298,18 @@ void Builder::BuildScripts()
         const std::string nameSpace = TextOf(script, "namespace", key, "");
         const std::string assembly = TextOf(script, "assembly", key, "Assembly-CSharp.dll");
         if (assemblies.count(assembly) == 0)
-            FailAt(script, key + ".assembly", "assembly \"" + assembly + "\" is not listed under [[assemblies]]");
+            FailAt(script, key + ".assembly",
+                   "assembly \"" + assembly + "\" is not listed under [[assemblies]]");
         const std::string fullName = nameSpace.empty() ? className : nameSpace + "." + className;
         if (m_Scripts.count(fullName) != 0)
             FailAt(script, key + ".class", "script \"" + fullName + "\" is listed twice");
         if (const toml::value* fields = Find(script, "fields"))
-            FailAt(*fields, key + ".fields", "script field layouts need the script binding, not in this build yet");
-        toml::value stored = toml::table{{"m_Name", className},         {"m_ClassName", className},
-                                         {"m_Namespace", nameSpace},    {"m_AssemblyName", assembly}};
+            FailAt(*fields, key + ".fields",
+                   "script field layouts need the script binding, not in this build yet");
+        toml::value stored = toml::table{{"m_Name", className},
+                                         {"m_ClassName", className},
+                                         {"m_Namespace", nameSpace},
+                                         {"m_AssemblyName", assembly}};
         if (const toml::value* order = Find(script, "executionOrder"))
             stored["m_ExecutionOrder"] = *order;
         Object* object = MakeNext(kGlobalAssetsFile, MonoScript::kClassID, stored, key);
@@ -313,13 +319,15 @@ void Builder::BuildScripts()
         const toml::array& methods = ArrayOf(script, "runOnLoad", key + ".");
         if (methods.empty())
             continue;
-        auto indexOf = [](std::vector<std::string>& table, const std::string& text) {
+        auto indexOf = [](std::vector<std::string>& table, const std::string& text)
+        {
             auto at = std::find(table.begin(), table.end(), text);
             if (at == table.end())
                 at = table.insert(table.end(), text);
             return static_cast<int64_t>(at - table.begin());
         };
-        const bool engine = Find(script, "engineClass") != nullptr && Find(script, "engineClass")->as_boolean();
+        const bool engine =
+            Find(script, "engineClass") != nullptr && Find(script, "engineClass")->as_boolean();
         const int64_t classIndex = static_cast<int64_t>(classInfos.size());
         classInfos.push_back(toml::table{{"m_AssemblyNameIndex", indexOf(assemblyNames, assembly)},
                                          {"m_NamespaceIndex", indexOf(namespaceNames, nameSpace)},
@@ -334,9 +342,10 @@ void Builder::BuildScripts()
             if (phase != "before" && phase != "after")
                 FailAt(methods[m], methodKey + ".phase", "expected \"before\" or \"after\"");
             const int64_t methodIndex = static_cast<int64_t>(methodInfos.size());
-            methodInfos.push_back(toml::table{{"m_ClassIndex", classIndex},
-                                              {"m_MethodName", TextOf(methods[m], "method", methodKey, nullptr)},
-                                              {"m_OrderNumber", methodIndex}});
+            methodInfos.push_back(
+                toml::table{{"m_ClassIndex", classIndex},
+                            {"m_MethodName", TextOf(methods[m], "method", methodKey, nullptr)},
+                            {"m_OrderNumber", methodIndex}});
             orders[(engine ? 0 : 2) + (phase == "after" ? 1 : 0)].push_back(methodIndex);
         }
     }
@@ -352,7 +361,8 @@ void Builder::BuildScripts()
                               {"m_AfterMethodExecutionOrders", orders[3]}};
 }
 
-int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const std::string& key, int32_t father)
+int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const std::string& key,
+                                 int32_t father)
 {
     static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",  "position",
                                                 "rotation", "scale", "components", "children"};
@@ -371,7 +381,8 @@ int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const 
         tag = id;
     }
     // Every object of the tree is made first, so the read pass finds the ones it refers to.
-    Object* gameObject = Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
+    Object* gameObject =
+        Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
     Object* transform = Make(file, m_Files[file].nextLocalID++, Transform::kClassID, nullptr, key, true);
     const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
     toml::array components{toml::table{{"first", int64_t(Transform::kClassID)}, {"second", transformID}}};
@@ -386,12 +397,15 @@ int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const 
             FailAt(component, componentKey + ".type",
                    "component \"" + type + "\" is not written by this build yet (MonoBehaviour is)");
         if (const toml::value* fields = Find(component, "fields"))
-            FailAt(*fields, componentKey + ".fields", "script field values need the script binding, not in this build yet");
+            FailAt(*fields, componentKey + ".fields",
+                   "script field values need the script binding, not in this build yet");
         const std::string script = TextOf(component, "script", componentKey, nullptr);
         auto found = m_Scripts.find(script);
         if (found == m_Scripts.end())
-            FailAt(*Find(component, "script"), componentKey + ".script", "no script \"" + script + "\" under [[scripts]]");
-        toml::value stored = toml::table{{"m_GameObject", gameObjectID}, {"m_Script", int64_t(found->second)}};
+            FailAt(*Find(component, "script"), componentKey + ".script",
+                   "no script \"" + script + "\" under [[scripts]]");
+        toml::value stored =
+            toml::table{{"m_GameObject", gameObjectID}, {"m_Script", int64_t(found->second)}};
         if (const toml::value* enabled = Find(component, "enabled"))
             stored["m_Enabled"] = *enabled;
         Object* behaviour = MakeNext(file, MonoBehaviour::kClassID, stored, componentKey);
@@ -402,22 +416,24 @@ int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const 
     toml::array children;
     const toml::array& childTables = ArrayOf(object, "children", key + ".");
     for (size_t i = 0; i < childTables.size(); ++i)
-        children.push_back(int64_t(
-            BuildGameObject(file, childTables[i], key + ".children[" + std::to_string(i) + "]", int32_t(transformID))));
+        children.push_back(int64_t(BuildGameObject(
+            file, childTables[i], key + ".children[" + std::to_string(i) + "]", int32_t(transformID))));
 
     toml::value gameObjectTable = toml::table{{"m_Component", components}, {"m_Name", name}, {"m_Tag", tag}};
     if (const toml::value* layer = Find(object, "layer"))
         gameObjectTable["m_Layer"] = *layer;
     if (const toml::value* active = Find(object, "active"))
         gameObjectTable["m_IsActive"] = *active;
-    toml::value transformTable = toml::table{
-        {"m_GameObject", gameObjectID}, {"m_Children", children}, {"m_Father", int64_t(father)}};
-    auto vector = [&](const char* manifestKey, const char* field, std::initializer_list<const char*> members) {
+    toml::value transformTable =
+        toml::table{{"m_GameObject", gameObjectID}, {"m_Children", children}, {"m_Father", int64_t(father)}};
+    auto vector = [&](const char* manifestKey, const char* field, std::initializer_list<const char*> members)
+    {
         const toml::value* value = Find(object, manifestKey);
         if (value == nullptr)
             return;
         if (!value->is_array() || value->as_array().size() != members.size())
-            FailAt(*value, key + "." + manifestKey, "expected " + std::to_string(members.size()) + " numbers");
+            FailAt(*value, key + "." + manifestKey,
+                   "expected " + std::to_string(members.size()) + " numbers");
         toml::table stored;
         size_t i = 0;
         for (const char* member : members)
@@ -429,7 +445,8 @@ int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const 
     vector("scale", "m_LocalScale", {"x", "y", "z"});
 
     TypeTree tree(kMemTypeTree);
-    for (auto [target, table] : {std::pair{transform, &transformTable}, std::pair{gameObject, &gameObjectTable}})
+    for (auto [target, table] :
+         {std::pair{transform, &transformTable}, std::pair{gameObject, &gameObjectTable}})
     {
         GenerateObjectTypeTree(*target, tree, 0);
         const dynamic_array<uint8_t> bytes = m_Encoder.Encode(tree, WriteBytes(*target, 0), table, key, true);
@@ -473,7 +490,8 @@ void Builder::BuildResources()
             FailAt(assets[i], key + ".name", "asset \"" + name + "\" is listed twice");
         const toml::value* prefab = Find(assets[i], "prefab");
         if (prefab == nullptr)
-            FailAt(assets[i], key, "an asset needs a prefab (a game object tree); other kinds are not written yet");
+            FailAt(assets[i], key,
+                   "an asset needs a prefab (a game object tree); other kinds are not written yet");
         const int32_t transform = BuildGameObject(shared, *prefab, key + ".prefab", 0);
         m_Assets[name] = GetInstanceIDMap()->FindObject(transform) != nullptr
                              ? static_cast<Transform*>(GetInstanceIDMap()->FindObject(transform))
@@ -482,13 +500,14 @@ void Builder::BuildResources()
                              : 0;
     }
     auto* resources =
-        static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1, ResourceManager::kClassID,
-                                           nullptr, "resources", false));
+        static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1,
+                                           ResourceManager::kClassID, nullptr, "resources", false));
     const toml::array& entries = ArrayOf(m_Manifest, "resources", "");
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const std::string key = "resources[" + std::to_string(i) + "]";
-        auto idOf = [&](const toml::value& holder, const char* field, const std::string& name) {
+        auto idOf = [&](const toml::value& holder, const char* field, const std::string& name)
+        {
             auto found = m_Assets.find(name);
             if (found == m_Assets.end())
                 FailAt(*Find(holder, field), key + "." + field, "no asset \"" + name + "\" under [[assets]]");
@@ -519,17 +538,19 @@ void Builder::BuildResources()
 void Builder::BuildManagers()
 {
     const toml::value empty = toml::table{};
-    auto section = [&](const char* name) {
+    auto section = [&](const char* name)
+    {
         const toml::value* value = Find(m_Manifest, name);
         return value != nullptr ? value : &empty;
     };
     // Tags first: game objects name their tags.
     m_Tags = static_cast<TagManager*>(
         Make(kGlobalManagersFile, kTagManagerSlot + 1, TagManager::kClassID, section("tags"), "tags", false));
-    Make(kGlobalManagersFile, kPlayerSettingsSlot + 1, PlayerSettings::kClassID, section("player"), "player", false);
-    Make(kGlobalManagersFile, kTimeManagerSlot + 1, TimeManager::kClassID, section("time"), "time", false);
-    Make(kGlobalManagersFile, kQualitySettingsSlot + 1, QualitySettings::kClassID, section("quality"), "quality",
+    Make(kGlobalManagersFile, kPlayerSettingsSlot + 1, PlayerSettings::kClassID, section("player"), "player",
          false);
+    Make(kGlobalManagersFile, kTimeManagerSlot + 1, TimeManager::kClassID, section("time"), "time", false);
+    Make(kGlobalManagersFile, kQualitySettingsSlot + 1, QualitySettings::kClassID, section("quality"),
+         "quality", false);
 }
 
 void Builder::BuildDefaultResources()
@@ -541,17 +562,21 @@ void Builder::BuildDefaultResources()
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == MonoScript::kClassID)
         {
-            toml::value stored = toml::table{{"m_Name", table[i].name}, {"m_ClassName", table[i].name},
-                                             {"m_Namespace", "OrvelEngine"}, {"m_AssemblyName", "OrvelEngine.dll"}};
-            scripts[table[i].name] =
-                Make(kDefaultResourcesFile, table[i].localID, MonoScript::kClassID, &stored, "default resources", true)
-                    ->GetInstanceID();
+            toml::value stored = toml::table{{"m_Name", table[i].name},
+                                             {"m_ClassName", table[i].name},
+                                             {"m_Namespace", "OrvelEngine"},
+                                             {"m_AssemblyName", "OrvelEngine.dll"}};
+            scripts[table[i].name] = Make(kDefaultResourcesFile, table[i].localID, MonoScript::kClassID,
+                                          &stored, "default resources", true)
+                                         ->GetInstanceID();
         }
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == MonoBehaviour::kClassID)
         {
-            toml::value stored = toml::table{{"m_Name", "GameSkin"}, {"m_Script", int64_t(scripts["GUISkin"])}};
-            Make(kDefaultResourcesFile, table[i].localID, MonoBehaviour::kClassID, &stored, "default resources", true);
+            toml::value stored =
+                toml::table{{"m_Name", "GameSkin"}, {"m_Script", int64_t(scripts["GUISkin"])}};
+            Make(kDefaultResourcesFile, table[i].localID, MonoBehaviour::kClassID, &stored,
+                 "default resources", true);
         }
 }
 
@@ -575,14 +600,15 @@ void Builder::Build()
     BuildDefaultResources();
 
     // Build settings last: the scene list comes from [[scenes]].
-    toml::value build = Find(m_Manifest, "build") != nullptr ? *Find(m_Manifest, "build") : toml::value(toml::table{});
+    toml::value build =
+        Find(m_Manifest, "build") != nullptr ? *Find(m_Manifest, "build") : toml::value(toml::table{});
     if (const toml::value* scenes = Find(build, "scenes"))
         FailAt(*scenes, "build.scenes", "the scene list comes from [[scenes]]");
     toml::array scenePaths(m_ScenePaths.begin(), m_ScenePaths.end());
     build["scenes"] = scenePaths;
     Make(kGlobalManagersFile, kBuildSettingsSlot + 1, BuildSettings::kClassID, &build, "build", false);
-    Make(kGlobalManagersFile, kRuntimeInitializeOnLoadManagerSlot + 1, RuntimeInitializeOnLoadManager::kClassID,
-         &m_RunOnLoad, "scripts", false);
+    Make(kGlobalManagersFile, kRuntimeInitializeOnLoadManagerSlot + 1,
+         RuntimeInitializeOnLoadManager::kClassID, &m_RunOnLoad, "scripts", false);
 
     BuildPreloadData(kGlobalAssetsFile, m_ScriptIDs);
     for (size_t level = kFirstSceneFile; level < m_Files.size(); level += 2)
@@ -610,7 +636,8 @@ std::string Builder::BundleText() const
     const toml::value* bundle = Find(m_Manifest, "bundle");
     const toml::value empty = toml::table{};
     const toml::value& table = bundle != nullptr ? *bundle : empty;
-    return "# Written by orvel-build\nCFBundleIdentifier = " + TextOf(table, "identifier", "bundle", "com.Company.ProductName") +
+    return "# Written by orvel-build\nCFBundleIdentifier = " +
+           TextOf(table, "identifier", "bundle", "com.Company.ProductName") +
            "\nCFBundleShortVersionString = " + TextOf(table, "version", "bundle", "1.0") +
            "\nCFBundleVersion = " + TextOf(table, "build", "bundle", "1") + "\n";
 }
@@ -630,14 +657,16 @@ bool Builder::Write(const fs::path& bundle)
     fs::create_directories(bundle / "Data" / "Managed", error);
     if (error)
     {
-        std::fprintf(stderr, "orvel-build: cannot create '%s': %s\n", bundle.c_str(), error.message().c_str());
+        std::fprintf(stderr, "orvel-build: cannot create '%s': %s\n", bundle.c_str(),
+                     error.message().c_str());
         return false;
     }
     const bool archive = PacksArchive();
     const fs::path archivePath = bundle / "Data" / "data.orvel3d";
     ArchiveStorageCreator creator;
     creator.UseToolCompressors(true);
-    if (archive && (!creator.Create(archivePath.c_str(), true) || !creator.BeginBlock(false, kCompressionLz4, 9, 0x20000)))
+    if (archive && (!creator.Create(archivePath.c_str(), true) ||
+                    !creator.BeginBlock(false, kCompressionLz4, 9, 0x20000)))
     {
         std::fprintf(stderr, "orvel-build: cannot write '%s'\n", archivePath.c_str());
         return false;
@@ -655,7 +684,8 @@ bool Builder::Write(const fs::path& bundle)
                 GenerateObjectTypeTree(*object.object, tree, 0);
                 writer.AddType(classID, &tree);
             }
-            writer.AddObject(object.localID, classID, int16_t(classID), object.bytes.data(), object.bytes.size());
+            writer.AddObject(object.localID, classID, int16_t(classID), object.bytes.data(),
+                             object.bytes.size());
         }
         for (int32_t external : file.externals)
             writer.AddExternal(m_Files[external].name.c_str());
@@ -724,11 +754,13 @@ int Builder::Check(const fs::path& bundle)
     for (const OutputFile& file : m_Files)
         for (const FileObject& expected : file.objects)
         {
-            const int32_t instanceID = manager.InstanceIDForPathAndLocalID(file.name.c_str(), expected.localID);
+            const int32_t instanceID =
+                manager.InstanceIDForPathAndLocalID(file.name.c_str(), expected.localID);
             Object* object = DereferenceInstanceID(instanceID);
             if (object == nullptr)
             {
-                std::fprintf(stdout, "%s: object %lld is missing\n", file.name.c_str(), (long long)expected.localID);
+                std::fprintf(stdout, "%s: object %lld is missing\n", file.name.c_str(),
+                             (long long)expected.localID);
                 ++differences;
                 continue;
             }
@@ -741,7 +773,8 @@ int Builder::Check(const fs::path& bundle)
                 std::equal(bytes.begin(), bytes.end(), expected.bytes.begin()))
                 continue;
             size_t offset = 0;
-            while (offset < bytes.size() && offset < expected.bytes.size() && bytes[offset] == expected.bytes[offset])
+            while (offset < bytes.size() && offset < expected.bytes.size() &&
+                   bytes[offset] == expected.bytes[offset])
                 ++offset;
             TypeTree tree(kMemTypeTree);
             GenerateObjectTypeTree(*object, tree, 0);

@@ -150,7 +150,8 @@ TEST_F(QualitySettingsTest, PreferenceChoosesTheLevelClampedToTheList)
         QualitySettings* settings = WithDefaults();
         settings->m_CurrentQuality = c.stored;
         settings->AfterLoad(0);
-        EXPECT_EQ(settings->GetCurrentIndex(), c.expected) << (c.preference ? c.preference : "none") << " " << c.stored;
+        EXPECT_EQ(settings->GetCurrentIndex(), c.expected)
+            << (c.preference ? c.preference : "none") << " " << c.stored;
         std::remove((m_Folder + "/PlayerPrefs").c_str());
         UserDefaultsSetStorePath("");
     }

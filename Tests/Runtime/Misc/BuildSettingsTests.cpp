@@ -40,14 +40,15 @@ protected:
 
 TEST_F(BuildSettingsTest, ScenesFoundByFileNameOrPathAfterTheFirstFolder)
 {
-    const BuildSettings* settings = WithScenes({"Assets/Scenes/Main.scene", "Assets/Intro.scene", "Menu.scene"});
+    const BuildSettings* settings =
+        WithScenes({"Assets/Scenes/Main.scene", "Assets/Intro.scene", "Menu.scene"});
     const struct
     {
         const char* name;
         int32_t index;
-    } cases[] = {{"main", 0},  {"MAIN", 0},  {"Scenes/Main", 0},        {"scenes/main", 0},   {"Intro", 1},
-                 {"intro", 1}, {"Menu", 2},  {"Assets/Scenes/Main", -1}, {"Main.scene", -1},  {"", 2},
-                 {"Mai", -1},  {"Menus", -1}};
+    } cases[] = {{"main", 0},        {"MAIN", 0},  {"Scenes/Main", 0}, {"scenes/main", 0},
+                 {"Intro", 1},       {"intro", 1}, {"Menu", 2},        {"Assets/Scenes/Main", -1},
+                 {"Main.scene", -1}, {"", 2},      {"Mai", -1},        {"Menus", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(settings->GetSceneIndex(c.name), c.index) << '"' << c.name << '"';
     EXPECT_EQ(WithScenes({})->GetSceneIndex(""), -1);
@@ -75,13 +76,14 @@ TEST_F(BuildSettingsTest, StoredMapsInAnyOrderAreSortedForTheLookups)
     // Written in descending order: a search over the stored order would miss most of these.
     for (int32_t classID : {300, 114, 4, 1, -5})
         settings->runtimeClassHashes.emplace(classID, HashOf({uint8_t(classID & 0xFF), 0xAB}));
-    const StoredHash128 keys[] = {HashOf({0, 0, 0, 0, 0, 0, 0, 0, 9}), HashOf({2}), HashOf({1, 0, 0, 0, 0, 0, 0, 0, 7}),
-                                  HashOf({0, 0, 0, 0, 0, 0, 0, 1})};
+    const StoredHash128 keys[] = {HashOf({0, 0, 0, 0, 0, 0, 0, 0, 9}), HashOf({2}),
+                                  HashOf({1, 0, 0, 0, 0, 0, 0, 0, 7}), HashOf({0, 0, 0, 0, 0, 0, 0, 1})};
     for (size_t i = 0; i < 4; ++i)
         settings->scriptHashes.emplace(keys[i], HashOf({uint8_t(0x10 + i)}));
     BuildSettings* copy = RoundTrip(*settings);
     for (int32_t classID : {300, 114, 4, 1, -5})
-        EXPECT_EQ(copy->GetRuntimeClassHash(classID), HashOf({uint8_t(classID & 0xFF), 0xAB}).hash) << classID;
+        EXPECT_EQ(copy->GetRuntimeClassHash(classID), HashOf({uint8_t(classID & 0xFF), 0xAB}).hash)
+            << classID;
     EXPECT_EQ(copy->GetRuntimeClassHash(2), Hash128()) << "absent: the zero hash";
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(copy->GetScriptHash(keys[i].hash), HashOf({uint8_t(0x10 + i)}).hash) << i;

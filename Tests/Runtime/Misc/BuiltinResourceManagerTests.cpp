@@ -12,7 +12,8 @@ TEST_F(BuiltinResourceTest, BeforeRegistrationOnlyTheEarlyNamesAreAskedFor)
 {
     BuiltinResourceManager resources;
     EXPECT_EQ(resources.GetResource(28, "Soft.psd"), nullptr);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"The resource Soft.psd could not be loaded from the resource file!"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "The resource Soft.psd could not be loaded from the resource file!"}));
     Log().clear();
     EXPECT_EQ(resources.GetResource(43, "Cube.fbx"), nullptr);
     EXPECT_TRUE(Log().empty()) << "other names are refused silently";

@@ -111,7 +111,8 @@ TEST_F(PlayerSettingsTest, RoundTripKeepsEveryKindOfField)
 TEST_F(PlayerSettingsTest, StreamOrderOfAspectRatiosAndTheUnpaddedLastByte)
 {
     auto* settings = Produce<PlayerSettings>();
-    settings->m_SupportedAspectRatios = AspectRatios{false, true, false, true, false}; // Others first in memory
+    settings->m_SupportedAspectRatios =
+        AspectRatios{false, true, false, true, false}; // Others first in memory
     settings->cloudEnabled = true;
     const dynamic_array<uint8_t> bytes = WriteToBytes(*settings);
     EXPECT_EQ(bytes.size() % 4, 1u) << "no padding after the last field";

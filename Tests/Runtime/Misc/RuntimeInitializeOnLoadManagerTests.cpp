@@ -75,11 +75,10 @@ TEST_F(RuntimeInitializeOnLoadTest, FirstSceneRunsEngineThenGameMethodsAroundThe
 {
     Sample();
     LoadScene(2);
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"OrvelEngine.dll:.Boot.EngineInit",
-                                                 "Assembly-CSharp.dll:.Game.GameInit",
-                                                 "Assembly-CSharp.dll:.Game.GameInit", "awake",
-                                                 "OrvelEngine.dll:.Boot.EngineInit",
-                                                 "Assembly-CSharp.dll:.Game.GameInit"}));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{
+                           "OrvelEngine.dll:.Boot.EngineInit", "Assembly-CSharp.dll:.Game.GameInit",
+                           "Assembly-CSharp.dll:.Game.GameInit", "awake", "OrvelEngine.dll:.Boot.EngineInit",
+                           "Assembly-CSharp.dll:.Game.GameInit"}));
     EXPECT_TRUE(Log().empty()) << "a class that is not found is skipped silently";
 }
 

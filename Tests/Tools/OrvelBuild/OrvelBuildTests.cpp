@@ -56,8 +56,8 @@ protected:
     ToolResult Run(const std::string& manifest, const std::string& bundle, bool check = false) const
     {
         const std::string out = m_Folder + "/out.txt", err = m_Folder + "/err.txt";
-        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + bundle + "'" +
-                                    (check ? " --check" : "") + " >'" + out + "' 2>'" + err + "'";
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + bundle +
+                                    "'" + (check ? " --check" : "") + " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
@@ -79,8 +79,9 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "level1",
                              "sharedassets0.assets", "sharedassets1.assets", "orvel default resources"})
         EXPECT_EQ(access((bundle + "/Data/" + name).c_str(), R_OK), 0) << name;
-    EXPECT_EQ(ReadAll(bundle + "/Info.txt"), "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
-                                             "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
+    EXPECT_EQ(ReadAll(bundle + "/Info.txt"),
+              "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
+              "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
     const ToolResult checked = Run(ORVEL_SAMPLE_MANIFEST, bundle, true);
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     EXPECT_NE(checked.out.find("matches the manifest"), std::string::npos) << checked.out;
@@ -88,7 +89,8 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
 
 TEST_F(OrvelBuildTest, ArchivedBundleHoldsEveryFileAndChecksClean)
 {
-    const std::string manifest = WriteManifest("[bundle]\narchive = true\n[[scenes]]\npath = \"Assets/A.scene\"\n");
+    const std::string manifest =
+        WriteManifest("[bundle]\narchive = true\n[[scenes]]\npath = \"Assets/A.scene\"\n");
     const std::string bundle = m_Folder + "/Packed";
     ASSERT_EQ(Run(manifest, bundle).status, 0);
     EXPECT_EQ(access((bundle + "/Data/data.orvel3d").c_str(), R_OK), 0);
@@ -104,7 +106,8 @@ TEST_F(OrvelBuildTest, CheckNamesTheFieldThatDiffers)
     ASSERT_EQ(Run(WriteManifest("[player]\ncompanyName = \"Old\"\n" + scenes), bundle).status, 0);
     const ToolResult checked = Run(WriteManifest("[player]\ncompanyName = \"New\"\n" + scenes), bundle, true);
     EXPECT_EQ(checked.status, 1);
-    EXPECT_NE(checked.out.find("globalgamemanagers: object 1 (PlayerSettings) differs at byte"), std::string::npos)
+    EXPECT_NE(checked.out.find("globalgamemanagers: object 1 (PlayerSettings) differs at byte"),
+              std::string::npos)
         << checked.out;
     EXPECT_NE(checked.out.find("field companyName"), std::string::npos) << checked.out;
 }
@@ -117,18 +120,22 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         std::string text;
         std::string where; // after "<manifest>:"
     } cases[] = {
-        {"[player]\ncompanyName = \"x\"\nbogus = 3\n" + scene, "3: player.bogus: no such field in PlayerSettings"},
-        {"[player]\ndefaultScreenWidth = \"wide\"\n" + scene, "2: player.defaultScreenWidth: expected an integer"},
+        {"[player]\ncompanyName = \"x\"\nbogus = 3\n" + scene,
+         "3: player.bogus: no such field in PlayerSettings"},
+        {"[player]\ndefaultScreenWidth = \"wide\"\n" + scene,
+         "2: player.defaultScreenWidth: expected an integer"},
         {"[player]\nm_SupportedAspectRatios = { \"3:2\" = true }\n" + scene,
          "2: player.m_SupportedAspectRatios.3:2: no such field in AspectRatios"},
         {"[quality]\nm_QualitySettings = [\n  { name = \"A\" },\n  { name = 5 },\n]\n" + scene,
          "4: quality.m_QualitySettings[1].name: expected a string"},
         {"[time]\nm_TimeScale = true\n" + scene, "2: time.m_TimeScale: expected a number"},
         {"[input]\naxes = []\n" + scene, "1: input: input settings are not written by this build yet"},
-        {scene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n", "5: scenes[0].objects[0].tag: no such tag"},
+        {scene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n",
+         "5: scenes[0].objects[0].tag: no such tag"},
         {scene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
          "4: scenes[0].objects[0].components[0].type: component \"Light\" is not written"},
-        {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { speed = 1 }\n" +
+        {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "
+         "speed = 1 }\n" +
              scene,
          "6: scripts[0].fields: script field layouts need the script binding"},
         {"[[scripts]]\nclass = \"S\"\n" + scene, "1: scripts[0].assembly: assembly \"Assembly-CSharp.dll\""},
@@ -157,8 +164,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
         UserDefaultsSetStorePath((m_Folder + "/PlayerPrefs").c_str());
-        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST + "' '" +
-                                    m_Folder + "/Sample' >/dev/null";
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
+                                    "' '" + m_Folder + "/Sample' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         InitializeFileSystem();
         InitializeManagerTableClassIDs();
@@ -191,8 +198,8 @@ protected:
 TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
 {
     const uint32_t slots = (1u << kPlayerSettingsSlot) | (1u << kTagManagerSlot) | (1u << kTimeManagerSlot) |
-                           (1u << kBuildSettingsSlot) | (1u << kQualitySettingsSlot) | (1u << kResourceManagerSlot) |
-                           (1u << kRuntimeInitializeOnLoadManagerSlot);
+                           (1u << kBuildSettingsSlot) | (1u << kQualitySettingsSlot) |
+                           (1u << kResourceManagerSlot) | (1u << kRuntimeInitializeOnLoadManagerSlot);
     ASSERT_STREQ(LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", slots).c_str(), "");
 
     const PlayerSettings& player = GetPlayerSettings();
