@@ -13,6 +13,7 @@
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -23,6 +24,8 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Scene/Transform.h"
@@ -178,7 +181,8 @@ std::string Lowered(std::string text)
 class Builder
 {
 public:
-    explicit Builder(const toml::value& manifest) : m_Manifest(manifest), m_References(m_Files)
+    Builder(const toml::value& manifest, const char* manifestPath)
+        : m_Manifest(manifest), m_ManifestPath(manifestPath), m_References(m_Files)
     {
         m_Files.resize(kFirstSceneFile);
         m_Files[kGlobalManagersFile].name = "globalgamemanagers";
@@ -230,6 +234,8 @@ private:
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
 
     const toml::value& m_Manifest;
+    std::string m_ManifestPath;
+    std::vector<std::pair<fs::path, std::string>> m_AssemblyFiles; // source, name in "Managed/"
     std::vector<OutputFile> m_Files;
     ReferenceTable m_References;
     FieldEncoder m_Encoder;
@@ -285,8 +291,25 @@ void Builder::CheckSections()
 void Builder::BuildScripts()
 {
     std::set<std::string> assemblies;
-    for (const toml::value& assembly : ArrayOf(m_Manifest, "assemblies", ""))
-        assemblies.insert(TextOf(assembly, "name", "assemblies", nullptr));
+    const toml::array& listed = ArrayOf(m_Manifest, "assemblies", "");
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const std::string key = "assemblies[" + std::to_string(i) + "]";
+        const std::string name = TextOf(listed[i], "name", key, nullptr);
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+            FailAt(*Find(listed[i], "name"), key + ".name", "an assembly name is a plain file name");
+        assemblies.insert(name);
+        // The assembly file itself, copied into "Managed/", relative to the manifest's folder.
+        if (Find(listed[i], "path") == nullptr)
+            continue;
+        fs::path source = TextOf(listed[i], "path", key, nullptr);
+        if (source.is_relative())
+            source = fs::path(m_ManifestPath).parent_path() / source;
+        std::error_code error;
+        if (!fs::is_regular_file(source, error))
+            FailAt(*Find(listed[i], "path"), key + ".path", "no such file: " + source.string());
+        m_AssemblyFiles.emplace_back(source, name);
+    }
     const toml::array& scripts = ArrayOf(m_Manifest, "scripts", "");
     std::vector<std::string> assemblyNames, namespaceNames;
     toml::array classInfos, methodInfos, orders[4];
@@ -551,6 +574,11 @@ void Builder::BuildManagers()
     Make(kGlobalManagersFile, kTimeManagerSlot + 1, TimeManager::kClassID, section("time"), "time", false);
     Make(kGlobalManagersFile, kQualitySettingsSlot + 1, QualitySettings::kClassID, section("quality"),
          "quality", false);
+    // Managers without settings of their own, so start-up finds every manager this build has.
+    Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &empty, "", false);
+    Make(kGlobalManagersFile, kNetworkManagerSlot + 1, NetworkManager::kClassID, &empty, "", false);
+    Make(kGlobalManagersFile, kMasterServerInterfaceSlot + 1, MasterServerInterface::kClassID, &empty, "",
+         false);
 }
 
 void Builder::BuildDefaultResources()
@@ -720,6 +748,14 @@ bool Builder::Write(const fs::path& bundle)
     }
     if (!archive)
         fs::remove(archivePath, error);
+    for (const auto& [source, name] : m_AssemblyFiles)
+        if (!fs::copy_file(source, bundle / "Data" / "Managed" / name, fs::copy_options::overwrite_existing,
+                           error))
+        {
+            std::fprintf(stderr, "orvel-build: cannot copy '%s': %s\n", source.c_str(),
+                         error.message().c_str());
+            return false;
+        }
     std::ofstream info(bundle / "Info.txt");
     info << BundleText();
     if (!info)
@@ -749,6 +785,17 @@ int Builder::Check(const fs::path& bundle)
     {
         std::fprintf(stdout, "Info.txt: differs from the manifest's bundle section\n");
         ++differences;
+    }
+    for (const auto& [source, name] : m_AssemblyFiles)
+    {
+        std::ifstream a(source, std::ios::binary), b(bundle / "Data" / "Managed" / name, std::ios::binary);
+        const std::string expected((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+        const std::string found((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+        if (!b || found != expected)
+        {
+            std::fprintf(stdout, "Managed/%s: differs from '%s'\n", name.c_str(), source.c_str());
+            ++differences;
+        }
     }
     PersistentManager& manager = *GetPersistentManager();
     for (const OutputFile& file : m_Files)
@@ -837,7 +884,7 @@ int Run(const char* manifestPath, const fs::path& bundle, bool check)
         return 1;
     }
     int result = 0;
-    Builder builder(manifest);
+    Builder builder(manifest, manifestPath);
     try
     {
         // The build's references point at the objects it makes, not at files.

@@ -79,6 +79,8 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "level1",
                              "sharedassets0.assets", "sharedassets1.assets", "orvel default resources"})
         EXPECT_EQ(access((bundle + "/Data/" + name).c_str(), R_OK), 0) << name;
+    EXPECT_EQ(ReadAll(bundle + "/Data/Managed/Assembly-CSharp.dll"),
+              "stand-in assembly of the sample project\n");
     EXPECT_EQ(ReadAll(bundle + "/Info.txt"),
               "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
               "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
@@ -142,6 +144,10 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[player]\n", "1: scenes: a bundle needs at least one scene"},
         {"[player\n", "1: (syntax): "},
         {"[sounds]\nx = 1\n" + scene, "1: sounds: unknown section"},
+        {"[[assemblies]]\nname = \"../x.dll\"\n" + scene,
+         "2: assemblies[0].name: an assembly name is a plain"},
+        {"[[assemblies]]\nname = \"x.dll\"\npath = \"missing.dll\"\n" + scene,
+         "3: assemblies[0].path: no such file"},
     };
     for (const auto& c : cases)
     {
