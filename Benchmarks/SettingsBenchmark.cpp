@@ -1,10 +1,10 @@
 // The content builder on a manifest of 10 thousand game objects (a run of the
 // orvel-build program, seconds), and resource lookup by path in a table of
 // 10 thousand paths (nanoseconds per lookup).
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

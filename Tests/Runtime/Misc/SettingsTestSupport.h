@@ -2,10 +2,10 @@
 
 #include "../BaseClasses/ObjectTestSupport.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
