@@ -33,6 +33,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedObjectCopy.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -121,11 +122,7 @@ private:
 dynamic_array<uint8_t> WriteBytes(Object& object, uint32_t options)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer(options);
-    writer.GetCachedWriter().Start(&sink);
-    object.VirtualTransferWrite(writer);
-    writer.GetCachedWriter().End();
+    WriteObjectToVector(object, bytes, options);
     return bytes;
 }
 
