@@ -3,9 +3,6 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <utility>
 
 namespace
@@ -26,19 +23,6 @@ int32_t PowerOfTwoUpToFour(int32_t value)
     return value == 3 ? 2 : value;
 }
 
-// The integer preference, or fallback when it is absent or not a whole number.
-int32_t IntegerPreference(const char* key, int32_t fallback)
-{
-    const String text = PlayerPrefsIPhone::GetString(key, "");
-    if (text.empty())
-        return fallback;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
-        return fallback;
-    return static_cast<int32_t>(value);
-}
 } // namespace
 
 void QualitySetting::Clamp()
@@ -142,7 +126,7 @@ void QualitySettings::AfterLoad(int32_t)
     // The list is never empty here when it came through a read pass, but a manager set up by hand
     // may still be; the repair is the same.
     EnsureOneLevel();
-    const int32_t chosen = IntegerPreference("OrvelGraphicsQuality", m_CurrentQuality);
+    const int32_t chosen = PlayerPrefsIPhone::GetInt("OrvelGraphicsQuality", m_CurrentQuality);
     const int32_t last = static_cast<int32_t>(m_QualitySettings.size()) - 1;
     m_CurrentQuality = chosen < 0 ? 0 : (chosen > last ? last : chosen);
     ApplySettings();

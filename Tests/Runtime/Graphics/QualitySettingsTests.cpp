@@ -5,9 +5,9 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
+#include <limits>
 
 namespace
 {
@@ -81,14 +81,13 @@ protected:
         char pattern[] = "/tmp/orvel-quality-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
-        UserDefaultsSetStorePath((m_Folder + "/PlayerPrefs").c_str());
+        UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
     }
     void TearDown() override
     {
         GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
-        UserDefaultsSetStorePath("");
-        std::remove((m_Folder + "/PlayerPrefs").c_str());
-        rmdir(m_Folder.c_str());
+        UserDefaultsCloseStore();
+        std::filesystem::remove_all(m_Folder);
         SettingsTest::TearDown();
     }
     QualitySettings* WithDefaults()
@@ -139,22 +138,30 @@ TEST_F(QualitySettingsTest, PreferenceChoosesTheLevelClampedToTheList)
 {
     const struct
     {
-        const char* preference; // null: none stored
-        int32_t stored, expected;
-    } cases[] = {{"99", 2, 5}, {"-3", 2, 0}, {nullptr, 2, 2}, {nullptr, 9, 5}, {"1", 4, 1}, {"high", 3, 3}};
+        const char* label;
+        bool stored; // a preference is stored
+        int32_t preference, current, expected;
+    } cases[] = {{"99", true, 99, 2, 5},
+                 {"-3", true, -3, 2, 0},
+                 {"none", false, 0, 2, 2},
+                 {"none, stored index past the end", false, 0, 9, 5},
+                 {"1", true, 1, 4, 1}};
     for (const auto& c : cases)
     {
-        UserDefaultsSetStorePath((m_Folder + "/PlayerPrefs").c_str());
-        if (c.preference != nullptr)
-            PlayerPrefsIPhone::SetString("OrvelGraphicsQuality", c.preference);
+        PlayerPrefsIPhone::DeleteKey("OrvelGraphicsQuality");
+        if (c.stored)
+            PlayerPrefsIPhone::SetInt("OrvelGraphicsQuality", c.preference);
         QualitySettings* settings = WithDefaults();
-        settings->m_CurrentQuality = c.stored;
+        settings->m_CurrentQuality = c.current;
         settings->AfterLoad(0);
-        EXPECT_EQ(settings->GetCurrentIndex(), c.expected)
-            << (c.preference ? c.preference : "none") << " " << c.stored;
-        std::remove((m_Folder + "/PlayerPrefs").c_str());
-        UserDefaultsSetStorePath("");
+        EXPECT_EQ(settings->GetCurrentIndex(), c.expected) << c.label;
     }
+    // A text stored under the key is not a level: the stored index stays.
+    PlayerPrefsIPhone::SetString("OrvelGraphicsQuality", "high");
+    QualitySettings* settings = WithDefaults();
+    settings->m_CurrentQuality = 3;
+    settings->AfterLoad(0);
+    EXPECT_EQ(settings->GetCurrentIndex(), 3);
 }
 
 TEST_F(QualitySettingsTest, ConsistencyClampsEveryLevel)

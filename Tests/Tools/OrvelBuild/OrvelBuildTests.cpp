@@ -169,7 +169,7 @@ protected:
         char pattern[] = "/tmp/orvel-build-load-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
-        UserDefaultsSetStorePath((m_Folder + "/PlayerPrefs").c_str());
+        UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
                                     "' '" + m_Folder + "/Sample' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -194,7 +194,7 @@ protected:
         DestroyPersistentManager();
         DestroyAsyncReadManager();
         ResetCurrentDirectory();
-        UserDefaultsSetStorePath("");
+        UserDefaultsCloseStore();
         SettingsTest::TearDown();
         EXPECT_EQ(std::system(("rm -rf '" + m_Folder + "'").c_str()), 0);
     }
