@@ -15,6 +15,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -190,6 +192,8 @@ public:
         m_Encoder.SetElementDefaults("QualitySetting", WriteComposite(level));
         SortingLayerEntry layer;
         m_Encoder.SetElementDefaults("SortingLayerEntry", WriteComposite(layer));
+        InputAxis axis;
+        m_Encoder.SetElementDefaults("InputAxis", WriteComposite(axis));
     }
 
     void Build();
@@ -279,8 +283,6 @@ void Builder::CheckSections()
     for (const auto& [name, value] : m_Manifest.as_table())
         if (kSections.count(name) == 0)
             FailAt(value, name, "unknown section");
-    if (const toml::value* input = Find(m_Manifest, "input"))
-        FailAt(*input, "input", "input settings are not written by this build yet");
     if (Find(m_Manifest, "scenes") == nullptr || ArrayOf(m_Manifest, "scenes", "").empty())
         FailAt(m_Manifest, "scenes", "a bundle needs at least one scene");
 }
@@ -555,6 +557,22 @@ void Builder::BuildResources()
     }
 }
 
+// The read pass turns an unknown key name into no key at all; a manifest that names one is in error.
+void CheckKeyNames(const toml::value& input)
+{
+    const toml::array& axes = ArrayOf(input, "m_Axes", "input.");
+    for (size_t i = 0; i < axes.size(); ++i)
+        for (const char* button :
+             {"negativeButton", "positiveButton", "altNegativeButton", "altPositiveButton"})
+        {
+            const toml::value* name = axes[i].is_table() ? Find(axes[i], button) : nullptr;
+            if (name != nullptr && name->is_string() && !name->as_string().str.empty() &&
+                KeyNameToCode(name->as_string().str) == 0)
+                FailAt(*name, "input.m_Axes[" + std::to_string(i) + "]." + button,
+                       "no key named \"" + name->as_string().str + "\"");
+        }
+}
+
 void Builder::BuildManagers()
 {
     const toml::value empty = toml::table{};
@@ -569,6 +587,9 @@ void Builder::BuildManagers()
     Make(kGlobalManagersFile, kPlayerSettingsSlot + 1, PlayerSettings::kClassID, section("player"), "player",
          false);
     Make(kGlobalManagersFile, kTimeManagerSlot + 1, TimeManager::kClassID, section("time"), "time", false);
+    CheckKeyNames(*section("input"));
+    Make(kGlobalManagersFile, kInputManagerSlot + 1, InputManager::kClassID, section("input"), "input",
+         false);
     Make(kGlobalManagersFile, kQualitySettingsSlot + 1, QualitySettings::kClassID, section("quality"),
          "quality", false);
     // Managers without settings of their own, so start-up finds every manager this build has.

@@ -9,6 +9,8 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -131,7 +133,9 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[quality]\nm_QualitySettings = [\n  { name = \"A\" },\n  { name = 5 },\n]\n" + scene,
          "4: quality.m_QualitySettings[1].name: expected a string"},
         {"[time]\nm_TimeScale = true\n" + scene, "2: time.m_TimeScale: expected a number"},
-        {"[input]\naxes = []\n" + scene, "1: input: input settings are not written by this build yet"},
+        {"[input]\naxes = []\n" + scene, "2: input.axes: no such field in InputManager"},
+        {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + scene,
+         "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
         {scene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n",
          "5: scenes[0].objects[0].tag: no such tag"},
         {scene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
@@ -203,9 +207,10 @@ protected:
 
 TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
 {
-    const uint32_t slots = (1u << kPlayerSettingsSlot) | (1u << kTagManagerSlot) | (1u << kTimeManagerSlot) |
-                           (1u << kBuildSettingsSlot) | (1u << kQualitySettingsSlot) |
-                           (1u << kResourceManagerSlot) | (1u << kRuntimeInitializeOnLoadManagerSlot);
+    const uint32_t slots = (1u << kPlayerSettingsSlot) | (1u << kInputManagerSlot) | (1u << kTagManagerSlot) |
+                           (1u << kTimeManagerSlot) | (1u << kBuildSettingsSlot) |
+                           (1u << kQualitySettingsSlot) | (1u << kResourceManagerSlot) |
+                           (1u << kRuntimeInitializeOnLoadManagerSlot);
     ASSERT_STREQ(LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", slots).c_str(), "");
 
     const PlayerSettings& player = GetPlayerSettings();
@@ -230,6 +235,11 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_EQ(quality.GetLevels()[0].particleRaycastBudget, 4) << "unlisted level values: a new level's";
 
     EXPECT_EQ(GetTagManager().TagIDOfName("Pickup"), 20001);
+    const dynamic_array<InputAxis>& axes = GetInputManager().GetAxes();
+    ASSERT_EQ(axes.size(), 2u);
+    EXPECT_STREQ(axes[1].GetName().c_str(), "Fire1");
+    EXPECT_EQ(axes[0].positiveButton, KeyNameToCode("right"));
+    EXPECT_EQ(axes[0].gravity, 3.0f);
     EXPECT_NEAR(GetTimeManager().GetFixedDeltaTime(), 0.0166667f, 1e-7f);
     const RuntimeInitializeOnLoadManager* onLoad = GetRuntimeInitializeOnLoadManagerIfExists();
     ASSERT_NE(onLoad, nullptr);
