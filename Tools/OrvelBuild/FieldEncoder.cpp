@@ -238,13 +238,7 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
         if (!value->is_table())
             FailAt(*value, key,
                    std::string("expected a table for ") + node.TypeName() + ", found " + Describe(*value));
-        if (defaults != nullptr)
-        {
-            EncodeChildren(node, value, defaults, key);
-            defaults->position = before; // moved past the whole node below
-        }
-        else
-            EncodeChildren(node, value, nullptr, key);
+        EncodeChildren(node, value, defaults, key);
     }
     if (HasAlignFlag(node))
         Align();

@@ -228,7 +228,14 @@ private:
     void CheckSections();
     void BuildScripts();
     void BuildScenes();
-    int32_t BuildGameObject(int32_t file, const toml::value& object, const std::string& key, int32_t father);
+    struct BuiltGameObject
+    {
+        int32_t gameObject;
+        int32_t transform;
+    };
+    // A game object, its transform, components and children; father is a transform's instance ID or 0.
+    BuiltGameObject BuildGameObject(int32_t file, const toml::value& object, const std::string& key,
+                                    int32_t father);
     void BuildResources();
     void BuildManagers();
     void BuildDefaultResources();
@@ -256,7 +263,7 @@ Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml
     m_NextInstanceID += 2;
     Object* object = Object::Produce(classID, instanceID, kMemBaseObject, kCreationModeNormal);
     if (object == nullptr)
-        throw ManifestError("orvel-build", 0, key,
+        throw ManifestError(m_ManifestPath, 1, key,
                             std::string("class ") + Object::ClassNameOfID(classID) +
                                 " cannot be made in this build");
     if (object->IsDerivedFrom(GlobalGameManager::kClassID))
@@ -270,7 +277,7 @@ Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml
     const dynamic_array<uint8_t> bytes =
         m_Encoder.Encode(tree, WriteBytes(*object, 0), table, key, references);
     if (!ReadBytes(*object, bytes))
-        throw ManifestError("orvel-build", 0, key, "the values do not make a readable object");
+        FailAt(*table, key, "the values do not make a readable object");
     object->CheckConsistency();
     return object;
 }
@@ -383,8 +390,8 @@ void Builder::BuildScripts()
                               {"m_AfterMethodExecutionOrders", orders[3]}};
 }
 
-int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const std::string& key,
-                                 int32_t father)
+Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::value& object,
+                                                  const std::string& key, int32_t father)
 {
     static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",  "position",
                                                 "rotation", "scale", "components", "children"};
@@ -438,8 +445,10 @@ int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const 
     toml::array children;
     const toml::array& childTables = ArrayOf(object, "children", key + ".");
     for (size_t i = 0; i < childTables.size(); ++i)
-        children.push_back(int64_t(BuildGameObject(
-            file, childTables[i], key + ".children[" + std::to_string(i) + "]", int32_t(transformID))));
+        children.push_back(
+            int64_t(BuildGameObject(file, childTables[i], key + ".children[" + std::to_string(i) + "]",
+                                    int32_t(transformID))
+                        .transform));
 
     toml::value gameObjectTable = toml::table{{"m_Component", components}, {"m_Name", name}, {"m_Tag", tag}};
     if (const toml::value* layer = Find(object, "layer"))
@@ -473,9 +482,9 @@ int32_t Builder::BuildGameObject(int32_t file, const toml::value& object, const 
         GenerateObjectTypeTree(*target, tree, 0);
         const dynamic_array<uint8_t> bytes = m_Encoder.Encode(tree, WriteBytes(*target, 0), table, key, true);
         if (!ReadBytes(*target, bytes))
-            throw ManifestError("orvel-build", 0, key, "the game object does not make a readable object");
+            FailAt(object, key, "the game object does not make a readable object");
     }
-    return int32_t(transformID);
+    return {int32_t(gameObjectID), int32_t(transformID)};
 }
 
 void Builder::BuildScenes()
@@ -514,12 +523,7 @@ void Builder::BuildResources()
         if (prefab == nullptr)
             FailAt(assets[i], key,
                    "an asset needs a prefab (a game object tree); other kinds are not written yet");
-        const int32_t transform = BuildGameObject(shared, *prefab, key + ".prefab", 0);
-        m_Assets[name] = GetInstanceIDMap()->FindObject(transform) != nullptr
-                             ? static_cast<Transform*>(GetInstanceIDMap()->FindObject(transform))
-                                   ->GetGameObject()
-                                   ->GetInstanceID()
-                             : 0;
+        m_Assets[name] = BuildGameObject(shared, *prefab, key + ".prefab", 0).gameObject;
     }
     auto* resources =
         static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1,
