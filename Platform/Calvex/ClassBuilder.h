@@ -145,7 +145,7 @@ template <class R, class... A> struct Signature<R (*)(A...)>
 
 template <class T> constexpr bool kIsReferenceMember = IsRef<T>::value;
 
-template <class T, class M> int32_t OffsetOf(M T::*member)
+template <class T, class M, class C> int32_t OffsetOf(M C::*member)
 {
     alignas(T) static unsigned char probe[sizeof(T)];
     T* object = reinterpret_cast<T*>(probe);
@@ -167,8 +167,9 @@ public:
     ClassInfo& Class() { return m_Class; }
 
     // An instance field; its kind follows the C++ type, its offset the member.
-    template <class M> ClassBuilder& Field(std::string_view name, M T::*member, uint16_t flags)
+    template <class M, class C> ClassBuilder& Field(std::string_view name, M C::*member, uint16_t flags)
     {
+        static_assert(std::is_base_of_v<C, T>, "a member of the class or of its bases");
         const int32_t offset = FieldOffset(member);
         FieldInfo& field = AddField(m_Class, name, TypeOf<M>(), offset, flags);
         if constexpr (detail::kIsReferenceMember<M>)
@@ -270,12 +271,12 @@ public:
     }
 
 private:
-    template <class M> int32_t FieldOffset(M T::*member)
+    template <class M, class C> int32_t FieldOffset(M C::*member)
     {
         if constexpr (std::is_base_of_v<MObject, T>)
-            return detail::OffsetOf(member);
+            return detail::OffsetOf<T>(member);
         else
-            return static_cast<int32_t>(kObjectHeaderSize) + detail::OffsetOf(member);
+            return static_cast<int32_t>(kObjectHeaderSize) + detail::OffsetOf<T>(member);
     }
 
     ClassInfo& m_Class;
