@@ -44,19 +44,22 @@ template <class T> T* ThisOf(MObject* self)
 {
     if constexpr (kIsManagedClass<T>)
         return static_cast<T*>(self);
-    else
+    else if constexpr (std::is_polymorphic_v<T>)
         return static_cast<T*>(InterfaceOf(self, ClassOf<T>()));
+    else
+        return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(self) + kObjectHeaderSize); // a box's value
 }
 
 template <class P> decltype(auto) ArgumentOf(void* slot)
 {
     using U = std::remove_cvref_t<P>;
-    if constexpr (IsRef<U>::value)
+    // By-reference parameters get the caller's slot (a reference slot is a Ref).
+    if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
+        return *static_cast<U*>(slot);
+    else if constexpr (IsRef<U>::value)
         return U::FromObject(static_cast<MObject*>(slot));
     else if constexpr (std::is_pointer_v<U> && kIsManagedClass<std::remove_pointer_t<U>>)
         return static_cast<U>(static_cast<MObject*>(slot));
-    else if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
-        return *static_cast<U*>(slot);
     else if constexpr (std::is_same_v<U, Enumerator>)
         return Enumerator(Ref<EnumeratorObject>::FromObject(static_cast<MObject*>(slot)));
     else

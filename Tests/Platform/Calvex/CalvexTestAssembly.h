@@ -9,6 +9,7 @@
 namespace calvextest
 {
 using namespace calvex;
+using calvex::String; // not the engine's byte string
 
 enum class Mood : uint8_t
 {
