@@ -256,8 +256,9 @@ template <class F> void MarkFrom(MObject* root, uint32_t mark, std::vector<MObje
 
 void Heap::Collect()
 {
+    // Queued objects are roots (raw pointers to them stay valid until the
+    // safe point), so the queue is left as it is.
     WorldStop stop;
-    Drain();
     std::vector<MObject*> garbage;
     {
         std::lock_guard<std::mutex> lock(s_ListLock);
@@ -274,10 +275,10 @@ void Heap::Collect()
             if (l->mark != mark)
                 garbage.push_back(ObjectOf(l));
     }
-    // Hold every garbage object while finalizers run and references are cleared,
-    // then let the queue free them.
+    // Hold every garbage object while finalizers run and references are
+    // cleared, so none reaches 0 half-way; then free those nothing revived.
     for (MObject* object : garbage)
-        object->AddRef();
+        HeaderCount(object).fetch_add(1, std::memory_order_relaxed);
     for (MObject* object : garbage)
     {
         const ClassInfo* klass = object->GetClass();
@@ -288,8 +289,12 @@ void Heap::Collect()
     for (MObject* object : garbage)
         ForEachSlot(object, [](MObject** slot) { SetScriptingRefAt(slot, nullptr); });
     for (MObject* object : garbage)
-        object->Release();
-    Drain();
+    {
+        if (HeaderCount(object).fetch_sub(1, std::memory_order_acq_rel) != 1)
+            continue;
+        if ((HeaderFlags(object).load() & kQueuedFlag) == 0)
+            FreeObject(object);
+    }
     s_CountAtLastCollection = LiveObjectCount();
 }
 
