@@ -56,11 +56,14 @@ TEST_F(CalvexCoroutines, FramesStartSuspendedAndKeepTheirObjectAlive)
     int32_t two = 2;
     void* args[] = {&two};
     Ref<MObject> exception;
-    MObject* enumerator = Invoke(FindOwnMethod(ClassOf<Component>(), "Steps", 1), component.Get(), args, &exception);
+    MObject* enumerator =
+        Invoke(FindOwnMethod(ClassOf<Component>(), "Steps", 1), component.Get(), args, &exception);
     ASSERT_NE(enumerator, nullptr);
     EXPECT_TRUE(IsInstanceOf(enumerator, ClassOf<IEnumerator>()));
-    const MethodInfo* moveNext = ResolveVirtual(enumerator, FindOwnMethod(ClassOf<IEnumerator>(), "MoveNext", 0));
-    const MethodInfo* current = ResolveVirtual(enumerator, FindOwnMethod(ClassOf<IEnumerator>(), "get_Current", 0));
+    const MethodInfo* moveNext =
+        ResolveVirtual(enumerator, FindOwnMethod(ClassOf<IEnumerator>(), "MoveNext", 0));
+    const MethodInfo* current =
+        ResolveVirtual(enumerator, FindOwnMethod(ClassOf<IEnumerator>(), "get_Current", 0));
     EXPECT_TRUE(*static_cast<bool*>(Unbox(Invoke(moveNext, enumerator, nullptr, &exception))));
     MObject* first = Invoke(current, enumerator, nullptr, &exception);
     EXPECT_EQ(*static_cast<int32_t*>(Unbox(first)), 0);
