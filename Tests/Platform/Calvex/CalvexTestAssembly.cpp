@@ -157,8 +157,24 @@ void Broken::Reflect(ClassBuilder<Broken>& r)
     r.StaticCtor(&Broken::StaticInit);
 }
 
+void NotCoreList::Reflect(ClassBuilder<NotCoreList>& r)
+{
+    r.Field("a", &NotCoreList::a, FA::Private);
+    r.Field("b", &NotCoreList::b, FA::Private);
+}
+
+void OtherComponent::Reflect(ClassBuilder<OtherComponent>&)
+{
+}
+
+void RegisterCalvexTestsTwo(AssemblyBuilder& a)
+{
+    a.Class<OtherComponent>("CalvexTests", "Component");
+}
+
 void RegisterCalvexTests(AssemblyBuilder& a)
 {
+    a.Class<NotCoreList>("System.Collections.Generic", "List`1");
     a.Enum<Mood>("CalvexTests", "Mood");
     a.Struct<Point>("CalvexTests", "Point",
                     [](ClassBuilder<Point>& r)
@@ -182,5 +198,6 @@ void EnsureTestRuntime()
     if (!RuntimeIsRunning())
         StartRuntime(RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", nullptr, nullptr});
     LoadAssembly(AssemblyEntry{"CalvexTests.dll", &RegisterCalvexTests});
+    LoadAssembly(AssemblyEntry{"CalvexTestsTwo.dll", &RegisterCalvexTestsTwo});
 }
 } // namespace calvextest

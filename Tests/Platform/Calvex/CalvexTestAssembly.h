@@ -132,6 +132,22 @@ public:
     static void StaticInit();
 };
 
+// A "List`1" that is not the core library's.
+class NotCoreList : public MObject
+{
+    CALVEX_CLASS(NotCoreList, MObject);
+
+public:
+    int32_t a;
+    int32_t b;
+};
+
+// The second assembly's class of the same name as the first's Component.
+class OtherComponent : public MObject
+{
+    CALVEX_CLASS(OtherComponent, MObject);
+};
+
 void RegisterCalvexTests(AssemblyBuilder& a);
 // Starts the runtime once for the test program and loads "CalvexTests.dll".
 void EnsureTestRuntime();
