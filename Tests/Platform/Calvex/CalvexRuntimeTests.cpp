@@ -119,6 +119,11 @@ TEST_F(CalvexRuntime, StringsConvertWithSurrogatesAndReplaceBadInput)
     EXPECT_EQ(NewString(u"\U0001F600x")->ToUtf8(), "\xF0\x9F\x98\x80x");
     EXPECT_EQ(NewString(std::u16string_view(u"a\xD800z", 3))->ToUtf8(), "") << "unpaired high surrogate";
     EXPECT_EQ(NewString(std::u16string_view(u"\xDC00", 1))->ToUtf8(), "") << "lone low surrogate";
+    char* copy = StringToUtf8Malloc(NewString(u"\u00e9").Get());
+    EXPECT_STREQ(copy, "\xC3\xA9");
+    FreeMemory(copy);
+    EXPECT_EQ(StringToUtf8Malloc(nullptr), nullptr);
+    EXPECT_TRUE(NewStringFromUtf8OrNull(nullptr).IsNull());
     EXPECT_TRUE(NewString(u"same") == NewString(u"same"));
     EXPECT_FALSE(NewString(u"same") == NewString(u"other"));
 }
