@@ -312,7 +312,10 @@ const MethodInfo* GetVirtualMethod(const MObject* object, const MethodInfo* meth
 
 void MemoryBarrier() noexcept
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // A sequentially consistent read-modify-write is a full fence that the
+    // thread sanitizer also understands.
+    static std::atomic<int32_t> s_Fence{0};
+    s_Fence.fetch_add(0, std::memory_order_seq_cst);
 }
 
 bool CompareObjects(MObject* a, MObject* b) noexcept
