@@ -27,7 +27,8 @@ struct HookCase
 TEST_F(ScriptingStackTraces, TheLogHookLeavesEntriesAloneWhenItMayNotOrCannotAsk)
 {
     // Without the engine API's StackTraceUtility there is nothing to ask either.
-    const HookCase cases[] = {{kLogModeError, false}, {kLogModeError | kLogModeNoScriptingStackTrace, false},
+    const HookCase cases[] = {{kLogModeError, false},
+                              {kLogModeError | kLogModeNoScriptingStackTrace, false},
                               {kLogModeError, true}};
     for (const HookCase& c : cases)
     {
