@@ -107,6 +107,26 @@ TEST_F(CalvexThreaded, ReferencesAreCountedAcrossThreads)
         << "every copy released, the workers' nodes freed at their scope's end";
 }
 
+TEST_F(CalvexThreaded, ReleasesOutsideAScopeAreFreedByTheMainThread)
+{
+    ScriptingFrameSafePoint();
+    const size_t before = Heap::LiveObjectCount();
+    Ref<Node> handedOver = New<Node>();
+    ScriptingFrameSafePoint();
+    std::thread callback(
+        [&]
+        {
+            ThreadRecord* record = AttachCurrentThread();
+            handedOver = nullptr; // attached, but not inside a scope
+            Heap::Drain();        // does nothing here: freeing could race a collection
+            DetachThread(record);
+        });
+    callback.join();
+    EXPECT_EQ(Heap::LiveObjectCount(), before + 1) << "left for the main thread";
+    ScriptingFrameSafePoint();
+    EXPECT_EQ(Heap::LiveObjectCount(), before);
+}
+
 void* AttachFromRawThread(void* result)
 {
     const ThreadId id = AttachCurrentThreadToScripting(GetScriptingDomain());
