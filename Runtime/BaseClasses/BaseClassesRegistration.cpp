@@ -41,7 +41,6 @@ constexpr CoreClass kCoreClasses[] = {
      &CleanupBehaviourClass},
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
     {11, "AudioManager", 6, false},
-    {13, "InputManager", 6, false},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {19, "Physics2DSettings", 6, false},
     {20, "Camera", 8, false},
