@@ -9,7 +9,9 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -60,7 +62,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {43, "Mesh", 130, false},
     {47, "QualitySettings", 6, false},
     {48, "Shader", 49, false},
-    {49, "TextAsset", 130, false},
+    {49, "TextAsset", 130, false, &RegisterClass_TextAsset},
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},
     {54, "Rigidbody", 2, false},
@@ -86,7 +88,7 @@ constexpr IncludedClass kIncludedClasses[] = {
     {111, "Animation", 8, false},
     {114, "MonoBehaviour", 8, false, &RegisterClass_MonoBehaviour},
     {115, "MonoScript", 49, false, &RegisterClass_MonoScript},
-    {116, "MonoManager", 6, false},
+    {116, "MonoManager", 6, false, &RegisterClass_MonoManager},
     {117, "Texture3D", 27, false},
     {124, "FlareLayer", 8, false},
     {128, "Font", 130, false},

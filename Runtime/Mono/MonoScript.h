@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Misc/TextAsset.h"
 
 #include <cstdint>
 
@@ -16,11 +16,12 @@ struct ScriptPropertiesHash
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// The script asset (class 115): names one script class and carries its
-// execution order, a smaller value finishing earlier after a load. Native
-// stand-in until the scripting subsystem binds scripts to managed classes:
-// it has the serialized form of a script (version 4) but no managed class.
-class MonoScript : public NamedObject
+// The script asset (class 115): names one script class by assembly,
+// namespace and class name, with its execution order (a smaller value
+// finishes earlier after a load). Its stored form (version 4) leaves the
+// text-asset fields out. Once loaded or created it binds the managed class of
+// that name through the class's shared method cache.
+class MonoScript : public TextAsset
 {
 public:
     static constexpr int32_t kClassID = 115;
@@ -31,12 +32,16 @@ public:
     int32_t GetClassID() const override { return kClassID; }
     // A script holds no references.
     bool SkipReferenceScan() const override { return true; }
+    const String& GetScriptClassName() const override { return m_ClassName; }
 
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
     void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
-    const char* GetScriptClassName() const { return m_ClassName.c_str(); }
     // The class name, prefixed by the namespace and "." when there is one.
     String GetScriptFullClassName() const;
+    const String& GetNamespace() const { return m_Namespace; }
+    const String& GetAssemblyName() const { return m_AssemblyName; }
+    const Hash128& GetPropertiesHash() const { return m_PropertiesHash.hash; }
+    bool IsEditorScript() const { return m_IsEditorScript; }
     void SetClassName(const char* name) { m_ClassName = name; }
     void SetNamespace(const char* name) { m_Namespace = name; }
     void SetAssemblyName(const char* name) { m_AssemblyName = name; }
@@ -45,6 +50,9 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
+    // Stored before version 2: one identifier in place of assembly and namespace.
+    void MapLegacyAssemblyIdentifier();
+
     int32_t m_ExecutionOrder = 0;
     ScriptPropertiesHash m_PropertiesHash;
     String m_ClassName;
@@ -53,6 +61,5 @@ private:
     bool m_IsEditorScript = false;
 };
 
-// The one registration point of the script asset class; the scripting
-// subsystem takes it over with the managed binding.
+// Registers class 115 under TextAsset (registered first when it is not yet).
 void RegisterClass_MonoScript();

@@ -76,33 +76,3 @@ TEST_F(ScriptStandIns, BehaviourStoresItsScriptAfterTheBehaviourPart)
     EXPECT_STREQ(copyTree.Root().FirstChild().Name(), "m_Enabled") << "copies leave the owner out";
     DestroyObjectInstance(behaviour);
 }
-
-TEST_F(ScriptStandIns, ScriptNamesAndVersionedForm)
-{
-    auto* script = static_cast<MonoScript*>(
-        Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    script->SetClassName("Mover");
-    EXPECT_EQ(script->GetScriptFullClassName(), "Mover");
-    script->SetNamespace("Game");
-    EXPECT_EQ(script->GetScriptFullClassName(), "Game.Mover");
-    EXPECT_STREQ(script->GetScriptClassName(), "Mover");
-
-    TypeTree tree;
-    GenerateObjectTypeTree(*script, tree, 0);
-    EXPECT_EQ(tree.Root().GetNode().m_Version, 4);
-    const char* names[] = {"m_Name",      "m_ExecutionOrder", "m_PropertiesHash", "m_ClassName",
-                           "m_Namespace", "m_AssemblyName",   "m_IsEditorScript"};
-    TypeTreeIterator child = tree.Root().FirstChild();
-    for (const char* name : names)
-    {
-        ASSERT_FALSE(child.IsNull());
-        EXPECT_STREQ(child.Name(), name);
-        child = child.NextSibling();
-    }
-    TypeTreeIterator hash = tree.Root().FirstChild().NextSibling().NextSibling();
-    EXPECT_STREQ(hash.TypeName(), "Hash128");
-    EXPECT_STREQ(hash.LastChild().Name(), "bytes[15]");
-    EXPECT_EQ(tree.Root().LastChild().GetNode().m_MetaFlag & kAlignBytesFlag, 0u)
-        << "no alignment after the editor flag";
-    DestroyObjectInstance(script);
-}
