@@ -1,6 +1,10 @@
 #include "Runtime/Mono/ComponentSearch.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/Transform.h"
 
 namespace
@@ -97,5 +101,99 @@ bool CollectComponents(GameObject& gameObject, const ComponentSearchKey& key, bo
 
 bool ComponentSearchKey::Matches(const Orvel::ComponentEntry& entry) const
 {
-    return kind == kByClassID && IsDerivedFromClassID(entry.classID, classID);
+    if (kind == kByClassID)
+        return IsDerivedFromClassID(entry.classID, classID);
+    const bool script = entry.classID == MonoBehaviour::kClassID;
+    if (kind == kByScriptClass)
+        return script && ScriptingClassHasParent(
+                             static_cast<const MonoBehaviour*>(entry.component)->GetClass(), scriptingClass);
+    ScriptingClassPtr managed = script ? static_cast<const MonoBehaviour*>(entry.component)->GetClass()
+                                       : GetScriptingClassForClassID(entry.classID);
+    return managed != nullptr && ScriptingClassIsSubclassOf(managed, scriptingClass);
+}
+
+ComponentSearchKey MakeComponentSearchKey(ScriptingObjectPtr systemType)
+{
+    ComponentSearchKey key;
+    key.scriptingClass = GetScriptingClassFromSystemType(systemType);
+    ScriptingManager* manager = GetScriptingManagerIfExists();
+    const int32_t classID =
+        manager != nullptr ? manager->GetClassIDForScriptingClass(key.scriptingClass) : -1;
+    if (classID != -1)
+    {
+        key.kind = ComponentSearchKey::kByClassID;
+        key.classID = classID;
+    }
+    else if (key.scriptingClass != nullptr && IsScriptingClassInterfaceOrGenericParameter(key.scriptingClass))
+        key.kind = ComponentSearchKey::kByInterface;
+    else
+        key.kind = ComponentSearchKey::kByScriptClass;
+    return key;
+}
+
+namespace
+{
+// The list's backing array, size and version are its first three fields.
+struct ListFields
+{
+    calvex::MObject* items;
+    int32_t size;
+    int32_t version;
+};
+
+ListFields* ListFieldsOf(ScriptingObjectPtr list)
+{
+    return reinterpret_cast<ListFields*>(reinterpret_cast<uint8_t*>(list) + calvex::kObjectHeaderSize);
+}
+
+void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found, ScriptingClassPtr elementClass)
+{
+    ListFields* fields = ListFieldsOf(list);
+    const uint32_t count = static_cast<uint32_t>(found.size());
+    if (fields->items == nullptr || GetScriptingArrayLength(fields->items) < count)
+        calvex::SetScriptingRefAt(&fields->items,
+                                  NewScriptingArray(elementClass, static_cast<int32_t>(count)));
+    const uint32_t length = GetScriptingArrayLength(fields->items);
+    for (uint32_t i = 0; i < length; ++i)
+        SetScriptingArrayElementRef(fields->items, i,
+                                    i < count ? GetOrCreateScriptingObject(found[i]) : nullptr);
+    fields->size = static_cast<int32_t>(count);
+    ++fields->version;
+}
+} // namespace
+
+ScriptingObjectPtr FindComponentsForScript(const ComponentSearchRequest& request)
+{
+    if (request.type == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    const ComponentSearchKey key = MakeComponentSearchKey(request.type);
+    if (request.firstOnly)
+        return GetOrCreateScriptingObject(FindFirstComponent(*request.gameObject, key, request.recursive,
+                                                             request.includeInactive, request.direction));
+    dynamic_array<Component*> found(kMemTempAlloc);
+    CollectComponents(*request.gameObject, key, request.recursive, request.includeInactive, request.direction,
+                      found);
+    ScriptingClassPtr elementClass =
+        request.typeAsElementClass ? key.scriptingClass : GetEngineScriptingClasses().component;
+    if (request.resultList != nullptr)
+    {
+        FillList(request.resultList, found, elementClass);
+        return nullptr;
+    }
+    return CreateScriptingObjectArray(reinterpret_cast<Object* const*>(found.data()),
+                                      static_cast<int32_t>(found.size()), elementClass);
+}
+
+ScriptingObjectPtr GetComponentForScriptType(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ScriptingManager* manager = GetScriptingManagerIfExists();
+    ScriptingClassPtr klass = GetScriptingClassFromSystemType(systemType);
+    const int32_t classID =
+        manager != nullptr && klass != nullptr ? manager->GetClassIDForScriptingClass(klass) : -1;
+    if (classID != -1)
+        return GetOrCreateScriptingObject(gameObject.FindComponentOfClass(classID));
+    ComponentSearchRequest request;
+    request.gameObject = &gameObject;
+    request.type = systemType;
+    return FindComponentsForScript(request);
 }

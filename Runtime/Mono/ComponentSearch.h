@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Mono/ScriptingBridge.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ struct ComponentSearchKey
     };
     Kind kind = kByClassID;
     int32_t classID = -1;
-    const void* scriptingClass = nullptr;
+    ScriptingClassPtr scriptingClass = nullptr;
 
     bool Matches(const Orvel::ComponentEntry& entry) const;
 };
@@ -48,3 +49,26 @@ Orvel::Component* FindFirstComponent(Orvel::GameObject& gameObject, const Compon
 bool CollectComponents(Orvel::GameObject& gameObject, const ComponentSearchKey& key, bool recursive,
                        bool includeInactive, ComponentSearchDirection direction,
                        dynamic_array<Orvel::Component*>& output);
+
+// The key of a System.Type: an engine class when the scripting manager maps
+// its class to one, an interface (or generic parameter), else a script class.
+ComponentSearchKey MakeComponentSearchKey(ScriptingObjectPtr systemType);
+
+// A search as a script asks for it. Without a result list the answer is the
+// first match (first only) or a new array of the matches; with one, the
+// matches are written into the list and the answer is null. A null type
+// raises ArgumentException "Type cannot be null.".
+struct ComponentSearchRequest
+{
+    Orvel::GameObject* gameObject = nullptr;
+    ScriptingObjectPtr type = nullptr;
+    ScriptingObjectPtr resultList = nullptr;
+    bool recursive = false;
+    bool firstOnly = true;
+    bool includeInactive = true;
+    ComponentSearchDirection direction = kSearchDown;
+    bool typeAsElementClass = true;
+};
+ScriptingObjectPtr FindComponentsForScript(const ComponentSearchRequest& request);
+// GetComponent(type) on one game object: the first engine component of a mapped class, else the search.
+ScriptingObjectPtr GetComponentForScriptType(Orvel::GameObject& gameObject, ScriptingObjectPtr systemType);

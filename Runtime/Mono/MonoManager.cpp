@@ -2,14 +2,74 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 
+#include <string_view>
 #include <type_traits>
 
-MonoManager::MonoManager(int32_t label, CreationMode mode) : GlobalGameManager(label, mode)
+namespace
+{
+// A name without an extension is tried again as a ".dll", then as an ".exe".
+ScriptingImagePtr FindAssemblyImage(std::string_view name)
+{
+    if (ScriptingImagePtr image = calvex::FindImage(name))
+        return image;
+    if (name.ends_with(".dll") || name.ends_with(".exe"))
+        return nullptr;
+    for (const char* extension : {".dll", ".exe"})
+        if (ScriptingImagePtr image = calvex::FindImage(std::string(name) + extension))
+            return image;
+    return nullptr;
+}
+} // namespace
+
+MonoManager::MonoManager(int32_t label, CreationMode mode) : ScriptingManager(label, mode)
 {
 }
 
 MonoManager::~MonoManager() = default;
+
+void MonoManager::AfterLoad(int32_t)
+{
+    LoadAssemblies();
+    FillCommonClasses();
+    RebuildClassTables();
+}
+
+void MonoManager::LoadAssemblies()
+{
+    m_AssemblyImages.assign(m_AssemblyNames.size(), nullptr);
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        if (m_AssemblyNames[i].empty())
+            continue;
+        calvex::GetDomain();
+        m_AssemblyImages[i] = FindAssemblyImage(m_AssemblyNames[i].view());
+    }
+    ScriptingInvocation catcher("OrvelEngine.dll", "OrvelEngine", "UnhandledExceptionHandler",
+                                "RegisterUECatcher");
+    if (!catcher.method.IsNull())
+        catcher.InvokeLogged();
+}
+
+ScriptingClassPtr MonoManager::FindClass(const char*, const char* nameSpace, const char* name) const
+{
+    if (ScriptingClassPtr klass = calvex::FindClassInImage(calvex::CorlibImage(), nameSpace, name))
+        return klass;
+    for (ScriptingImagePtr image : m_AssemblyImages)
+        if (ScriptingClassPtr klass =
+                image != nullptr ? calvex::FindClassInImage(image, nameSpace, name) : nullptr)
+            return klass;
+    return nullptr;
+}
+
+int32_t MonoManager::GetAssemblyIndex(ScriptingImagePtr image) const
+{
+    for (size_t i = 0; i < m_AssemblyImages.size(); ++i)
+        if (m_AssemblyImages[i] == image && image != nullptr)
+            return static_cast<int32_t>(i);
+    return -1;
+}
 
 // A set has no array form of its own: every pass but the two that name
 // the stored type moves it through a vector of the same stream layout.
@@ -59,7 +119,7 @@ template <typename TransferFunction> void MonoManager::TransferScripts(TransferF
 template <typename TransferFunction> void MonoManager::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    GlobalGameManager::Transfer(transfer);
+    ScriptingManager::Transfer(transfer);
     TransferScripts(transfer);
     transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }

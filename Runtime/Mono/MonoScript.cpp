@@ -1,5 +1,8 @@
 #include "Runtime/Mono/MonoScript.h"
 
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingManager.h"
+
 #include <type_traits>
 
 namespace
@@ -9,6 +12,8 @@ constexpr const char* kHashByteNames[16] = {
     "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
 constexpr uint32_t kScriptFieldFlags = 0x10;
 constexpr uint32_t kHiddenFieldFlags = 0x1;
+constexpr int32_t kFinishedOnLoadingThread = 2;
+constexpr int32_t kAfterLoadFromCode = 4;
 } // namespace
 
 template <typename TransferFunction> void ScriptPropertiesHash::Transfer(TransferFunction& transfer)
@@ -19,6 +24,84 @@ template <typename TransferFunction> void ScriptPropertiesHash::Transfer(Transfe
 
 MonoScript::MonoScript(int32_t label, CreationMode mode) : TextAsset(label, mode)
 {
+}
+
+void MonoScript::ReleaseCache()
+{
+    if (m_ScriptCache == nullptr)
+        return;
+    ReleaseMonoScriptCache(m_ScriptCache);
+    m_ScriptCache = nullptr;
+}
+
+void MonoScript::PrepareForDestroy()
+{
+    ReleaseCache();
+    TextAsset::PrepareForDestroy();
+}
+
+void MonoScript::AfterLoad(int32_t mode)
+{
+    TextAsset::AfterLoad(mode);
+    if ((mode & kFinishedOnLoadingThread) == 0)
+        Rebuild();
+}
+
+void MonoScript::AfterLoadThreaded()
+{
+    Rebuild();
+}
+
+ScriptingClassPtr MonoScript::GetClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+int32_t MonoScript::GetScriptKind() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptKind : -1;
+}
+
+void MonoScript::SetClass(ScriptingClassPtr klass)
+{
+    ReleaseCache();
+    m_ScriptCache = AcquireMonoScriptCache(klass, this);
+}
+
+void MonoScript::Rebuild()
+{
+    SetClass(FindScriptingClass(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str()));
+}
+
+void MonoScript::Init(std::string_view text, const char* className, const char* nameSpace,
+                      const char* assemblyName, bool isEditorScript)
+{
+    SetText(text);
+    m_ClassName = className;
+    m_Namespace = nameSpace;
+    m_AssemblyName = assemblyName;
+    m_IsEditorScript = isEditorScript;
+    m_PropertiesHash = ScriptPropertiesHash{};
+    if (ScriptingManager* manager = GetScriptingManagerIfExists())
+        manager->RegisterRuntimeScript(this);
+}
+
+void MonoScript::InitFromClass(ScriptingClassPtr klass)
+{
+    String assembly(GetScriptingClassAssemblyName(klass));
+    if (!assembly.view().ends_with(".dll"))
+        assembly += ".dll";
+    Init("", GetScriptingClassName(klass), GetScriptingClassNamespace(klass), assembly.c_str(), false);
+}
+
+MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass)
+{
+    auto* script = static_cast<MonoScript*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+    script->Reset();
+    script->InitFromClass(klass);
+    script->AfterLoad(kAfterLoadFromCode);
+    return script;
 }
 
 String MonoScript::GetScriptFullClassName() const

@@ -3,8 +3,12 @@
 #include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/ScriptingBridge.h"
 
 #include <cstdint>
+#include <string_view>
+
+struct MonoScriptCache;
 
 // The hash of a script's serialized properties, stored as sixteen single
 // bytes "bytes[0]" to "bytes[15]" of type "Hash128".
@@ -30,6 +34,10 @@ public:
     ~MonoScript() override = default;
 
     int32_t GetClassID() const override { return kClassID; }
+    void PrepareForDestroy() override;
+    // Binds the class unless the loading thread already did (mode bit 2).
+    void AfterLoad(int32_t mode) override;
+    void AfterLoadThreaded() override;
     // A script holds no references.
     bool SkipReferenceScan() const override { return true; }
     const String& GetScriptClassName() const override { return m_ClassName; }
@@ -46,10 +54,25 @@ public:
     void SetNamespace(const char* name) { m_Namespace = name; }
     void SetAssemblyName(const char* name) { m_AssemblyName = name; }
 
+    // The bound class and its kind; null and -1 without a cache, kind -7 for a class not found.
+    ScriptingClassPtr GetClass() const;
+    int32_t GetScriptKind() const;
+    const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // Exchanges the cache for the class's shared one.
+    void SetClass(ScriptingClassPtr klass);
+    // Looks the class up by its names in the loaded assemblies.
+    void Rebuild();
+    // Names the class and registers the script with the scripting manager.
+    void Init(std::string_view text, const char* className, const char* nameSpace, const char* assemblyName,
+              bool isEditorScript);
+    void InitFromClass(ScriptingClassPtr klass);
+
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
+    void ReleaseCache();
+
     // Stored before version 2: one identifier in place of assembly and namespace.
     void MapLegacyAssemblyIdentifier();
 
@@ -59,7 +82,11 @@ private:
     String m_Namespace;
     String m_AssemblyName;
     bool m_IsEditorScript = false;
+    MonoScriptCache* m_ScriptCache = nullptr;
 };
+
+// A registered script asset for a class that has none yet (made from code).
+MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass);
 
 // Registers class 115 under TextAsset (registered first when it is not yet).
 void RegisterClass_MonoScript();

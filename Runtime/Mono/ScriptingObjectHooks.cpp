@@ -27,13 +27,13 @@ void FreeScriptingGCHandle(uint32_t handle)
 void SetScriptingObjectInstanceID(ScriptingObjectPtr object, int32_t instanceID)
 {
     ++s_Counts.instanceIDsSet;
-    object->instanceID = instanceID;
+    AsStandIn(object)->instanceID = instanceID;
 }
 
 void SetScriptingObjectCachedPtr(ScriptingObjectPtr object, Object* cachedPtr)
 {
     ++s_Counts.cachedPtrsSet;
-    object->cachedPtr = cachedPtr;
+    AsStandIn(object)->cachedPtr = cachedPtr;
 }
 
 const ScriptingHookCounts& GetScriptingHookCounts()

@@ -8,8 +8,11 @@ class Object;
 // garbage-collector handles for wrappers, and the two fields of a managed
 // engine object that mirror its native object. The script binding implements
 // these; until it exists, ScriptingObjectHooks.cpp stands in and counts calls.
-struct ScriptingObject;
-using ScriptingObjectPtr = ScriptingObject*;
+namespace calvex
+{
+class MObject;
+}
+using ScriptingObjectPtr = calvex::MObject*;
 
 // A strong handle that keeps the managed object alive; never 0 for a live object.
 uint32_t NewScriptingGCHandle(ScriptingObjectPtr object);

@@ -239,11 +239,11 @@ TEST_F(ObjectRegistryTest, DuplicateListenersAreSeparateNodes)
 TEST_F(ObjectRegistryTest, DestructionUnbindsTheManagedWrapper)
 {
     Object* thing = NewThing();
-    ScriptingObject wrapper{0, nullptr};
-    thing->BindScriptingObject(&wrapper);
-    wrapper = ScriptingObject{thing->GetInstanceID(), thing};
+    ScriptingObject wrapper{{}, 0, nullptr};
+    thing->BindScriptingObject(AsWrapper(&wrapper));
+    wrapper = ScriptingObject{{}, thing->GetInstanceID(), thing};
     EXPECT_NE(thing->GetScriptingGCHandle(), 0u);
-    EXPECT_EQ(thing->GetCachedScriptingObject(), &wrapper);
+    EXPECT_EQ(thing->GetCachedScriptingObject(), AsWrapper(&wrapper));
 
     DestroyObjectInstance(thing);
     EXPECT_EQ(wrapper.instanceID, 0);
@@ -255,14 +255,14 @@ TEST_F(ObjectRegistryTest, DestructionUnbindsTheManagedWrapper)
 TEST_F(ObjectRegistryTest, BindingReleasesAPreviousWrapper)
 {
     Object* thing = NewThing();
-    ScriptingObject first{0, nullptr};
-    ScriptingObject second{0, nullptr};
+    ScriptingObject first{{}, 0, nullptr};
+    ScriptingObject second{{}, 0, nullptr};
     thing->BindScriptingObject(nullptr);
     EXPECT_EQ(GetScriptingHookCounts().cachedPtrsSet, 0) << "unbinding nothing does nothing";
 
-    thing->BindScriptingObject(&first);
+    thing->BindScriptingObject(AsWrapper(&first));
     first.cachedPtr = thing;
-    thing->BindScriptingObject(&second);
+    thing->BindScriptingObject(AsWrapper(&second));
     EXPECT_EQ(first.cachedPtr, nullptr);
     EXPECT_EQ(GetScriptingHookCounts().handlesFreed, 1);
     thing->BindScriptingObject(nullptr);

@@ -10,7 +10,7 @@
 
 namespace
 {
-class ScriptStandIns : public FreshObjectRegistry
+class MonoBehaviourStoredForm : public FreshObjectRegistry
 {
 protected:
     void SetUp() override
@@ -22,7 +22,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ScriptStandIns, RegisteredUnderTheirEngineBases)
+TEST_F(MonoBehaviourStoredForm, RegisteredUnderTheirEngineBases)
 {
     EXPECT_TRUE(IsDerivedFromClassID(MonoBehaviour::kClassID, 8)) << "Behaviour";
     EXPECT_TRUE(IsDerivedFromClassID(MonoBehaviour::kClassID, 2)) << "Component";
@@ -39,12 +39,11 @@ TEST_F(ScriptStandIns, RegisteredUnderTheirEngineBases)
     DestroyObjectInstance(script);
 }
 
-TEST_F(ScriptStandIns, BehaviourStoresItsScriptAfterTheBehaviourPart)
+TEST_F(MonoBehaviourStoredForm, BehaviourStoresItsScriptAfterTheBehaviourPart)
 {
     auto* behaviour = static_cast<MonoBehaviour*>(
         Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    behaviour->SetGameObjectPtr(PPtr<Orvel::GameObject>(-40));
-    behaviour->SetScript(PPtr<MonoScript>(-42));
+    behaviour->SetScriptReference(PPtr<MonoScript>(-42));
     behaviour->SetName("Mover");
 
     TypeTree tree;
