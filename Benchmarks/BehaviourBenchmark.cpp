@@ -3,11 +3,11 @@
 // array: the difference is what the manager's safe iteration costs.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,6 @@
 // repeating calls run per frame) and object cloning (1,000 single objects, and
 // a hierarchy of 1,000 game objects with their transforms).
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -12,6 +11,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 

@@ -2,3 +2,10 @@
 
 // Monotonic seconds since the first call; never goes backwards. Safe from any thread.
 double GetElapsedSeconds();
+
+// A replacement for the machine clock, for tests and deterministic runs that
+// feed the engine a virtual time: while one is set, GetElapsedSeconds answers it.
+// Null restores the machine clock. Set it while no other thread reads the clock
+// through it in a way that must not change mid-way.
+using ElapsedTimeSource = double (*)();
+void SetElapsedTimeSource(ElapsedTimeSource source);

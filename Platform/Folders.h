@@ -8,5 +8,8 @@
 const char* GetDocumentsFolder();
 // The folder the application was installed in (its data lives below it).
 const char* GetMainBundlePath();
+// Where the application keeps its own support data that the user does not
+// handle as documents (the download cache's index, for one).
+const char* GetLibraryFolder();
 // Where the application keeps data it can download or rebuild again.
 const char* GetSystemCachesFolder();

@@ -23,3 +23,7 @@ target_compile_definitions(orvel_lzma_sdk PUBLIC _7ZIP_ST)
 target_compile_options(orvel_lzma_sdk PRIVATE -w)
 set_target_properties(orvel_lzma_sdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(orvel_deps INTERFACE orvel_lzma_sdk)
+
+# fontconfig: where the system's font files lie, by family name.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::FONTCONFIG)

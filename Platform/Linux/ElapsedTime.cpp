@@ -1,9 +1,12 @@
 #include "Platform/ElapsedTime.h"
 
+#include <atomic>
 #include <ctime>
 
 namespace
 {
+std::atomic<ElapsedTimeSource> s_Source{nullptr};
+
 double MonotonicSeconds()
 {
     timespec now;
@@ -14,6 +17,13 @@ double MonotonicSeconds()
 
 double GetElapsedSeconds()
 {
+    if (ElapsedTimeSource source = s_Source.load(std::memory_order_acquire))
+        return source();
     static const double start = MonotonicSeconds();
     return MonotonicSeconds() - start;
+}
+
+void SetElapsedTimeSource(ElapsedTimeSource source)
+{
+    s_Source.store(source, std::memory_order_release);
 }

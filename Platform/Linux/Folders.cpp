@@ -125,6 +125,13 @@ const char* GetDocumentsFolder()
     return folder.path;
 }
 
+const char* GetLibraryFolder()
+{
+    static const KeptPath folder =
+        ResolveFromEnvironment("ORVEL_LIBRARY_DIR", "XDG_STATE_HOME", ".local/state");
+    return folder.path;
+}
+
 const char* GetSystemCachesFolder()
 {
     static const KeptPath folder = ResolveFromEnvironment("ORVEL_CACHES_DIR", "XDG_CACHE_HOME", ".cache");

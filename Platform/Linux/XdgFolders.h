@@ -3,10 +3,11 @@
 #include <cstddef>
 
 // How the Linux layer places the application's folders. The environment
-// variables ORVEL_DOCUMENTS_DIR, ORVEL_CACHES_DIR and ORVEL_BUNDLE_DIR
-// override them. Otherwise documents go to $XDG_DATA_HOME/<application> and
-// caches to $XDG_CACHE_HOME/<application> (with the XDG defaults
-// ~/.local/share and ~/.cache), where <application> is the executable's file
+// variables ORVEL_DOCUMENTS_DIR, ORVEL_LIBRARY_DIR, ORVEL_CACHES_DIR and
+// ORVEL_BUNDLE_DIR override them. Otherwise documents go to
+// $XDG_DATA_HOME/<application>, the library to $XDG_STATE_HOME/<application>
+// and caches to $XDG_CACHE_HOME/<application> (with the XDG defaults
+// ~/.local/share, ~/.local/state and ~/.cache), where <application> is the executable's file
 // name; the bundle is the executable's folder. Only absolute paths count:
 // relative values are ignored, as the XDG base-directory rules ask, because
 // the engine changes its working folder at start-up.

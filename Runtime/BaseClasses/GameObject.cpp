@@ -1,12 +1,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Scene/GameObjectUtility.h"
-#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 
 #include <cstring>
@@ -15,22 +14,42 @@ namespace Orvel
 {
 namespace
 {
+constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kRectTransformClassID = 224;
 constexpr int32_t kIgnoredLoadClassID = 17;
 constexpr int32_t kActivationWakeUpMode = 8;
 constexpr uint32_t kFailedComponentHideFlags = 61;
 
 ActiveGameObjectLists* s_ActiveLists = nullptr;
+const GameObjectHierarchy* s_Hierarchy = nullptr;
 
 bool IsTransformClass(int32_t classID)
 {
-    return classID == Transform::kClassID || classID == kRectTransformClassID;
+    return classID == kTransformClassID || classID == kRectTransformClassID;
+}
+
+GameObject* ParentGameObject(const Component* transform)
+{
+    return transform != nullptr && s_Hierarchy != nullptr ? s_Hierarchy->parentGameObject(*transform)
+                                                          : nullptr;
+}
+
+const dynamic_array<int32_t>& ConflictingClasses(int32_t classID)
+{
+    static const dynamic_array<int32_t> kNone(kMemBaseObject);
+    return s_Hierarchy != nullptr ? s_Hierarchy->conflictingClasses(classID) : kNone;
 }
 
 void LogGameObjectError(const std::string& message, const Object* context)
 {
     LogString(message.c_str(), 0, "", __LINE__, kLogModeError,
               context != nullptr ? context->GetInstanceID() : 0, 0, nullptr);
+}
+
+void MergeTransformInto(Component& source, Component& target, bool copyValues)
+{
+    if (s_Hierarchy != nullptr)
+        s_Hierarchy->mergeTransformInto(source, target, copyValues);
 }
 
 int32_t InstanceIDOf(const Component* component)
@@ -102,12 +121,17 @@ void GameObject::SetHideFlags(uint32_t flags)
     }
 }
 
-Transform* GameObject::GetTransform() const
+void SetGameObjectHierarchy(const GameObjectHierarchy* hierarchy)
+{
+    s_Hierarchy = hierarchy;
+}
+
+Component* GameObject::GetTransformComponent() const
 {
     for (const ComponentEntry& entry : m_Component)
     {
         if (IsTransformClass(entry.classID))
-            return static_cast<Transform*>(entry.component);
+            return entry.component;
     }
     return nullptr;
 }
@@ -142,7 +166,7 @@ int32_t GameObject::CountComponentsOfClass(int32_t classID) const
 
 Component* GameObject::FindComponentOfAnyClass(int32_t classID) const
 {
-    const dynamic_array<int32_t>& conflicts = GetConflictingComponentClasses(classID);
+    const dynamic_array<int32_t>& conflicts = ConflictingClasses(classID);
     for (const ComponentEntry& entry : m_Component)
     {
         for (int32_t conflict : conflicts)
@@ -184,13 +208,12 @@ bool GameObject::IsActiveInHierarchy()
         return m_ActiveInHierarchyCache != 0;
     const bool result = m_IsActive != 0 && !IsPersistent();
     m_ActiveInHierarchyCache = result ? 1 : 0;
-    Transform* transform = GetTransform();
-    if (transform == nullptr || transform->GetParent() == nullptr ||
-        transform->GetParent()->GetGameObject() == nullptr)
+    GameObject* parent = ParentGameObject(GetTransformComponent());
+    if (parent == nullptr)
         return result;
     if (!result)
         return false;
-    const bool parentActive = transform->GetParent()->GetGameObject()->IsActiveInHierarchy();
+    const bool parentActive = parent->IsActiveInHierarchy();
     m_ActiveInHierarchyCache = parentActive ? 1 : 0;
     return parentActive;
 }
@@ -252,11 +275,12 @@ void GameObject::ActivateAwakeRecursively(int32_t mode, AfterLoadQueue& queue)
         active = IsActiveInHierarchy();
         changed = old != active;
     }
-    if (Transform* transform = GetTransform())
+    const Component* transform = GetTransformComponent();
+    if (transform != nullptr && s_Hierarchy != nullptr)
     {
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        for (size_t i = 0; i < s_Hierarchy->childCount(*transform); ++i)
         {
-            if (GameObject* child = transform->GetChild(i).GetGameObject())
+            if (GameObject* child = s_Hierarchy->childGameObject(*transform, i))
                 child->ActivateAwakeRecursively(mode, queue);
         }
     }
@@ -333,7 +357,7 @@ void GameObject::RemoveComponentAtIndex(size_t index)
 
 bool GameObject::CheckTransformComponent(bool preferPlainTransform, bool allowFileObjects)
 {
-    Transform* kept = nullptr;
+    Component* kept = nullptr;
     int count = 0;
     bool mixed = false;
     for (size_t i = 0; i < m_Component.size();)
@@ -344,7 +368,7 @@ bool GameObject::CheckTransformComponent(bool preferPlainTransform, bool allowFi
             ++i;
             continue;
         }
-        Transform* candidate = static_cast<Transform*>(entry.component);
+        Component* candidate = entry.component;
         ++count;
         if (kept == nullptr)
         {
@@ -356,7 +380,7 @@ bool GameObject::CheckTransformComponent(bool preferPlainTransform, bool allowFi
             return false;
         if (mixed || candidate->GetCachedClassID() == kept->GetCachedClassID())
         {
-            candidate->MergeTransformInto(*kept, false);
+            MergeTransformInto(*candidate, *kept, false);
             RemoveComponentAtIndex(i);
             DestroyObjectInstance(candidate);
             continue;
@@ -364,12 +388,12 @@ bool GameObject::CheckTransformComponent(bool preferPlainTransform, bool allowFi
         mixed = true;
         if (kept->GetCachedClassID() == kRectTransformClassID && !preferPlainTransform)
         {
-            candidate->MergeTransformInto(*kept, true);
+            MergeTransformInto(*candidate, *kept, true);
             RemoveComponentAtIndex(i);
             DestroyObjectInstance(candidate);
             continue;
         }
-        kept->MergeTransformInto(*candidate, true);
+        MergeTransformInto(*kept, *candidate, true);
         RemoveComponentAtIndex(static_cast<size_t>(GetComponentIndex(kept)));
         DestroyObjectInstance(kept);
         kept = candidate;
@@ -378,7 +402,7 @@ bool GameObject::CheckTransformComponent(bool preferPlainTransform, bool allowFi
     {
         LogGameObjectError("Transform component could not be found on game object. Adding one!", this);
         std::string error;
-        kept = static_cast<Transform*>(AddComponent(*this, Transform::kClassID, error));
+        kept = s_Hierarchy != nullptr ? s_Hierarchy->addTransform(*this, error) : nullptr;
         if (kept == nullptr || GetComponentIndex(kept) < 0)
             return true;
     }

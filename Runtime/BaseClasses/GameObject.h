@@ -86,7 +86,9 @@ public:
     void SetHideFlags(uint32_t flags) override;
 
     // Queries, first match from index 0.
-    Transform* GetTransform() const;
+    // The transform (class 4 or 224), or null; GetTransform comes with Transform.h.
+    Component* GetTransformComponent() const;
+    inline Transform* GetTransform() const;
     Component* GetComponentExactClass(int32_t classID) const;
     Component* FindComponentOfClass(int32_t classID) const;
     int32_t CountComponentsOfClass(int32_t classID) const;

@@ -1,19 +1,12 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 
-#include "Platform/BackupExclusion.h"
 #include "Platform/Folders.h"
+#include "Platform/PlatformInfo.h"
 #include "Runtime/Files/FileSystemEntry.h"
-
-namespace
-{
-const uint32_t kExcludeFromBackupBits = 1 | 8;
-}
 
 bool LocalFileSystemiPhone::SetFileFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value)
 {
-    if ((mask & kExcludeFromBackupBits) == 0)
-        return true;
-    return SetExcludedFromBackup(entry.Path(), (value & kExcludeFromBackupBits) != 0);
+    return SetBackupExclusionFromFlags(entry.Path(), static_cast<int32_t>(mask), static_cast<int32_t>(value));
 }
 
 String LocalFileSystemiPhone::GetApplicationPath()

@@ -1,9 +1,9 @@
 #include "Runtime/Misc/ApplicationFolders.h"
 
 #include "Platform/Folders.h"
-#include "Runtime/Core/Services/FolderOperations.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/FolderOperations.h"
 
 String GetDataFolderPath()
 {

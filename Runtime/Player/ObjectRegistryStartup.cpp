@@ -1,9 +1,9 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 void SetUpObjectClasses()
 {

@@ -1,8 +1,10 @@
 #include "Runtime/Scene/Transform.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 
 #include <cmath>
 #include <cstring>
@@ -746,8 +748,48 @@ void Transform::CheckConsistency()
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
+namespace
+{
+const Transform& AsTransform(const Orvel::Component& transform)
+{
+    return static_cast<const Transform&>(transform);
+}
+
+Orvel::GameObject* ParentGameObject(const Orvel::Component& transform)
+{
+    const Transform* parent = AsTransform(transform).GetParent();
+    return parent != nullptr ? parent->GetGameObject() : nullptr;
+}
+
+size_t ChildCount(const Orvel::Component& transform)
+{
+    return AsTransform(transform).GetChildrenCount();
+}
+
+Orvel::GameObject* ChildGameObject(const Orvel::Component& transform, size_t index)
+{
+    return AsTransform(transform).GetChild(index).GetGameObject();
+}
+
+void MergeInto(Orvel::Component& source, Orvel::Component& target, bool copyValues)
+{
+    static_cast<Transform&>(source).MergeTransformInto(static_cast<Transform&>(target), copyValues);
+}
+
+Orvel::Component* AddTransform(Orvel::GameObject& gameObject, std::string& error)
+{
+    return AddComponent(gameObject, Transform::kClassID, error);
+}
+
+constexpr Orvel::GameObjectHierarchy kTransformHierarchy{
+    &ParentGameObject, &ChildCount,   &ChildGameObject,
+    &MergeInto,        &AddTransform, &GetConflictingComponentClasses,
+};
+} // namespace
+
 void RegisterClass_Transform()
 {
+    Orvel::SetGameObjectHierarchy(&kTransformHierarchy);
     if (Object::ClassIDToClassInfo(Orvel::Component::kClassID) == nullptr)
         Orvel::RegisterClass_Component();
     Object::RegisterClass(Transform::kClassID, Orvel::Component::kClassID, "Transform", sizeof(Transform),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -171,7 +172,13 @@ private:
     SceneRootList* m_Scene = nullptr;
 };
 
+// Also installs the transform hierarchy game objects walk.
 void RegisterClass_Transform();
+
+inline Transform* Orvel::GameObject::GetTransform() const
+{
+    return static_cast<Transform*>(GetTransformComponent());
+}
 
 template <typename TransferFunction> void Transform::TransferHierarchy(TransferFunction& transfer)
 {

@@ -76,7 +76,8 @@ TEST(LinuxFolders, ResolveBundleFolderIsTheExecutablesFolder)
 TEST(Folders, AreAbsoluteAndKept)
 {
     // Only read here: the folders are not created, so nothing is written outside the test's own folders.
-    for (const char* (*get)() : {GetDocumentsFolder, GetSystemCachesFolder, GetMainBundlePath})
+    for (const char* (*get)() :
+         {GetDocumentsFolder, GetLibraryFolder, GetSystemCachesFolder, GetMainBundlePath})
     {
         const char* folder = get();
         ASSERT_NE(folder, nullptr);

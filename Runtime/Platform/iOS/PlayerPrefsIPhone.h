@@ -2,13 +2,32 @@
 
 #include "Runtime/Core/Strings/String.h"
 
-// The engine's view of the player-preferences store: string preferences by
-// key, kept by the platform across runs.
+#include <cstdint>
+
+// The player-preferences store as the engine and scripts use it: integers,
+// floats and texts by key, kept by the platform store across runs. Every
+// operation goes straight to the store; nothing is cached here. Each "@" of
+// a key is stored as "_", so the two spellings name one value. A read answers
+// the default when the key is missing or holds another kind: integers (and
+// booleans, as 0 or 1) read only as ints, floats and doubles only as floats,
+// texts only as strings.
 class PlayerPrefsIPhone
 {
 public:
-    // The stored text of the key, or the default when the key has none.
-    static String GetString(const char* key, const char* defaultText);
-    // False when the store could not keep the text (already logged).
-    static bool SetString(const char* key, const char* text);
+    // False when the store could not be written (already logged).
+    static bool SetInt(const char* key, int32_t value);
+    static bool SetFloat(const char* key, float value);
+    static bool SetString(const char* key, const char* value);
+
+    static int32_t GetInt(const char* key, int32_t defaultValue);
+    static float GetFloat(const char* key, float defaultValue);
+    static String GetString(const char* key, const char* defaultValue);
+    // True for a value of any kind.
+    static bool HasKey(const char* key);
+    static void DeleteKey(const char* key);
+    // Makes what was written durable; run on pause and at shutdown.
+    static void Sync();
+
+    // The key as the store holds it.
+    static String KeyToStoreKey(const char* key);
 };

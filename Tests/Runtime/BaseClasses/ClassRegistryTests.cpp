@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/IncludedClasses.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include <string>

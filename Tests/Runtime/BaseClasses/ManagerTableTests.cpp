@@ -1,8 +1,8 @@
 #include "ObjectTestSupport.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "ObjectTestSupport.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <cstdio>

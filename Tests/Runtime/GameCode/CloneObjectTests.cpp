@@ -1,9 +1,9 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Serialize/ObjectTransfer.h"

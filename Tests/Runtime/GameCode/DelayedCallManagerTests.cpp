@@ -1,9 +1,9 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/IncludedClasses.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Files/FileTestSupport.h"
 
-#include "Runtime/Core/Services/FolderOperations.h"
+#include "Runtime/Files/FolderOperations.h"
 #include "Runtime/Misc/ApplicationFolders.h"
 
 #include <string>

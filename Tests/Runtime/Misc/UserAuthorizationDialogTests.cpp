@@ -1,9 +1,9 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/Misc/UserAuthorizationDialog.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/Transform.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "../BaseClasses/ObjectTestSupport.h"
 #include "../Serialize/SerializeTestUtilities.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectTransfer.h"

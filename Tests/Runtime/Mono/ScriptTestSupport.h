@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IncludedClasses.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

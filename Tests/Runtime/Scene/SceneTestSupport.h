@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/SceneRootList.h"
 #include "Runtime/Scene/Transform.h"

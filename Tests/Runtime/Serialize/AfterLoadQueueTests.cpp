@@ -1,8 +1,8 @@
 #include "TrackedObjectRegistry.h"
 
-#include "Runtime/BaseClasses/IncludedClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 
 #include <string>

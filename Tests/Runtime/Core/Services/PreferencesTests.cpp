@@ -19,13 +19,13 @@ protected:
         char pattern[] = "/tmp/orvel-prefs-XXXXXX";
         m_Folder = mkdtemp(pattern);
         m_Path = m_Folder + "/PlayerPrefs";
-        UserDefaultsSetStorePath(m_Path.c_str());
+        UserDefaultsOpenStore(m_Path.c_str());
     }
     void TearDown() override
     {
         std::remove(m_Path.c_str());
         rmdir(m_Folder.c_str());
-        UserDefaultsSetStorePath("");
+        UserDefaultsCloseStore();
     }
 
     std::string m_Folder;
@@ -55,14 +55,14 @@ TEST_F(PreferencesTest, SurviveReloadWithAwkwardTexts)
     ASSERT_TRUE(SetPreferenceString("name", "tab\there\nnew line \\ slash"));
     ASSERT_TRUE(SetPreferenceBool("sound", false));
     ASSERT_TRUE(SetPreferenceString("name", "tab\there\nnew line \\ slash"));
-    UserDefaultsSetStorePath(m_Path.c_str());
+    UserDefaultsOpenStore(m_Path.c_str());
     EXPECT_STREQ(GetPreferenceString("name").c_str(), "tab\there\nnew line \\ slash");
     EXPECT_FALSE(GetPreferenceBool("sound", true));
 }
 
 TEST_F(PreferencesTest, UnwritableStoreIsReported)
 {
-    UserDefaultsSetStorePath((m_Folder + "/missing/deeper/PlayerPrefs").c_str());
+    UserDefaultsOpenStore((m_Folder + "/missing/deeper/PlayerPrefs").c_str());
     testing::internal::CaptureStdout();
     EXPECT_FALSE(SetPreferenceString("key", "value"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("could not be written"), std::string::npos);

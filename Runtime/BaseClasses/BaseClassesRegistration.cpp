@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/IncludedClasses.h"
+#include "Runtime/BaseClasses/BaseClassesRegistration.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -6,16 +6,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PreloadData.h"
-#include "Runtime/Misc/TextAsset.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Network/MasterServerInterface.h"
-#include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Scene/Transform.h"
 
 #include <array>
 #include <cstddef>
@@ -23,7 +13,7 @@
 
 namespace
 {
-struct IncludedClass
+struct CoreClass
 {
     int32_t classID;
     const char* name;
@@ -35,20 +25,22 @@ struct IncludedClass
     ClassCallback cleanup = nullptr;
 };
 
-// The persistent class IDs of this build; stored in files, never renumbered.
-constexpr IncludedClass kIncludedClasses[] = {
+// The core's classes, and the classes of this build whose subsystem has not
+// arrived yet (registered by ID, name and base). A subsystem that implements
+// one of them takes its row and registers it itself. A placeholder's base is a
+// core class or another row; one deriving from a subsystem's class belongs to
+// that subsystem (RegisterPlaceholderClass). The IDs are stored in files and
+// never renumbered.
+constexpr CoreClass kCoreClasses[] = {
     {1, "GameObject", 18, false, &Orvel::RegisterClass_GameObject, &Orvel::InitializeGameObjectClass, nullptr,
      &Orvel::CleanupGameObjectClass},
     {2, "Component", 18, false, &Orvel::RegisterClass_Component},
     {3, "LevelGameManager", 9, true, &RegisterClass_LevelGameManager},
-    {4, "Transform", 2, false, &RegisterClass_Transform},
-    {5, "TimeManager", 6, false, &RegisterClass_TimeManager},
     {6, "GlobalGameManager", 9, true, &RegisterClass_GlobalGameManager},
     {8, "Behaviour", 2, true, &RegisterClass_Behaviour, &InitializeBehaviourClass, nullptr,
      &CleanupBehaviourClass},
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
     {11, "AudioManager", 6, false},
-    {13, "InputManager", 6, false},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {19, "Physics2DSettings", 6, false},
     {20, "Camera", 8, false},
@@ -61,8 +53,6 @@ constexpr IncludedClass kIncludedClasses[] = {
     {33, "MeshFilter", 2, false},
     {43, "Mesh", 130, false},
     {47, "QualitySettings", 6, false},
-    {48, "Shader", 49, false},
-    {49, "TextAsset", 130, false, &RegisterClass_TextAsset},
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},
     {54, "Rigidbody", 2, false},
@@ -82,14 +72,9 @@ constexpr IncludedClass kIncludedClasses[] = {
     {93, "RuntimeAnimatorController", 130, true},
     {94, "ScriptMapper", 6, false},
     {95, "Animator", 320, false},
-    {98, "DelayedCallManager", 6, false, &RegisterClass_DelayedCallManager},
     {104, "RenderSettings", 3, false},
     {108, "Light", 8, false},
     {111, "Animation", 8, false},
-    {114, "MonoBehaviour", 8, false, &RegisterClass_MonoBehaviour, &InitializeMonoBehaviourClass, nullptr,
-     &CleanupMonoBehaviourClass},
-    {115, "MonoScript", 49, false, &RegisterClass_MonoScript},
-    {116, "MonoManager", 6, false, &RegisterClass_MonoManager},
     {117, "Texture3D", 27, false},
     {124, "FlareLayer", 8, false},
     {128, "Font", 130, false},
@@ -101,9 +86,6 @@ constexpr IncludedClass kIncludedClasses[] = {
     {142, "AssetBundle", 130, false},
     {147, "ResourceManager", 6, false},
     {148, "NetworkView", 8, false},
-    {149, "NetworkManager", 6, false, &RegisterClass_NetworkManager},
-    {150, "PreloadData", 130, false, &RegisterClass_PreloadData},
-    {155, "MasterServerInterface", 6, false, &RegisterClass_MasterServerInterface},
     {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},
     {207, "Motion", 130, true},
@@ -111,7 +93,6 @@ constexpr IncludedClass kIncludedClasses[] = {
     {213, "Sprite", 130, false},
     {222, "CanvasRenderer", 2, false},
     {223, "Canvas", 8, false},
-    {224, "RectTransform", 4, false},
     {225, "CanvasGroup", 8, false},
     {258, "LightProbes", 130, false},
     {271, "SampleClip", 130, false},
@@ -121,35 +102,33 @@ constexpr IncludedClass kIncludedClasses[] = {
     {310, "OrvelConnectSettings", 6, false},
     {320, "DirectorPlayer", 8, true},
 };
-constexpr size_t kIncludedClassCount = sizeof(kIncludedClasses) / sizeof(kIncludedClasses[0]);
-static_assert(kIncludedClassCount == 80);
+constexpr size_t kCoreClassCount = sizeof(kCoreClasses) / sizeof(kCoreClasses[0]);
 
-void RegisterIncludedBase(int32_t baseClassID);
+void RegisterCoreBase(int32_t baseClassID);
 
 // Runs the class's own registration, or, for a class that has no native
 // implementation yet, registers its ID, name and base.
-template <size_t kIndex> void RegisterIncludedClass()
+template <size_t kIndex> void RegisterCoreClass()
 {
-    constexpr const IncludedClass& entry = kIncludedClasses[kIndex];
+    constexpr const CoreClass& entry = kCoreClasses[kIndex];
     static_assert(entry.classID < kClassIDMatrixWidth);
     if (entry.registerClass != nullptr)
     {
         entry.registerClass();
         return;
     }
-    RegisterIncludedBase(entry.baseClassID);
-    Object::RegisterClass(entry.classID, entry.baseClassID, entry.name, 0,
-                          entry.isAbstract ? &ProduceNothing : nullptr, entry.isAbstract);
+    RegisterCoreBase(entry.baseClassID);
+    RegisterPlaceholderClass(entry.classID, entry.name, entry.baseClassID, entry.isAbstract);
 }
 
 template <size_t... kIndices> constexpr auto MakeRegisterFunctions(std::index_sequence<kIndices...>)
 {
-    return std::array<ClassCallback, sizeof...(kIndices)>{&RegisterIncludedClass<kIndices>...};
+    return std::array<ClassCallback, sizeof...(kIndices)>{&RegisterCoreClass<kIndices>...};
 }
 
-constexpr auto kRegisterFunctions = MakeRegisterFunctions(std::make_index_sequence<kIncludedClassCount>());
+constexpr auto kRegisterFunctions = MakeRegisterFunctions(std::make_index_sequence<kCoreClassCount>());
 
-void RegisterIncludedBase(int32_t baseClassID)
+void RegisterCoreBase(int32_t baseClassID)
 {
     if (baseClassID < 0 || Object::ClassIDToClassInfo(baseClassID) != nullptr)
         return;
@@ -158,19 +137,24 @@ void RegisterIncludedBase(int32_t baseClassID)
         Object::RegisterObjectClass();
         return;
     }
-    for (size_t i = 0; i < kIncludedClassCount; ++i)
+    for (size_t i = 0; i < kCoreClassCount; ++i)
     {
-        if (kIncludedClasses[i].classID == baseClassID)
+        if (kCoreClasses[i].classID == baseClassID)
             kRegisterFunctions[i]();
     }
 }
 } // namespace
 
-void RegisterIncludedClasses()
+void RegisterPlaceholderClass(int32_t classID, const char* name, int32_t baseClassID, bool isAbstract)
 {
-    for (size_t i = 0; i < kIncludedClassCount; ++i)
+    Object::RegisterClass(classID, baseClassID, name, 0, isAbstract ? &ProduceNothing : nullptr, isAbstract);
+}
+
+void RegisterBaseClassesSubsystem()
+{
+    for (size_t i = 0; i < kCoreClassCount; ++i)
     {
-        const IncludedClass& entry = kIncludedClasses[i];
+        const CoreClass& entry = kCoreClasses[i];
         Object::AddClassRegistration(entry.classID, kRegisterFunctions[i], entry.initialize,
                                      entry.postInitialize, entry.cleanup);
     }

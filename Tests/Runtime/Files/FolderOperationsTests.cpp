@@ -1,6 +1,6 @@
-#include "../../Files/FileTestSupport.h"
+#include "Tests/Runtime/Files/FileTestSupport.h"
 
-#include "Runtime/Core/Services/FolderOperations.h"
+#include "Runtime/Files/FolderOperations.h"
 
 #include <string>
 

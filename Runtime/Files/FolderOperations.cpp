@@ -1,4 +1,4 @@
-#include "Runtime/Core/Services/FolderOperations.h"
+#include "Runtime/Files/FolderOperations.h"
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Services/UUID.h"

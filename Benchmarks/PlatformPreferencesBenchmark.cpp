@@ -1,0 +1,80 @@
+// Player preferences: every change is written through to the store file (a
+// whole new file renamed over the old one), so a set costs a file write and
+// a get only a lookup. The store lives in a temporary folder.
+#include "Platform/UserDefaults.h"
+#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TemporaryStore
+{
+public:
+    explicit TemporaryStore(int keys)
+    {
+        char pattern[] = "/tmp/orvel-prefs-bench-XXXXXX";
+        m_Folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+        UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
+        for (int i = 0; i < keys; ++i)
+            m_Keys.push_back("settings@key" + std::to_string(i));
+        for (const std::string& key : m_Keys)
+            PlayerPrefsIPhone::SetInt(key.c_str(), 0);
+    }
+    ~TemporaryStore()
+    {
+        UserDefaultsCloseStore();
+        std::filesystem::remove_all(m_Folder);
+    }
+    const std::vector<std::string>& Keys() const { return m_Keys; }
+
+private:
+    std::string m_Folder;
+    std::vector<std::string> m_Keys;
+};
+
+// One SetInt and one GetInt of the same key in a store of range(0) keys.
+void PreferenceSetGet(benchmark::State& state)
+{
+    TemporaryStore store(static_cast<int>(state.range(0)));
+    const char* key = store.Keys().back().c_str();
+    int32_t value = 0;
+    for (auto _ : state)
+    {
+        PlayerPrefsIPhone::SetInt(key, ++value);
+        benchmark::DoNotOptimize(PlayerPrefsIPhone::GetInt(key, -1));
+    }
+}
+BENCHMARK(PreferenceSetGet)->Arg(10)->Arg(100)->Arg(1000);
+
+// A get alone, for comparison: no file is touched.
+void PreferenceGet(benchmark::State& state)
+{
+    TemporaryStore store(static_cast<int>(state.range(0)));
+    const char* key = store.Keys().back().c_str();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayerPrefsIPhone::GetInt(key, -1));
+}
+BENCHMARK(PreferenceGet)->Arg(10)->Arg(100)->Arg(1000);
+
+// A frame that changes 100 keys: 100 write-throughs of a 100-key store.
+void WriteThroughFrameOf100Keys(benchmark::State& state)
+{
+    TemporaryStore store(100);
+    int32_t frame = 0;
+    for (auto _ : state)
+    {
+        ++frame;
+        for (const std::string& key : store.Keys())
+            PlayerPrefsIPhone::SetInt(key.c_str(), frame);
+    }
+    state.counters["writes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 100.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(WriteThroughFrameOf100Keys)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,7 @@
+#include "Runtime/Misc/PlayerLoopTimings.h"
+
+PlayerLoopTimings& GetPlayerLoopTimings()
+{
+    static PlayerLoopTimings timings;
+    return timings;
+}

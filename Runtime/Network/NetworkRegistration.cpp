@@ -1,0 +1,13 @@
+#include "Runtime/Network/NetworkRegistration.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
+
+void RegisterNetworkSubsystem()
+{
+    Object::AddClassRegistration(NetworkManager::kClassID, &RegisterClass_NetworkManager, nullptr, nullptr,
+                                 nullptr);
+    Object::AddClassRegistration(MasterServerInterface::kClassID, &RegisterClass_MasterServerInterface,
+                                 nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Adds the registration of the classes of networking; start-up calls it once,
+// before the class registry is set up.
+void RegisterNetworkSubsystem();

@@ -1,0 +1,20 @@
+#include "Runtime/Player/IncludedClasses.h"
+
+#include "Runtime/BaseClasses/BaseClassesRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Network/NetworkRegistration.h"
+#include "Runtime/Scene/SceneRegistration.h"
+
+void RegisterIncludedClasses()
+{
+    RegisterBaseClassesSubsystem();
+    RegisterSceneSubsystem();
+    RegisterInputSubsystem();
+    RegisterMonoSubsystem();
+    RegisterGameCodeSubsystem();
+    RegisterMiscSubsystem();
+    RegisterNetworkSubsystem();
+}

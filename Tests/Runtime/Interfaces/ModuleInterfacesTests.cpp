@@ -1,0 +1,78 @@
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FakeAudio : IAudio
+{
+    void SetPause(bool) override {}
+};
+
+// Registers two implementations in turn through the setter and checks every step
+// through the getter; the slot ends empty, as a module leaves it at shutdown.
+template <typename Interface, typename Impl = Interface>
+void CheckSlot(Interface* (*get)(), void (*set)(Interface*))
+{
+    ASSERT_EQ(get(), nullptr) << "empty before any module registers";
+    Impl first, second;
+    set(&first);
+    EXPECT_EQ(get(), &first);
+    set(&second);
+    EXPECT_EQ(get(), &second) << "a later registration replaces the earlier one";
+    set(nullptr);
+    EXPECT_EQ(get(), nullptr) << "null unregisters";
+}
+} // namespace
+
+TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
+{
+    // Each slot is checked with the others left as they are, so a getter that
+    // answered a neighbour's pointer would show as a non-null start.
+    CheckSlot(&GetIAnimation, &SetIAnimation);
+    CheckSlot(&GetIAnimationStateNetworkProvider, &SetIAnimationStateNetworkProvider);
+    CheckSlot<IAudio, FakeAudio>(&GetIAudio, &SetIAudio);
+    CheckSlot(&GetIEnlighten, &SetIEnlighten);
+    CheckSlot(&GetIIMGUI, &SetIIMGUI);
+    CheckSlot(&GetIPhysics, &SetIPhysics);
+    CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
+    CheckSlot(&GetIRaycast, &SetIRaycast);
+    CheckSlot(&GetITextRendering, &SetITextRendering);
+}
+
+TEST(ModuleInterfaces, SlotsDoNotShareStorage)
+{
+    FakeAudio audio;
+    IIMGUI gui;
+    SetIAudio(&audio);
+    SetIIMGUI(&gui);
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetIAudio(), &audio);
+    EXPECT_EQ(GetIIMGUI(), &gui);
+    SetIAudio(nullptr);
+    EXPECT_EQ(GetIIMGUI(), &gui);
+    SetIIMGUI(nullptr);
+}
+
+TEST(ModuleInterfaces, ModulesWithoutImplementationAreAlwaysAbsent)
+{
+    FakeAudio audio;
+    SetIAudio(&audio);
+    EXPECT_EQ(GetITerrainManager(), nullptr);
+    EXPECT_EQ(GetICullingModule(), nullptr);
+    EXPECT_EQ(GetIVRDevice(), nullptr);
+    EXPECT_EQ(GetIAudioPauseQuery(), nullptr);
+    EXPECT_EQ(GetIFrameTimeHook(), nullptr);
+    EXPECT_EQ(GetIPostRenderHook(), nullptr);
+    SetIAudio(nullptr);
+}
