@@ -27,5 +27,6 @@ void RegisterMonoSubsystem()
     Object::AddClassRegistration(MonoBehaviour::kClassID, &RegisterClass_MonoBehaviour,
                                  &InitializeMonoBehaviourClass, nullptr, &CleanupMonoBehaviourClass);
     Object::AddClassRegistration(MonoScript::kClassID, &RegisterClass_MonoScript, nullptr, nullptr, nullptr);
-    Object::AddClassRegistration(MonoManager::kClassID, &RegisterClass_MonoManager, nullptr, nullptr, nullptr);
+    Object::AddClassRegistration(MonoManager::kClassID, &RegisterClass_MonoManager, nullptr, nullptr,
+                                 nullptr);
 }

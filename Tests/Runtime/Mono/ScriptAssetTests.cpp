@@ -1,9 +1,9 @@
 #include "../BaseClasses/ObjectTestSupport.h"
 #include "../Serialize/SerializeTestUtilities.h"
 
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
 
