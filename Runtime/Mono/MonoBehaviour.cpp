@@ -282,6 +282,10 @@ void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& source)
 
 void MonoBehaviour::AfterLoad(int32_t mode)
 {
+    // A script read in the same batch may have found its class only in its own after-load step.
+    if (GetClass() == nullptr)
+        if (MonoScript* script = DynamicCastMonoScript(m_Script.Dereference()); script && script->GetClass())
+            RebuildScriptInstance(script->GetClass(), nullptr);
     if (IsAttached())
         GetGameObject()->UpdateMessageInterestFlags();
     ScriptingObjectPtr instance = GetInstance();
