@@ -307,7 +307,6 @@ void MonoBehaviour::AfterLoad(int32_t mode)
     const bool scriptable = !m_DidAwake && IsScriptableObjectLike();
     if (awakeOnly || scriptable)
     {
-        calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
         CallAwake();
         if (!IsAlive(instance))
             return;
@@ -333,7 +332,6 @@ void MonoBehaviour::AttachToManagers()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsDormant())
         return;
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     if (HasMethod(kSlotCoroutineStart) || HasMethod(kSlotCoroutineMain))
         GetDelayedCallManager().CallDelayed(&MonoBehaviour::DelayedStartCall, GetInstanceID(), nullptr,
                                             nullptr, kCoroutineStartMode, -10.0f, 0.0f);
@@ -382,7 +380,6 @@ void MonoBehaviour::DetachFromManagers()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsDormant())
         return;
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     if (m_DidAwake)
     {
         if (HasMethod(kSlotOnDisable))
@@ -406,7 +403,6 @@ void MonoBehaviour::WillDestroy()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     const int32_t kind = GetScriptKind();
     if (kind == 1 || kind == 2)
     {

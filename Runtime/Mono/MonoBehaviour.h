@@ -18,7 +18,9 @@ struct Coroutine;
 // disables and is destroyed, its update methods from the behaviour
 // managers, and its messages, coroutines and delayed calls. A script that
 // destroys its own component inside one of these calls ends the sequence at
-// the next check, without the engine touching it again. Main thread, except
+// the next check, without the engine touching it again: the managed
+// instance it checks stays readable, since the scripting layer frees objects
+// only at the frame's safe point. Main thread, except
 // that a component read on the loading thread binds its instance there.
 class MonoBehaviour : public Behaviour
 {

@@ -138,7 +138,6 @@ void MonoBehaviour::CallUpdateMethod(int32_t slot)
     ScriptingObjectPtr instance = GetInstance();
     if (IsDormant() || instance == nullptr)
         return;
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     const int32_t instanceID = GetInstanceID();
     RunStartOnce();
     if (!IsAlive(instance) || !HasMethod(slot) || !IsAttached() || !GetGameObject()->IsActiveInHierarchy())
@@ -152,7 +151,6 @@ void MonoBehaviour::CallUpdateMethod(int32_t slot)
 void MonoBehaviour::DelayedStartCall(Object* behaviour, void*)
 {
     auto* script = static_cast<MonoBehaviour*>(behaviour);
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(script->GetInstance());
     script->RunStartOnce();
 }
 
@@ -161,7 +159,6 @@ void MonoBehaviour::CallRenderObject()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     const int32_t instanceID = GetInstanceID();
     RunStartOnce();
     if (!IsAlive(instance) || !HasMethod(kSlotRenderObject) || !IsAttached() ||
@@ -239,7 +236,6 @@ ScriptingObjectPtr MonoBehaviour::InvokeMethod(ScriptingMethodHandle method, Scr
 Coroutine* MonoBehaviour::InvokeMethodOrCoroutine(ScriptingMethodHandle method, ScriptingObjectPtr argument)
 {
     ScriptingObjectPtr instance = GetInstance();
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = InvokeMethod(method, argument, &exception);
     if (exception != nullptr)
@@ -266,7 +262,6 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int32_t messageIndex
             (table->GetMessage(messageIndex).options & kMessageNotForDisabledScripts) != 0)
             return;
     }
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(instance);
     ScriptingInvocation invocation(behaviour->m_Methods[slot]);
     invocation.target = instance;
     invocation.objectInstanceIDContextForException = behaviour->GetInstanceID();
@@ -339,7 +334,6 @@ void MonoBehaviour::InvokeCallback(Object* behaviour, void* userData)
     auto* script = static_cast<MonoBehaviour*>(behaviour);
     if (script->GetInstance() == nullptr)
         return;
-    calvex::Ref<calvex::MObject> keep = calvex::Ref<calvex::MObject>::FromObject(script->GetInstance());
     script->CallMethodByName(static_cast<const char*>(userData));
 }
 
