@@ -8,11 +8,13 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Serialize/FieldRenames.h"
 
 #include <optional>
 #include <type_traits>
@@ -517,8 +519,12 @@ void InitializeMonoBehaviourClass()
 {
     RegisterClassScriptMessageHandler(MonoBehaviour::kClassID, &MonoBehaviour::DispatchEngineMessage,
                                       &MonoBehaviour::CanHandleEngineMessage);
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    InitializeMonoBehaviourPropertyBinding();
 }
 
 void CleanupMonoBehaviourClass()
 {
+    CleanupMonoBehaviourPropertyBinding();
 }
