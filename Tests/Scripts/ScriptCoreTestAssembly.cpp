@@ -194,6 +194,18 @@ void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
     r.Method("DestroyOwner", &Receiver::DestroyOwner);
 }
 
+void MessageScript::OnJointBreak(float force)
+{
+    Record(this, ("Break " + std::to_string(force)).c_str());
+}
+
+void MessageScript::Reflect(calvex::ClassBuilder<MessageScript>& r)
+{
+    r.Method("OnApplicationPause", &MessageScript::OnApplicationPause);
+    r.Method("OnJointBreak", &MessageScript::OnJointBreak);
+    r.Method("OnBecameVisible", &MessageScript::OnBecameVisible);
+}
+
 void CollideA::Reflect(calvex::ClassBuilder<CollideA>& r)
 {
     r.Method("Update", &CollideA::Update);
@@ -265,6 +277,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<Coroutines>("", "Coroutines");
     a.Class<Invoker>("", "Invoker");
     a.Class<Receiver>("Game", "Receiver");
+    a.Class<MessageScript>("", "MessageScript");
     a.Class<CollideA>("Collide", "Script4424");
     a.Class<CollideB>("Collide", "Script39138");
     const calvex::ClassInfo* outer = a.Class<Outer>("Game", "Outer");

@@ -81,6 +81,15 @@ class Receiver : public OrvelEngine::MonoBehaviour
     void DestroyOwner();
 };
 
+// Engine messages: a pause flag, a float, and one that takes no parameter received with one.
+class MessageScript : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(MessageScript, OrvelEngine::MonoBehaviour);
+    void OnApplicationPause(bool paused) { Record(this, paused ? "Pause true" : "Pause false"); }
+    void OnJointBreak(float force);
+    void OnBecameVisible(int32_t wrong) { Record(this, wrong ? "Visible" : "Visible"); }
+};
+
 // Two classes whose class keys hash alike.
 class CollideA : public OrvelEngine::MonoBehaviour
 {
