@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ void ScriptingManager::RebuildClassTables()
         largest = std::max(largest, id);
     m_ClassTable.assign(static_cast<size_t>(largest) + 1, nullptr);
     m_ClassIDs.clear();
+    m_MethodIndex.clear();
 
     ScriptingClassPtr engineObject = FindScriptingClass(kEngineAssembly, "OrvelEngine", "Object");
     std::vector<ScriptingClassPtr> own(m_ClassTable.size(), nullptr);
@@ -193,6 +195,19 @@ MonoScript* ScriptingManager::FindRuntimeScriptByName(const char* className)
 ScriptingObjectPtr ScriptingManager::NewObjectOfClass(ScriptingClassPtr klass)
 {
     return klass != nullptr ? NewScriptingObject(klass) : nullptr;
+}
+
+ScriptingMethodHandle ScriptingManager::FindMethodByName(ScriptingClassPtr klass, std::string_view name,
+                                                         int32_t flags)
+{
+    MethodsByName& methods = m_MethodIndex[ClassAndFlags{klass, flags}];
+    auto found = methods.find(name);
+    if (found != methods.end())
+        return found->second;
+    const std::string key(name);
+    const ScriptingMethodHandle method = FindScriptingMethodWithFlags(klass, key.c_str(), flags);
+    methods.emplace(key, method);
+    return method;
 }
 
 ScriptingManager* GetScriptingManagerIfExists()

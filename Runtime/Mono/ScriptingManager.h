@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class MonoScript;
@@ -68,6 +71,10 @@ public:
 
     static ScriptingObjectPtr NewObjectOfClass(ScriptingClassPtr klass);
 
+    // The by-name method search (first match in the class, then its parents)
+    // remembered per class, name and search flags. Main thread.
+    ScriptingMethodHandle FindMethodByName(ScriptingClassPtr klass, std::string_view name, int32_t flags);
+
 protected:
     void FillCommonClasses() { FillCommonSystemClasses(m_CommonClasses); }
     template <typename Match> MonoScript* FindRuntimeScript(Match match);
@@ -86,6 +93,27 @@ private:
     std::vector<ClassIDEntry> m_ClassIDs;
     mutable Mutex m_CacheLock;
     std::map<String, MonoScriptCache*, std::less<>> m_ScriptCaches;
+
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    using MethodsByName = std::unordered_map<std::string, ScriptingMethodHandle, NameHash, std::equal_to<>>;
+    struct ClassAndFlags
+    {
+        ScriptingClassPtr klass;
+        int32_t flags;
+        bool operator==(const ClassAndFlags&) const = default;
+    };
+    struct ClassAndFlagsHash
+    {
+        size_t operator()(const ClassAndFlags& key) const
+        {
+            return std::hash<const void*>()(key.klass) ^ static_cast<size_t>(key.flags);
+        }
+    };
+    std::unordered_map<ClassAndFlags, MethodsByName, ClassAndFlagsHash> m_MethodIndex;
 };
 
 // The manager in slot 5, or null.

@@ -162,6 +162,7 @@ bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* na
     if (!gameObject.IsActiveInHierarchy() || gameObject.GetComponentCount() == 0)
         return false;
     const int32_t instanceID = gameObject.GetInstanceID();
+    ScriptingManager* manager = GetScriptingManagerIfExists();
     bool called = false;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
@@ -171,8 +172,10 @@ bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* na
         auto* behaviour = static_cast<MonoBehaviour*>(entry.component);
         if (behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethodHandle method =
-            FindScriptingMethodWithFlags(behaviour->GetClass(), name, kSearchInstanceOnly);
+        const ScriptingMethodHandle method =
+            manager != nullptr
+                ? manager->FindMethodByName(behaviour->GetClass(), name, kSearchInstanceOnly)
+                : FindScriptingMethodWithFlags(behaviour->GetClass(), name, kSearchInstanceOnly);
         if (method.IsNull())
             continue;
         behaviour->InvokeMethodOrCoroutine(method, argument);
