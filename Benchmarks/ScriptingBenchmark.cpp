@@ -165,7 +165,7 @@ World& GetWorld()
     return world;
 }
 
-ScriptingMethodHandle CounterMethod(const char* name)
+ScriptingMethodPtr CounterMethod(const char* name)
 {
     return GetScriptingMethodByName(GetWorld().counter->GetClass(), name, -1);
 }
@@ -190,7 +190,7 @@ void PerItem(benchmark::State& state, int64_t items)
 void InvocationNoArguments(benchmark::State& state)
 {
     ScriptingObjectPtr target = GetWorld().scripts[0]->GetInstance();
-    ScriptingMethodHandle ping = CounterMethod("Ping");
+    ScriptingMethodPtr ping = CounterMethod("Ping");
     for (auto _ : state)
     {
         ScriptingInvocationNoArgs invocation(ping);
@@ -203,7 +203,7 @@ void InvocationNoArguments(benchmark::State& state)
 void InvocationThreeArguments(benchmark::State& state)
 {
     ScriptingObjectPtr target = GetWorld().scripts[0]->GetInstance();
-    ScriptingMethodHandle add = CounterMethod("Add");
+    ScriptingMethodPtr add = CounterMethod("Add");
     for (auto _ : state)
     {
         ScriptingInvocation invocation(add);
@@ -297,7 +297,7 @@ void SendMessageToObjects(benchmark::State& state)
 void DirectCallsToObjects(benchmark::State& state)
 {
     std::vector<Orvel::GameObject*>& objects = MessageObjects();
-    ScriptingMethodHandle ping = CounterMethod("Ping");
+    ScriptingMethodPtr ping = CounterMethod("Ping");
     for (auto _ : state)
         for (Orvel::GameObject* object : objects)
             for (size_t i = 0; i < object->GetComponentCount(); ++i)

@@ -44,19 +44,22 @@ template <class T> T* ThisOf(MObject* self)
 {
     if constexpr (kIsManagedClass<T>)
         return static_cast<T*>(self);
-    else
+    else if constexpr (std::is_polymorphic_v<T>)
         return static_cast<T*>(InterfaceOf(self, ClassOf<T>()));
+    else
+        return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(self) + kObjectHeaderSize); // a box's value
 }
 
 template <class P> decltype(auto) ArgumentOf(void* slot)
 {
     using U = std::remove_cvref_t<P>;
-    if constexpr (IsRef<U>::value)
+    // By-reference parameters get the caller's slot (a reference slot is a Ref).
+    if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
+        return *static_cast<U*>(slot);
+    else if constexpr (IsRef<U>::value)
         return U::FromObject(static_cast<MObject*>(slot));
     else if constexpr (std::is_pointer_v<U> && kIsManagedClass<std::remove_pointer_t<U>>)
         return static_cast<U>(static_cast<MObject*>(slot));
-    else if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
-        return *static_cast<U*>(slot);
     else if constexpr (std::is_same_v<U, Enumerator>)
         return Enumerator(Ref<EnumeratorObject>::FromObject(static_cast<MObject*>(slot)));
     else
@@ -145,7 +148,7 @@ template <class R, class... A> struct Signature<R (*)(A...)>
 
 template <class T> constexpr bool kIsReferenceMember = IsRef<T>::value;
 
-template <class T, class M> int32_t OffsetOf(M T::*member)
+template <class T, class M, class C> int32_t OffsetOf(M C::*member)
 {
     alignas(T) static unsigned char probe[sizeof(T)];
     T* object = reinterpret_cast<T*>(probe);
@@ -167,8 +170,9 @@ public:
     ClassInfo& Class() { return m_Class; }
 
     // An instance field; its kind follows the C++ type, its offset the member.
-    template <class M> ClassBuilder& Field(std::string_view name, M T::*member, uint16_t flags)
+    template <class M, class C> ClassBuilder& Field(std::string_view name, M C::*member, uint16_t flags)
     {
+        static_assert(std::is_base_of_v<C, T>, "a member of the class or of its bases");
         const int32_t offset = FieldOffset(member);
         FieldInfo& field = AddField(m_Class, name, TypeOf<M>(), offset, flags);
         if constexpr (detail::kIsReferenceMember<M>)
@@ -270,12 +274,12 @@ public:
     }
 
 private:
-    template <class M> int32_t FieldOffset(M T::*member)
+    template <class M, class C> int32_t FieldOffset(M C::*member)
     {
         if constexpr (std::is_base_of_v<MObject, T>)
-            return detail::OffsetOf(member);
+            return detail::OffsetOf<T>(member);
         else
-            return static_cast<int32_t>(kObjectHeaderSize) + detail::OffsetOf(member);
+            return static_cast<int32_t>(kObjectHeaderSize) + detail::OffsetOf<T>(member);
     }
 
     ClassInfo& m_Class;

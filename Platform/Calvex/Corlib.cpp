@@ -90,7 +90,8 @@ void RegisterExceptions(Image& image)
     for (const char* name :
          {"NullReferenceException", "IndexOutOfRangeException", "InvalidCastException",
           "ArrayTypeMismatchException", "OutOfMemoryException", "InvalidOperationException",
-          "NotSupportedException", "TypeInitializationException", "ArithmeticException"})
+          "NotSupportedException", "TypeInitializationException", "ArithmeticException",
+          "ExecutionEngineException"})
         derive(system, name);
     derive(FindClassInImage(&image, "System", "ArithmeticException"), "OverflowException");
     const ClassInfo* argument = derive(system, "ArgumentException");

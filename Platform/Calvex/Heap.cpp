@@ -44,8 +44,18 @@ size_t s_CountAtLastCollection = 0;
 uint32_t s_MarkGeneration = 0;
 
 std::mutex s_SharedQueueLock;
-std::vector<MObject*> s_SharedQueue; // threads outside a scope, finalizers for the main thread
-thread_local std::vector<MObject*> t_Queue;
+// Threads outside a scope, finalizers for the main thread, and releases made
+// after a thread's own queue is gone (static references at exit). Never destroyed.
+std::vector<MObject*>& s_SharedQueue = *new std::vector<MObject*>();
+
+// A thread's own queue; once it is destroyed at thread exit, releases go to the shared queue.
+thread_local bool t_QueueGone = false;
+struct ThreadQueue
+{
+    std::vector<MObject*> items;
+    ~ThreadQueue() { t_QueueGone = true; }
+};
+thread_local ThreadQueue t_OwnQueue;
 
 void Link(GCLink* link)
 {
@@ -81,9 +91,11 @@ template <class F> void ForEachSlot(MObject* object, F&& visit)
     }
 }
 
+// Only the main thread and threads inside a scope free objects themselves:
+// freeing elsewhere could race a collection.
 bool OnOwnQueue() noexcept
 {
-    return IsMainThread() || CurrentThread() != nullptr;
+    return !t_QueueGone && (IsMainThread() || InManagedWorkScope());
 }
 
 void RunFinalizer(MObject* object, const ClassInfo* klass)
@@ -138,7 +150,7 @@ void Heap::Enqueue(MObject* object) noexcept
         return;
     if (OnOwnQueue())
     {
-        t_Queue.push_back(object);
+        t_OwnQueue.items.push_back(object);
         return;
     }
     std::lock_guard<std::mutex> lock(s_SharedQueueLock);
@@ -158,7 +170,7 @@ void FreeObject(MObject* object)
 void TakeSharedQueue()
 {
     std::lock_guard<std::mutex> lock(s_SharedQueueLock);
-    t_Queue.insert(t_Queue.end(), s_SharedQueue.begin(), s_SharedQueue.end());
+    t_OwnQueue.items.insert(t_OwnQueue.items.end(), s_SharedQueue.begin(), s_SharedQueue.end());
     s_SharedQueue.clear();
 }
 } // namespace
@@ -166,12 +178,15 @@ void TakeSharedQueue()
 void Heap::Drain() noexcept
 {
     const bool mainThread = IsMainThread();
+    if (!OnOwnQueue())
+        return;
     if (mainThread)
         TakeSharedQueue();
-    while (!t_Queue.empty())
+    std::vector<MObject*>& queue = t_OwnQueue.items;
+    while (!queue.empty())
     {
-        MObject* object = t_Queue.back();
-        t_Queue.pop_back();
+        MObject* object = queue.back();
+        queue.pop_back();
         HeaderFlags(object).fetch_and(~kQueuedFlag, std::memory_order_acq_rel);
         if (HeaderCount(object).load(std::memory_order_acquire) != 0)
             continue;
@@ -206,7 +221,7 @@ size_t Heap::LiveObjectCount() noexcept
 size_t Heap::QueuedObjectCount() noexcept
 {
     std::lock_guard<std::mutex> lock(s_SharedQueueLock);
-    return t_Queue.size() + s_SharedQueue.size();
+    return (t_QueueGone ? 0 : t_OwnQueue.items.size()) + s_SharedQueue.size();
 }
 
 namespace
@@ -256,8 +271,9 @@ template <class F> void MarkFrom(MObject* root, uint32_t mark, std::vector<MObje
 
 void Heap::Collect()
 {
+    // Queued objects are roots (raw pointers to them stay valid until the
+    // safe point), so the queue is left as it is.
     WorldStop stop;
-    Drain();
     std::vector<MObject*> garbage;
     {
         std::lock_guard<std::mutex> lock(s_ListLock);
@@ -274,10 +290,10 @@ void Heap::Collect()
             if (l->mark != mark)
                 garbage.push_back(ObjectOf(l));
     }
-    // Hold every garbage object while finalizers run and references are cleared,
-    // then let the queue free them.
+    // Hold every garbage object while finalizers run and references are
+    // cleared, so none reaches 0 half-way; then free those nothing revived.
     for (MObject* object : garbage)
-        object->AddRef();
+        HeaderCount(object).fetch_add(1, std::memory_order_relaxed);
     for (MObject* object : garbage)
     {
         const ClassInfo* klass = object->GetClass();
@@ -288,8 +304,12 @@ void Heap::Collect()
     for (MObject* object : garbage)
         ForEachSlot(object, [](MObject** slot) { SetScriptingRefAt(slot, nullptr); });
     for (MObject* object : garbage)
-        object->Release();
-    Drain();
+    {
+        if (HeaderCount(object).fetch_sub(1, std::memory_order_acq_rel) != 1)
+            continue;
+        if ((HeaderFlags(object).load() & kQueuedFlag) == 0)
+            FreeObject(object);
+    }
     s_CountAtLastCollection = LiveObjectCount();
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Threads.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -292,6 +293,29 @@ void EnsureClassInitialized(const ClassInfo* klass)
         RaiseFormatted(SystemExceptionClass("TypeInitializationException"),
                        "The type initializer for '%s' threw an exception.", FullNameOf(klass).c_str());
     }
+}
+
+void EnsureMethodHasCode(const MethodInfo* method)
+{
+    if (method != nullptr && method->thunk == nullptr)
+        RaiseFormatted(SystemExceptionClass("ExecutionEngineException"),
+                       "Attempting to call method '%s' for which no ahead of time (AOT) code was generated.",
+                       (FullNameOf(method->klass) + "::" + method->name).c_str());
+}
+
+const MethodInfo* GetVirtualMethod(const MObject* object, const MethodInfo* method)
+{
+    const MethodInfo* resolved = ResolveVirtual(object, method);
+    EnsureMethodHasCode(resolved);
+    return resolved;
+}
+
+void MemoryBarrier() noexcept
+{
+    // A sequentially consistent read-modify-write is a full fence that the
+    // thread sanitizer also understands.
+    static std::atomic<int32_t> s_Fence{0};
+    s_Fence.fetch_add(0, std::memory_order_seq_cst);
 }
 
 bool CompareObjects(MObject* a, MObject* b) noexcept

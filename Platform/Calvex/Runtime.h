@@ -90,6 +90,12 @@ const MethodInfo* FindMethodByParameters(const ClassInfo* klass, std::string_vie
                                          const std::vector<const ClassInfo*>& parameters) noexcept;
 // The implementation of a virtual, non-final method in the object's class; others unchanged.
 const MethodInfo* ResolveVirtual(const MObject* object, const MethodInfo* method) noexcept;
+// ResolveVirtual for a call: a method without code raises ExecutionEngineException
+// "Attempting to call method '%s' for which no ahead of time (AOT) code was generated.".
+const MethodInfo* GetVirtualMethod(const MObject* object, const MethodInfo* method);
+void EnsureMethodHasCode(const MethodInfo* method);
+// A full fence, for code that publishes objects to other threads by hand.
+void MemoryBarrier() noexcept;
 const PropertyInfo* FindProperty(const ClassInfo* klass, std::string_view name) noexcept;
 bool HasAttribute(const std::vector<const ClassInfo*>& attributes, const ClassInfo* attribute) noexcept;
 

@@ -1,6 +1,7 @@
 #include "Platform/Calvex/String.h"
 
 #include "Platform/Calvex/Heap.h"
+#include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Types.h"
 
 #include <cstring>
@@ -154,6 +155,22 @@ std::string String::ToUtf8() const
     if (!Utf16ToUtf8(View(), out))
         out.clear();
     return out;
+}
+
+char* StringToUtf8Malloc(const String* string)
+{
+    if (string == nullptr)
+        return nullptr;
+    const std::string utf8 = string->ToUtf8();
+    auto* copy = static_cast<char*>(AllocateMemory(utf8.size() + 1, alignof(std::max_align_t)));
+    if (copy != nullptr)
+        std::memcpy(copy, utf8.c_str(), utf8.size() + 1);
+    return copy;
+}
+
+Ref<String> NewStringFromUtf8OrNull(const char* utf8)
+{
+    return utf8 == nullptr ? nullptr : String::FromUtf8(utf8);
 }
 
 bool StringEquals(const String* a, const String* b) noexcept

@@ -52,6 +52,11 @@ inline bool operator==(const Ref<String>& a, const Ref<String>& b) noexcept
     return StringEquals(a.Get(), b.Get());
 }
 
+// A malloc'ed NUL-terminated UTF-8 copy (null for null), released with FreeMemory.
+char* StringToUtf8Malloc(const String* string);
+// Null for a null C string.
+Ref<String> NewStringFromUtf8OrNull(const char* utf8);
+
 // UTF-8 to UTF-16 with U+FFFD for invalid input; UTF-16 to UTF-8, false on an unpaired surrogate.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 bool Utf16ToUtf8(std::u16string_view units, std::string& out);

@@ -63,7 +63,6 @@ void DetachThread(ThreadRecord* record)
 {
     if (record == nullptr || record != t_Record)
         return;
-    Heap::Drain();
     {
         std::lock_guard<std::mutex> lock(s_ThreadLock);
         s_Threads.erase(std::remove(s_Threads.begin(), s_Threads.end(), record), s_Threads.end());
@@ -83,6 +82,11 @@ uint32_t AttachedThreadCount() noexcept
     return static_cast<uint32_t>(s_Threads.size());
 }
 
+bool InManagedWorkScope() noexcept
+{
+    return t_ScopeDepth > 0;
+}
+
 ManagedWorkScope::ManagedWorkScope() : m_Entered(!IsMainThread())
 {
     if (!m_Entered || t_ScopeDepth++ > 0)
@@ -94,9 +98,13 @@ ManagedWorkScope::ManagedWorkScope() : m_Entered(!IsMainThread())
 
 ManagedWorkScope::~ManagedWorkScope()
 {
-    if (!m_Entered || --t_ScopeDepth > 0)
+    if (!m_Entered || t_ScopeDepth > 1)
+    {
+        t_ScopeDepth -= m_Entered ? 1 : 0;
         return;
-    Heap::Drain();
+    }
+    Heap::Drain(); // still inside the scope: nothing collects meanwhile
+    t_ScopeDepth = 0;
     std::lock_guard<std::mutex> lock(s_WorldLock);
     if (--s_Readers == 0)
         s_WorldChanged.notify_all();

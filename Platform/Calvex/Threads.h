@@ -36,6 +36,9 @@ private:
     bool m_Entered;
 };
 
+// Whether the calling thread is inside a ManagedWorkScope.
+bool InManagedWorkScope() noexcept;
+
 // Stops the world: waits for every scope to end and keeps new ones waiting
 // (writers are preferred). Main thread only, holding no other lock.
 class WorldStop

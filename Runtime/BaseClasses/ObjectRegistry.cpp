@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectEvents.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 
 #include <algorithm>
 #include <atomic>
@@ -170,7 +171,7 @@ void Object::CleanupBeforeDelete(Object* object)
     object->m_InstanceID = 0;
     if (object->m_ScriptingObject != nullptr)
     {
-        SetScriptingObjectInstanceID(object->m_ScriptingObject, 0);
+        SetInstanceIDOnScriptingObject(object->m_ScriptingObject, 0);
         object->BindScriptingObject(nullptr);
     }
 }

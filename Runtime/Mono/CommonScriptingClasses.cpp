@@ -29,10 +29,10 @@ ScriptingClassPtr FindScriptingClassOrLog(const char* assembly, const char* name
     return klass;
 }
 
-ScriptingMethodHandle FindScriptingMethodOrLog(const char* assembly, const char* nameSpace,
-                                               const char* className, const char* methodName)
+ScriptingMethodPtr FindScriptingMethodOrLog(const char* assembly, const char* nameSpace,
+                                            const char* className, const char* methodName)
 {
-    ScriptingMethodHandle method = FindScriptingMethod(assembly, nameSpace, className, methodName);
+    ScriptingMethodPtr method = FindScriptingMethod(assembly, nameSpace, className, methodName);
     if (method.method == nullptr)
         ORVEL_LOG_ERROR(
             Format("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace, className)

@@ -30,16 +30,16 @@ struct CommonScriptingClasses
     ScriptingClassPtr single = nullptr;
     ScriptingClassPtr floatArray = nullptr;
     ScriptingClassPtr doubleClass = nullptr;
-    ScriptingMethodHandle moveNext{};
-    ScriptingMethodHandle getCurrent{};
-    ScriptingMethodHandle dispose{};
+    ScriptingMethodPtr moveNext{};
+    ScriptingMethodPtr getCurrent{};
+    ScriptingMethodPtr dispose{};
 };
 
 // Lookups by assembly file name, namespace and name. The plain forms never
 // log; the OrLog forms log one error naming what is missing.
 ScriptingClassPtr FindScriptingClassOrLog(const char* assembly, const char* nameSpace, const char* name);
-ScriptingMethodHandle FindScriptingMethodOrLog(const char* assembly, const char* nameSpace,
-                                               const char* className, const char* methodName);
+ScriptingMethodPtr FindScriptingMethodOrLog(const char* assembly, const char* nameSpace,
+                                            const char* className, const char* methodName);
 
 // Each engine part with a cache of managed classes registers a fill function
 // here; every later filling of the common classes runs them first, in order.

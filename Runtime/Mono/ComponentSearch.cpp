@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingClassForClassID.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/Transform.h"
@@ -136,7 +137,7 @@ namespace
 // The list's backing array, size and version are its first three fields.
 struct ListFields
 {
-    calvex::MObject* items;
+    calvex::ArrayBase* items;
     int32_t size;
     int32_t version;
 };
@@ -151,8 +152,8 @@ void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found, S
     ListFields* fields = ListFieldsOf(list);
     const uint32_t count = static_cast<uint32_t>(found.size());
     if (fields->items == nullptr || GetScriptingArrayLength(fields->items) < count)
-        calvex::SetScriptingRefAt(&fields->items,
-                                  NewScriptingArray(elementClass, static_cast<int32_t>(count)));
+        calvex::SetScriptingRefAt(reinterpret_cast<calvex::MObject**>(&fields->items),
+                                  NewScriptingArray(elementClass, sizeof(ScriptingObjectPtr), count));
     const uint32_t length = GetScriptingArrayLength(fields->items);
     for (uint32_t i = 0; i < length; ++i)
         SetScriptingArrayElementRef(fields->items, i,

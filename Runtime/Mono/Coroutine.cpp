@@ -65,7 +65,7 @@ void Coroutine::FinalRelease(Coroutine& coroutine)
         coroutine.asyncOperation->Release();
         coroutine.asyncOperation = nullptr;
     }
-    FreeScriptingHandle(coroutine.enumeratorHandle);
+    FreeScriptingGCHandle(coroutine.enumeratorHandle);
     coroutine.enumeratorHandle = 0;
     if (coroutine.scriptingHandle == 0)
         OrvelDelete(&coroutine, kMemScriptManager);
@@ -164,7 +164,7 @@ void Coroutine::ProcessYieldValue(Coroutine& coroutine, ScriptingObjectPtr value
     if (IsA(klass, GetCommonScriptingClasses().iEnumerator))
     {
         ++coroutine.refCount;
-        Coroutine* nested = coroutine.behaviour->StartCoroutineFromEnumerator(value, ScriptingMethodHandle{});
+        Coroutine* nested = coroutine.behaviour->StartCoroutineFromEnumerator(value, ScriptingMethodPtr{});
         if (nested != nullptr)
         {
             nested->continueWhenFinished = &coroutine;

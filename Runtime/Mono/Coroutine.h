@@ -21,9 +21,9 @@ struct Coroutine
     Coroutine* next = nullptr;
     ScriptingObjectPtr enumerator = nullptr;
     uint32_t enumeratorHandle = 0;
-    ScriptingMethodHandle method{};
-    ScriptingMethodHandle moveNext{};
-    ScriptingMethodHandle current{};
+    ScriptingMethodPtr method{};
+    ScriptingMethodPtr moveNext{};
+    ScriptingMethodPtr current{};
     MonoBehaviour* behaviour = nullptr;
     int32_t refCount = 1;
     int32_t scriptingHandle = 0;

@@ -8,7 +8,7 @@
 struct EngineScriptingClasses
 {
 #define ENGINE_CLASS(field, logged, nameSpace, name) ScriptingClassPtr field = nullptr;
-#define ENGINE_METHOD(field, logged, nameSpace, className, name) ScriptingMethodHandle field{};
+#define ENGINE_METHOD(field, logged, nameSpace, className, name) ScriptingMethodPtr field{};
 #include "Runtime/Mono/EngineScriptingClassList.h"
 #undef ENGINE_CLASS
 #undef ENGINE_METHOD

@@ -78,9 +78,9 @@ int32_t MonoBehaviour::GetScriptKind() const
     return m_ScriptCache != nullptr ? m_ScriptCache->scriptKind : -1;
 }
 
-ScriptingMethodHandle MonoBehaviour::GetMethod(int32_t slot) const
+ScriptingMethodPtr MonoBehaviour::GetMethod(int32_t slot) const
 {
-    return m_Methods != nullptr ? m_Methods[slot] : ScriptingMethodHandle{};
+    return m_Methods != nullptr ? m_Methods[slot] : ScriptingMethodPtr{};
 }
 
 int32_t MonoBehaviour::GetScriptExecutionOrder() const
@@ -237,7 +237,7 @@ void MonoBehaviour::CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjec
     ScriptingExceptionPtr exception = nullptr;
     RunScriptingDefaultConstructorWithException(created.Object(), &exception);
     if (exception != nullptr)
-        LogScriptingException(exception, GetInstanceIDFromScriptingObject(created.Object()), "");
+        LogScriptingException(exception, GetInstanceIDFromScriptingObject(created.Object()));
 }
 
 void MonoBehaviour::CreateInstanceForClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)

@@ -66,7 +66,7 @@ public:
     ScriptingClassPtr GetClass() const;
     int32_t GetScriptKind() const;
     const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
-    ScriptingMethodHandle GetMethod(int32_t slot) const;
+    ScriptingMethodPtr GetMethod(int32_t slot) const;
     String GetScriptClassName() const;
     String GetScriptFullClassName() const;
     // The script's execution order, 0 without a script.
@@ -76,25 +76,25 @@ public:
 
     // Calls into the script (all catch and log what the script raises).
     void CallUpdateMethod(int32_t slot);
-    bool CallMethodNoArgs(ScriptingMethodHandle method);
+    bool CallMethodNoArgs(ScriptingMethodPtr method);
     // The parameterless method of that name in the class or its bases; false when there is none.
     bool CallMethodByName(const char* name);
-    ScriptingMethodHandle FindMethod(const char* name) const;
-    ScriptingObjectPtr InvokeMethod(ScriptingMethodHandle method, ScriptingObjectPtr argument,
+    ScriptingMethodPtr FindMethod(const char* name) const;
+    ScriptingObjectPtr InvokeMethod(ScriptingMethodPtr method, ScriptingObjectPtr argument,
                                     ScriptingExceptionPtr* exceptionOut);
     // A method returning an enumerator becomes a coroutine of this behaviour.
-    Coroutine* InvokeMethodOrCoroutine(ScriptingMethodHandle method, ScriptingObjectPtr argument);
+    Coroutine* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     void CallRenderObject();
     static void DelayedStartCall(Object* behaviour, void* userData);
     static void DispatchEngineMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
     static bool CanHandleEngineMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
 
     // Coroutines.
-    Coroutine* StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodHandle method);
+    Coroutine* StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method);
     ScriptingObjectPtr StartCoroutineChecked(ScriptingObjectPtr enumerator);
     Coroutine* StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
     ScriptingObjectPtr StartCoroutineByNameForScript(const char* name, ScriptingObjectPtr argument);
-    Coroutine* TryStartCoroutineFromResult(ScriptingMethodHandle method, ScriptingObjectPtr result);
+    Coroutine* TryStartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result);
     static ScriptingObjectPtr CreateCoroutineHandle(Coroutine* coroutine);
     void StopCoroutineByName(const char* name);
     void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
@@ -137,7 +137,7 @@ private:
     PPtr<MonoScript> m_Script;
     String m_Name;
     MonoScriptCache* m_ScriptCache = nullptr;
-    const ScriptingMethodHandle* m_Methods = nullptr;
+    const ScriptingMethodPtr* m_Methods = nullptr;
     Coroutine* m_FirstCoroutine = nullptr;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;

@@ -20,11 +20,11 @@ bool IsActiveOwner(const MonoBehaviour& behaviour)
 } // namespace
 
 Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator,
-                                                       ScriptingMethodHandle method)
+                                                       ScriptingMethodPtr method)
 {
     const CommonScriptingClasses& common = GetCommonScriptingClasses();
-    ScriptingMethodHandle moveNext = ResolveScriptingVirtualMethod(enumerator, common.moveNext);
-    ScriptingMethodHandle current = ResolveScriptingVirtualMethod(enumerator, common.getCurrent);
+    ScriptingMethodPtr moveNext = ResolveScriptingVirtualMethod(enumerator, common.moveNext);
+    ScriptingMethodPtr current = ResolveScriptingVirtualMethod(enumerator, common.getCurrent);
     if (enumerator == nullptr || moveNext.IsNull() || current.IsNull())
     {
         const std::string message =
@@ -35,7 +35,7 @@ Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumer
     }
     auto* coroutine = OrvelNew<Coroutine>(kMemScriptManager);
     coroutine->enumerator = enumerator;
-    coroutine->enumeratorHandle = NewScriptingHandle(enumerator);
+    coroutine->enumeratorHandle = NewScriptingGCHandle(enumerator);
     coroutine->method = method;
     coroutine->moveNext = moveNext;
     coroutine->current = current;
@@ -70,7 +70,7 @@ ScriptingObjectPtr MonoBehaviour::CreateCoroutineHandle(Coroutine* coroutine)
 ScriptingObjectPtr MonoBehaviour::StartCoroutineChecked(ScriptingObjectPtr enumerator)
 {
     if (IsActiveOwner(*this))
-        return CreateCoroutineHandle(StartCoroutineFromEnumerator(enumerator, ScriptingMethodHandle{}));
+        return CreateCoroutineHandle(StartCoroutineFromEnumerator(enumerator, ScriptingMethodPtr{}));
     LogString(Format("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName())
                   .c_str(),
               0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
@@ -87,10 +87,10 @@ Coroutine* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObject
                   0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
         return nullptr;
     }
-    ScriptingMethodHandle method =
+    ScriptingMethodPtr method =
         GetInstance() != nullptr
             ? GetScriptingMethodByNameWithFlags(GetClass(), name, -1, kSearchInstanceOnly)
-            : ScriptingMethodHandle{};
+            : ScriptingMethodPtr{};
     if (method.IsNull())
     {
         LogString(Format("Coroutine '%s' couldn't be started!", name).c_str(), 0, "", __LINE__, kLogModeError,
@@ -105,7 +105,7 @@ ScriptingObjectPtr MonoBehaviour::StartCoroutineByNameForScript(const char* name
     return CreateCoroutineHandle(StartCoroutineByName(name, argument));
 }
 
-Coroutine* MonoBehaviour::TryStartCoroutineFromResult(ScriptingMethodHandle method, ScriptingObjectPtr result)
+Coroutine* MonoBehaviour::TryStartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result)
 {
     ScriptingClassPtr returned = GetScriptingClassFromType(GetScriptingMethodReturnType(method));
     ScriptingClassPtr enumerator = GetCommonScriptingClasses().iEnumerator;

@@ -170,7 +170,7 @@ void MonoBehaviour::CallRenderObject()
     invocation.InvokeLogged();
 }
 
-bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodHandle method)
+bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodPtr method)
 {
     ScriptingInvocation invocation(method);
     invocation.target = GetInstance();
@@ -185,22 +185,21 @@ bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodHandle method)
 
 bool MonoBehaviour::CallMethodByName(const char* name)
 {
-    ScriptingMethodHandle method =
-        GetScriptingMethodByNameWithFlags(GetClass(), name, -1, kSearchParameterless);
+    ScriptingMethodPtr method = GetScriptingMethodByNameWithFlags(GetClass(), name, -1, kSearchParameterless);
     if (method.IsNull() || GetInstance() == nullptr)
         return false;
     CallMethodNoArgs(method);
     return true;
 }
 
-ScriptingMethodHandle MonoBehaviour::FindMethod(const char* name) const
+ScriptingMethodPtr MonoBehaviour::FindMethod(const char* name) const
 {
     if (GetInstance() == nullptr)
-        return ScriptingMethodHandle{};
+        return ScriptingMethodPtr{};
     return GetScriptingMethodByNameWithFlags(GetClass(), name, -1, kSearchInstanceOnly);
 }
 
-ScriptingObjectPtr MonoBehaviour::InvokeMethod(ScriptingMethodHandle method, ScriptingObjectPtr argument,
+ScriptingObjectPtr MonoBehaviour::InvokeMethod(ScriptingMethodPtr method, ScriptingObjectPtr argument,
                                                ScriptingExceptionPtr* exceptionOut)
 {
     *exceptionOut = nullptr;
@@ -233,14 +232,14 @@ ScriptingObjectPtr MonoBehaviour::InvokeMethod(ScriptingMethodHandle method, Scr
     return fallback.Invoke(exceptionOut);
 }
 
-Coroutine* MonoBehaviour::InvokeMethodOrCoroutine(ScriptingMethodHandle method, ScriptingObjectPtr argument)
+Coroutine* MonoBehaviour::InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
 {
     ScriptingObjectPtr instance = GetInstance();
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = InvokeMethod(method, argument, &exception);
     if (exception != nullptr)
     {
-        LogScriptingException(exception, GetInstanceIDFromScriptingObject(instance), "");
+        LogScriptingException(exception, GetInstanceIDFromScriptingObject(instance));
         return nullptr;
     }
     if (result == nullptr || !IsAlive(instance))

@@ -18,10 +18,10 @@ namespace
 constexpr uint32_t kScriptErrorMode = 0x804;
 constexpr const char* kScriptCacheFile = "Runtime/Mono/MonoScriptCache";
 
-ScriptingMethodHandle CheckOnRenderImageSignature(ScriptingMethodHandle, ScriptingClassPtr, Object*);
-ScriptingMethodHandle CheckOnSerializeNetworkViewSignature(ScriptingMethodHandle, ScriptingClassPtr, Object*);
-ScriptingMethodHandle CheckOnNetworkInstantiateSignature(ScriptingMethodHandle, ScriptingClassPtr, Object*);
-ScriptingMethodHandle CheckOnAudioFilterReadSignature(ScriptingMethodHandle, ScriptingClassPtr, Object*);
+ScriptingMethodPtr CheckOnRenderImageSignature(ScriptingMethodPtr, ScriptingClassPtr, Object*);
+ScriptingMethodPtr CheckOnSerializeNetworkViewSignature(ScriptingMethodPtr, ScriptingClassPtr, Object*);
+ScriptingMethodPtr CheckOnNetworkInstantiateSignature(ScriptingMethodPtr, ScriptingClassPtr, Object*);
+ScriptingMethodPtr CheckOnAudioFilterReadSignature(ScriptingMethodPtr, ScriptingClassPtr, Object*);
 
 // Slots 21-27 are named by the animation module at start-up; slot 28 is never scanned.
 const char* s_SlotNames[kScriptMessageFixedSlots + 1] = {"Update",
@@ -79,27 +79,27 @@ void LogScriptError(const String& message, const Object* logObject)
               manager != nullptr ? manager->GetInstanceID() : 0, nullptr);
 }
 
-ScriptingClassPtr ParameterClass(ScriptingMethodHandle method, int32_t index)
+ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int32_t index)
 {
     ScriptingTypePtr type = GetScriptingMethodParamType(method, index);
     return type != nullptr ? GetScriptingClassFromType(type) : nullptr;
 }
 
-ScriptingMethodHandle Checked(bool fits, ScriptingMethodHandle method)
+ScriptingMethodPtr Checked(bool fits, ScriptingMethodPtr method)
 {
-    return fits ? method : ScriptingMethodHandle{};
+    return fits ? method : ScriptingMethodPtr{};
 }
 
-ScriptingMethodHandle CheckOnRenderImageSignature(ScriptingMethodHandle method, ScriptingClassPtr klass,
-                                                  Object* logObject)
+ScriptingMethodPtr CheckOnRenderImageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                               Object* logObject)
 {
     ScriptingClassPtr texture = GetEngineScriptingClasses().renderTexture;
     const ScriptingClassPtr expected[] = {texture, texture};
     return Checked(CheckScriptMethodSignature(method, klass, expected, 2, logObject), method);
 }
 
-ScriptingMethodHandle CheckOnSerializeNetworkViewSignature(ScriptingMethodHandle method,
-                                                           ScriptingClassPtr klass, Object* logObject)
+ScriptingMethodPtr CheckOnSerializeNetworkViewSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                        Object* logObject)
 {
     const EngineScriptingClasses& engine = GetEngineScriptingClasses();
     const ScriptingClassPtr expected[] = {engine.bitStream, engine.networkMessageInfo};
@@ -107,15 +107,15 @@ ScriptingMethodHandle CheckOnSerializeNetworkViewSignature(ScriptingMethodHandle
     return Checked(CheckScriptMethodSignature(method, klass, expected, count, logObject), method);
 }
 
-ScriptingMethodHandle CheckOnNetworkInstantiateSignature(ScriptingMethodHandle method,
-                                                         ScriptingClassPtr klass, Object* logObject)
+ScriptingMethodPtr CheckOnNetworkInstantiateSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                      Object* logObject)
 {
     const ScriptingClassPtr expected[] = {GetEngineScriptingClasses().networkMessageInfo};
     return Checked(CheckScriptMethodSignature(method, klass, expected, 1, logObject), method);
 }
 
-ScriptingMethodHandle CheckOnAudioFilterReadSignature(ScriptingMethodHandle method, ScriptingClassPtr klass,
-                                                      Object* logObject)
+ScriptingMethodPtr CheckOnAudioFilterReadSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                   Object* logObject)
 {
     const CommonScriptingClasses& common = GetCommonScriptingClasses();
     const ScriptingClassPtr expected[] = {common.floatArray, common.int32};
@@ -147,13 +147,13 @@ struct NameLess
 {
     bool operator()(std::string_view a, std::string_view b) const { return a < b; }
 };
-using MethodMap = std::map<std::string_view, ScriptingMethodHandle, NameLess>;
+using MethodMap = std::map<std::string_view, ScriptingMethodPtr, NameLess>;
 
 // A method of a class hides a same-named method of its bases; within one
 // class the first the runtime lists wins.
 MethodMap CollectInstanceMethods(ScriptingClassPtr klass)
 {
-    dynamic_array<ScriptingMethodHandle> methods(kMemTempAlloc);
+    dynamic_array<ScriptingMethodPtr> methods(kMemTempAlloc);
     ScriptingClassPtr engineObject = GetEngineScriptingClasses().object;
     for (ScriptingClassPtr current = klass; current != nullptr; current = GetScriptingParentClass(current))
     {
@@ -182,7 +182,7 @@ void FillFixedSlots(MonoScriptCache& cache, const MethodMap& map, Object* logObj
         auto found = map.find(name);
         if (found == map.end())
             continue;
-        ScriptingMethodHandle method = found->second;
+        ScriptingMethodPtr method = found->second;
         if (s_SlotCheckers[slot] != nullptr)
         {
             cache.methods[slot] = s_SlotCheckers[slot](method, cache.klass, logObject);
@@ -250,7 +250,7 @@ void FillMessageSlots(MonoScriptCache& cache, const MethodMap& map, Object* logO
         auto found = map.find(message.name);
         if (found == map.end())
             continue;
-        ScriptingMethodHandle method = found->second;
+        ScriptingMethodPtr method = found->second;
         const String prefix(Format("Script error: %s\n", message.name).c_str());
         const char* suffix = "The message will be ignored.";
         const int32_t parameters = GetScriptingMethodParamCount(method);
@@ -291,13 +291,13 @@ void ReportRPCMethods(ScriptingClassPtr klass)
     ScriptingClassPtr rpc = GetEngineScriptingClasses().rpc;
     if (s_RPCCallback == nullptr || rpc == nullptr)
         return;
-    dynamic_array<ScriptingMethodHandle> methods(kMemTempAlloc);
+    dynamic_array<ScriptingMethodPtr> methods(kMemTempAlloc);
     ScriptingClassPtr engineObject = GetEngineScriptingClasses().object;
     for (ScriptingClassPtr current = klass; current != nullptr; current = GetScriptingParentClass(current))
     {
         methods.clear();
         GetScriptingClassMethods(current, methods);
-        for (ScriptingMethodHandle method : methods)
+        for (ScriptingMethodPtr method : methods)
             if (IsScriptingMethodInstance(method) && ScriptingMethodHasAttribute(method, rpc))
                 s_RPCCallback(GetScriptingMethodName(method));
         if (current == engineObject)
@@ -316,7 +316,7 @@ MonoScriptCache* MonoScriptCache::Create(const String& classKey, ScriptingClassP
         return cache;
     const MessageDispatchTable* table = GetMessageDispatchTable();
     cache->methods.resize(kScriptMessageFixedSlots + (table != nullptr ? table->GetMessageCount() : 0),
-                          ScriptingMethodHandle{});
+                          ScriptingMethodPtr{});
     const MethodMap map = CollectInstanceMethods(klass);
     FillFixedSlots(*cache, map, logObject);
     FillMessageSlots(*cache, map, logObject);
@@ -391,7 +391,7 @@ const char* GetScriptMessageSlotName(int32_t slot)
     return slot >= 0 && slot < kScriptMessageFixedSlots ? s_SlotNames[slot] : nullptr;
 }
 
-bool CheckScriptMethodSignature(ScriptingMethodHandle method, ScriptingClassPtr klass,
+bool CheckScriptMethodSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
                                 const ScriptingClassPtr* expected, int32_t count, Object* logObject)
 {
     const char* className = ClassNameOrNull(klass);

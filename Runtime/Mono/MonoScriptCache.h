@@ -39,8 +39,8 @@ enum ScriptMessageSlot : int32_t
 };
 
 // Checks a found message method's signature; answers it, or an empty handle after logging.
-using ScriptMessageChecker = ScriptingMethodHandle (*)(ScriptingMethodHandle method, ScriptingClassPtr klass,
-                                                       Object* logObject);
+using ScriptMessageChecker = ScriptingMethodPtr (*)(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                    Object* logObject);
 
 // Script kinds: 0 script component, 1 scriptable object, negative: unusable.
 enum ScriptKind : int32_t
@@ -64,7 +64,7 @@ struct MonoScriptCache
 {
     std::atomic<int32_t> refCount{1};
     ScriptingClassPtr klass = nullptr;
-    dynamic_array<ScriptingMethodHandle> methods{kMemDynamicArray};
+    dynamic_array<ScriptingMethodPtr> methods{kMemDynamicArray};
     int32_t scriptKind = kScriptKindNotInitialized;
     String classKey;
     bool isStateMachineBehaviour = false;
@@ -94,7 +94,7 @@ void SetScriptRPCRegistrationCallback(ScriptRPCRegistrationCallback callback);
 const char* GetScriptMessageSlotName(int32_t slot);
 
 // Checks a method's parameters against expected classes; logs a "Script error" when they differ.
-bool CheckScriptMethodSignature(ScriptingMethodHandle method, ScriptingClassPtr klass,
+bool CheckScriptMethodSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
                                 const ScriptingClassPtr* expected, int32_t count, Object* logObject);
 
 bool IsValidScriptKind(int32_t kind);

@@ -79,13 +79,13 @@ void ScriptingInvocationNoArgs::HandleException(ScriptingExceptionPtr raised)
 {
     exception = raised;
     if (logException)
-        LogScriptingException(raised, objectInstanceIDContextForException, "");
+        LogScriptingException(raised, objectInstanceIDContextForException);
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* exceptionOut)
 {
     *exceptionOut = nullptr;
-    ScriptingObjectPtr result = InvokeScriptingMethodNoConversion(method, target, nullptr, 0, exceptionOut);
+    ScriptingObjectPtr result = InvokeScriptingMethodNoConversion(method, target, nullptr, exceptionOut);
     if (*exceptionOut == nullptr)
         return result;
     HandleException(*exceptionOut);
@@ -119,7 +119,7 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionO
 {
     *exceptionOut = nullptr;
     ScriptingObjectPtr result =
-        InvokeScriptingMethod(method, target, arguments.arguments, arguments.count, exceptionOut, options);
+        InvokeScriptingMethod(method, target, arguments.arguments, exceptionOut, options);
     if (*exceptionOut == nullptr)
         return result;
     HandleException(*exceptionOut);
@@ -166,7 +166,7 @@ int32_t ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* exceptionOut, int 
     return value;
 }
 
-ScriptingObjectPtr InvokeScriptingMethodWithObject(ScriptingMethodHandle method, Object* object)
+ScriptingObjectPtr InvokeScriptingMethodWithObject(ScriptingMethodPtr method, Object* object)
 {
     ScriptingInvocation invocation(method);
     invocation.arguments.AddObject(GetOrCreateScriptingObject(object));

@@ -57,7 +57,7 @@ class ScriptingInvocationNoArgs
 {
 public:
     ScriptingInvocationNoArgs() = default;
-    explicit ScriptingInvocationNoArgs(ScriptingMethodHandle method) : method(method) {}
+    explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method) : method(method) {}
     virtual ~ScriptingInvocationNoArgs() = default;
 
     virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exceptionOut);
@@ -65,7 +65,7 @@ public:
     // Invoke, the exception only kept and logged.
     ScriptingObjectPtr InvokeLogged();
 
-    ScriptingMethodHandle method{};
+    ScriptingMethodPtr method{};
     ScriptingObjectPtr target = nullptr;
     int32_t objectInstanceIDContextForException = 0;
     bool logException = true;
@@ -81,7 +81,7 @@ class ScriptingInvocation : public ScriptingInvocationNoArgs
 {
 public:
     ScriptingInvocation() = default;
-    explicit ScriptingInvocation(ScriptingMethodHandle method) : ScriptingInvocationNoArgs(method) {}
+    explicit ScriptingInvocation(ScriptingMethodPtr method) : ScriptingInvocationNoArgs(method) {}
     ScriptingInvocation(ScriptingObjectPtr target, const char* methodName);
     ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
                         const char* methodName);
@@ -109,4 +109,4 @@ public:
 
 // A static call with the managed object of a native object as its one
 // argument; exceptions are logged against instance ID 0.
-ScriptingObjectPtr InvokeScriptingMethodWithObject(ScriptingMethodHandle method, Object* object);
+ScriptingObjectPtr InvokeScriptingMethodWithObject(ScriptingMethodPtr method, Object* object);

@@ -197,15 +197,15 @@ ScriptingObjectPtr ScriptingManager::NewObjectOfClass(ScriptingClassPtr klass)
     return klass != nullptr ? NewScriptingObject(klass) : nullptr;
 }
 
-ScriptingMethodHandle ScriptingManager::FindMethodByName(ScriptingClassPtr klass, std::string_view name,
-                                                         int32_t flags)
+ScriptingMethodPtr ScriptingManager::FindMethodByName(ScriptingClassPtr klass, std::string_view name,
+                                                      int32_t flags)
 {
     MethodsByName& methods = m_MethodIndex[ClassAndFlags{klass, flags}];
     auto found = methods.find(name);
     if (found != methods.end())
         return found->second;
     const std::string key(name);
-    const ScriptingMethodHandle method = FindScriptingMethodWithFlags(klass, key.c_str(), flags);
+    const ScriptingMethodPtr method = FindScriptingMethodWithFlags(klass, key.c_str(), flags);
     methods.emplace(key, method);
     return method;
 }

@@ -73,7 +73,7 @@ public:
 
     // The by-name method search (first match in the class, then its parents)
     // remembered per class, name and search flags. Main thread.
-    ScriptingMethodHandle FindMethodByName(ScriptingClassPtr klass, std::string_view name, int32_t flags);
+    ScriptingMethodPtr FindMethodByName(ScriptingClassPtr klass, std::string_view name, int32_t flags);
 
 protected:
     void FillCommonClasses() { FillCommonSystemClasses(m_CommonClasses); }
@@ -99,7 +99,7 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
-    using MethodsByName = std::unordered_map<std::string, ScriptingMethodHandle, NameHash, std::equal_to<>>;
+    using MethodsByName = std::unordered_map<std::string, ScriptingMethodPtr, NameHash, std::equal_to<>>;
     struct ClassAndFlags
     {
         ScriptingClassPtr klass;

@@ -19,22 +19,13 @@
 
 namespace
 {
-constexpr uint32_t kExceptionLogMode = 0x20104;
 constexpr int32_t kSearchInstanceOnly = 1;
 constexpr int32_t kSearchStaticOnly = 2;
 constexpr int32_t kSearchParameterless = 4;
 constexpr int32_t kSearchThisClassOnly = 8;
 constexpr uint32_t kHideAndDontSave = 4;
 
-ScriptingObjectPtr InstantiateScriptingObjectForClassID(int32_t classID)
-{
-    for (int32_t current = classID; current > 0; current = Object::GetBaseClassID(current))
-        if (ScriptingClassPtr klass = GetScriptingClassForClassID(current))
-            return NewScriptingObject(klass);
-    return nullptr;
-}
-
-bool PassesFlags(ScriptingMethodHandle method, int32_t flags)
+bool PassesFlags(ScriptingMethodPtr method, int32_t flags)
 {
     const bool instance = IsScriptingMethodInstance(method);
     if ((flags & kSearchInstanceOnly) != 0 && !instance)
@@ -60,13 +51,6 @@ template <typename Bind> ScriptingObjectPtr CreateScriptObject(Bind bind)
     return behaviour->GetInstance();
 }
 
-const char* ExceptionMessageOf(calvex::Exception& exception, std::string& storage)
-{
-    storage = exception.GetClass() != nullptr ? calvex::FullNameOf(exception.GetClass()) : "Exception";
-    if (!exception._message.IsNull())
-        storage += ": " + exception._message->ToUtf8();
-    return storage.c_str();
-}
 } // namespace
 
 ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
@@ -101,10 +85,17 @@ ScriptingObjectPtr ScriptingObjectFromInstanceID(int32_t instanceID)
     return instanceID != 0 ? GetOrCreateScriptingObject(DereferenceInstanceID(instanceID)) : nullptr;
 }
 
-ScriptingObjectPtr CreateScriptingObjectArray(Object* const* objects, int32_t count,
-                                              ScriptingClassPtr elementClass)
+ScriptingMethodPtr FindScriptingMethod(const char* assembly, const char* nameSpace, const char* className,
+                                       const char* methodName)
 {
-    ScriptingArrayPtr array = NewScriptingArray(elementClass, count);
+    ScriptingClassPtr klass = FindScriptingClass(assembly, nameSpace, className);
+    return klass != nullptr ? GetScriptingMethodByName(klass, methodName, -1) : ScriptingMethodPtr{};
+}
+
+ScriptingArrayPtr CreateScriptingObjectArray(Object* const* objects, int32_t count,
+                                             ScriptingClassPtr elementClass)
+{
+    ScriptingArrayPtr array = NewScriptingArray(elementClass, sizeof(ScriptingObjectPtr), count);
     for (int32_t i = 0; i < count; ++i)
         SetScriptingArrayElementRef(array, static_cast<uint32_t>(i), GetOrCreateScriptingObject(objects[i]));
     return array;
@@ -134,26 +125,20 @@ int32_t GetClassIDOfScriptingClass(ScriptingClassPtr klass)
     return result;
 }
 
-ScriptingClassPtr GetScriptingClassForClassID(int32_t classID)
+ScriptingMethodPtr FindScriptingMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t flags)
 {
-    ScriptingManager* manager = GetScriptingManagerIfExists();
-    return manager != nullptr ? manager->GetScriptingClassForClassID(classID) : nullptr;
-}
-
-ScriptingMethodHandle FindScriptingMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t flags)
-{
-    dynamic_array<ScriptingMethodHandle> methods(kMemTempAlloc);
+    dynamic_array<ScriptingMethodPtr> methods(kMemTempAlloc);
     for (ScriptingClassPtr current = klass; current != nullptr; current = GetScriptingParentClass(current))
     {
         methods.clear();
         GetScriptingClassMethods(current, methods);
-        for (ScriptingMethodHandle method : methods)
+        for (ScriptingMethodPtr method : methods)
             if (std::strcmp(GetScriptingMethodName(method), name) == 0 && PassesFlags(method, flags))
                 return method;
         if ((flags & kSearchThisClassOnly) != 0)
             break;
     }
-    return ScriptingMethodHandle{};
+    return ScriptingMethodPtr{};
 }
 
 bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* name,
@@ -172,7 +157,7 @@ bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* na
         auto* behaviour = static_cast<MonoBehaviour*>(entry.component);
         if (behaviour->GetInstance() == nullptr)
             continue;
-        const ScriptingMethodHandle method =
+        const ScriptingMethodPtr method =
             manager != nullptr
                 ? manager->FindMethodByName(behaviour->GetClass(), name, kSearchInstanceOnly)
                 : FindScriptingMethodWithFlags(behaviour->GetClass(), name, kSearchInstanceOnly);
@@ -327,7 +312,7 @@ void CreateScriptableObjectForNewObject(ScriptingObjectPtr object)
                        { behaviour.CreateInstanceForClass(klass, object); });
 }
 
-ScriptingObjectPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode)
+ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode)
 {
     ScriptingClassPtr klass = GetScriptingClassFromSystemType(systemType);
     if (klass == nullptr)
@@ -409,18 +394,4 @@ ScriptingObjectPtr GetComponentByScriptTypeName(Orvel::GameObject& gameObject, c
             return instance;
     }
     return nullptr;
-}
-
-void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix)
-{
-    if (exception == nullptr)
-        return;
-    auto& managed = static_cast<calvex::Exception&>(*exception);
-    std::string message;
-    ExceptionMessageOf(managed, message);
-    if (prefix != nullptr && prefix[0] != '\0')
-        message = prefix + message;
-    if (!managed._stackTrace.IsNull())
-        message += "\n" + managed._stackTrace->ToUtf8();
-    LogString(message.c_str(), 0, "", 0, kExceptionLogMode, instanceID, 0, nullptr);
 }

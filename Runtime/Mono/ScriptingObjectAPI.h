@@ -20,14 +20,16 @@ ScriptingObjectPtr GetOrCreateScriptingObject(Object* object);
 // Binds under the registry lock; when the object already has a wrapper, that one is returned.
 ScriptingObjectPtr LinkScriptingObjectToNative(ScriptingObjectPtr object, Object* native);
 ScriptingObjectPtr ScriptingObjectFromInstanceID(int32_t instanceID);
-ScriptingObjectPtr CreateScriptingObjectArray(Object* const* objects, int32_t count,
-                                              ScriptingClassPtr elementClass);
+ScriptingArrayPtr CreateScriptingObjectArray(Object* const* objects, int32_t count,
+                                             ScriptingClassPtr elementClass);
 
 // The engine class ID of a managed class (script classes map to 114), or -1.
 int32_t GetClassIDOfScriptingClass(ScriptingClassPtr klass);
-ScriptingClassPtr GetScriptingClassForClassID(int32_t classID);
+// A method of any parameter count by class names; empty (and nothing logged) when the class is missing.
+ScriptingMethodPtr FindScriptingMethod(const char* assembly, const char* nameSpace, const char* className,
+                                       const char* methodName);
 // The first method of the name that passes the flags, in the class and (unless flag 8) its parents.
-ScriptingMethodHandle FindScriptingMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t flags);
+ScriptingMethodPtr FindScriptingMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t flags);
 
 // By-name messages to the script components of a game object, of it and
 // its descendants, or of it and its ancestors; true when a method was called.
@@ -49,8 +51,5 @@ ScriptingObjectPtr CreateScriptableObjectInstanceFromType(ScriptingObjectPtr sys
 void CreateScriptableObjectForNewObject(ScriptingObjectPtr object);
 
 // Mode 0 including assets, 1 scene objects, 2 everything including hidden objects.
-ScriptingObjectPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode);
+ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode);
 ScriptingObjectPtr GetComponentByScriptTypeName(Orvel::GameObject& gameObject, const char* typeName);
-
-// Logs the exception's message and stack trace as an exception entry against the instance ID.
-void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix);

@@ -216,7 +216,7 @@ TEST_F(ScriptObjectAPI, GetComponentByEngineClassScriptClassAndInterface)
     all.type = TypeOf(engine.component);
     all.firstOnly = false;
     all.recursive = true;
-    ScriptingObjectPtr array = FindComponentsForScript(all);
+    auto* array = static_cast<ScriptingArrayPtr>(FindComponentsForScript(all));
     EXPECT_EQ(GetScriptingArrayLength(array), 4u) << "two transforms and two scripts";
     EXPECT_EQ(GetScriptingClassOfObject(array), calvex::ArrayClassOf(engine.component));
 }

@@ -7,7 +7,7 @@ namespace
 {
 using ScriptingInvocationTest = ScriptFixture;
 
-ScriptingMethodHandle Method(const char* name)
+ScriptingMethodPtr Method(const char* name)
 {
     return GetScriptingMethodByName(ScriptFixture::TestClass("", "Calls10"), name, -1);
 }
@@ -67,8 +67,10 @@ TEST_F(ScriptingInvocationTest, ExceptionIsKeptReportedAndLoggedOnlyWhenAsked)
         }
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].instanceID, 1234);
-        EXPECT_NE(entries[0].message.find("OrvelEngine.OrvelException: thrown by Throw"), std::string::npos)
+        EXPECT_NE(entries[0].message.find("OrvelException: thrown by Throw"), std::string::npos)
             << entries[0].message;
+        EXPECT_NE(entries[0].message.find("Calls10:Throw()"), std::string::npos)
+            << "with the managed stack trace";
     }
 }
 
