@@ -140,6 +140,23 @@ TEST_F(ObjectRegistryTest, DestructionTellsListenersThenLeavesRegistryThenPrepar
     EXPECT_EQ(Find(seen.id), nullptr);
 }
 
+TEST_F(ObjectRegistryTest, ASecondObjectUnderALiveIDIsRefusedAndLeavesTheFirstRegistered)
+{
+    Object* first = Object::Produce(TestThing::kClassID, 4000, kMemBaseObject, kCreationModeNormal);
+    Object* second = nullptr;
+    {
+        PrintedLogCapture capture;
+        second = Object::Produce(TestThing::kClassID, 4000, kMemBaseObject, kCreationModeNormal);
+        EXPECT_EQ(capture.Count("already registered under instance ID 4000"), 1);
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Find(4000), first);
+    DestroyObjectInstance(second);
+    EXPECT_EQ(Find(4000), first) << "destroying the refused object keeps the live one's entry";
+    DestroyObjectInstance(first);
+    EXPECT_EQ(Find(4000), nullptr);
+}
+
 namespace
 {
 // Listeners that act on the registry while they are told of a destruction.
@@ -173,8 +190,9 @@ TEST_F(ObjectRegistryTest, DestructionDuringNotificationIsSafe)
     Object* second = NewThing();
     const int32_t secondID = second->GetInstanceID();
 
-    // "c" runs first (head), removes itself and "b", adds itself back, destroys
-    // its own object again and destroys the second object; "b" and "a" still run.
+    // "c" runs first (head), removes itself and "b", tries to add itself back,
+    // destroys its own object again and destroys the second object; the removed
+    // "b" is not told, "a" is.
     Reentry a{nullptr, nullptr, nullptr, &log, "a"};
     Reentry b{nullptr, nullptr, nullptr, &log, "b"};
     Reentry c{second, first, &b, &log, "c"};
@@ -185,7 +203,7 @@ TEST_F(ObjectRegistryTest, DestructionDuringNotificationIsSafe)
     Object::AddEventListener(second, &ReentrantListener, &onSecond);
 
     DestroyObjectInstance(first);
-    EXPECT_EQ(log, (std::vector<std::string>{"c:2", "second:2", "b:2", "a:2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c:2", "second:2", "a:2"}));
     EXPECT_EQ(Find(secondID), nullptr);
     dynamic_array<Object*> left(kMemTempAlloc);
     Object::FindObjectsOfType(Object::kClassID, left, false);
