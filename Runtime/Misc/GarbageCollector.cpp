@@ -34,8 +34,20 @@ bool ReferencesAreNeverFollowed(int32_t classID)
 {
     switch (classID)
     {
-    case 27: case 28: case 43: case 78: case 84: case 89: case 115:
-    case 117: case 142: case 147: case 149: case 150: case 158: case 171:
+    case 27:
+    case 28:
+    case 43:
+    case 78:
+    case 84:
+    case 89:
+    case 115:
+    case 117:
+    case 142:
+    case 147:
+    case 149:
+    case 150:
+    case 158:
+    case 171:
         return true;
     default:
         return false;
@@ -84,7 +96,10 @@ void MarkLoadedSceneLevelManagers(GarbageCollectorState& state)
 
 struct RegisterSceneRoots
 {
-    RegisterSceneRoots() { GetCallbackRegistry().garbageCollectMarked.Register(&MarkLoadedSceneLevelManagers); }
+    RegisterSceneRoots()
+    {
+        GetCallbackRegistry().garbageCollectMarked.Register(&MarkLoadedSceneLevelManagers);
+    }
 } s_RegisterSceneRoots;
 } // namespace
 
@@ -255,7 +270,8 @@ void FindLiveObjects(GarbageCollectorState& state)
         Object* object = live.second;
         if (object == nullptr)
             continue;
-        uint32_t bits = static_cast<uint32_t>(object->GetCachedClassID()) & GarbageCollectorEntry::kClassIDMask;
+        uint32_t bits =
+            static_cast<uint32_t>(object->GetCachedClassID()) & GarbageCollectorEntry::kClassIDMask;
         if (object->IsPersistent())
             bits |= GarbageCollectorEntry::kPersistentBit;
         if (object->GetHideFlags() & kKeepHideFlag)
@@ -276,7 +292,8 @@ void MarkObjects(GarbageCollectorState& state)
     state.marker = &marker;
     const ManagedHeapMarking* heap = state.includeManagedHeap ? s_ManagedHeap : nullptr;
     if (heap != nullptr)
-        state.managedPass = heap->begin(static_cast<int32_t>(state.entries.size()), &ReportFromManagedHeap, &state);
+        state.managedPass =
+            heap->begin(static_cast<int32_t>(state.entries.size()), &ReportFromManagedHeap, &state);
     GetCallbackRegistry().garbageCollectMarked.Invoke(state);
     if (heap != nullptr)
         heap->fromStatics(state.managedPass);
@@ -380,8 +397,9 @@ GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
     // Objects loaded while marking are not in the entries: deleting now could drop what they reference.
     if (LoadedObjectCount() != loadedBeforeMarking)
     {
-        ORVEL_LOG_ERROR("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
-                        "crashes.");
+        ORVEL_LOG_ERROR(
+            "UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+            "crashes.");
         result.deletionSkipped = true;
     }
     else
@@ -391,9 +409,10 @@ GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
     result.loadedCount = LoadedObjectCount();
     result.unloadedCount = loadedAtStart - result.loadedCount;
     if (result.deletionSkipped)
-        ConsolePrintf("\nUnloadUnusedAssets deleted nothing: objects were loaded during the collection. Loaded "
-                      "Objects now: %d.\n",
-                      result.loadedCount);
+        ConsolePrintf(
+            "\nUnloadUnusedAssets deleted nothing: objects were loaded during the collection. Loaded "
+            "Objects now: %d.\n",
+            result.loadedCount);
     else
         ConsolePrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
                       result.unloadedCount, result.loadedCount);

@@ -86,8 +86,7 @@ bool IsBatchDeleteRunning()
 void BeginDeletionBatch(DeletionBatch& batch, size_t wanted)
 {
     // A record of count 0 would stop the deleter: even an empty batch keeps one slot.
-    const uint32_t capacity =
-        static_cast<uint32_t>(std::clamp<size_t>(wanted, 1, kMaxDeletionBatchCount));
+    const uint32_t capacity = static_cast<uint32_t>(std::clamp<size_t>(wanted, 1, kMaxDeletionBatchCount));
     batch.capacity = capacity;
     batch.count = 0;
     if (s_Deleter == nullptr)

@@ -174,8 +174,8 @@ bool CanRemoveComponent(const Orvel::Component& component, std::string& error)
             dependants += Object::ClassNameOfID(entry.classID);
         }
         if (isScript)
-            sameKind += entry.classID == kScriptComponentClassID && scriptClass != nullptr && entry.component != nullptr &&
-                        scripts->scriptClassOf(*entry.component) == scriptClass;
+            sameKind += entry.classID == kScriptComponentClassID && scriptClass != nullptr &&
+                        entry.component != nullptr && scripts->scriptClassOf(*entry.component) == scriptClass;
         else
             sameKind += entry.classID == classID;
     }

@@ -158,8 +158,8 @@ Orvel::Component* AddComponent(Orvel::GameObject& gameObject, int32_t classID, S
 {
     if (classID == Transform::kClassID && gameObject.GetComponentExactClass(Transform::kClassID) != nullptr)
     {
-        SetError(error,
-                 Format("Can't add a %s component because one is already added.", Object::ClassNameOfID(classID)));
+        SetError(error, Format("Can't add a %s component because one is already added.",
+                               Object::ClassNameOfID(classID)));
         return nullptr;
     }
     Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreationModeNormal);
@@ -215,13 +215,15 @@ bool CanAddComponent(Orvel::GameObject& gameObject, int32_t classID, ScriptClass
     inProgress.push_back(ComponentRequest{classID, scriptClass});
     for (int32_t requiredID : GetRequiredComponentClasses(classID))
     {
-        if (gameObject.FindComponentOfClass(requiredID) != nullptr || AnyRequestDerivesFrom(inProgress, requiredID))
+        if (gameObject.FindComponentOfClass(requiredID) != nullptr ||
+            AnyRequestDerivesFrom(inProgress, requiredID))
             continue;
         if (!CheckRequiredClassIsConcrete(gameObject, requiredID, error) ||
             !CanAddComponent(gameObject, requiredID, nullptr, plan, inProgress, error))
             return false;
     }
-    if (classID == kScriptComponentClassID && !PlanScriptComponent(gameObject, scriptClass, plan, inProgress, error))
+    if (classID == kScriptComponentClassID &&
+        !PlanScriptComponent(gameObject, scriptClass, plan, inProgress, error))
         return false;
     plan.push_back(ComponentRequest{classID, scriptClass});
     return true;
@@ -243,8 +245,9 @@ bool CheckRequiredClassIsConcrete(Orvel::GameObject& gameObject, int32_t classID
                 names += " or ";
             names += std::string("'") + Object::ClassNameOfID(derived) + "'";
         }
-        *error = Format("Adding component failed. Add required component of type %s to the game object '%s' first.",
-                        names.c_str(), gameObject.GetName());
+        *error = Format(
+            "Adding component failed. Add required component of type %s to the game object '%s' first.",
+            names.c_str(), gameObject.GetName());
     }
     return false;
 }

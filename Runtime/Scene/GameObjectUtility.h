@@ -80,7 +80,8 @@ Orvel::Component* AddComponentWithRequirements(Orvel::GameObject& gameObject, in
                                                ScriptClassHandle scriptClass, std::string* error);
 // An engine class name (a leading "OrvelEngine." is dropped) or the class
 // name of a runtime script.
-Orvel::Component* AddComponentByName(Orvel::GameObject& gameObject, const char* className, std::string* error);
+Orvel::Component* AddComponentByName(Orvel::GameObject& gameObject, const char* className,
+                                     std::string* error);
 
 // Reset, name, AfterLoad (4), then Activate.
 void SetupNewGameObject(Orvel::GameObject& gameObject, const char* name);

@@ -212,8 +212,9 @@ void RectTransform::OnTransformChanged(int32_t mask)
     if ((mask & kDirectMoveTestMask) != kPositionChanged)
         return;
     const Rectf rect = GetRectInParentSpace();
-    SetAnchoredPosition(Vector2f(m_LocalPosition.x + m_AnchoredPosition.x - (rect.x + rect.width * m_Pivot.x),
-                                 m_LocalPosition.y + m_AnchoredPosition.y - (rect.y + rect.height * m_Pivot.y)));
+    SetAnchoredPosition(
+        Vector2f(m_LocalPosition.x + m_AnchoredPosition.x - (rect.x + rect.width * m_Pivot.x),
+                 m_LocalPosition.y + m_AnchoredPosition.y - (rect.y + rect.height * m_Pivot.y)));
 }
 
 void RectTransform::GetRectAndWorldPosition(Vector3f& worldPosition, Rectf& rect)
@@ -229,7 +230,8 @@ void RectTransform::RestoreWorldRect(const Vector3f& worldPosition, const Rectf&
     m_SizeDelta.y += rect.height - m_CachedRect.height;
     RecalculateRect();
     const Vector3f d = worldPosition - GetPosition();
-    const Matrix4x4f m = GetParent() != nullptr ? GetParent()->GetWorldToLocalMatrix() : GetWorldToLocalMatrix();
+    const Matrix4x4f m =
+        GetParent() != nullptr ? GetParent()->GetWorldToLocalMatrix() : GetWorldToLocalMatrix();
     m_AnchoredPosition.x += m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
     m_AnchoredPosition.y += m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
     UpdateRect();

@@ -44,10 +44,10 @@ public:
 };
 
 using Asset = Referrer<NamedObject, 291>;
-using Texture = Referrer<NamedObject, 28>;        // references never followed
-using Bundle = Referrer<NamedObject, 142>;        // never collected
-using Holder = Referrer<Orvel::Component, 292>;   // a scene component
-using Script = Referrer<Orvel::Component, 114>;   // a script component
+using Texture = Referrer<NamedObject, 28>;             // references never followed
+using Bundle = Referrer<NamedObject, 142>;             // never collected
+using Holder = Referrer<Orvel::Component, 292>;        // a scene component
+using Script = Referrer<Orvel::Component, 114>;        // a script component
 using ResourceList = Referrer<GlobalGameManager, 147>; // a manager whose references are never followed
 using Settings = Referrer<GlobalGameManager, 293>;     // a manager whose references are followed
 
@@ -124,9 +124,10 @@ protected:
     {
         FreshObjectRegistry::SetUp();
         Object::AddClassRegistration(Orvel::GameObject::kClassID, &Orvel::RegisterClass_GameObject,
-                                     &Orvel::InitializeGameObjectClass, nullptr, &Orvel::CleanupGameObjectClass);
-        Object::AddClassRegistration(Orvel::Component::kClassID, &Orvel::RegisterClass_Component, nullptr, nullptr,
-                                     nullptr);
+                                     &Orvel::InitializeGameObjectClass, nullptr,
+                                     &Orvel::CleanupGameObjectClass);
+        Object::AddClassRegistration(Orvel::Component::kClassID, &Orvel::RegisterClass_Component, nullptr,
+                                     nullptr, nullptr);
         RegisterSceneSubsystem();
         Object::AddClassRegistration(Asset::kClassID, &RegisterCollectorClasses, nullptr, nullptr, nullptr);
         Object::SetUpClassRegistry();
@@ -199,10 +200,11 @@ TEST_F(AssetCollection, SceneObjectsKeepWhatTheyReferenceAndTheRestIsUnloaded)
     const int32_t goneIDs[] = {orphan->GetInstanceID(), runtimeOrphan->GetInstanceID(),
                                behindTexture->GetInstanceID()};
     const GarbageCollectionResult result = CollectUnusedAssets(true);
-    for (const Object* survivor : {static_cast<const Object*>(scene), static_cast<const Object*>(holder),
-                                   static_cast<const Object*>(referenced), static_cast<const Object*>(chained),
-                                   static_cast<const Object*>(texture), static_cast<const Object*>(kept),
-                                   static_cast<const Object*>(keptsTarget), static_cast<const Object*>(bundle)})
+    for (const Object* survivor :
+         {static_cast<const Object*>(scene), static_cast<const Object*>(holder),
+          static_cast<const Object*>(referenced), static_cast<const Object*>(chained),
+          static_cast<const Object*>(texture), static_cast<const Object*>(kept),
+          static_cast<const Object*>(keptsTarget), static_cast<const Object*>(bundle)})
         EXPECT_TRUE(Alive(survivor)) << Object::ClassNameOf(survivor);
     for (int32_t id : goneIDs)
         EXPECT_EQ(Find(id), nullptr) << id;
@@ -234,9 +236,10 @@ TEST_F(AssetCollection, ManagersAndTheManagedHeapAreRoots)
     const int32_t listedID = listedOnly->GetInstanceID();
 
     CollectUnusedAssets(true);
-    for (const Object* survivor : {static_cast<const Object*>(resources), static_cast<const Object*>(settings),
-                                   static_cast<const Object*>(fromSettings), static_cast<const Object*>(fromStatic),
-                                   static_cast<const Object*>(fromField), static_cast<const Object*>(script)})
+    for (const Object* survivor :
+         {static_cast<const Object*>(resources), static_cast<const Object*>(settings),
+          static_cast<const Object*>(fromSettings), static_cast<const Object*>(fromStatic),
+          static_cast<const Object*>(fromField), static_cast<const Object*>(script)})
         EXPECT_TRUE(Alive(survivor)) << survivor->GetInstanceID();
     EXPECT_EQ(Find(listedID), nullptr) << "the resource list does not keep its assets";
     EXPECT_EQ(Find(looseID), nullptr);
@@ -269,8 +272,8 @@ TEST_F(AssetCollection, PersistentPrefabStaysWhileReferencedAndGoesWithAllItsPar
     EXPECT_TRUE(Alive(mesh));
 
     spawner->m_Refs.clear();
-    const int32_t ids[] = {prefab->GetInstanceID(), prefab->GetTransform()->GetInstanceID(), part->GetInstanceID(),
-                           mesh->GetInstanceID()};
+    const int32_t ids[] = {prefab->GetInstanceID(), prefab->GetTransform()->GetInstanceID(),
+                           part->GetInstanceID(), mesh->GetInstanceID()};
     const GarbageCollectionResult result = CollectUnusedAssets(true);
     for (int32_t id : ids)
         EXPECT_EQ(Find(id), nullptr) << id;
@@ -287,8 +290,9 @@ TEST_F(AssetCollection, ReportsWhatItUnloadedOnTheConsole)
         Make<Asset>();
     ASSERT_EQ(GetInstanceIDMap()->size(), 110u);
     UnloadUnusedAssetsImmediate(1);
-    EXPECT_NE(m_Console.find("\nUnloading 10 unused Assets to reduce memory usage. Loaded Objects now: 100.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        m_Console.find("\nUnloading 10 unused Assets to reduce memory usage. Loaded Objects now: 100.\n"),
+        std::string::npos)
         << m_Console;
     EXPECT_NE(m_Console.find("MarkObjects: "), std::string::npos);
     EXPECT_NE(m_Console.find(" ms  DeleteObjects: "), std::string::npos);
@@ -303,7 +307,8 @@ TEST_F(AssetCollection, LoadsDuringMarkingSkipTheDeletionAndAreReported)
     Asset* orphan = Make<Asset>();
     // Following the loader's references brings a new object in, as an on-demand load would.
     static Object* s_Loaded = nullptr;
-    loader->onRemap = [] { s_Loaded = Object::Produce(Asset::kClassID, 0, kMemBaseObject, kCreationModeNormal); };
+    loader->onRemap = []
+    { s_Loaded = Object::Produce(Asset::kClassID, 0, kMemBaseObject, kCreationModeNormal); };
 
     const GarbageCollectionResult result = CollectUnusedAssets(true);
     EXPECT_NE(m_Console.find("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause "

@@ -36,7 +36,8 @@ class BatchDeleteFixture : public SceneFixture
 protected:
     void SetUp() override
     {
-        Object::AddClassRegistration(DeletionProbe::kClassID, &RegisterDeletionProbe, nullptr, nullptr, nullptr);
+        Object::AddClassRegistration(DeletionProbe::kClassID, &RegisterDeletionProbe, nullptr, nullptr,
+                                     nullptr);
         SceneFixture::SetUp();
         s_Destructed = 0;
         s_DestructedOffMainThread = 0;

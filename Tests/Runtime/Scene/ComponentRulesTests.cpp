@@ -108,8 +108,8 @@ bool CheckScript(Orvel::GameObject& gameObject, ScriptClassHandle scriptClass, s
     return true;
 }
 // "Mover" requires a Rigidbody.
-void RequiredOfScript(Orvel::GameObject& gameObject, ScriptClassHandle scriptClass, const ComponentRequestList&,
-                      ComponentRequestList& out)
+void RequiredOfScript(Orvel::GameObject& gameObject, ScriptClassHandle scriptClass,
+                      const ComponentRequestList&, ComponentRequestList& out)
 {
     if (AsClass(scriptClass) == kMover && gameObject.FindComponentOfClass(54) == nullptr)
         out.push_back(ComponentRequest{54, nullptr});
@@ -119,7 +119,7 @@ const char* ScriptName(ScriptClassHandle scriptClass)
     return AsClass(scriptClass).c_str();
 }
 
-const ScriptComponentSupport kFakeScripts{&SetUpScript,  &NoScriptAsset, &ScriptClassByName, &CheckScript,
+const ScriptComponentSupport kFakeScripts{&SetUpScript,      &NoScriptAsset, &ScriptClassByName, &CheckScript,
                                           &RequiredOfScript, &ScriptClassOf, &ScriptName};
 
 class ComponentRules : public FreshObjectRegistry
@@ -129,9 +129,10 @@ protected:
     {
         FreshObjectRegistry::SetUp();
         Object::AddClassRegistration(Orvel::GameObject::kClassID, &Orvel::RegisterClass_GameObject,
-                                     &Orvel::InitializeGameObjectClass, nullptr, &Orvel::CleanupGameObjectClass);
-        Object::AddClassRegistration(Orvel::Component::kClassID, &Orvel::RegisterClass_Component, nullptr, nullptr,
-                                     nullptr);
+                                     &Orvel::InitializeGameObjectClass, nullptr,
+                                     &Orvel::CleanupGameObjectClass);
+        Object::AddClassRegistration(Orvel::Component::kClassID, &Orvel::RegisterClass_Component, nullptr,
+                                     nullptr, nullptr);
         RegisterSceneSubsystem();
         Object::AddClassRegistration(20, &RegisterRuleClasses, nullptr, nullptr, nullptr);
         Object::SetUpClassRegistry();
@@ -172,10 +173,11 @@ protected:
 
 TEST_F(ComponentRules, TablesExpandEveryRuleToTheRegisteredSubclasses)
 {
-    EXPECT_EQ(Values(GetRequiredComponentClasses(23)), std::vector<int32_t>{4});  // through Renderer
+    EXPECT_EQ(Values(GetRequiredComponentClasses(23)), std::vector<int32_t>{4}); // through Renderer
     EXPECT_EQ(Values(GetRequiredComponentClasses(223)), std::vector<int32_t>{224});
     EXPECT_EQ(Values(GetRequiredComponentClasses(102)), (std::vector<int32_t>{4, 23})); // unregistered key
-    EXPECT_EQ(Values(GetConflictingComponentClasses(65)), (std::vector<int32_t>{50, 53, 230})); // via Collider
+    EXPECT_EQ(Values(GetConflictingComponentClasses(65)),
+              (std::vector<int32_t>{50, 53, 230})); // via Collider
     EXPECT_EQ(Values(GetConflictingComponentClasses(212)), (std::vector<int32_t>{23, 33}));
     EXPECT_EQ(Values(GetConflictingComponentClasses(248)), (std::vector<int32_t>{54, 56, 248}));
     EXPECT_TRUE(GetRequiredComponentClasses(999).empty());
@@ -218,12 +220,14 @@ TEST_F(ComponentRules, RefusalsNameTheRuleAndAddNothing)
         const char* className;
         const char* message;
     } kCases[] = {
-        {"Transform", "Can't add component 'Transform' to Crate because such a component is already added to the "
-                      "game object!"},
+        {"Transform",
+         "Can't add component 'Transform' to Crate because such a component is already added to the "
+         "game object!"},
         {"Rigidbody2D", "Can't add component 'Rigidbody2D' to Crate because it conflicts with the existing "
                         "'BoxCollider' derived component!"},
-        {"Renderer", "Cannot add component of type 'Renderer' because it is abstract. Add component of type that "
-                     "is derived from 'Renderer' instead."},
+        {"Renderer",
+         "Cannot add component of type 'Renderer' because it is abstract. Add component of type that "
+         "is derived from 'Renderer' instead."},
         {"AudioFilter", "Adding component failed. Add required component of type 'AudioListener' or "
                         "'AudioSource' to the game object 'Crate' first."},
         {"NoSuchThing", "Can't add component because class 'NoSuchThing' doesn't exist!"},
@@ -256,8 +260,9 @@ TEST_F(ComponentRules, PlannedRequirementsConflictingWithEachOtherAreRefused)
     inProgress.push_back(ComponentRequest{33, nullptr});
     Orvel::GameObject* empty = CreateGameObjectWithTransform("Empty");
     EXPECT_FALSE(CanAddComponent(*empty, 212, nullptr, plan, inProgress, &error));
-    EXPECT_EQ(error, "Can't add component 'SpriteRenderer' to Empty because it conflicts with the 'MeshFilter' "
-                     "derived component!");
+    EXPECT_EQ(error,
+              "Can't add component 'SpriteRenderer' to Empty because it conflicts with the 'MeshFilter' "
+              "derived component!");
     EXPECT_TRUE(plan.empty());
 }
 
@@ -299,7 +304,8 @@ TEST_F(ComponentRules, ScriptComponentsFollowTheScriptingLayersRules)
 
     ASSERT_NE(Add(*object, "Singleton", error), nullptr);
     EXPECT_EQ(Add(*object, "Singleton", error), nullptr);
-    EXPECT_EQ(error, "Can't add 'Singleton' to Player because a 'Singleton' is already added to the game object!");
+    EXPECT_EQ(error,
+              "Can't add 'Singleton' to Player because a 'Singleton' is already added to the game object!");
     EXPECT_NE(Add(*object, "Mover", error), nullptr); // script components may repeat
 }
 } // namespace

@@ -15,9 +15,9 @@ protected:
     {
         SceneFixture::SetUp();
         const std::pair<const char*, const char*> kTree[] = {
-            {"A", nullptr},   {"A/B", "A"},     {"A/B/C", "A/B"},  {"A/B2", "A"}, {"AB", nullptr},
-            {"AB/C", "AB"},   {"", nullptr},    {"/E", ""},        {"D", nullptr}, {"D/X1", "D"},
-            {"D/X2", "D"},    {"D/X2/Y", "D/X2"}, {"Other", nullptr}, {"Other/A", "Other"},
+            {"A", nullptr}, {"A/B", "A"},       {"A/B/C", "A/B"},   {"A/B2", "A"},        {"AB", nullptr},
+            {"AB/C", "AB"}, {"", nullptr},      {"/E", ""},         {"D", nullptr},       {"D/X1", "D"},
+            {"D/X2", "D"},  {"D/X2/Y", "D/X2"}, {"Other", nullptr}, {"Other/A", "Other"},
         };
         for (const auto& [key, parent] : kTree)
         {
@@ -45,23 +45,17 @@ TEST_F(HierarchyPaths, FindGameObjectWithPathMatchesWholeNamesOnly)
         const char* path;
         const char* expected; // key of the node, or null
     } kCases[] = {
-        {"A/B/C", "A/B/C"},
-        {"/A/B/C", "A/B/C"},
-        {"AB/C", "AB/C"}, // "A" is a prefix of "AB" but not its name
-        {"A/B", "A/B"},
-        {"A/BC", nullptr},
-        {"A/B/C/D", nullptr},
-        {"A/Q/C", nullptr},
-        {"/B", nullptr}, // an absolute path starts at a root
-        {"B/C", "A/B/C"}, // a relative path starts at any active object
-        {"D/X/Y", "D/X2/Y"}, // equally named siblings are all tried
-        {"//E", "/E"},      // the empty name is a name of its own
-        {"A/B/../B2", "A/B2"},
-        {"", nullptr},
-        {"/", nullptr},
+        {"A/B/C", "A/B/C"},    {"/A/B/C", "A/B/C"}, {"AB/C", "AB/C"}, // "A" is only a prefix of "AB"
+        {"A/B", "A/B"},        {"A/BC", nullptr},   {"A/B/C/D", nullptr},
+        {"A/Q/C", nullptr},    {"/B", nullptr}, // an absolute path starts at a root
+        {"B/C", "A/B/C"},                       // a relative path starts at any active object
+        {"D/X/Y", "D/X2/Y"},                    // equally named siblings are all tried
+        {"//E", "/E"},                          // the empty name is a name of its own
+        {"A/B/../B2", "A/B2"}, {"", nullptr},       {"/", nullptr},
     };
     for (const auto& test : kCases)
-        EXPECT_EQ(FindGameObjectWithPath(test.path), test.expected ? Node(test.expected) : nullptr) << test.path;
+        EXPECT_EQ(FindGameObjectWithPath(test.path), test.expected ? Node(test.expected) : nullptr)
+            << test.path;
 
     Node("AB")->GetGameObject()->SetActive(false);
     EXPECT_EQ(FindGameObjectWithPath("AB/C"), nullptr);
@@ -131,7 +125,8 @@ TEST_F(SceneFixture, ComponentSearchesUpAndDownTheHierarchy)
 
     EXPECT_EQ(GetComponentInParentsByClassID(*hand, SceneProbeComponent::kClassID), handProbe);
     EXPECT_EQ(GetComponentInParentsByClassID(*root, SceneProbeComponent::kClassID), nullptr);
-    EXPECT_EQ(GetComponentInParentsByClassID(*hand, Orvel::Component::kClassID), nullptr) << "exact class only";
+    EXPECT_EQ(GetComponentInParentsByClassID(*hand, Orvel::Component::kClassID), nullptr)
+        << "exact class only";
 
     // The arm is inactive, and with it the hand below it.
     arm->SetActive(false);

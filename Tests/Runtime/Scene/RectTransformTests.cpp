@@ -18,7 +18,8 @@ RectTransform* MakeRect(const char* name, Transform* parent = nullptr)
 {
     Orvel::GameObject* object = CreateGameObject(name, {"RectTransform"});
     std::string error;
-    auto* probe = static_cast<SceneProbeComponent*>(AddComponent(*object, SceneProbeComponent::kClassID, error));
+    auto* probe =
+        static_cast<SceneProbeComponent*>(AddComponent(*object, SceneProbeComponent::kClassID, error));
     probe->interest = Transform::kTransformChangedInterest;
     object->UpdateMessageInterestFlags();
     auto* rect = DynamicCastRectTransform(object->GetTransform());
@@ -123,8 +124,9 @@ TEST_F(SceneFixture, RectTransformSizeChangesReachTheDescendantsAndMovesAreMarke
 
     // A pure move re-derives the position only: mask 65 here, 321 below, rectangles untouched.
     root->SetAnchoredPosition(Vector2f(5, 0));
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"Root:OnTransformChanged(65)", "Child:OnTransformChanged(321)",
-                                                   "Grandchild:OnTransformChanged(321)"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"Root:OnTransformChanged(65)", "Child:OnTransformChanged(321)",
+                                        "Grandchild:OnTransformChanged(321)"}));
     EXPECT_EQ(root->GetLocalPosition(), Vector3f(5, 0, 0));
 }
 
@@ -224,14 +226,15 @@ TEST_F(SceneFixture, RectTransformSerializesInEveryPass)
         if (it.TypeName() == std::string("Vector2f"))
         {
             ownFields.push_back(it.Name());
-            EXPECT_EQ(it.GetNode().m_MetaFlag & ~uint32_t(kAlignBytesFlag | kAnyChildUsesAlignBytesFlag), 0x200000u);
+            EXPECT_EQ(it.GetNode().m_MetaFlag & ~uint32_t(kAlignBytesFlag | kAnyChildUsesAlignBytesFlag),
+                      0x200000u);
             EXPECT_STREQ(it.FirstChild().Name(), "x");
             EXPECT_STREQ(it.FirstChild().TypeName(), "float");
         }
     }
     EXPECT_STREQ(tree.Root().TypeName(), "RectTransform");
     EXPECT_EQ(ownFields, (std::vector<std::string>{"m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition",
-                                                    "m_SizeDelta", "m_Pivot"}));
+                                                   "m_SizeDelta", "m_Pivot"}));
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     ASSERT_TRUE(WriteObjectToVector(*rect, bytes, 0));
@@ -297,7 +300,8 @@ TEST_F(SceneFixture, ClonedRectTransformHierarchyKeepsItsLayoutAndIsPlacedInWorl
     bar->SetAnchorMax(Vector2f(1, 0));
     bar->SetSizeDelta(Vector2f(0, 10));
 
-    Object* clone = InstantiateObjectAt(*canvas->GetGameObject(), Vector3f(40, 50, 0), Quaternionf::Identity());
+    Object* clone =
+        InstantiateObjectAt(*canvas->GetGameObject(), Vector3f(40, 50, 0), Quaternionf::Identity());
     ASSERT_NE(clone, nullptr);
     auto* root = DynamicCastRectTransform(static_cast<Orvel::GameObject*>(clone)->GetTransform());
     ASSERT_NE(root, nullptr);

@@ -99,8 +99,8 @@ protected:
         Object::CallClassInitializers();
         for (MessageDescriptor* message :
              {&kTransformChanged, &kTransformParentChanged, &kTransformChildrenChanged,
-              &kBeforeTransformParentChanged, &kLayersChanged, &kDidRemoveComponent, &kRectTransformDimensionsChange,
-              &kRectTransformRemoved})
+              &kBeforeTransformParentChanged, &kLayersChanged, &kDidRemoveComponent,
+              &kRectTransformDimensionsChange, &kRectTransformRemoved})
             RegisterClassMessageHandler(SceneProbeComponent::kClassID, *message, &SceneRecordMessage, 0);
         BuildMessageDispatchTable();
         s_Roots = &m_Roots;

@@ -670,8 +670,8 @@ ORVEL_IMPLEMENT_OBJECT_SERIALIZE(AssetKeeper)
 
 void RegisterAssetKeeper()
 {
-    Object::RegisterClass(AssetKeeper::kClassID, Orvel::Component::kClassID, "AssetKeeper", sizeof(AssetKeeper),
-                          &ProduceObject<AssetKeeper>, false);
+    Object::RegisterClass(AssetKeeper::kClassID, Orvel::Component::kClassID, "AssetKeeper",
+                          sizeof(AssetKeeper), &ProduceObject<AssetKeeper>, false);
 }
 
 uint64_t UsedBytes()
@@ -741,8 +741,8 @@ TEST_F(SceneCollectionThreaded, WhatADontDestroyOnLoadObjectReferencesSurvivesAS
         Object::Produce(SceneTestObject::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     Orvel::GameObject* survivor = CreateGameObjectWithTransform("Survivor");
     std::string error;
-    static_cast<AssetKeeper*>(AddComponent(*survivor, AssetKeeper::kClassID, error))->m_Kept.SetInstanceID(
-        kept->GetInstanceID());
+    static_cast<AssetKeeper*>(AddComponent(*survivor, AssetKeeper::kClassID, error))
+        ->m_Kept.SetInstanceID(kept->GetInstanceID());
     ASSERT_TRUE(scenes.DontDestroyOnLoad(*survivor->GetTransform()));
     static_cast<AssetKeeper*>(AddComponent(*FindGameObject("level0/Root"), AssetKeeper::kClassID, error))
         ->m_Kept.SetInstanceID(dropped->GetInstanceID());
