@@ -115,12 +115,29 @@ public:
 
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
     {
-        MarkInstanceIDAsUsed(instanceID, *m_State);
+        if (instanceID == 0)
+            return instanceID;
+        m_State->mapping.Prefetch(instanceID);
+        m_Found.push_back(instanceID);
         return instanceID;
     }
 
-    void Push(uint32_t index) { m_WorkStack.push_back(index); }
-    PPtrRemapper& GetTransfer() { return m_Transfer; }
+    // Runs the reference walk of one object; the references it found are
+    // marked afterwards, so their slots load into the cache side by side.
+    void WalkReferences(Object& object)
+    {
+        m_Found.clear();
+        object.VirtualTransferRemap(m_Transfer);
+        for (int32_t instanceID : m_Found)
+            MarkInstanceIDAsUsed(instanceID, *m_State);
+    }
+
+    // The object is fetched into the cache while the current one is followed.
+    void Push(Object* object)
+    {
+        __builtin_prefetch(object);
+        m_WorkStack.push_back(object);
+    }
 
     // Roots last to first, each followed by everything its work stack reaches.
     void MarkAll()
@@ -142,14 +159,15 @@ private:
     {
         while (!m_WorkStack.empty())
         {
-            const uint32_t index = m_WorkStack.back();
+            Object* object = m_WorkStack.back();
             m_WorkStack.pop_back();
-            MarkDependencies(*m_State, index);
+            MarkDependencies(*m_State, *object);
         }
     }
 
     GarbageCollectorState* m_State;
-    dynamic_array<uint32_t> m_WorkStack = dynamic_array<uint32_t>(kMemTempAlloc);
+    dynamic_array<Object*> m_WorkStack = dynamic_array<Object*>(kMemTempAlloc);
+    dynamic_array<int32_t> m_Found = dynamic_array<int32_t>(kMemTempAlloc);
     int32_t m_RootsProcessed = 0;
     PPtrRemapper m_Transfer;
 };
@@ -163,7 +181,7 @@ void GarbageCollectorMapping::Build(const dynamic_array<GarbageCollectorEntry>& 
     while (capacity < unmarked * 2)
         capacity *= 2;
     m_Slots.clear();
-    m_Slots.resize(capacity, Slot{0, 0});
+    m_Slots.resize(capacity, Slot{0, 0, nullptr});
     m_Mask = capacity - 1;
     for (uint32_t index = 0; index < entries.size(); ++index)
     {
@@ -174,38 +192,56 @@ void GarbageCollectorMapping::Build(const dynamic_array<GarbageCollectorEntry>& 
         uint32_t slot = HashInstanceID(instanceID) & m_Mask;
         while (m_Slots[slot].instanceID != 0)
             slot = (slot + 1) & m_Mask;
-        m_Slots[slot] = Slot{instanceID, index};
+        const uint32_t follow = ReferencesAreNeverFollowed(entry.GetClassID()) ? 0 : kFollowBit;
+        m_Slots[slot] = Slot{instanceID, index | follow, entry.object};
     }
 }
 
-int32_t GarbageCollectorMapping::Find(int32_t instanceID) const
+Object* GarbageCollectorMapping::Mark(int32_t instanceID, uint32_t& index, bool& follow)
 {
     if (instanceID == 0 || m_Slots.empty())
-        return -1;
+        return nullptr;
     for (uint32_t slot = HashInstanceID(instanceID) & m_Mask;; slot = (slot + 1) & m_Mask)
     {
-        const Slot& candidate = m_Slots[slot];
+        Slot& candidate = m_Slots[slot];
         if (candidate.instanceID == instanceID)
-            return static_cast<int32_t>(candidate.index);
+        {
+            if (candidate.bits & kMarkedBit)
+                return nullptr;
+            candidate.bits |= kMarkedBit;
+            index = candidate.bits & kIndexMask;
+            follow = (candidate.bits & kFollowBit) != 0;
+            return candidate.object;
+        }
         if (candidate.instanceID == 0)
-            return -1;
+            return nullptr;
     }
+}
+
+void GarbageCollectorMapping::Prefetch(int32_t instanceID) const
+{
+    if (!m_Slots.empty())
+        __builtin_prefetch(&m_Slots[HashInstanceID(instanceID) & m_Mask]);
+}
+
+void GarbageCollectorMapping::CollectUnmarked(dynamic_array<uint32_t>& indices) const
+{
+    for (const Slot& slot : m_Slots)
+    {
+        if (slot.instanceID != 0 && (slot.bits & kMarkedBit) == 0)
+            indices.push_back(slot.bits & kIndexMask);
+    }
+    std::sort(indices.begin(), indices.end());
 }
 
 namespace
 {
-// Marks the entry; true when its references are to be followed.
-bool MarkEntry(GarbageCollectorState& state, int32_t instanceID, uint32_t& index)
+// Marks the entry; its object when its references are to be followed, else null.
+Object* MarkEntry(GarbageCollectorState& state, int32_t instanceID, uint32_t& index)
 {
-    const int32_t found = state.mapping.Find(instanceID);
-    if (found < 0)
-        return false;
-    GarbageCollectorEntry& entry = state.entries[found];
-    if (entry.IsMarked())
-        return false;
-    entry.bits |= GarbageCollectorEntry::kMarkedBit;
-    index = static_cast<uint32_t>(found);
-    return !ReferencesAreNeverFollowed(entry.GetClassID());
+    bool follow = false;
+    Object* object = state.mapping.Mark(instanceID, index, follow);
+    return follow ? object : nullptr;
 }
 
 void MarkComponents(const Orvel::GameObject& gameObject, GarbageCollectorState& state)
@@ -307,12 +343,13 @@ void MarkObjects(GarbageCollectorState& state)
 
 void DeleteUnmarked(const GarbageCollectorState& state)
 {
+    dynamic_array<uint32_t> unmarked(kMemTempAlloc);
+    state.mapping.CollectUnmarked(unmarked);
     dynamic_array<int32_t> unused(kMemTempAlloc);
     dynamic_array<int32_t> scripts(kMemTempAlloc);
-    for (const GarbageCollectorEntry& entry : state.entries)
+    for (uint32_t index : unmarked)
     {
-        if (entry.IsMarked())
-            continue;
+        const GarbageCollectorEntry& entry = state.entries[index];
         unused.push_back(entry.object->GetInstanceID());
         if (entry.GetClassID() == kScriptComponentClassID)
             scripts.push_back(entry.object->GetInstanceID());
@@ -332,14 +369,15 @@ void DeleteUnmarked(const GarbageCollectorState& state)
 void MarkInstanceIDAsUsed(int32_t instanceID, GarbageCollectorState& state)
 {
     uint32_t index = 0;
-    if (MarkEntry(state, instanceID, index) && state.marker != nullptr)
-        state.marker->Push(index);
+    Object* object = MarkEntry(state, instanceID, index);
+    if (object != nullptr && state.marker != nullptr)
+        state.marker->Push(object);
 }
 
 void MarkInstanceIDAsRoot(int32_t instanceID, GarbageCollectorState& state)
 {
     uint32_t index = 0;
-    if (MarkEntry(state, instanceID, index))
+    if (MarkEntry(state, instanceID, index) != nullptr)
         state.roots.push_back(index);
 }
 
@@ -351,21 +389,24 @@ void MarkObjectAsUsed(const Object* object, GarbageCollectorState& state)
 
 void MarkDependencies(GarbageCollectorState& state, uint32_t entryIndex)
 {
-    const GarbageCollectorEntry& entry = state.entries[entryIndex];
-    Object& object = *entry.object;
-    const int32_t classID = entry.GetClassID();
+    MarkDependencies(state, *state.entries[entryIndex].object);
+}
+
+void MarkDependencies(GarbageCollectorState& state, Object& object)
+{
+    const int32_t classID = object.GetCachedClassID();
     if (classID == kGameObjectClassID)
     {
-        if (entry.IsPersistent())
+        if (object.IsPersistent())
             MarkComponents(static_cast<Orvel::GameObject&>(object), state);
         return;
     }
     if (classID == kTransformClassID)
     {
-        MarkTransform(static_cast<Transform&>(object), entry.IsPersistent(), state);
+        MarkTransform(static_cast<Transform&>(object), object.IsPersistent(), state);
         return;
     }
-    object.VirtualTransferRemap(state.marker->GetTransfer());
+    state.marker->WalkReferences(object);
     if (classID == kScriptComponentClassID && state.managedPass != nullptr)
         s_ManagedHeap->fromScriptComponent(state.managedPass, object);
 }

@@ -16,7 +16,8 @@ class GenericSlowGarbageCollector;
 // components) are never deleted and keep what they reference; asset bundles are
 // never deleted. Runs inside one frame on the main thread.
 
-// One loaded object: bits 0-28 class ID, 29 marked, 30 persistent, 31 kept.
+// One loaded object: bits 0-28 class ID, 29 marked (as a root, before the
+// mapping was built), 30 persistent, 31 kept.
 struct GarbageCollectorEntry
 {
     static constexpr uint32_t kClassIDMask = (1u << 29) - 1;
@@ -35,18 +36,31 @@ struct GarbageCollectorEntry
 static_assert(sizeof(GarbageCollectorEntry) == 16);
 
 // Instance ID to entry index for the entries not marked when it was built.
+// Marking those entries happens here, in the slot, so a reference to an
+// already marked object touches nothing but its slot.
 class GarbageCollectorMapping
 {
 public:
     void Build(const dynamic_array<GarbageCollectorEntry>& entries);
-    // -1 when the ID is not held.
-    int32_t Find(int32_t instanceID) const;
+    // Marks the entry of the ID: null when the ID is not held or was marked
+    // before; else its object, with follow telling whether its class's
+    // references are followed, and index its entry.
+    Object* Mark(int32_t instanceID, uint32_t& index, bool& follow);
+    // Starts fetching the slot of the ID into the cache.
+    void Prefetch(int32_t instanceID) const;
+    // The entries held here that were never marked, in entry order.
+    void CollectUnmarked(dynamic_array<uint32_t>& indices) const;
 
 private:
+    static constexpr uint32_t kMarkedBit = 1u << 31;
+    static constexpr uint32_t kFollowBit = 1u << 30;
+    static constexpr uint32_t kIndexMask = kFollowBit - 1;
+    // The object is kept here too: following a reference then reads no entry.
     struct Slot
     {
         int32_t instanceID;
-        uint32_t index;
+        uint32_t bits; // entry index and the two bits above
+        Object* object;
     };
     dynamic_array<Slot> m_Slots = dynamic_array<Slot>(kMemTempAlloc);
     uint32_t m_Mask = 0;
@@ -75,6 +89,7 @@ void MarkInstanceIDAsRoot(int32_t instanceID, GarbageCollectorState& state);
 void MarkObjectAsUsed(const Object* object, GarbageCollectorState& state);
 // Follows the references of one entry.
 void MarkDependencies(GarbageCollectorState& state, uint32_t entryIndex);
+void MarkDependencies(GarbageCollectorState& state, Object& object);
 
 // What the collector asks of the scripting layer to mark from the managed heap.
 // The runtime's other threads stay suspended from begin to end. Installed by the
