@@ -197,6 +197,19 @@ void TwentyFields::Reflect(ClassBuilder<TwentyFields>& r)
 #undef FIELD
 }
 
+void LongNamed::Reflect(ClassBuilder<LongNamed>&) {}
+
+void HoldsLongNamed::Reflect(ClassBuilder<HoldsLongNamed>& r)
+{
+    r.Field("far", &HoldsLongNamed::far, FA::Public);
+}
+
+const std::string& LongClassName()
+{
+    static const std::string s_Name = "Long" + std::string(150, 'g') + "Name";
+    return s_Name;
+}
+
 namespace
 {
 template <int N> void DeclareLevels(calvex::AssemblyBuilder& a)
@@ -232,6 +245,8 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<LayoutBefore>(kNamespace, "LayoutBefore");
     a.Class<LayoutAfter>(kNamespace, "LayoutAfter");
     a.Class<TwentyFields>(kNamespace, "TwentyFields");
+    a.Class<LongNamed>(kNamespace, LongClassName());
+    a.Class<HoldsLongNamed>(kNamespace, "HoldsLongNamed");
 }
 } // namespace
 

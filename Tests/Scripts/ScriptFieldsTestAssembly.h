@@ -3,6 +3,8 @@
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
+#include <string>
+
 // "ScriptFieldsTests.dll": script classes with serialized fields of every
 // kind, the field rules' cases, records nested to the depth limit, and pairs
 // of classes whose layouts differ as a stored layout and the running one do.
@@ -226,6 +228,21 @@ public:
     double d0;
     Ref<calvex::String> name;
 };
+
+// A class whose name is longer than any fixed buffer of a reference's type name.
+class LongNamed : public E::MonoBehaviour
+{
+    CALVEX_CLASS(LongNamed, E::MonoBehaviour);
+};
+class HoldsLongNamed : public E::MonoBehaviour
+{
+    CALVEX_CLASS(HoldsLongNamed, E::MonoBehaviour);
+
+public:
+    Ref<LongNamed> far;
+};
+// The name LongNamed is registered under.
+const std::string& LongClassName();
 
 calvex::AssemblyEntry GetScriptFieldsTestsAssemblyEntry();
 } // namespace ScriptFieldsTests

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/SerializedObjectCopy.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -591,6 +592,36 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesDescribeTheFields)
     ASSERT_FALSE(data.IsNull());
     EXPECT_STREQ(data.TypeName(), "Generic Mono");
     EXPECT_TRUE(k->record) << "the tree pass fills a null nested field too";
+}
+
+TEST_F(ScriptFieldTransfer, ReferenceTypeNamesOfAnyLengthAreWhole)
+{
+    HoldsLongNamed* holder = MakeInstance<HoldsLongNamed>("Holder");
+    TypeTree tree;
+    BuildTree(holder, CacheFor(holder->GetClass()), tree);
+    TypeTreeIterator far = tree.Root().FirstChild();
+    ASSERT_FALSE(far.IsNull());
+    EXPECT_EQ(std::string(far.TypeName()), "PPtr<$" + LongClassName() + ">");
+}
+
+TEST_F(ScriptFieldTransfer, ScriptComponentsCarryTheirFieldsInTheirOwnPasses)
+{
+    MonoBehaviour* source = AddScript(*MakeObject("Source"), MakeScript("AllKinds", "FieldTests"));
+    MonoBehaviour* target = AddScript(*MakeObject("Target"), MakeScript("AllKinds", "FieldTests"));
+    ASSERT_TRUE(source && target && source->GetInstance() && target->GetInstance());
+    auto* k = static_cast<AllKinds*>(source->GetInstance());
+    Fill(*k, 2);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(*source, bytes, 0));
+    ASSERT_TRUE(ReadObjectFromVector(*target, bytes, 0));
+    ASSERT_NE(target->GetInstance(), nullptr);
+    ExpectSame(*static_cast<AllKinds*>(target->GetInstance()), *k);
+    TypeTree tree;
+    GenerateObjectTypeTree(*source, tree, 0);
+    TypeTreeIterator last = tree.Root().FirstChild();
+    while (!last.NextSibling().IsNull())
+        last = last.NextSibling();
+    EXPECT_STREQ(last.Name(), "kept") << "the script's fields follow the component's own";
 }
 
 TEST_F(ScriptFieldTransfer, ImpossibleCountsMarkTheStreamAndLeaveFieldsUnchanged)
