@@ -8,6 +8,9 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 
 #include "Platform/Calvex/List.h"
+#include "Platform/Calvex/String.h"
+
+#include <cstring>
 
 ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t transferOptions)
 {
@@ -55,6 +58,26 @@ void ResizeScriptingArraySlot(ScriptingArraySlot& slot, int32_t count, Scripting
         return;
     slot.array = NewScriptingArray(elementClass, 0, count);
     slot.count = count;
+}
+
+bool ScriptingStringEquals(ScriptingStringPtr string, const TempString& utf8)
+{
+    if (string == nullptr)
+        return false;
+    const size_t length = std::strlen(utf8.c_str());
+    std::u16string_view units = string->View();
+    if (units.size() > length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto byte = static_cast<unsigned char>(utf8.c_str()[i]);
+        // Text beyond ASCII is compared by conversion.
+        if (byte >= 0x80)
+            return ScriptingStringToUtf8(string).view() == std::string_view(utf8.c_str(), length);
+        if (i >= units.size() || units[i] != byte)
+            return false;
+    }
+    return units.size() == length;
 }
 
 String ReferenceTypeName(ScriptingClassPtr klass)

@@ -63,6 +63,8 @@ inline bool StoredAndSound(TolerantBinaryReader& reader)
     return reader.DidReadLastField() && ReadIsSound(reader);
 }
 
+// Whether a managed string holds exactly the text up to its first NUL (false for null).
+bool ScriptingStringEquals(ScriptingStringPtr string, const TempString& utf8);
 // "PPtr<$" + class name + ">" for the type tree of a reference.
 String ReferenceTypeName(ScriptingClassPtr klass);
 // Hands one reference to the remap functor, inside the meta flags.
@@ -118,7 +120,8 @@ void TransferStringCommand(const SerializationCommand& command, CommandExecution
             store = StoredAndSound(transfer);
         else
             store = ReadIsSound(transfer);
-        if (store)
+        // Strings are immutable: one equal to the text read stays in place.
+        if (store && !ScriptingStringEquals(static_cast<ScriptingStringPtr>(HeldObject(field)), text))
             StoreScriptingReference(field, NewScriptingString(text.c_str()));
     }
     else if constexpr (kIsTypeTreePass<Transfer>)
