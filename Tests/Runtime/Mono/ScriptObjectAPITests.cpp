@@ -220,3 +220,34 @@ TEST_F(ScriptObjectAPI, GetComponentByEngineClassScriptClassAndInterface)
     EXPECT_EQ(GetScriptingArrayLength(array), 4u) << "two transforms and two scripts";
     EXPECT_EQ(GetScriptingClassOfObject(array), calvex::ArrayClassOf(engine.component));
 }
+
+TEST_F(ScriptObjectAPI, ListFormReusesTheListsArrayAndClearsItsTail)
+{
+    const EngineScriptingClasses& engine = GetEngineScriptingClasses();
+    Orvel::GameObject* full = MakeObject("full");
+    AddScript(*full, MakeScript("LifeCycle"));
+    AddScript(*full, MakeScript("Thrower"));
+    Orvel::GameObject* bare = MakeObject("bare");
+    auto list = calvex::List<calvex::Ref<OrvelEngine::Component>>::New();
+
+    ComponentSearchRequest request;
+    request.type = TypeOf(engine.component);
+    request.firstOnly = false;
+    request.typeAsElementClass = false;
+    request.resultList = list.Object();
+    request.gameObject = full;
+    EXPECT_EQ(FindComponentsForScript(request), nullptr);
+    ASSERT_EQ(list->Count(), 3);
+    calvex::ArrayBase* items = list->Items();
+    ASSERT_EQ(GetScriptingArrayLength(items), 3u);
+    EXPECT_EQ(GetScriptingArrayRefElement(items, 0), GetOrCreateScriptingObject(full->GetTransform()));
+    const int32_t version = list->_version;
+
+    request.gameObject = bare;
+    FindComponentsForScript(request);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Items(), items) << "a long enough array is reused";
+    EXPECT_EQ(GetScriptingArrayRefElement(items, 1), nullptr);
+    EXPECT_EQ(GetScriptingArrayRefElement(items, 2), nullptr);
+    EXPECT_EQ(list->_version, version + 1);
+}
