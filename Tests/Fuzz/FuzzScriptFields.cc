@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
@@ -37,6 +38,7 @@ int Quiet(int32_t, const char*, va_list)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    InitializeMemory();
     ExecuteInitializations();
     SetConsolePrintHook(&Quiet);
     InitializeObjectRegistry();
