@@ -98,10 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
         {
             TolerantBinaryReader reader;
-            reader.Init(s_Tree->Root(), 0, static_cast<int64_t>(bytes.size()), pass == 3 ? kSwapEndianess : 0u,
-                        kMemDefault)
+            reader
+                .Init(s_Tree->Root(), 0, static_cast<int64_t>(bytes.size()), pass == 3 ? kSwapEndianess : 0u,
+                      kMemDefault)
                 .Start(&source, 0, bytes.size());
-            if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) != TolerantBinaryReader::kNotStored)
+            if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) !=
+                TolerantBinaryReader::kNotStored)
             {
                 TransferScriptFields(reader, instance.Get(), klass, s_Cache);
                 reader.EndTransfer();
