@@ -170,6 +170,10 @@ private:
     using PendingTable = google::dense_hash_map<
         int32_t, PendingLoadEntry, InstanceIDHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, PendingLoadEntry>, kMemSerialization, 16>>;
+    // The objects of the file the loading thread is reading completely, by instance ID.
+    using LoadingTable =
+        google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
+                               LabelledAllocator<std::pair<const int32_t, Object*>, kMemSerialization, 16>>;
     using FileIDTable = dynamic_array<std::pair<int32_t, int32_t>>; // sorted by first
     struct CaseInsensitiveLess
     {
@@ -188,6 +192,13 @@ private:
                           CreationMode mode);
     Object* GetOrProducePendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
                                       int32_t instanceID, bool requestRead);
+    // The caller holds the integration lock.
+    Object* GetOrProducePendingObjectLocked(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
+                                            int32_t instanceID, bool requestRead);
+    // Produces (or finds pending) the objects of one file, asking for each to be read, under one
+    // integration lock per batch; each goes into objects and the loading table.
+    void ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex, const int64_t* localIDs,
+                            const int32_t* instanceIDs, int32_t count, Object** objects);
     Object* LoadObjectFromFile(int32_t instanceID);
     void ReadPendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID, int32_t instanceID,
                            Object& object, bool persistent);
@@ -213,6 +224,10 @@ private:
     Mutex m_IntegrationLock;
     Mutex m_ExternalStreamLock;
     PendingTable m_Pending;
+    // Filled and read only by the thread holding the main lock during LoadFileCompletelyThreaded, so that
+    // references inside the file resolve without the integration and registry locks. Its objects are that
+    // load's pending objects: one integrated meanwhile is registered as the same object.
+    LoadingTable m_LoadingObjects;
 };
 
 // Paths by name: lower-cased path to index, and the paths as first given.

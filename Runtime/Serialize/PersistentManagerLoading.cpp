@@ -67,6 +67,13 @@ Object* PersistentManager::GetOrProducePendingObject(SerializedAssetFile& file, 
                                                      int64_t localID, int32_t instanceID, bool requestRead)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
+    return GetOrProducePendingObjectLocked(file, fileIndex, localID, instanceID, requestRead);
+}
+
+Object* PersistentManager::GetOrProducePendingObjectLocked(SerializedAssetFile& file, int32_t fileIndex,
+                                                           int64_t localID, int32_t instanceID,
+                                                           bool requestRead)
+{
     PendingTable::iterator found = m_Pending.find(instanceID);
     if (found != m_Pending.end())
     {
@@ -301,6 +308,29 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
     ReadUnreadPendingObjects();
 }
 
+void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex,
+                                           const int64_t* localIDs, const int32_t* instanceIDs, int32_t count,
+                                           Object** objects)
+{
+    // Small enough that the main thread's integration never waits long for the lock.
+    constexpr int32_t kBatch = 256;
+    m_LoadingObjects.resize(static_cast<size_t>(count));
+    for (int32_t first = 0; first < count; first += kBatch)
+    {
+        const int32_t end = std::min(count, first + kBatch);
+        Mutex::AutoLock integration(m_IntegrationLock);
+        for (int32_t k = first; k < end; ++k)
+        {
+            objects[k] = nullptr;
+            if (instanceIDs[k] == 0)
+                continue;
+            objects[k] = GetOrProducePendingObjectLocked(file, fileIndex, localIDs[k], instanceIDs[k], true);
+            if (objects[k] != nullptr)
+                m_LoadingObjects.insert(std::make_pair(instanceIDs[k], objects[k]));
+        }
+    }
+}
+
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs,
                                                       int32_t* instanceIDs, int32_t count, bool sceneMode,
                                                       LoadProgress& progress)
@@ -349,18 +379,20 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     if (!sceneMode)
         ClearAlreadyLoadedIDs(instanceIDs, static_cast<size_t>(count));
 
+    dynamic_array<Object*> objects(static_cast<size_t>(count), nullptr, kMemTempAlloc);
+    file->BeginCompleteRead();
+    ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data());
     for (int32_t k = 0; k < count; ++k)
     {
         progress.Advance();
-        if (instanceIDs[k] == 0)
+        if (objects[k] == nullptr)
             continue;
-        Object* object = GetOrProducePendingObject(*file, index, localIDs[k], instanceIDs[k], true);
-        if (object == nullptr)
-            continue;
-        ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *object, !sceneMode);
-        progress.Notify(object);
+        ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
+        progress.Notify(objects[k]);
     }
+    m_LoadingObjects.clear();
     ReadUnreadPendingObjects();
+    file->EndCompleteRead();
     if (block)
         m_Remapper.ClosePreallocatedBlock();
     return 0;
@@ -429,6 +461,9 @@ Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
 {
     // Runs inside a read, so the main lock is already this thread's: taking it first keeps the lock order.
     Mutex::AutoLock lock(m_MainLock);
+    LoadingTable::const_iterator loading = m_LoadingObjects.find(instanceID);
+    if (loading != m_LoadingObjects.end())
+        return loading->second;
     {
         Mutex::AutoLock integration(m_IntegrationLock);
         if (Object* registered = FindRegisteredLocked(instanceID))
