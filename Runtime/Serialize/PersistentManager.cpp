@@ -80,8 +80,6 @@ PersistentManager::PersistentManager(int32_t cacheBlockCount)
 {
     m_Pending.set_empty_key(InstanceIDMap::kEmptyKey);
     m_Pending.set_deleted_key(InstanceIDMap::kDeletedKey);
-    m_LoadingObjects.set_empty_key(InstanceIDMap::kEmptyKey);
-    m_LoadingObjects.set_deleted_key(InstanceIDMap::kDeletedKey);
     RegisterDefaultTypeConversions();
 }
 

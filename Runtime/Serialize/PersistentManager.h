@@ -44,6 +44,19 @@ struct PendingLoadEntry
     bool readRequested = false;
 };
 
+// The pending-load table's hash: sixteen consecutive even IDs share a run of
+// consecutive buckets and the runs are scattered by the integer hash. A
+// load's IDs form dense runs and are looked up in file order, so the table
+// is walked forwards instead of at random.
+struct PendingIDHash
+{
+    size_t operator()(int32_t key) const
+    {
+        const uint32_t half = static_cast<uint32_t>(key) >> 1;
+        return (half & 15u) | (InstanceIDHash()(static_cast<int32_t>(half >> 4)) << 4);
+    }
+};
+
 // The caller's view of a batch load: the progress value it shows (may be
 // null), the share of it this load covers, object counts, and callbacks told
 // of each object read.
@@ -168,12 +181,26 @@ protected:
 
 private:
     using PendingTable = google::dense_hash_map<
-        int32_t, PendingLoadEntry, InstanceIDHash, std::equal_to<int32_t>,
+        int32_t, PendingLoadEntry, PendingIDHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, PendingLoadEntry>, kMemSerialization, 16>>;
-    // The objects of the file the loading thread is reading completely, by instance ID.
-    using LoadingTable =
-        google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
-                               LabelledAllocator<std::pair<const int32_t, Object*>, kMemSerialization, 16>>;
+    // The objects of the file the loading thread is reading completely, directly by instance ID: the IDs of
+    // one file's load form a dense run of even numbers, and references mostly point close by.
+    struct LoadingTable
+    {
+        int32_t first = 0;
+        dynamic_array<Object*> objects = dynamic_array<Object*>(kMemSerialization); // [k]: ID first + 2k
+
+        Object* Find(int32_t instanceID) const
+        {
+            const int64_t offset = int64_t(instanceID) - first;
+            return offset >= 0 && (offset & 1) == 0 && size_t(offset / 2) < objects.size()
+                       ? objects[size_t(offset / 2)]
+                       : nullptr;
+        }
+        // False (no table) when the IDs are too sparse for one.
+        bool Span(const int32_t* instanceIDs, int32_t count);
+        void Clear() { objects = dynamic_array<Object*>(kMemSerialization); }
+    };
     using FileIDTable = dynamic_array<std::pair<int32_t, int32_t>>; // sorted by first
     struct CaseInsensitiveLess
     {

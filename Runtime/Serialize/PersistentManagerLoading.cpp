@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -308,13 +309,36 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
     ReadUnreadPendingObjects();
 }
 
+bool PersistentManager::LoadingTable::Span(const int32_t* instanceIDs, int32_t count)
+{
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        // File objects have positive even IDs; anything else keeps the table off.
+        if (instanceIDs[k] == 0)
+            continue;
+        if (instanceIDs[k] < 0 || (instanceIDs[k] & 1) != 0)
+            return false;
+        lowest = std::min(lowest, instanceIDs[k]);
+        highest = std::max(highest, instanceIDs[k]);
+    }
+    if (lowest > highest)
+        return false;
+    const int64_t span = (int64_t(highest) - lowest) / 2 + 1;
+    if (span > 4 * int64_t(count) + 1024)
+        return false;
+    first = lowest;
+    return objects.resize(static_cast<size_t>(span), nullptr);
+}
+
 void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex,
                                            const int64_t* localIDs, const int32_t* instanceIDs, int32_t count,
                                            Object** objects)
 {
     // Small enough that the main thread's integration never waits long for the lock.
     constexpr int32_t kBatch = 256;
-    m_LoadingObjects.resize(static_cast<size_t>(count));
+    const bool table = m_LoadingObjects.Span(instanceIDs, count);
     for (int32_t first = 0; first < count; first += kBatch)
     {
         const int32_t end = std::min(count, first + kBatch);
@@ -325,8 +349,8 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
             if (instanceIDs[k] == 0)
                 continue;
             objects[k] = GetOrProducePendingObjectLocked(file, fileIndex, localIDs[k], instanceIDs[k], true);
-            if (objects[k] != nullptr)
-                m_LoadingObjects.insert(std::make_pair(instanceIDs[k], objects[k]));
+            if (table && objects[k] != nullptr)
+                m_LoadingObjects.objects[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] = objects[k];
         }
     }
 }
@@ -390,7 +414,7 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
         progress.Notify(objects[k]);
     }
-    m_LoadingObjects.clear();
+    m_LoadingObjects.Clear();
     ReadUnreadPendingObjects();
     file->EndCompleteRead();
     if (block)
@@ -461,9 +485,8 @@ Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
 {
     // Runs inside a read, so the main lock is already this thread's: taking it first keeps the lock order.
     Mutex::AutoLock lock(m_MainLock);
-    LoadingTable::const_iterator loading = m_LoadingObjects.find(instanceID);
-    if (loading != m_LoadingObjects.end())
-        return loading->second;
+    if (Object* loading = m_LoadingObjects.Find(instanceID))
+        return loading;
     {
         Mutex::AutoLock integration(m_IntegrationLock);
         if (Object* registered = FindRegisteredLocked(instanceID))
