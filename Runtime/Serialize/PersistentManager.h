@@ -44,19 +44,6 @@ struct PendingLoadEntry
     bool readRequested = false;
 };
 
-// The pending-load table's hash: sixteen consecutive even IDs share a run of
-// consecutive buckets and the runs are scattered by the integer hash. A
-// load's IDs form dense runs and are looked up in file order, so the table
-// is walked forwards instead of at random.
-struct PendingIDHash
-{
-    size_t operator()(int32_t key) const
-    {
-        const uint32_t half = static_cast<uint32_t>(key) >> 1;
-        return (half & 15u) | (InstanceIDHash()(static_cast<int32_t>(half >> 4)) << 4);
-    }
-};
-
 // The caller's view of a batch load: the progress value it shows (may be
 // null), the share of it this load covers, object counts, and callbacks told
 // of each object read.
@@ -181,7 +168,7 @@ protected:
 
 private:
     using PendingTable = google::dense_hash_map<
-        int32_t, PendingLoadEntry, PendingIDHash, std::equal_to<int32_t>,
+        int32_t, PendingLoadEntry, InstanceIDRunHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, PendingLoadEntry>, kMemSerialization, 16>>;
     // The objects of the file the loading thread is reading completely, directly by instance ID: the IDs of
     // one file's load form a dense run of even numbers, and references mostly point close by.
