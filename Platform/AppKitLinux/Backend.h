@@ -35,6 +35,11 @@ public:
     virtual void DeliverInput(uint64_t frame, Window& window) = 0;
     // Input already waiting, without blocking (a windowed back end's events).
     virtual void PollInput(Window& /*window*/) {}
+    // Graphics: whether a context of that OpenGL ES version could be made,
+    // whether a Metal device exists, and the presentation of a finished frame.
+    virtual bool CreateGLESContext(int /*version*/) { return false; }
+    virtual bool CreateMetalDevice() { return false; }
+    virtual void Present() {}
     // Opens a URL outside the application; false when nothing can.
     virtual bool OpenURL(const std::string& /*url*/) { return false; }
 };

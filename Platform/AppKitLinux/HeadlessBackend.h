@@ -37,6 +37,10 @@ public:
     uint64_t WaitForNextRefresh() override;
     double GetRefreshTime() const override;
     void DeliverInput(uint64_t frame, Window& window) override;
+    // A context without pixels: both OpenGL ES versions; no Metal here.
+    bool CreateGLESContext(int version) override { return version == 2 || version == 3; }
+    void Present() override { ++m_Presents; }
+    uint64_t GetPresentCount() const { return m_Presents; }
 
     uint64_t GetRefreshCount() const;
     // Scripted events not delivered yet.
@@ -45,6 +49,7 @@ public:
 private:
     Config m_Config;
     size_t m_NextEvent = 0;
+    uint64_t m_Presents = 0;
     std::chrono::steady_clock::time_point m_WallStart;
     bool m_ClockInstalled = false;
 };

@@ -48,3 +48,9 @@ appkit::View* ShellGetMainView()
 {
     return s_Callbacks.mainView != nullptr ? s_Callbacks.mainView() : nullptr;
 }
+
+void ShellAbortOnUnhandledException()
+{
+    if (s_Callbacks.abortOnUnhandledException != nullptr)
+        s_Callbacks.abortOnUnhandledException();
+}

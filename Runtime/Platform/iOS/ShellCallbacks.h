@@ -24,6 +24,9 @@ struct ShellCallbacks
     int (*selectedRenderingAPI)() = nullptr;
     // The shell's main view, where touches of registered views are measured.
     appkit::View* (*mainView)() = nullptr;
+    // A script exception went unhandled on the main thread: the shell ends
+    // the process at once. Without a shell the engine goes on.
+    void (*abortOnUnhandledException)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -35,3 +38,4 @@ void ShellNotifyPresent(const void* frameStats);
 void ShellInitMainDisplayRendering();
 int32_t ShellSelectedRenderingAPI();
 appkit::View* ShellGetMainView();
+void ShellAbortOnUnhandledException();
