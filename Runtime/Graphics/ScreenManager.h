@@ -57,6 +57,11 @@ public:
     // A touch screen has no cursor: the lock mode is kept for scripts to read.
     void SetCursorLock(int32_t mode) { m_CursorLock = mode; }
     int32_t GetCursorLock() const { return m_CursorLock; }
+    void SetCursorVisible(bool visible) { m_CursorVisible = visible; }
+    bool GetCursorVisible() const { return m_CursorVisible; }
+    // Whether the (emulated) mouse is over the screen, as the player loop sees it.
+    void SetMouseInsideScreen(bool inside) { m_MouseInside = inside; }
+    bool IsMouseInsideScreen() const { return m_MouseInside; }
     // The per-frame step of a display; nothing on a single touch screen.
     virtual void PerDisplayStep(int32_t /*displayIndex*/) {}
     virtual bool IsStereoOutput() const { return false; }
@@ -69,6 +74,8 @@ private:
     int32_t m_RequestedOrientation = 1;
     uint32_t m_AllowedOrientations = 0;
     int32_t m_CursorLock = 0;
+    bool m_CursorVisible = true;
+    bool m_MouseInside = false;
     bool m_FullScreen = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -15,6 +16,7 @@ void RegisterIncludedClasses()
     RegisterInputSubsystem();
     RegisterMonoSubsystem();
     RegisterGameCodeSubsystem();
+    RegisterGraphicsSubsystem();
     RegisterMiscSubsystem();
     RegisterNetworkSubsystem();
 }

@@ -31,7 +31,7 @@ float SafeReciprocal(float s)
 Matrix3x3f RotationAndScale(const Quaternionf& rotation, const Vector3f& scale)
 {
     Matrix3x3f m = QuaternionToMatrix3x3(rotation);
-    m.ScaleColumns(scale);
+    m.Scale(scale);
     return m;
 }
 } // namespace

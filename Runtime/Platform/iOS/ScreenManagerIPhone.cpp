@@ -151,10 +151,15 @@ bool IsScreenAutorotating()
     return s_Screen.requestedOrientation == kAutorotation;
 }
 
-void GetScreenRenderingResolution(int32_t& width, int32_t& height)
+void GetRenderingResolution(int32_t& width, int32_t& height)
 {
     width = s_Screen.requestedWidth > 0 ? s_Screen.requestedWidth : s_Screen.screenWidth;
     height = s_Screen.requestedHeight > 0 ? s_Screen.requestedHeight : s_Screen.screenHeight;
+}
+
+bool IsOrientationEnabled(int32_t orientation)
+{
+    return s_Manager != nullptr && s_Manager->IsOrientationEnabled(orientation);
 }
 
 ScreenManager* GetScreenManagerPtr()

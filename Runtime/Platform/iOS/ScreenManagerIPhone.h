@@ -40,4 +40,6 @@ void SetScreenSizeFromSurface(int32_t width, int32_t height);
 int32_t GetRequestedOrientationResolved();
 bool IsScreenAutorotating();
 // The size the shell builds its surface for: the request where positive, else the screen.
-void GetScreenRenderingResolution(int32_t& width, int32_t& height);
+void GetRenderingResolution(int32_t& width, int32_t& height);
+// Whether automatic rotation may reach the orientation (false before the manager exists).
+bool IsOrientationEnabled(int32_t orientation);

@@ -296,6 +296,11 @@ void ShutdownTouchInput()
     StopOrientationNotifications();
 }
 
+uint32_t GetTouchFrameCounter()
+{
+    return s_Tracker.frame;
+}
+
 void ResetTouches()
 {
     s_Tracker.liveCount = 0;

@@ -59,6 +59,8 @@ struct AccelerationEvent
 void InitTouchInput();
 // Engine shutdown: touches and samples go, orientation reports stop.
 void ShutdownTouchInput();
+// The tracker's frame counter: 0 before InitTouchInput.
+uint32_t GetTouchFrameCounter();
 // Drops every touch, live and published, without an end phase.
 void ResetTouches();
 

@@ -52,11 +52,11 @@ TEST_F(ScreenManagerIPhoneTest, ARequestedResolutionTakesTheShapeOfTheOrientatio
     Screen().SetResolution(1024, 768, true, 60);
     int32_t w = 0;
     int32_t h = 0;
-    GetScreenRenderingResolution(w, h);
+    GetRenderingResolution(w, h);
     EXPECT_EQ(w, 768);
     EXPECT_EQ(h, 1024);
     UpdateScreenFromSurfaceSize(1136, 640, 3);
-    GetScreenRenderingResolution(w, h);
+    GetRenderingResolution(w, h);
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 768);
     EXPECT_EQ(Screen().GetWidth(), 1024);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Runtime/Serialize/TransferFlags.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+class SwappedBinaryStreamReader;
+class TolerantBinaryReader;
+
+// A colour of four bytes r, g, b, a. Serialized as "ColorRGBA", version 2,
+// with one "unsigned int" member "rgba" holding the four bytes in memory
+// order; the bytes keep their stored order in files of either byte order.
+struct ColorRGBA32
+{
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+
+    constexpr ColorRGBA32() = default;
+    constexpr ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA)
+    {
+    }
+    friend bool operator==(const ColorRGBA32&, const ColorRGBA32&) = default;
+
+    uint32_t GetBits() const
+    {
+        uint32_t bits;
+        std::memcpy(&bits, this, sizeof(bits));
+        return bits;
+    }
+    void SetBits(uint32_t bits) { std::memcpy(this, &bits, sizeof(bits)); }
+
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        uint32_t bits = GetBits();
+        transfer.Transfer(bits, "rgba");
+        // The byte-swapping reads reverse the word; reversing it back keeps
+        // the four colour bytes as they were stored.
+        bool swapped = std::is_same_v<TransferFunction, SwappedBinaryStreamReader>;
+        if constexpr (std::is_same_v<TransferFunction, TolerantBinaryReader>)
+            swapped = (transfer.GetOptions() & kSwapEndianess) != 0;
+        if (swapped)
+            bits = __builtin_bswap32(bits);
+        SetBits(bits);
+    }
+    void TransferSafeRead(TolerantBinaryReader& reader);
+};
+static_assert(sizeof(ColorRGBA32) == 4);

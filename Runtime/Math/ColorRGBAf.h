@@ -1,0 +1,27 @@
+#pragma once
+
+// A colour of four floats; serialized as "ColorRGBA" with the float members
+// "r", "g", "b", "a".
+struct ColorRGBAf
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+
+    constexpr ColorRGBAf() = default;
+    constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA)
+    {
+    }
+    friend bool operator==(const ColorRGBAf&, const ColorRGBAf&) = default;
+
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+static_assert(sizeof(ColorRGBAf) == 16);

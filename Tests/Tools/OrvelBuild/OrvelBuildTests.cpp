@@ -1,0 +1,267 @@
+#include "../../Runtime/Misc/SettingsTestSupport.h"
+
+#include "Platform/UserDefaults.h"
+#include "Runtime/BaseClasses/GameManagerLoading.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+struct ToolResult
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class OrvelBuildTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvel-build-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_Folder + "'").c_str()), 0); }
+
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    ToolResult Run(const std::string& manifest, const std::string& bundle, bool check = false) const
+    {
+        const std::string out = m_Folder + "/out.txt", err = m_Folder + "/err.txt";
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + bundle +
+                                    "'" + (check ? " --check" : "") + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    }
+    std::string WriteManifest(const std::string& text) const
+    {
+        const std::string path = m_Folder + "/manifest.toml";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string m_Folder;
+};
+
+TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
+{
+    const std::string bundle = m_Folder + "/Sample";
+    const ToolResult built = Run(ORVEL_SAMPLE_MANIFEST, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "level1",
+                             "sharedassets0.assets", "sharedassets1.assets", "orvel default resources"})
+        EXPECT_EQ(access((bundle + "/Data/" + name).c_str(), R_OK), 0) << name;
+    EXPECT_EQ(ReadAll(bundle + "/Data/Managed/Assembly-CSharp.dll"),
+              "stand-in assembly of the sample project\n");
+    EXPECT_EQ(ReadAll(bundle + "/Info.txt"),
+              "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
+              "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
+    const ToolResult checked = Run(ORVEL_SAMPLE_MANIFEST, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("matches the manifest"), std::string::npos) << checked.out;
+}
+
+TEST_F(OrvelBuildTest, ArchivedBundleHoldsEveryFileAndChecksClean)
+{
+    const std::string manifest =
+        WriteManifest("[bundle]\narchive = true\n[[scenes]]\npath = \"Assets/A.scene\"\n");
+    const std::string bundle = m_Folder + "/Packed";
+    ASSERT_EQ(Run(manifest, bundle).status, 0);
+    EXPECT_EQ(access((bundle + "/Data/data.orvel3d").c_str(), R_OK), 0);
+    EXPECT_NE(access((bundle + "/Data/level0").c_str(), F_OK), 0) << "no loose copies";
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+TEST_F(OrvelBuildTest, CheckNamesTheFieldThatDiffers)
+{
+    const std::string scenes = "[[scenes]]\npath = \"Assets/A.scene\"\n";
+    const std::string bundle = m_Folder + "/Bundle";
+    ASSERT_EQ(Run(WriteManifest("[player]\ncompanyName = \"Old\"\n" + scenes), bundle).status, 0);
+    const ToolResult checked = Run(WriteManifest("[player]\ncompanyName = \"New\"\n" + scenes), bundle, true);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("globalgamemanagers: object 1 (PlayerSettings) differs at byte"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("field companyName"), std::string::npos) << checked.out;
+}
+
+TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
+{
+    const std::string scene = "[[scenes]]\npath = \"Assets/A.scene\"\n";
+    const struct
+    {
+        std::string text;
+        std::string where; // after "<manifest>:"
+    } cases[] = {
+        {"[player]\ncompanyName = \"x\"\nbogus = 3\n" + scene,
+         "3: player.bogus: no such field in PlayerSettings"},
+        {"[player]\ndefaultScreenWidth = \"wide\"\n" + scene,
+         "2: player.defaultScreenWidth: expected an integer"},
+        {"[player]\nm_SupportedAspectRatios = { \"3:2\" = true }\n" + scene,
+         "2: player.m_SupportedAspectRatios.3:2: no such field in AspectRatios"},
+        {"[quality]\nm_QualitySettings = [\n  { name = \"A\" },\n  { name = 5 },\n]\n" + scene,
+         "4: quality.m_QualitySettings[1].name: expected a string"},
+        {"[time]\nm_TimeScale = true\n" + scene, "2: time.m_TimeScale: expected a number"},
+        {"[input]\naxes = []\n" + scene, "2: input.axes: no such field in InputManager"},
+        {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + scene,
+         "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
+        {scene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n",
+         "5: scenes[0].objects[0].tag: no such tag"},
+        {scene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
+         "4: scenes[0].objects[0].components[0].type: component \"Light\" is not written"},
+        {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "
+         "speed = 1 }\n" +
+             scene,
+         "6: scripts[0].fields: script field layouts need the script binding"},
+        {"[[scripts]]\nclass = \"S\"\n" + scene, "1: scripts[0].assembly: assembly \"Assembly-CSharp.dll\""},
+        {"[player]\n", "1: scenes: a bundle needs at least one scene"},
+        {"[player\n", "1: (syntax): "},
+        {"[sounds]\nx = 1\n" + scene, "1: sounds: unknown section"},
+        {"[[assemblies]]\nname = \"../x.dll\"\n" + scene,
+         "2: assemblies[0].name: an assembly name is a plain"},
+        {"[[assemblies]]\nname = \"x.dll\"\npath = \"missing.dll\"\n" + scene,
+         "3: assemblies[0].path: no such file"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string manifest = WriteManifest(c.text);
+        const ToolResult result = Run(manifest, m_Folder + "/Bad");
+        EXPECT_EQ(result.status, 1) << c.text;
+        EXPECT_EQ(result.err.rfind(manifest + ":" + c.where, 0), 0u) << c.text << "\n" << result.err;
+        EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0) << "nothing is written for a bad manifest";
+    }
+}
+
+// The engine loads what the builder wrote: managers into their slots, scenes by name, resources by path.
+class OrvelBuildLoadThreaded : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        char pattern[] = "/tmp/orvel-build-load-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
+                                    "' '" + m_Folder + "/Sample' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        InitializeFileSystem();
+        InitializeManagerTableClassIDs();
+        ASSERT_TRUE(CreateAsyncReadManager());
+        SetCurrentDirectory((m_Folder + "/Sample/Data").c_str());
+        CreatePersistentManager();
+        RegisterBuiltinResourceFiles((m_Folder + "/Sample").c_str());
+    }
+    void TearDown() override
+    {
+        for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
+            GetManagerTable().SetManager(slot, nullptr);
+        LockObjectRegistry();
+        dynamic_array<int32_t> remaining(kMemTempAlloc);
+        for (const auto& entry : *GetInstanceIDMap())
+            remaining.push_back(entry.first);
+        for (int32_t id : remaining)
+            DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
+        UnlockObjectRegistry();
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+        ResetCurrentDirectory();
+        UserDefaultsCloseStore();
+        SettingsTest::TearDown();
+        EXPECT_EQ(std::system(("rm -rf '" + m_Folder + "'").c_str()), 0);
+    }
+    std::string m_Folder;
+};
+
+TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
+{
+    const uint32_t slots = (1u << kPlayerSettingsSlot) | (1u << kInputManagerSlot) | (1u << kTagManagerSlot) |
+                           (1u << kTimeManagerSlot) | (1u << kBuildSettingsSlot) |
+                           (1u << kQualitySettingsSlot) | (1u << kResourceManagerSlot) |
+                           (1u << kRuntimeInitializeOnLoadManagerSlot);
+    ASSERT_STREQ(LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", slots).c_str(), "");
+
+    const PlayerSettings& player = GetPlayerSettings();
+    EXPECT_STREQ(player.companyName.c_str(), "Orvel");
+    EXPECT_EQ(player.defaultScreenOrientation, 3);
+    EXPECT_TRUE(player.overrideIPodMusic);
+    EXPECT_FALSE(player.m_SupportedAspectRatios.ratio16x10);
+    EXPECT_EQ(player.defaultScreenWidth, 1024) << "not in the manifest: the default";
+
+    const BuildSettings& build = GetBuildSettings();
+    EXPECT_EQ(build.GetSceneIndex("main"), 0);
+    EXPECT_EQ(build.GetSceneIndex("Scenes/Menu"), 1);
+    EXPECT_STREQ(build.GetLevelFileName(1).c_str(), "level1");
+    EXPECT_FALSE(build.isDebugBuild);
+    EXPECT_EQ(build.GetRuntimeClassHash(4).bytes[0], 0xFF) << "listed after 114 in the manifest";
+    EXPECT_EQ(build.m_GraphicsAPIs.size(), 2u);
+
+    const QualitySettings& quality = GetQualitySettings();
+    ASSERT_EQ(quality.GetLevels().size(), 2u);
+    EXPECT_STREQ(quality.GetCurrent().name.c_str(), "High");
+    EXPECT_EQ(quality.GetCurrent().antiAliasing, 4);
+    EXPECT_EQ(quality.GetLevels()[0].particleRaycastBudget, 4) << "unlisted level values: a new level's";
+
+    EXPECT_EQ(GetTagManager().TagIDOfName("Pickup"), 20001);
+    const dynamic_array<InputAxis>& axes = GetInputManager().GetAxes();
+    ASSERT_EQ(axes.size(), 2u);
+    EXPECT_STREQ(axes[1].GetName().c_str(), "Fire1");
+    EXPECT_EQ(axes[0].positiveButton, KeyNameToCode("right"));
+    EXPECT_EQ(axes[0].gravity, 3.0f);
+    EXPECT_NEAR(GetTimeManager().GetFixedDeltaTime(), 0.0166667f, 1e-7f);
+    const RuntimeInitializeOnLoadManager* onLoad = GetRuntimeInitializeOnLoadManagerIfExists();
+    ASSERT_NE(onLoad, nullptr);
+    ASSERT_EQ(onLoad->m_BeforeMethodExecutionOrders.size(), 1u);
+    EXPECT_STREQ(onLoad->m_ClassMethodInfos[0].m_MethodName.c_str(), "Boot");
+
+    // The prefab is loaded by a path in other cases and slashes, with its script dependency.
+    Object* coin = GetResourceManager().Load("prefabs\\COIN", Orvel::GameObject::kClassID);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_STREQ(coin->GetName(), "Coin");
+    EXPECT_EQ(static_cast<Orvel::GameObject*>(coin)->GetTag(), 20001);
+    Object* transform = GetResourceManager().Load("Prefabs/Coin", Transform::kClassID);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(static_cast<Transform*>(transform)->GetGameObject(), coin);
+    EXPECT_EQ(GetResourceManager().Load("Prefabs/Coin", MonoScript::kClassID), nullptr);
+
+    BuiltinResourceManager builtins;
+    builtins.RegisterResources();
+    Object* skinScript = builtins.GetResource(MonoScript::kClassID, "GUISkin");
+    ASSERT_NE(skinScript, nullptr);
+    EXPECT_STREQ(skinScript->GetName(), "GUISkin");
+    EXPECT_EQ(builtins.GetResource(MonoScript::kClassID, "GUISkin"), skinScript) << "loaded once";
+    EXPECT_EQ(builtins.GetResource(28, "Soft.psd"), nullptr) << "textures are not in this build's file";
+}
+} // namespace
