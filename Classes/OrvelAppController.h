@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 class OrvelView;
 
@@ -63,6 +64,8 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
 
+    // The bundle the engine starts on; the main bundle unless set.
+    void SetBundlePath(std::string path) { m_BundlePath = std::move(path); }
     // Called instead of ending the process when the engine quits.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
     const std::function<void()>& GetQuitHandler() const { return m_QuitHandler; }
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<appkit::DisplayLink> m_DisplayLink;
     std::unique_ptr<appkit::View> m_SnapshotView;
     int32_t m_CurrentOrientation = 1;
+    std::string m_BundlePath;
     std::function<void()> m_QuitHandler;
     std::function<void()> m_FrameObserver;
     FrameStatistics m_FrameStats;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -14,8 +15,6 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
-#include <chrono>
-
 namespace
 {
 // The hide-flag bit that spares an object from the clean-up (bit 16 of the object bit word).
@@ -24,7 +23,7 @@ constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 
 void CleanupSceneObjects()
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = GetMeasuringSeconds();
     dynamic_array<int32_t> gameObjects(kMemTempAlloc);
     Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
     // Roots first: destroying a root takes its hierarchy with it. Then what a kept root does not hold.
@@ -44,8 +43,7 @@ void CleanupSceneObjects()
     }
     GetRuntimeSceneManager().UnloadAllScenes();
     GetCallbackRegistry().previousScenesDestroyed.Invoke();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    ConsolePrintf("UnloadTime: %f ms\n", elapsed.count());
+    ConsolePrintf("UnloadTime: %f ms\n", (GetMeasuringSeconds() - start) * 1000.0);
 }
 
 void PostLevelLoadCleanup()

@@ -5,6 +5,7 @@
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
@@ -87,6 +88,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
 
     appkit::HeadlessBackend backend(std::move(config));
     OrvelAppController controller;
+    controller.SetBundlePath(bundle);
     controller.SetQuitHandler([&summary] {
         summary.quitByScripts = true;
         appkit::RunLoop::Main().Stop();
@@ -106,7 +108,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     ShellLogOptions logOptions;
     logOptions.stream = log.file != nullptr ? log.file : stderr;
     logOptions.deterministic = options.deterministic;
+    SetDeterministicMeasuring(options.deterministic);
     OrvelMain(argc, argv, backend, controller, logOptions);
+    SetDeterministicMeasuring(false);
 
     GetCallbackRegistry().logMessage.Unregister(&CountLogErrors);
     const FrameStatistics& stats = controller.GetFrameStatistics();
