@@ -120,9 +120,9 @@ protected:
         std::string err;
     };
     // Standard output goes through a pipe, as in "orvel-player ... | less".
-    static Result Run(const std::string& arguments)
+    static Result Run(const std::string& arguments, const std::string& directory = "/")
     {
-        const std::string command = std::string("'") + ORVEL_PLAYER_TOOL + "' " + arguments + " 2>'" + s_Folder +
+        const std::string command = "cd '" + directory + "' && '" + ORVEL_PLAYER_TOOL + "' " + arguments + " 2>'" + s_Folder +
                                     "/err.txt' | cat >'" + s_Folder + "/out.txt'; exit \\${PIPESTATUS[0]}";
         const int raw = std::system(("bash -c \"" + command + "\"").c_str());
         return {WEXITSTATUS(raw), Read(s_Folder + "/out.txt"), Read(s_Folder + "/err.txt")};
@@ -150,6 +150,13 @@ TEST_F(PlayerProgramTest, ReachingTheFrameLimitIsACleanQuitWithASummary)
     EXPECT_NE(r.err.find("-> applicationDidFinishLaunching()"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("-> applicationWillTerminate()"), std::string::npos);
     EXPECT_EQ(r.out.find("-> application"), std::string::npos);
+}
+
+TEST_F(PlayerProgramTest, ABundleFolderMayBeGivenRelativeToTheWorkingDirectory)
+{
+    const Result r = Run("Bundle --headless --frames 2", s_Folder);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames: 2\n"), std::string::npos) << r.err;
 }
 
 TEST_F(PlayerProgramTest, TheLogFileTakesTheLog)

@@ -52,7 +52,10 @@ struct LogFile
 
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary)
 {
-    const std::string bundle = options.bundleFolder.empty() ? DefaultBundleFolder() : options.bundleFolder;
+    // Absolute: the engine makes its data folder the working directory.
+    std::error_code absoluteError;
+    const std::string given = options.bundleFolder.empty() ? DefaultBundleFolder() : options.bundleFolder;
+    const std::string bundle = std::filesystem::absolute(given, absoluteError).lexically_normal().string();
     if (!std::filesystem::is_directory(std::filesystem::path(bundle) / "Data"))
     {
         std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (it has no Data folder)\n", bundle.c_str());
