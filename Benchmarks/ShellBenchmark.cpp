@@ -46,8 +46,8 @@ public:
         SetEngineRestartable(true);
         backend.Start();
         const char* argv[] = {"ShellBenchmark"};
-        m_Started = IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(bundle.c_str()) && IPhoneInitGraphics() &&
-                    IPhoneStart();
+        m_Started = IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(bundle.c_str()) &&
+                    IPhoneInitGraphics() && IPhoneStart();
         SetTargetFrameRate(60);
     }
     ~EmptySceneEngine()
@@ -66,8 +66,8 @@ private:
         std::ofstream(folder + "/manifest.toml")
             << "[bundle]\nidentifier = \"com.orvel.bench\"\nversion = \"1.0\"\n"
                "[[scenes]]\npath = \"Assets/Scenes/Empty.scene\"\n";
-        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder + "/manifest.toml' '" +
-                                    folder + "/Bundle' >/dev/null";
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder +
+                                    "/manifest.toml' '" + folder + "/Bundle' >/dev/null";
         if (std::system(command.c_str()) != 0)
             return folder + "/missing";
         UserDefaultsOpenStore((folder + "/PlayerPrefs").c_str());

@@ -57,7 +57,8 @@ public:
                                                  const std::function<void(int32_t)>& handler) override;
     void DidRegisterForRemoteNotifications(const std::any& deviceToken) override;
     void DidFailToRegisterForRemoteNotifications(const std::any& error) override;
-    bool OpenURL(const std::string& url, const std::any& sourceApplication, const std::any& annotation) override;
+    bool OpenURL(const std::string& url, const std::any& sourceApplication,
+                 const std::any& annotation) override;
 
     // The graphics start, scheduled once by the first activation.
     void StartOrvel();

@@ -50,7 +50,8 @@ TEST(CrashReporterTest, TheEarlierHandlerRunsAfterTheLogLineWithTheSameException
     EXPECT_EQ(s_PreviousCalls, 1);
     EXPECT_EQ(s_SeenByPrevious, thrown);
     EXPECT_EQ(s_Lines, 1);
-    EXPECT_EQ(s_Text.rfind("Uncaught exception: std::runtime_error: the level file is gone\n", 0), 0u) << s_Text;
+    EXPECT_EQ(s_Text.rfind("Uncaught exception: std::runtime_error: the level file is gone\n", 0), 0u)
+        << s_Text;
 }
 
 TEST(CrashReporterDeathTest, AnUncaughtExceptionIsLoggedWithItsText)

@@ -43,7 +43,8 @@ protected:
         appkit::ComputeSystemVersionFlags();
         Build(Manifest(kScene));
         ShellEngine engine = EngineEntryPointsTable();
-        engine.updateInput = [] {
+        engine.updateInput = []
+        {
             IPhoneUpdateInput();
             Current()->RecordInput();
         };
@@ -88,12 +89,14 @@ protected:
         OrvelAppController controller;
         controller.SetBundlePath(m_Bundle);
         controller.SetQuitHandler([] { appkit::RunLoop::Main().Stop(); });
-        controller.SetFrameObserver([&] {
-            if (TimeManager* time = GetTimeManagerPtr())
-                m_Frames.back().gameTime = time->GetCurTime();
-            if (controller.GetFrameStatistics().frames >= frames)
-                appkit::RunLoop::Main().Stop();
-        });
+        controller.SetFrameObserver(
+            [&]
+            {
+                if (TimeManager* time = GetTimeManagerPtr())
+                    m_Frames.back().gameTime = time->GetCurTime();
+                if (controller.GetFrameStatistics().frames >= frames)
+                    appkit::RunLoop::Main().Stop();
+            });
         const char* argv[] = {"orvel-test"};
         IPhoneInitCommandLine(1, argv);
         SetTargetFrameRate(60);
@@ -170,7 +173,8 @@ TEST_F(ShellEngineRunThreaded, ScriptedTouchesArriveAsFingerSlotsAndAsTheMouse)
 
 TEST_F(ShellEngineRunThreaded, AQuitAskedForDuringAFrameEndsTheRunAfterIt)
 {
-    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = [] {
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    {
         if (GetTimeManager().GetFrameCount() == 3)
             GetInputManager().SetShouldQuit(true);
     };

@@ -79,8 +79,8 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option : {"--headless", "--frames", "--size", "--input", "--deterministic", "--log",
-                               "--quit-after-seconds"})
+    for (const char* option :
+         {"--headless", "--frames", "--size", "--input", "--deterministic", "--log", "--quit-after-seconds"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 
@@ -107,8 +107,8 @@ protected:
         char pattern[] = "/tmp/orvel-player-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         s_Folder = pattern;
-        const std::string build = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST + "' '" +
-                                  s_Folder + "/Bundle' >/dev/null";
+        const std::string build = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
+                                  "' '" + s_Folder + "/Bundle' >/dev/null";
         ASSERT_EQ(std::system(build.c_str()), 0);
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + s_Folder + "'").c_str()); }
@@ -122,8 +122,9 @@ protected:
     // Standard output goes through a pipe, as in "orvel-player ... | less".
     static Result Run(const std::string& arguments, const std::string& directory = "/")
     {
-        const std::string command = "cd '" + directory + "' && '" + ORVEL_PLAYER_TOOL + "' " + arguments + " 2>'" + s_Folder +
-                                    "/err.txt' | cat >'" + s_Folder + "/out.txt'; exit \\${PIPESTATUS[0]}";
+        const std::string command = "cd '" + directory + "' && '" + ORVEL_PLAYER_TOOL + "' " + arguments +
+                                    " 2>'" + s_Folder + "/err.txt' | cat >'" + s_Folder +
+                                    "/out.txt'; exit \\${PIPESTATUS[0]}";
         const int raw = std::system(("bash -c \"" + command + "\"").c_str());
         return {WEXITSTATUS(raw), Read(s_Folder + "/out.txt"), Read(s_Folder + "/err.txt")};
     }

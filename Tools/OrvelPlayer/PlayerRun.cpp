@@ -58,7 +58,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     const std::string bundle = std::filesystem::absolute(given, absoluteError).lexically_normal().string();
     if (!std::filesystem::is_directory(std::filesystem::path(bundle) / "Data"))
     {
-        std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (it has no Data folder)\n", bundle.c_str());
+        std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (it has no Data folder)\n",
+                     bundle.c_str());
         return kPlayerExitStartupFailure;
     }
     appkit::HeadlessBackend::Config config;
@@ -92,19 +93,25 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     appkit::HeadlessBackend backend(std::move(config));
     OrvelAppController controller;
     controller.SetBundlePath(bundle);
-    controller.SetQuitHandler([&summary] {
-        summary.quitByScripts = true;
-        appkit::RunLoop::Main().Stop();
-    });
-    controller.SetFrameObserver([&] {
-        if (GetShellState().engineQuit)
-            return;
-        summary.objectsAlive = CountObjectsAlive();
-        const bool framesDone = options.frames != 0 && controller.GetFrameStatistics().frames >= options.frames;
-        const bool timeDone = options.quitAfterSeconds > 0.0 && backend.GetRefreshTime() >= options.quitAfterSeconds;
-        if (framesDone || timeDone)
+    controller.SetQuitHandler(
+        [&summary]
+        {
+            summary.quitByScripts = true;
             appkit::RunLoop::Main().Stop();
-    });
+        });
+    controller.SetFrameObserver(
+        [&]
+        {
+            if (GetShellState().engineQuit)
+                return;
+            summary.objectsAlive = CountObjectsAlive();
+            const bool framesDone =
+                options.frames != 0 && controller.GetFrameStatistics().frames >= options.frames;
+            const bool timeDone =
+                options.quitAfterSeconds > 0.0 && backend.GetRefreshTime() >= options.quitAfterSeconds;
+            if (framesDone || timeDone)
+                appkit::RunLoop::Main().Stop();
+        });
     s_LogErrors = 0;
     GetCallbackRegistry().logMessage.Register(&CountLogErrors);
 
