@@ -239,3 +239,35 @@ TEST_F(ApplicationLifecycleThreaded, FocusPauseAndQuitReachTheScriptsInTheLifecy
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(EngineEntryPointsThreaded, TheScreenStartsWithThePlayerSettingsOrientations)
+{
+    struct Case
+    {
+        int setting;
+        int requested; // resolved: automatic rotation answers the current orientation (0 before a size
+                       // report)
+        bool autorotating;
+    };
+    // The settings count landscape right as 2 and landscape left as 3, the reverse of the screen's codes.
+    const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 4, false}, {3, 3, false}, {4, 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        Build(Manifest(kTwoObjects, "[player]\ndefaultScreenOrientation = " + std::to_string(c.setting) +
+                                        "\nallowedAutorotateToPortraitUpsideDown = false\n"));
+        const char* argv[] = {"orvel-test"};
+        ASSERT_TRUE(IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(m_Bundle.c_str())) << m_Printed;
+        EXPECT_EQ(IPhoneGetRequestedOrientation(), c.requested);
+        EXPECT_EQ(IPhoneIsAutorotating(), c.autorotating);
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(1));
+        EXPECT_FALSE(IPhoneIsOrientationEnabled(2));
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(3));
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(4));
+        IPhoneCleanup();
+        ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
+    }
+}
+} // namespace
