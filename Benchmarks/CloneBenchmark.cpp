@@ -1,6 +1,6 @@
 // Delayed calls (10 thousand scheduled and run in one pass, and 10 thousand
 // repeating calls run per frame) and object cloning (1,000 single objects, and
-// a hierarchy of 1,000 game objects with their transforms).
+// hierarchies of 1 thousand to 100 thousand game objects with their transforms).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -16,6 +16,8 @@
 #include "Runtime/Scene/Transform.h"
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 namespace
 {
@@ -34,21 +36,21 @@ struct Engine
     TimeManager* time;
     DelayedCallManager* calls;
     Object* target;
-    Orvel::GameObject* hierarchy;
 };
 
-// 1 + 9 + 90 + 900 game objects, each with its transform.
-Orvel::GameObject* MakeHierarchy()
+// A tree of game objects with their transforms, ten children per parent,
+// filled level by level up to the given count.
+Orvel::GameObject* MakeHierarchy(int count)
 {
     Orvel::GameObject* root = CreateGameObjectWithTransform("Root");
     dynamic_array<Orvel::GameObject*> level(kMemTempAlloc);
     level.push_back(root);
-    for (int depth = 0; depth < 3; ++depth)
+    int made = 1;
+    while (made < count)
     {
         dynamic_array<Orvel::GameObject*> next(kMemTempAlloc);
-        const int fanOut = depth == 0 ? 9 : 10;
         for (Orvel::GameObject* parent : level)
-            for (int i = 0; i < fanOut; ++i)
+            for (int i = 0; i < 10 && made < count; ++i, ++made)
             {
                 Orvel::GameObject* child = CreateGameObjectWithTransform("Node");
                 child->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
@@ -57,6 +59,15 @@ Orvel::GameObject* MakeHierarchy()
         level = next;
     }
     return root;
+}
+
+Orvel::GameObject* HierarchyOf(int count)
+{
+    static std::map<int, Orvel::GameObject*> s_Hierarchies;
+    Orvel::GameObject*& hierarchy = s_Hierarchies[count];
+    if (hierarchy == nullptr)
+        hierarchy = MakeHierarchy(count);
+    return hierarchy;
 }
 
 Engine& GetEngine()
@@ -77,7 +88,6 @@ Engine& GetEngine()
         GetManagerTable().SetManager(kTimeManagerSlot, e.time);
         GetManagerTable().SetManager(kDelayedCallManagerSlot, e.calls);
         e.target = Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-        e.hierarchy = MakeHierarchy();
         return e;
     }();
     return engine;
@@ -145,14 +155,17 @@ void CloneSingleObjects(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kClonedObjects,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// Clones and wakes the 1,000-object hierarchy; the clones are destroyed outside the timing.
+// Clones and wakes a hierarchy of the given number of game objects; the
+// clones are destroyed outside the timing.
 void CloneHierarchy(benchmark::State& state)
 {
-    Engine& engine = GetEngine();
+    GetEngine();
+    const int count = int(state.range(0));
+    Orvel::GameObject* hierarchy = HierarchyOf(count);
     for (auto _ : state)
     {
         TempRemapTable table;
-        CloneObjectAt(*engine.hierarchy, Vector3f(), Quaternionf(), table);
+        CloneObjectAt(*hierarchy, Vector3f(), Quaternionf(), table);
         AwakeClonedObjects(table);
         state.PauseTiming();
         for (const TempRemapPair& pair : table)
@@ -161,7 +174,7 @@ void CloneHierarchy(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kClonedObjects,
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
@@ -169,4 +182,4 @@ void CloneHierarchy(benchmark::State& state)
 BENCHMARK(DelayedCallsScheduleAndRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DelayedCallsRepeatingPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CloneSingleObjects)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CloneHierarchy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CloneHierarchy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

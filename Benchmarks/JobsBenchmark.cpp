@@ -12,10 +12,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -42,6 +48,95 @@ void EmptySingleJobGroups(benchmark::State& state)
             queue.ScheduleJob(fence, &EmptyJob, nullptr);
         for (JobFence& fence : fences)
             queue.SyncFence(fence);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// The peer of EmptySingleJobGroups: a plain pool of threads taking jobs from
+// one list under a mutex, woken by a condition variable.
+class CondVarPool
+{
+public:
+    explicit CondVarPool(int workers)
+    {
+        for (int i = 0; i < workers; ++i)
+            m_Threads.emplace_back([this] { Run(); });
+    }
+    ~CondVarPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Quit = true;
+        }
+        m_Wake.notify_all();
+        for (std::thread& t : m_Threads)
+            t.join();
+    }
+    void Schedule(std::atomic<bool>* done)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Jobs.push_back(done);
+        }
+        m_Wake.notify_one();
+    }
+    // The waiting thread runs queued jobs too, as the job queue's waits do.
+    void Wait(std::atomic<bool>* done)
+    {
+        while (!done->load(std::memory_order_acquire))
+        {
+            std::atomic<bool>* job = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                if (!m_Jobs.empty())
+                {
+                    job = m_Jobs.front();
+                    m_Jobs.pop_front();
+                }
+            }
+            if (job != nullptr)
+                job->store(true, std::memory_order_release);
+        }
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_Quit || !m_Jobs.empty(); });
+            if (m_Quit)
+                return;
+            std::atomic<bool>* job = m_Jobs.front();
+            m_Jobs.pop_front();
+            lock.unlock();
+            job->store(true, std::memory_order_release);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::deque<std::atomic<bool>*> m_Jobs;
+    std::vector<std::thread> m_Threads;
+    bool m_Quit = false;
+};
+
+void CondVarPoolSingleJobs(benchmark::State& state)
+{
+    CondVarPool pool(int(state.range(0)));
+    const int kBatch = 1000;
+    std::vector<std::atomic<bool>> done(kBatch);
+    for (auto _ : state)
+    {
+        for (std::atomic<bool>& d : done)
+        {
+            d.store(false, std::memory_order_relaxed);
+            pool.Schedule(&d);
+        }
+        for (std::atomic<bool>& d : done)
+            pool.Wait(&d);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -83,6 +178,31 @@ void WorkerWakeLatency(benchmark::State& state)
         while (!JobQueue::IsFenceDone(fence))
             std::this_thread::yield();
     }
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Processor time that N workers use in the second of wall time after a burst
+// of jobs (the main thread sleeps meanwhile): "cpu_s" per iteration.
+void IdleWorkersCpuTime(benchmark::State& state)
+{
+    JobQueue queue(static_cast<uint32_t>(state.range(0)), -1, "Bench Jobs", "Worker Thread");
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        JobFence fence;
+        queue.ScheduleJobForEach(fence, &EmptyForEachJob, nullptr, 1000, nullptr);
+        queue.SyncFence(fence);
+        const double before = ProcessCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        cpu += ProcessCpuSeconds() - before;
+    }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
 }
 
 struct Kernel
@@ -263,7 +383,9 @@ void MemcpySameBytes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(EmptySingleJobGroups)->Apply(AllWorkerArgs);
+BENCHMARK(CondVarPoolSingleJobs)->Apply(AllWorkerArgs);
 BENCHMARK(EmptyForEachJobs)->Apply(AllWorkerArgs);
+BENCHMARK(IdleWorkersCpuTime)->Arg(1)->Arg(3)->Arg(AllWorkers())->Arg(32)->Iterations(3)->UseRealTime();
 BENCHMARK(FenceLatency)
     ->ArgsProduct({{0, 3, static_cast<int64_t>(AllWorkers())}, {kJobScheduleNormal, kJobScheduleStartNow}})
     ->UseRealTime();

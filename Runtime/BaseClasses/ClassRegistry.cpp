@@ -98,6 +98,9 @@ template <typename Member> void CallRegisteredCallbacks(Member member)
 
 void CreateClassRegistryStorage()
 {
+    // Set-up may run again while the storage exists: what is registered stays.
+    if (s_ClassMap != nullptr)
+        return;
     s_ClassMap = OrvelNew<ClassMap>(kMemBaseObject);
     s_NameMap = OrvelNew<NameMap>(kMemBaseObject);
     s_DerivationMatrix = OrvelNew<dynamic_array<uint32_t>>(kMemBaseObject, kMemBaseObject);

@@ -25,43 +25,107 @@ struct InstanceIDHash
     }
 };
 
-// The hash table from instance ID to live object behind the object registry.
-// It takes no lock: the registry lock guards it. The IDs -1 and -2 mark empty
-// and erased buckets and are never instance IDs; inserting or erasing them is
-// refused.
+// The table from instance ID to live object behind the object registry. It
+// takes no lock: the registry lock guards it. Instance IDs come in two dense
+// runs of even numbers (counting up from files, counting down from -10 for
+// run-time objects), so even IDs below 2^25 in magnitude live in paged
+// direct tables, one per sign, whose pages exist while they hold an entry;
+// every other ID lives in a hash table with the integer hash above. A lookup
+// is a few loads without a call. The IDs -1 and -2 are never instance IDs;
+// inserting or erasing them is refused, and so is a null object.
+//
+// Iteration visits the live entries once each, in an order fixed by the
+// entries alone: positive even IDs upwards, negative even IDs downwards from
+// -2, then the rest in table order (the same inserts and erases give the same
+// order). Erasing during iteration is allowed; inserting is not.
 class InstanceIDMap
 {
-    using Table = google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
-                                         LabelledAllocator<std::pair<const int32_t, Object*>, kMemSTL, 16>>;
+    using Rest = google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
+                                        LabelledAllocator<std::pair<const int32_t, Object*>, kMemSTL, 16>>;
 
 public:
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kDeletedKey = -2;
 
-    using iterator = Table::iterator;
-    using const_iterator = Table::const_iterator;
+    using value_type = std::pair<int32_t, Object*>;
+
+    class iterator
+    {
+    public:
+        const value_type& operator*() const { return m_Entry; }
+        const value_type* operator->() const { return &m_Entry; }
+        iterator& operator++();
+        bool operator==(const iterator& other) const
+        {
+            return m_Segment == other.m_Segment && m_Index == other.m_Index &&
+                   (m_Segment != kRestSegment || m_Rest == other.m_Rest);
+        }
+        bool operator!=(const iterator& other) const { return !(*this == other); }
+
+    private:
+        friend class InstanceIDMap;
+        iterator(const InstanceIDMap* map, uint32_t segment, uint32_t index, Rest::const_iterator rest);
+        void Settle();
+
+        const InstanceIDMap* m_Map;
+        uint32_t m_Segment;
+        uint32_t m_Index;
+        Rest::const_iterator m_Rest;
+        value_type m_Entry;
+    };
+    using const_iterator = iterator;
 
     explicit InstanceIDMap(size_t expectedEntries);
+    ~InstanceIDMap();
+    InstanceIDMap(const InstanceIDMap&) = delete;
+    InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
-    iterator Find(int32_t instanceID) { return m_Table.find(instanceID); }
-    const_iterator Find(int32_t instanceID) const { return m_Table.find(instanceID); }
+    iterator Find(int32_t instanceID) const;
     // The object registered under the ID, or null.
-    Object* FindObject(int32_t instanceID) const;
+    Object* FindObject(int32_t instanceID) const
+    {
+        const uint32_t half = static_cast<uint32_t>(instanceID >> 1);
+        const uint32_t side = half >> 31;
+        const uint32_t index = half ^ (0u - side);
+        if (((static_cast<uint32_t>(instanceID) & 1) | (index >> kIndexBits)) == 0)
+            return m_Pages[side][index >> kPageBits][index & kSlotMask];
+        return m_Rest.empty() ? nullptr : FindInRest(instanceID);
+    }
 
     // Inserting a present ID leaves the map unchanged and answers the existing entry.
     std::pair<iterator, bool> Insert(int32_t instanceID, Object* object);
     // Whether an entry was erased.
     bool Erase(int32_t instanceID);
+    // Erases the entry only when it holds that object.
+    bool EraseIfHolds(int32_t instanceID, const Object* object);
 
-    // Iteration visits the live entries only; erasing during iteration is allowed.
-    iterator begin() { return m_Table.begin(); }
-    iterator end() { return m_Table.end(); }
-    const_iterator begin() const { return m_Table.begin(); }
-    const_iterator end() const { return m_Table.end(); }
-
-    size_t size() const { return m_Table.size(); }
-    size_t bucket_count() const { return m_Table.bucket_count(); }
+    iterator begin() const;
+    iterator end() const;
+    size_t size() const { return m_DirectCount + m_Rest.size(); }
 
 private:
-    Table m_Table;
+    static constexpr uint32_t kPageBits = 12;
+    static constexpr uint32_t kSlotsPerPage = 1u << kPageBits;
+    static constexpr uint32_t kSlotMask = kSlotsPerPage - 1;
+    static constexpr uint32_t kIndexBits = 24;
+    static constexpr uint32_t kPagesPerSide = 1u << (kIndexBits - kPageBits);
+    static constexpr uint32_t kRestSegment = 2;
+
+    struct Slot
+    {
+        uint32_t side;
+        uint32_t index;
+    };
+    // False for IDs that live in the hash table.
+    static bool Locate(int32_t instanceID, Slot& slot);
+    static int32_t IDOf(uint32_t side, uint32_t index);
+    static Object** EmptyPage();
+    Object* FindInRest(int32_t instanceID) const;
+    void EraseSlot(const Slot& slot);
+
+    Object** m_Pages[2][kPagesPerSide];
+    uint16_t m_PageLive[2][kPagesPerSide] = {};
+    uint32_t m_PageLimit[2] = {};
+    size_t m_DirectCount = 0;
+    Rest m_Rest;
 };

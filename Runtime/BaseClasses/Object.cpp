@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include "Runtime/Mono/ScriptingGarbageCollection.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+
 Object::Object(int32_t label, CreationMode /*mode*/)
     : m_InstanceID(0), m_Bits(static_cast<uint32_t>(label) & kLabelMask), m_EventListeners(nullptr),
       m_ScriptingGCHandle(0), m_ScriptingObject(nullptr)
@@ -29,7 +32,7 @@ void Object::BindScriptingObject(ScriptingObjectPtr wrapper)
     // Rebinding releases the previous wrapper first, so no handle is leaked.
     if (m_ScriptingObject != nullptr)
     {
-        SetScriptingObjectCachedPtr(m_ScriptingObject, nullptr);
+        SetCachedPtrOnScriptingObject(m_ScriptingObject, nullptr);
         FreeScriptingGCHandle(m_ScriptingGCHandle);
         m_ScriptingGCHandle = 0;
         m_ScriptingObject = nullptr;

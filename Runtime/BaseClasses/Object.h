@@ -3,7 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/ScriptingObjectHooks.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
 #include <string>

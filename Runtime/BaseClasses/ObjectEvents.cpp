@@ -53,6 +53,9 @@ void ReleaseEventNodes(ObjectEventNode* head)
 
 void Object::AddEventListener(Object* object, ObjectEventCallback callback, void* userData)
 {
+    // An object being destroyed tells no listener added from now on.
+    if ((object->m_Bits & kNotifyingDestroyBit) != 0)
+        return;
     ObjectEventNode* node = AllocateNode();
     if (node == nullptr)
         return;

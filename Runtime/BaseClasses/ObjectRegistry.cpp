@@ -3,10 +3,13 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectEvents.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace
 {
@@ -100,7 +103,15 @@ int32_t Object::NextInstanceID()
 
 void Object::InsertIntoRegistry(Object* object)
 {
-    s_InstanceIDMap->Insert(object->m_InstanceID, object);
+    auto [entry, inserted] = s_InstanceIDMap->Insert(object->m_InstanceID, object);
+    if (!inserted && entry->second != object)
+    {
+        // The live object keeps its entry; the newcomer stays unregistered.
+        char text[96];
+        snprintf(text, sizeof(text), "An object is already registered under instance ID %d",
+                 int(object->m_InstanceID));
+        ORVEL_LOG_ERROR(text);
+    }
 }
 
 void Object::RegisterLoadedObject(Object* object)
@@ -155,22 +166,26 @@ void Object::CleanupBeforeDelete(Object* object)
         return;
     object->m_Bits |= kNotifyingDestroyBit | kCleanedUpBit;
 
-    // The list is detached before the listeners run, so that they may add or
-    // remove listeners of this object (or destroy other objects) safely.
-    ObjectEventNode* listeners = object->m_EventListeners;
-    object->m_EventListeners = nullptr;
-    CallEventNodes(listeners, object, kObjectWillDestroyEvent);
-    ReleaseEventNodes(listeners);
-    ReleaseEventNodes(object->m_EventListeners);
-    object->m_EventListeners = nullptr;
+    // Each listener leaves the list before it is told, so that one listener
+    // removing a later one keeps that one from running; listeners may also
+    // destroy other objects. None can be added meanwhile.
+    while (ObjectEventNode* node = object->m_EventListeners)
+    {
+        object->m_EventListeners = node->next;
+        node->next = nullptr;
+        node->callback(node->userData, object, kObjectWillDestroyEvent);
+        ReleaseEventNodes(node);
+    }
     object->m_Bits &= ~kNotifyingDestroyBit;
 
-    s_InstanceIDMap->Erase(object->m_InstanceID);
+    // An object refused at registration must not take the entry of the live
+    // object that holds its ID.
+    s_InstanceIDMap->EraseIfHolds(object->m_InstanceID, object);
     object->PrepareForDestroy();
     object->m_InstanceID = 0;
     if (object->m_ScriptingObject != nullptr)
     {
-        SetScriptingObjectInstanceID(object->m_ScriptingObject, 0);
+        SetInstanceIDOnScriptingObject(object->m_ScriptingObject, 0);
         object->BindScriptingObject(nullptr);
     }
 }

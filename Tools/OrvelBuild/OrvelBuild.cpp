@@ -452,7 +452,11 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
 
     toml::value gameObjectTable = toml::table{{"m_Component", components}, {"m_Name", name}, {"m_Tag", tag}};
     if (const toml::value* layer = Find(object, "layer"))
+    {
+        if (!layer->is_integer() || layer->as_integer() < 0 || layer->as_integer() >= TagManager::kLayerCount)
+            FailAt(*layer, key + ".layer", "a layer is 0 to 31");
         gameObjectTable["m_Layer"] = *layer;
+    }
     if (const toml::value* active = Find(object, "active"))
         gameObjectTable["m_IsActive"] = *active;
     toml::value transformTable =
@@ -468,7 +472,13 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
         toml::table stored;
         size_t i = 0;
         for (const char* member : members)
-            stored[member] = value->as_array()[i++];
+        {
+            const toml::value& number = value->as_array()[i];
+            if (!number.is_floating() && !number.is_integer())
+                FailAt(number, key + "." + manifestKey + "[" + std::to_string(i) + "]", "expected a number");
+            stored[member] = number;
+            ++i;
+        }
         transformTable[field] = stored;
     };
     vector("position", "m_LocalPosition", {"x", "y", "z"});

@@ -13,6 +13,8 @@ namespace
 {
 constexpr uint32_t kDecrementJob = 1;
 constexpr uint32_t kDecrementJobAndHeld = JobGroup::kHeldBit | 1;
+// About 20-50 microseconds of looking for work before an idle worker sleeps.
+constexpr int kPollsBeforeSleeping = 256;
 
 // Fence tags are the low 32 bits of the group's head tag.
 uint32_t FenceTagOf(uint64_t headTag)
@@ -286,7 +288,12 @@ int JobQueue::TryStartGroup(JobGroup* group, JobNode* first, uint64_t tag, uint3
         {
             JobNode* rest = first->NextJob();
             if (rest != nullptr)
+            {
                 m_ReadyStack->PushAll(rest, group->lastJob);
+                // Workers woken for this group may have found nothing yet
+                // and gone back to sleep.
+                WakeWorkers(group->counter.load(std::memory_order_relaxed) & JobGroup::kJobCountMask);
+            }
             ExecuteJob(first, decrement);
             return rest != nullptr ? -1 : 1;
         }
@@ -409,20 +416,21 @@ bool JobQueue::RunOneReadyJob()
 
 bool JobQueue::TryDequeueGroup()
 {
-    m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
+    // Only a thread holding a record counts as a dequeuer: idle workers
+    // polling an empty queue must not keep each other awake.
     AtomicNode* record = m_GroupQueue->Dequeue();
-    if (record != nullptr)
-    {
-        JobGroup* group = GroupOfRecord(record);
-        group->record = record;
-        AtomicTaggedHead::Value head = group->head.Load();
-        if (head.pointer != nullptr && (head.tag & 1) == 0)
-            TryStartGroup(group, static_cast<JobNode*>(head.pointer), head.tag, kDecrementJobAndHeld);
-        else
-            DropHeldBit(group);
-    }
+    if (record == nullptr)
+        return false;
+    m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
+    JobGroup* group = GroupOfRecord(record);
+    group->record = record;
+    AtomicTaggedHead::Value head = group->head.Load();
+    if (head.pointer != nullptr && (head.tag & 1) == 0)
+        TryStartGroup(group, static_cast<JobNode*>(head.pointer), head.tag, kDecrementJobAndHeld);
+    else
+        DropHeldBit(group);
     m_Dequeuers.fetch_sub(1, std::memory_order_seq_cst);
-    return record != nullptr;
+    return true;
 }
 
 void JobQueue::StartDequeuedGroupDeferred()
@@ -613,11 +621,28 @@ void* JobQueue::WorkerEntry(void* queue)
     return nullptr;
 }
 
+bool JobQueue::PollBeforeSleeping()
+{
+    // A worker that just ran out of work looks again for a short while
+    // before it sleeps: work scheduled in bursts then costs the scheduling
+    // thread no wake-up call per job.
+    for (int i = 0; i < kPollsBeforeSleeping; ++i)
+    {
+        if (RunOneReadyJob() || TryDequeueGroup())
+            return true;
+        if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
+            return false;
+        for (int k = 0; k < 16; ++k)
+            CpuYield();
+    }
+    return false;
+}
+
 void JobQueue::WorkerLoop()
 {
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
-        if (RunOneReadyJob() || TryDequeueGroup())
+        if (RunOneReadyJob() || TryDequeueGroup() || PollBeforeSleeping())
             continue;
         if (m_Dequeuers.load(std::memory_order_seq_cst) != 0)
         {

@@ -102,6 +102,7 @@ private:
     bool HasRealDependency(const JobGroup* group) const;
     void RunInline(JobFunc function, JobForEachFunc forEach, void* userData, uint32_t count, JobFunc combine,
                    const JobFence& dependsOn);
+    bool PollBeforeSleeping();
     void WorkerLoop();
     static void* WorkerEntry(void* queue);
     void DrainQueue(AtomicQueue* queue);

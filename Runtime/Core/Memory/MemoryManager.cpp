@@ -142,9 +142,9 @@ void MemoryManager::CreateAllocators()
     m_ThreadTemp = Place<ThreadTempFront>("ALLOC_TEMP_THREAD");
     m_Labels[kMemTempAlloc] = m_ThreadTemp;
 
-    BaseAllocator* job = Place<ThreadsafeLinearAllocator>(kJobBlockSize, kJobMaxBlocks, "ALLOC_TEMP_JOB");
-    RegisterAllocator(job);
-    m_Labels[kMemTempJobAlloc] = job;
+    m_JobHeap = Place<ThreadsafeLinearAllocator>(kJobBlockSize, kJobMaxBlocks, "ALLOC_TEMP_JOB");
+    RegisterAllocator(m_JobHeap);
+    m_Labels[kMemTempJobAlloc] = m_JobHeap;
 
     BaseAllocator* newDelete = Place<IphoneNewLabelAllocator>("IOS new_delete");
     RegisterAllocator(newDelete);
@@ -294,19 +294,16 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, int32_
         DeallocateByOwner(ptr);
         return;
     }
+    // The label is a hint: the block goes back to whichever allocator owns
+    // it (a temporary block may have been moved, or made under another label).
     if (label == kMemTempAlloc)
     {
-        // A thread's stack takes back every block; without one the block
-        // came from the job temporaries.
-        if (StackAllocator* stack = m_ThreadTemp->GetThreadAllocator())
-            stack->DeallocateIfOwned(ptr);
-        else
-            m_Labels[kMemTempJobAlloc]->Deallocate(ptr);
-        return;
-    }
-    if (IsTemporaryGroup(label))
-    {
-        m_Labels[label]->Deallocate(ptr);
+        StackAllocator* stack = m_ThreadTemp->GetThreadAllocator();
+        if (stack != nullptr && stack->DeallocateIfOwned(ptr))
+            return;
+        if (m_Labels[kMemTempJobAlloc]->DeallocateIfOwned(ptr))
+            return;
+        DeallocateByOwner(ptr);
         return;
     }
     BaseAllocator* allocator = GetAllocator(label);
@@ -382,6 +379,7 @@ void MemoryManager::DetachThread()
         return;
     m_ThreadTemp = nullptr;
     m_Active = 0;
+    m_JobHeap = nullptr;
     std::fill(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), nullptr);
     std::fill(std::begin(m_Labels), std::end(m_Labels), m_Fallback);
     // The allocators are retired rather than destroyed: blocks they handed
@@ -468,12 +466,23 @@ void* AllocateMemoryFast(size_t size, int32_t label)
 {
     if (g_Manager == nullptr || size - 1 >= kFastRequestLimit)
         return nullptr;
+    if (label == kMemTempJobAlloc)
+    {
+        ThreadsafeLinearAllocator* job = g_Manager->GetJobHeap();
+        return job ? job->ThreadsafeLinearAllocator::Allocate(size, 16) : nullptr;
+    }
     DefaultAllocator* heap = g_Manager->GetLabelHeap(label);
     return heap ? heap->AllocateBlock(size, 16) : nullptr;
 }
 
 void DeallocateMemory(void* ptr, int32_t label)
 {
+    if (label == kMemTempJobAlloc)
+    {
+        ThreadsafeLinearAllocator* job = g_Manager ? g_Manager->GetJobHeap() : nullptr;
+        if (job != nullptr && job->ThreadsafeLinearAllocator::Owns(ptr))
+            return job->ThreadsafeLinearAllocator::Deallocate(ptr);
+    }
     DefaultAllocator* heap = g_Manager ? g_Manager->GetLabelHeap(label) : nullptr;
     if (heap != nullptr && heap->OwnsBlock(ptr))
         return heap->ReleaseBlock(ptr);

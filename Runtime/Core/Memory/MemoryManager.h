@@ -28,9 +28,9 @@ void* AllocateMemory(size_t size, size_t alignment, int32_t label, uint32_t opti
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                           const char* file, int line);
 // The common case of AllocateMemory, behind AllocateWithLabel: alignment 16
-// or less under a label served by a default heap while the manager is
-// active. Null (also when out of memory) leaves the request to AllocateMemory,
-// which tries again and reports a failure.
+// or less under a label served by a default heap or the job temporaries while
+// the manager is active. Null (also when out of memory) leaves the request to
+// AllocateMemory, which tries again and reports a failure.
 void* AllocateMemoryFast(size_t size, int32_t label);
 // The free path behind FreeWithLabel.
 void DeallocateMemory(void* ptr, int32_t label);
@@ -79,12 +79,12 @@ inline void FreeWithLabelNothrow(void* ptr, int32_t label) noexcept
 }
 
 class BaseAllocator;
+class ThreadsafeLinearAllocator;
 struct LowLevelAllocator;
 template <class LowLevel> class OrvelDefaultAllocator;
 
 // The router itself: each label names one allocator; requests go there,
-// frees find their block's owner even under a wrong label (except the
-// temporary labels 0-3, which trust their label). The manager and its
+// frees find their block's owner even under a wrong label. The manager and its
 // allocators live in its own arena and are never freed. Threads attach their
 // temporary allocator at start and detach it at their end; a block size of 0
 // picks the default. The first main-thread attach creates the allocators; the
@@ -108,6 +108,9 @@ public:
     {
         return uint32_t(label) < uint32_t(kMemLabelCount) ? m_LabelHeaps[label] : nullptr;
     }
+    // The job temporaries while the manager is active, else null: their
+    // blocks are made and freed without a virtual call.
+    ThreadsafeLinearAllocator* GetJobHeap() const { return m_JobHeap; }
     void* Reallocate(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                      const char* file, int line);
     void Deallocate(void* ptr, int32_t label);
@@ -166,6 +169,7 @@ private:
     uintptr_t m_CustomSlots[kCustomMemoryLabelSlots];
     BaseAllocator* m_Labels[kMemLabelCount] = {};
     OrvelDefaultAllocator<LowLevelAllocator>* m_LabelHeaps[kMemLabelCount] = {};
+    ThreadsafeLinearAllocator* m_JobHeap = nullptr;
     size_t m_ArenaUsed = 0;
     alignas(64) unsigned char m_Arena[kArenaBytes];
 };

@@ -44,6 +44,11 @@ size_t StackAllocator::FreeBytesBehindTop() const
 void* StackAllocator::AllocateOverflow(size_t size, size_t alignment)
 {
     void* p = m_Overflow->Allocate(size, OverflowAlignment(alignment));
+    if (p != nullptr && !m_OverflowBlocks.Insert(p))
+    {
+        m_Overflow->Deallocate(p);
+        return nullptr;
+    }
     if (p != nullptr)
     {
         m_OverflowUsed += m_Overflow->GetBlockSize(p);
@@ -77,6 +82,10 @@ bool StackAllocator::DeallocateIfOwned(void* p)
         return true;
     if (!InBlock(p))
     {
+        // Blocks of the overflow allocator that another path made are not
+        // this stack's to count or free.
+        if (!m_OverflowBlocks.Erase(p))
+            return false;
         m_OverflowUsed -= m_Overflow->GetBlockSize(p);
         m_Overflow->Deallocate(p);
         return true;
@@ -101,8 +110,20 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
         return Allocate(size, alignment);
     if (!InBlock(p))
     {
+        if (!m_OverflowBlocks.Contains(p))
+            return nullptr;
         uint64_t oldSize = m_Overflow->GetBlockSize(p);
         void* q = m_Overflow->Reallocate(p, size, OverflowAlignment(alignment));
+        if (q != nullptr && q != p)
+        {
+            m_OverflowBlocks.Erase(p);
+            if (!m_OverflowBlocks.Insert(q))
+            {
+                // Not recordable: the block leaves this stack's books.
+                m_OverflowUsed -= oldSize;
+                return q;
+            }
+        }
         if (q != nullptr)
         {
             m_OverflowUsed = m_OverflowUsed - oldSize + m_Overflow->GetBlockSize(q);
@@ -150,7 +171,7 @@ bool StackAllocator::Owns(const void* p) const
         return true;
     if (m_Top != nullptr && InBlock(p))
         return true;
-    return m_Overflow->Owns(p);
+    return m_OverflowBlocks.Contains(p);
 }
 
 size_t StackAllocator::GetBlockSize(const void* p) const

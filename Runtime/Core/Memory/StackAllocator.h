@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/BlockAddressSet.h"
 
 // One thread's temporary memory: a LIFO bump allocator in one system block.
 // Requests that do not fit go to the overflow allocator (the job temporaries);
-// the block grows at the next maintenance point when nothing is live. Used by
-// its own thread only; other threads may read its statistics.
+// the block grows at the next maintenance point when nothing is live. It owns
+// the blocks of its stack and the overflow blocks it made itself; only those
+// count in its overflow total. Used by its own thread only; other threads may
+// read its statistics.
 class StackAllocator final : public BaseAllocator
 {
 public:
@@ -15,7 +18,6 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* p, size_t size, size_t alignment) override;
     void Deallocate(void* p) override { DeallocateIfOwned(p); }
-    // Always true: blocks outside the stack block go back to the overflow.
     bool DeallocateIfOwned(void* p) override;
     bool Owns(const void* p) const override;
     size_t GetBlockSize(const void* p) const override;
@@ -118,6 +120,7 @@ private:
     char* m_Free; // the end of the top block, or the block start
     char* m_Top = nullptr;
     BaseAllocator* m_Overflow;
+    BlockAddressSet m_OverflowBlocks;
     uint64_t m_OverflowUsed = 0;
     uint64_t m_OverflowPeak = 0;
     std::atomic<uint64_t> m_Made{0};

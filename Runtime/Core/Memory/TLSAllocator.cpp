@@ -4,6 +4,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 
+#include <algorithm>
+
 namespace
 {
 std::atomic<int> g_TLSAllocatorInstances{0};
@@ -36,7 +38,11 @@ template <class T> void* TLSAllocator<T>::Reallocate(void* p, size_t size, size_
 
 template <class T> void TLSAllocator<T>::Deallocate(void* p)
 {
-    GetThreadAllocator()->Deallocate(p);
+    // A thread without a temporary allocator cannot hold a block of one: the
+    // block goes to whichever allocator owns it.
+    T* a = GetThreadAllocator();
+    if (a == nullptr || !a->DeallocateIfOwned(p))
+        GetMemoryManager().DeallocateByOwner(p);
 }
 
 template <class T> bool TLSAllocator<T>::DeallocateIfOwned(void* p)
@@ -67,9 +73,37 @@ template <class T> template <typename Read> uint64_t TLSAllocator<T>::Sum(Read r
     return total;
 }
 
+template <class T> void TLSAllocator<T>::RaisePeak(uint64_t used) const
+{
+    uint64_t peak = m_SeenPeak.load(std::memory_order_relaxed);
+    while (used > peak && !m_SeenPeak.compare_exchange_weak(peak, used, std::memory_order_relaxed))
+    {
+    }
+}
+
 template <class T> uint64_t TLSAllocator<T>::GetUsedBytes() const
 {
-    return Sum([](const T& a) { return a.GetUsedBytes(); });
+    uint64_t used = Sum([](const T& a) { return a.GetUsedBytes(); });
+    RaisePeak(used);
+    return used;
+}
+
+template <class T> uint64_t TLSAllocator<T>::GetPeakUsedBytes() const
+{
+    uint64_t highestOwn = 0;
+    {
+        Mutex::AutoLock lock(m_SlotMutex);
+        for (T* a : m_Slots)
+            if (a != nullptr)
+                highestOwn = std::max(highestOwn, a->GetPeakUsedBytes());
+    }
+    RaisePeak(std::max(highestOwn, GetUsedBytes()));
+    return m_SeenPeak.load(std::memory_order_relaxed);
+}
+
+template <class T> uint32_t TLSAllocator<T>::GetAllocationCount() const
+{
+    return uint32_t(Sum([](const T& a) { return uint64_t(a.GetAllocationCount()); }));
 }
 
 template <class T> uint64_t TLSAllocator<T>::GetReservedBytes() const
@@ -103,6 +137,7 @@ template <class T> void TLSAllocator<T>::DetachThread()
     if (a == nullptr)
         return;
     t_TLSAllocatorThread = TLSAllocatorThreadSlot{nullptr, nullptr, nullptr};
+    RaisePeak(a->GetPeakUsedBytes());
     {
         Mutex::AutoLock lock(m_SlotMutex);
         for (T*& slot : m_Slots)

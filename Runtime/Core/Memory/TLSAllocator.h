@@ -16,7 +16,9 @@ extern constinit thread_local TLSAllocatorThreadSlot t_TLSAllocatorThread;
 
 // The front of the per-thread temporary allocators: every call is served by
 // the calling thread's own allocator, attached at thread start. Threads
-// without one get null or false. The statistics sum the attached allocators.
+// without one get null or false. The statistics sum the attached allocators;
+// the peak is the highest of the sums read, of any one thread's own peak and
+// of what detached threads held at their peak.
 template <class ThreadAllocator> class TLSAllocator : public BaseAllocator
 {
 public:
@@ -35,6 +37,8 @@ public:
     uint64_t GetUsedBytes() const override;
     uint64_t GetReservedBytes() const override;
     uint64_t GetOverheadBytes() const override;
+    uint64_t GetPeakUsedBytes() const override;
+    uint32_t GetAllocationCount() const override;
 
     // The calling thread's allocator is stored and counted; detaching destroys
     // it and frees it with label Manager.
@@ -54,7 +58,10 @@ public:
 private:
     template <typename Read> uint64_t Sum(Read read) const;
 
+    void RaisePeak(uint64_t used) const;
+
     bool m_ServesInlinedPaths = false;
+    mutable std::atomic<uint64_t> m_SeenPeak{0};
     mutable Mutex m_SlotMutex;
     ThreadAllocator* m_Slots[kMaxCountedThreads] = {};
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -19,6 +20,7 @@ struct JobHeader
 static_assert(sizeof(JobHeader) == 16, "the job header is 16 bytes");
 
 constexpr int32_t kMaxIndexableBlocks = 256;
+constexpr int32_t kNoBlock = -1;
 
 JobHeader* HeaderOf(const void* user)
 {
@@ -30,53 +32,133 @@ char* PlaceUser(char* raw, size_t alignment)
     uintptr_t v = reinterpret_cast<uintptr_t>(raw) + 16;
     return reinterpret_cast<char*>((v + alignment - 1) & ~uintptr_t(alignment - 1));
 }
+
+// The block the calling thread bumps in, and the allocator it belongs to
+// (by serial: an allocator made at a freed one's address is another).
+struct ThreadBlock
+{
+    uint64_t serial;
+    int32_t block;
+};
+constinit thread_local ThreadBlock t_ThreadBlock = {0, kNoBlock};
+
+// Gives the thread's block back when the thread ends without detaching.
+struct ThreadBlockReleaser
+{
+    bool armed = false;
+    ~ThreadBlockReleaser()
+    {
+        if (t_ThreadBlock.block != kNoBlock)
+            ThreadsafeLinearAllocator::ReleaseThreadBlock(t_ThreadBlock.serial, t_ThreadBlock.block);
+        t_ThreadBlock = {0, kNoBlock};
+    }
+};
+thread_local ThreadBlockReleaser t_Releaser;
+
+// The live allocators, so that a thread's block is given back only to an
+// allocator that still exists. Never destroyed: threads may end after the
+// static destructors ran.
+struct InstanceList
+{
+    Mutex mutex;
+    ThreadsafeLinearAllocator* head = nullptr;
+    uint64_t nextSerial = 1;
+};
+InstanceList& Instances()
+{
+    alignas(InstanceList) static unsigned char storage[sizeof(InstanceList)];
+    static InstanceList* list = new (storage) InstanceList();
+    return *list;
+}
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t maxBlockCount,
                                                      const char* name)
     : BaseAllocator(name), m_BlockSize(blockSize),
-      m_MaxBlockCount(std::min(maxBlockCount, kMaxIndexableBlocks))
+      m_MaxBlockCount(std::max(0, std::min(maxBlockCount, kMaxIndexableBlocks)))
 {
-    m_Blocks = static_cast<Block*>(LowLevelAllocator::CallocChecked(size_t(m_MaxBlockCount), sizeof(Block)));
-    if (m_Blocks == nullptr)
+    // One region for every block, so that ownership is a range test; the
+    // system backs only the blocks that get used.
+    m_Memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_MaxBlockCount) * size_t(m_BlockSize)));
+    m_BlockStorage = LowLevelAllocator::CallocChecked(size_t(m_MaxBlockCount) + 1, sizeof(Block));
+    if (m_Memory == nullptr || m_BlockStorage == nullptr)
         m_MaxBlockCount = 0;
-    Mutex::AutoLock lock(m_Mutex);
-    SelectBlock();
+    m_Blocks = reinterpret_cast<Block*>((reinterpret_cast<uintptr_t>(m_BlockStorage) + 63) & ~uintptr_t(63));
+    InstanceList& list = Instances();
+    Mutex::AutoLock lock(list.mutex);
+    m_Serial = list.nextSerial++;
+    m_NextInstance = list.head;
+    list.head = this;
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
-    Mutex::AutoLock lock(m_Mutex);
-    for (int32_t i = 0; i < m_BlockCount.load(); ++i)
-        LowLevelAllocator::Free(m_Blocks[i].memory);
-    LowLevelAllocator::Free(m_Blocks);
+    {
+        InstanceList& list = Instances();
+        Mutex::AutoLock lock(list.mutex);
+        for (ThreadsafeLinearAllocator** link = &list.head; *link != nullptr; link = &(*link)->m_NextInstance)
+        {
+            if (*link == this)
+            {
+                *link = m_NextInstance;
+                break;
+            }
+        }
+    }
+    if (t_ThreadBlock.serial == m_Serial)
+        t_ThreadBlock = {0, kNoBlock};
+    LowLevelAllocator::Free(m_Memory);
+    LowLevelAllocator::Free(m_BlockStorage);
 }
 
-// Under the mutex (every writer of the current index holds it): makes a
-// drained block other than the current one, or a new block, current.
-bool ThreadsafeLinearAllocator::SelectBlock()
+void ThreadsafeLinearAllocator::ReleaseThreadBlock(uint64_t serial, int32_t block)
+{
+    InstanceList& list = Instances();
+    Mutex::AutoLock lock(list.mutex);
+    for (ThreadsafeLinearAllocator* a = list.head; a != nullptr; a = a->m_NextInstance)
+    {
+        if (a->m_Serial == serial)
+        {
+            a->ReleaseBlock(block);
+            return;
+        }
+    }
+}
+
+void ThreadsafeLinearAllocator::ReleaseBlock(int32_t index)
+{
+    m_Blocks[index].owned.store(0, std::memory_order_release);
+}
+
+void ThreadsafeLinearAllocator::DetachThread()
+{
+    if (t_ThreadBlock.serial != m_Serial || t_ThreadBlock.block == kNoBlock)
+        return;
+    ReleaseBlock(t_ThreadBlock.block);
+    t_ThreadBlock = {0, kNoBlock};
+}
+
+// Under the mutex (every claim of a block holds it): claims a drained block
+// that no thread bumps in, or a new block. kNoBlock when none is left.
+int32_t ThreadsafeLinearAllocator::SelectBlock()
 {
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (i == m_Current.load() || m_Blocks[i].live.load() != 0)
+        Block& block = m_Blocks[i];
+        if (block.owned.load(std::memory_order_acquire) != 0 || block.Live() != 0)
             continue;
-        m_Blocks[i].offset.store(0);
-        m_Current.store(i);
-        return true;
+        block.offset.store(0, std::memory_order_relaxed);
+        block.owned.store(1, std::memory_order_relaxed);
+        return i;
     }
     if (count >= m_MaxBlockCount)
-        return false;
-    char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
-    if (memory == nullptr)
-        return false;
+        return kNoBlock;
     Block& block = m_Blocks[count];
-    block.memory = memory;
-    block.offset.store(0);
-    block.live.store(0);
+    block.offset.store(0, std::memory_order_relaxed);
+    block.owned.store(1, std::memory_order_relaxed);
     m_BlockCount.store(count + 1);
-    m_Current.store(count);
-    return true;
+    return count;
 }
 
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t total, size_t size, size_t alignment)
@@ -91,32 +173,65 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t total, size_t size, siz
     return user;
 }
 
+void* ThreadsafeLinearAllocator::Place(int32_t index, uint32_t offset, size_t total, size_t size,
+                                       size_t alignment)
+{
+    Block& block = m_Blocks[index];
+    block.offset.store(offset + uint32_t(total), std::memory_order_relaxed);
+    block.made.store(block.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    char* raw = MemoryOf(index) + offset;
+    char* user = PlaceUser(raw, alignment);
+    *HeaderOf(user) =
+        JobHeader{size, uint32_t((uint32_t(index) << 1) | (uint32_t(user - raw) << 9)), kLiveMarker};
+    return user;
+}
+
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 {
     size_t total = size + alignment + 15;
     if (total >= size_t(m_BlockSize))
         return AllocateOverflow(total, size, alignment);
-    for (;;)
+    const ThreadBlock current = t_ThreadBlock;
+    if (current.serial == m_Serial && current.block != kNoBlock)
     {
-        int32_t index = m_Current.load();
-        if (index < 0)
-            return AllocateOverflow(total, size, alignment);
-        Block& block = m_Blocks[index];
-        block.live.fetch_add(1);
-        uint32_t end = block.offset.fetch_add(uint32_t(total)) + uint32_t(total);
-        if (end <= uint32_t(m_BlockSize))
-        {
-            char* raw = block.memory + end - total;
-            char* user = PlaceUser(raw, alignment);
-            *HeaderOf(user) =
-                JobHeader{size, uint32_t((index << 1) | (uint32_t(user - raw) << 9)), kLiveMarker};
-            return user;
-        }
-        block.live.fetch_sub(1);
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_Current.load() == index && !SelectBlock())
-            m_Current.compare_exchange_strong(index, -1);
+        // Only this thread bumps in its block, so the offset is its own.
+        Block& block = m_Blocks[current.block];
+        uint32_t offset = block.offset.load(std::memory_order_relaxed);
+        if (offset + total <= uint32_t(m_BlockSize))
+            return Place(current.block, offset, total, size, alignment);
+        // Every block of it is freed: start the block again.
+        if (block.Live() == 0)
+            return Place(current.block, 0, total, size, alignment);
     }
+    return AllocateSlow(total, size, alignment);
+}
+
+void* ThreadsafeLinearAllocator::AllocateSlow(size_t total, size_t size, size_t alignment)
+{
+    ThreadBlock& current = t_ThreadBlock;
+    if (current.block != kNoBlock)
+    {
+        if (current.serial == m_Serial)
+        {
+            SampleUsed();
+            ReleaseBlock(current.block);
+        }
+        else
+        {
+            ReleaseThreadBlock(current.serial, current.block);
+        }
+        current = {0, kNoBlock};
+    }
+    int32_t index;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        index = SelectBlock();
+    }
+    if (index == kNoBlock)
+        return AllocateOverflow(total, size, alignment);
+    t_Releaser.armed = true;
+    current = {m_Serial, index};
+    return Place(index, 0, total, size, alignment);
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* p)
@@ -132,21 +247,22 @@ void ThreadsafeLinearAllocator::Deallocate(void* p)
         FreeWithLabel(static_cast<char*>(p) - (header->info >> 9), kMemTempOverflow);
         return;
     }
-    int32_t index = int32_t((header->info >> 1) & 0xFF);
+    // A free by another thread releases: the block's next user sees
+    // everything written before it.
+    const int32_t index = int32_t((header->info >> 1) & 0xFF);
     Block& block = m_Blocks[index];
-    if (block.live.fetch_sub(1) == 1 && m_Current.load() < 0)
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_Current.load() < 0 && block.live.load() == 0)
-        {
-            block.offset.store(0);
-            m_Current.store(index);
-        }
-    }
+    const ThreadBlock current = t_ThreadBlock;
+    if (current.serial == m_Serial && current.block == index)
+        block.freedByOwner.store(block.freedByOwner.load(std::memory_order_relaxed) + 1,
+                                 std::memory_order_relaxed);
+    else
+        block.freedByOthers.fetch_add(1, std::memory_order_release);
 }
 
 bool ThreadsafeLinearAllocator::DeallocateIfOwned(void* p)
 {
+    if (!Owns(p))
+        return false;
     Deallocate(p);
     return true;
 }
@@ -169,10 +285,8 @@ void* ThreadsafeLinearAllocator::Reallocate(void* p, size_t size, size_t alignme
 bool ThreadsafeLinearAllocator::Owns(const void* p) const
 {
     const char* c = static_cast<const char*>(p);
-    int32_t count = m_BlockCount.load();
-    for (int32_t i = 0; i < count; ++i)
-        if (c >= m_Blocks[i].memory && c < m_Blocks[i].memory + m_BlockSize)
-            return true;
+    if (c >= m_Memory && c < m_Memory + size_t(m_BlockCount.load()) * size_t(m_BlockSize))
+        return true;
     return m_OverflowCount.load() > 0 && m_OverflowBlocks.Contains(p);
 }
 
@@ -181,14 +295,29 @@ size_t ThreadsafeLinearAllocator::GetBlockSize(const void* p) const
     return size_t(HeaderOf(p)->size);
 }
 
-uint64_t ThreadsafeLinearAllocator::GetUsedBytes() const
+uint64_t ThreadsafeLinearAllocator::SampleUsed() const
 {
     uint64_t used = 0;
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
-        if (m_Blocks[i].live.load() != 0)
-            used += std::min(m_Blocks[i].offset.load(), uint32_t(m_BlockSize));
+        if (m_Blocks[i].Live() != 0)
+            used += std::min(m_Blocks[i].offset.load(std::memory_order_relaxed), uint32_t(m_BlockSize));
+    uint64_t peak = m_Peak.load(std::memory_order_relaxed);
+    while (used > peak && !m_Peak.compare_exchange_weak(peak, used, std::memory_order_relaxed))
+    {
+    }
     return used;
+}
+
+uint64_t ThreadsafeLinearAllocator::GetUsedBytes() const
+{
+    return SampleUsed();
+}
+
+uint64_t ThreadsafeLinearAllocator::GetPeakUsedBytes() const
+{
+    SampleUsed();
+    return m_Peak.load(std::memory_order_relaxed);
 }
 
 uint64_t ThreadsafeLinearAllocator::GetReservedBytes() const
@@ -201,6 +330,6 @@ uint32_t ThreadsafeLinearAllocator::GetAllocationCount() const
     uint32_t live = 0;
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
-        live += m_Blocks[i].live.load();
+        live += m_Blocks[i].Live();
     return live + uint32_t(m_OverflowCount.load());
 }

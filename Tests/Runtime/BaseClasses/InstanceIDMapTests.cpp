@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -88,4 +91,72 @@ TEST(InstanceIDMap, AfterManyErasesEveryRemainingIDIsFoundAndVisitedOnce)
     ASSERT_EQ(visits.size(), expected.size());
     for (const auto& visit : visits)
         EXPECT_EQ(visit.second, 1) << visit.first;
+}
+
+// IDs of every kind the map tells apart: the dense even runs on both sides of
+// zero (across page boundaries), odd IDs and IDs too far out for the runs.
+const int32_t kIDsOfEveryKind[] = {
+    0,          2,         8190,      8192,          -10,           -8192,
+    -8194,      7,         -7,        1 << 25,       (1 << 25) - 2, -(1 << 25) - 2,
+    -(1 << 25), INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX - 1};
+
+TEST(InstanceIDMap, EveryKindOfIDIsStoredFoundAndErased)
+{
+    InstanceIDMap map(16);
+    for (int32_t id : kIDsOfEveryKind)
+        EXPECT_TRUE(map.Insert(id, FakeObject(id)).second) << id;
+    EXPECT_EQ(map.size(), std::size(kIDsOfEveryKind));
+    for (int32_t id : kIDsOfEveryKind)
+    {
+        EXPECT_EQ(map.FindObject(id), FakeObject(id)) << id;
+        ASSERT_NE(map.Find(id), map.end()) << id;
+        EXPECT_EQ(map.Find(id)->first, id);
+        EXPECT_EQ(map.FindObject(id ^ 0x40000), nullptr) << "neighbour of " << id;
+    }
+    EXPECT_FALSE(map.Insert(12, nullptr).second) << "a null object is refused";
+    EXPECT_EQ(map.Find(12), map.end());
+    for (int32_t id : kIDsOfEveryKind)
+    {
+        EXPECT_FALSE(map.EraseIfHolds(id, FakeObject(id + 2))) << id;
+        EXPECT_TRUE(map.EraseIfHolds(id, FakeObject(id))) << id;
+        EXPECT_EQ(map.FindObject(id), nullptr) << id;
+    }
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_EQ(map.begin(), map.end());
+}
+
+// The order depends on the entries alone: file IDs upwards, run-time IDs
+// downwards, then the rest; erasing the visited entry keeps the walk going.
+TEST(InstanceIDMap, IterationOrderIsFixedByTheEntriesAndSurvivesErasing)
+{
+    auto walk = [](const std::vector<int32_t>& inserts)
+    {
+        InstanceIDMap map(16);
+        for (int32_t id : inserts)
+            map.Insert(id, FakeObject(id));
+        std::vector<int32_t> order;
+        for (const auto& entry : map)
+            order.push_back(entry.first);
+        return order;
+    };
+    const std::vector<int32_t> ids = {-12, 4, 8192, -10, 2, 9, -8194, 1 << 26};
+    const std::vector<int32_t> order = walk(ids);
+    EXPECT_EQ(order, walk(ids));
+    ASSERT_EQ(order.size(), ids.size());
+    EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 6),
+              (std::vector<int32_t>{2, 4, 8192, -10, -12, -8194}));
+
+    InstanceIDMap map(16);
+    for (int32_t id : ids)
+        map.Insert(id, FakeObject(id));
+    std::vector<int32_t> visited;
+    for (auto it = map.begin(); it != map.end();)
+    {
+        const int32_t id = it->first;
+        visited.push_back(id);
+        ++it;
+        map.Erase(id);
+    }
+    EXPECT_EQ(visited, order);
+    EXPECT_EQ(map.size(), 0u);
 }

@@ -1,5 +1,9 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
+#include "Runtime/Mono/ScriptingGarbageCollection.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Tests/Platform/Calvex/CalvexTestAssembly.h"
+
 #include <string>
 #include <vector>
 
@@ -136,6 +140,23 @@ TEST_F(ObjectRegistryTest, DestructionTellsListenersThenLeavesRegistryThenPrepar
     EXPECT_EQ(Find(seen.id), nullptr);
 }
 
+TEST_F(ObjectRegistryTest, ASecondObjectUnderALiveIDIsRefusedAndLeavesTheFirstRegistered)
+{
+    Object* first = Object::Produce(TestThing::kClassID, 4000, kMemBaseObject, kCreationModeNormal);
+    Object* second = nullptr;
+    {
+        PrintedLogCapture capture;
+        second = Object::Produce(TestThing::kClassID, 4000, kMemBaseObject, kCreationModeNormal);
+        EXPECT_EQ(capture.Count("already registered under instance ID 4000"), 1);
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Find(4000), first);
+    DestroyObjectInstance(second);
+    EXPECT_EQ(Find(4000), first) << "destroying the refused object keeps the live one's entry";
+    DestroyObjectInstance(first);
+    EXPECT_EQ(Find(4000), nullptr);
+}
+
 namespace
 {
 // Listeners that act on the registry while they are told of a destruction.
@@ -169,8 +190,9 @@ TEST_F(ObjectRegistryTest, DestructionDuringNotificationIsSafe)
     Object* second = NewThing();
     const int32_t secondID = second->GetInstanceID();
 
-    // "c" runs first (head), removes itself and "b", adds itself back, destroys
-    // its own object again and destroys the second object; "b" and "a" still run.
+    // "c" runs first (head), removes itself and "b", tries to add itself back,
+    // destroys its own object again and destroys the second object; the removed
+    // "b" is not told, "a" is.
     Reentry a{nullptr, nullptr, nullptr, &log, "a"};
     Reentry b{nullptr, nullptr, nullptr, &log, "b"};
     Reentry c{second, first, &b, &log, "c"};
@@ -181,7 +203,7 @@ TEST_F(ObjectRegistryTest, DestructionDuringNotificationIsSafe)
     Object::AddEventListener(second, &ReentrantListener, &onSecond);
 
     DestroyObjectInstance(first);
-    EXPECT_EQ(log, (std::vector<std::string>{"c:2", "second:2", "b:2", "a:2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c:2", "second:2", "a:2"}));
     EXPECT_EQ(Find(secondID), nullptr);
     dynamic_array<Object*> left(kMemTempAlloc);
     Object::FindObjectsOfType(Object::kClassID, left, false);
@@ -236,39 +258,53 @@ TEST_F(ObjectRegistryTest, DuplicateListenersAreSeparateNodes)
     EXPECT_EQ(calls, 2);
 }
 
+// Wrappers are real managed engine objects; the handle keeps each alive while bound.
+calvex::Ref<calvextest::Thing> NewWrapper()
+{
+    calvextest::EnsureTestRuntime();
+    return calvex::New<calvextest::Thing>();
+}
+
 TEST_F(ObjectRegistryTest, DestructionUnbindsTheManagedWrapper)
 {
     Object* thing = NewThing();
-    ScriptingObject wrapper{0, nullptr};
-    thing->BindScriptingObject(&wrapper);
-    wrapper = ScriptingObject{thing->GetInstanceID(), thing};
-    EXPECT_NE(thing->GetScriptingGCHandle(), 0u);
-    EXPECT_EQ(thing->GetCachedScriptingObject(), &wrapper);
+    calvex::Ref<calvextest::Thing> wrapper = NewWrapper();
+    thing->BindScriptingObject(wrapper.Get());
+    SetInstanceIDOnScriptingObject(wrapper.Get(), thing->GetInstanceID());
+    SetCachedPtrOnScriptingObject(wrapper.Get(), thing);
+    const ScriptingGCHandle handle = thing->GetScriptingGCHandle();
+    EXPECT_EQ(GetScriptingGCHandleTarget(handle), wrapper.Get());
+    EXPECT_EQ(thing->GetCachedScriptingObject(), wrapper.Get());
+    EXPECT_EQ(wrapper->GetRefCount(), 2u) << "the local and the handle";
 
     DestroyObjectInstance(thing);
-    EXPECT_EQ(wrapper.instanceID, 0);
-    EXPECT_EQ(wrapper.cachedPtr, nullptr);
-    EXPECT_EQ(GetScriptingHookCounts().handlesCreated, 1);
-    EXPECT_EQ(GetScriptingHookCounts().handlesFreed, 1);
+    EXPECT_EQ(GetInstanceIDFromScriptingObject(wrapper.Get()), 0);
+    EXPECT_EQ(GetCachedPtrFromScriptingObject(wrapper.Get()), nullptr);
+    EXPECT_EQ(GetScriptingGCHandleTarget(handle), nullptr) << "the handle is freed";
+    EXPECT_EQ(wrapper->GetRefCount(), 1u);
+    EXPECT_FALSE(wrapper) << "a wrapper whose native object is gone reads as destroyed";
 }
 
 TEST_F(ObjectRegistryTest, BindingReleasesAPreviousWrapper)
 {
     Object* thing = NewThing();
-    ScriptingObject first{0, nullptr};
-    ScriptingObject second{0, nullptr};
+    calvex::Ref<calvextest::Thing> first = NewWrapper();
+    calvex::Ref<calvextest::Thing> second = NewWrapper();
     thing->BindScriptingObject(nullptr);
-    EXPECT_EQ(GetScriptingHookCounts().cachedPtrsSet, 0) << "unbinding nothing does nothing";
+    EXPECT_EQ(thing->GetScriptingGCHandle(), 0u) << "unbinding nothing does nothing";
 
-    thing->BindScriptingObject(&first);
-    first.cachedPtr = thing;
-    thing->BindScriptingObject(&second);
-    EXPECT_EQ(first.cachedPtr, nullptr);
-    EXPECT_EQ(GetScriptingHookCounts().handlesFreed, 1);
+    thing->BindScriptingObject(first.Get());
+    SetCachedPtrOnScriptingObject(first.Get(), thing);
+    const ScriptingGCHandle firstHandle = thing->GetScriptingGCHandle();
+    thing->BindScriptingObject(second.Get());
+    EXPECT_EQ(GetCachedPtrFromScriptingObject(first.Get()), nullptr);
+    EXPECT_EQ(GetScriptingGCHandleTarget(firstHandle), nullptr);
+    EXPECT_EQ(first->GetRefCount(), 1u);
+    EXPECT_EQ(GetScriptingGCHandleTarget(thing->GetScriptingGCHandle()), second.Get());
     thing->BindScriptingObject(nullptr);
     EXPECT_EQ(thing->GetScriptingGCHandle(), 0u);
     EXPECT_EQ(thing->GetCachedScriptingObject(), nullptr);
-    EXPECT_EQ(GetScriptingHookCounts().handlesCreated, GetScriptingHookCounts().handlesFreed);
+    EXPECT_EQ(second->GetRefCount(), 1u);
     DestroyObjectInstance(thing);
 }
 

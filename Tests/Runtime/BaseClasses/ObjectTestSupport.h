@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Mono/ScriptingObjectStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@ protected:
     {
         CleanupObjectRegistry();
         InitializeObjectRegistry();
-        ResetScriptingHookCounts();
     }
 
     void TearDown() override

@@ -138,6 +138,9 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
          "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
         {scene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n",
          "5: scenes[0].objects[0].tag: no such tag"},
+        {scene + "[[scenes.objects]]\nlayer = 32\n", "4: scenes[0].objects[0].layer: a layer is 0 to 31"},
+        {scene + "[[scenes.objects]]\nposition = [1.0, \"up\", 0.0]\n",
+         "4: scenes[0].objects[0].position[1]: expected a number"},
         {scene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
          "4: scenes[0].objects[0].components[0].type: component \"Light\" is not written"},
         {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "

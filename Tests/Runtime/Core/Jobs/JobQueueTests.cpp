@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
 using namespace JobTestSupport;
@@ -350,6 +352,39 @@ TEST_P(JobQueueThreaded, ExecuteOneJobRunsQueuedWorkOnTheCaller)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, JobQueueThreaded, testing::Values(0u, 3u, AllWorkers()),
+                         // Named by role: the machine decides how many "all" is.
                          [](const testing::TestParamInfo<uint32_t>& info) {
-                             return std::to_string(info.index) + "_" + std::to_string(info.param) + "Workers";
+                             return info.index == 0   ? "NoWorkers"
+                                    : info.index == 1 ? "ThreeWorkers"
+                                                      : "AllWorkers";
                          });
+
+namespace
+{
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+} // namespace
+
+// Workers with nothing left to do go to sleep: an idle spell costs (almost) no
+// processor time, however many workers there are.
+TEST(JobQueueIdleThreaded, IdleWorkersSleep)
+{
+    JobQueue queue(32, -1, "Test Jobs", "Worker Thread");
+    std::atomic<uint32_t> counter{0};
+    JobFence fence;
+    queue.ScheduleJobForEach(
+        fence, [](void* c, uint32_t) { Increment(c); }, &counter, 64, nullptr);
+    queue.SyncFence(fence);
+
+    // Measured from the end of the work: workers must not keep each other
+    // polling once the queue is empty.
+    const double before = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double idle = ProcessCpuSeconds() - before;
+    EXPECT_LT(idle, 0.1) << "32 idle workers used " << idle << " s of processor time in 0.3 s";
+    EXPECT_EQ(counter.load(), 64u);
+}

@@ -248,6 +248,24 @@ TEST_F(StackAllocatorTest, OwnsTheTopOrAnythingInsideWhileBlocksLive)
     EXPECT_FALSE(m_Stack->Owns(p));
 }
 
+TEST_F(StackAllocatorTest, OverflowBlocksItDidNotMakeAreNeitherCountedNorFreed)
+{
+    void* foreign = m_Jobs->Allocate(100, 16);
+    EXPECT_FALSE(m_Stack->Owns(foreign));
+    EXPECT_FALSE(m_Stack->DeallocateIfOwned(foreign));
+    EXPECT_EQ(m_Stack->GetOverflowUsedBytes(), 0u);
+    EXPECT_EQ(m_Jobs->GetAllocationCount(), 1u);
+    m_Jobs->Deallocate(foreign);
+
+    // The total stayed true, so an overflow still grows the block.
+    void* big = m_Stack->Allocate(100 * 1024, 16);
+    EXPECT_EQ(m_Stack->GetOverflowUsedBytes(), 100u * 1024);
+    m_Stack->Deallocate(big);
+    EXPECT_EQ(m_Stack->GetOverflowUsedBytes(), 0u);
+    m_Stack->FrameMaintenance(false);
+    EXPECT_EQ(m_Stack->GetStackBlockSize(), 262144u);
+}
+
 TEST(ThreadsafeLinearAllocator, LargeRequestsOverflowAndFreedBlocksAreMarked)
 {
     auto jobs = std::make_unique<ThreadsafeLinearAllocator>(262144, 64, "JOBS");

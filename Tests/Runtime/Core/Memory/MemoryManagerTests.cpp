@@ -228,6 +228,46 @@ TEST(MemoryManager, TemporaryReallocateCopiesBlocksOfOtherAllocators)
     ORVEL_FREE(kMemTempJobAlloc, inJob);
 }
 
+// However a block moved or which label a free names, the block goes back to
+// the allocator that made it, and the heaps stay usable afterwards.
+TEST(MemoryManager, TemporaryLabelsFreeThroughTheBlocksOwner)
+{
+    const struct
+    {
+        int32_t made;
+        int32_t reallocated;
+        int32_t freed;
+    } cases[] = {{kMemTexture, kMemTempOverflow, kMemTempOverflow},
+                 {kMemTexture, kMemTempLabels, kMemTempLabels},
+                 {kMemTexture, kMemTempOverflow, kMemTempAlloc},
+                 {kMemTexture, kMemTempLabels, kMemTempJobAlloc},
+                 {kMemTempAlloc, kMemTempAlloc, kMemTempJobAlloc},
+                 {kMemTempJobAlloc, kMemTempJobAlloc, kMemTempOverflow},
+                 {kMemDefault, kMemTempAlloc, kMemTempLabels}};
+    StackAllocator* stack = Manager().GetThreadTempAllocator()->GetThreadAllocator();
+    const char* names[] = {"ALLOC_DEFAULT", "ALLOC_GFX", "ALLOC_TEMP_JOB"};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.made << " " << c.reallocated << " " << c.freed);
+        uint32_t before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = Registered(names[i])->GetAllocationCount();
+        uint32_t stackBefore = stack->GetAllocationCount();
+        void* p = ORVEL_MALLOC(c.made, 100);
+        Fill(p, 100, 3);
+        void* q = ORVEL_REALLOC(c.reallocated, p, 200);
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(Holds(q, 100, 3));
+        ORVEL_FREE(c.freed, q);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Registered(names[i])->GetAllocationCount(), before[i]) << names[i];
+        EXPECT_EQ(stack->GetAllocationCount(), stackBefore);
+        void* next = ORVEL_MALLOC(kMemDefault, 100);
+        Fill(next, 100, 4);
+        ORVEL_FREE(kMemDefault, next);
+    }
+}
+
 TEST(MemoryManager, TemporaryAllocationsUseTheThreadStackAndOverflowToJobs)
 {
     StackAllocator* stack = Manager().GetThreadTempAllocator()->GetThreadAllocator();
@@ -308,6 +348,22 @@ TEST(MemoryManagerThreaded, TempAllocOnAThreadWithoutStackComesFromJobs)
     worker.join();
     EXPECT_TRUE(ownedByJob);
     EXPECT_TRUE(freed);
+}
+
+TEST(MemoryManagerThreaded, TheTemporaryFrontFreesByOwnerOnAThreadWithoutStack)
+{
+    BaseAllocator* job = Registered("ALLOC_TEMP_JOB");
+    uint32_t liveAfter = 1;
+    std::thread worker(
+        [&]
+        {
+            void* p = ORVEL_MALLOC(kMemTempAlloc, 256);
+            uint32_t live = job->GetAllocationCount();
+            Manager().GetThreadTempAllocator()->Deallocate(p);
+            liveAfter = live - job->GetAllocationCount();
+        });
+    worker.join();
+    EXPECT_EQ(liveAfter, 1u);
 }
 
 TEST(MemoryManagerThreaded, AttachedThreadsGetTheirOwnStack)

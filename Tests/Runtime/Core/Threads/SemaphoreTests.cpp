@@ -7,13 +7,34 @@
 #include <thread>
 #include <vector>
 
-TEST(Semaphore, StoredSignalsAreConsumedWithoutBlocking)
+// Two stored signals let two waits through at once; a third wait blocks until
+// a third signal arrives.
+TEST(SemaphoreThreaded, StoredSignalsAreConsumedWithoutBlocking)
 {
     Semaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
-    semaphore.WaitForSignal();
-    semaphore.WaitForSignal();
+    std::atomic<int> taken{0};
+    std::thread waiter(
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                semaphore.WaitForSignal();
+                taken.fetch_add(1);
+            }
+        });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (taken.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(taken.load(), 2) << "the stored signals were not both available";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(taken.load(), 2) << "a wait went through without a signal";
+    // Enough signals to end the waiter whatever happened above.
+    for (int i = 0; i < 3; ++i)
+        semaphore.Signal();
+    waiter.join();
+    EXPECT_EQ(taken.load(), 3);
 }
 
 // Each signal releases exactly one wait: consumers together take as many as

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -149,18 +152,66 @@ TEST(ThreadThreaded, JoiningItselfReturnsInsteadOfHanging)
     self.thread.WaitForExit(false);
 }
 
-TEST(ThreadThreaded, PriorityChangesOnARunningThreadKeepItRunning)
+namespace
+{
+// A running thread that publishes its own handle, so the test can read the
+// scheduling parameters the system really gave it.
+struct PublishedThread
 {
     Thread thread;
-    thread.SetPriority(Thread::kLowestPriority);
-    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
-    for (int priority : {1, 3, 4, 2})
+    std::atomic<pthread_t> handle{};
+    std::atomic<bool> started{false};
+};
+
+void* PublishSelfUntilQuit(void* data)
+{
+    PublishedThread* self = static_cast<PublishedThread*>(data);
+    self->handle.store(pthread_self());
+    self->started.store(true);
+    while (!self->thread.IsQuitSignaled())
+        Thread::Sleep(0.0005);
+    return nullptr;
+}
+} // namespace
+
+// Under a policy with a range of priorities (round robin, inherited from the
+// test's thread where the system allows it) every level lands on its mapped
+// value; otherwise the policy has a single priority that must stay.
+TEST(ThreadThreaded, PriorityChangesOnARunningThreadKeepItRunning)
+{
+    int ownPolicy = 0;
+    sched_param ownParameter{};
+    pthread_getschedparam(pthread_self(), &ownPolicy, &ownParameter);
+    sched_param roundRobin{};
+    roundRobin.sched_priority = 10;
+    const bool raised = pthread_setschedparam(pthread_self(), SCHED_RR, &roundRobin) == 0;
+
+    PublishedThread published;
+    published.thread.SetPriority(Thread::kLowestPriority);
+    const bool started = published.thread.Run(PublishSelfUntilQuit, &published);
+    if (raised)
+        pthread_setschedparam(pthread_self(), ownPolicy, &ownParameter);
+    ASSERT_TRUE(started);
+    while (!published.started.load())
+        Thread::Sleep(0.0005);
+
+    const int policy = raised ? SCHED_RR : ownPolicy;
+    const int start = raised ? 10 : ownParameter.sched_priority;
+    for (int priority : {1, 3, 4, 2, 0})
     {
-        thread.SetPriority(priority);
-        EXPECT_EQ(thread.GetPriority(), priority);
+        published.thread.SetPriority(priority);
+        EXPECT_EQ(published.thread.GetPriority(), priority);
+        int seenPolicy = -1;
+        sched_param seen{};
+        ASSERT_EQ(pthread_getschedparam(published.handle.load(), &seenPolicy, &seen), 0);
+        EXPECT_EQ(seenPolicy, policy);
+        EXPECT_EQ(seen.sched_priority, MapThreadPriority(priority, sched_get_priority_min(policy),
+                                                         sched_get_priority_max(policy), start))
+            << "priority level " << priority;
+        EXPECT_TRUE(published.thread.IsRunning());
     }
-    thread.WaitForExit(true);
-    EXPECT_FALSE(thread.IsRunning());
+    published.thread.WaitForExit(true);
+    EXPECT_FALSE(published.thread.IsRunning());
 }
 
 TEST(ThreadPriority, MapsThroughThePolicyRange)

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Platform/Calvex/Ref.h"
+#include "Platform/Calvex/String.h"
+#include "Platform/Calvex/Types.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace calvex
+{
+// System.Exception: message, the stack text captured when it was raised, and
+// the inner exception.
+class Exception : public MObject
+{
+public:
+    explicit Exception(NoInit tag) noexcept : MObject(tag) {}
+
+    Ref<String> _message;
+    Ref<String> _stackTrace;
+    Ref<Exception> _innerException;
+
+    Ref<String> get_Message() const { return _message; }
+    Ref<String> get_StackTrace() const { return _stackTrace; }
+    Ref<Exception> get_InnerException() const { return _innerException; }
+};
+
+// What a managed raise throws through C++ frames; caught only by an
+// invocation (and by scripts where they are meant to catch).
+struct ManagedThrow
+{
+    Ref<Exception> exception;
+};
+
+// Longest exception message, in bytes; longer messages are cut.
+constexpr size_t kMaxExceptionMessage = 5119;
+
+// Raises an exception object, capturing the current stack text into it.
+[[noreturn]] void Raise(Ref<Exception> exception);
+// Raises a new exception of a class with a printf-formatted message.
+[[noreturn]] void RaiseFormatted(const ClassInfo* exceptionClass, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void RaiseFormattedV(const ClassInfo* exceptionClass, const char* format, va_list args);
+// Makes an exception of a class with a message, constructor run, not raised.
+Ref<Exception> NewException(const ClassInfo* exceptionClass, const char* message);
+
+// The core library's exception classes by "System" name ("NullReferenceException"), or null.
+const ClassInfo* SystemExceptionClass(const char* name);
+
+[[noreturn]] void RaiseNullReference(const char* message);
+[[noreturn]] void RaiseIndexOutOfRange();
+[[noreturn]] void RaiseOverflow();
+[[noreturn]] void RaiseInvalidCast(const ClassInfo* from, const ClassInfo* to);
+[[noreturn]] void RaiseArrayTypeMismatch();
+[[noreturn]] void RaiseMissingMethod(const char* name);
+
+// "Specified cast is not valid."-style text naming both classes.
+std::string FormatCastMessage(const ClassInfo* from, const ClassInfo* to);
+
+// One frame of the shadow stack that thunks and internal calls push, so raises
+// can capture a stack text. Frames are RAII and live on the C++ stack.
+struct StackFrame
+{
+    const MethodInfo* method; // null for internal calls
+    const char* name;         // internal-call name when method is null
+    const char* file;
+    int32_t line;
+    StackFrame* previous;
+};
+
+class StackFrameScope
+{
+public:
+    explicit StackFrameScope(const MethodInfo* method, const char* file = nullptr, int32_t line = 0) noexcept;
+    explicit StackFrameScope(const char* internalCallName) noexcept;
+    ~StackFrameScope();
+    StackFrameScope(const StackFrameScope&) = delete;
+    StackFrameScope& operator=(const StackFrameScope&) = delete;
+
+private:
+    StackFrame m_Frame;
+};
+
+// The calling thread's stack text, innermost frame first, one line per frame:
+// "Namespace.Type:Method(ParamType,ParamType)" plus " (at file:line)" when known.
+std::string CurrentStackTrace();
+// The stack text of a frame chain (for tests and the bridge).
+std::string FormatStackTrace(const StackFrame* top);
+
+// Invocations on the thread are counted so that debug builds can abort on a
+// raise that no invocation would catch.
+void EnterInvocation() noexcept;
+void LeaveInvocation() noexcept;
+bool InsideInvocation() noexcept;
+class InvocationScope
+{
+public:
+    InvocationScope() noexcept { EnterInvocation(); }
+    ~InvocationScope() { LeaveInvocation(); }
+    InvocationScope(const InvocationScope&) = delete;
+    InvocationScope& operator=(const InvocationScope&) = delete;
+};
+} // namespace calvex

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Calvex/Array.h"
+
+#include <cstdint>
+
+namespace calvex
+{
+// System.Collections.Generic.List`1 of the core library. Its declared fields
+// are a constant, then _items (the backing array), _size and _version, so the
+// backing array is the second field and the three instance fields come first.
+// Every instantiation shares this layout.
+class ListBase : public MObject
+{
+public:
+    explicit ListBase(NoInit tag) noexcept : MObject(tag) {}
+
+    int32_t Count() const noexcept { return _size; }
+    ArrayBase* Items() const noexcept { return _items.Get(); }
+    const ClassInfo* ElementClass() const noexcept;
+
+    Ref<ArrayBase> _items;
+    int32_t _size;
+    int32_t _version;
+
+protected:
+    // Grows the backing array to hold at least minimum elements.
+    void EnsureCapacity(int32_t minimum);
+    void CheckIndex(int64_t index) const;
+};
+
+ListBase* NewListOfClass(const ClassInfo* listClass);
+
+template <class T> class List : public ListBase
+{
+public:
+    explicit List(NoInit tag) noexcept : ListBase(tag) {}
+
+    T& At(int64_t i)
+    {
+        CheckIndex(i);
+        return Elements()[i];
+    }
+    void Add(const T& value)
+    {
+        EnsureCapacity(_size + 1);
+        Elements()[_size++] = value;
+        ++_version;
+    }
+    void Clear()
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            Elements()[i] = T{};
+        _size = 0;
+        ++_version;
+    }
+    T* Elements() noexcept { return reinterpret_cast<T*>(_items->Data()); }
+
+    static Ref<List> New() { return Ref<List>(static_cast<List*>(NewListOfClass(ClassOf<List>()))); }
+};
+} // namespace calvex

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "Platform/Calvex/MObject.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace calvex
+{
+struct ClassInfo;
+struct Image;
+
+// Element-type codes of type descriptors (the standard metadata numbering).
+enum TypeKind : uint8_t
+{
+    kTypeVoid = 1,
+    kTypeBoolean = 2,
+    kTypeChar = 3,
+    kTypeI1 = 4,
+    kTypeU1 = 5,
+    kTypeI2 = 6,
+    kTypeU2 = 7,
+    kTypeI4 = 8,
+    kTypeU4 = 9,
+    kTypeI8 = 10,
+    kTypeU8 = 11,
+    kTypeR4 = 12,
+    kTypeR8 = 13,
+    kTypeString = 14,
+    kTypePtr = 15,
+    kTypeByRef = 16,
+    kTypeValueType = 17,
+    kTypeClass = 18,
+    kTypeVar = 19,
+    kTypeArray = 20,
+    kTypeGenericInst = 21,
+    kTypeTypedByRef = 22,
+    kTypeIntPtr = 24,
+    kTypeUIntPtr = 25,
+    kTypeObject = 28,
+    kTypeSZArray = 29,
+    kTypeMVar = 30,
+};
+
+// TypeAttributes of classes.
+namespace TA
+{
+constexpr uint32_t Public = 0x1;
+constexpr uint32_t NestedPublic = 0x2;
+constexpr uint32_t Interface = 0x20;
+constexpr uint32_t Abstract = 0x80;
+constexpr uint32_t Sealed = 0x100;
+constexpr uint32_t Serializable = 0x2000;
+} // namespace TA
+
+// FieldAttributes: the low three bits are the access.
+namespace FA
+{
+constexpr uint16_t Private = 0x1;
+constexpr uint16_t Family = 0x4;
+constexpr uint16_t Public = 0x6;
+constexpr uint16_t AccessMask = 0x7;
+constexpr uint16_t Static = 0x10;
+constexpr uint16_t InitOnly = 0x20;
+constexpr uint16_t Literal = 0x40;
+constexpr uint16_t NotSerialized = 0x80;
+} // namespace FA
+
+// MethodAttributes.
+namespace MA
+{
+constexpr uint16_t Private = 0x1;
+constexpr uint16_t Public = 0x6;
+constexpr uint16_t Static = 0x10;
+constexpr uint16_t Final = 0x20;
+constexpr uint16_t Virtual = 0x40;
+constexpr uint16_t NewSlot = 0x100;
+constexpr uint16_t Abstract = 0x400;
+} // namespace MA
+
+// A type as used in a signature or field: its kind and class.
+struct TypeInfo
+{
+    uint8_t kind;
+    const ClassInfo* klass;
+};
+
+struct FieldInfo
+{
+    std::string name;
+    const TypeInfo* type;
+    const ClassInfo* parent;
+    int32_t offset; // from the object's start, header included; -1 for static fields
+    uint16_t flags; // FieldAttributes
+    void* staticAddress;
+    std::vector<const ClassInfo*> attributes;
+};
+
+// Reads the argument vector (references as object addresses, values by
+// address) and returns the result, value results boxed.
+using MethodThunk = MObject* (*)(const struct MethodInfo* method, MObject* self, void** arguments);
+
+struct MethodInfo
+{
+    std::string name;
+    const ClassInfo* klass;
+    std::vector<const TypeInfo*> parameters;
+    const TypeInfo* returnType;
+    uint16_t flags; // MethodAttributes
+    int32_t slot;   // vtable slot of a virtual method, else -1
+    bool openGeneric;
+    MethodThunk thunk;
+    void* target; // what the thunk calls (a member-function adapter)
+    std::vector<const ClassInfo*> attributes;
+
+    bool IsStatic() const { return (flags & MA::Static) != 0; }
+};
+
+struct PropertyInfo
+{
+    std::string name;
+    const MethodInfo* getter;
+    const MethodInfo* setter;
+};
+
+struct InterfaceEntry
+{
+    const ClassInfo* interfaceClass;
+    int32_t objectOffset; // byte offset of the interface's subobject
+    int32_t slotOffset;   // first vtable slot of the interface's methods
+};
+
+using ConstructFunction = MObject* (*)(void* memory);
+using ObjectFunction = void (*)(MObject* object);
+using StaticFunction = void (*)();
+
+// The runtime's record of one class, value type, enum, interface, array class
+// or generic instance. Records live until the runtime shuts down.
+struct ClassInfo
+{
+    std::string name;
+    std::string nameSpace;
+    const Image* image = nullptr;
+    const ClassInfo* parent = nullptr;
+    const ClassInfo* declaring = nullptr;
+    uint32_t flags = 0; // TypeAttributes
+    int32_t instanceSize = 0;
+    uint32_t index = 0;
+
+    bool valueType = false;
+    bool isEnum = false;
+    bool genericParameter = false;
+    bool genericDefinition = false;
+    const ClassInfo* genericDefinitionClass = nullptr; // of a generic instance
+    std::vector<const ClassInfo*> genericArguments;
+    const ClassInfo* elementClass = nullptr; // arrays: the element; enums: the underlying type
+    int32_t rank = 0;                        // arrays only
+    int32_t elementSize = 0;                 // arrays only
+    bool elementsAreReferences = false;      // arrays only
+    uint8_t primitiveKind = 0;               // kind of the built-in types, 0 otherwise
+
+    TypeInfo byValue{};
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+    std::vector<std::unique_ptr<MethodInfo>> methods;
+    std::vector<std::unique_ptr<PropertyInfo>> properties;
+    std::vector<const MethodInfo*> vtable;
+    std::vector<InterfaceEntry> interfaces;
+    std::vector<int32_t> referenceOffsets; // every traced reference field, inherited ones too
+    std::vector<const ClassInfo*> attributes;
+
+    ConstructFunction construct = nullptr;
+    ObjectFunction finalizer = nullptr;
+    const MethodInfo* defaultConstructor = nullptr;
+    StaticFunction staticConstructor = nullptr;
+    std::atomic<int32_t> staticState{0}; // 0 pending, 1 running, 2 done, 3 failed
+    mutable std::atomic<MObject*> typeObject{nullptr};
+
+    bool IsInterface() const { return (flags & TA::Interface) != 0; }
+    bool HasReferences() const { return !referenceOffsets.empty() || elementsAreReferences; }
+};
+
+// A loaded assembly: its file name and classes in registration order.
+struct Image
+{
+    std::string name;
+    std::vector<ClassInfo*> classes;
+};
+
+// The class of a registered index (the index stored in every object header).
+const ClassInfo* ClassAt(uint32_t index) noexcept;
+} // namespace calvex

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Platform/Calvex/Metadata.h"
+#include "Platform/Calvex/Ref.h"
+#include "Platform/Calvex/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calvex
+{
+class AssemblyBuilder;
+
+// Hooks through which the runtime logs and allocates; the engine installs its own.
+using LogHook = void (*)(const char* message, bool error);
+using AllocateHook = void* (*)(size_t bytes, size_t alignment);
+using FreeHook = void (*)(void* memory);
+void SetLogHook(LogHook hook);
+void SetAllocatorHooks(AllocateHook allocate, FreeHook free);
+void LogMessage(const char* message, bool error);
+void* AllocateMemory(size_t bytes, size_t alignment);
+void FreeMemory(void* memory);
+
+// An assembly the executable links: its file name and its registration.
+struct AssemblyEntry
+{
+    const char* fileName;
+    void (*registerClasses)(AssemblyBuilder& builder);
+};
+// The ordered table of assemblies, given before start-up. "mscorlib.dll" is
+// always the runtime's own and is registered first.
+void SetAssemblyTable(const AssemblyEntry* entries, size_t count);
+// Loads one more assembly after start-up (once per file name).
+const Image* LoadAssembly(const AssemblyEntry& entry);
+
+struct RuntimeOptions
+{
+    const char* domainName;
+    const char* runtimeVersion;
+    const char* configFolder;
+    const char* dataFolder;
+};
+// Loads the core library and the assembly table in order and creates the
+// domain; the calling thread becomes the main thread and is attached.
+bool StartRuntime(const RuntimeOptions& options);
+void ShutdownRuntime();
+bool RuntimeIsRunning() noexcept;
+
+struct Domain
+{
+    const char* name;
+    const char* runtimeVersion;
+};
+// The single domain, created on first use.
+Domain* GetDomain();
+
+// Loaded images: the core library first, then the table in order.
+const Image* CorlibImage() noexcept;
+const std::vector<const Image*>& LoadedImages() noexcept;
+const Image* FindImage(std::string_view fileName) noexcept;
+// A class of an image by namespace and name; nested names are "Outer/Inner".
+const ClassInfo* FindClassInImage(const Image* image, std::string_view nameSpace,
+                                  std::string_view name) noexcept;
+// "Namespace.Name, Assembly" (the assembly part optional; nested "Outer+Inner").
+const ClassInfo* FindClassByQualifiedName(std::string_view qualifiedName) noexcept;
+// A generic definition instantiated over arguments; only "List`1" is generic here.
+const ClassInfo* MakeGenericClass(const ClassInfo* definition,
+                                  const std::vector<const ClassInfo*>& arguments);
+
+// Class relations.
+bool IsSubclassOf(const ClassInfo* klass, const ClassInfo* candidate) noexcept;
+bool IsInstanceOf(const MObject* object, const ClassInfo* klass) noexcept;
+bool IsAssignableFrom(const ClassInfo* target, const ClassInfo* source) noexcept;
+const InterfaceEntry* FindInterface(const ClassInfo* klass, const ClassInfo* interfaceClass) noexcept;
+// Bytes a value of the class takes in a field or array element (-1 for unstorable kinds).
+int32_t ValueSizeOf(const ClassInfo* klass) noexcept;
+// "Namespace.Outer+Name", with generic arguments in brackets; arrays end "[]".
+std::string FullNameOf(const ClassInfo* klass);
+
+// Members.
+const FieldInfo* FindField(const ClassInfo* klass, std::string_view name) noexcept;
+// The first method of a name in the class itself (count -1 accepts any count).
+const MethodInfo* FindOwnMethod(const ClassInfo* klass, std::string_view name,
+                                int32_t parameterCount) noexcept;
+// A method by name and parameter classes, searched in the class and its parents.
+const MethodInfo* FindMethodByParameters(const ClassInfo* klass, std::string_view name,
+                                         const std::vector<const ClassInfo*>& parameters) noexcept;
+// The implementation of a virtual, non-final method in the object's class; others unchanged.
+const MethodInfo* ResolveVirtual(const MObject* object, const MethodInfo* method) noexcept;
+// ResolveVirtual for a call: a method without code raises ExecutionEngineException
+// "Attempting to call method '%s' for which no ahead of time (AOT) code was generated.".
+const MethodInfo* GetVirtualMethod(const MObject* object, const MethodInfo* method);
+void EnsureMethodHasCode(const MethodInfo* method);
+// A full fence, for code that publishes objects to other threads by hand.
+void MemoryBarrier() noexcept;
+const PropertyInfo* FindProperty(const ClassInfo* klass, std::string_view name) noexcept;
+bool HasAttribute(const std::vector<const ClassInfo*>& attributes, const ClassInfo* attribute) noexcept;
+
+// Calls a method: arguments are object addresses for reference parameters and
+// value addresses otherwise. A managed exception is caught and returned in
+// exception (the result is then null); C++ exceptions become managed ones.
+MObject* Invoke(const MethodInfo* method, MObject* target, void** arguments, Ref<MObject>* exception);
+
+// The System.Type object of a class (made once) and the class of one.
+MObject* TypeObjectOf(const ClassInfo* klass);
+const ClassInfo* ClassOfTypeObject(MObject* typeObject) noexcept;
+
+// Runs a class's static constructor once; a failure is latched and raises
+// TypeInitializationException "The type initializer for '%s' threw an exception.".
+void EnsureClassInitialized(const ClassInfo* klass);
+template <class T> void EnsureInitialized()
+{
+    const ClassInfo* klass = ClassOf<T>();
+    if (klass->staticState.load(std::memory_order_acquire) != 2)
+        EnsureClassInitialized(klass);
+}
+} // namespace calvex

@@ -1,0 +1,43 @@
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+
+#include "Platform/Calvex/InternalCall.h"
+#include "Platform/Calvex/Runtime.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+
+#include <string>
+
+namespace
+{
+void LogFromRuntime(const char* message, bool error)
+{
+    LogString(message, 0, "", 0, error ? kLogModeError : kLogModeLog, 0, 0, nullptr);
+}
+
+std::string s_ConfigFolder;
+std::string s_DataFolder;
+} // namespace
+
+bool InitializeScriptingRuntime(const String& configFolder, const String& dataFolder, int /*argumentCount*/,
+                                const char** /*argumentVector*/)
+{
+    RegisterIncludedInternalCalls();
+    calvex::SetLogHook(&LogFromRuntime);
+    // Without folders the runtime looks for "etc" in the data folder, and the data beside the executable.
+    s_DataFolder = dataFolder.empty() ? std::string("Data") : std::string(dataFolder.c_str());
+    s_ConfigFolder = configFolder.empty() ? s_DataFolder + "/etc" : std::string(configFolder.c_str());
+    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", s_ConfigFolder.c_str(),
+                                                s_DataFolder.c_str()});
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    SetLogPreprocessCallback(nullptr);
+    calvex::ShutdownRuntime();
+}
+
+void RegisterInternalCall(const char* name, const void* function)
+{
+    calvex::RegisterInternalCallAddress(name, const_cast<void*>(function), nullptr);
+}

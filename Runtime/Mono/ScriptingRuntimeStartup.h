@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Runtime/Core/Strings/String.h"
+
+// Start and end of the scripting runtime. Every internal call is registered
+// before the domain exists; the assemblies the executable links load in the
+// order of its assembly table ("mscorlib.dll" first).
+
+// Always true. The shell passes the "Managed" folder for both folders.
+bool InitializeScriptingRuntime(const String& configFolder, const String& dataFolder, int argumentCount,
+                                const char** argumentVector);
+// Removes the log stack-trace hook, then shuts the runtime down.
+void CleanupScriptingRuntime();
+
+// Adds or replaces one internal call (the last registration of a name wins).
+void RegisterInternalCall(const char* name, const void* function);

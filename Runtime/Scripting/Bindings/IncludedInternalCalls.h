@@ -1,0 +1,10 @@
+#pragma once
+
+// Registers every internal call the build includes, one registration function
+// per group of classes, in the order of the list. Runs first in the scripting
+// runtime's start-up, before the domain exists.
+void RegisterIncludedInternalCalls();
+
+// A group's registration function, added to the list before start-up.
+using InternalCallRegistration = void (*)();
+void AddInternalCallRegistration(InternalCallRegistration registration);

@@ -1,0 +1,356 @@
+#include "CalvexTestAssembly.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace calvextest;
+
+namespace
+{
+class CalvexRuntime : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureTestRuntime(); }
+    void TearDown() override { ScriptingFrameSafePoint(); }
+    static const ClassInfo* Class(const char* name)
+    {
+        return FindClassInImage(FindImage("CalvexTests.dll"), "CalvexTests", name);
+    }
+    template <class T> static std::string MessageOf(const Ref<MObject>& exception)
+    {
+        return static_cast<Exception*>(exception.Object())->_message->ToUtf8();
+    }
+};
+
+TEST_F(CalvexRuntime, NewObjectsAreZeroFilledAndCtorRunsInitialisersThenBase)
+{
+    MObject* raw = Heap::NewObject(ClassOf<Component>());
+    ASSERT_NE(raw, nullptr);
+    auto* component = static_cast<Component*>(raw);
+    EXPECT_EQ(component->calls, 0) << "no constructor runs";
+    EXPECT_TRUE(component->title.IsNull());
+    EXPECT_EQ(component->GetClass(), Class("Component"));
+    RunDefaultConstructor(component);
+    EXPECT_EQ(component->calls, 7);
+    EXPECT_EQ(component->title->ToUtf8(), "untitled");
+    Ref<Component> made = New<Component>();
+    EXPECT_EQ(made->calls, 7);
+}
+
+TEST_F(CalvexRuntime, VirtualInterfaceAndNonVirtualResolution)
+{
+    Ref<FastComponent> fast = New<FastComponent>();
+    const ClassInfo* component = Class("Component");
+    const MethodInfo* speed = FindOwnMethod(component, "Speed", 0);
+    const MethodInfo* add = FindOwnMethod(component, "Add", 2);
+    const MethodInfo* greet = FindOwnMethod(Class("IGreeter"), "Greet", 1);
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(greet, nullptr);
+    EXPECT_EQ(ResolveVirtual(fast.Get(), speed), FindOwnMethod(Class("FastComponent"), "Speed", 0));
+    EXPECT_EQ(ResolveVirtual(fast.Get(), add), add) << "non-virtual methods are returned unchanged";
+    EXPECT_EQ(ResolveVirtual(fast.Get(), greet), FindOwnMethod(component, "Greet", 1))
+        << "through the interface";
+    const MethodInfo* finalGreet = FindOwnMethod(component, "Greet", 1);
+    EXPECT_EQ(ResolveVirtual(fast.Get(), finalGreet), finalGreet) << "final methods are not resolved";
+    Ref<Node> node = New<Node>();
+    EXPECT_EQ(ResolveVirtual(node.Get(), greet), greet) << "a class without the interface";
+
+    Ref<IGreeter> asInterface(static_cast<IGreeter*>(fast.Get()));
+    EXPECT_EQ(asInterface.Object(), fast.Get()) << "references store the object's start";
+    EXPECT_EQ(asInterface->Greet(2), 20);
+    EXPECT_TRUE(IsInstanceOf(fast.Get(), Class("IGreeter")));
+    EXPECT_TRUE(IsSubclassOf(Class("FastComponent"), CorlibClass(kTypeObject)));
+}
+
+TEST_F(CalvexRuntime, ThunksReadArgumentsAndBoxValueResults)
+{
+    Ref<Component> component = New<Component>();
+    int32_t a = 2, b = 40;
+    void* args[] = {&a, &b};
+    Ref<MObject> exception;
+    MObject* sum = Invoke(FindOwnMethod(Class("Component"), "Add", 2), component.Get(), args, &exception);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(sum)), 42);
+    EXPECT_EQ(sum->GetClass(), CorlibClass(kTypeI4));
+
+    MObject* twice = Invoke(FindOwnMethod(Class("Component"), "Twice", 1), nullptr, args, &exception);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(twice)), 4) << "static methods ignore the target";
+
+    component->where = Point{1, 2};
+    Point by{10, 20};
+    void* pointArgs[] = {&by};
+    MObject* moved =
+        Invoke(FindOwnMethod(Class("Component"), "Move", 1), component.Get(), pointArgs, &exception);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetClass(), Class("Point"));
+    EXPECT_FLOAT_EQ(static_cast<Point*>(Unbox(moved))->y, 22.0f);
+
+    EXPECT_EQ(Invoke(FindOwnMethod(Class("Component"), "Update", 0), nullptr, nullptr, &exception), nullptr);
+    ASSERT_FALSE(exception.IsNull()) << "an instance method without a target";
+    EXPECT_EQ(exception->GetClass(), SystemExceptionClass("NullReferenceException"));
+}
+
+struct Utf8Case
+{
+    const char* utf8;
+    std::u16string utf16;
+};
+
+TEST_F(CalvexRuntime, StringsConvertWithSurrogatesAndReplaceBadInput)
+{
+    const Utf8Case cases[] = {
+        {"", u""},
+        {"abc", u"abc"},
+        {"\xC3\xA9t\xC3\xA9", u"\u00e9t\u00e9"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"a\xFFz", u"a\uFFFDz"},
+        {"\xE2\x82", u"\uFFFD\uFFFD"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const Utf8Case& c : cases)
+    {
+        SCOPED_TRACE(c.utf8);
+        Ref<String> s = NewString(std::string_view(c.utf8));
+        EXPECT_EQ(std::u16string(s->View()), c.utf16);
+        EXPECT_EQ(s->Chars()[s->Length()], u'\0') << "terminated";
+    }
+    EXPECT_EQ(NewString(u"\U0001F600x")->ToUtf8(), "\xF0\x9F\x98\x80x");
+    EXPECT_EQ(NewString(std::u16string_view(u"a\xD800z", 3))->ToUtf8(), "") << "unpaired high surrogate";
+    EXPECT_EQ(NewString(std::u16string_view(u"\xDC00", 1))->ToUtf8(), "") << "lone low surrogate";
+    char* copy = StringToUtf8Malloc(NewString(u"\u00e9").Get());
+    EXPECT_STREQ(copy, "\xC3\xA9");
+    FreeMemory(copy);
+    EXPECT_EQ(StringToUtf8Malloc(nullptr), nullptr);
+    EXPECT_TRUE(NewStringFromUtf8OrNull(nullptr).IsNull());
+    EXPECT_TRUE(NewString(u"same") == NewString(u"same"));
+    EXPECT_FALSE(NewString(u"same") == NewString(u"other"));
+}
+
+TEST_F(CalvexRuntime, ArraysAndListsCheckScriptAccess)
+{
+    InvocationScope invocation;
+    for (int64_t length : {0, 1, 7})
+    {
+        Ref<Array<int32_t>> numbers = Array<int32_t>::New(length);
+        EXPECT_EQ(numbers->Length(), static_cast<uint32_t>(length));
+        EXPECT_THROW(numbers->At(length), ManagedThrow);
+        EXPECT_THROW(numbers->At(-1), ManagedThrow);
+        if (length > 0)
+        {
+            numbers->At(length - 1) = 5;
+            EXPECT_EQ((*numbers)[static_cast<uint32_t>(length - 1)], 5);
+        }
+    }
+    try
+    {
+        Array<int32_t>::New(-1);
+        ADD_FAILURE() << "a negative length raises";
+    }
+    catch (const ManagedThrow& thrown)
+    {
+        EXPECT_EQ(thrown.exception->GetClass(), SystemExceptionClass("OverflowException"));
+    }
+    Ref<List<Ref<Node>>> list = List<Ref<Node>>::New();
+    for (int32_t i = 0; i < 9; ++i)
+        list->Add(New<Node>());
+    EXPECT_EQ(list->Count(), 9);
+    EXPECT_EQ(list->_version, 9);
+    EXPECT_GE(list->Items()->Length(), 9u);
+    EXPECT_THROW(list->At(9), ManagedThrow);
+    Ref<Boxed<double>> box = Boxed<double>::New(2.5);
+    EXPECT_EQ(box->Get(), 2.5);
+    EXPECT_EQ(Unbox(nullptr), nullptr);
+}
+
+TEST_F(CalvexRuntime, RaisesUnwindThroughRaiiAndCarryTheStackText)
+{
+    struct Guard
+    {
+        int* released;
+        ~Guard() { ++*released; }
+    };
+    static int s_Released = 0;
+    s_Released = 0;
+    RegisterInternalCall(
+        "CalvexTests.Component::INTERNAL_Explode",
+        +[](MObject* self)
+        {
+            Guard guard{&s_Released};
+            (void)self;
+            RaiseFormatted(SystemExceptionClass("ArgumentException"), "bad %s", "thing");
+        });
+    static ICall<void(MObject*)> s_Explode{"CalvexTests.Component::INTERNAL_Explode(CalvexTests.Component)"};
+    Ref<Component> component = New<Component>();
+    Ref<MObject> exception;
+    Invoke(FindOwnMethod(Class("Component"), "Update", 0), component.Get(), nullptr, &exception);
+    ASSERT_TRUE(exception.IsNull());
+    {
+        InvocationScope invocation;
+        StackFrameScope frame(FindOwnMethod(Class("Component"), "Update", 0), "Component.cs", 12);
+        try
+        {
+            s_Explode(component.Get());
+            ADD_FAILURE() << "the raise does not return";
+        }
+        catch (const ManagedThrow& thrown)
+        {
+            exception = Ref<MObject>(thrown.exception.Get());
+        }
+    }
+    EXPECT_EQ(s_Released, 1) << "the internal call's locals were released";
+    auto* managed = static_cast<Exception*>(exception.Object());
+    EXPECT_EQ(managed->_message->ToUtf8(), "bad thing");
+    EXPECT_EQ(managed->_stackTrace->ToUtf8(),
+              "CalvexTests.Component:INTERNAL_Explode(CalvexTests.Component)\n"
+              "CalvexTests.Component:Update() (at Component.cs:12)\n");
+
+    void* args[] = {NewString(u"broken").Get()};
+    Invoke(FindOwnMethod(Class("Component"), "Fail", 1), component.Get(), args, &exception);
+    ASSERT_FALSE(exception.IsNull()) << "the invocation catches";
+    EXPECT_EQ(static_cast<Exception*>(exception.Object())->_message->ToUtf8(), "broken");
+    EXPECT_NE(static_cast<Exception*>(exception.Object())
+                  ->_stackTrace->ToUtf8()
+                  .find("Component:Fail(System.String)"),
+              std::string::npos);
+}
+
+TEST_F(CalvexRuntime, MessagesAreCutAt5119Bytes)
+{
+    InvocationScope invocation;
+    for (size_t length : {size_t{5118}, size_t{5119}, size_t{5120}, size_t{9000}})
+    {
+        const std::string text(length, 'x');
+        try
+        {
+            RaiseFormatted(nullptr, "%s", text.c_str());
+        }
+        catch (const ManagedThrow& thrown)
+        {
+            EXPECT_EQ(thrown.exception->_message->ToUtf8().size(), std::min(length, kMaxExceptionMessage));
+        }
+    }
+}
+
+TEST_F(CalvexRuntime, NullReferencesRaiseAndDestroyedEngineObjectsEqualNull)
+{
+    InvocationScope invocation;
+    Ref<Node> none;
+    EXPECT_THROW(none->value = 1, ManagedThrow);
+
+    int native = 0;
+    Ref<Thing> alive = New<Thing>();
+    alive->m_NativePointer = &native;
+    alive->m_NativeInstanceID = 12;
+    Ref<Thing> destroyed = New<Thing>();
+    destroyed->m_NativeInstanceID = 13;
+    Ref<Thing> null;
+    struct EqualityCase
+    {
+        const Ref<Thing>* a;
+        const Ref<Thing>* b;
+        bool equal;
+    };
+    const EqualityCase cases[] = {
+        {&alive, &alive, true},    {&alive, &null, false},         {&destroyed, &null, true},
+        {&null, &destroyed, true}, {&destroyed, &destroyed, true}, {&alive, &destroyed, false},
+        {&null, &null, true},
+    };
+    for (const EqualityCase& c : cases)
+        EXPECT_EQ(*c.a == *c.b, c.equal);
+    EXPECT_TRUE(alive);
+    EXPECT_FALSE(destroyed) << "exists is false once the native object is gone";
+    EXPECT_EQ(destroyed->m_NativeInstanceID, 13) << "the wrapper stays readable";
+    EXPECT_FALSE(ReferenceEquals(destroyed, null)) << "identity still tells them apart";
+}
+
+TEST_F(CalvexRuntime, InternalCallsResolveOnceAndByTheShortName)
+{
+    static int s_First = 0;
+    static int s_Second = 0;
+    RegisterInternalCall(
+        "CalvexTests.Thing::Poke", +[]() { ++s_First; });
+    RegisterInternalCall(
+        "CalvexTests.Thing::Poke", +[]() { ++s_Second; });
+    static ICall<void()> s_Poke{"CalvexTests.Thing::Poke()"};
+    EXPECT_FALSE(s_Poke.IsResolved());
+    s_Poke();
+    s_Poke();
+    EXPECT_EQ(s_First, 0) << "the last registration wins";
+    EXPECT_EQ(s_Second, 2);
+    EXPECT_TRUE(s_Poke.IsResolved());
+    RegisterInternalCall(
+        "CalvexTests.Thing::Poke", +[]() { s_Second += 100; });
+    s_Poke();
+    EXPECT_EQ(s_Second, 3) << "a resolved slot is not looked up again";
+
+    EXPECT_EQ(ResolveInternalCall("CalvexTests.Thing::Absent").function, nullptr);
+    EXPECT_EQ(ResolveInternalCall("CalvexTests.Thing::Absent(System.Int32)").function, nullptr);
+    static ICall<void()> s_Missing{"CalvexTests.Thing::Missing()"};
+    InvocationScope invocation;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            s_Missing();
+            ADD_FAILURE();
+        }
+        catch (const ManagedThrow& thrown)
+        {
+            EXPECT_EQ(thrown.exception->GetClass(), SystemExceptionClass("MissingMethodException"));
+        }
+    }
+    static int s_Late = 0;
+    RegisterInternalCall(
+        "CalvexTests.Thing::Missing", +[]() { ++s_Late; });
+    s_Missing();
+    EXPECT_EQ(s_Late, 1) << "an unresolved name is retried on the next call";
+}
+
+#ifndef NDEBUG
+TEST_F(CalvexRuntime, InternalCallWithAnotherSignatureAborts)
+{
+    RegisterInternalCall(
+        "CalvexTests.Thing::Typed", +[](int32_t) {});
+    static ICall<void(float)> s_Typed{"CalvexTests.Thing::Typed(System.Single)"};
+    EXPECT_DEATH(s_Typed(1.0f), "another signature");
+}
+#endif
+
+TEST_F(CalvexRuntime, StaticConstructorsRunOnceAndFailuresLatch)
+{
+    EnsureInitialized<Holder>();
+    EnsureInitialized<Holder>();
+    EXPECT_EQ(Holder::s_Initialized, 1);
+    InvocationScope invocation;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            EnsureInitialized<Broken>();
+            ADD_FAILURE();
+        }
+        catch (const ManagedThrow& thrown)
+        {
+            EXPECT_EQ(thrown.exception->_message->ToUtf8(),
+                      "The type initializer for 'CalvexTests.Broken' threw an exception.");
+        }
+    }
+}
+
+TEST_F(CalvexRuntime, QualifiedNamesAndGenericInstantiation)
+{
+    EXPECT_EQ(FindClassByQualifiedName("CalvexTests.Component, CalvexTests"), Class("Component"));
+    EXPECT_EQ(FindClassByQualifiedName("CalvexTests.Component+Record, CalvexTests.dll"), ClassOf<Record>());
+    EXPECT_EQ(FindClassByQualifiedName("System.Int32"), CorlibClass(kTypeI4));
+    EXPECT_EQ(FindClassByQualifiedName("CalvexTests.Missing"), nullptr);
+    const ClassInfo* definition = FindClassInImage(CorlibImage(), "System.Collections.Generic", "List`1");
+    EXPECT_EQ(MakeGenericClass(definition, {ClassOf<Node>()}), ClassOf<List<Ref<Node>>>());
+    const MethodInfo* add =
+        FindMethodByParameters(Class("FastComponent"), "Add", {CorlibClass(kTypeI4), CorlibClass(kTypeI4)});
+    EXPECT_EQ(add, FindOwnMethod(Class("FastComponent"), "Add", 2));
+    EXPECT_EQ(ClassOfTypeObject(TypeObjectOf(Class("Node"))), Class("Node"));
+    EXPECT_EQ(TypeObjectOf(Class("Node")), TypeObjectOf(Class("Node")));
+}
+} // namespace
