@@ -2,6 +2,7 @@
 // with no scene and with 10 thousand game objects and no scripts
 // (microseconds per frame), and the whole start-up to the first frame on the
 // sample project (milliseconds per start, shutdown excluded).
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerShutdown.h"
@@ -74,6 +75,16 @@ bool StartEngine(const std::string& bundle, bool firstScene)
            (!firstScene || IPhoneStart());
 }
 
+size_t ActiveGameObjects()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(Orvel::GameObject::kClassID, objects, false);
+    size_t active = 0;
+    for (Object* object : objects)
+        active += static_cast<Orvel::GameObject*>(object)->IsActiveInHierarchy() ? 1 : 0;
+    return active;
+}
+
 void RunFrames(benchmark::State& state, const std::string& manifest, bool firstScene)
 {
     SetEngineRestartable(true);
@@ -90,6 +101,7 @@ void RunFrames(benchmark::State& state, const std::string& manifest, bool firstS
         IPhoneRunFrame();
     for (auto _ : state)
         IPhoneRunFrame();
+    state.counters["active_game_objects"] = double(ActiveGameObjects());
     IPhoneCleanup();
     SetConsolePrintHook(nullptr);
 }
@@ -104,7 +116,6 @@ void EmptyFrameWithoutScene(benchmark::State& state)
 void FrameWith10kGameObjects(benchmark::State& state)
 {
     RunFrames(state, LargeSceneManifest(), true);
-    state.counters["game_objects"] = kGameObjects;
 }
 
 void StartupToFirstFrame(benchmark::State& state)
