@@ -1,10 +1,12 @@
 #include "Tests/Runtime/Player/EngineRunTestSupport.h"
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -269,5 +271,25 @@ TEST_F(EngineEntryPointsThreaded, TheScreenStartsWithThePlayerSettingsOrientatio
         IPhoneCleanup();
         ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EngineEntryPointsThreaded, TheFirstSceneRunsTheCallsWaitingForALoadAndItsFirstFrameTakesAShortStep)
+{
+    Build(Manifest(kTwoObjects));
+    const char* argv[] = {"orvel-test"};
+    ASSERT_TRUE(IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(m_Bundle.c_str()) && IPhoneInitGraphics());
+    static int s_Calls = 0;
+    s_Calls = 0;
+    GetDelayedCallManager().CallDelayed([](Object*, void*) { ++s_Calls; },
+                                        GetManagerTable().GetManager(kBuildSettingsSlot)->GetInstanceID(),
+                                        nullptr, nullptr, kAfterLoadingCompleted, 0.0f, 0.0f);
+    ASSERT_TRUE(IPhoneStart()) << m_Printed;
+    EXPECT_EQ(s_Calls, 1);
+    IPhoneRunFrame();
+    IPhoneRunFrame();
+    EXPECT_FLOAT_EQ(GetTimeManager().GetDeltaTime(), 0.02f);
 }
 } // namespace
