@@ -11,17 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
-#include <dirent.h>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // What a running engine holds that its shutdown must give back: threads of
 // the process and live allocations under the engine's object labels.
-constexpr int32_t kFootprintLabels[] = {kMemBaseObject, kMemManager, kMemGarbageCollector, kMemGfxDevice,
-                                        kMemThread, kMemJobScheduler, kMemSerialization, kMemSceneManager};
+constexpr int32_t kFootprintLabels[] = {kMemBaseObject,    kMemManager,     kMemGarbageCollector,
+                                        kMemGfxDevice,     kMemThread,      kMemJobScheduler,
+                                        kMemSerialization, kMemSceneManager};
 struct EngineFootprint
 {
     size_t threads = 0;
