@@ -21,6 +21,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
@@ -158,7 +159,7 @@ bool PlayerShutdown(bool force)
     PlayerPrefsIPhone::Sync();
     CleanupEngine();
     SetLogPreprocessCallback(nullptr);
-    CallUnbuilt("CleanupScriptingRuntime");
+    CleanupScriptingRuntime();
     ShutdownTouchInput();
     CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();
