@@ -21,6 +21,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
@@ -111,6 +112,11 @@ void CleanupAllObjects()
     GetCallbackRegistry().beforeDestroyRemainingObjects.Invoke();
     DestroyPass([](const Object& o) { return !IsKept(o) && !o.IsPersistent(); });
     DestroyPass([](const Object& o) { return !o.IsPersistent(); });
+    // The loaders' order: the persistent manager before the registry (deletions make objects forget their
+    // files).
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent != nullptr)
+        persistent->Lock();
     LockObjectRegistry();
     CallUnbuilt("TextRendering::ReleaseFonts");
     CallUnbuilt("RenderBufferManager::Cleanup");
@@ -123,6 +129,8 @@ void CleanupAllObjects()
     CallUnbuilt("Material::ReleaseCachedData");
     CallUnbuilt("CachingManager::Shutdown");
     UnlockObjectRegistry();
+    if (persistent != nullptr)
+        persistent->Unlock();
 }
 
 void CleanupEngine()
@@ -151,7 +159,7 @@ bool PlayerShutdown(bool force)
     PlayerPrefsIPhone::Sync();
     CleanupEngine();
     SetLogPreprocessCallback(nullptr);
-    CallUnbuilt("CleanupScriptingRuntime");
+    CleanupScriptingRuntime();
     ShutdownTouchInput();
     CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();

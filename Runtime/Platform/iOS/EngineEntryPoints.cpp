@@ -13,6 +13,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
@@ -31,6 +32,9 @@ namespace
 // the engine's own quit and the shell's terminate may both ask for it.
 bool s_CleanupDue = false;
 bool s_AssetCatalogMounted = false;
+// The process's arguments, for the scripting runtime's start.
+int s_ArgumentCount = 0;
+const char** s_ArgumentVector = nullptr;
 
 constexpr int32_t kAutoRotation = 5;
 
@@ -80,6 +84,8 @@ bool StartupFailed(const char* reason)
 bool IPhoneInitCommandLine(int argc, const char** argv)
 {
     s_CleanupDue = true;
+    s_ArgumentCount = argc;
+    s_ArgumentVector = argv;
     PlayerPreInitialize();
     SetupCommandLine(argc, argv);
     return true;
@@ -89,7 +95,9 @@ bool IPhoneInitEngine(const char* bundlePath)
 {
     s_CleanupDue = true;
     const std::string dataFolder = AppendPathName(bundlePath, "Data");
-    CallUnbuilt("InitializeScriptingRuntime");
+    const String managedFolder(AppendPathName(dataFolder, "Managed").c_str());
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, s_ArgumentCount, s_ArgumentVector))
+        return StartupFailed("CALVEX intialization failed");
     MountAssetCatalog(GetAssetCatalogFolder(bundlePath).c_str());
     s_AssetCatalogMounted = true;
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))

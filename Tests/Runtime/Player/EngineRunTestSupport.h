@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What a running engine holds that its shutdown must give back: threads of
@@ -53,6 +54,9 @@ protected:
     void SetUp() override
     {
         SetEngineRestartable(true);
+        // A sanitizer's helper thread starts with the first thread of the process; not counted as the
+        // engine's.
+        std::thread([] {}).join();
         char pattern[] = "/tmp/orvel-engine-run-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
