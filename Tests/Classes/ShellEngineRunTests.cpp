@@ -6,6 +6,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/ElapsedTime.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -178,10 +179,16 @@ TEST_F(ShellEngineRunThreaded, AQuitAskedForDuringAFrameEndsTheRunAfterIt)
         if (GetTimeManager().GetFrameCount() == 3)
             GetInputManager().SetShouldQuit(true);
     };
+    static int s_Shutdowns = 0;
+    s_Shutdowns = 0;
+    GetCallbackRegistry().playerShutdown.Register([] { ++s_Shutdowns; });
     Run(20);
+    GetCallbackRegistry().playerShutdown = CallbackArray();
     EXPECT_EQ(m_Stats.frames, 3u);
     EXPECT_EQ(GetInputManagerPtr(), nullptr) << "the engine has shut down";
+    // The quit shut the engine down; the application's terminate that follows does not again.
     EXPECT_TRUE(Printed("-> applicationWillTerminate()"));
+    EXPECT_EQ(s_Shutdowns, 1);
 }
 
 std::string ReadFile(const std::string& path)
