@@ -6,7 +6,11 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/ElapsedTime.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -20,7 +24,7 @@
 
 namespace
 {
-const char* const kScene = "[[scenes.objects]]\nname = \"World\"\n";
+const char* const kScene = "[[scenes.objects]]\nname = \"World\"\nactive = true\n";
 
 // What one frame of the shell saw, taken after the frame's input was fed.
 struct FrameSeen
@@ -189,6 +193,44 @@ TEST_F(ShellEngineRunThreaded, AQuitAskedForDuringAFrameEndsTheRunAfterIt)
     // The quit shut the engine down; the application's terminate that follows does not again.
     EXPECT_TRUE(Printed("-> applicationWillTerminate()"));
     EXPECT_EQ(s_Shutdowns, 1);
+}
+
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> s_Messages;
+    return s_Messages;
+}
+
+void RecordApplicationMessage(Object*, int32_t index, const MessageData& data)
+{
+    const char* name = index == kApplicationFocus.messageIndex   ? "focus:"
+                       : index == kApplicationPause.messageIndex ? "pause:"
+                                                                 : "quit";
+    Messages().push_back(name + (index == kApplicationQuit.messageIndex ? "" : std::to_string(data.GetInt())));
+}
+
+TEST_F(ShellEngineRunThreaded, LifecycleCallbacksReachTheSceneInTheirOrder)
+{
+    // The receivers join the message table between the engine's two start-up stages.
+    Messages().clear();
+    ShellEngine engine = GetShellEngine();
+    engine.initGraphics = [] {
+        for (const MessageDescriptor* message : {&kApplicationFocus, &kApplicationPause, &kApplicationQuit})
+            RegisterClassMessageHandler(Transform::kClassID, *message, &RecordApplicationMessage,
+                                        message->parameterClassID);
+        return IPhoneInitGraphics();
+    };
+    SetShellEngine(engine);
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = [] {
+        // After the second frame the user switches away and straight back.
+        if (GetTimeManager().GetFrameCount() != 2)
+            return;
+        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
+        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
+    };
+    Run(5);
+    const std::vector<std::string> expected = {"focus:1", "focus:0", "pause:1", "focus:1", "pause:0", "quit"};
+    EXPECT_EQ(Messages(), expected) << testing::PrintToString(Messages());
 }
 
 std::string ReadFile(const std::string& path)
