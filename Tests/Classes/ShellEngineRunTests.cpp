@@ -10,13 +10,13 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Scene/Transform.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/Transform.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <fstream>
@@ -206,7 +206,8 @@ void RecordApplicationMessage(Object*, int32_t index, const MessageData& data)
     const char* name = index == kApplicationFocus.messageIndex   ? "focus:"
                        : index == kApplicationPause.messageIndex ? "pause:"
                                                                  : "quit";
-    Messages().push_back(name + (index == kApplicationQuit.messageIndex ? "" : std::to_string(data.GetInt())));
+    Messages().push_back(name +
+                         (index == kApplicationQuit.messageIndex ? "" : std::to_string(data.GetInt())));
 }
 
 TEST_F(ShellEngineRunThreaded, LifecycleCallbacksReachTheSceneInTheirOrder)
@@ -214,14 +215,16 @@ TEST_F(ShellEngineRunThreaded, LifecycleCallbacksReachTheSceneInTheirOrder)
     // The receivers join the message table between the engine's two start-up stages.
     Messages().clear();
     ShellEngine engine = GetShellEngine();
-    engine.initGraphics = [] {
+    engine.initGraphics = []
+    {
         for (const MessageDescriptor* message : {&kApplicationFocus, &kApplicationPause, &kApplicationQuit})
             RegisterClassMessageHandler(Transform::kClassID, *message, &RecordApplicationMessage,
                                         message->parameterClassID);
         return IPhoneInitGraphics();
     };
     SetShellEngine(engine);
-    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = [] {
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    {
         // After the second frame the user switches away and straight back.
         if (GetTimeManager().GetFrameCount() != 2)
             return;
