@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -19,6 +20,9 @@ struct BatchDeleter
 {
     Thread thread;
     RingStreamBuffer ring;
+    // Records submitted by the main thread and records the deleter finished.
+    uint64_t submitted = 0;
+    std::atomic<uint64_t> deleted{0};
 };
 
 BatchDeleter* s_Deleter = nullptr;
@@ -27,7 +31,8 @@ Object* s_LocalSlots[kMaxDeletionBatchCount];
 
 void* DeleterMain(void* userData)
 {
-    RingStreamBuffer& ring = static_cast<BatchDeleter*>(userData)->ring;
+    BatchDeleter& deleter = *static_cast<BatchDeleter*>(userData);
+    RingStreamBuffer& ring = deleter.ring;
     for (;;)
     {
         const uint32_t count = *ring.ReadValueType<uint32_t>();
@@ -40,7 +45,14 @@ void* DeleterMain(void* userData)
         for (uint32_t i = 0; i < count; ++i)
             DeleteUnregisteredObject(objects[i]);
         ring.ReadReleaseData();
+        deleter.deleted.fetch_add(1, std::memory_order_release);
     }
+}
+
+void SubmitRecord()
+{
+    s_Deleter->ring.WriteSubmitData();
+    ++s_Deleter->submitted;
 }
 } // namespace
 
@@ -124,7 +136,7 @@ void FlushDeletionBatch(DeletionBatch& batch)
     std::fill(batch.objects + batch.count, batch.objects + batch.capacity, nullptr);
     UnlockObjectRegistry();
     if (s_Deleter != nullptr)
-        s_Deleter->ring.WriteSubmitData();
+        SubmitRecord();
     else
     {
         for (uint32_t i = 0; i < batch.count; ++i)
@@ -147,4 +159,31 @@ void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
             AddToDeletionBatch(map->FindObject(instanceIDs[start + i]), batch);
         FlushDeletionBatch(batch);
     }
+}
+
+void BatchDeleteUnregisteredObjects(Object* const* objects, size_t count)
+{
+    for (size_t start = 0; start < count; start += kMaxDeletionBatchCount)
+    {
+        const uint32_t group = static_cast<uint32_t>(std::min<size_t>(count - start, kMaxDeletionBatchCount));
+        if (s_Deleter == nullptr)
+        {
+            for (uint32_t i = 0; i < group; ++i)
+                DeleteUnregisteredObject(objects[start + i]);
+            continue;
+        }
+        RingStreamBuffer& ring = s_Deleter->ring;
+        ring.WriteValueType<uint32_t>(group);
+        Object** slots = ring.WriteArrayType<Object*>(group, kPointerAlignment);
+        std::copy(objects + start, objects + start + group, slots);
+        SubmitRecord();
+    }
+}
+
+void FlushBatchDelete()
+{
+    if (s_Deleter == nullptr)
+        return;
+    while (s_Deleter->deleted.load(std::memory_order_acquire) < s_Deleter->submitted)
+        Thread::Sleep(0.0001);
 }

@@ -39,3 +39,8 @@ void AddToDeletionBatch(Object* object, DeletionBatch& batch);
 void FlushDeletionBatch(DeletionBatch& batch);
 // IDs that resolve to no loaded object are skipped; nothing is loaded.
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
+// Objects already out of the registry (no instance ID reaches them), handed
+// to the deleter as they are; the array is copied.
+void BatchDeleteUnregisteredObjects(Object* const* objects, size_t count);
+// Waits until every batch handed over so far has been deleted.
+void FlushBatchDelete();
