@@ -84,7 +84,7 @@ protected:
     }
 };
 
-class BatchDeleteThreaded : public BatchDeleteFixture
+class BatchedDeletionThreaded : public BatchDeleteFixture
 {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
 };
 } // namespace
 
-TEST_F(BatchDeleteThreaded, LargeHierarchyLeavesTheRegistryAtOnceAndIsFreedOnTheDeleterThread)
+TEST_F(BatchedDeletionThreaded, LargeHierarchyLeavesTheRegistryAtOnceAndIsFreedOnTheDeleterThread)
 {
     ASSERT_TRUE(IsBatchDeleteRunning());
     dynamic_array<int32_t> ids(kMemTempAlloc);
@@ -118,7 +118,7 @@ TEST_F(BatchDeleteThreaded, LargeHierarchyLeavesTheRegistryAtOnceAndIsFreedOnThe
     EXPECT_EQ(s_DestructedOffMainThread.load(), static_cast<int32_t>(probes));
 }
 
-TEST_F(BatchDeleteThreaded, ObjectsByInstanceIDInSeveralBatchesSkipMissingIDs)
+TEST_F(BatchedDeletionThreaded, ObjectsByInstanceIDInSeveralBatchesSkipMissingIDs)
 {
     Orvel::GameObject* holder = MakeObject("Holder");
     dynamic_array<int32_t> ids(kMemTempAlloc);
@@ -137,7 +137,7 @@ TEST_F(BatchDeleteThreaded, ObjectsByInstanceIDInSeveralBatchesSkipMissingIDs)
     EXPECT_EQ(s_DestructedOffMainThread.load(), 600);
 }
 
-TEST_F(BatchDeleteThreaded, AGameObjectWithMoreComponentsThanOneBatchHolds)
+TEST_F(BatchedDeletionThreaded, AGameObjectWithMoreComponentsThanOneBatchHolds)
 {
     dynamic_array<int32_t> ids(kMemTempAlloc);
     Orvel::GameObject* object = MakeProbed("Crowded", ids);
