@@ -33,6 +33,101 @@ JobPools& Pools()
 
 std::atomic<AtomicStack*> g_GroupPool{nullptr};
 std::atomic<AtomicStack*> g_NodePool{nullptr};
+// Counts the pools' lives: a thread's own lists from an earlier life hold
+// blocks that were freed with it.
+std::atomic<uint64_t> g_Generation{0};
+
+// Each thread keeps the records and nodes it freed, and a chain taken whole
+// from the shared stack, in lists of its own: a thread making jobs and the
+// workers freeing them then meet on the shared stacks once per chain rather
+// than once per job.
+constexpr uint32_t kFreedChainLength = 32;
+
+struct LocalList
+{
+    AtomicNode* taken = nullptr; // from the shared stack
+    AtomicNode* freedFirst = nullptr;
+    AtomicNode* freedLast = nullptr;
+    uint32_t freedCount = 0;
+
+    AtomicNode* Pop(AtomicStack* shared)
+    {
+        if (AtomicNode* node = freedFirst)
+        {
+            freedFirst = node->Next();
+            if (freedFirst == nullptr)
+                freedLast = nullptr;
+            --freedCount;
+            return node;
+        }
+        if (taken == nullptr)
+            taken = shared->PopAll();
+        AtomicNode* node = taken;
+        if (node != nullptr)
+            taken = node->Next();
+        return node;
+    }
+    void Push(AtomicNode* node, AtomicStack* shared)
+    {
+        node->SetNext(freedFirst);
+        if (freedFirst == nullptr)
+            freedLast = node;
+        freedFirst = node;
+        if (++freedCount >= kFreedChainLength)
+        {
+            shared->PushAll(freedFirst, freedLast);
+            freedFirst = freedLast = nullptr;
+            freedCount = 0;
+        }
+    }
+    // Everything back to the shared stack.
+    void Flush(AtomicStack* shared)
+    {
+        if (freedFirst != nullptr)
+            shared->PushAll(freedFirst, freedLast);
+        if (taken != nullptr)
+        {
+            AtomicNode* last = taken;
+            while (last->Next() != nullptr)
+                last = last->Next();
+            shared->PushAll(taken, last);
+        }
+        *this = LocalList();
+    }
+};
+
+struct LocalPools
+{
+    uint64_t generation = 0;
+    LocalList groups;
+    LocalList nodes;
+
+    ~LocalPools()
+    {
+        // A thread that ends gives its lists back while the pools live.
+        Mutex::AutoLock lock(PoolsMutex());
+        if (Pools().users == 0 || generation != g_Generation.load(std::memory_order_relaxed))
+            return;
+        groups.Flush(Pools().groups);
+        nodes.Flush(Pools().nodes);
+    }
+};
+
+thread_local LocalPools t_LocalPools;
+
+// The calling thread's lists; the caller's queue keeps the pools alive.
+LocalPools& Local()
+{
+    LocalPools& local = t_LocalPools;
+    uint64_t generation = g_Generation.load(std::memory_order_relaxed);
+    if (local.generation != generation)
+    {
+        local.groups = LocalList();
+        local.nodes = LocalList();
+        local.generation = generation;
+    }
+    return local;
+}
 } // namespace
 
 bool AcquireJobPools()
@@ -50,6 +145,7 @@ bool AcquireJobPools()
             pools.groups = pools.nodes = nullptr;
             return false;
         }
+        g_Generation.fetch_add(1, std::memory_order_relaxed);
         g_GroupPool.store(pools.groups, std::memory_order_release);
         g_NodePool.store(pools.nodes, std::memory_order_release);
     }
@@ -85,7 +181,7 @@ void ReleaseJobPools()
 
 JobGroup* AllocateJobGroup()
 {
-    if (AtomicNode* record = g_GroupPool.load(std::memory_order_acquire)->Pop())
+    if (AtomicNode* record = Local().groups.Pop(g_GroupPool.load(std::memory_order_acquire)))
     {
         JobGroup* group = GroupOfRecord(record);
         group->record = record;
@@ -111,12 +207,12 @@ void FreeJobGroup(JobGroup* group)
 {
     AtomicNode* record = group->record;
     record->SetData(0, group);
-    g_GroupPool.load(std::memory_order_acquire)->Push(record);
+    Local().groups.Push(record, g_GroupPool.load(std::memory_order_acquire));
 }
 
 JobNode* AllocateJobNode()
 {
-    if (AtomicNode* node = g_NodePool.load(std::memory_order_acquire)->Pop())
+    if (AtomicNode* node = Local().nodes.Pop(g_NodePool.load(std::memory_order_acquire)))
         return static_cast<JobNode*>(node);
     void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(JobNode), alignof(JobNode));
     if (memory == nullptr)
@@ -129,5 +225,5 @@ JobNode* AllocateJobNode()
 
 void FreeJobNode(JobNode* node)
 {
-    g_NodePool.load(std::memory_order_acquire)->Push(node);
+    Local().nodes.Push(node, g_NodePool.load(std::memory_order_acquire));
 }
