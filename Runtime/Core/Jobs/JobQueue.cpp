@@ -170,11 +170,11 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
 {
-    // Workers polling for work take new jobs without a wake-up. The fence
-    // pairs with the one in StopSpinning: either this thread sees a spinner
-    // counted, or that spinner's last look finds the jobs just published.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    uint32_t spinning = static_cast<uint32_t>(m_Spinners.load(std::memory_order_relaxed));
+    // Workers polling for work take new jobs without a wake-up. The count is
+    // read with a read-modify-write, ordered with the one in StopSpinning:
+    // either this thread sees a spinner counted, or that spinner's last look
+    // finds the jobs just published.
+    uint32_t spinning = static_cast<uint32_t>(m_Spinners.fetch_add(0, std::memory_order_seq_cst));
     if (spinning >= jobCount)
         return;
     m_Semaphore.Signal(std::min(jobCount - spinning, m_WorkerCount));
@@ -649,7 +649,6 @@ bool JobQueue::StartSpinning()
 void JobQueue::StopSpinning(bool foundWork)
 {
     int32_t left = m_Spinners.fetch_sub(1, std::memory_order_seq_cst) - 1;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     // The last spinner to find work hands its role on, so that a stream of
     // jobs keeps a worker looking without the scheduling thread waking one.
     if (foundWork && left == 0)

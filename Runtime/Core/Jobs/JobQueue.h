@@ -119,8 +119,9 @@ private:
     Thread* m_Threads;
     JobSemaphore m_Semaphore;
     std::atomic<int32_t> m_QuitMode;
-    std::atomic<int32_t> m_Dequeuers;
-    std::atomic<int32_t> m_Spinners; // idle workers polling before they sleep
+    // Apart: every dequeue writes the first, every wake-up reads the second.
+    alignas(64) std::atomic<int32_t> m_Dequeuers;
+    alignas(64) std::atomic<int32_t> m_Spinners; // idle workers polling before they sleep
     const char* m_QueueName;
     const char* m_ThreadName;
     bool m_Valid;
