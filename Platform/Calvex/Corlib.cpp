@@ -126,6 +126,42 @@ void RegisterEnumerators(Image& image)
     r.Method("Reset", &EnumeratorObject::Reset, MA::Public | MA::Virtual | MA::Final);
     CompleteClass(*frame, s_Object);
 }
+
+// System.IDisposable as scripts see it.
+class IDisposable
+{
+public:
+    virtual void Dispose() = 0;
+
+protected:
+    ~IDisposable() = default;
+};
+
+// Classes of the core library that the engine looks up by name but no script
+// here uses: declared so the lookups find them, with no members of their own.
+void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
+{
+    ClassInfo* disposable =
+        Core(image, "System", "IDisposable", nullptr, TA::Public | TA::Interface | TA::Abstract, kTypeClass);
+    {
+        ClassBuilder<IDisposable> r(*disposable);
+        r.Method("Dispose", &IDisposable::Dispose, MA::Public | MA::Virtual | MA::Abstract);
+        CompleteClass(*disposable, nullptr);
+    }
+    for (const char* name : {"IList", "IDictionary"})
+        CompleteClass(*Core(image, "System.Collections", name, nullptr,
+                            TA::Public | TA::Interface | TA::Abstract, kTypeClass),
+                      nullptr);
+    for (const char* name : {"Hashtable", "ArrayList"})
+        CompleteClass(
+            *Core(image, "System.Collections", name, s_Object, TA::Public | TA::Serializable, kTypeClass),
+            s_Object);
+    ClassInfo* dateTime = Core(image, "System", "DateTime", valueType,
+                               TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    dateTime->valueType = true;
+    dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize) + 8;
+    CompleteClass(*dateTime, valueType);
+}
 } // namespace
 
 void RegisterCorlib(Image& image)
@@ -191,6 +227,7 @@ void RegisterCorlib(Image& image)
     Core(image, "System", "Attribute", object, TA::Public | TA::Abstract | TA::Serializable, kTypeClass);
     RegisterExceptions(image);
     RegisterEnumerators(image);
+    RegisterLookedUpClasses(image, valueType);
 }
 
 const ClassInfo* CorlibClass(uint8_t kind) noexcept

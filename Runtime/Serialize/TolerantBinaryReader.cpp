@@ -34,6 +34,7 @@ CachedReader& TolerantBinaryReader::Init(TypeTreeIterator storedRoot, int64_t ba
     m_Label = label;
     m_Fields.clear();
     m_Arrays.clear();
+    m_Shapes.clear();
     return m_Cache;
 }
 
@@ -64,45 +65,148 @@ int32_t TolerantBinaryReader::ReadStoredCount(int64_t position, int32_t width)
     return swap ? ByteSwapped(count) : count;
 }
 
+int32_t TolerantBinaryReader::CountWidth(uint32_t sizeNode) const
+{
+    if (sizeNode == kNotFound)
+        return 4;
+    const int32_t bytes = m_StoredRoot.GetTree()->GetNodes()[sizeNode].m_ByteSize;
+    return bytes == 1 || bytes == 2 ? bytes : 4;
+}
+
+uint32_t TolerantBinaryReader::FirstChildOf(uint32_t node) const
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_StoredRoot.GetTree()->GetNodes();
+    return node + 1 < nodes.size() && nodes[node + 1].m_Level == nodes[node].m_Level + 1 ? node + 1
+                                                                                         : kNotFound;
+}
+
+void TolerantBinaryReader::BuildSkipShapes()
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_StoredRoot.GetTree()->GetNodes();
+    const uint32_t count = static_cast<uint32_t>(nodes.size());
+    m_Shapes.resize_uninitialized(count);
+    m_Remembered.clear();
+    m_Remembered.resize(count, RememberedPosition{-1, 0});
+    // Pre-order: a node's next sibling is the next node on its level before any shallower one.
+    dynamic_array<uint32_t> open(kMemTempAlloc);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        m_Shapes[i].nextSibling = kNotFound;
+        while (!open.empty() && nodes[open.back()].m_Level > nodes[i].m_Level)
+            open.pop_back();
+        if (!open.empty() && nodes[open.back()].m_Level == nodes[i].m_Level)
+        {
+            m_Shapes[open.back()].nextSibling = i;
+            open.pop_back();
+        }
+        open.push_back(i);
+    }
+    // Children before parents, so each node folds its finished children in stored order.
+    for (uint32_t i = count; i-- > 0;)
+    {
+        const TypeTreeNode& node = nodes[i];
+        SkipShape& shape = m_Shapes[i];
+        int64_t end[4] = {0, 1, 2, 3};
+        shape.arrayFree = true;
+        if (HasFixedSize(node, kAnyChildUsesAlignBytesFlag))
+        {
+            shape.leastBytes = node.m_ByteSize;
+            for (int64_t& position : end)
+                position += node.m_ByteSize;
+        }
+        else if (node.m_IsArray)
+        {
+            shape.leastBytes = CountWidth(FirstChildOf(i));
+            shape.arrayFree = false;
+        }
+        else
+        {
+            shape.leastBytes = 0;
+            for (uint32_t child = FirstChildOf(i); child != kNotFound; child = m_Shapes[child].nextSibling)
+            {
+                const SkipShape& childShape = m_Shapes[child];
+                shape.leastBytes += childShape.leastBytes;
+                shape.arrayFree = shape.arrayFree && childShape.arrayFree;
+                for (int64_t& position : end)
+                    position += shape.arrayFree ? childShape.bytesFrom[position & 3] : 0;
+            }
+        }
+        for (int r = 0; r < 4; ++r)
+        {
+            if (node.m_MetaFlag & kAlignBytesFlag)
+                end[r] = (end[r] + 3) & ~int64_t(3);
+            shape.bytesFrom[r] = end[r] - r;
+        }
+    }
+}
+
+const TolerantBinaryReader::SkipShape& TolerantBinaryReader::ShapeOf(uint32_t node)
+{
+    if (m_Shapes.empty())
+        BuildSkipShapes();
+    return m_Shapes[node];
+}
+
+uint32_t TolerantBinaryReader::NextSiblingOf(uint32_t node)
+{
+    return ShapeOf(node).nextSibling;
+}
+
+int64_t TolerantBinaryReader::SkipArray(TypeTreeIterator it, int64_t position)
+{
+    const uint32_t size = FirstChildOf(it.GetIndex());
+    const int32_t width = CountWidth(size);
+    const int32_t count = ReadStoredCount(position, width);
+    position += width;
+    const uint32_t element = size == kNotFound ? kNotFound : NextSiblingOf(size);
+    if (element == kNotFound)
+        return position;
+    const SkipShape& shape = ShapeOf(element);
+    const uint64_t least = static_cast<uint64_t>(std::max<int64_t>(shape.leastBytes, 1));
+    if (count < 0 || uint64_t(count) > m_Cache.GetRemainingBytesFrom(position) / least)
+    {
+        m_Cache.MarkCorrupted();
+        return position;
+    }
+    if (count == 0)
+        return position;
+    // An element that stores no bytes moves the position only by its alignment, the first time.
+    if (shape.leastBytes == 0)
+        return SkipStored(NodeAt(element), position);
+    const TypeTreeNode& elementNode = NodeAt(element).GetNode();
+    if (HasFixedSize(elementNode, kAlignmentFlags))
+        return position + int64_t(count) * elementNode.m_ByteSize;
+    for (int32_t i = 0; i < count && !m_Cache.IsOutOfBounds(); ++i)
+        position = SkipStored(NodeAt(element), position);
+    return position;
+}
+
 int64_t TolerantBinaryReader::SkipStored(TypeTreeIterator it, int64_t position)
 {
+    const SkipShape& shape = ShapeOf(it.GetIndex());
+    if (shape.arrayFree)
+        return position + shape.bytesFrom[position & 3];
     const TypeTreeNode& node = it.GetNode();
-    if (HasFixedSize(node, kAnyChildUsesAlignBytesFlag))
-        position += node.m_ByteSize;
-    else if (node.m_IsArray)
-    {
-        TypeTreeIterator size = it.FirstChild();
-        int32_t width = size.IsNull() || (size.GetNode().m_ByteSize != 1 && size.GetNode().m_ByteSize != 2)
-                            ? 4
-                            : size.GetNode().m_ByteSize;
-        int32_t count = ReadStoredCount(position, width);
-        position += width;
-        TypeTreeIterator element = size.IsNull() ? size : size.NextSibling();
-        if (element.IsNull())
-            return position;
-        const TypeTreeNode& elementNode = element.GetNode();
-        bool fixed = HasFixedSize(elementNode, kAlignmentFlags);
-        uint64_t minimum = fixed ? std::max<int64_t>(elementNode.m_ByteSize, 1) : 1;
-        if (count < 0 || uint64_t(count) * minimum > m_Cache.GetRemainingBytesFrom(position))
-        {
-            m_Cache.MarkCorrupted();
-            return position;
-        }
-        if (fixed)
-            position += int64_t(count) * elementNode.m_ByteSize;
-        else
-            for (int32_t i = 0; i < count && !m_Cache.IsOutOfBounds(); ++i)
-                position = SkipStored(element, position);
-    }
+    if (node.m_IsArray)
+        position = SkipArray(it, position);
     else
-    {
-        for (TypeTreeIterator child = it.FirstChild(); !child.IsNull() && !m_Cache.IsOutOfBounds();
-             child = child.NextSibling())
-            position = SkipStored(child, position);
-    }
+        for (uint32_t child = FirstChildOf(it.GetIndex()); child != kNotFound && !m_Cache.IsOutOfBounds();
+             child = NextSiblingOf(child))
+            position = SkipStored(NodeAt(child), position);
     if (node.m_MetaFlag & kAlignBytesFlag)
         position = (position + 3) & ~int64_t(3);
     return position;
+}
+
+int64_t TolerantBinaryReader::SkipChild(uint32_t child, int64_t position, int64_t parentPosition)
+{
+    const uint32_t next = NextSiblingOf(child);
+    if (next != kNotFound && m_Remembered[next].parentPosition == parentPosition)
+        return m_Remembered[next].position;
+    const int64_t after = SkipStored(NodeAt(child), position);
+    if (next != kNotFound && !m_Cache.IsOutOfBounds())
+        m_Remembered[next] = {parentPosition, after};
+    return after;
 }
 
 int64_t TolerantBinaryReader::ElementPosition(TypeTreeIterator element, int64_t firstPosition)
@@ -126,12 +230,14 @@ int64_t TolerantBinaryReader::ElementPosition(TypeTreeIterator element, int64_t 
     return position;
 }
 
+// Siblings are walked by the tree's own scan, so finding fields read in stored
+// order never needs the skip shapes.
 uint32_t TolerantBinaryReader::FindChild(const char* name, int64_t& position)
 {
     FieldRecord& parent = m_Fields.back();
     TypeTreeIterator found;
     position = parent.cachedChildPosition;
-    TypeTreeIterator start =
+    const TypeTreeIterator start =
         parent.cachedChild == kFirstChild ? NodeAt(parent.node).FirstChild() : NodeAt(parent.cachedChild);
     for (TypeTreeIterator child = start; !child.IsNull(); child = child.NextSibling())
     {
@@ -140,10 +246,11 @@ uint32_t TolerantBinaryReader::FindChild(const char* name, int64_t& position)
             found = child;
             break;
         }
-        position = SkipStored(child, position);
+        position = SkipChild(child.GetIndex(), position, parent.position);
     }
     if (found.IsNull())
     {
+        // Earlier siblings and old names; the places of siblings already passed are remembered.
         position = parent.position;
         for (TypeTreeIterator child = NodeAt(parent.node).FirstChild(); !child.IsNull();
              child = child.NextSibling())
@@ -154,7 +261,7 @@ uint32_t TolerantBinaryReader::FindChild(const char* name, int64_t& position)
                 found = child;
                 break;
             }
-            position = SkipStored(child, position);
+            position = SkipChild(child.GetIndex(), position, parent.position);
         }
         if (found.IsNull())
             return kNotFound;
@@ -244,10 +351,12 @@ bool TolerantBinaryReader::BeginArrayTransfer(const char* name, const char* type
     if (result != kNotStored)
         EndTransfer();
 
-    TypeTreeIterator size = array.FirstChild();
-    TypeTreeIterator element = size.IsNull() ? size : size.NextSibling();
-    int64_t elementSize = element.IsNull() ? 1 : std::max<int64_t>(element.GetNode().m_ByteSize, 1);
-    if (stored < 0 || uint64_t(stored) * uint64_t(elementSize) > m_Cache.GetRemainingBytesFrom(arrayPosition))
+    // Bounded by the least bytes a stored element takes, so a forged count cannot
+    // make the caller allocate more elements than the data could hold.
+    const uint32_t size = FirstChildOf(array.GetIndex());
+    const uint32_t element = size == kNotFound ? kNotFound : NextSiblingOf(size);
+    const int64_t least = element == kNotFound ? 1 : std::max<int64_t>(ShapeOf(element).leastBytes, 1);
+    if (stored < 0 || uint64_t(stored) > m_Cache.GetRemainingBytesFrom(arrayPosition) / uint64_t(least))
     {
         m_Cache.MarkCorrupted();
         EndTransfer();

@@ -79,6 +79,23 @@ private:
         int64_t cachedPosition;
         int64_t cachedIndex;
     };
+    // What skipping a stored node costs, worked out once per object for the
+    // whole tree: the least bytes it takes and, for a node without arrays
+    // below it, the bytes it takes from a position of each remainder modulo 4.
+    struct SkipShape
+    {
+        int64_t leastBytes;
+        int64_t bytesFrom[4];
+        uint32_t nextSibling;
+        bool arrayFree;
+    };
+    // The stream position of a node, remembered for the parent instance at
+    // parentPosition; a node's place is fixed by its parent's place and the data.
+    struct RememberedPosition
+    {
+        int64_t parentPosition;
+        int64_t position;
+    };
 
     static constexpr uint32_t kFirstChild = 0xFFFFFFFEu; // not looked up yet
     TypeTreeIterator NodeAt(uint32_t index) const { return TypeTreeIterator(m_StoredRoot.GetTree(), index); }
@@ -137,6 +154,14 @@ private:
     void PushField(TypeTreeIterator node, const char* requestedType, int64_t position);
     int64_t ElementPosition(TypeTreeIterator element, int64_t firstPosition);
     int64_t SkipStored(TypeTreeIterator node, int64_t position);
+    int64_t SkipArray(TypeTreeIterator node, int64_t position);
+    // The position after child, which starts at position under a parent at parentPosition.
+    int64_t SkipChild(uint32_t child, int64_t position, int64_t parentPosition);
+    const SkipShape& ShapeOf(uint32_t node);
+    uint32_t NextSiblingOf(uint32_t node);
+    uint32_t FirstChildOf(uint32_t node) const;
+    int32_t CountWidth(uint32_t sizeNode) const;
+    void BuildSkipShapes();
     int32_t ReadStoredCount(int64_t position, int32_t width);
     template <typename Element> void ReadElements(Element* elements, int32_t count);
     template <typename T> bool BeginContainer(const char* name, const char* typeName, int32_t& count);
@@ -150,6 +175,8 @@ private:
     TypeTreeIterator m_StoredRoot;
     dynamic_array<FieldRecord> m_Fields;
     dynamic_array<ArrayRecord> m_Arrays;
+    dynamic_array<SkipShape> m_Shapes;
+    dynamic_array<RememberedPosition> m_Remembered;
     bool m_DidReadLastField = false;
 };
 

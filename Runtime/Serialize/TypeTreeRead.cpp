@@ -6,8 +6,9 @@
 #include <cstring>
 
 // Reading of stored type trees. Blob trees are checked before use: offsets
-// inside the string buffer or at an entry of the common table, one root with levels that
-// rise by at most one, byte sizes of -1 or more.
+// inside the string buffer or at an entry of the common table, exactly one root
+// (a tree without nodes describes nothing and is refused, so every tree read has
+// a root), levels that rise by at most one, byte sizes of -1 or more.
 class TypeTreeReader
 {
 public:
@@ -60,7 +61,7 @@ bool TypeTreeReader::ReadBlob()
 {
     uint32_t nodeCount;
     uint32_t stringSize;
-    if (!ReadInt(nodeCount) || !ReadInt(stringSize))
+    if (!ReadInt(nodeCount) || !ReadInt(stringSize) || nodeCount == 0)
         return false;
     uint64_t nodeBytes = uint64_t(nodeCount) * sizeof(TypeTreeNode);
     if (nodeBytes + stringSize > static_cast<uint64_t>(m_End - m_Cursor))

@@ -6,6 +6,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,15 +49,15 @@ bool OpenArchive(const char* path, ReaderRef& ref)
 {
     if (!ArchiveDiskFile::Exists(path))
     {
-        ConsolePrintf("orvel-data archive: '%s' does not exist\n", path);
+        PrintError("orvel-data archive: '%s' does not exist\n", path);
         return false;
     }
     ref.reader = OrvelNew<ArchiveStorageReader>(kMemFile);
     int32_t result = ref.reader->Open(path);
     if (result != ArchiveStorageReader::kOpenOk)
     {
-        ConsolePrintf("orvel-data archive: '%s' is not a readable archive (%s)\n", path,
-                      result > 0 ? "it ends too early, or is not an archive" : "not an archive, or damaged");
+        PrintError("orvel-data archive: '%s' is not a readable archive (%s)\n", path,
+                   result > 0 ? "it ends too early, or is not an archive" : "not an archive, or damaged");
         return false;
     }
     // Legacy web archives name their nodes at the start of their data.
@@ -70,7 +71,7 @@ bool OpenArchive(const char* path, ReaderRef& ref)
     }
     if (!ref.reader->IsDirectoryReady())
     {
-        ConsolePrintf("orvel-data archive: '%s' has no readable directory\n", path);
+        PrintError("orvel-data archive: '%s' has no readable directory\n", path);
         return false;
     }
     return true;
@@ -90,17 +91,14 @@ bool ParseCompression(const char* text, uint32_t& compression)
             compression = id;
             return true;
         }
-    ConsolePrintf("orvel-data archive: unknown compression '%s'\n", text);
+    PrintError("orvel-data archive: unknown compression '%s'\n", text);
     return false;
 }
 
 int List(int argc, char** argv)
 {
     if (argc != 1)
-    {
-        ConsolePrintf("%s", kUsage);
-        return 2;
-    }
+        return PrintUsage(kUsage, false);
     ReaderRef ref;
     if (!OpenArchive(argv[0], ref))
         return 1;
@@ -143,13 +141,16 @@ bool IsSafeNodePath(const std::string& path)
     return true;
 }
 
+// Writes the node beside its target and renames it into place once whole, so
+// a node that fails to decode leaves neither a half-written file nor a
+// damaged copy of one that was there.
 bool ExtractNode(ArchiveStorageReader& reader, const ArchiveNode& node, const fs::path& folder)
 {
     std::string name(node.path.c_str());
     if (!IsSafeNodePath(name))
     {
-        ConsolePrintf("orvel-data archive: skipping node '%s': its path leaves the output folder\n",
-                      name.c_str());
+        PrintError("orvel-data archive: skipping node '%s': its path leaves the output folder\n",
+                   name.c_str());
         return false;
     }
     fs::path target = folder / name;
@@ -157,39 +158,50 @@ bool ExtractNode(ArchiveStorageReader& reader, const ArchiveNode& node, const fs
     if ((node.flags & kNodeDirectory) != 0)
         return fs::create_directories(target, error) || !error;
     fs::create_directories(target.parent_path(), error);
+    fs::path partial = target;
+    partial += ".partial";
     ArchiveDiskFile file;
-    if (!file.Open(target.c_str(), ArchiveDiskFile::kWrite))
+    if (!file.Open(partial.c_str(), ArchiveDiskFile::kWrite))
     {
-        ConsolePrintf("orvel-data archive: unable to write '%s'\n", target.c_str());
+        PrintError("orvel-data archive: unable to write '%s'\n", target.c_str());
         return false;
     }
     std::vector<uint8_t> piece(kCopyPiece);
-    for (uint64_t done = 0; done < node.size;)
+    bool ok = true;
+    for (uint64_t done = 0; ok && done < node.size;)
     {
         uint64_t count = 0;
         uint64_t want = std::min<uint64_t>(piece.size(), node.size - done);
         if (!reader.Read(node.offset + done, want, piece.data(), count) || count != want)
         {
-            ConsolePrintf("orvel-data archive: unable to read node '%s' from the archive\n", name.c_str());
-            return false;
+            PrintError("orvel-data archive: unable to read node '%s' from the archive\n", name.c_str());
+            ok = false;
         }
-        if (!file.Write(piece.data(), count))
+        else if (!file.Write(piece.data(), count))
         {
-            ConsolePrintf("orvel-data archive: unable to write '%s'\n", target.c_str());
-            return false;
+            PrintError("orvel-data archive: unable to write '%s'\n", target.c_str());
+            ok = false;
         }
         done += count;
     }
-    return file.Close();
+    ok = file.Close() && ok;
+    error.clear();
+    if (ok)
+        fs::rename(partial, target, error);
+    if (!ok || error)
+    {
+        if (ok)
+            PrintError("orvel-data archive: unable to write '%s'\n", target.c_str());
+        fs::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 int Extract(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        ConsolePrintf("%s", kUsage);
-        return 2;
-    }
+        return PrintUsage(kUsage, false);
     ReaderRef ref;
     if (!OpenArchive(argv[0], ref))
         return 1;
@@ -212,7 +224,7 @@ int Extract(int argc, char** argv)
             found = found || name == node.path.c_str();
         if (!found)
         {
-            ConsolePrintf("orvel-data archive: no node '%s' in the archive\n", name.c_str());
+            PrintError("orvel-data archive: no node '%s' in the archive\n", name.c_str());
             ++failures;
         }
     }
@@ -237,7 +249,7 @@ bool CollectInputs(const char* argument, std::vector<PackInput>& inputs)
     }
     if (!fs::is_directory(root, error))
     {
-        ConsolePrintf("orvel-data archive: '%s' is neither a file nor a folder\n", argument);
+        PrintError("orvel-data archive: '%s' is neither a file nor a folder\n", argument);
         return false;
     }
     std::vector<PackInput> found;
@@ -246,7 +258,7 @@ bool CollectInputs(const char* argument, std::vector<PackInput>& inputs)
             found.push_back({it->path(), fs::relative(it->path(), root).generic_string()});
     if (error)
     {
-        ConsolePrintf("orvel-data archive: unable to list '%s'\n", argument);
+        PrintError("orvel-data archive: unable to list '%s'\n", argument);
         return false;
     }
     std::sort(found.begin(), found.end(),
@@ -260,7 +272,7 @@ bool AddFile(ArchiveStorageCreator& creator, const PackInput& input, uint64_t& o
     ArchiveDiskFile file;
     if (!file.Open(input.file.c_str(), ArchiveDiskFile::kRead))
     {
-        ConsolePrintf("orvel-data archive: unable to read '%s'\n", input.file.c_str());
+        PrintError("orvel-data archive: unable to read '%s'\n", input.file.c_str());
         return false;
     }
     std::vector<uint8_t> piece(kCopyPiece);
@@ -302,8 +314,8 @@ int Pack(int argc, char** argv)
             blockSize = strtoull(argv[++i], &end, 10);
             if (*end != '\0' || blockSize == 0 || blockSize > ArchiveStorageReader::kMaxDecodedBlockSize)
             {
-                ConsolePrintf("orvel-data archive: block size must be 1 to %u bytes\n",
-                              ArchiveStorageReader::kMaxDecodedBlockSize);
+                PrintError("orvel-data archive: block size must be 1 to %u bytes\n",
+                           ArchiveStorageReader::kMaxDecodedBlockSize);
                 return 2;
             }
         }
@@ -311,17 +323,14 @@ int Pack(int argc, char** argv)
             atEnd = true;
         else if (argv[i][0] == '-')
         {
-            ConsolePrintf("orvel-data archive: unknown option '%s'\n\n%s", argv[i], kUsage);
+            PrintError("orvel-data archive: unknown option '%s'\n\n%s", argv[i], kUsage);
             return 2;
         }
         else
             positional.push_back(argv[i]);
     }
     if (positional.size() < 2)
-    {
-        ConsolePrintf("%s", kUsage);
-        return 2;
-    }
+        return PrintUsage(kUsage, false);
     std::vector<PackInput> inputs;
     for (size_t i = 1; i < positional.size(); ++i)
         if (!CollectInputs(positional[i], inputs))
@@ -345,20 +354,26 @@ int Pack(int argc, char** argv)
     return 0;
 }
 
+bool IsHelp(const char* argument)
+{
+    return strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0;
+}
+
 int RunArchive(int argc, char** argv)
 {
-    if (argc < 1 || strcmp(argv[0], "--help") == 0 || strcmp(argv[0], "-h") == 0)
-    {
-        ConsolePrintf("%s", kUsage);
-        return argc < 1 ? 2 : 0;
-    }
+    if (argc < 1)
+        return PrintUsage(kUsage, false);
+    // "--help" after any action answers as it does on its own.
+    for (int i = 0; i < argc; ++i)
+        if (IsHelp(argv[i]))
+            return PrintUsage(kUsage, true);
     if (strcmp(argv[0], "list") == 0)
         return List(argc - 1, argv + 1);
     if (strcmp(argv[0], "extract") == 0)
         return Extract(argc - 1, argv + 1);
     if (strcmp(argv[0], "pack") == 0)
         return Pack(argc - 1, argv + 1);
-    ConsolePrintf("orvel-data archive: unknown action '%s'\n\n%s", argv[0], kUsage);
+    PrintError("orvel-data archive: unknown action '%s'\n\n%s", argv[0], kUsage);
     return 2;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Tools/OrvelData/OpenSerializedFile.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 #include "Tools/OrvelData/StoredFieldPrinter.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +43,7 @@ int ParseArguments(int argc, char** argv, DumpArguments& arguments)
             arguments.pathID = std::strtoll(argv[++i], &end, 10);
             if (errno != 0 || end == argv[i] || *end != '\0')
             {
-                ConsolePrintf("orvel-data dump: '%s' is not a path ID\n", argv[i]);
+                PrintError("orvel-data dump: '%s' is not a path ID\n", argv[i]);
                 return 2;
             }
             arguments.onePathID = true;
@@ -55,19 +56,19 @@ int ParseArguments(int argc, char** argv, DumpArguments& arguments)
     return arguments.path != nullptr ? 0 : 2;
 }
 
+// Appends the object to output; text is printed as it goes, JSON only once every object printed.
 bool DumpObject(const SerializedAssetFile& file, int64_t localID, const ObjectTableEntry& entry, bool json,
-                bool first, const char* path)
+                bool first, const char* path, std::string& output)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     if (!file.ReadObjectBytes(localID, bytes))
     {
-        ConsolePrintf("orvel-data dump: '%s': object %lld cannot be read (at offset %u)\n", path,
-                      static_cast<long long>(localID), entry.start);
+        PrintError("orvel-data dump: '%s': object %lld cannot be read (at offset %u)\n", path,
+                   static_cast<long long>(localID), entry.start);
         return false;
     }
     const TypeTree* tree = file.GetStoredTypeTree(localID);
     const std::string typeName = Printable(tree != nullptr ? tree->Root().TypeName() : "");
-    std::string output;
     if (json)
     {
         char head[256];
@@ -75,7 +76,7 @@ bool DumpObject(const SerializedAssetFile& file, int64_t localID, const ObjectTa
                       "%s{\"pathID\":%lld,\"classID\":%d,\"typeID\":%d,\"offset\":%u,\"size\":%u,",
                       first ? "" : ",\n", static_cast<long long>(localID), entry.classID, entry.typeID,
                       entry.start, entry.byteSize);
-        output = head;
+        output += head;
         output += "\"type\":";
         AppendJsonString(output, typeName.c_str(), typeName.size());
         output += ",\"fields\":";
@@ -86,18 +87,22 @@ bool DumpObject(const SerializedAssetFile& file, int64_t localID, const ObjectTa
         std::snprintf(head, sizeof(head), "%sObject %lld: class %d, type %d %s, %u bytes at offset %u\n",
                       first ? "" : "\n", static_cast<long long>(localID), entry.classID, entry.typeID,
                       typeName.c_str(), entry.byteSize, entry.start);
-        output = head;
+        output += head;
     }
     StoredFieldError error;
     bool printed = PrintStoredFields(tree != nullptr ? tree->Root() : TypeTreeIterator(), bytes.data(),
                                      bytes.size(), file.IsByteSwapped(), json, "  ", output, error);
     if (json)
-        output += printed ? "}" : "null}";
-    ConsolePrintf("%s", output.c_str());
+        output += "}";
+    else
+    {
+        ConsolePrintf("%s", output.c_str());
+        output.clear();
+    }
     if (!printed)
-        ConsolePrintf("\norvel-data dump: '%s': object %lld: %s%s%s (at offset %llu)\n", path,
-                      static_cast<long long>(localID), error.reason, error.field.empty() ? "" : " in ",
-                      error.field.c_str(), static_cast<unsigned long long>(entry.start + error.offset));
+        PrintError("orvel-data dump: '%s': object %lld: %s%s%s (at offset %llu)\n", path,
+                   static_cast<long long>(localID), error.reason, error.field.empty() ? "" : " in ",
+                   error.field.c_str(), static_cast<unsigned long long>(entry.start + error.offset));
     return printed;
 }
 
@@ -106,42 +111,38 @@ int RunDump(int argc, char** argv)
     DumpArguments arguments;
     int parsed = ParseArguments(argc, argv, arguments);
     if (parsed != 0)
-    {
-        ConsolePrintf("%s", kUsage);
-        return parsed == 1 ? 0 : 2;
-    }
+        return PrintUsage(kUsage, parsed == 1);
     SerializedAssetFile* file = OpenSerializedFile("dump", arguments.path);
     if (file == nullptr)
         return 1;
     if (!file->HasTypeTrees())
     {
-        ConsolePrintf("orvel-data dump: '%s' stores no type trees, so its fields cannot be named\n",
-                      arguments.path);
+        PrintError("orvel-data dump: '%s' stores no type trees, so its fields cannot be named\n",
+                   arguments.path);
         CloseSerializedFile(file);
         return 1;
     }
     if (arguments.onePathID && !file->HasObject(arguments.pathID))
     {
-        ConsolePrintf("orvel-data dump: '%s' has no object with path ID %lld\n", arguments.path,
-                      static_cast<long long>(arguments.pathID));
+        PrintError("orvel-data dump: '%s' has no object with path ID %lld\n", arguments.path,
+                   static_cast<long long>(arguments.pathID));
         CloseSerializedFile(file);
         return 1;
     }
     bool ok = true;
     bool first = true;
-    if (arguments.json)
-        ConsolePrintf("[");
+    std::string output = arguments.json ? "[" : "";
     for (const auto& [localID, entry] : file->GetObjectTable())
     {
         if (arguments.onePathID && localID != arguments.pathID)
             continue;
-        ok = DumpObject(*file, localID, entry, arguments.json, first, arguments.path) && ok;
+        ok = DumpObject(*file, localID, entry, arguments.json, first, arguments.path, output);
         first = false;
         if (!ok)
             break;
     }
-    if (arguments.json)
-        ConsolePrintf("]\n");
+    if (arguments.json && ok)
+        ConsolePrintf("%s]\n", output.c_str());
     CloseSerializedFile(file);
     return ok ? 0 : 1;
 }

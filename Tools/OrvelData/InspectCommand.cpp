@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tools/OrvelData/OpenSerializedFile.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include <cstdio>
 #include <cstring>
@@ -129,15 +130,9 @@ void PrintGlobalManagers(const SerializedAssetFile& file, const char* path)
 int RunInspect(int argc, char** argv)
 {
     if (argc == 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0))
-    {
-        ConsolePrintf("%s", kUsage);
-        return 0;
-    }
+        return PrintUsage(kUsage, true);
     if (argc != 1 || argv[0][0] == '-')
-    {
-        ConsolePrintf("%s", kUsage);
-        return 2;
-    }
+        return PrintUsage(kUsage, false);
     SerializedAssetFile* file = OpenSerializedFile("inspect", argv[0]);
     if (file == nullptr)
         return 1;

@@ -1,4 +1,5 @@
 #include "Tools/OrvelData/OpenSerializedFile.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -9,35 +10,58 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+namespace
+{
+// Opens through the running read manager; on failure prints why, releases the file and answers null.
+SerializedAssetFile* OpenThroughReadManager(const char* command, const char* path, SerializedAssetFile* file)
+{
+    int32_t result = file->InitializeRead(path, SerializedFileResources(), 7168, 2, 0, 0, -1);
+    if (result == kSerializedFileOpened)
+        return file;
+    const SerializedFileError& error = file->GetOpenError();
+    if (result == kSerializedFileTooNew)
+        PrintError("orvel-data %s: '%s' is too new: its serialized file version is higher than %u\n", command,
+                   path, unsigned(kSerializedFileNewestVersion));
+    else
+        PrintError("orvel-data %s: '%s' is not a valid serialized file: %s (at offset %llu)\n", command, path,
+                   error.reason != nullptr ? error.reason : "unknown reason",
+                   static_cast<unsigned long long>(error.offset));
+    file->Release();
+    return nullptr;
+}
+} // namespace
+
 SerializedAssetFile* OpenSerializedFile(const char* command, const char* path)
 {
     struct stat status;
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
     {
-        ConsolePrintf("orvel-data %s: '%s' is not a readable file\n", command, path);
+        PrintError("orvel-data %s: '%s' is not a readable file\n", command, path);
         return nullptr;
     }
     InitializeFileSystem();
     SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
     if (file == nullptr || !CreateAsyncReadManager())
     {
-        ConsolePrintf("orvel-data %s: unable to start reading '%s'\n", command, path);
+        PrintError("orvel-data %s: unable to start reading '%s'\n", command, path);
         CloseSerializedFile(file);
         return nullptr;
     }
-    int32_t result = file->InitializeRead(path, SerializedFileResources(), 7168, 2, 0, 0, -1);
-    if (result == kSerializedFileOpened)
-        return file;
-    const SerializedFileError& error = file->GetOpenError();
-    if (result == kSerializedFileTooNew)
-        ConsolePrintf("orvel-data %s: '%s' is too new: its serialized file version is higher than %u\n",
-                      command, path, unsigned(kSerializedFileNewestVersion));
-    else
-        ConsolePrintf("orvel-data %s: '%s' is not a valid serialized file: %s (at offset %llu)\n", command,
-                      path, error.reason != nullptr ? error.reason : "unknown reason",
-                      static_cast<unsigned long long>(error.offset));
-    CloseSerializedFile(file);
-    return nullptr;
+    file = OpenThroughReadManager(command, path, file);
+    if (file == nullptr)
+        DestroyAsyncReadManager();
+    return file;
+}
+
+bool CheckSerializedFile(const char* command, const char* path)
+{
+    SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
+    if (file == nullptr)
+        return false;
+    file = OpenThroughReadManager(command, path, file);
+    if (file != nullptr)
+        file->Release();
+    return file != nullptr;
 }
 
 void CloseSerializedFile(SerializedAssetFile* file)

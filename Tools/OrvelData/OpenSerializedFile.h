@@ -8,6 +8,10 @@ class SerializedAssetFile;
 // file with CloseSerializedFile.
 SerializedAssetFile* OpenSerializedFile(const char* command, const char* path);
 void CloseSerializedFile(SerializedAssetFile* file);
+// Opens and closes a file (a path of the engine's file system, inside the data
+// archive too) while the engine runs its own read manager; false after
+// printing the reason as OpenSerializedFile does.
+bool CheckSerializedFile(const char* command, const char* path);
 
 #include <string>
 

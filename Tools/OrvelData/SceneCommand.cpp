@@ -12,7 +12,9 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/OrvelData/OpenSerializedFile.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include <climits>
 #include <cstdlib>
@@ -71,13 +73,45 @@ void ListObjects(const SceneRecord& scene)
     }
 }
 
+// The scene file and its shared assets must exist and open as serialized files;
+// a load of anything else would only bring in nothing.
+bool CanLoad(const char* sceneFile, const char* sharedAssets, const char* folder)
+{
+    for (const char* file : {sceneFile, sharedAssets})
+    {
+        if (*file == '\0')
+            continue;
+        if (!FileExists(file))
+        {
+            PrintError("orvel-data scene: no %s '%s' in '%s'\n",
+                       file == sceneFile ? "scene file" : "shared assets", file, folder);
+            return false;
+        }
+        if (!CheckSerializedFile("scene", ToAbsolutePath(file).c_str()))
+            return false;
+    }
+    return true;
+}
+
+bool LoadAndList(const char* sceneFile, const char* sharedAssets)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateDefaultScene();
+    SceneRecord* scene =
+        scenes.LoadScene(sceneFile, sceneFile, sharedAssets, 0, RuntimeSceneManager::kLoadFirstScene);
+    if (scene == nullptr || !scene->IsLoaded())
+    {
+        PrintError("orvel-data scene: the scene '%s' did not load\n", sceneFile);
+        return false;
+    }
+    ListObjects(*scene);
+    return true;
+}
+
 int RunScene(int argc, char** argv)
 {
     if (argc < 1 || argc > 3 || std::strcmp(argv[0], "--help") == 0)
-    {
-        ConsolePrintf("%s", kUsage);
-        return argc >= 1 && std::strcmp(argv[0], "--help") == 0 ? 0 : 2;
-    }
+        return PrintUsage(kUsage, argc >= 1 && std::strcmp(argv[0], "--help") == 0);
     const char* sceneFile = argc >= 2 ? argv[1] : "level0";
     const char* sharedAssets = argc >= 3 ? argv[2] : "sharedassets0.assets";
     if (std::strcmp(sharedAssets, "-") == 0)
@@ -87,30 +121,19 @@ int RunScene(int argc, char** argv)
     char folder[PATH_MAX];
     if (standalone && realpath(argv[0], folder) == nullptr)
     {
-        ConsolePrintf("orvel-data scene: no data folder '%s'\n", argv[0]);
+        PrintError("orvel-data scene: no data folder '%s'\n", argv[0]);
         return 1;
     }
     if (standalone && !StartEngine(folder))
     {
-        ConsolePrintf("orvel-data scene: the engine did not start\n");
+        PrintError("orvel-data scene: the engine did not start\n");
         StopEngine();
         return 1;
     }
-    if (!FileExists(sceneFile))
-    {
-        ConsolePrintf("orvel-data scene: no scene file '%s' in '%s'\n", sceneFile, argv[0]);
-        if (standalone)
-            StopEngine();
-        return 1;
-    }
-    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
-    scenes.CreateDefaultScene();
-    SceneRecord* scene =
-        scenes.LoadScene(sceneFile, sceneFile, sharedAssets, 0, RuntimeSceneManager::kLoadFirstScene);
-    ListObjects(*scene);
+    const bool loaded = CanLoad(sceneFile, sharedAssets, argv[0]) && LoadAndList(sceneFile, sharedAssets);
     if (standalone)
         StopEngine();
-    return 0;
+    return loaded ? 0 : 1;
 }
 } // namespace
 

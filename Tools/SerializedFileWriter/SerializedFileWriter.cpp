@@ -147,6 +147,59 @@ uint64_t ReverseStoredBytes(TypeTreeIterator it, uint8_t* bytes, uint64_t size, 
     return position;
 }
 
+namespace
+{
+// Copies the bytes a tree node describes, leaving out the padding its
+// alignment flags put in; answers the position after the node in the input,
+// or a position past size when the bytes run out first.
+uint64_t CopyWithoutAlignment(TypeTreeIterator it, const uint8_t* bytes, uint64_t size, uint64_t position,
+                              dynamic_array<uint8_t>& output)
+{
+    const TypeTreeNode& node = it.GetNode();
+    TypeTreeIterator child = it.FirstChild();
+    if (child.IsNull())
+    {
+        const uint64_t width = node.m_ByteSize > 0 ? static_cast<uint64_t>(node.m_ByteSize) : 0;
+        if (position + width > size)
+            return size + 1;
+        output.insert(output.end(), bytes + position, bytes + position + width);
+        position += width;
+    }
+    else if (node.m_IsArray)
+    {
+        if (position + 4 > size)
+            return size + 1;
+        int32_t count;
+        std::memcpy(&count, bytes + position, 4);
+        output.insert(output.end(), bytes + position, bytes + position + 4);
+        position += 4;
+        TypeTreeIterator element = child.NextSibling();
+        for (int32_t i = 0; i < count && !element.IsNull() && position <= size; ++i)
+            position = CopyWithoutAlignment(element, bytes, size, position, output);
+    }
+    else
+        for (; !child.IsNull() && position <= size; child = child.NextSibling())
+            position = CopyWithoutAlignment(child, bytes, size, position, output);
+    if (node.m_MetaFlag & kAlignBytesFlag)
+        position = (position + 3) & ~uint64_t(3);
+    return position;
+}
+
+// Version 3 trees store no meta flags, so its readers know of no alignment.
+bool StoresAlignment(uint32_t version)
+{
+    return version != 3;
+}
+
+TypeTree WithoutMetaFlags(const TypeTree& tree)
+{
+    TypeTree copy = tree;
+    for (uint32_t i = 0; i < copy.GetNodes().size(); ++i)
+        copy.GetNode(TypeTreeIterator(&copy, i)).m_MetaFlag = 0;
+    return copy;
+}
+} // namespace
+
 SerializedFileWriter::SerializedFileWriter(const SerializedFileWriteSettings& settings)
     : m_Settings(settings), m_Types(kMemSerialization), m_Objects(kMemSerialization),
       m_Externals(kMemSerialization), m_ScriptTypes(kMemSerialization)
@@ -232,6 +285,7 @@ void SerializedFileWriter::AddExternal(const char* pathName, const uint32_t* gui
 
 void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& metadata,
                                          const dynamic_array<uint32_t>& starts,
+                                         const dynamic_array<uint32_t>& sizes,
                                          const dynamic_array<const StoredObject*>& order) const
 {
     const uint32_t version = m_Settings.version;
@@ -282,7 +336,7 @@ void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& metadata,
         else
             sink.Put(static_cast<int32_t>(object.localID));
         sink.Put(starts[i]);
-        sink.Put(static_cast<uint32_t>(object.bytes.size()));
+        sink.Put(sizes[i]);
         sink.Put(object.typeID);
         sink.Put(object.classID);
         sink.Put(version >= kVersionScriptTypeIndex ? object.scriptTypeIndex : int16_t(0));
@@ -334,20 +388,32 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& output) const
     // Object data: each object 8-aligned within the data area.
     dynamic_array<uint8_t> data(kMemSerialization);
     dynamic_array<uint32_t> starts(kMemTempAlloc);
+    dynamic_array<uint32_t> sizes(kMemTempAlloc);
     const uint64_t dataBase = headerOrder ? 0 : kSerializedFileHeaderSize;
     for (const StoredObject* object : order)
     {
         while (data.size() & 7)
             data.push_back(0);
         starts.push_back(static_cast<uint32_t>(dataBase + data.size()));
-        size_t at = data.size();
-        data.insert(data.end(), object->bytes.begin(), object->bytes.end());
+        const size_t at = data.size();
+        const Type* type = FindType(object->typeID);
+        const bool unaligned = !StoresAlignment(version) && type != nullptr && type->tree != nullptr;
+        if (unaligned)
+        {
+            if (CopyWithoutAlignment(type->tree->Root(), object->bytes.data(), object->bytes.size(), 0,
+                                     data) > object->bytes.size())
+                return false;
+        }
+        else
+            data.insert(data.end(), object->bytes.begin(), object->bytes.end());
+        const uint64_t stored = data.size() - at;
+        sizes.push_back(static_cast<uint32_t>(stored));
         if (m_Settings.bigEndian)
         {
-            const Type* type = FindType(object->typeID);
-            if (type == nullptr || type->tree == nullptr ||
-                ReverseStoredBytes(type->tree->Root(), data.data() + at, object->bytes.size(), 0) >
-                    object->bytes.size())
+            if (type == nullptr || type->tree == nullptr)
+                return false;
+            const TypeTree tree = unaligned ? WithoutMetaFlags(*type->tree) : *type->tree;
+            if (ReverseStoredBytes(tree.Root(), data.data() + at, stored, 0) > stored)
                 return false;
         }
     }
@@ -356,7 +422,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& output) const
     if (!headerOrder)
         metadata.push_back(m_Settings.bigEndian ? 1 : 0);
     dynamic_array<uint8_t> proper(kMemSerialization);
-    WriteMetadata(proper, starts, order);
+    WriteMetadata(proper, starts, sizes, order);
     metadata.insert(metadata.end(), proper.begin(), proper.end());
 
     uint8_t header[kSerializedFileHeaderSize] = {};

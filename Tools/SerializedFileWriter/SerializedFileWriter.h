@@ -79,6 +79,7 @@ private:
 
     const Type* FindType(int32_t typeID) const;
     void WriteMetadata(dynamic_array<uint8_t>& metadata, const dynamic_array<uint32_t>& starts,
+                       const dynamic_array<uint32_t>& sizes,
                        const dynamic_array<const StoredObject*>& order) const;
 
     SerializedFileWriteSettings m_Settings;

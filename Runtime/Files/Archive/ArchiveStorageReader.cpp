@@ -26,6 +26,8 @@ struct CachedBlock
     dynamic_array<uint8_t> input{kMemDynamicArray};
     uint32_t inputPosition = 0;
     uint32_t compressedConsumed = 0;
+    // The memory the buffers hold, set by the thread holding the busy flag.
+    std::atomic<uint64_t> heldBytes{0};
 };
 
 namespace
@@ -192,6 +194,13 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
     }
     bool withDirectory = (m_Header.flags & kArchiveDirectoryInBlocksInfo) != 0;
     uint32_t compression = m_Header.GetBlocksInfoCompression();
+    // Nothing is allocated until the stored bytes have arrived: an archive that
+    // arrives piece by piece must not pay for the size its header claims at every piece.
+    const uint32_t storedSize = compression == kCompressionNone ? uncompressedSize : compressedSize;
+    uint8_t last = 0;
+    cursor.SetPosition(position + storedSize - (storedSize > 0 ? 1 : 0));
+    if (storedSize > 0 && !cursor.ReadBytes(&last, 1))
+        return kOpenShort;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     if (!bytes.resize_uninitialized(uncompressedSize))
         return kOpenInvalid;
@@ -220,7 +229,11 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
     }
     ArchiveMemorySource memory(bytes.data(), bytes.size());
     ArchiveByteCursor parser(memory, 0);
-    return ReadArchiveBlocksInfo(parser, bytes.size(), withDirectory, m_BlocksInfo, m_Directory);
+    const auto result = ReadArchiveBlocksInfo(parser, bytes.size(), withDirectory, m_BlocksInfo, m_Directory);
+    // Bytes left over mean the stored size and the tables disagree: the archive is damaged.
+    if (result == kArchiveReadOk && parser.GetPosition() != bytes.size())
+        return kArchiveReadInvalid;
+    return result;
 }
 
 bool ArchiveStorageReader::CheckExtents()
@@ -299,10 +312,57 @@ void ArchiveStorageReader::SetCacheCapacity(size_t entries)
     m_CacheCapacity = std::max<size_t>(entries, 1);
 }
 
+void ArchiveStorageReader::SetCacheByteCapacity(uint64_t bytes)
+{
+    Mutex::AutoLock lock(m_CacheMutex);
+    m_CacheByteCapacity = bytes;
+    TrimCacheLocked();
+}
+
 size_t ArchiveStorageReader::GetCacheEntryCount()
 {
     Mutex::AutoLock lock(m_CacheMutex);
     return m_Cache.size();
+}
+
+uint64_t ArchiveStorageReader::GetCachedBytes()
+{
+    Mutex::AutoLock lock(m_CacheMutex);
+    return CachedBytesLocked();
+}
+
+uint64_t ArchiveStorageReader::CachedBytesLocked() const
+{
+    uint64_t bytes = 0;
+    for (const CachedBlock* entry : m_Cache)
+        bytes += entry->heldBytes.load();
+    return bytes;
+}
+
+void ArchiveStorageReader::TrimCacheLocked()
+{
+    while (CachedBytesLocked() > m_CacheByteCapacity)
+    {
+        // Users join only under the cache mutex, so an idle entry stays idle here.
+        CachedBlock* oldest = nullptr;
+        for (CachedBlock* entry : m_Cache)
+            if (entry->users.load() == 0 && entry->busy.load() == 0 && entry->heldBytes.load() != 0 &&
+                (oldest == nullptr || entry->lastUse < oldest->lastUse))
+                oldest = entry;
+        if (oldest == nullptr || !ClaimBusy(oldest))
+            return;
+        if (oldest->streamState != nullptr)
+            GetDecompressor(oldest->streamCompression)->EndStream(oldest->streamState);
+        oldest->streamState = nullptr;
+        oldest->blockIndex = -1;
+        oldest->windowStart = 0;
+        oldest->window = dynamic_array<uint8_t>(kMemDynamicArray);
+        oldest->input = dynamic_array<uint8_t>(kMemDynamicArray);
+        oldest->inputPosition = 0;
+        oldest->compressedConsumed = 0;
+        oldest->heldBytes.store(0);
+        oldest->busy.store(0);
+    }
 }
 
 uint64_t ArchiveStorageReader::GetSourcePositionNeeded(uint64_t offset)
@@ -567,7 +627,8 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     }
     // Entries idle long enough are recycled first; a full cache recycles its
     // least recently used idle entry; only when every entry is in use does it grow.
-    CachedBlock* chosen = aged != nullptr ? aged : (m_Cache.size() >= m_CacheCapacity ? idle : nullptr);
+    const bool full = m_Cache.size() >= m_CacheCapacity || CachedBytesLocked() >= m_CacheByteCapacity;
+    CachedBlock* chosen = aged != nullptr ? aged : (full ? idle : nullptr);
     if (idle != nullptr && idle != chosen)
         idle->busy.store(0);
     if (chosen == nullptr)
@@ -584,12 +645,14 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     result = info.IsStreamed() ? DecodeNextPiece(chosen) : DecodeWholeBlock(chosen);
     if (result == 0)
     {
+        chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
         if (!info.IsStreamed())
             chosen->busy.store(0);
         return chosen;
     }
     Mutex::AutoLock lock(m_CacheMutex);
     chosen->blockIndex = -1;
+    chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
     chosen->users.fetch_sub(1);
     chosen->busy.store(0);
     return nullptr;
@@ -601,7 +664,12 @@ void ArchiveStorageReader::ReleaseBlock(CachedBlock* entry)
     entry->lastUse = NowSeconds();
     entry->users.fetch_sub(1);
     if (entry->blockIndex < 0 || m_BlocksInfo.blocks[entry->blockIndex].IsStreamed())
+    {
+        // A streamed entry's buffers change while it is held; its holder counts them on release.
+        entry->heldBytes.store(entry->window.capacity() + entry->input.capacity());
         entry->busy.store(0);
+    }
+    TrimCacheLocked();
 }
 
 void ArchiveStorageReader::Retarget(CachedBlock* entry, uint32_t block)

@@ -32,6 +32,7 @@ public:
     static constexpr uint32_t kMaxBlocksInfoSize = 64u << 20;
     static constexpr uint32_t kMaxDecodedBlockSize = 128u << 20;
     static constexpr size_t kDefaultCacheCapacity = 16;
+    static constexpr uint64_t kDefaultCacheByteCapacity = 64u << 20;
 
     ArchiveStorageReader();
 
@@ -63,9 +64,13 @@ public:
     // stream layout or an "OrvelFS" archive whose blocks info comes first.
     uint64_t GetHeaderSize() const { return m_HeaderSize; }
 
-    // Most idle decoded blocks kept; entries in use are never taken away.
+    // Most idle decoded blocks kept, and most decoded bytes they hold: idle
+    // entries beyond either bound give their memory back, least recently used
+    // first; entries in use are never taken away.
     void SetCacheCapacity(size_t entries);
+    void SetCacheByteCapacity(uint64_t bytes);
     size_t GetCacheEntryCount();
+    uint64_t GetCachedBytes();
     // Blocks (or streamed windows) decoded so far.
     uint64_t GetDecodeCount() const { return m_DecodeCount.load(); }
     // The earliest source position a read from offset on may still need.
@@ -91,6 +96,9 @@ private:
     CachedBlock* FindCachedBlock(uint32_t block, uint64_t inner);
     CachedBlock* AcquireBlock(uint32_t block, int32_t& result);
     void ReleaseBlock(CachedBlock* entry);
+    // Both with the cache mutex held.
+    uint64_t CachedBytesLocked() const;
+    void TrimCacheLocked();
     void Retarget(CachedBlock* entry, uint32_t block);
     int32_t DecodeWholeBlock(CachedBlock* entry);
     int32_t DecodeNextPiece(CachedBlock* entry);
@@ -118,6 +126,7 @@ private:
     String m_MountPrefix;
     dynamic_array<CachedBlock*> m_Cache;
     size_t m_CacheCapacity = kDefaultCacheCapacity;
+    uint64_t m_CacheByteCapacity = kDefaultCacheByteCapacity;
     Mutex m_CacheMutex;
     IDecompressor* m_Decompressors[5] = {};
     Mutex m_DecompressorMutex;

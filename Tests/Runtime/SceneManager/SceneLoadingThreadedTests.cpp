@@ -17,6 +17,7 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include <atomic>
 #include <chrono>
@@ -103,6 +104,11 @@ void RecordLevelWasLoaded(Object*, int32_t, const MessageData& data)
 }
 
 std::string* s_CommandOutput = nullptr;
+std::string* s_CommandErrors = nullptr;
+void CaptureCommandErrors(const char* text)
+{
+    *s_CommandErrors += text;
+}
 int CaptureCommandOutput(int32_t, const char* format, va_list arguments)
 {
     char text[1024];
@@ -568,24 +574,50 @@ TEST_F(SceneLoadingThreaded, DataToolLoadsAGeneratedSceneAndListsItsObjects)
 {
     WriteSharedAssets();
     WriteScene("level0", false);
+    std::ofstream(m_Folder + "/garbage", std::ios::binary) << std::string(64, 'x');
+    std::ofstream(m_Folder + "/empty", std::ios::binary);
     std::string output;
+    std::string errors;
     s_CommandOutput = &output;
+    s_CommandErrors = &errors;
     SetConsolePrintHook(&CaptureCommandOutput);
-    std::string folder = m_Folder;
-    char* argv[] = {folder.data()};
-    const int result = kSceneCommand.run(1, argv);
-    std::string missing = "nothere";
-    char* missingArgv[] = {folder.data(), missing.data()};
-    const int missingResult = kSceneCommand.run(2, missingArgv);
-    SetConsolePrintHook(nullptr);
-    s_CommandOutput = nullptr;
+    SetErrorHook(&CaptureCommandErrors);
+    auto run = [&](std::vector<std::string> arguments)
+    {
+        output.clear();
+        errors.clear();
+        arguments.insert(arguments.begin(), m_Folder);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        return kSceneCommand.run(static_cast<int>(argv.size()), argv.data());
+    };
 
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(run({}), 0);
     for (const char* expected : {"Scene \"level0\"", "loaded, ", "SceneTestObject", "\"level0/4\"",
                                  "\"shared2\"", "PreloadData", "slot 24 RenderSettings"})
         EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
-    EXPECT_EQ(missingResult, 1);
-    EXPECT_NE(output.find("no scene file 'nothere'"), std::string::npos) << output;
+    EXPECT_EQ(errors, "");
+
+    // A load that cannot succeed exits 1 with the reason on the error stream and lists nothing.
+    const std::pair<std::vector<std::string>, const char*> failures[] = {
+        {{"nothere"}, "no scene file 'nothere'"},
+        {{"garbage"}, "garbage' is too new"},
+        {{"empty"}, "empty' is not a valid serialized file: fewer than 20 bytes for the header"},
+        {{"level0", "absent.assets"}, "no shared assets 'absent.assets'"},
+        {{"level0", "empty"}, "empty' is not a valid serialized file"},
+    };
+    for (const auto& [arguments, message] : failures)
+    {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(run(arguments), 1);
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_EQ(output, "");
+    }
+    SetErrorHook(nullptr);
+    SetConsolePrintHook(nullptr);
+    s_CommandOutput = nullptr;
+    s_CommandErrors = nullptr;
 }
 
 TEST(SceneRecord, NameIsTheLastPathComponentWithoutExtension)

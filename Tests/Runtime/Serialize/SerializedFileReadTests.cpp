@@ -13,16 +13,19 @@ ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SampleAsset)
 namespace
 {
 const char* const kSampleNames[] = {"Crat", "Barrel42", "Lamp"};
+// With kSampleNames, names of every length modulo 4: a layout that misplaces
+// the fields after a string shows in the values read back.
+const char* const kUnalignedNames[] = {"Crate", "Barrel", "Lampost"};
 const uint32_t kGUID[4] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00};
 
 // Three samples (local IDs 1, 2 and 5, added out of order) and one external reference.
-void AddSamples(SerializedFileWriter& writer)
+void AddSamples(SerializedFileWriter& writer, const char* const* names = kSampleNames)
 {
     const int64_t ids[] = {5, 1, 2};
     for (int i = 0; i < 3; ++i)
     {
         SampleAsset asset;
-        SerializedFileTest::FillSampleFor(asset, i);
+        SerializedFileTest::FillSample(asset, names[i], i + 1);
         writer.AddObject(ids[i], asset);
     }
     writer.AddExternal("sharedassets0.assets", kGUID, 3);
@@ -95,49 +98,52 @@ void SerializedFileTest::FillSampleFor(SampleAsset& asset, int index)
 TEST_F(SerializedFileThreaded, EveryVersionAndByteOrderOpensAsTheHeaderRulesSay)
 {
     for (const VersionCase& c : AllVersionCases())
-    {
-        SCOPED_TRACE(testing::Message() << "version " << c.version << (c.bigEndian ? " big" : " little")
-                                        << (c.typeTrees ? " with trees" : " without trees"));
-        SerializedFileWriteSettings settings;
-        settings.version = c.version;
-        settings.bigEndian = c.bigEndian;
-        settings.typeTrees = c.typeTrees;
-        SerializedFileWriter writer(settings);
-        AddSamples(writer);
-        int32_t result;
-        SerializedAssetFile* file = Open(WriteFile(writer), 0, &result);
-        EXPECT_EQ(result, ExpectedResult(c));
-        if (result == kSerializedFileOpened)
+        for (const char* const* names : {kSampleNames, kUnalignedNames})
         {
-            EXPECT_EQ(file->IsByteSwapped(), c.bigEndian);
-            EXPECT_EQ(file->HasTypeTrees(), c.typeTrees);
-            ASSERT_EQ(file->GetObjectTable().size(), 3u);
-            EXPECT_EQ(file->GetObjectTable()[0].first, 1);
-            EXPECT_EQ(file->GetObjectTable()[2].first, 5);
-            ASSERT_EQ(file->GetExternalReferenceCount(), 1u);
-            const ExternalFileEntry& external = file->GetExternalReference(0);
-            EXPECT_STREQ(external.pathName.c_str(), "sharedassets0.assets");
-            EXPECT_EQ(external.guid[0], c.version >= 5 ? kGUID[0] : 0u);
-            EXPECT_EQ(external.type, c.version >= 5 ? 3 : 0);
-            const int64_t ids[] = {5, 1, 2};
-            for (int i = 0; i < 3; ++i)
+            SCOPED_TRACE(testing::Message() << "version " << c.version << (c.bigEndian ? " big" : " little")
+                                            << (c.typeTrees ? " with trees" : " without trees") << ", names "
+                                            << names[0] << ", " << names[1] << ", " << names[2]);
+            SerializedFileWriteSettings settings;
+            settings.version = c.version;
+            settings.bigEndian = c.bigEndian;
+            settings.typeTrees = c.typeTrees;
+            SerializedFileWriter writer(settings);
+            AddSamples(writer, names);
+            int32_t result;
+            SerializedAssetFile* file = Open(WriteFile(writer), 0, &result);
+            EXPECT_EQ(result, ExpectedResult(c));
+            if (result == kSerializedFileOpened)
             {
-                SampleAsset expected, actual;
-                FillSampleFor(expected, i);
-                const TypeTree* stored = nullptr;
-                bool tolerant = true;
-                ASSERT_TRUE(file->HasObject(ids[i]));
-                EXPECT_EQ(file->GetClassID(ids[i]), SampleAsset::kClassID);
-                file->ReadObject(ids[i], 1, true, &stored, &tolerant, actual);
-                ExpectSameSample(actual, expected);
-                EXPECT_TRUE(actual.IsPersistent());
-                EXPECT_EQ(stored != nullptr, c.typeTrees);
-                // Version 3 trees carry no meta flags, so the stored layout differs and is read tolerantly.
-                EXPECT_EQ(tolerant, c.typeTrees && c.version == 3);
+                EXPECT_EQ(file->IsByteSwapped(), c.bigEndian);
+                EXPECT_EQ(file->HasTypeTrees(), c.typeTrees);
+                ASSERT_EQ(file->GetObjectTable().size(), 3u);
+                EXPECT_EQ(file->GetObjectTable()[0].first, 1);
+                EXPECT_EQ(file->GetObjectTable()[2].first, 5);
+                ASSERT_EQ(file->GetExternalReferenceCount(), 1u);
+                const ExternalFileEntry& external = file->GetExternalReference(0);
+                EXPECT_STREQ(external.pathName.c_str(), "sharedassets0.assets");
+                EXPECT_EQ(external.guid[0], c.version >= 5 ? kGUID[0] : 0u);
+                EXPECT_EQ(external.type, c.version >= 5 ? 3 : 0);
+                const int64_t ids[] = {5, 1, 2};
+                for (int i = 0; i < 3; ++i)
+                {
+                    SampleAsset expected, actual;
+                    FillSample(expected, names[i], i + 1);
+                    const TypeTree* stored = nullptr;
+                    bool tolerant = true;
+                    ASSERT_TRUE(file->HasObject(ids[i]));
+                    EXPECT_EQ(file->GetClassID(ids[i]), SampleAsset::kClassID);
+                    file->ReadObject(ids[i], 1, true, &stored, &tolerant, actual);
+                    ExpectSameSample(actual, expected);
+                    EXPECT_TRUE(actual.IsPersistent());
+                    EXPECT_EQ(stored != nullptr, c.typeTrees);
+                    // Version 3 trees carry no meta flags, so the stored layout differs and is read
+                    // tolerantly.
+                    EXPECT_EQ(tolerant, c.typeTrees && c.version == 3);
+                }
             }
+            file->Release();
         }
-        file->Release();
-    }
     EXPECT_TRUE(m_Errors.size() > 0 && Logged("Invalid serialized file version"));
 }
 

@@ -83,7 +83,7 @@ public:
             asset.m_Values.push_back(i * 1000 + 7);
     }
 
-    // The three samples the tests write: names "Crat", "Barrel", "Lamp", counts 1 to 3.
+    // The three samples the tests write: names "Crate", "Barrel", "Lampost", counts 1 to 3.
     static void FillSampleFor(SampleAsset& asset, int index);
 
     static void ExpectSameSample(const SampleAsset& actual, const SampleAsset& expected)

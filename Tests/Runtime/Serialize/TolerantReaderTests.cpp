@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
 // One field "m_V" of type T followed by "m_Next", to see that reading goes on at the right place.
@@ -344,12 +348,189 @@ TEST_F(TolerantReading, ImpossibleStoredCountsFailCleanly)
 
 TEST_F(TolerantReading, NothingStoredLeavesTheValueAlone)
 {
-    TypeTree empty;
     const dynamic_array<uint8_t> blob = Bytes({0, 0, 0, 0, 0, 0, 0, 0});
-    const uint8_t* cursor = blob.data();
-    ASSERT_TRUE(TypeTree::Read(empty, cursor, blob.data() + blob.size(), 15, false));
+    MemoryCacheReader source(blob);
+    TolerantBinaryReader reader;
+    reader.Init(TypeTreeIterator(), 0, static_cast<int64_t>(blob.size()), 0, kMemTempAlloc)
+        .Start(&source, 0, blob.size());
     One<int32_t> value;
     value.m_V = 8;
-    EXPECT_TRUE(ReadTolerantFromBytes(value, "One", empty, blob));
+    EXPECT_FALSE(ReadTolerant(value, "One", reader));
+    reader.GetCachedReader().End();
     EXPECT_EQ(value.m_V, 8);
+}
+
+namespace
+{
+// A byte and an aligned byte: a struct whose stored size depends on where it starts.
+struct AlignedByte
+{
+    int8_t v = 0;
+    static const char* GetTypeString() { return "AlignedByte"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(v, "v");
+        transfer.Align();
+    }
+};
+
+// `lead` single bytes, then aligned structs and a short, then the field that is read.
+struct Misaligned
+{
+    int32_t lead = 0;
+    AlignedByte first;
+    int16_t middle = 0;
+    AlignedByte second;
+    int32_t m_Last = 0;
+    template <typename F> void Transfer(F& transfer)
+    {
+        for (int32_t i = 0; i < lead; ++i)
+        {
+            int8_t pad = 1;
+            transfer.Transfer(pad, i == 0 ? "p0" : i == 1 ? "p1" : "p2");
+        }
+        transfer.Transfer(first, "first");
+        transfer.Transfer(middle, "middle");
+        transfer.Transfer(second, "second");
+        transfer.Transfer(m_Last, "m_Last");
+    }
+};
+
+struct Named
+{
+    int32_t id = 0;
+    String name;
+    static const char* GetTypeString() { return "Named"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(id, "id");
+        transfer.Transfer(name, "name");
+    }
+};
+
+struct LastOnly
+{
+    int32_t m_Last = 0;
+    template <typename F> void Transfer(F& transfer) { transfer.Transfer(m_Last, "m_Last"); }
+};
+
+struct Empty
+{
+    static const char* GetTypeString() { return "Empty"; }
+    template <typename F> void Transfer(F&) {}
+};
+
+struct NestedEmpty
+{
+    dynamic_array<dynamic_array<Empty>> m_Rows;
+    int32_t m_Last = 0;
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(m_Rows, "m_Rows");
+        transfer.Transfer(m_Last, "m_Last");
+    }
+};
+
+// Asks for many fields that were never stored before the one that was.
+struct ManyMissingThenLast
+{
+    int32_t m_Last = 0;
+    int32_t readMissing = 0;
+    template <typename F> void Transfer(F& transfer)
+    {
+        char name[24];
+        for (int i = 0; i < 4000; ++i)
+        {
+            std::snprintf(name, sizeof(name), "m_Missing%d", i);
+            int32_t value = 0;
+            transfer.Transfer(value, name);
+            if constexpr (std::is_same_v<F, TolerantBinaryReader>)
+                readMissing += transfer.DidReadLastField() ? 1 : 0;
+        }
+        transfer.Transfer(m_Last, "m_Last");
+    }
+};
+
+struct TolerantCost : TolerantReading
+{
+    // Rows of empty elements whose counts are as large as the bytes after them allow.
+    static dynamic_array<uint8_t> WideRows(int32_t rows, int32_t last)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.resize_uninitialized(size_t(rows) * 4 + 8);
+        std::memcpy(bytes.data(), &rows, 4);
+        for (int32_t i = 0; i < rows; ++i)
+        {
+            const int32_t count = (rows - i) * 4;
+            std::memcpy(bytes.data() + 4 + size_t(i) * 4, &count, 4);
+        }
+        std::memcpy(bytes.data() + 4 + size_t(rows) * 4, &last, 4);
+        return bytes;
+    }
+};
+} // namespace
+
+TEST_F(TolerantReading, SkippingAlignedStructsLandsOnTheNextFieldFromEveryRemainder)
+{
+    for (int32_t lead = 0; lead < 4; ++lead)
+    {
+        SCOPED_TRACE(lead);
+        Misaligned stored;
+        stored.lead = lead;
+        stored.first.v = 3;
+        stored.middle = 0x1234;
+        stored.second.v = 5;
+        stored.m_Last = 0x5A5A1234 + lead;
+        LastOnly current;
+        EXPECT_TRUE(ReadStoredAs(stored, current));
+        EXPECT_EQ(current.m_Last, stored.m_Last);
+    }
+}
+
+// Nested arrays of elements that store nothing, and thousands of fields that
+// were never stored: reading costs time in proportion to the bytes and the tree.
+TEST_F(TolerantCost, NestedEmptyElementsAndMissingFieldsReadInLinearTime)
+{
+    NestedEmpty shape;
+    shape.m_Rows.resize(1);
+    shape.m_Rows[0].resize(1);
+    TypeTree tree;
+    GenerateTypeTree(shape, "Thing", tree, 0);
+    const dynamic_array<uint8_t> bytes = WideRows(65536, 0x600DF00D);
+
+    const auto start = std::chrono::steady_clock::now();
+    LastOnly last;
+    EXPECT_TRUE(ReadTolerantFromBytes(last, "Thing", tree, bytes));
+    EXPECT_EQ(last.m_Last, 0x600DF00D);
+    ManyMissingThenLast missing;
+    EXPECT_TRUE(ReadTolerantFromBytes(missing, "Thing", tree, bytes));
+    EXPECT_EQ(missing.m_Last, 0x600DF00D);
+    EXPECT_EQ(missing.readMissing, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << "about 8.6e9 element steps when empty elements are walked one by one";
+}
+
+TEST_F(TolerantCost, StructElementCountsAreBoundedByTheirLeastStoredSize)
+{
+    // A stored element takes at least 8 bytes (its id and its name's count), though
+    // its size varies: a count that fits the bytes at 1 byte per element but not
+    // at 8 is refused before anything is allocated for it.
+    Values<Named> stored;
+    stored.m_Values.resize(2);
+    const dynamic_array<uint8_t> bytes = WriteToBytes(stored);
+    ASSERT_EQ(bytes.size(), 24u);
+    TypeTree tree;
+    GenerateTypeTree(stored, "Thing", tree, 0);
+    for (int32_t count : {2, 4, 20})
+    {
+        SCOPED_TRACE(count);
+        dynamic_array<uint8_t> forged = bytes;
+        std::memcpy(forged.data(), &count, 4);
+        Values<Named> current;
+        testing::internal::CaptureStdout();
+        const bool inBounds = ReadTolerantFromBytes(current, "Thing", tree, forged);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(inBounds, count == 2);
+        EXPECT_LE(current.m_Values.size(), 2u);
+    }
 }

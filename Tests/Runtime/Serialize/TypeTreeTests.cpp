@@ -321,15 +321,17 @@ TEST(TypeTrees, LegacyTypeSpellingsDoNotRenameFields)
     EXPECT_STREQ(stored.Root().FirstChild().Name(), "SInt32");
 }
 
-TEST(TypeTrees, EmptyBlobHasNoNodesAtAll)
+// A tree without nodes describes nothing: refused, so every tree that reads has a root.
+TEST(TypeTrees, BlobWithoutNodesIsRefused)
 {
-    dynamic_array<uint8_t> blob = Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xEE});
-    TypeTree tree;
-    size_t consumed = 0;
-    ASSERT_TRUE(ReadTree(tree, blob, 12, false, &consumed));
-    EXPECT_EQ(consumed, 8u);
-    EXPECT_TRUE(tree.GetNodes().empty());
-    EXPECT_TRUE(tree.Root().IsNull());
+    for (bool swap : {false, true})
+    {
+        dynamic_array<uint8_t> blob = Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xEE});
+        TypeTree tree;
+        EXPECT_FALSE(ReadTree(tree, blob, swap ? 10 : 15, swap, nullptr));
+        ASSERT_EQ(tree.GetNodes().size(), 1u) << "reset to the fresh root";
+        EXPECT_FALSE(tree.Root().IsNull());
+    }
 }
 
 TEST(TypeTrees, ComparisonIgnoresIndexAndOtherFlagsButNotAlignment)

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/SerializedFileTestSupport.h"
 
 #include "Tools/OrvelData/OrvelDataCommand.h"
+#include "Tools/OrvelData/ToolErrors.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -12,8 +13,15 @@
 namespace
 {
 std::string* s_Output = nullptr;
+std::string* s_Errors = nullptr;
 
-int CaptureConsole(int32_t, const char* format, va_list arguments)
+void CaptureErrors(const char* text)
+{
+    *s_Errors += text;
+}
+
+// Log entries of the engine go with the errors, as the tool's own hook sends them.
+int CaptureConsole(int32_t level, const char* format, va_list arguments)
 {
     va_list copy;
     va_copy(copy, arguments);
@@ -21,7 +29,7 @@ int CaptureConsole(int32_t, const char* format, va_list arguments)
     va_end(copy);
     std::string text(static_cast<size_t>(length), '\0');
     vsnprintf(text.data(), text.size() + 1, format, arguments);
-    *s_Output += text;
+    *(level == kConsoleLevelPrintf ? s_Output : s_Errors) += text;
     return 0;
 }
 
@@ -33,10 +41,14 @@ protected:
     {
         SerializedFileThreaded::SetUp();
         s_Output = &m_Output;
+        s_Errors = &m_ErrorOutput;
         SetConsolePrintHook(&CaptureConsole);
+        SetErrorHook(&CaptureErrors);
     }
     void TearDown() override
     {
+        SetErrorHook(nullptr);
+        s_Errors = nullptr;
         s_Output = nullptr;
         SerializedFileThreaded::TearDown();
     }
@@ -44,6 +56,7 @@ protected:
     int Run(const OrvelDataCommand& command, std::initializer_list<std::string> arguments)
     {
         m_Output.clear();
+        m_ErrorOutput.clear();
         std::vector<std::string> storage(arguments);
         std::vector<char*> argv;
         for (std::string& argument : storage)
@@ -69,6 +82,7 @@ protected:
     }
 
     std::string m_Output;
+    std::string m_ErrorOutput;
 };
 } // namespace
 
@@ -131,12 +145,15 @@ TEST_F(OrvelDataSerializedFileThreaded, BadFilesAndArgumentsFailWithAReason)
     damaged[countAt + 3] = 0x7F;
     std::string broken = write("damaged.assets", damaged);
 
+    // Results go to standard output, errors (and the usage after bad usage) to
+    // standard error; a failed JSON dump prints nothing rather than half an array.
     struct Case
     {
         const OrvelDataCommand* command;
         std::vector<std::string> arguments;
         int status;
         const char* message;
+        bool partialOutput = false; // a text dump prints the objects before the damaged one
     } cases[] = {
         {&kInspectCommand, {m_Folder + "/absent.assets"}, 1, "is not a readable file"},
         {&kInspectCommand,
@@ -146,21 +163,44 @@ TEST_F(OrvelDataSerializedFileThreaded, BadFilesAndArgumentsFailWithAReason)
         {&kDumpCommand, {newer}, 1, "is too new"},
         {&kDumpCommand, {path, "--path-id", "9"}, 1, "has no object with path ID 9"},
         {&kDumpCommand, {path, "--path-id", "x"}, 2, "is not a path ID"},
-        {&kDumpCommand, {broken}, 1, "object 1: array size exceeds the object in m_Values (at offset 528)"},
+        {&kDumpCommand,
+         {broken},
+         1,
+         "object 1: array size exceeds the object in m_Values (at offset 528)",
+         true},
+        {&kDumpCommand, {broken, "--json"}, 1, "object 1: array size exceeds the object in Base.m_Values"},
         {&kInspectCommand, {}, 2, "Usage: orvel-data inspect"},
         {&kInspectCommand, {"--help"}, 0, "Usage: orvel-data inspect"},
         {&kDumpCommand, {"--help"}, 0, "Usage: orvel-data dump"},
         {&kDumpCommand, {path, "--bogus"}, 2, "Usage: orvel-data dump"},
+        {&kArchiveCommand, {}, 2, "orvel-data archive list <archive>"},
+        {&kArchiveCommand, {"--help"}, 0, "orvel-data archive list <archive>"},
+        {&kArchiveCommand, {"list", "--help"}, 0, "orvel-data archive list <archive>"},
+        {&kArchiveCommand, {"extract", "--help"}, 0, "orvel-data archive list <archive>"},
+        {&kArchiveCommand, {"pack", "--help"}, 0, "orvel-data archive list <archive>"},
+        {&kArchiveCommand, {"list", path}, 1, "is not a readable archive"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = c.arguments;
         m_Output.clear();
-        std::vector<std::string> storage = c.arguments;
+        m_ErrorOutput.clear();
         std::vector<char*> argv;
-        for (std::string& argument : storage)
+        for (std::string& argument : arguments)
             argv.push_back(argument.data());
         EXPECT_EQ(c.command->run(static_cast<int>(argv.size()), argv.data()), c.status);
-        EXPECT_TRUE(Printed(c.message)) << m_Output;
+        const std::string& expectedStream = c.status == 0 ? m_Output : m_ErrorOutput;
+        EXPECT_NE(expectedStream.find(c.message), std::string::npos) << "out:\n"
+                                                                     << m_Output << "err:\n"
+                                                                     << m_ErrorOutput;
+        if (c.status == 0)
+        {
+            EXPECT_EQ(m_ErrorOutput, "");
+        }
+        else if (!c.partialOutput)
+        {
+            EXPECT_EQ(m_Output, "");
+        }
     }
 }

@@ -137,11 +137,18 @@ TEST_P(RuntimeStaticModes, CreatesAccordingToModeAndAlwaysCleansUp)
     EXPECT_LE(g_Constructed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllModes, RuntimeStaticModes,
-    testing::Values(RuntimeStaticCase{kRuntimeStaticCreateNow, true, false, false},
-                    RuntimeStaticCase{kRuntimeStaticCreateOnInitialize, false, true, false},
-                    RuntimeStaticCase{kRuntimeStaticCreateOnDemand, false, false, true}));
+std::string RuntimeStaticCaseName(const testing::TestParamInfo<RuntimeStaticCase>& info)
+{
+    const char* const names[] = {"CreateNow", "CreateOnInitialize", "CreateOnDemand"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, RuntimeStaticModes,
+                         testing::Values(RuntimeStaticCase{kRuntimeStaticCreateNow, true, false, false},
+                                         RuntimeStaticCase{kRuntimeStaticCreateOnInitialize, false, true,
+                                                           false},
+                                         RuntimeStaticCase{kRuntimeStaticCreateOnDemand, false, false, true}),
+                         &RuntimeStaticCaseName);
 
 TEST(RuntimeStatic, OnDemandObjectNeverRequestedIsSkippedAtCleanup)
 {

@@ -414,8 +414,11 @@ TEST_P(JobQueueThreaded, AJobScheduledWhileAnotherRunsGetsAWorkerOfItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, JobQueueThreaded, testing::Values(0u, 3u, AllWorkers()),
+                         // Named by role: the machine decides how many "all" is.
                          [](const testing::TestParamInfo<uint32_t>& info) {
-                             return std::to_string(info.index) + "_" + std::to_string(info.param) + "Workers";
+                             return info.index == 0   ? "NoWorkers"
+                                    : info.index == 1 ? "ThreeWorkers"
+                                                      : "AllWorkers";
                          });
 
 namespace

@@ -37,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MemoryPoolShape,
                                          PoolShapeCase{24, 4096, 24, 4096, 170},
                                          PoolShapeCase{264, 4096, 264, 4096, 15},
                                          // a bubble smaller than a block still holds one block
-                                         PoolShapeCase{6000, 4096, 6000, 8192, 1}));
+                                         PoolShapeCase{6000, 4096, 6000, 8192, 1}),
+                         [](const testing::TestParamInfo<PoolShapeCase>& info)
+                         {
+                             return "Block" + std::to_string(info.param.blockSize) + "Bubble" +
+                                    std::to_string(info.param.bubbleSize);
+                         });
 
 TEST(MemoryPool, AddsASecondBubbleOnlyWhenTheFirstIsUsedUp)
 {

@@ -133,6 +133,35 @@ TEST(ArchiveStorageReader, DecodedBlockCacheIsBounded)
     EXPECT_EQ(holder.reader->GetDecodeCount(), 24u);
 }
 
+// Idle entries beyond the byte bound give their memory back, oldest first;
+// what they held decodes again when it is read again.
+TEST(ArchiveStorageReader, DecodedBlockCacheIsBoundedInBytes)
+{
+    TemporaryFolder dir;
+    std::vector<uint8_t> payload = MakeArchivePayload(0x10000 * 12, 3);
+    std::string path = dir / "cache";
+    ASSERT_FALSE(WriteTestArchive(path, kArchiveVariants[0], payload).empty());
+    ReaderHolder holder{OpenTestReader(path)};
+    ASSERT_NE(holder.reader, nullptr);
+    uint8_t buffer[16];
+    uint64_t count = 0;
+    for (uint64_t block = 0; block < 12; ++block)
+        ASSERT_TRUE(holder.reader->Read(block * 0x10000 + 5, sizeof(buffer), buffer, count));
+    EXPECT_GE(holder.reader->GetCachedBytes(), 12u * 0x10000) << "twelve blocks fit the default bounds";
+
+    holder.reader->SetCacheByteCapacity(3 * 0x10000);
+    EXPECT_LE(holder.reader->GetCachedBytes(), 3u * 0x10000);
+    for (uint64_t block = 0; block < 12; ++block)
+    {
+        ASSERT_TRUE(holder.reader->Read(block * 0x10000 + 7, sizeof(buffer), buffer, count));
+        EXPECT_EQ(std::memcmp(buffer, payload.data() + block * 0x10000 + 7, sizeof(buffer)), 0) << block;
+        EXPECT_LE(holder.reader->GetCachedBytes(), 3u * 0x10000) << block;
+    }
+    EXPECT_EQ(holder.reader->GetDecodeCount(), 24u) << "a scan through more than the bound decodes again";
+    ASSERT_TRUE(holder.reader->Read(11 * 0x10000 + 100, sizeof(buffer), buffer, count));
+    EXPECT_EQ(holder.reader->GetDecodeCount(), 24u) << "the newest blocks stay decoded";
+}
+
 namespace
 {
 void PutBigEndian(std::vector<uint8_t>& file, size_t at, uint64_t value, int size)
@@ -172,6 +201,7 @@ TEST(ArchiveStorageReader, DamagedArchivesAreRefusedAtOpen)
         {"block decoding to 4 GB", firstBlock, 0xFFFFFFF0, 4, 0, -1},
         {"block beyond the file", firstBlock + 4, 0x7FFFFFF0, 4, 0, -1},
         {"node beyond the data", firstBlock + 3 * 10 + 4 + 8, 0x7FFFFFFFFFull, 8, 0, -1},
+        {"blocks info with bytes its tables leave over", firstBlock + 3 * 10, 0, 4, 0, -1},
         {"truncated file", 0, 0, 0, 1000, -1},
         {"truncated header", 0, 0, 0, 30, 1},
     };

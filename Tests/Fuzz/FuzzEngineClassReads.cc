@@ -1,0 +1,108 @@
+// Runs the read passes of every engine class start-up registers over
+// arbitrary object bytes: the native and byte-swapped reads, and the tolerant read against the
+// class's own layout and against the same layout with its first field renamed
+// (so the fields after it are found by search). The input is one byte that
+// picks the class, then the object's bytes.
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Serialize/TypeConversions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+struct ProducibleClass
+{
+    int32_t classID;
+    TypeTree* tree;
+    TypeTree* renamed;
+};
+
+std::vector<ProducibleClass>* s_Classes = nullptr;
+
+int Silence(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
+bool Initialize()
+{
+    InitializeMemory();
+    SetConsolePrintHook(&Silence);
+    ExecuteInitializations();
+    InitializeObjectRegistry();
+    SetUpObjectClasses();
+    InitializeObjectClasses();
+    PostInitializeObjectClasses();
+    RegisterDefaultTypeConversions();
+    s_Classes = new std::vector<ProducibleClass>();
+    for (int32_t classID = 0; classID < kClassIDMatrixWidth; ++classID)
+    {
+        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreationModeNormal);
+        if (object == nullptr)
+            continue;
+        TypeTree* tree = new TypeTree(kMemTypeTree);
+        GenerateObjectTypeTree(*object, *tree, 0);
+        TypeTree* renamed = new TypeTree(*tree);
+        TypeTreeIterator first = renamed->Root().FirstChild();
+        if (!first.IsNull())
+            renamed->SetFieldName(first, "m_NotStoredAnyMore");
+        s_Classes->push_back({classID, tree, renamed});
+        DestroyObjectInstance(object);
+    }
+    return true;
+}
+
+template <typename Reader> void ReadNatively(Object& object, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    Reader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    if constexpr (std::is_same_v<Reader, BinaryStreamReader>)
+        object.VirtualTransferRead(reader);
+    else
+        object.VirtualTransferSwappedRead(reader);
+    reader.GetCachedReader().End();
+}
+
+void ReadTolerantly(Object& object, const TypeTree& stored, const dynamic_array<uint8_t>& bytes,
+                    uint32_t options)
+{
+    MemoryCacheReader source(bytes);
+    TolerantBinaryReader reader;
+    reader.Init(stored.Root(), 0, static_cast<int64_t>(bytes.size()), options, kMemBaseObject)
+        .Start(&source, 0, bytes.size());
+    object.VirtualTransferSafeRead(reader);
+    reader.GetCachedReader().End();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialized = Initialize();
+    (void)initialized;
+    if (size < 1 || s_Classes->empty())
+        return 0;
+    const ProducibleClass& chosen = (*s_Classes)[data[0] % s_Classes->size()];
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    Object* object = Object::Produce(chosen.classID, 0, kMemBaseObject, kCreationModeNormal);
+    if (object == nullptr)
+        return 0;
+    ReadNatively<BinaryStreamReader>(*object, bytes);
+    ReadNatively<SwappedBinaryStreamReader>(*object, bytes);
+    ReadTolerantly(*object, *chosen.tree, bytes, 0);
+    ReadTolerantly(*object, *chosen.renamed, bytes, kSwapEndianess);
+    DestroyObjectInstance(object);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// orvel-fuzz-seeds: writes the fuzz seeds that come from the engine's own
+// writers into a folder, so a seed can be written again when a format
+// changes: a version-10 file with script components, and a user-defaults
+// store with a value of each kind.
+#include "Platform/UserDefaults.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+struct ScriptReference
+{
+    int32_t m_FileID = 0;
+    int32_t m_PathID = 0;
+    static const char* GetTypeString() { return "PPtr<MonoScript>"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(m_FileID, "m_FileID");
+        transfer.Transfer(m_PathID, "m_PathID");
+    }
+};
+
+// A script component as old files store it: the enabled flag, then the script.
+struct ScriptComponent
+{
+    uint8_t m_Enabled = 1;
+    ScriptReference m_Script;
+    int32_t m_ScriptField = 0; // one field of the script's own, which the native component does not read
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(m_Enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(m_Script, "m_Script");
+        transfer.Transfer(m_ScriptField, "m_ScriptField");
+    }
+};
+
+// Script extraction, the class-ID patch of default-resources scripts and the
+// length mismatch of script components.
+bool WriteScriptSeed(const std::string& path)
+{
+    SerializedFileWriteSettings settings;
+    settings.version = 10;
+    SerializedFileWriter writer(settings);
+    ScriptComponent component;
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(component, "MonoBehaviour", tree, 0);
+    writer.AddType(114, &tree);
+    const int32_t scripts[][2] = {{1, 12000}, {0, 77}};
+    for (int i = 0; i < 2; ++i)
+    {
+        component.m_Script.m_FileID = scripts[i][0];
+        component.m_Script.m_PathID = scripts[i][1];
+        component.m_ScriptField = 1000 + i;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryStreamWriter stream;
+        stream.GetCachedWriter().Start(&sink);
+        component.Transfer(stream);
+        stream.GetCachedWriter().End();
+        writer.AddObject(i + 1, 114, 114, bytes.data(), bytes.size());
+    }
+    writer.AddExternal("library/orvel default resources");
+    return writer.WriteToPath(path.c_str());
+}
+bool WriteUserDefaultsSeed(const std::string& path)
+{
+    std::remove(path.c_str());
+    UserDefaultsOpenStore(path.c_str());
+    UserDefaultValue integer{UserDefaultKind::kInteger, -42, 0.0, String()};
+    UserDefaultValue boolean{UserDefaultKind::kBoolean, 1, 0.0, String()};
+    UserDefaultValue real{UserDefaultKind::kFloat, 0, 0.5, String()};
+    UserDefaultValue precise{UserDefaultKind::kDouble, 0, 1e-300, String()};
+    UserDefaultValue text{UserDefaultKind::kString, 0, 0.0, String("caf\xc3\xa9\ttab\nline")};
+    const bool written = UserDefaultsSet("level", integer) && UserDefaultsSet("sound on", boolean) &&
+                         UserDefaultsSet("volume", real) && UserDefaultsSet("precise", precise) &&
+                         UserDefaultsSet("name\twith tab", text);
+    UserDefaultsCloseStore();
+    return written;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "Usage: orvel-fuzz-seeds <seed-folder>\n");
+        return 2;
+    }
+    InitializeMemory();
+    const std::string folder = argv[1];
+    bool written = true;
+    if (!WriteScriptSeed(folder + "/sfile-v10-scripts"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/sfile-v10-scripts'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteUserDefaultsSeed(folder + "/text-userdefaults"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults'\n", folder.c_str());
+        written = false;
+    }
+    CleanupMemory();
+    return written ? 0 : 1;
+}
