@@ -37,61 +37,42 @@ std::atomic<AtomicStack*> g_NodePool{nullptr};
 // blocks that were freed with it.
 std::atomic<uint64_t> g_Generation{0};
 
-// Each thread keeps the records and nodes it freed, and a chain taken whole
-// from the shared stack, in lists of its own: a thread making jobs and the
-// workers freeing them then meet on the shared stacks once per chain rather
-// than once per job.
+// Each thread keeps the records and nodes it freed in lists of its own and
+// hands them to the shared stacks a chain at a time (and whenever a worker
+// goes to sleep): a thread making jobs and the workers freeing them then meet
+// on the shared stacks once per chain rather than once per job.
 constexpr uint32_t kFreedChainLength = 32;
 
 struct LocalList
 {
-    AtomicNode* taken = nullptr; // from the shared stack
-    AtomicNode* freedFirst = nullptr;
-    AtomicNode* freedLast = nullptr;
-    uint32_t freedCount = 0;
+    AtomicNode* first = nullptr;
+    AtomicNode* last = nullptr;
+    uint32_t count = 0;
 
     AtomicNode* Pop(AtomicStack* shared)
     {
-        if (AtomicNode* node = freedFirst)
-        {
-            freedFirst = node->Next();
-            if (freedFirst == nullptr)
-                freedLast = nullptr;
-            --freedCount;
-            return node;
-        }
-        if (taken == nullptr)
-            taken = shared->PopAll();
-        AtomicNode* node = taken;
-        if (node != nullptr)
-            taken = node->Next();
+        AtomicNode* node = first;
+        if (node == nullptr)
+            return shared->Pop();
+        first = node->Next();
+        if (first == nullptr)
+            last = nullptr;
+        --count;
         return node;
     }
     void Push(AtomicNode* node, AtomicStack* shared)
     {
-        node->SetNext(freedFirst);
-        if (freedFirst == nullptr)
-            freedLast = node;
-        freedFirst = node;
-        if (++freedCount >= kFreedChainLength)
-        {
-            shared->PushAll(freedFirst, freedLast);
-            freedFirst = freedLast = nullptr;
-            freedCount = 0;
-        }
+        node->SetNext(first);
+        if (first == nullptr)
+            last = node;
+        first = node;
+        if (++count >= kFreedChainLength)
+            Flush(shared);
     }
-    // Everything back to the shared stack.
     void Flush(AtomicStack* shared)
     {
-        if (freedFirst != nullptr)
-            shared->PushAll(freedFirst, freedLast);
-        if (taken != nullptr)
-        {
-            AtomicNode* last = taken;
-            while (last->Next() != nullptr)
-                last = last->Next();
-            shared->PushAll(taken, last);
-        }
+        if (first != nullptr)
+            shared->PushAll(first, last);
         *this = LocalList();
     }
 };
@@ -177,6 +158,13 @@ void ReleaseJobPools()
     DestroyAtomicStack(pools.groups);
     DestroyAtomicStack(pools.nodes);
     pools.groups = pools.nodes = nullptr;
+}
+
+void FlushThreadJobPools()
+{
+    LocalPools& local = Local();
+    local.groups.Flush(g_GroupPool.load(std::memory_order_acquire));
+    local.nodes.Flush(g_NodePool.load(std::memory_order_acquire));
 }
 
 JobGroup* AllocateJobGroup()

@@ -698,6 +698,8 @@ void JobQueue::WorkerLoop()
             continue;
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenIdle)
             break;
+        // What a sleeping worker freed must not sit out of reach.
+        FlushThreadJobPools();
         m_Semaphore.Wait();
     }
 }
