@@ -102,7 +102,8 @@ Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTran
         }
     }
     Transform* cloneTransform = sourceTransform != nullptr ? clone->GetTransform() : nullptr;
-    produced.gameObjects.push_back(ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
+    produced.gameObjects.push_back(
+        ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
     if (cloneTransform == nullptr)
         return nullptr;
     for (Transform* child : sourceTransform->GetChildren())
