@@ -1,8 +1,9 @@
 #include "Runtime/Mono/EngineExceptionClass.h"
 
-#include "Platform/Calvex/Runtime.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
 
 ScriptingClassPtr GetEngineExceptionClass()
 {
-    return calvex::FindClassInImage(calvex::FindImage("OrvelEngine.dll"), "OrvelEngine", "OrvelException");
+    return GetMonoManagerIfExists() != nullptr ? GetEngineScriptingClasses().orvelException : nullptr;
 }

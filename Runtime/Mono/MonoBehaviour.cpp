@@ -1,18 +1,86 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Serialize/FieldRenames.h"
+
+#include <optional>
+#include <type_traits>
 
 namespace
 {
-// The owner link is a hierarchy link: followed by the ID collector, hidden,
-// and left out of object copies.
-constexpr uint32_t kHierarchyLinkFlags = 0x10041;
 constexpr uint32_t kHiddenFieldFlags = 0x1;
-constexpr int32_t kBehaviourClassID = 8;
+constexpr int32_t kCoroutineStartMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame;
+constexpr int32_t kAnimationAppliedMode = 0x10;
+constexpr int32_t kAfterLoadFromCode = 4;
+
+// Instances bound off the main thread are made inside the scripting layer's work scope.
+struct ManagedWorkOffMainThread
+{
+    std::optional<calvex::ManagedWorkScope> scope;
+    ManagedWorkOffMainThread()
+    {
+        if (!Thread::CurrentThreadIsMainThread())
+            scope.emplace();
+    }
+};
+
+bool IsAlive(ScriptingObjectPtr instance)
+{
+    return GetCachedPtrFromScriptingObject(instance) != nullptr;
+}
 } // namespace
 
-MonoBehaviour::MonoBehaviour(int32_t label, CreationMode mode) : EditorExtension(label, mode)
+MonoBehaviour::MonoBehaviour(int32_t label, CreationMode mode) : Behaviour(label, mode)
 {
+    for (BehaviourListNode* node :
+         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
+        node->behaviour = this;
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    m_FirstCoroutine = nullptr;
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    return IsAttached() ? GetGameObject()->GetName() : m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (IsAttached())
+        GetGameObject()->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+ScriptingClassPtr MonoBehaviour::GetClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+int32_t MonoBehaviour::GetScriptKind() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptKind : -1;
+}
+
+ScriptingMethodPtr MonoBehaviour::GetMethod(int32_t slot) const
+{
+    return m_Methods != nullptr ? m_Methods[slot] : ScriptingMethodPtr{};
 }
 
 int32_t MonoBehaviour::GetScriptExecutionOrder() const
@@ -21,20 +89,442 @@ int32_t MonoBehaviour::GetScriptExecutionOrder() const
     return script != nullptr ? static_cast<MonoScript*>(script)->GetExecutionOrder() : 0;
 }
 
+namespace
+{
+MonoScript* FindScriptWithoutLoading(int32_t instanceID)
+{
+    LockObjectRegistry();
+    InstanceIDMap* map = GetInstanceIDMap();
+    Object* object = map != nullptr ? map->FindObject(instanceID) : nullptr;
+    UnlockObjectRegistry();
+    return DynamicCastMonoScript(object);
+}
+} // namespace
+
+String MonoBehaviour::GetScriptClassName() const
+{
+    if (MonoScript* script = FindScriptWithoutLoading(m_Script.GetInstanceID()))
+        return script->GetScriptClassName();
+    if (ScriptingClassPtr klass = GetClass())
+        return String(GetScriptingClassName(klass));
+    return String();
+}
+
+String MonoBehaviour::GetScriptFullClassName() const
+{
+    if (MonoScript* script = FindScriptWithoutLoading(m_Script.GetInstanceID()))
+        return script->GetScriptFullClassName();
+    ScriptingClassPtr klass = GetClass();
+    if (klass == nullptr)
+        return String();
+    String name(GetScriptingClassNamespace(klass));
+    if (!name.empty())
+        name += ".";
+    name += GetScriptingClassName(klass);
+    return name;
+}
+
+bool MonoBehaviour::IsDormant() const
+{
+    return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
+           !m_ScriptCache->sharedBetweenAnimators && IsPersistent();
+}
+
+bool MonoBehaviour::IsScriptableObjectLike() const
+{
+    if (m_ScriptCache == nullptr)
+        return false;
+    const int32_t kind = m_ScriptCache->scriptKind;
+    return kind == 1 || kind == 2 ||
+           (m_ScriptCache->isStateMachineBehaviour &&
+            (m_ScriptCache->sharedBetweenAnimators || !IsPersistent()));
+}
+
+// Script binding.
+
+void MonoBehaviour::SetScript(PPtr<MonoScript> script, ScriptingObjectPtr instance)
+{
+    SetResolvedScript(script, nullptr, instance);
+}
+
+// A component produced with its script reference binds at its first read,
+// so only a bound component takes the same reference as "no change".
+void MonoBehaviour::SetResolvedScript(PPtr<MonoScript> reference, MonoScript* script,
+                                      ScriptingObjectPtr instance)
+{
+    if (reference.GetInstanceID() == m_Script.GetInstanceID() && m_ScriptCache != nullptr)
+    {
+        CheckMissingScript();
+        return;
+    }
+    m_Script = reference;
+    if (script == nullptr)
+        script = DynamicCastMonoScript(reference.Dereference());
+    ManagedWorkOffMainThread scope;
+    RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, instance);
+}
+
+void MonoBehaviour::CheckMissingScript() const
+{
+    if (GetClass() != nullptr || !IsPlayModeActive())
+        return;
+    const char* owner = IsAttached() ? GetGameObject()->GetName() : "<null>";
+    LogString(Format("The referenced script on this Behaviour (Game Object '%s') is missing!", owner).c_str(),
+              0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
+}
+
+void MonoBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    const bool attached = IsAddedToManager();
+    if (attached)
+        DetachFromManagers();
+    CreateScriptInstance(klass, instance, nullptr);
+    if (attached)
+        AttachToManagers();
+}
+
+void MonoBehaviour::ReleaseScriptInstance()
+{
+    if (GetInstance() != nullptr)
+        BindScriptingObject(nullptr);
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+    {
+        ReleaseMonoScriptCache(m_ScriptCache);
+        m_ScriptCache = nullptr;
+    }
+}
+
+void MonoBehaviour::BindScriptCache(ScriptingClassPtr klass, MonoScript* script)
+{
+    if (m_ScriptCache != nullptr)
+        return;
+    if (script != nullptr)
+        klass = script->GetClass();
+    m_ScriptCache = AcquireMonoScriptCache(klass, this);
+}
+
+void MonoBehaviour::CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
+                                         MonoScript* script)
+{
+    ManagedWorkOffMainThread scope;
+    ReleaseScriptInstance();
+    BindScriptCache(klass, script);
+    const int32_t kind = m_ScriptCache->scriptKind;
+    if (IsPlayModeActive() && !IsValidScriptKind(kind))
+        LogString(GetScriptKindErrorMessage(kind, GetScriptFullClassName().c_str()).c_str(), 0, "", __LINE__,
+                  kLogModeWarning, GetInstanceID(), 0, nullptr);
+    if (!IsValidScriptKind(kind))
+        return;
+    m_Methods = m_ScriptCache->methods.data();
+    if (instance != nullptr)
+    {
+        LinkScriptingObjectToNative(instance, this);
+        return;
+    }
+    calvex::Ref<calvex::MObject> created =
+        calvex::Ref<calvex::MObject>::FromObject(NewScriptingObject(GetClass()));
+    if (created.IsNull())
+    {
+        if (IsPlayModeActive())
+            LogString(Format("The script behaviour '%s' could not be instantiated!",
+                             GetScriptFullClassName().c_str())
+                          .c_str(),
+                      0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
+        return;
+    }
+    LinkScriptingObjectToNative(created.Object(), this);
+    ScriptingExceptionPtr exception = nullptr;
+    RunScriptingDefaultConstructorWithException(created.Object(), &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceIDFromScriptingObject(created.Object()));
+}
+
+void MonoBehaviour::CreateInstanceForClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        CheckMissingScript();
+        return;
+    }
+    ScriptingManager* manager = GetScriptingManagerIfExists();
+    MonoScript* script = manager != nullptr ? manager->FindRuntimeScriptForClass(klass) : nullptr;
+    if (script != nullptr)
+    {
+        const char* name = GetScriptingClassName(klass);
+        if (!IsValidScriptKind(script->GetScriptKind()))
+            ORVEL_LOG_ERROR(
+                Format("Instance of %s couldn't be created. The the script class needs to derive from "
+                       "ScriptableObject.",
+                       name)
+                    .c_str());
+        else if (script->GetClass() != nullptr)
+        {
+            SetScript(PPtr<MonoScript>(script->GetInstanceID()), instance);
+            return;
+        }
+        else
+            ORVEL_LOG_ERROR(
+                Format("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                       name)
+                    .c_str());
+    }
+    RebuildScriptInstance(klass, instance);
+}
+
+void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& source)
+{
+    if (source.m_Script.Dereference() != nullptr)
+        SetScript(source.m_Script);
+    else
+        CreateInstanceForClass(source.GetClass(), nullptr);
+}
+
+// Life cycle.
+
+void MonoBehaviour::AfterLoad(int32_t mode)
+{
+    // A script read in the same batch may have found its class only in its own after-load step.
+    if (GetClass() == nullptr)
+        if (MonoScript* script = DynamicCastMonoScript(m_Script.Dereference()); script && script->GetClass())
+            RebuildScriptInstance(script->GetClass(), nullptr);
+    if (IsAttached())
+        GetGameObject()->UpdateMessageInterestFlags();
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+    {
+        Behaviour::AfterLoad(mode);
+        return;
+    }
+    const bool active = IsAttached() && GetGameObject()->IsActiveInHierarchy();
+    if ((mode & kAnimationAppliedMode) != 0 && active && !IsDormant() &&
+        HasMethod(kSlotDidApplyAnimationProperties))
+        CallMethodNoArgs(m_Methods[kSlotDidApplyAnimationProperties]);
+    if (!IsDormant() && GetEnabled() && active)
+    {
+        Behaviour::AfterLoad(mode);
+        return;
+    }
+    const bool awakeOnly = !m_DidAwake && !IsDormant() && active;
+    const bool scriptable = !m_DidAwake && IsScriptableObjectLike();
+    if (awakeOnly || scriptable)
+    {
+        CallAwake();
+        if (!IsAlive(instance))
+            return;
+        if (scriptable && HasMethod(kSlotOnEnable))
+        {
+            CallMethodNoArgs(m_Methods[kSlotOnEnable]);
+            if (!IsAlive(instance))
+                return;
+        }
+    }
+    Behaviour::AfterLoad(mode);
+}
+
+void MonoBehaviour::CallAwake()
+{
+    m_DidAwake = 1;
+    if (HasMethod(kSlotAwake) && !CallMethodNoArgs(m_Methods[kSlotAwake]) && IsAlive(GetInstance()))
+        SetEnabled(false);
+}
+
+void MonoBehaviour::AttachToManagers()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || IsDormant())
+        return;
+    if (HasMethod(kSlotCoroutineStart) || HasMethod(kSlotCoroutineMain))
+        GetDelayedCallManager().CallDelayed(&MonoBehaviour::DelayedStartCall, GetInstanceID(), nullptr,
+                                            nullptr, kCoroutineStartMode, -10.0f, 0.0f);
+    AddToManagerLists();
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (HasMethod(kSlotOnEnable) && IsAttached() && GetGameObject()->IsActiveInHierarchy())
+    {
+        ScriptingInvocationNoArgs invocation(m_Methods[kSlotOnEnable]);
+        invocation.target = instance;
+        invocation.objectInstanceIDContextForException = GetInstanceID();
+        invocation.InvokeLogged();
+        if (!IsAlive(instance) || !GetEnabled())
+            return;
+    }
+}
+
+void MonoBehaviour::AddToManagerLists()
+{
+    const int32_t order = GetScriptExecutionOrder();
+    if (HasMethod(kSlotUpdate))
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (HasMethod(kSlotFixedUpdate))
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (HasMethod(kSlotLateUpdate))
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (HasMethod(kSlotOnGUI))
+        ConsolePrintf(
+            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+}
+
+void MonoBehaviour::RemoveFromManagerLists()
+{
+    for (BehaviourListNode* node :
+         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
+        node->Unlink();
+}
+
+void MonoBehaviour::DetachFromManagers()
+{
+    RemoveFromManagerLists();
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || IsDormant())
+        return;
+    if (m_DidAwake)
+    {
+        if (HasMethod(kSlotOnDisable))
+            CallMethodNoArgs(m_Methods[kSlotOnDisable]);
+        if (IsAlive(instance) && HasMethod(kSlotOnDisableInternal))
+            CallMethodNoArgs(m_Methods[kSlotOnDisableInternal]);
+    }
+    if (IsAlive(instance) && (HasMethod(kSlotCoroutineStart) || HasMethod(kSlotCoroutineMain)))
+        GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &MonoBehaviour::DelayedStartCall);
+}
+
+void MonoBehaviour::WillDestroy()
+{
+    if (m_IsDestroying)
+    {
+        ORVEL_LOG_ERROR("DestroyImmediate should not be called on the same game object when destroying a "
+                        "MonoBehaviour");
+        return;
+    }
+    m_IsDestroying = 1;
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || !m_DidAwake)
+        return;
+    const int32_t kind = GetScriptKind();
+    if (kind == 1 || kind == 2)
+    {
+        if (HasMethod(kSlotOnDisable))
+            CallMethodNoArgs(m_Methods[kSlotOnDisable]);
+        if (IsAlive(instance) && HasMethod(kSlotOnDisableInternal))
+            CallMethodNoArgs(m_Methods[kSlotOnDisableInternal]);
+    }
+    if (IsAlive(instance) && HasMethod(kSlotOnDestroy))
+        CallMethodNoArgs(m_Methods[kSlotOnDestroy]);
+}
+
+void MonoBehaviour::Deactivate(int32_t mode)
+{
+    StopAllCoroutines();
+    Behaviour::Deactivate(mode);
+}
+
+void MonoBehaviour::PrepareForDestroy()
+{
+    RemoveFromManagerLists();
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+    {
+        ReleaseMonoScriptCache(m_ScriptCache);
+        m_ScriptCache = nullptr;
+    }
+    Behaviour::PrepareForDestroy();
+}
+
+void MonoBehaviour::ResetFull()
+{
+    if (GetInstance() != nullptr && !IsPlayModeActive())
+        CallMethodByName("Reset");
+}
+
+uint32_t MonoBehaviour::GetMessageInterestFlags() const
+{
+    const MessageDispatchTable* table = GetMessageDispatchTable();
+    if (GetInstance() == nullptr || table == nullptr || m_Methods == nullptr)
+        return 0;
+    struct Interest
+    {
+        const char* message;
+        uint32_t bit;
+    };
+    static constexpr Interest kInterests[] = {
+        {"OnCollisionStay", 1},      {"OnCollisionEnter", 2},    {"OnCollisionExit", 2},
+        {"OnWillRenderObject", 16},  {"OnAnimatorMove", 64},     {"OnAnimatorIK", 128},
+        {"OnCollisionEnter2D", 256}, {"OnCollisionExit2D", 256}, {"OnCollisionStay2D", 256},
+        {"OnTriggerStay", 512},
+    };
+    uint32_t flags = 0;
+    for (const Interest& interest : kInterests)
+    {
+        const int32_t index = table->FindMessageIndex(interest.message);
+        if (index >= 0 && HasMethod(kScriptMessageFixedSlots + index))
+            flags |= interest.bit;
+    }
+    return flags;
+}
+
 template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
-    if ((transfer.GetOptions() & kIgnoreHierarchyLinks) == 0)
-        transfer.Transfer(m_GameObject, "m_GameObject", kHierarchyLinkFlags);
-    transfer.Transfer(m_Enabled, "m_Enabled");
-    transfer.Align();
-    transfer.Transfer(m_Script, "m_Script");
+    Behaviour::Transfer(transfer);
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kHiddenFieldFlags);
+    constexpr bool kReading = std::is_same_v<TransferFunction, BinaryStreamReader> ||
+                              std::is_same_v<TransferFunction, SwappedBinaryStreamReader> ||
+                              std::is_same_v<TransferFunction, TolerantBinaryReader>;
+    if constexpr (kReading)
+    {
+        const bool loadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
+        Object* asset =
+            script.IsNull() ? nullptr : ResolveInstanceIDDuringLoad(script.GetInstanceID(), loadingThread);
+        SetResolvedScript(script, DynamicCastMonoScript(asset), nullptr);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
+    {
+        if (script.GetInstanceID() != m_Script.GetInstanceID())
+            SetScript(script);
+    }
+    // The script's own fields follow once managed field transfer exists.
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 
+MonoScript* DynamicCastMonoScript(Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom(MonoScript::kClassID) ? static_cast<MonoScript*>(object)
+                                                                            : nullptr;
+}
+
+void ResetAndAfterLoad(Object& object, bool afterLoad)
+{
+    object.Reset();
+    object.ResetFull();
+    if (afterLoad)
+        object.AfterLoad(kAfterLoadFromCode);
+}
+
 void RegisterClass_MonoBehaviour()
 {
-    Object::RegisterClass(MonoBehaviour::kClassID, kBehaviourClassID, "MonoBehaviour", sizeof(MonoBehaviour),
-                          &ProduceObject<MonoBehaviour>, false);
+    if (Object::ClassIDToClassInfo(Behaviour::kClassID) == nullptr)
+        RegisterClass_Behaviour();
+    Object::RegisterClass(MonoBehaviour::kClassID, Behaviour::kClassID, "MonoBehaviour",
+                          sizeof(MonoBehaviour), &ProduceObject<MonoBehaviour>, false);
+}
+
+void InitializeMonoBehaviourClass()
+{
+    RegisterClassScriptMessageHandler(MonoBehaviour::kClassID, &MonoBehaviour::DispatchEngineMessage,
+                                      &MonoBehaviour::CanHandleEngineMessage);
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    InitializeMonoBehaviourPropertyBinding();
+}
+
+void CleanupMonoBehaviourClass()
+{
+    CleanupMonoBehaviourPropertyBinding();
 }

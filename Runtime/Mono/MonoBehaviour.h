@@ -1,54 +1,162 @@
 #pragma once
 
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Mono/ScriptingBridge.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <cstdint>
 
 class MonoScript;
+struct MonoScriptCache;
+struct Coroutine;
 
-// The script component (class 114, registered under Behaviour). Native
-// stand-in until the scripting subsystem binds it to a managed instance: it
-// keeps the engine fields of its serialized form - the owner "m_GameObject",
-// "m_Enabled", the script reference "m_Script" and "m_Name" - and none of the
-// script's own fields.
-class MonoBehaviour : public EditorExtension
+// The script component (class 114): a behaviour bound one to one to a
+// managed instance of its script class, with the class's shared method
+// table. It calls the script's life-cycle methods as it loads, enables,
+// disables and is destroyed, its update methods from the behaviour
+// managers, and its messages, coroutines and delayed calls. A script that
+// destroys its own component inside one of these calls ends the sequence at
+// the next check, without the engine touching it again: the managed
+// instance it checks stays readable, since the scripting layer frees objects
+// only at the frame's safe point. Main thread, except
+// that a component read on the loading thread binds its instance there.
+class MonoBehaviour : public Behaviour
 {
 public:
     static constexpr int32_t kClassID = 114;
 
     MonoBehaviour(int32_t label, CreationMode mode);
-    ~MonoBehaviour() override = default;
+    ~MonoBehaviour() override;
 
     int32_t GetClassID() const override { return kClassID; }
-    // Without a game object the behaviour carries its own name.
-    const char* GetName() const override { return m_Name.c_str(); }
-    void SetName(const char* name) override { m_Name = name != nullptr ? name : ""; }
+    void PrepareForDestroy() override;
+    void AfterLoad(int32_t mode) override;
+    void ResetFull() override;
+    // The game object's name; the behaviour's own without one.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
     // The serialized layout depends on the script.
     bool HasPerObjectLayout(const Object&) const override { return true; }
+    uint32_t GetMessageInterestFlags() const override;
+    void WillDestroy() override;
+    void Deactivate(int32_t mode) override;
+    void Update() override { CallUpdateMethod(0); }
+    void FixedUpdate() override { CallUpdateMethod(2); }
+    void LateUpdate() override { CallUpdateMethod(1); }
+    void AddToManager() override { AttachToManagers(); }
+    void RemoveFromManager() override { DetachFromManagers(); }
 
+    // Script binding.
     PPtr<MonoScript> GetScript() const { return m_Script; }
-    void SetScript(PPtr<MonoScript> script) { m_Script = script; }
-    PPtr<Orvel::GameObject> GetGameObjectPtr() const { return m_GameObject; }
-    void SetGameObjectPtr(PPtr<Orvel::GameObject> owner) { m_GameObject = owner; }
-    bool GetEnabled() const { return m_Enabled != 0; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled ? 1 : 0; }
+    // Binds the script's class (a new instance, or the given one); the same
+    // script again only reports a missing class.
+    void SetScript(PPtr<MonoScript> script, ScriptingObjectPtr instance = nullptr);
+    // Only the reference, for the persistent manager while it produces the
+    // component: the class is bound when the component's data is read.
+    void SetScriptReference(PPtr<MonoScript> script) { m_Script = script; }
+    void CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    // Binds a class directly (script components added from code, scriptable objects).
+    void CreateInstanceForClass(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void CopyScriptFrom(const MonoBehaviour& source);
+    void CheckMissingScript() const;
 
+    ScriptingObjectPtr GetInstance() const { return (GetCachedScriptingObject()); }
+    ScriptingClassPtr GetClass() const;
+    int32_t GetScriptKind() const;
+    const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingMethodPtr GetMethod(int32_t slot) const;
+    String GetScriptClassName() const;
+    String GetScriptFullClassName() const;
     // The script's execution order, 0 without a script.
     int32_t GetScriptExecutionOrder() const;
+    bool DidAwake() const { return m_DidAwake != 0; }
+    bool DidStart() const { return m_DidStart != 0; }
+
+    // Calls into the script (all catch and log what the script raises).
+    void CallUpdateMethod(int32_t slot);
+    bool CallMethodNoArgs(ScriptingMethodPtr method);
+    // The parameterless method of that name in the class or its bases; false when there is none.
+    bool CallMethodByName(const char* name);
+    ScriptingMethodPtr FindMethod(const char* name) const;
+    ScriptingObjectPtr InvokeMethod(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                    ScriptingExceptionPtr* exceptionOut);
+    // A method returning an enumerator becomes a coroutine of this behaviour.
+    Coroutine* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    void CallRenderObject();
+    static void DelayedStartCall(Object* behaviour, void* userData);
+    static void DispatchEngineMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
+    static bool CanHandleEngineMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
+
+    // Coroutines.
+    Coroutine* StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method);
+    ScriptingObjectPtr StartCoroutineChecked(ScriptingObjectPtr enumerator);
+    Coroutine* StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutineByNameForScript(const char* name, ScriptingObjectPtr argument);
+    Coroutine* TryStartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    static ScriptingObjectPtr CreateCoroutineHandle(Coroutine* coroutine);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByHandle(Coroutine* coroutine);
+    void StopAllCoroutines();
+    void RemoveCoroutine(Coroutine& coroutine);
+    // Takes the record out of the list only.
+    void UnlinkCoroutine(Coroutine& coroutine);
+    Coroutine* GetFirstCoroutine() const { return m_FirstCoroutine; }
+
+    // Delayed calls by name. A repeat rate that is neither 0 nor above
+    // 0.00001 is refused: false, and nothing is queued.
+    bool InvokeDelayed(const char* name, float delay, float repeatRate);
+    void CancelInvokeByName(const char* name);
+    void CancelAllInvokes();
+    bool IsInvokingAny() const;
+    bool IsInvokingByName(const char* name) const;
+    static void InvokeCallback(Object* behaviour, void* userData);
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
-    PPtr<Orvel::GameObject> m_GameObject;
-    uint8_t m_Enabled = 1;
+    friend struct Coroutine;
+
+    void AttachToManagers();
+    void DetachFromManagers();
+    void AddToManagerLists();
+    void RemoveFromManagerLists();
+    void CallAwake();
+    void RunStartOnce();
+    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void SetResolvedScript(PPtr<MonoScript> reference, MonoScript* script, ScriptingObjectPtr instance);
+    void ReleaseScriptInstance();
+    void BindScriptCache(ScriptingClassPtr klass, MonoScript* script);
+    bool IsDormant() const;
+    bool IsScriptableObjectLike() const;
+    bool HasMethod(int32_t slot) const { return m_Methods != nullptr && m_Methods[slot].method != nullptr; }
+
     PPtr<MonoScript> m_Script;
     String m_Name;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    const ScriptingMethodPtr* m_Methods = nullptr;
+    Coroutine* m_FirstCoroutine = nullptr;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    int32_t m_GUITargetMask = 1;
+    uint8_t m_DidAwake = 0;
+    uint8_t m_DidStart = 0;
+    uint8_t m_UseGUILayout = 1;
+    uint8_t m_IsDestroying = 0;
 };
 
-// The one registration point of the script component class; the scripting
-// subsystem takes it over with the managed binding.
+// The object when it is a script asset, else null.
+MonoScript* DynamicCastMonoScript(Object* object);
+// Reset, then the full reset, then (when asked) AfterLoad with mode 4.
+void ResetAndAfterLoad(Object& object, bool afterLoad);
+
+// Class 114 under Behaviour, with the engine-message handler of script components.
 void RegisterClass_MonoBehaviour();
+void InitializeMonoBehaviourClass();
+void CleanupMonoBehaviourClass();

@@ -1,6 +1,9 @@
 #include "Runtime/Mono/ScriptingClassForClassID.h"
 
-ScriptingClassPtr GetScriptingClassForClassID(int32_t /*classID*/)
+#include "Runtime/Mono/ScriptingManager.h"
+
+ScriptingClassPtr GetScriptingClassForClassID(int32_t classID)
 {
-    return nullptr;
+    ScriptingManager* manager = GetScriptingManagerIfExists();
+    return manager != nullptr ? manager->GetScriptingClassForClassID(classID) : nullptr;
 }

@@ -58,8 +58,8 @@ Object* PersistentManager::ProduceObject(SerializedAssetFile& file, int32_t file
         scriptAsset = FindRegisteredLocked(scriptID);
     if (scriptAsset != nullptr && !IsDerivedFromClassID(scriptAsset->GetClassID(), MonoScript::kClassID))
         scriptAsset = nullptr;
-    // The managed instance is bound once scripting is up; the component keeps its script reference.
-    static_cast<MonoBehaviour*>(object)->SetScript(PPtr<MonoScript>(scriptID));
+    // The managed instance is bound when the component's data is read.
+    static_cast<MonoBehaviour*>(object)->SetScriptReference(PPtr<MonoScript>(scriptID));
     return object;
 }
 

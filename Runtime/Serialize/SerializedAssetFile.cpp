@@ -697,8 +697,8 @@ void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uin
             int32_t scriptID = static_cast<MonoBehaviour&>(object).GetScript().GetInstanceID();
             Object* script = scriptID != 0 ? FindObjectForLoading(scriptID, kFindOnLoadingThread) : nullptr;
             if (script != nullptr && script->GetClassID() == MonoScript::kClassID)
-                name =
-                    std::string("probably ") + static_cast<MonoScript*>(script)->GetScriptClassName() + "?";
+                name = std::string("probably ") +
+                       static_cast<MonoScript*>(script)->GetScriptClassName().c_str() + "?";
         }
         LogErrorf(
             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "

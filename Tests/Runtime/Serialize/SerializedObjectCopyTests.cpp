@@ -1,5 +1,6 @@
 #include "../BaseClasses/ObjectTestSupport.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/IncludedClasses.h"
@@ -76,18 +77,21 @@ TEST_F(SerializedObjectCopy, ComponentCopyKeepsTheDestinationsOwnerAndIsToldAfte
     CopiedBehaviour* source = New<CopiedBehaviour>();
     CopiedBehaviour* destination = New<CopiedBehaviour>();
     MonoScript* script = New<MonoScript>();
-    source->SetGameObjectPtr(PPtr<Orvel::GameObject>(-100));
+    Orvel::GameObject* sourceOwner = New<Orvel::GameObject>();
+    Orvel::GameObject* destinationOwner = New<Orvel::GameObject>();
+    source->SetName("Mover");
+    source->SetGameObjectInternal(sourceOwner);
     source->SetEnabled(false);
     source->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    source->SetName("Mover");
-    destination->SetGameObjectPtr(PPtr<Orvel::GameObject>(-200));
+    destination->SetGameObjectInternal(destinationOwner);
 
     EXPECT_TRUE(CopySerialized(*source, *destination));
-    EXPECT_EQ(destination->GetGameObjectPtr().GetInstanceID(), -200);
+    EXPECT_EQ(destination->GetGameObject(), destinationOwner);
     EXPECT_FALSE(destination->GetEnabled());
     EXPECT_EQ(destination->GetScript().GetInstanceID(), script->GetInstanceID())
         << "references keep their IDs";
-    EXPECT_STREQ(destination->GetName(), "Mover");
+    destination->SetGameObjectInternal(nullptr);
+    EXPECT_STREQ(destination->GetName(), "Mover") << "the component's own name, used without an owner";
     EXPECT_EQ(destination->afterLoadModes, (std::vector<int32_t>{4}));
     EXPECT_TRUE(source->afterLoadModes.empty());
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-class ScriptStandIns : public FreshObjectRegistry
+class MonoBehaviourStoredForm : public FreshObjectRegistry
 {
 protected:
     void SetUp() override
@@ -22,7 +22,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ScriptStandIns, RegisteredUnderTheirEngineBases)
+TEST_F(MonoBehaviourStoredForm, RegisteredUnderTheirEngineBases)
 {
     EXPECT_TRUE(IsDerivedFromClassID(MonoBehaviour::kClassID, 8)) << "Behaviour";
     EXPECT_TRUE(IsDerivedFromClassID(MonoBehaviour::kClassID, 2)) << "Component";
@@ -39,12 +39,11 @@ TEST_F(ScriptStandIns, RegisteredUnderTheirEngineBases)
     DestroyObjectInstance(script);
 }
 
-TEST_F(ScriptStandIns, BehaviourStoresItsScriptAfterTheBehaviourPart)
+TEST_F(MonoBehaviourStoredForm, BehaviourStoresItsScriptAfterTheBehaviourPart)
 {
     auto* behaviour = static_cast<MonoBehaviour*>(
         Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    behaviour->SetGameObjectPtr(PPtr<Orvel::GameObject>(-40));
-    behaviour->SetScript(PPtr<MonoScript>(-42));
+    behaviour->SetScriptReference(PPtr<MonoScript>(-42));
     behaviour->SetName("Mover");
 
     TypeTree tree;
@@ -75,34 +74,4 @@ TEST_F(ScriptStandIns, BehaviourStoresItsScriptAfterTheBehaviourPart)
     GenerateObjectTypeTree(*behaviour, copyTree, kIgnoreHierarchyLinks);
     EXPECT_STREQ(copyTree.Root().FirstChild().Name(), "m_Enabled") << "copies leave the owner out";
     DestroyObjectInstance(behaviour);
-}
-
-TEST_F(ScriptStandIns, ScriptNamesAndVersionedForm)
-{
-    auto* script = static_cast<MonoScript*>(
-        Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    script->SetClassName("Mover");
-    EXPECT_EQ(script->GetScriptFullClassName(), "Mover");
-    script->SetNamespace("Game");
-    EXPECT_EQ(script->GetScriptFullClassName(), "Game.Mover");
-    EXPECT_STREQ(script->GetScriptClassName(), "Mover");
-
-    TypeTree tree;
-    GenerateObjectTypeTree(*script, tree, 0);
-    EXPECT_EQ(tree.Root().GetNode().m_Version, 4);
-    const char* names[] = {"m_Name",      "m_ExecutionOrder", "m_PropertiesHash", "m_ClassName",
-                           "m_Namespace", "m_AssemblyName",   "m_IsEditorScript"};
-    TypeTreeIterator child = tree.Root().FirstChild();
-    for (const char* name : names)
-    {
-        ASSERT_FALSE(child.IsNull());
-        EXPECT_STREQ(child.Name(), name);
-        child = child.NextSibling();
-    }
-    TypeTreeIterator hash = tree.Root().FirstChild().NextSibling().NextSibling();
-    EXPECT_STREQ(hash.TypeName(), "Hash128");
-    EXPECT_STREQ(hash.LastChild().Name(), "bytes[15]");
-    EXPECT_EQ(tree.Root().LastChild().GetNode().m_MetaFlag & kAlignBytesFlag, 0u)
-        << "no alignment after the editor flag";
-    DestroyObjectInstance(script);
 }

@@ -1,0 +1,174 @@
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+
+#include <cstring>
+
+void* ScriptingArgumentList::NextValueSlot(int32_t kind)
+{
+    kinds[count] = kind;
+    void* slot = &values[count];
+    arguments[count++] = slot;
+    return slot;
+}
+
+void ScriptingArgumentList::AddPointer(void* pointer, int32_t kind)
+{
+    kinds[count] = kind;
+    arguments[count++] = pointer;
+}
+
+void ScriptingArgumentList::AddBoolean(bool value)
+{
+    *static_cast<uint8_t*>(NextValueSlot(kBoolean)) = value ? 1 : 0;
+}
+
+void ScriptingArgumentList::AddInt(int32_t value)
+{
+    std::memcpy(NextValueSlot(kInt), &value, sizeof(value));
+}
+
+void ScriptingArgumentList::AddFloat(float value)
+{
+    std::memcpy(NextValueSlot(kFloat), &value, sizeof(value));
+}
+
+void ScriptingArgumentList::AddString(const char* utf8)
+{
+    AddPointer(NewScriptingString(utf8), kString);
+}
+
+void ScriptingArgumentList::AddString(const String& text)
+{
+    AddPointer(NewScriptingStringWithLength(text.c_str(), static_cast<int32_t>(text.size())), kString);
+}
+
+void ScriptingArgumentList::AddObject(ScriptingObjectPtr object)
+{
+    AddPointer(object, kObject);
+}
+
+void ScriptingArgumentList::AddStruct(void* valueAddress)
+{
+    AddPointer(valueAddress, kStruct);
+}
+
+void ScriptingArgumentList::AddArray(ScriptingArrayPtr array)
+{
+    AddPointer(array, kArray);
+}
+
+void ScriptingArgumentList::AddEnum(int32_t value)
+{
+    std::memcpy(NextValueSlot(kEnum), &value, sizeof(value));
+}
+
+void ScriptingArgumentList::AddInt64(int64_t value)
+{
+    std::memcpy(NextValueSlot(kInt64), &value, sizeof(value));
+}
+
+void ScriptingArgumentList::AddIntPtr(void* value)
+{
+    std::memcpy(NextValueSlot(kIntPtr), &value, sizeof(value));
+}
+
+void ScriptingInvocationNoArgs::HandleException(ScriptingExceptionPtr raised)
+{
+    exception = raised;
+    if (logException)
+        LogScriptingException(raised, objectInstanceIDContextForException);
+}
+
+ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* exceptionOut)
+{
+    *exceptionOut = nullptr;
+    ScriptingObjectPtr result = InvokeScriptingMethodNoConversion(method, target, nullptr, exceptionOut);
+    if (*exceptionOut == nullptr)
+        return result;
+    HandleException(*exceptionOut);
+    return nullptr;
+}
+
+ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeLogged()
+{
+    ScriptingExceptionPtr discarded = nullptr;
+    return Invoke(&discarded);
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, const char* methodName)
+    : ScriptingInvocationNoArgs(GetScriptingMethodByName(GetScriptingClassOfObject(object), methodName, -1))
+{
+    target = object;
+}
+
+ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace,
+                                         const char* className, const char* methodName)
+    : ScriptingInvocationNoArgs(FindScriptingMethod(assemblyName, nameSpace, className, methodName))
+{
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
+    : ScriptingInvocationNoArgs(GetScriptingMethodByName(klass, methodName, -1))
+{
+}
+
+ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionOut, int options)
+{
+    *exceptionOut = nullptr;
+    ScriptingObjectPtr result =
+        InvokeScriptingMethod(method, target, arguments.arguments, exceptionOut, options);
+    if (*exceptionOut == nullptr)
+        return result;
+    HandleException(*exceptionOut);
+    return nullptr;
+}
+
+bool ScriptingInvocation::Check() const
+{
+    return GetScriptingMethodParamCount(method) == arguments.count;
+}
+
+ScriptingObjectPtr ScriptingInvocation::InvokeChecked()
+{
+    if (!Check())
+        return nullptr;
+    ScriptingExceptionPtr discarded = nullptr;
+    return Invoke(&discarded);
+}
+
+void ScriptingInvocation::AdjustArgumentCount()
+{
+    const int32_t parameters = GetScriptingMethodParamCount(method);
+    if (arguments.count > parameters)
+        arguments.count = parameters < 0 ? 0 : parameters;
+}
+
+bool ScriptingInvocation::InvokeBool(ScriptingExceptionPtr* exceptionOut, int options)
+{
+    ScriptingObjectPtr result = Invoke(exceptionOut, options);
+    if (*exceptionOut != nullptr || result == nullptr)
+        return false;
+    if (GetScriptingClassOfObject(result) != GetCommonScriptingClasses().boolean)
+        return false;
+    return *static_cast<const uint8_t*>(UnboxScriptingObject(result)) != 0;
+}
+
+int32_t ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* exceptionOut, int options)
+{
+    ScriptingObjectPtr result = Invoke(exceptionOut, options);
+    if (*exceptionOut != nullptr || result == nullptr)
+        return 0;
+    int32_t value;
+    std::memcpy(&value, UnboxScriptingObject(result), sizeof(value));
+    return value;
+}
+
+ScriptingObjectPtr InvokeScriptingMethodWithObject(ScriptingMethodPtr method, Object* object)
+{
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(GetOrCreateScriptingObject(object));
+    return invocation.InvokeLogged();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/Mono/ScriptingBridge.h"
+
+#include <cstdint>
+
+class Object;
+namespace Orvel
+{
+class GameObject;
+}
+
+// Object-level operations between native engine objects and their managed
+// counterparts, for the internal calls of the engine API and engine code.
+// They report refusals in the log and raise no managed exception.
+
+// The cached wrapper, or a new one for the object's class (none is made for
+// script components, whose instance the component makes itself).
+ScriptingObjectPtr GetOrCreateScriptingObject(Object* object);
+// Binds under the registry lock; when the object already has a wrapper, that one is returned.
+ScriptingObjectPtr LinkScriptingObjectToNative(ScriptingObjectPtr object, Object* native);
+ScriptingObjectPtr ScriptingObjectFromInstanceID(int32_t instanceID);
+ScriptingArrayPtr CreateScriptingObjectArray(Object* const* objects, int32_t count,
+                                             ScriptingClassPtr elementClass);
+
+// The engine class ID of a managed class (script classes map to 114), or -1.
+int32_t GetClassIDOfScriptingClass(ScriptingClassPtr klass);
+// A method of any parameter count by class names; empty (and nothing logged) when the class is missing.
+ScriptingMethodPtr FindScriptingMethod(const char* assembly, const char* nameSpace, const char* className,
+                                       const char* methodName);
+// The first method of the name that passes the flags, in the class and (unless flag 8) its parents.
+ScriptingMethodPtr FindScriptingMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t flags);
+
+// By-name messages to the script components of a game object, of it and
+// its descendants, or of it and its ancestors; true when a method was called.
+bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* name,
+                                   ScriptingObjectPtr argument);
+bool BroadcastScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* name,
+                                        ScriptingObjectPtr argument);
+bool SendScriptMessageUpwards(Orvel::GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
+
+// Destroy from a script: refused outside play; with no delay the behaviours
+// stop at once (those of a game object and its direct children), the
+// destruction itself always goes through the delayed queue.
+void DestroyObjectFromScript(int32_t instanceID, float delay);
+void DestroyObjectImmediateFromScript(Object* object, bool allowAssets);
+
+// Script-only objects (script components without a game object).
+ScriptingObjectPtr CreateScriptableObjectInstanceFromName(const char* className);
+ScriptingObjectPtr CreateScriptableObjectInstanceFromType(ScriptingObjectPtr systemType);
+void CreateScriptableObjectForNewObject(ScriptingObjectPtr object);
+
+// Mode 0 including assets, 1 scene objects, 2 everything including hidden objects.
+ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode);
+ScriptingObjectPtr GetComponentByScriptTypeName(Orvel::GameObject& gameObject, const char* typeName);

@@ -1,0 +1,180 @@
+#include "Scripts/EngineAPI/EngineAPI.h"
+
+using calvex::MA::Public;
+using calvex::MA::Static;
+
+namespace
+{
+// Engine API classes that native code looks up but whose members belong to
+// later parts of the API: declared so that every lookup finds them.
+template <int kIndex, class Base = calvex::MObject> class Declared : public Base
+{
+public:
+    using Super = Base;
+    explicit Declared(calvex::NoInit tag) noexcept : Base(tag) {}
+    static void Reflect(calvex::ClassBuilder<Declared>&) {}
+};
+
+// A declared class with static methods that the engine calls by name and that do nothing yet.
+template <int kIndex, class Base = calvex::MObject> class DeclaredWithMethods : public Base
+{
+public:
+    using Super = Base;
+    explicit DeclaredWithMethods(calvex::NoInit tag) noexcept : Base(tag) {}
+    static void Reflect(calvex::ClassBuilder<DeclaredWithMethods>& r)
+    {
+        for (const char* name : s_Methods)
+            if (name != nullptr)
+                r.Method(name, &DeclaredWithMethods::Nothing, Public | Static);
+    }
+    static void Nothing() {}
+    static inline const char* s_Methods[24] = {};
+};
+
+template <class T> void Declare(calvex::AssemblyBuilder& a, const char* nameSpace, const char* name)
+{
+    a.Class<T>(nameSpace, name);
+}
+
+template <int kIndex, class Base = calvex::MObject>
+void DeclareWithMethods(calvex::AssemblyBuilder& a, const char* nameSpace, const char* name,
+                        std::initializer_list<const char*> methods)
+{
+    using T = DeclaredWithMethods<kIndex, Base>;
+    size_t i = 0;
+    for (const char* method : methods)
+        T::s_Methods[i++] = method;
+    a.Class<T>(nameSpace, name);
+}
+
+constexpr const char* kEngine = "OrvelEngine";
+constexpr const char* kIOS = "OrvelEngine.iOS";
+constexpr const char* kGameCenter = "OrvelEngine.SocialPlatforms.GameCenter";
+constexpr const char* kRendering = "OrvelEngine.Rendering";
+
+void DeclareRest(calvex::AssemblyBuilder& a)
+{
+    namespace E = OrvelEngine;
+    Declare<Declared<0>>(a, kEngine, "AnimationCurve");
+    Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
+    Declare<Declared<2, E::AsyncOperation>>(a, kEngine, "AssetBundleCreateRequest");
+    Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
+    Declare<Declared<4>>(a, kEngine, "BitStream");
+    Declare<Declared<5>>(a, kEngine, "Gradient");
+    Declare<Declared<6>>(a, kEngine, "HostData");
+    Declare<Declared<8>>(a, kEngine, "Keyframe");
+    Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
+    Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
+    Declare<Declared<11>>(a, kEngine, "NetworkViewID");
+    Declare<Declared<12, E::AsyncOperation>>(a, kEngine, "ResourceRequest");
+    Declare<Declared<13>>(a, kEngine, "RPC");
+    Declare<Declared<14>>(a, kEngine, "SharedBetweenAnimatorsAttribute");
+    Declare<Declared<15, E::ScriptableObject>>(a, kEngine, "StateMachineBehaviour");
+    Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
+    Declare<Declared<17>>(a, kIOS, "LocalNotification");
+    Declare<Declared<18>>(a, kIOS, "RemoteNotification");
+    Declare<Declared<19>>(a, "OrvelEngine.Serialization", "FormerlySerializedAsAttribute");
+    Declare<Declared<20>>(a, kGameCenter, "GcAchievementData");
+    Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
+    Declare<Declared<22>>(a, kGameCenter, "GcScoreData");
+    Declare<Declared<23>>(a, kGameCenter, "GcUserProfileData");
+    Declare<Declared<24>>(a, kEngine, "_AndroidJNIHelper");
+    Declare<Declared<25>>(a, kEngine, "AndroidJNIHelper");
+    Declare<Declared<26, E::Behaviour>>(a, kEngine, "Animator");
+    Declare<Declared<27>>(a, kEngine, "BoneWeight");
+    Declare<Declared<28>>(a, kEngine, "Bounds");
+    Declare<Declared<29>>(a, kEngine, "CacheIndex");
+    Declare<Declared<30>>(a, kEngine, "Color");
+    Declare<Declared<31>>(a, kEngine, "Color32");
+    Declare<Declared<32>>(a, kEngine, "GradientAlphaKey");
+    Declare<Declared<33>>(a, kEngine, "GradientColorKey");
+    Declare<Declared<34>>(a, kEngine, "HideInInspector");
+    Declare<Declared<35>>(a, kEngine, "ImageEffectOpaque");
+    Declare<Declared<36>>(a, kEngine, "ImageEffectTransformsToLDR");
+    Declare<Declared<37>>(a, kEngine, "LayerMask");
+    Declare<Declared<38>>(a, kEngine, "LOD");
+    Declare<Declared<39>>(a, kEngine, "Matrix4x4");
+    Declare<Declared<40>>(a, kEngine, "ProceduralPropertyDescription");
+    Declare<Declared<41>>(a, kEngine, "Quaternion");
+    Declare<Declared<42>>(a, kEngine, "Rect");
+    Declare<Declared<43>>(a, kEngine, "RectOffset");
+    Declare<Declared<44, E::Object>>(a, kEngine, "RenderTexture");
+    Declare<Declared<45>>(a, kEngine, "Resolution");
+    Declare<Declared<46>>(a, kEngine, "SerializeField");
+    Declare<Declared<47>>(a, kEngine, "SerializePrivateVariables");
+    Declare<Declared<48>>(a, kEngine, "Vector2");
+    Declare<Declared<49>>(a, kEngine, "Vector3");
+    Declare<Declared<50>>(a, kEngine, "Vector4");
+    Declare<Declared<51>>(a, kEngine, "WWW");
+    Declare<Declared<52, E::AsyncOperation>>(a, kIOS, "OnDemandResourcesRequest");
+    Declare<Declared<53>>(a, kRendering, "CommandBuffer");
+    Declare<Declared<54>>(a, kRendering, "GraphicsDeviceType");
+    Declare<Declared<55>>(a, kRendering, "ReflectionProbeBlendInfo");
+    Declare<Declared<56>>(a, kRendering, "SphericalHarmonicsL2");
+    DeclareWithMethods<0>(a, kEngine, "ISerializationCallbackReceiver",
+                          {"OnAfterDeserialize", "OnBeforeSerialize"});
+    DeclareWithMethods<1, E::Behaviour>(a, kEngine, "Camera",
+                                        {"FireOnPostRender", "FireOnPreCull", "FireOnPreRender"});
+    DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
+    DeclareWithMethods<3>(a, kEngine, "Application", {"CallLogCallback"});
+    DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
+    DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
+    DeclareWithMethods<6, E::Transform>(a, kEngine, "RectTransform", {"SendReapplyDrivenProperties"});
+    DeclareWithMethods<7>(a, kEngine, "SendMouseEvents", {"DoSendMouseEvents", "SetMouseMoved"});
+    DeclareWithMethods<8, E::Behaviour>(
+        a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
+    DeclareWithMethods<9>(a, kIOS, "ADInterstitialAd",
+                          {"FireInterstitialWasLoaded", "FireInterstitialWasViewed"});
+    DeclareWithMethods<10>(a, kGameCenter, "GameCenterPlatform",
+                           {"AchievementCallbackWrapper",
+                            "AuthenticateCallbackWrapper",
+                            "ClearAchievementDescriptions",
+                            "ClearFriends",
+                            "ClearUsers",
+                            "LeaderboardCallbackWrapper",
+                            "PopulateLocalUser",
+                            "ProgressCallbackWrapper",
+                            "SafeSetUserImage",
+                            "ScoreCallbackWrapper",
+                            "ScoreLoaderCallbackWrapper",
+                            "SetAchievementDescription",
+                            "SetAchievementDescriptionImage",
+                            "SetFriendImage",
+                            "SetFriends",
+                            "SetUser",
+                            "SetUserImage",
+                            "TriggerAchievementDescriptionCallback",
+                            "TriggerFriendsCallbackWrapper",
+                            "TriggerResetAchievementCallback",
+                            "TriggerUsersCallbackWrapper"});
+}
+} // namespace
+
+void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
+{
+    namespace E = OrvelEngine;
+    a.Class<E::Object>(kEngine, "Object");
+    a.Class<E::GameObject>(kEngine, "GameObject");
+    a.Class<E::Component>(kEngine, "Component");
+    a.Class<E::Transform>(kEngine, "Transform");
+    a.Class<E::Behaviour>(kEngine, "Behaviour");
+    a.Class<E::MonoBehaviour>(kEngine, "MonoBehaviour");
+    a.Class<E::ScriptableObject>(kEngine, "ScriptableObject");
+    a.Class<E::Coroutine>(kEngine, "Coroutine");
+    a.Class<E::YieldInstruction>(kEngine, "YieldInstruction");
+    a.Class<E::WaitForSeconds>(kEngine, "WaitForSeconds");
+    a.Class<E::WaitForFixedUpdate>(kEngine, "WaitForFixedUpdate");
+    a.Class<E::WaitForEndOfFrame>(kEngine, "WaitForEndOfFrame");
+    a.Class<E::AsyncOperation>(kEngine, "AsyncOperation");
+    a.Class<E::OrvelException>(kEngine, "OrvelException");
+    a.Class<E::SetupCoroutine>(kEngine, "SetupCoroutine");
+    a.Class<E::StackTraceUtility>(kEngine, "StackTraceUtility");
+    a.Class<E::UnhandledExceptionHandler>(kEngine, "UnhandledExceptionHandler");
+    a.Class<E::AttributeHelperEngine>(kEngine, "AttributeHelperEngine");
+    DeclareRest(a);
+}
+
+calvex::AssemblyEntry GetEngineAPIAssemblyEntry()
+{
+    return calvex::AssemblyEntry{"OrvelEngine.dll", &RegisterEngineAPIAssembly};
+}

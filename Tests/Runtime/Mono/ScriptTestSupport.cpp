@@ -1,0 +1,162 @@
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+
+#include "Platform/Calvex/Calvex.h"
+
+namespace
+{
+ScriptFixture* s_Current = nullptr;
+SceneRootList* s_Roots = nullptr;
+} // namespace
+
+void ScriptFixture::SetUpTestSuite()
+{
+    FreshObjectRegistry::SetUpTestSuite();
+    calvex::RuntimeOptions options{"CALVEX Root Domain", "v2.0.50727", "", ""};
+    calvex::StartRuntime(options);
+    for (const calvex::AssemblyEntry& entry :
+         {GetEngineAPIAssemblyEntry(), ScriptCoreTests::GetScriptCoreTestsAssemblyEntry()})
+        if (calvex::FindImage(entry.fileName) == nullptr)
+            calvex::LoadAssembly(entry);
+}
+
+void ScriptFixture::Preprocess(String& message, String&, String&, int32_t, String&, int32_t&, uint32_t mode,
+                               int32_t instanceID)
+{
+    if (s_Current != nullptr)
+        s_Current->m_Log.push_back({message.c_str(), mode, instanceID});
+}
+
+SceneRootList* ScriptFixture::ActiveRoots()
+{
+    return s_Roots;
+}
+
+void ScriptFixture::SetUp()
+{
+    FreshObjectRegistry::SetUp();
+    s_Current = this;
+    SetLogPreprocessCallback(&Preprocess);
+    SetConsolePrintHook(&Console);
+    ScriptCoreTests::Calls().clear();
+    RegisterIncludedClasses();
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
+    Object::CallClassInitializers();
+    BuildMessageDispatchTable();
+    InitializeManagerTableClassIDs();
+    s_Roots = &m_Roots;
+    SetSceneRootListProviders(&ActiveRoots, nullptr);
+
+    m_Time = static_cast<TimeManager*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
+    m_Calls = static_cast<DelayedCallManager*>(Object::RegisterWithNewInstanceID(
+        ProduceObject<DelayedCallManager>(kMemBaseObject, kCreationModeNormal)));
+    GetManagerTable().SetManager(kTimeManagerSlot, m_Time);
+    GetManagerTable().SetManager(kDelayedCallManagerSlot, m_Calls);
+    m_Manager = static_cast<MonoManager*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
+    StringVector names(kMemTempAlloc);
+    for (const char* name : {"OrvelEngine.dll", "Missing.dll", "ScriptCoreTests"})
+        names.push_back(String(name));
+    m_Manager->SetAssemblyNames(names);
+    m_Manager->AfterLoad(0);
+    m_Time->BeginFrame(0.0);
+}
+
+void ScriptFixture::TearDown()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(Object::kClassID, objects, false);
+    for (Object* object : objects)
+        if (object != m_Manager && object != m_Calls && object != m_Time &&
+            Find(object->GetInstanceID()) != nullptr)
+            DestroyObjectInstance(object);
+    DestroyObjectInstance(m_Calls);
+    DestroyObjectInstance(m_Manager);
+    DestroyObjectInstance(m_Time);
+    SetSceneRootListProviders(nullptr, nullptr);
+    s_Roots = nullptr;
+    SetLogPreprocessCallback(nullptr);
+    SetConsolePrintHook(nullptr);
+    s_Current = nullptr;
+    FreshObjectRegistry::TearDown();
+}
+
+MonoScript* ScriptFixture::MakeScript(const char* className, const char* nameSpace)
+{
+    auto* script = static_cast<MonoScript*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+    script->Init("", className, nameSpace, "ScriptCoreTests.dll", false);
+    script->AfterLoad(4);
+    return script;
+}
+
+Orvel::GameObject* ScriptFixture::MakeObject(const char* name)
+{
+    return CreateGameObjectWithTransform(name);
+}
+
+MonoBehaviour* ScriptFixture::AddScript(Orvel::GameObject& gameObject, MonoScript* script)
+{
+    std::string error;
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(gameObject, MonoBehaviour::kClassID, error));
+    if (behaviour != nullptr)
+        behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+    return behaviour;
+}
+
+void ScriptFixture::Parent(Orvel::GameObject* child, Orvel::GameObject* parent)
+{
+    child->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
+}
+
+void ScriptFixture::RunFrame(double dt)
+{
+    m_Now += dt;
+    m_Time->BeginFrame(m_Now);
+    m_Calls->Update(kRunStartupFrame);
+    const double step = m_Time->GetFixedDeltaTime();
+    while (m_FixedNow + step <= m_Now + 1e-9)
+    {
+        m_FixedNow += step;
+        m_Time->BeginFixedStep(m_FixedNow);
+        GetFixedBehaviourManager().Update();
+        m_Calls->Update(kRunFixedFrameRate);
+    }
+    m_Time->EndFixedSteps();
+    GetBehaviourManager().Update();
+    m_Calls->Update(kRunDynamicFrameRate);
+    GetLateBehaviourManager().Update();
+    m_Calls->Update(kRunDynamicFrameRate);
+    m_Calls->Update(kEndOfFrame);
+}
+
+std::vector<std::string> ScriptFixture::TakeCalls()
+{
+    std::vector<std::string> calls;
+    calls.swap(ScriptCoreTests::Calls());
+    return calls;
+}
+
+std::vector<ScriptLogEntry> ScriptFixture::LogsContaining(const std::string& text) const
+{
+    std::vector<ScriptLogEntry> found;
+    for (const ScriptLogEntry& entry : m_Log)
+        if (entry.message.find(text) != std::string::npos)
+            found.push_back(entry);
+    return found;
+}
+
+std::vector<ScriptLogEntry> ScriptFixture::Exceptions() const
+{
+    std::vector<ScriptLogEntry> found;
+    for (const ScriptLogEntry& entry : m_Log)
+        if ((entry.mode & 0x20000) != 0)
+            found.push_back(entry);
+    return found;
+}
+
+ScriptingClassPtr ScriptFixture::TestClass(const char* nameSpace, const char* name)
+{
+    return calvex::FindClassInImage(calvex::FindImage("ScriptCoreTests.dll"), nameSpace, name);
+}

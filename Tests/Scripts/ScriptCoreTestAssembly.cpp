@@ -1,0 +1,297 @@
+#include "Tests/Scripts/ScriptCoreTestAssembly.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/ScriptingBridge.h"
+
+using calvex::Enumerator;
+using calvex::New;
+using calvex::Ref;
+using calvex::MA::Public;
+using calvex::MA::Static;
+
+namespace ScriptCoreTests
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void Record(calvex::MObject* self, const char* what)
+{
+    Object* native = GetCachedPtrFromScriptingObject(self);
+    Calls().push_back(std::string(native != nullptr ? native->GetName() : "?") + ":" + what);
+}
+
+void SelfDestroyer::Update()
+{
+    Record(this, "Update");
+    DestroyImmediate(Ref<OrvelEngine::Object>(this));
+}
+
+void SelfDestroyer::Reflect(calvex::ClassBuilder<SelfDestroyer>& r)
+{
+    r.Method("Update", &SelfDestroyer::Update);
+    r.Method("OnDestroy", &SelfDestroyer::OnDestroy);
+}
+
+void Thrower::Update()
+{
+    Record(this, "Update");
+    RaiseOrvelException("thrown in %s", "Update");
+}
+
+void Thrower::Reflect(calvex::ClassBuilder<Thrower>& r)
+{
+    r.Method("Update", &Thrower::Update);
+}
+
+void LifeCycle::Reflect(calvex::ClassBuilder<LifeCycle>& r)
+{
+    r.Method("Awake", &LifeCycle::Awake);
+    r.Method("OnEnable", &LifeCycle::OnEnable);
+    r.Method("Start", &LifeCycle::Start);
+    r.Method("Update", &LifeCycle::Update);
+    r.Method("FixedUpdate", &LifeCycle::FixedUpdate);
+    r.Method("LateUpdate", &LifeCycle::LateUpdate);
+    r.Method("OnDisable", &LifeCycle::OnDisable);
+    r.Method("OnDestroy", &LifeCycle::OnDestroy);
+}
+
+void BadSignatures::Update(int32_t)
+{
+    Record(this, "Update");
+}
+
+Enumerator BadSignatures::OnEnable()
+{
+    Record(this, "OnEnable");
+    co_return;
+}
+
+void BadSignatures::OnTestPing(int32_t, int32_t)
+{
+    Record(this, "OnTestPing");
+}
+
+void BadSignatures::Reflect(calvex::ClassBuilder<BadSignatures>& r)
+{
+    r.Method("Update", &BadSignatures::Update);
+    r.Method("OnEnable", &BadSignatures::OnEnable);
+    r.Method("OnTestPing", &BadSignatures::OnTestPing);
+    r.Method("LateUpdate", &BadSignatures::LateUpdate);
+}
+
+Enumerator Coroutines::Start()
+{
+    Record(this, "Start");
+    co_yield nullptr;
+    Record(this, "Start+1");
+}
+
+Enumerator Coroutines::Waits()
+{
+    Record(this, "Waits");
+    co_yield New<OrvelEngine::WaitForSeconds>(1.0f);
+    Record(this, "AfterSeconds");
+    co_yield New<OrvelEngine::WaitForFixedUpdate>();
+    Record(this, "AfterFixed");
+    co_yield New<OrvelEngine::WaitForEndOfFrame>();
+    Record(this, "AfterEndOfFrame");
+}
+
+Enumerator Coroutines::Nested()
+{
+    Record(this, "Nested");
+    co_yield Inner();
+    Record(this, "AfterInner");
+}
+
+Enumerator Coroutines::Inner()
+{
+    Record(this, "Inner");
+    co_yield nullptr;
+    Record(this, "Inner+1");
+}
+
+Enumerator Coroutines::Failing()
+{
+    Record(this, "Failing");
+    co_yield nullptr;
+    RaiseOrvelException("coroutine failed");
+}
+
+Enumerator Coroutines::Forever()
+{
+    for (;;)
+    {
+        Record(this, "Forever");
+        co_yield nullptr;
+    }
+}
+
+Enumerator Coroutines::Operation()
+{
+    Record(this, "Operation");
+    co_yield Ref<OrvelEngine::AsyncOperation>(static_cast<OrvelEngine::AsyncOperation*>(
+        calvex::Heap::NewObject(calvex::ClassOf<OrvelEngine::AsyncOperation>())));
+    Record(this, "AfterOperation");
+}
+
+void Coroutines::Reflect(calvex::ClassBuilder<Coroutines>& r)
+{
+    r.Method("Start", &Coroutines::Start);
+    r.Method("Waits", &Coroutines::Waits);
+    r.Method("Nested", &Coroutines::Nested);
+    r.Method("Inner", &Coroutines::Inner);
+    r.Method("Failing", &Coroutines::Failing);
+    r.Method("Forever", &Coroutines::Forever);
+    r.Method("Operation", &Coroutines::Operation);
+    r.Method("Update", &Coroutines::Update);
+    r.Method("LateUpdate", &Coroutines::LateUpdate);
+}
+
+void Invoker::Tick()
+{
+    ++ticks;
+    Record(this, "Tick");
+}
+
+void Invoker::CancelFromInside()
+{
+    Record(this, "CancelFromInside");
+    CancelInvokeByName(calvex::NewString(std::string_view("CancelFromInside")));
+}
+
+void Invoker::Reflect(calvex::ClassBuilder<Invoker>& r)
+{
+    r.Field("ticks", &Invoker::ticks, calvex::FA::Private);
+    r.Method("Tick", &Invoker::Tick);
+    r.Method("CancelFromInside", &Invoker::CancelFromInside);
+}
+
+void Receiver::Take(float value)
+{
+    Record(this, ("Take " + std::to_string(value)).c_str());
+}
+
+void Receiver::TakeInt(int32_t value)
+{
+    Record(this, ("TakeInt " + std::to_string(value)).c_str());
+}
+
+void Receiver::DestroyOwner()
+{
+    Record(this, "DestroyOwner");
+    DestroyImmediate(Ref<OrvelEngine::Object>(get_gameObject().Get()));
+}
+
+void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
+{
+    r.Method("Ping", &Receiver::Ping);
+    r.Method("Take", &Receiver::Take);
+    r.Method("TakeInt", &Receiver::TakeInt);
+    r.Method("DestroyOwner", &Receiver::DestroyOwner);
+}
+
+void MessageScript::OnJointBreak(float force)
+{
+    Record(this, ("Break " + std::to_string(force)).c_str());
+}
+
+void MessageScript::Reflect(calvex::ClassBuilder<MessageScript>& r)
+{
+    r.Method("OnApplicationPause", &MessageScript::OnApplicationPause);
+    r.Method("OnJointBreak", &MessageScript::OnJointBreak);
+    r.Method("OnBecameVisible", &MessageScript::OnBecameVisible);
+}
+
+void CollideA::Reflect(calvex::ClassBuilder<CollideA>& r)
+{
+    r.Method("Update", &CollideA::Update);
+}
+
+void CollideB::Reflect(calvex::ClassBuilder<CollideB>& r)
+{
+    r.Method("LateUpdate", &CollideB::LateUpdate);
+}
+
+void Outer::Reflect(calvex::ClassBuilder<Outer>&)
+{
+}
+
+void Inner::Reflect(calvex::ClassBuilder<Inner>&)
+{
+}
+
+void Settings::Reflect(calvex::ClassBuilder<Settings>& r)
+{
+    r.Method("OnEnable", &Settings::OnEnable);
+}
+
+void Abstract::Reflect(calvex::ClassBuilder<Abstract>&)
+{
+}
+
+void Damageable::Reflect(calvex::ClassBuilder<Damageable>& r)
+{
+    r.Implements<IDamageable>();
+}
+
+int32_t Calls10::Sum(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h,
+                     int32_t i, int32_t j)
+{
+    return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g + 8 * h + 9 * i + 10 * j;
+}
+
+bool Calls10::ThrowTruth()
+{
+    RaiseOrvelException("no truth");
+}
+
+void Calls10::Throw()
+{
+    RaiseOrvelException("thrown by %s", "Throw");
+}
+
+void Calls10::Reflect(calvex::ClassBuilder<Calls10>& r)
+{
+    r.Field("factor", &Calls10::factor, calvex::FA::Public);
+    r.Method("Sum", &Calls10::Sum, Public | Static);
+    r.Method("Zero", &Calls10::Zero, Public | Static);
+    r.Method("Truth", &Calls10::Truth, Public | Static);
+    r.Method("ThrowTruth", &Calls10::ThrowTruth, Public | Static);
+    r.Method("Nothing", &Calls10::Nothing, Public | Static);
+    r.Method("Scale", &Calls10::Scale);
+    r.Method("Throw", &Calls10::Throw);
+}
+
+namespace
+{
+void RegisterAssembly(calvex::AssemblyBuilder& a)
+{
+    a.Class<LifeCycle>("", "LifeCycle");
+    a.Class<SelfDestroyer>("", "SelfDestroyer");
+    a.Class<Thrower>("", "Thrower");
+    a.Class<BadSignatures>("", "BadSignatures");
+    a.Class<Coroutines>("", "Coroutines");
+    a.Class<Invoker>("", "Invoker");
+    a.Class<Receiver>("Game", "Receiver");
+    a.Class<MessageScript>("", "MessageScript");
+    a.Class<CollideA>("Collide", "Script4424");
+    a.Class<CollideB>("Collide", "Script39138");
+    const calvex::ClassInfo* outer = a.Class<Outer>("Game", "Outer");
+    a.Class<Inner>("", "Inner", calvex::TA::NestedPublic, outer);
+    a.Class<Settings>("", "Settings");
+    a.Class<Abstract>("", "Abstract", calvex::TA::Public | calvex::TA::Abstract);
+    a.Interface<IDamageable>("", "IDamageable");
+    a.Class<Damageable>("", "Damageable");
+    a.Class<Calls10>("", "Calls10");
+}
+} // namespace
+
+calvex::AssemblyEntry GetScriptCoreTestsAssemblyEntry()
+{
+    return calvex::AssemblyEntry{"ScriptCoreTests.dll", &RegisterAssembly};
+}
+} // namespace ScriptCoreTests

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+
+#include <string>
+#include <vector>
+
+// "ScriptCoreTests.dll": script classes whose methods record what the engine
+// calls, as "<game object>:<method>".
+namespace ScriptCoreTests
+{
+std::vector<std::string>& Calls();
+void Record(calvex::MObject* self, const char* what);
+
+class LifeCycle : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(LifeCycle, OrvelEngine::MonoBehaviour);
+    void Awake() { Record(this, "Awake"); }
+    void OnEnable() { Record(this, "OnEnable"); }
+    void Start() { Record(this, "Start"); }
+    void Update() { Record(this, "Update"); }
+    void FixedUpdate() { Record(this, "FixedUpdate"); }
+    void LateUpdate() { Record(this, "LateUpdate"); }
+    void OnDisable() { Record(this, "OnDisable"); }
+    void OnDestroy() { Record(this, "OnDestroy"); }
+};
+
+// Destroys its own component in its first Update.
+class SelfDestroyer : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(SelfDestroyer, OrvelEngine::MonoBehaviour);
+    void Update();
+    void OnDestroy() { Record(this, "OnDestroy"); }
+};
+
+class Thrower : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Thrower, OrvelEngine::MonoBehaviour);
+    void Update();
+};
+
+// Methods with wrong signatures for their messages: none of them may be called.
+class BadSignatures : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(BadSignatures, OrvelEngine::MonoBehaviour);
+    void Update(int32_t frame);
+    calvex::Enumerator OnEnable();
+    void OnTestPing(int32_t a, int32_t b);
+    void LateUpdate() { Record(this, "LateUpdate"); }
+};
+
+class Coroutines : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Coroutines, OrvelEngine::MonoBehaviour);
+    calvex::Enumerator Start();
+    calvex::Enumerator Waits();
+    calvex::Enumerator Nested();
+    calvex::Enumerator Inner();
+    calvex::Enumerator Failing();
+    calvex::Enumerator Forever();
+    calvex::Enumerator Operation();
+    void Update() { Record(this, "Update"); }
+    void LateUpdate() { Record(this, "LateUpdate"); }
+};
+
+class Invoker : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Invoker, OrvelEngine::MonoBehaviour);
+    void Tick();
+    void CancelFromInside();
+    int32_t ticks;
+};
+
+// By-name targets.
+class Receiver : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Receiver, OrvelEngine::MonoBehaviour);
+    void Ping() { Record(this, "Ping"); }
+    void Take(float value);
+    void TakeInt(int32_t value);
+    void DestroyOwner();
+};
+
+// Engine messages: a pause flag, a float, and one that takes no parameter received with one.
+class MessageScript : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(MessageScript, OrvelEngine::MonoBehaviour);
+    void OnApplicationPause(bool paused) { Record(this, paused ? "Pause true" : "Pause false"); }
+    void OnJointBreak(float force);
+    void OnBecameVisible(int32_t wrong) { Record(this, wrong ? "Visible" : "Visible"); }
+};
+
+// Two classes whose class keys hash alike.
+class CollideA : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(CollideA, OrvelEngine::MonoBehaviour);
+    void Update() { Record(this, "A.Update"); }
+};
+class CollideB : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(CollideB, OrvelEngine::MonoBehaviour);
+    void LateUpdate() { Record(this, "B.LateUpdate"); }
+};
+
+class Outer : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Outer, OrvelEngine::MonoBehaviour);
+};
+class Inner : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Inner, OrvelEngine::MonoBehaviour);
+};
+
+class Settings : public OrvelEngine::ScriptableObject
+{
+    CALVEX_CLASS(Settings, OrvelEngine::ScriptableObject);
+    void OnEnable() { Record(this, "Settings.OnEnable"); }
+};
+
+class Abstract : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Abstract, OrvelEngine::MonoBehaviour);
+    virtual void Run() = 0;
+};
+
+class IDamageable
+{
+public:
+    static void Reflect(calvex::ClassBuilder<IDamageable>&) {}
+
+protected:
+    ~IDamageable() = default;
+};
+
+class Damageable : public OrvelEngine::MonoBehaviour, public IDamageable
+{
+    CALVEX_CLASS(Damageable, OrvelEngine::MonoBehaviour);
+};
+
+// Static and instance methods for invocations.
+class Calls10 : public calvex::MObject
+{
+    CALVEX_CLASS(Calls10, calvex::MObject);
+    static int32_t Sum(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h,
+                       int32_t i, int32_t j);
+    static int32_t Zero() { return 42; }
+    static bool Truth() { return true; }
+    static bool ThrowTruth();
+    static void Nothing() {}
+    float Scale(float value) { return value * factor; }
+    void Throw();
+    float factor;
+};
+
+calvex::AssemblyEntry GetScriptCoreTestsAssemblyEntry();
+} // namespace ScriptCoreTests
