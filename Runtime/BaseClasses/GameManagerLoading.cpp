@@ -29,6 +29,12 @@ void LogFileError(const char* path)
     if (!error.empty())
         ORVEL_LOG_ERROR(error.c_str());
 }
+// Placeholder classes (no factory) only keep their ID and name.
+bool IsImplementedClass(int32_t classID)
+{
+    const ClassInfo* info = classID != -1 ? Object::ClassIDToClassInfo(classID) : nullptr;
+    return info != nullptr && info->factory != nullptr;
+}
 } // namespace
 
 String PreloadGlobalManagers(const char* globalManagersPath)
@@ -37,6 +43,9 @@ String PreloadGlobalManagers(const char* globalManagersPath)
     for (int32_t i = 0; i < int32_t(sizeof(kPreloadedSlots) / sizeof(kPreloadedSlots[0])); ++i)
     {
         const int32_t slot = kPreloadedSlots[i];
+        // A manager whose class this build does not implement cannot be required of the content.
+        if (!IsImplementedClass(table.GetExpectedClassID(slot)))
+            continue;
         GameManager* manager = LoadManager(globalManagersPath, slot);
         table.SetManager(slot, manager);
         if (manager == nullptr || !manager->IsDerivedFrom(table.GetExpectedClassID(slot)))

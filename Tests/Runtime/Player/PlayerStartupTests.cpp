@@ -1,5 +1,6 @@
 #include "../Serialize/PersistentManagerTestSupport.h"
 
+#include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 using namespace persisttest;
@@ -68,13 +69,12 @@ private:
 TEST_F(PlayerStartupThreaded, StartsWithTheGlobalManagersOfTheDataFolder)
 {
     WriteDataFolder();
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str())) << m_Printed;
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str())) << m_Printed;
     ManagerTable& table = GetManagerTable();
     EXPECT_TRUE(table.HasManager(kBuildSettingsSlot));
     EXPECT_FALSE(table.HasManager(kTagManagerSlot));
     EXPECT_EQ(table.GetExpectedClassID(kNavMeshAreasSlot), -1);
 
-    InitializeEngineGraphics();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << m_Printed;
     EXPECT_TRUE(table.HasManager(kTagManagerSlot));
     EXPECT_STREQ(table.GetManager(kTagManagerSlot)->GetName(), "TagManager");
@@ -88,7 +88,7 @@ TEST_F(PlayerStartupThreaded, StartsWithTheGlobalManagersOfTheDataFolder)
 
 TEST_F(PlayerStartupThreaded, StopsWithoutAGlobalManagersFile)
 {
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_TRUE(Printed("No GlobalGameManagers file was found, quitting player!\n"));
     EXPECT_TRUE(Printed(m_Folder + "/globalgamemanagers' because the file was not found."));
 }
@@ -96,7 +96,7 @@ TEST_F(PlayerStartupThreaded, StopsWithoutAGlobalManagersFile)
 TEST_F(PlayerStartupThreaded, StopsWhenAPreloadedManagerIsOfTheWrongClass)
 {
     WriteDataFolder(kQualitySettingsSlot);
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_TRUE(Printed(
         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4\n"));
 }
@@ -105,7 +105,7 @@ TEST_F(PlayerStartupThreaded, StopsWhenTheGlobalAssetsHaveNoPreloadData)
 {
     WriteDataFolder();
     std::remove((m_Folder + "/globalgamemanagers.assets").c_str());
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_FALSE(PlayerInitEngineGraphics());
     EXPECT_TRUE(Printed("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"));
 }

@@ -1,0 +1,206 @@
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Services/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/AssetCatalogFileSystem.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/ApplicationLifecycle.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerShutdown.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+
+namespace
+{
+// Set when a start-up begins, cleared by the one clean-up that follows it:
+// the engine's own quit and the shell's terminate may both ask for it.
+bool s_CleanupDue = false;
+bool s_AssetCatalogMounted = false;
+
+bool StartupFailed(const char* reason)
+{
+    ConsolePrintf("   %s\n", reason);
+    return false;
+}
+} // namespace
+
+bool IPhoneInitCommandLine(int argc, const char** argv)
+{
+    s_CleanupDue = true;
+    PlayerPreInitialize();
+    SetupCommandLine(argc, argv);
+    return true;
+}
+
+bool IPhoneInitEngine(const char* bundlePath)
+{
+    s_CleanupDue = true;
+    const std::string dataFolder = AppendPathName(bundlePath, "Data");
+    CallUnbuilt("InitializeScriptingRuntime");
+    MountAssetCatalog(GetAssetCatalogFolder(bundlePath).c_str());
+    s_AssetCatalogMounted = true;
+    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
+        return StartupFailed("engine intialization failed");
+    return true;
+}
+
+bool IPhoneInitGraphics()
+{
+    if (!InitializeGfxDevice())
+        return StartupFailed("gfx device intialization failed");
+    ShellNotifyGfxInited();
+    if (!PlayerInitEngineGraphics())
+        return StartupFailed("gfx intialization failed");
+    CallUnbuilt("StartMotionSensors");
+    InitTouchInput();
+    return true;
+}
+
+bool IPhoneStart()
+{
+    if (!PlayerStartFirstScene())
+        return StartupFailed("first scene failed to load");
+    if (HasGfxDevice())
+        GetGfxDevice().BeginStatsTiming();
+    return true;
+}
+
+void IPhoneRunFrame()
+{
+    IPhonePlayerLoop(false);
+}
+
+void IPhonePlayerLoop(bool batchMode)
+{
+    PlayerLoop(batchMode, !batchMode);
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->GetShouldQuit())
+        return;
+    IPhoneCleanup();
+    ShellQuitApplication();
+}
+
+void IPhoneCleanup()
+{
+    if (!s_CleanupDue)
+        return;
+    s_CleanupDue = false;
+    if (s_AssetCatalogMounted)
+    {
+        UnmountAssetCatalog();
+        s_AssetCatalogMounted = false;
+    }
+    PlayerShutdown(true);
+    PlayerFinalShutdown();
+}
+
+void IPhoneSendApplicationFocus(bool focus)
+{
+    SendApplicationFocus(focus);
+}
+
+void IPhoneSetPausedAndSync(bool paused)
+{
+    SetPlayerPause(paused ? kPlayerPausedByApplication : kPlayerRunning, true);
+    PlayerPrefsIPhone::Sync();
+}
+
+bool IPhoneIsPaused()
+{
+    return GetPlayerPause() == kPlayerPausedByApplication;
+}
+
+void IPhoneWillResignActive()
+{
+    SetPendingShellEvent(kShellEventApplicationPaused);
+}
+
+void IPhoneDidBecomeActive()
+{
+    SetPendingShellEvent(kShellEventApplicationResumed);
+}
+
+void IPhoneUpdateInput()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    CallUnbuilt("PollMotionSensors");
+    ProcessTouchesForFrame();
+}
+
+void IPhoneBeginFrameRendering(void*, void*)
+{
+    CallUnbuilt("DisplayManager::StartFrameRendering");
+}
+
+void IPhoneEndFrameRendering()
+{
+}
+
+int IPhoneGetRenderingAPI()
+{
+    return ShellSelectedRenderingAPI();
+}
+
+int IPhoneGetTargetFrameRate()
+{
+    const int32_t rate = GetTargetFrameRate();
+    if (rate < 1)
+        return 30;
+    return rate > 60 ? 60 : rate;
+}
+
+void IPhoneSetScreenSize(int width, int height, int orientation)
+{
+    UpdateScreenFromSurfaceSize(width, height, orientation);
+}
+
+int IPhoneGetRequestedOrientation()
+{
+    return GetRequestedOrientationResolved();
+}
+
+bool IPhoneIsAutorotating()
+{
+    return IsScreenAutorotating();
+}
+
+bool IPhoneIsOrientationEnabled(int orientation)
+{
+    return IsOrientationEnabled(orientation);
+}
+
+void IPhoneGetRenderingResolution(int* width, int* height)
+{
+    int32_t w = 0;
+    int32_t h = 0;
+    GetRenderingResolution(w, h);
+    *width = w;
+    *height = h;
+}
+
+void IPhoneSetKeyState(int keyCode, bool pressed)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, pressed);
+}
+
+int IPhoneKeyNameToCode(const char* name)
+{
+    return name != nullptr ? KeyNameToCode(name) : 0;
+}
+
+void IPhoneSetJoystickAxis(int joystick, int axis, float value)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetJoystickAxisValue(joystick, axis, value);
+}
