@@ -316,6 +316,15 @@ void RunFrame(bool batchMode, bool rendering)
 }
 } // namespace
 
+const QualitySetting* CurrentQualityLevel()
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 ||
+        size_t(quality->GetCurrentIndex()) >= quality->GetLevels().size())
+        return nullptr;
+    return &quality->GetCurrent();
+}
+
 int32_t CalculatePlayerFrameRate(int32_t vSyncCount, int32_t targetFrameRate, int32_t refreshRate)
 {
     int32_t rate = targetFrameRate;
@@ -326,8 +335,8 @@ int32_t CalculatePlayerFrameRate(int32_t vSyncCount, int32_t targetFrameRate, in
 
 void PlayerUpdateTime()
 {
-    const QualitySettings* quality = GetQualitySettingsIfExists();
-    const int32_t vSyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+    const QualitySetting* level = CurrentQualityLevel();
+    const int32_t vSyncCount = level != nullptr ? level->vSyncCount : 0;
     const ScreenManager* screen = GetScreenManagerPtr();
     const int32_t refreshRate = screen != nullptr ? screen->GetCurrentRefreshRate() : 0;
     const int32_t rate = CalculatePlayerFrameRate(vSyncCount, s_Frame.targetFrameRate, refreshRate);
@@ -340,24 +349,20 @@ void PlayerUpdateTime()
 
 void PlayerLoop(bool batchMode, bool performRendering)
 {
-    PlayerUpdateTime();
-    if (HasGfxDevice())
-    {
-        const QualitySettings* quality = GetQualitySettingsIfExists();
-        if (quality != nullptr)
-            GetGfxDevice().SetAsyncUploadSettings(quality->GetCurrent().asyncUploadTimeSlice,
-                                                  quality->GetCurrent().asyncUploadBufferSize);
-    }
-    Hook(kHookFrameStartB);
-    Hook(kHookFrameStartA);
+    // Refused before the time step: a nested frame must not advance the clock under the outer one.
     if (s_Frame.inLoop)
     {
-        ORVEL_LOG_ERROR(
-            "An abnormal situation has occurred: the PlayerLoop internal function has been called "
-            "recursively. Please contact Customer Support with a sample project so that we can "
-            "reproduce the problem and troubleshoot it.");
+        ORVEL_LOG_ERROR("An abnormal situation has occurred: the PlayerLoop internal function has been called "
+                        "recursively. Please contact Customer Support with a sample project so that we can "
+                        "reproduce the problem and troubleshoot it.");
         return;
     }
+    PlayerUpdateTime();
+    const QualitySetting* level = CurrentQualityLevel();
+    if (HasGfxDevice() && level != nullptr)
+        GetGfxDevice().SetAsyncUploadSettings(level->asyncUploadTimeSlice, level->asyncUploadBufferSize);
+    Hook(kHookFrameStartB);
+    Hook(kHookFrameStartA);
     s_Frame.inLoop = true;
     RunFrame(batchMode, performRendering);
     s_Frame.inLoop = false;

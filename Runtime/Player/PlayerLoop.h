@@ -13,6 +13,9 @@ void PlayerLoop(bool batchMode = false, bool performRendering = true);
 // the refresh rate (60 when unknown) divided by it, else the target frame
 // rate; 0 or less and above 1000 become 1000.
 int32_t CalculatePlayerFrameRate(int32_t vSyncCount, int32_t targetFrameRate, int32_t refreshRate);
+struct QualitySetting;
+// The current quality level; null without quality settings or with an empty level list.
+const QualitySetting* CurrentQualityLevel();
 // The time step of the frame, from the quality level's vSync count.
 void PlayerUpdateTime();
 // Renders every active display; with presentNow the frame is also ended and presented.

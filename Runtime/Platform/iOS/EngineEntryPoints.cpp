@@ -1,5 +1,7 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -7,7 +9,11 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -25,6 +31,44 @@ namespace
 // the engine's own quit and the shell's terminate may both ask for it.
 bool s_CleanupDue = false;
 bool s_AssetCatalogMounted = false;
+
+constexpr int32_t kAutoRotation = 5;
+
+// The orientations automatic rotation may reach, and the one asked for first, from the player settings.
+// Their default orientation counts landscape right as 2 and landscape left as 3, the reverse of the
+// screen's codes.
+void ApplyStartupScreenOrientation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (settings == nullptr || screen == nullptr)
+        return;
+    const int32_t allowed = (settings->allowedAutorotateToPortrait ? 1 : 0) |
+                            (settings->allowedAutorotateToPortraitUpsideDown ? 2 : 0) |
+                            (settings->allowedAutorotateToLandscapeRight ? 8 : 0) |
+                            (settings->allowedAutorotateToLandscapeLeft ? 4 : 0);
+    screen->SetAllowedOrientationBits(15, false);
+    screen->SetAllowedOrientationBits(allowed, true);
+    constexpr int32_t kRequested[] = {1, 2, 4, 3, kAutoRotation};
+    const int32_t orientation = settings->defaultScreenOrientation;
+    if (orientation >= 0 && orientation <= 4)
+        screen->RequestOrientation(kRequested[orientation]);
+}
+
+int ShellAPIFromBuildAPI(int32_t buildAPI)
+{
+    switch (buildAPI)
+    {
+    case 16:
+        return 4;
+    case 11:
+        return 3;
+    case 8:
+        return 2;
+    default:
+        return 0;
+    }
+}
 
 bool StartupFailed(const char* reason)
 {
@@ -50,6 +94,7 @@ bool IPhoneInitEngine(const char* bundlePath)
     s_AssetCatalogMounted = true;
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
         return StartupFailed("engine intialization failed");
+    ApplyStartupScreenOrientation();
     return true;
 }
 
@@ -146,6 +191,25 @@ void IPhoneEndFrameRendering()
 {
 }
 
+int IPhoneSelectRenderingAPIs(int maxCount, int* out)
+{
+    if (maxCount < 1)
+        return 0;
+    int written = 0;
+    if (const BuildSettings* settings = GetBuildSettingsIfExists())
+    {
+        const size_t count = std::min(size_t(maxCount), settings->m_GraphicsAPIs.size());
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (const int api = ShellAPIFromBuildAPI(settings->m_GraphicsAPIs[i]))
+                out[written++] = api;
+        }
+    }
+    if (written == 0)
+        out[written++] = 2;
+    return written;
+}
+
 int IPhoneGetRenderingAPI()
 {
     return ShellSelectedRenderingAPI();
@@ -157,6 +221,42 @@ int IPhoneGetTargetFrameRate()
     if (rate < 1)
         return 30;
     return rate > 60 ? 60 : rate;
+}
+
+bool IPhoneGetDisableDepthAndStencil()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+bool IPhoneGetUseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->useOSAutorotation : PlayerSettingsFields().useOSAutorotation;
+}
+
+int IPhoneGetAccelerometerFrequency()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->accelerometerFrequency : PlayerSettingsFields().accelerometerFrequency;
+}
+
+int IPhoneGetAppInBackgroundBehavior()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+int IPhoneGetAntiAliasing(int defaultValue)
+{
+    const QualitySetting* level = CurrentQualityLevel();
+    const int value = level != nullptr ? level->antiAliasing : defaultValue;
+    return std::clamp(value, 0, 4);
+}
+
+const char* IPhoneGetLaunchStoryboardName()
+{
+    return GetLaunchStoryboardName();
 }
 
 void IPhoneSetScreenSize(int width, int height, int orientation)

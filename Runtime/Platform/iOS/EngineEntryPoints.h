@@ -39,10 +39,23 @@ void IPhoneUpdateInput();
 void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface);
 void IPhoneEndFrameRendering();
 
+// The build's graphics APIs as the shell's identifiers (Metal 4, OpenGL ES 3
+// and 2), the first maxCount entries, unknown ones skipped; OpenGL ES 2 alone
+// when none is left. Answers the number written (0 for maxCount below 1).
+int IPhoneSelectRenderingAPIs(int maxCount, int* out);
 // The rendering API the shell chose (0 none, 2 and 3 OpenGL ES, 4 Metal).
 int IPhoneGetRenderingAPI();
 // The target frame rate for the display link: 30 below 1, at most 60.
 int IPhoneGetTargetFrameRate();
+
+// Player settings the shell reads (their defaults before the settings load).
+bool IPhoneGetDisableDepthAndStencil();
+bool IPhoneGetUseOSAutorotation();
+int IPhoneGetAccelerometerFrequency();
+int IPhoneGetAppInBackgroundBehavior();
+// The current quality level's anti-aliasing, else the default; 0 to 4.
+int IPhoneGetAntiAliasing(int defaultValue);
+const char* IPhoneGetLaunchStoryboardName();
 
 void IPhoneSetScreenSize(int width, int height, int orientation);
 int IPhoneGetRequestedOrientation();
