@@ -24,6 +24,7 @@
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Platform/Calvex/Heap.h"
 
 #include <chrono>
 #include <cmath>
@@ -366,6 +367,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
     s_Frame.inLoop = true;
     RunFrame(batchMode, performRendering);
     s_Frame.inLoop = false;
+    // Script objects whose last reference went during the frame are freed here, between frames.
+    calvex::ScriptingFrameSafePoint();
 }
 
 void PlayerRender(bool presentNow)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -151,7 +152,7 @@ bool PlayerShutdown(bool force)
     PlayerPrefsIPhone::Sync();
     CleanupEngine();
     SetLogPreprocessCallback(nullptr);
-    CallUnbuilt("CleanupScriptingRuntime");
+    CleanupScriptingRuntime();
     ShutdownTouchInput();
     CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();

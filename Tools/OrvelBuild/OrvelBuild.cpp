@@ -25,6 +25,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -251,6 +252,7 @@ private:
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
     std::vector<int32_t> m_ScriptIDs;
+    std::vector<std::string> m_AssemblyNames; // as listed
     std::vector<std::string> m_ScenePaths;
     TagManager* m_Tags = nullptr;
     toml::value m_RunOnLoad = toml::table{};
@@ -305,6 +307,7 @@ void Builder::BuildScripts()
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
             FailAt(*Find(listed[i], "name"), key + ".name", "an assembly name is a plain file name");
         assemblies.insert(name);
+        m_AssemblyNames.push_back(name);
         // The assembly file itself, copied into "Managed/", relative to the manifest's folder.
         if (Find(listed[i], "path") == nullptr)
             continue;
@@ -457,8 +460,9 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
             FailAt(*layer, key + ".layer", "a layer is 0 to 31");
         gameObjectTable["m_Layer"] = *layer;
     }
-    if (const toml::value* active = Find(object, "active"))
-        gameObjectTable["m_IsActive"] = *active;
+    // A game object is active unless the manifest says otherwise (a new one is stored inactive).
+    const toml::value* active = Find(object, "active");
+    gameObjectTable["m_IsActive"] = active != nullptr ? *active : toml::value(true);
     toml::value transformTable =
         toml::table{{"m_GameObject", gameObjectID}, {"m_Children", children}, {"m_Father", int64_t(father)}};
     auto vector = [&](const char* manifestKey, const char* field, std::initializer_list<const char*> members)
@@ -669,6 +673,14 @@ void Builder::Build()
     Make(kGlobalManagersFile, kBuildSettingsSlot + 1, BuildSettings::kClassID, &build, "build", false);
     Make(kGlobalManagersFile, kRuntimeInitializeOnLoadManagerSlot + 1,
          RuntimeInitializeOnLoadManager::kClassID, &m_RunOnLoad, "scripts", false);
+    // The scripting manager: every script, and the assemblies to load, the engine API first.
+    toml::array scriptReferences(m_ScriptIDs.begin(), m_ScriptIDs.end());
+    toml::array assemblyNames{"OrvelEngine.dll"};
+    for (const std::string& name : m_AssemblyNames)
+        if (name != "OrvelEngine.dll")
+            assemblyNames.push_back(name);
+    toml::value scripting = toml::table{{"m_Scripts", scriptReferences}, {"m_AssemblyNames", assemblyNames}};
+    Make(kGlobalManagersFile, kMonoManagerSlot + 1, MonoManager::kClassID, &scripting, "scripts", true);
 
     BuildPreloadData(kGlobalAssetsFile, m_ScriptIDs);
     for (size_t level = kFirstSceneFile; level < m_Files.size(); level += 2)

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
@@ -89,7 +90,8 @@ bool IPhoneInitEngine(const char* bundlePath)
 {
     s_CleanupDue = true;
     const std::string dataFolder = AppendPathName(bundlePath, "Data");
-    CallUnbuilt("InitializeScriptingRuntime");
+    // The assemblies are the ones the host listed with calvex::SetAssemblyTable before start-up.
+    InitializeScriptingRuntime(String(), String(dataFolder.c_str()), 0, nullptr);
     MountAssetCatalog(GetAssetCatalogFolder(bundlePath).c_str());
     s_AssetCatalogMounted = true;
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
