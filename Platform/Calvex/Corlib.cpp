@@ -126,6 +126,35 @@ void RegisterEnumerators(Image& image)
     r.Method("Reset", &EnumeratorObject::Reset, MA::Public | MA::Virtual | MA::Final);
     CompleteClass(*frame, s_Object);
 }
+
+// System.IDisposable as the engine looks it up: its one method.
+class IDisposable
+{
+public:
+    virtual void Dispose() = 0;
+
+protected:
+    ~IDisposable() = default;
+};
+
+// Collection and time classes the engine's common-class record names; scripts here never make them.
+void RegisterNamedOnly(Image& image, const ClassInfo* valueType)
+{
+    for (const char* name : {"Hashtable", "ArrayList"})
+        Core(image, "System.Collections", name, s_Object, TA::Public | TA::Serializable, kTypeClass);
+    for (const char* name : {"IList", "IDictionary"})
+        Core(image, "System.Collections", name, nullptr, TA::Public | TA::Interface | TA::Abstract, kTypeClass);
+    ClassInfo* dateTime =
+        Core(image, "System", "DateTime", valueType, TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    dateTime->valueType = true;
+    dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize) + 8;
+    ClassInfo* disposable =
+        Core(image, "System", "IDisposable", nullptr, TA::Public | TA::Interface | TA::Abstract, kTypeClass);
+    TypeSlot<IDisposable>::klass = disposable;
+    ClassBuilder<IDisposable> r(*disposable);
+    r.Method("Dispose", &IDisposable::Dispose, MA::Public | MA::Virtual | MA::Abstract);
+    CompleteClass(*disposable, nullptr);
+}
 } // namespace
 
 void RegisterCorlib(Image& image)
@@ -191,6 +220,7 @@ void RegisterCorlib(Image& image)
     Core(image, "System", "Attribute", object, TA::Public | TA::Abstract | TA::Serializable, kTypeClass);
     RegisterExceptions(image);
     RegisterEnumerators(image);
+    RegisterNamedOnly(image, valueType);
 }
 
 const ClassInfo* CorlibClass(uint8_t kind) noexcept

@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 
+#include "Platform/ElapsedTime.h"
+
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -14,7 +16,6 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
-#include <chrono>
 
 namespace
 {
@@ -24,7 +25,8 @@ constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 
 void CleanupSceneObjects()
 {
-    const auto start = std::chrono::steady_clock::now();
+    // The engine's clock, so a run on a virtual clock prints the same time every run.
+    const double start = GetElapsedSeconds();
     dynamic_array<int32_t> gameObjects(kMemTempAlloc);
     Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
     // Roots first: destroying a root takes its hierarchy with it. Then what a kept root does not hold.
@@ -44,8 +46,7 @@ void CleanupSceneObjects()
     }
     GetRuntimeSceneManager().UnloadAllScenes();
     GetCallbackRegistry().previousScenesDestroyed.Invoke();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    ConsolePrintf("UnloadTime: %f ms\n", elapsed.count());
+    ConsolePrintf("UnloadTime: %f ms\n", (GetElapsedSeconds() - start) * 1000.0);
 }
 
 void PostLevelLoadCleanup()
