@@ -53,7 +53,8 @@ constexpr int64_t kChildrenPerRoot = 99;
 void WriteManifest(const std::string& path)
 {
     std::ofstream out(path);
-    out << "[bundle]\nidentifier = \"com.orvel.benchmarks.scenes\"\n[[assemblies]]\nname = \"SceneBench.dll\"\n"
+    out << "[bundle]\nidentifier = \"com.orvel.benchmarks.scenes\"\n[[assemblies]]\nname = "
+           "\"SceneBench.dll\"\n"
            "[[scripts]]\nclass = \"Ticker\"\nassembly = \"SceneBench.dll\"\n";
     const char* ticker = "components = [{ type = \"MonoBehaviour\", script = \"Ticker\" }]";
     for (int64_t size : kSizes)
@@ -91,7 +92,8 @@ Bundle& GetBundle()
     static Bundle bundle;
     if (!bundle.folder.empty())
         return bundle;
-    bundle.folder = std::filesystem::temp_directory_path() / ("orvel-scene-benchmark-" + std::to_string(getpid()));
+    bundle.folder =
+        std::filesystem::temp_directory_path() / ("orvel-scene-benchmark-" + std::to_string(getpid()));
     std::filesystem::create_directories(bundle.folder);
     const std::string manifest = (bundle.folder / "scenes.toml").string();
     WriteManifest(manifest);
@@ -132,8 +134,8 @@ void LoadScene(int64_t size, bool poll)
         return;
     }
     SceneRecord* record = nullptr;
-    LoadSceneOperation* operation = GetRuntimeSceneManager().LoadSceneAsync(scene.c_str(), level.c_str(),
-                                                                            shared.c_str(), index, 2, false, record);
+    LoadSceneOperation* operation = GetRuntimeSceneManager().LoadSceneAsync(
+        scene.c_str(), level.c_str(), shared.c_str(), index, 2, false, record);
     PreloadManager& preload = GetPreloadManager();
     while (preload.IsLoadingOrQueued())
         preload.UpdatePreloadingSingleStep(2, 1 << 30);
@@ -174,8 +176,9 @@ void ScriptedUpdateFrame(benchmark::State& state)
         if ((++frames & 63) == 0)
             calvex::ScriptingFrameSafePoint();
     }
-    state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(SceneLoad)

@@ -143,9 +143,10 @@ void RegisterNamedOnly(Image& image, const ClassInfo* valueType)
     for (const char* name : {"Hashtable", "ArrayList"})
         Core(image, "System.Collections", name, s_Object, TA::Public | TA::Serializable, kTypeClass);
     for (const char* name : {"IList", "IDictionary"})
-        Core(image, "System.Collections", name, nullptr, TA::Public | TA::Interface | TA::Abstract, kTypeClass);
-    ClassInfo* dateTime =
-        Core(image, "System", "DateTime", valueType, TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+        Core(image, "System.Collections", name, nullptr, TA::Public | TA::Interface | TA::Abstract,
+             kTypeClass);
+    ClassInfo* dateTime = Core(image, "System", "DateTime", valueType,
+                               TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
     dateTime->valueType = true;
     dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize) + 8;
     ClassInfo* disposable =

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Platform/Calvex/Heap.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -24,7 +25,6 @@
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
-#include "Platform/Calvex/Heap.h"
 
 #include <chrono>
 #include <cmath>

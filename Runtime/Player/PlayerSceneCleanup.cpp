@@ -16,7 +16,6 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
-
 namespace
 {
 // The hide-flag bit that spares an object from the clean-up (bit 16 of the object bit word).

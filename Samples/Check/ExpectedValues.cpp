@@ -40,8 +40,8 @@ const toml::value* FindComponent(const toml::array& objects, const char* script)
     for (const toml::value& object : objects)
     {
         for (const toml::value& component : ArrayAt(object, "components"))
-            if (const toml::value* name = Find(component, "script"); name && name->is_string() &&
-                                                                     name->as_string() == script)
+            if (const toml::value* name = Find(component, "script");
+                name && name->is_string() && name->as_string() == script)
                 return &component;
         if (const toml::value* found = FindComponent(ArrayAt(object, "children"), script))
             return found;
@@ -87,7 +87,8 @@ std::string RecordText(const toml::value& value, const std::string& field)
                               label ? Text(*label, field + ".label") : std::string()});
 }
 
-template <class Render> std::string ElementsText(const toml::value& value, const std::string& field, Render render)
+template <class Render>
+std::string ElementsText(const toml::value& value, const std::string& field, Render render)
 {
     if (!value.is_array())
         Fail(field, "expected an array");
@@ -126,7 +127,8 @@ std::string ValueText(FieldKind kind, const toml::value& value, const std::strin
     case FieldKind::kRecord:
         return RecordText(value, field);
     case FieldKind::kSignedList:
-        return ElementsText(value, field, [](const toml::value& element, const std::string& key)
+        return ElementsText(value, field,
+                            [](const toml::value& element, const std::string& key)
                             { return FieldText::Signed(Integer(element, key)); });
     case FieldKind::kStringArray:
         return ElementsText(value, field, Text);

@@ -9,4 +9,5 @@
 // ("field checksum: ..."; fields the manifest leaves out keep the script's
 // defaults). False with a reason for a manifest that cannot be read or lacks
 // the component. Needs the scripting runtime with "Game.dll" loaded.
-bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::string>& lines, std::string& error);
+bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::string>& lines,
+                         std::string& error);

@@ -32,8 +32,8 @@ void Mover::Update()
     transform.SetLocalPosition(position);
 
     if (touched && touch.phase == kTouchBegan)
-        SampleEngine::Log(Format("touch %d began at %.1f %.1f", touch.fingerId, touch.position.x, touch.position.y),
-                          this);
+        SampleEngine::Log(
+            Format("touch %d began at %.1f %.1f", touch.fingerId, touch.position.x, touch.position.y), this);
     if (touched && touch.phase == kTouchEnded)
         SampleEngine::Log(Format("touch %d ended; mover at x %.3f", touch.fingerId, position.x), this);
     const bool axisMoving = axis != 0.0f;

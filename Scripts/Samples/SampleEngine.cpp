@@ -80,8 +80,8 @@ calvex::Ref<OrvelEngine::GameObject> Instantiate(const calvex::Ref<OrvelEngine::
     if (!source)
         return {};
     ::Object* clone = CloneObject(NativeOf<::Object>(source.Get()));
-    return calvex::Ref<OrvelEngine::GameObject>(
-        static_cast<OrvelEngine::GameObject*>(clone != nullptr ? GetOrCreateScriptingObject(clone) : nullptr));
+    return calvex::Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(
+        clone != nullptr ? GetOrCreateScriptingObject(clone) : nullptr));
 }
 
 uint32_t CountSceneGameObjects()
@@ -99,8 +99,8 @@ calvex::Ref<OrvelEngine::GameObject> FirstChildOf(OrvelEngine::Component& compon
     Transform& transform = TransformOf(component);
     if (transform.GetChildrenCount() == 0)
         return {};
-    return calvex::Ref<OrvelEngine::GameObject>(
-        static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(transform.GetChild(0).GetGameObject())));
+    return calvex::Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(
+        GetOrCreateScriptingObject(transform.GetChild(0).GetGameObject())));
 }
 
 void Quit()

@@ -22,8 +22,8 @@ void SignalRelay::Reflect(calvex::ClassBuilder<SignalRelay>& r)
 
 void SignalReceiver::OnSignal(int32_t code)
 {
-    SampleEngine::Log("signal " + std::to_string(code) + " reached " + SampleEngine::NameOf(*get_gameObject()),
-                      this);
+    SampleEngine::Log(
+        "signal " + std::to_string(code) + " reached " + SampleEngine::NameOf(*get_gameObject()), this);
 }
 
 void SignalReceiver::Reflect(calvex::ClassBuilder<SignalReceiver>& r)

@@ -40,17 +40,19 @@ protected:
     // (TOML inline-table body) under a root with two children, one of them nested.
     bool Expect(const std::string& fields, std::vector<std::string>& lines, std::string& error)
     {
-        std::ofstream(m_Path) << "[[scenes]]\npath = \"A.scene\"\n[[scenes.objects]]\nname = \"Root\"\n"
-                                 "components = [{ type = \"MonoBehaviour\", script = \"FieldKinds\", fields = { "
-                              << fields
-                              << " } }]\nchildren = [{ name = \"A\", children = [{ name = \"B\" }] }, { name = "
-                                 "\"C\" }]\n[[scenes.objects]]\nname = \"Other\"\n";
+        std::ofstream(m_Path)
+            << "[[scenes]]\npath = \"A.scene\"\n[[scenes.objects]]\nname = \"Root\"\n"
+               "components = [{ type = \"MonoBehaviour\", script = \"FieldKinds\", fields = { "
+            << fields
+            << " } }]\nchildren = [{ name = \"A\", children = [{ name = \"B\" }] }, { name = "
+               "\"C\" }]\n[[scenes.objects]]\nname = \"Other\"\n";
         return ExpectedBasicsLines(m_Path, lines, error);
     }
 
-    std::string m_Path = (std::filesystem::temp_directory_path() /
-                          ("basics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".toml"))
-                             .string();
+    std::string m_Path =
+        (std::filesystem::temp_directory_path() /
+         ("basics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".toml"))
+            .string();
 };
 
 TEST_F(BasicsSampleTest, TheCheckerReadsTheFieldsInTheScriptsOrder)
@@ -99,14 +101,16 @@ TEST_F(BasicsSampleTest, ManifestValuesGiveTheChecksumTheScriptLogsForThem)
 
     std::vector<std::string> lines;
     std::string error;
-    ASSERT_TRUE(Expect("flag = true, letter = 90, tiny = -128, octet = 255, shortValue = -32768, wideValue = 65535, "
-                       "count = -7, mask = 4294967295, big = -9223372036854775808, huge = 9223372036854775807, "
-                       "ratio = 16777217.0, precise = 1e-300, title = \"h\xc3\xa9llo, world\", weather = 5, "
-                       "waypoint = { index = 3, label = \"gate\" }, scores = [5, -1, 0], names = [\"a\", \"\"], "
-                       "route = [{ index = 3, label = \"gate\" }], target = \"Tower\"",
-                       lines, error))
+    ASSERT_TRUE(
+        Expect("flag = true, letter = 90, tiny = -128, octet = 255, shortValue = -32768, wideValue = 65535, "
+               "count = -7, mask = 4294967295, big = -9223372036854775808, huge = 9223372036854775807, "
+               "ratio = 16777217.0, precise = 1e-300, title = \"h\xc3\xa9llo, world\", weather = 5, "
+               "waypoint = { index = 3, label = \"gate\" }, scores = [5, -1, 0], names = [\"a\", \"\"], "
+               "route = [{ index = 3, label = \"gate\" }], target = \"Tower\"",
+               lines, error))
         << error;
-    EXPECT_EQ(lines, (std::vector<std::string>{"game objects: 5", "field checksum: " + FieldText::Checksum(text)}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"game objects: 5", "field checksum: " + FieldText::Checksum(text)}));
 }
 
 TEST_F(BasicsSampleTest, FieldsTheManifestLeavesOutKeepTheScriptsDefaults)

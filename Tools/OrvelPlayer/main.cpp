@@ -1,7 +1,7 @@
-#include "Tools/OrvelPlayer/PlayerOptions.h"
-#include "Tools/OrvelPlayer/PlayerRun.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
+#include "Tools/OrvelPlayer/PlayerOptions.h"
+#include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <cstdio>
 
