@@ -127,7 +127,7 @@ void RegisterEnumerators(Image& image)
     CompleteClass(*frame, s_Object);
 }
 
-// System.IDisposable as the engine looks it up: its one method.
+// System.IDisposable as scripts see it.
 class IDisposable
 {
 public:
@@ -137,24 +137,30 @@ protected:
     ~IDisposable() = default;
 };
 
-// Collection and time classes the engine's common-class record names; scripts here never make them.
-void RegisterNamedOnly(Image& image, const ClassInfo* valueType)
+// Classes of the core library that the engine looks up by name but no script
+// here uses: declared so the lookups find them, with no members of their own.
+void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
 {
-    for (const char* name : {"Hashtable", "ArrayList"})
-        Core(image, "System.Collections", name, s_Object, TA::Public | TA::Serializable, kTypeClass);
+    ClassInfo* disposable =
+        Core(image, "System", "IDisposable", nullptr, TA::Public | TA::Interface | TA::Abstract, kTypeClass);
+    {
+        ClassBuilder<IDisposable> r(*disposable);
+        r.Method("Dispose", &IDisposable::Dispose, MA::Public | MA::Virtual | MA::Abstract);
+        CompleteClass(*disposable, nullptr);
+    }
     for (const char* name : {"IList", "IDictionary"})
-        Core(image, "System.Collections", name, nullptr, TA::Public | TA::Interface | TA::Abstract,
-             kTypeClass);
+        CompleteClass(*Core(image, "System.Collections", name, nullptr,
+                            TA::Public | TA::Interface | TA::Abstract, kTypeClass),
+                      nullptr);
+    for (const char* name : {"Hashtable", "ArrayList"})
+        CompleteClass(
+            *Core(image, "System.Collections", name, s_Object, TA::Public | TA::Serializable, kTypeClass),
+            s_Object);
     ClassInfo* dateTime = Core(image, "System", "DateTime", valueType,
                                TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
     dateTime->valueType = true;
     dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize) + 8;
-    ClassInfo* disposable =
-        Core(image, "System", "IDisposable", nullptr, TA::Public | TA::Interface | TA::Abstract, kTypeClass);
-    TypeSlot<IDisposable>::klass = disposable;
-    ClassBuilder<IDisposable> r(*disposable);
-    r.Method("Dispose", &IDisposable::Dispose, MA::Public | MA::Virtual | MA::Abstract);
-    CompleteClass(*disposable, nullptr);
+    CompleteClass(*dateTime, valueType);
 }
 } // namespace
 
@@ -221,7 +227,7 @@ void RegisterCorlib(Image& image)
     Core(image, "System", "Attribute", object, TA::Public | TA::Abstract | TA::Serializable, kTypeClass);
     RegisterExceptions(image);
     RegisterEnumerators(image);
-    RegisterNamedOnly(image, valueType);
+    RegisterLookedUpClasses(image, valueType);
 }
 
 const ClassInfo* CorlibClass(uint8_t kind) noexcept
