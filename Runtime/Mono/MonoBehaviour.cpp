@@ -50,9 +50,13 @@ MonoBehaviour::MonoBehaviour(int32_t label, CreationMode mode) : Behaviour(label
         node->behaviour = this;
 }
 
+// A component that never went through PrepareForDestroy (one made on the
+// stack, or dropped by a failed load) still gives its cache back.
 MonoBehaviour::~MonoBehaviour()
 {
     m_FirstCoroutine = nullptr;
+    if (m_ScriptCache != nullptr)
+        ReleaseMonoScriptCache(m_ScriptCache);
 }
 
 const char* MonoBehaviour::GetName() const

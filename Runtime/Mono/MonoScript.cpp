@@ -26,6 +26,11 @@ MonoScript::MonoScript(int32_t label, CreationMode mode) : TextAsset(label, mode
 {
 }
 
+MonoScript::~MonoScript()
+{
+    ReleaseCache();
+}
+
 void MonoScript::ReleaseCache()
 {
     if (m_ScriptCache == nullptr)

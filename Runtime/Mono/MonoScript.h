@@ -31,7 +31,7 @@ public:
     static constexpr int32_t kClassID = 115;
 
     MonoScript(int32_t label, CreationMode mode);
-    ~MonoScript() override = default;
+    ~MonoScript() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void PrepareForDestroy() override;

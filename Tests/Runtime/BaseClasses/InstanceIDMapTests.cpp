@@ -117,7 +117,7 @@ TEST(InstanceIDMap, EveryKindOfIDIsStoredFoundAndErased)
     EXPECT_EQ(map.Find(12), map.end());
     for (int32_t id : kIDsOfEveryKind)
     {
-        EXPECT_FALSE(map.EraseIfHolds(id, FakeObject(id + 2))) << id;
+        EXPECT_FALSE(map.EraseIfHolds(id, FakeObject(id ^ 1))) << id;
         EXPECT_TRUE(map.EraseIfHolds(id, FakeObject(id))) << id;
         EXPECT_EQ(map.FindObject(id), nullptr) << id;
     }

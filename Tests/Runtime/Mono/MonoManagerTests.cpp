@@ -25,6 +25,16 @@ TEST_F(MonoManagerTest, OpensTheNamedAssembliesInOrderWithoutLoggingAMissingOne)
         ADD_FAILURE() << entry.message;
 }
 
+TEST_F(MonoManagerTest, CommonCoreLibraryClassesAreFoundWithoutLogging)
+{
+    CommonScriptingClasses classes;
+    FillCommonSystemClasses(classes);
+    EXPECT_NE(classes.hashtable, nullptr);
+    EXPECT_FALSE(classes.dispose.IsNull());
+    for (const ScriptLogEntry& entry : LogsContaining("Unable to find"))
+        ADD_FAILURE() << entry.message;
+}
+
 TEST_F(MonoManagerTest, FindsClassesByNamespaceAndNameNestedThroughTheirDeclaringClass)
 {
     EXPECT_EQ(m_Manager->FindClass("", "Game", "Receiver"), TestClass("Game", "Receiver"));
