@@ -47,7 +47,7 @@ void AsyncOperation::InvokeCoroutine()
         // A resumed waiter takes over its user data; one destroyed meanwhile has it cleaned up instead.
         if (Object* behaviour = completion.behaviour.Dereference())
             completion.callback(behaviour, completion.userData);
-        else if (cleanup.armed)
+        else if (cleanup.armed && completion.behaviour.GetInstanceID() != 0)
             cleanup.callback(cleanup.userData);
     }
     if (completion.second != nullptr)

@@ -49,8 +49,8 @@ public:
     bool HasCoroutineCallback() const { return m_Completion.callback != nullptr; }
 
     // At most once: the behaviour is resolved first; a live one gets the callback (and with it the user
-    // data), a destroyed one is skipped and the clean-up runs in its place. The second callback runs
-    // either way.
+    // data), one destroyed meanwhile is skipped and the clean-up runs in its place. The second callback
+    // runs either way.
     void InvokeCoroutine();
     // Dropped without completing: the armed clean-up runs once, nobody is resumed. Nothing after
     // InvokeCoroutine.

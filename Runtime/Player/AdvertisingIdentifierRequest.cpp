@@ -11,19 +11,20 @@ namespace
 AdvertisingIdentifierRequest* s_Request = nullptr;
 AdvertisingDelegateCalls s_Calls;
 
-InitializeAndCleanupRegistration s_Registration(
-    [](void*) { s_Request = OrvelNew<AdvertisingIdentifierRequest>(kMemScriptManager); },
-    [](void*) {
-        if (s_Request == nullptr)
-            return;
-        for (uint32_t handle : s_Request->waitingDelegates)
-        {
-            if (s_Calls.freeHandle != nullptr)
-                s_Calls.freeHandle(handle);
-        }
-        OrvelDelete(s_Request, kMemScriptManager);
-        s_Request = nullptr;
-    });
+InitializeAndCleanupRegistration
+    s_Registration([](void*) { s_Request = OrvelNew<AdvertisingIdentifierRequest>(kMemScriptManager); },
+                   [](void*)
+                   {
+                       if (s_Request == nullptr)
+                           return;
+                       for (uint32_t handle : s_Request->waitingDelegates)
+                       {
+                           if (s_Calls.freeHandle != nullptr)
+                               s_Calls.freeHandle(handle);
+                       }
+                       OrvelDelete(s_Request, kMemScriptManager);
+                       s_Request = nullptr;
+                   });
 } // namespace
 
 void SetAdvertisingDelegateCalls(const AdvertisingDelegateCalls& calls)

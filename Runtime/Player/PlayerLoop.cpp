@@ -353,9 +353,10 @@ void PlayerLoop(bool batchMode, bool performRendering)
     // Refused before the time step: a nested frame must not advance the clock under the outer one.
     if (s_Frame.inLoop)
     {
-        ORVEL_LOG_ERROR("An abnormal situation has occurred: the PlayerLoop internal function has been called "
-                        "recursively. Please contact Customer Support with a sample project so that we can "
-                        "reproduce the problem and troubleshoot it.");
+        ORVEL_LOG_ERROR(
+            "An abnormal situation has occurred: the PlayerLoop internal function has been called "
+            "recursively. Please contact Customer Support with a sample project so that we can "
+            "reproduce the problem and troubleshoot it.");
         return;
     }
     PlayerUpdateTime();

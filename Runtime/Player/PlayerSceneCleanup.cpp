@@ -12,6 +12,9 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -52,8 +55,16 @@ void PostLevelLoadCleanup()
 {
     GetCallbackRegistry().postLevelLoadCleanup.Invoke();
     ClearLogStringOnceMessages();
+    CallUnbuilt("RenderBufferManager::GarbageCollect");
+    CallUnbuilt("GfxDevice::InvalidateState");
+    CallUnbuilt("GarbageCollectManagedObjects");
+    CallUnbuilt("Renderer::FinishWorkerAndApplyPendingChanges");
     if (GameManager* physics = GetManagerTable().GetManagerIfExists(kPhysicsManagerSlot))
         physics->AfterLoad(0);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(kAfterLoadingCompleted);
+    if (QualitySettings* quality = GetQualitySettingsIfExists())
+        quality->ApplySettings();
 }
 
 void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data)

@@ -112,6 +112,11 @@ void CleanupAllObjects()
     GetCallbackRegistry().beforeDestroyRemainingObjects.Invoke();
     DestroyPass([](const Object& o) { return !IsKept(o) && !o.IsPersistent(); });
     DestroyPass([](const Object& o) { return !o.IsPersistent(); });
+    // The loaders' order: the persistent manager before the registry (deletions make objects forget their
+    // files).
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent != nullptr)
+        persistent->Lock();
     LockObjectRegistry();
     CallUnbuilt("TextRendering::ReleaseFonts");
     CallUnbuilt("RenderBufferManager::Cleanup");
@@ -124,6 +129,8 @@ void CleanupAllObjects()
     CallUnbuilt("Material::ReleaseCachedData");
     CallUnbuilt("CachingManager::Shutdown");
     UnlockObjectRegistry();
+    if (persistent != nullptr)
+        persistent->Unlock();
 }
 
 void CleanupEngine()

@@ -7,9 +7,9 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -240,7 +240,8 @@ bool IPhoneGetUseOSAutorotation()
 int IPhoneGetAccelerometerFrequency()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr ? settings->accelerometerFrequency : PlayerSettingsFields().accelerometerFrequency;
+    return settings != nullptr ? settings->accelerometerFrequency
+                               : PlayerSettingsFields().accelerometerFrequency;
 }
 
 int IPhoneGetAppInBackgroundBehavior()

@@ -11,17 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
-#include <dirent.h>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 // What a running engine holds that its shutdown must give back: threads of
 // the process and live allocations under the engine's object labels.
-constexpr int32_t kFootprintLabels[] = {kMemBaseObject, kMemManager, kMemGarbageCollector, kMemGfxDevice,
-                                        kMemThread, kMemJobScheduler, kMemSerialization, kMemSceneManager};
+constexpr int32_t kFootprintLabels[] = {kMemBaseObject,    kMemManager,     kMemGarbageCollector,
+                                        kMemGfxDevice,     kMemThread,      kMemJobScheduler,
+                                        kMemSerialization, kMemSceneManager};
 struct EngineFootprint
 {
     size_t threads = 0;
@@ -52,6 +54,9 @@ protected:
     void SetUp() override
     {
         SetEngineRestartable(true);
+        // A sanitizer's helper thread starts with the first thread of the process; not counted as the
+        // engine's.
+        std::thread([] {}).join();
         char pattern[] = "/tmp/orvel-engine-run-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;

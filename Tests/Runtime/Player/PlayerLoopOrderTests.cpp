@@ -80,7 +80,8 @@ protected:
         ASSERT_TRUE(InitializeGfxDevice());
         m_Delayed = OrvelNew<RecordingDelayedCalls>(kMemBaseObject, kMemBaseObject, kCreationModeNormal);
         GetManagerTable().SetManager(kDelayedCallManagerSlot, m_Delayed);
-        GetManagerTable().SetManager(kBuildSettingsSlot, static_cast<GameManager*>(Produce(BuildSettings::kClassID)));
+        GetManagerTable().SetManager(kBuildSettingsSlot,
+                                     static_cast<GameManager*>(Produce(BuildSettings::kClassID)));
         auto* quality = static_cast<QualitySettings*>(Produce(QualitySettings::kClassID));
         quality->Reset();
         GetManagerTable().SetManager(kQualitySettingsSlot, quality);
@@ -121,15 +122,15 @@ protected:
 // One frame with one fixed step, from the time step to the end of the frame.
 const std::vector<std::string> kFrameWithOneFixedStep = {
     "GfxDevice::SetAsyncUploadSettings", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
-    "PollWWWAssetBundleStreams", "RendererScene::ApplyPendingRendererUpdates", "RenderBufferManager::GarbageCollect",
-    "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
+    "PollWWWAssetBundleStreams", "RendererScene::ApplyPendingRendererUpdates",
+    "RenderBufferManager::GarbageCollect", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
     // the fixed step
     "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
     // after the fixed steps
-    "h3", "h7", "h43", "SendMouseEvents.DoSendMouseEvents", "h0", "h32", "h23", "delayed:2", "h1", "h26", "h10",
-    "h27", "h36", "h20", "h38", "h40", "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22", "h5", "h21",
-    "Renderer::FinishWorkerAndApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame", "DeliverNativeMessages",
-    "audio.LateUpdate", "h29", "h11", "h12",
+    "h3", "h7", "h43", "SendMouseEvents.DoSendMouseEvents", "h0", "h32", "h23", "delayed:2", "h1", "h26",
+    "h10", "h27", "h36", "h20", "h38", "h40", "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22",
+    "h5", "h21", "Renderer::FinishWorkerAndApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame",
+    "DeliverNativeMessages", "audio.LateUpdate", "h29", "h11", "h12",
     // rendering, the end of the frame and the present decision
     "RenderManager::RenderOffscreenCameras", "RenderTexture::SetActive", "GfxDevice::BeginFrame",
     "GfxDevice::SetActiveDisplay", "RenderManager::RenderCameras", "h13:0", "h42:0",
@@ -146,7 +147,8 @@ TEST_F(PlayerLoopOrder, EveryStepRunsInItsPlaceOfTheFrame)
 
 namespace
 {
-const std::vector<std::string> kFixedStepOnly = {"h31", "audio.FixedUpdate", "h25", "h37", "h2", "h8", "h28", "delayed:1"};
+const std::vector<std::string> kFixedStepOnly = {"h31", "audio.FixedUpdate", "h25", "h37", "h2", "h8",
+                                                 "h28", "delayed:1"};
 
 TEST_F(PlayerLoopOrder, AFrameWithoutAFixedStepRunsNoneOfItsStepsAndTheNextFirstStepSyncsTransforms)
 {
@@ -161,14 +163,14 @@ TEST_F(PlayerLoopOrder, AFrameWithoutAFixedStepRunsNoneOfItsStepsAndTheNextFirst
     ASSERT_GE(GetPlayerLoopTimings().fixedSteps, 2u);
     EXPECT_EQ(std::count(longer.begin(), longer.end(), "h6"), 1) << "only in the frame's first fixed step";
     EXPECT_EQ(std::count(longer.begin(), longer.end(), "h31"), int(GetPlayerLoopTimings().fixedSteps));
-    EXPECT_EQ(std::count(longer.begin(), longer.end(), "delayed:2"), 2) << "after Update and after LateUpdate";
+    EXPECT_EQ(std::count(longer.begin(), longer.end(), "delayed:2"), 2)
+        << "after Update and after LateUpdate";
 }
 
 TEST_F(PlayerLoopOrder, AFrameRenderedAfterTheFirstIsPresentedAtTheStartOfTheNextPass)
 {
-    const auto presents = [](const std::vector<std::string>& steps) {
-        return std::count(steps.begin(), steps.end(), "GfxDevice::PresentFrame");
-    };
+    const auto presents = [](const std::vector<std::string>& steps)
+    { return std::count(steps.begin(), steps.end(), "GfxDevice::PresentFrame"); };
     EXPECT_EQ(presents(Frame(0.02)), 0) << "the first frame was presented in the set-up's pass";
     const std::vector<std::string> next = Frame(0.02);
     ASSERT_EQ(presents(next), 1);
@@ -194,7 +196,8 @@ TEST_F(PlayerLoopOrder, ANestedFrameIsRefusedOnceAndTheOuterFrameGoesOn)
     static int s_Nested = 0;
     static int32_t s_FramesInside = 0;
     s_Nested = 0;
-    GetPlayerLoopCallbacks().hooks[kHookWindZones] = [] {
+    GetPlayerLoopCallbacks().hooks[kHookWindZones] = []
+    {
         ++s_Nested;
         const int32_t before = GetTimeManager().GetFrameCount();
         PlayerLoop();
@@ -203,7 +206,8 @@ TEST_F(PlayerLoopOrder, ANestedFrameIsRefusedOnceAndTheOuterFrameGoesOn)
     static std::vector<std::string> logged;
     logged.clear();
     using LogFunction = void (*)(const char*, const char*, LogType, bool);
-    const LogFunction log = [](const char* message, const char*, LogType, bool) { logged.push_back(message); };
+    const LogFunction log = [](const char* message, const char*, LogType, bool)
+    { logged.push_back(message); };
     GetCallbackRegistry().logMessage.Register(log);
     const std::vector<std::string> steps = Frame(0.02);
     EXPECT_EQ(s_Nested, 1);
@@ -228,7 +232,7 @@ TEST(PlayerFrameRate, FollowsVSyncOrTheTargetFrameRate)
         int32_t vSync, target, refresh, expected;
     };
     const Case cases[] = {
-        {2, -1, 60, 30}, {0, -1, 60, 1000}, {1, -1, 0, 60},     {1, -1, -5, 60},
+        {2, -1, 60, 30}, {0, -1, 60, 1000}, {1, -1, 0, 60},      {1, -1, -5, 60},
         {0, 45, 60, 45}, {0, 0, 60, 1000},  {0, 2000, 60, 1000}, {3, 30, 120, 40},
     };
     for (const Case& c : cases)

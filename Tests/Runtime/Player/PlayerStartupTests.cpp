@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
+        SetEngineRestartable(true);
         PlayerPreInitialize();
         RegisterTestClassesDirectly();
         Current() = this;
@@ -25,7 +26,8 @@ protected:
     }
     void TearDown() override
     {
-        PlayerCleanupEngine();
+        PlayerShutdown(true);
+        PlayerFinalShutdown();
         SetConsolePrintHook(nullptr);
         Current() = nullptr;
         FreshObjectRegistry::TearDown();
@@ -81,7 +83,7 @@ TEST_F(PlayerStartupThreaded, StartsWithTheGlobalManagersOfTheDataFolder)
     EXPECT_EQ(GetPersistentManager()->InstanceIDForPathAndLocalID("level0", 1), 10002);
     EXPECT_TRUE(Printed("Initialize engine version: 5.3.1f1\n"));
 
-    PlayerCleanupEngine();
+    PlayerShutdown(true);
     EXPECT_EQ(GetPersistentManager(), nullptr);
     EXPECT_FALSE(table.HasManager(kBuildSettingsSlot));
 }

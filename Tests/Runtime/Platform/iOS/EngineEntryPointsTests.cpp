@@ -1,10 +1,12 @@
 #include "Tests/Runtime/Player/EngineRunTestSupport.h"
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -237,5 +239,57 @@ TEST_F(ApplicationLifecycleThreaded, FocusPauseAndQuitReachTheScriptsInTheLifecy
         EXPECT_EQ(Messages(), c.expected) << testing::PrintToString(Messages());
         ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EngineEntryPointsThreaded, TheScreenStartsWithThePlayerSettingsOrientations)
+{
+    struct Case
+    {
+        int setting;
+        int requested; // resolved: automatic rotation answers the current orientation (0 before a size
+                       // report)
+        bool autorotating;
+    };
+    // The settings count landscape right as 2 and landscape left as 3, the reverse of the screen's codes.
+    const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 4, false}, {3, 3, false}, {4, 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        Build(Manifest(kTwoObjects, "[player]\ndefaultScreenOrientation = " + std::to_string(c.setting) +
+                                        "\nallowedAutorotateToPortraitUpsideDown = false\n"));
+        const char* argv[] = {"orvel-test"};
+        ASSERT_TRUE(IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(m_Bundle.c_str())) << m_Printed;
+        EXPECT_EQ(IPhoneGetRequestedOrientation(), c.requested);
+        EXPECT_EQ(IPhoneIsAutorotating(), c.autorotating);
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(1));
+        EXPECT_FALSE(IPhoneIsOrientationEnabled(2));
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(3));
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(4));
+        IPhoneCleanup();
+        ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EngineEntryPointsThreaded, TheFirstSceneRunsTheCallsWaitingForALoadAndItsFirstFrameTakesAShortStep)
+{
+    Build(Manifest(kTwoObjects));
+    const char* argv[] = {"orvel-test"};
+    ASSERT_TRUE(IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(m_Bundle.c_str()) && IPhoneInitGraphics());
+    static int s_Calls = 0;
+    s_Calls = 0;
+    GetDelayedCallManager().CallDelayed([](Object*, void*) { ++s_Calls; },
+                                        GetManagerTable().GetManager(kBuildSettingsSlot)->GetInstanceID(),
+                                        nullptr, nullptr, kAfterLoadingCompleted, 0.0f, 0.0f);
+    ASSERT_TRUE(IPhoneStart()) << m_Printed;
+    EXPECT_EQ(s_Calls, 1);
+    IPhoneRunFrame();
+    IPhoneRunFrame();
+    EXPECT_FLOAT_EQ(GetTimeManager().GetDeltaTime(), 0.02f);
 }
 } // namespace
