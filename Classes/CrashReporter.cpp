@@ -61,9 +61,9 @@ void UncaughtExceptionHandler()
 {
     const std::exception_ptr exception = std::current_exception();
     LogUncaughtException(exception);
+    // When the handler returns, the runtime ends the process itself.
     if (s_PreviousHandler != nullptr)
         s_PreviousHandler();
-    std::abort();
 }
 } // namespace
 

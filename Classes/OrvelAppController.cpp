@@ -112,7 +112,8 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
     appkit::Device& device = appkit::Device::Current();
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
-    if (!GetShellEngine().initEngine(GetMainBundlePath()))
+    const char* bundle = m_BundlePath.empty() ? GetMainBundlePath() : m_BundlePath.c_str();
+    if (!GetShellEngine().initEngine(bundle))
         ExitOnStartupFailure();
     SelectRenderingAPI();
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());

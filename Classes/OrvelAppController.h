@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 class OrvelView;
 
@@ -56,13 +57,16 @@ public:
                                                  const std::function<void(int32_t)>& handler) override;
     void DidRegisterForRemoteNotifications(const std::any& deviceToken) override;
     void DidFailToRegisterForRemoteNotifications(const std::any& error) override;
-    bool OpenURL(const std::string& url, const std::any& sourceApplication, const std::any& annotation) override;
+    bool OpenURL(const std::string& url, const std::any& sourceApplication,
+                 const std::any& annotation) override;
 
     // The graphics start, scheduled once by the first activation.
     void StartOrvel();
     bool IsPaused() const;
     void SetPaused(bool paused);
 
+    // The bundle the engine starts on; the main bundle unless set.
+    void SetBundlePath(std::string path) { m_BundlePath = std::move(path); }
     // Called instead of ending the process when the engine quits.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
     const std::function<void()>& GetQuitHandler() const { return m_QuitHandler; }
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<appkit::DisplayLink> m_DisplayLink;
     std::unique_ptr<appkit::View> m_SnapshotView;
     int32_t m_CurrentOrientation = 1;
+    std::string m_BundlePath;
     std::function<void()> m_QuitHandler;
     std::function<void()> m_FrameObserver;
     FrameStatistics m_FrameStats;

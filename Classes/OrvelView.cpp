@@ -4,7 +4,9 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 
-OrvelView::OrvelView(appkit::Rect frame) : appkit::View(frame) {}
+OrvelView::OrvelView(appkit::Rect frame) : appkit::View(frame)
+{
+}
 
 void OrvelView::TouchesBegan(const appkit::TouchSet& touches, const appkit::TouchEvent& event)
 {
@@ -64,6 +66,7 @@ void OrvelViewController::ViewWillTransitionToSize(appkit::Size size)
     if (auto* view = dynamic_cast<OrvelView*>(GetView()))
     {
         const bool landscape = size.width > size.height;
-        view->SetContentOrientation(landscape ? appkit::kOrientationLandscapeLeft : appkit::kOrientationPortrait);
+        view->SetContentOrientation(landscape ? appkit::kOrientationLandscapeLeft
+                                              : appkit::kOrientationPortrait);
     }
 }

@@ -33,7 +33,9 @@ int ShellConsoleHook(int level, const char* format, va_list arguments)
 }
 
 // Script assemblies register themselves; nothing to add here.
-void RegisterManagedModules() {}
+void RegisterManagedModules()
+{
+}
 
 // Stands for the table of linked modules the log line names.
 const int kManagedModulesBlock[1] = {0};

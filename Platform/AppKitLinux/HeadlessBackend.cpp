@@ -54,8 +54,9 @@ uint64_t HeadlessBackend::WaitForNextRefresh()
     const uint64_t refresh = s_Refreshes.load(std::memory_order_relaxed) + 1;
     if (m_Config.realTimePacing)
     {
-        const auto due = m_WallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                           std::chrono::duration<double>(double(refresh) / m_Config.refreshRate));
+        const auto due =
+            m_WallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(double(refresh) / m_Config.refreshRate));
         std::this_thread::sleep_until(due);
     }
     s_Refreshes.store(refresh, std::memory_order_release);

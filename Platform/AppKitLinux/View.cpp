@@ -45,7 +45,8 @@ std::unique_ptr<View> View::RemoveFromSuperview()
     if (m_Superview == nullptr)
         return nullptr;
     auto& siblings = m_Superview->m_Subviews;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; });
     std::unique_ptr<View> self = std::move(*it);
     siblings.erase(it);
     m_Superview = nullptr;

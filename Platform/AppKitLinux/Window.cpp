@@ -5,7 +5,9 @@
 
 namespace appkit
 {
-Window::Window(Screen& screen) : m_Screen(&screen), m_Bounds(screen.GetBounds()) {}
+Window::Window(Screen& screen) : m_Screen(&screen), m_Bounds(screen.GetBounds())
+{
+}
 
 Window::~Window()
 {

@@ -1,7 +1,6 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 
 #include "Platform/ElapsedTime.h"
-
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -27,8 +26,7 @@ constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 
 void CleanupSceneObjects()
 {
-    // The engine's clock, so a run on a virtual clock prints the same time every run.
-    const double start = GetElapsedSeconds();
+    const double start = GetMeasuringSeconds();
     dynamic_array<int32_t> gameObjects(kMemTempAlloc);
     Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
     // Roots first: destroying a root takes its hierarchy with it. Then what a kept root does not hold.
@@ -48,7 +46,7 @@ void CleanupSceneObjects()
     }
     GetRuntimeSceneManager().UnloadAllScenes();
     GetCallbackRegistry().previousScenesDestroyed.Invoke();
-    ConsolePrintf("UnloadTime: %f ms\n", (GetElapsedSeconds() - start) * 1000.0);
+    ConsolePrintf("UnloadTime: %f ms\n", (GetMeasuringSeconds() - start) * 1000.0);
 }
 
 void PostLevelLoadCleanup()

@@ -41,13 +41,15 @@ protected:
     {
         appkit::HeadlessBackend backend(m_Config);
         m_Controller.SetQuitHandler([] { appkit::RunLoop::Main().Stop(); });
-        m_Controller.SetFrameObserver([&, frames] {
-            const uint64_t done = m_Controller.GetFrameStatistics().frames;
-            if (afterFrame)
-                afterFrame(done);
-            if (done >= frames)
-                appkit::RunLoop::Main().Stop();
-        });
+        m_Controller.SetFrameObserver(
+            [&, frames]
+            {
+                const uint64_t done = m_Controller.GetFrameStatistics().frames;
+                if (afterFrame)
+                    afterFrame(done);
+                if (done >= frames)
+                    appkit::RunLoop::Main().Stop();
+            });
         appkit::ApplicationMain(0, nullptr, m_Controller, backend);
         m_Presents = backend.GetPresentCount();
     }
@@ -97,7 +99,8 @@ TEST_F(OrvelAppControllerTest, TheProcessEntryHandsTheCommandLineOverFirst)
 
 TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce)
 {
-    m_Host.duringFrame = [](int frame) {
+    m_Host.duringFrame = [](int frame)
+    {
         if (frame == 3)
             RecordingHost::QuitLikeTheEngine();
     };
@@ -113,12 +116,14 @@ TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce
 
 TEST_F(OrvelAppControllerTest, ResigningPausesAfterOneMoreFrameAndBecomingActiveResumes)
 {
-    Run(4, [](uint64_t frame) {
-        if (frame != 2)
-            return;
-        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
-        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
-    });
+    Run(4,
+        [](uint64_t frame)
+        {
+            if (frame != 2)
+                return;
+            appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
+            appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
+        });
     const Calls expected = Join({
         {"focus 0", "willResignActive"},
         kFrame,
@@ -132,15 +137,19 @@ TEST_F(OrvelAppControllerTest, ResigningPausesAfterOneMoreFrameAndBecomingActive
 TEST_F(OrvelAppControllerTest, InTheBackgroundBehaviourTheEngineKeepsRunning)
 {
     m_Host.backgroundBehavior = 2;
-    Run(4, [](uint64_t frame) {
-        if (frame != 2)
-            return;
-        appkit::RunLoop::Main().PerformOnNextTurn([] {
-            appkit::Application::Shared().ResignActive();
-            // A turn later, with a display-link tick in between.
-            appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::RunLoop::Main().Stop(); });
+    Run(4,
+        [](uint64_t frame)
+        {
+            if (frame != 2)
+                return;
+            appkit::RunLoop::Main().PerformOnNextTurn(
+                []
+                {
+                    appkit::Application::Shared().ResignActive();
+                    // A turn later, with a display-link tick in between.
+                    appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::RunLoop::Main().Stop(); });
+                });
         });
-    });
     EXPECT_EQ(m_Host.Count("willResignActive"), 0u);
     EXPECT_EQ(m_Host.Count("setPaused 1"), 0u);
     EXPECT_EQ(m_Host.Count("focus 0"), 1u);
@@ -177,7 +186,7 @@ TEST_F(OrvelAppControllerTest, TheFrameIntervalIsAWholeNumberOfRefreshes)
         bool inputWait;
     };
     // The engine hands 30 for "no target" (-1); the shell also clamps.
-    const Case cases[] = {{30, 2, false}, {-1, 2, false}, {60, 1, true}, {120, 1, true},
+    const Case cases[] = {{30, 2, false}, {-1, 2, false}, {60, 1, true},  {120, 1, true},
                           {25, 2, false}, {20, 3, false}, {15, 4, false}, {31, 1, true}};
     for (const Case& c : cases)
     {
@@ -219,14 +228,16 @@ TEST_F(OrvelAppControllerTest, TheRenderingAPIIsTheFirstCandidateThatWorks)
 TEST_F(OrvelAppControllerTest, NotificationsArePostedWithWhatWasReceived)
 {
     std::vector<appkit::Notification> seen;
-    auto token = appkit::NotificationCenter::Default().AddObserver(
-        "", [&seen](const appkit::Notification& n) { seen.push_back(n); });
+    auto token = appkit::NotificationCenter::Default().AddObserver("", [&seen](const appkit::Notification& n)
+                                                                   { seen.push_back(n); });
     int handlerCalls = 0;
     int32_t fetchResult = -1;
-    m_Controller.DidReceiveRemoteNotificationWithHandler(std::string("payload"), [&](int32_t result) {
-        ++handlerCalls;
-        fetchResult = result;
-    });
+    m_Controller.DidReceiveRemoteNotificationWithHandler(std::string("payload"),
+                                                         [&](int32_t result)
+                                                         {
+                                                             ++handlerCalls;
+                                                             fetchResult = result;
+                                                         });
     m_Controller.DidReceiveRemoteNotificationWithHandler(std::string("second"), {});
     m_Controller.DidRegisterForRemoteNotifications(std::string("token"));
     EXPECT_TRUE(m_Controller.OpenURL("orvel://level/2", {}, {}));

@@ -5,6 +5,7 @@
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
@@ -51,10 +52,14 @@ struct LogFile
 
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary)
 {
-    const std::string bundle = options.bundleFolder.empty() ? DefaultBundleFolder() : options.bundleFolder;
+    // Absolute: the engine makes its data folder the working directory.
+    std::error_code absoluteError;
+    const std::string given = options.bundleFolder.empty() ? DefaultBundleFolder() : options.bundleFolder;
+    const std::string bundle = std::filesystem::absolute(given, absoluteError).lexically_normal().string();
     if (!std::filesystem::is_directory(std::filesystem::path(bundle) / "Data"))
     {
-        std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (it has no Data folder)\n", bundle.c_str());
+        std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (it has no Data folder)\n",
+                     bundle.c_str());
         return kPlayerExitStartupFailure;
     }
     appkit::HeadlessBackend::Config config;
@@ -87,26 +92,35 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
 
     appkit::HeadlessBackend backend(std::move(config));
     OrvelAppController controller;
-    controller.SetQuitHandler([&summary] {
-        summary.quitByScripts = true;
-        appkit::RunLoop::Main().Stop();
-    });
-    controller.SetFrameObserver([&] {
-        if (GetShellState().engineQuit)
-            return;
-        summary.objectsAlive = CountObjectsAlive();
-        const bool framesDone = options.frames != 0 && controller.GetFrameStatistics().frames >= options.frames;
-        const bool timeDone = options.quitAfterSeconds > 0.0 && backend.GetRefreshTime() >= options.quitAfterSeconds;
-        if (framesDone || timeDone)
+    controller.SetBundlePath(bundle);
+    controller.SetQuitHandler(
+        [&summary]
+        {
+            summary.quitByScripts = true;
             appkit::RunLoop::Main().Stop();
-    });
+        });
+    controller.SetFrameObserver(
+        [&]
+        {
+            if (GetShellState().engineQuit)
+                return;
+            summary.objectsAlive = CountObjectsAlive();
+            const bool framesDone =
+                options.frames != 0 && controller.GetFrameStatistics().frames >= options.frames;
+            const bool timeDone =
+                options.quitAfterSeconds > 0.0 && backend.GetRefreshTime() >= options.quitAfterSeconds;
+            if (framesDone || timeDone)
+                appkit::RunLoop::Main().Stop();
+        });
     s_LogErrors = 0;
     GetCallbackRegistry().logMessage.Register(&CountLogErrors);
 
     ShellLogOptions logOptions;
     logOptions.stream = log.file != nullptr ? log.file : stderr;
     logOptions.deterministic = options.deterministic;
+    SetDeterministicMeasuring(options.deterministic);
     OrvelMain(argc, argv, backend, controller, logOptions);
+    SetDeterministicMeasuring(false);
 
     GetCallbackRegistry().logMessage.Unregister(&CountLogErrors);
     const FrameStatistics& stats = controller.GetFrameStatistics();

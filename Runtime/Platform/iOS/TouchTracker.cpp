@@ -91,11 +91,13 @@ bool HasForceTouch()
 {
     static std::once_flag s_Once;
     static bool s_ForceTouch = false;
-    std::call_once(s_Once, [] {
-        const appkit::View* main = ShellGetMainView();
-        s_ForceTouch = appkit::GetSystemVersionFlags().atLeast9_0 && main != nullptr &&
-                       main->forceTouchCapability == 2;
-    });
+    std::call_once(s_Once,
+                   []
+                   {
+                       const appkit::View* main = ShellGetMainView();
+                       s_ForceTouch = appkit::GetSystemVersionFlags().atLeast9_0 && main != nullptr &&
+                                      main->forceTouchCapability == 2;
+                   });
     return s_ForceTouch;
 }
 

@@ -69,12 +69,14 @@ public:
     void DidBecomeActive() override
     {
         calls.push_back("active");
-        RunLoop::Main().PerformOnNextTurn([this] {
-            calls.push_back("next turn at " + std::to_string(GetElapsedSeconds()));
-            link = std::make_unique<DisplayLink>([this] { Tick(); });
-            link->SetFrameInterval(m_Interval);
-            link->AddToRunLoop(RunLoop::Main());
-        });
+        RunLoop::Main().PerformOnNextTurn(
+            [this]
+            {
+                calls.push_back("next turn at " + std::to_string(GetElapsedSeconds()));
+                link = std::make_unique<DisplayLink>([this] { Tick(); });
+                link->SetFrameInterval(m_Interval);
+                link->AddToRunLoop(RunLoop::Main());
+            });
     }
     void WillTerminate() override { calls.push_back("terminate"); }
 
@@ -155,8 +157,8 @@ TEST(HeadlessApplicationTest, ScriptedInputArrivesBeforeTheTickOfItsFrame)
                                    "9 touch 1 up 1 1\n"));
     ApplicationMain(0, nullptr, delegate, backend);
     const std::vector<std::string> expected = {
-        "2 began 10,20 of 1", "2 began 30,40 of 2", "3 moved 15,20 of 2", "3 key down a",
-        "4 ended 15,20 of 2", "4 key up a",
+        "2 began 10,20 of 1", "2 began 30,40 of 2", "3 moved 15,20 of 2",
+        "3 key down a",       "4 ended 15,20 of 2", "4 key up a",
     };
     EXPECT_EQ(delegate.recording->log, expected);
     // A finger keeps one touch object from landing to lifting.
@@ -177,9 +179,10 @@ TEST(WindowTest, TouchesGoToTheViewTheyLandedOnInItsCoordinates)
     window.SetRootViewController(std::make_unique<ViewControllerOf>(std::move(root)));
 
     EXPECT_TRUE(window.SendTouch(0, TouchPhase::kBegan, {110.0f, 120.0f}, 1.0));
-    EXPECT_TRUE(window.SendTouch(0, TouchPhase::kMoved, {300.0f, 300.0f}, 1.1)); // leaves the child: still its touch
-    EXPECT_FALSE(window.SendTouch(0, TouchPhase::kBegan, {5.0f, 5.0f}, 1.2));    // already down
-    EXPECT_FALSE(window.SendTouch(7, TouchPhase::kMoved, {5.0f, 5.0f}, 1.2));    // never landed
+    EXPECT_TRUE(
+        window.SendTouch(0, TouchPhase::kMoved, {300.0f, 300.0f}, 1.1)); // leaves the child: still its touch
+    EXPECT_FALSE(window.SendTouch(0, TouchPhase::kBegan, {5.0f, 5.0f}, 1.2)); // already down
+    EXPECT_FALSE(window.SendTouch(7, TouchPhase::kMoved, {5.0f, 5.0f}, 1.2)); // never landed
     EXPECT_TRUE(window.SendTouch(0, TouchPhase::kEnded, {300.0f, 300.0f}, 1.3));
     EXPECT_EQ(window.GetActiveTouchCount(), 0u);
     EXPECT_TRUE(rootView->log.empty());

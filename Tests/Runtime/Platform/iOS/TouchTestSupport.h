@@ -87,9 +87,9 @@ protected:
 
     size_t ErrorsLogged(const std::string& message) const
     {
-        return size_t(std::count_if(m_Log.entries.begin(), m_Log.entries.end(), [&](const auto& e) {
-            return e.message == message && e.type == kLogTypeError;
-        }));
+        return size_t(std::count_if(m_Log.entries.begin(), m_Log.entries.end(),
+                                    [&](const auto& e)
+                                    { return e.message == message && e.type == kLogTypeError; }));
     }
 
     appkit::View m_View{appkit::Rect{{0.0f, 0.0f}, {320.0f, 480.0f}}};
