@@ -159,7 +159,7 @@ bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::strin
         if (scenes.empty())
             throw ManifestProblem{"the manifest lists no scene"};
         const toml::array& objects = ArrayAt(scenes[0], "objects");
-        const toml::value* component = FindComponent(objects, "FieldKinds");
+        const toml::value* component = FindComponent(objects, "Basics.FieldKinds");
         if (component == nullptr)
             throw ManifestProblem{"the first scene has no FieldKinds component"};
         const toml::value* fields = Find(*component, "fields");

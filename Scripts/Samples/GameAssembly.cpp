@@ -7,17 +7,23 @@
 #include "Scripts/Samples/Spawner.h"
 #include "Scripts/Samples/Spinner.h"
 
+namespace
+{
+// Every sample script lives in its own namespace, so no other project's class of the same name is found.
+constexpr const char* kNamespace = "Basics";
+} // namespace
+
 void RegisterGameAssembly(calvex::AssemblyBuilder& a)
 {
-    a.Enum<Weather>("", "Weather");
-    a.Class<Waypoint>("", "Waypoint", calvex::TA::Public | calvex::TA::Serializable);
-    a.Class<FieldKinds>("", "FieldKinds");
-    a.Class<Mover>("", "Mover");
-    a.Class<Quitter>("", "Quitter");
-    a.Class<SignalRelay>("", "SignalRelay");
-    a.Class<SignalReceiver>("", "SignalReceiver");
-    a.Class<Spawner>("", "Spawner");
-    a.Class<Spinner>("", "Spinner");
+    a.Enum<Weather>(kNamespace, "Weather");
+    a.Class<Waypoint>(kNamespace, "Waypoint", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<FieldKinds>(kNamespace, "FieldKinds");
+    a.Class<Mover>(kNamespace, "Mover");
+    a.Class<Quitter>(kNamespace, "Quitter");
+    a.Class<SignalRelay>(kNamespace, "SignalRelay");
+    a.Class<SignalReceiver>(kNamespace, "SignalReceiver");
+    a.Class<Spawner>(kNamespace, "Spawner");
+    a.Class<Spinner>(kNamespace, "Spinner");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -42,7 +42,7 @@ protected:
     {
         std::ofstream(m_Path)
             << "[[scenes]]\npath = \"A.scene\"\n[[scenes.objects]]\nname = \"Root\"\n"
-               "components = [{ type = \"MonoBehaviour\", script = \"FieldKinds\", fields = { "
+               "components = [{ type = \"MonoBehaviour\", script = \"Basics.FieldKinds\", fields = { "
             << fields
             << " } }]\nchildren = [{ name = \"A\", children = [{ name = \"B\" }] }, { name = "
                "\"C\" }]\n[[scenes.objects]]\nname = \"Other\"\n";
