@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Samples/GameAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,35 +29,18 @@ extern char** environ;
 
 namespace
 {
-class Ticker : public OrvelEngine::MonoBehaviour
-{
-    CALVEX_CLASS(Ticker, OrvelEngine::MonoBehaviour)
-    {
-        r.Field("count", &Ticker::count, calvex::FA::Public);
-        r.Field("label", &Ticker::label, calvex::FA::Public);
-        r.Method("Update", &Ticker::Update);
-    }
-    void Update() { count = count + 1; }
-    int32_t count;
-    calvex::Ref<calvex::String> label;
-};
-
-void RegisterSceneBenchAssembly(calvex::AssemblyBuilder& a)
-{
-    a.Class<Ticker>("", "Ticker");
-}
-
 constexpr int64_t kSizes[] = {1000, 10000, 100000};
 constexpr int64_t kChildrenPerRoot = 99;
 
-// One scene per size: roots of 99 children each, every object with a Ticker.
+// One scene per size: roots of 99 children each, every object with a Ticker (Scripts/Samples).
 void WriteManifest(const std::string& path)
 {
     std::ofstream out(path);
-    out << "[bundle]\nidentifier = \"com.orvel.benchmarks.scenes\"\n[[assemblies]]\nname = "
-           "\"SceneBench.dll\"\n"
-           "[[scripts]]\nclass = \"Ticker\"\nassembly = \"SceneBench.dll\"\n";
-    const char* ticker = "components = [{ type = \"MonoBehaviour\", script = \"Ticker\" }]";
+    out << "[bundle]\nidentifier = \"com.orvel.benchmarks.scenes\"\n[[assemblies]]\nname = \"Game.dll\"\n"
+           "[[scripts]]\nclass = \"Ticker\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n";
+    const char* ticker =
+        "components = [{ type = \"MonoBehaviour\", script = \"Basics.Ticker\", fields = { count = 1, "
+        "label = \"ticker\" } }]";
     for (int64_t size : kSizes)
     {
         out << "[[scenes]]\npath = \"Assets/Scenes/Objects" << size << ".scene\"\n";
@@ -102,8 +86,7 @@ Bundle& GetBundle()
         return bundle;
     std::fprintf(stderr, "orvel-build of the three scenes: %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
-                                                {"SceneBench.dll", &RegisterSceneBenchAssembly}};
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 2);
     const char* arguments[] = {"SceneScriptBenchmark"};
     IPhoneInitCommandLine(1, arguments);

@@ -6,6 +6,7 @@
 #include "Scripts/Samples/Signals.h"
 #include "Scripts/Samples/Spawner.h"
 #include "Scripts/Samples/Spinner.h"
+#include "Scripts/Samples/Ticker.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<SignalReceiver>(kNamespace, "SignalReceiver");
     a.Class<Spawner>(kNamespace, "Spawner");
     a.Class<Spinner>(kNamespace, "Spinner");
+    a.Class<Ticker>(kNamespace, "Ticker");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()
