@@ -27,8 +27,8 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
@@ -290,7 +290,8 @@ void Builder::Fill(Object& object, const toml::value& table, const std::string& 
 {
     TypeTree tree(kMemTypeTree);
     GenerateObjectTypeTree(object, tree, 0);
-    const dynamic_array<uint8_t> bytes = m_Encoder.Encode(tree, WriteBytes(object, 0), &table, key, references);
+    const dynamic_array<uint8_t> bytes =
+        m_Encoder.Encode(tree, WriteBytes(object, 0), &table, key, references);
     if (!ReadBytes(object, bytes))
         FailAt(table, key, "the values do not make a readable object");
     // A component is listed by its game object only once the game object is read, after its components.
@@ -417,8 +418,8 @@ void Builder::BuildScripts()
 // listed assemblies this tool carries, as it will in the player.
 Object* Builder::MakeScriptingManager()
 {
-    Object* manager = Make(kGlobalManagersFile, kMonoManagerSlot + 1, MonoManager::kClassID, &ScriptingManagerTable(),
-                           "assemblies", true);
+    Object* manager = Make(kGlobalManagersFile, kMonoManagerSlot + 1, MonoManager::kClassID,
+                           &ScriptingManagerTable(), "assemblies", true);
     constexpr int32_t kAfterLoadFromCode = 4;
     if (calvex::RuntimeIsRunning())
         manager->AfterLoad(kAfterLoadFromCode);
@@ -432,7 +433,8 @@ toml::value& Builder::ScriptingManagerTable()
         if (name != "OrvelEngine.dll")
             assemblyNames.push_back(name);
     toml::array scriptReferences(m_ScriptIDs.begin(), m_ScriptIDs.end());
-    m_ScriptingManagerTable = toml::table{{"m_Scripts", scriptReferences}, {"m_AssemblyNames", assemblyNames}};
+    m_ScriptingManagerTable =
+        toml::table{{"m_Scripts", scriptReferences}, {"m_AssemblyNames", assemblyNames}};
     return m_ScriptingManagerTable;
 }
 
@@ -829,8 +831,8 @@ bool Builder::Write(const fs::path& bundle)
                 GenerateObjectTypeTree(*object.object, tree, 0);
                 writer.AddType(typeID, &tree);
             }
-            writer.AddObject(object.localID, typeID, int16_t(classID), object.bytes.data(), object.bytes.size(),
-                             scriptTypeIndex);
+            writer.AddObject(object.localID, typeID, int16_t(classID), object.bytes.data(),
+                             object.bytes.size(), scriptTypeIndex);
         }
         m_References.SetWrittenFile(-1);
         for (int32_t external : file.externals)
