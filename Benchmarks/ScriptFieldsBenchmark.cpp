@@ -139,7 +139,8 @@ void BM_ScriptComponentRead(benchmark::State& state)
         {
             BinaryStreamReader reader;
             Start(reader, source, world);
-            ExecuteSerializationCommands(world.list, &reader, ScriptingInstance{1, instance.Get(), instance->GetClass()});
+            ExecuteSerializationCommands(world.list, &reader,
+                                         ScriptingInstance{1, instance.Get(), instance->GetClass()});
             reader.GetCachedReader().End();
         }
     state.SetItemsProcessed(state.iterations() * kComponents);
@@ -163,7 +164,8 @@ void BM_ScriptComponentFirstRead(benchmark::State& state)
         {
             BinaryStreamReader reader;
             Start(reader, source, world);
-            ExecuteSerializationCommands(world.list, &reader, ScriptingInstance{1, instance.Get(), instance->GetClass()});
+            ExecuteSerializationCommands(world.list, &reader,
+                                         ScriptingInstance{1, instance.Get(), instance->GetClass()});
             reader.GetCachedReader().End();
         }
     }
@@ -216,7 +218,8 @@ void BM_ScriptComponentSafeRead(benchmark::State& state)
             reader.Init(world.tree.Root(), 0, static_cast<int64_t>(world.bytes.size()), 0, kMemDefault)
                 .Start(&source, 0, world.bytes.size());
             reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true);
-            ExecuteSerializationCommands(list, &reader, ScriptingInstance{1, instance.Get(), instance->GetClass()});
+            ExecuteSerializationCommands(list, &reader,
+                                         ScriptingInstance{1, instance.Get(), instance->GetClass()});
             reader.EndTransfer();
             reader.GetCachedReader().End();
         }

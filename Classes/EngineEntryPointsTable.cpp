@@ -1,37 +1,6 @@
 #include "Classes/ShellEngine.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/InputEntryPoints.h"
-
-namespace
-{
-// The build's graphics-API preference as the shell's API numbers; OpenGL ES 2
-// when the build names none the shell knows.
-int SelectRenderingAPIs(int maxCount, int* out)
-{
-    int written = 0;
-    if (const BuildSettings* build = GetBuildSettingsIfExists())
-    {
-        for (size_t i = 0; i < build->m_GraphicsAPIs.size() && written < maxCount; ++i)
-        {
-            const int32_t api = build->m_GraphicsAPIs[i];
-            const int shellAPI = api == 16 ? 4 : api == 11 ? 3 : api == 8 ? 2 : 0;
-            if (shellAPI != 0)
-                out[written++] = shellAPI;
-        }
-    }
-    if (written == 0 && maxCount > 0)
-        out[written++] = 2;
-    return written;
-}
-
-int GetAppInBackgroundBehavior()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
-}
-} // namespace
 
 ShellEngine EngineEntryPointsTable()
 {
@@ -50,9 +19,9 @@ ShellEngine EngineEntryPointsTable()
     e.updateInput = &IPhoneUpdateInput;
     e.beginFrameRendering = &IPhoneBeginFrameRendering;
     e.endFrameRendering = &IPhoneEndFrameRendering;
-    e.selectRenderingAPIs = &SelectRenderingAPIs;
+    e.selectRenderingAPIs = &IPhoneSelectRenderingAPIs;
     e.getTargetFrameRate = &IPhoneGetTargetFrameRate;
-    e.getAppInBackgroundBehavior = &GetAppInBackgroundBehavior;
+    e.getAppInBackgroundBehavior = &IPhoneGetAppInBackgroundBehavior;
     e.setScreenSize = &IPhoneSetScreenSize;
     e.touchesBegan = &IPhoneTouchesBegan;
     e.touchesMoved = &IPhoneTouchesMoved;

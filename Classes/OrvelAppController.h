@@ -5,7 +5,6 @@
 #include "Platform/AppKitLinux/View.h"
 #include "Platform/AppKitLinux/Window.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>

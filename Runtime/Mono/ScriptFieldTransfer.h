@@ -23,8 +23,8 @@ void TransferScriptFields(BinaryStreamReader& transfer, ScriptingObjectPtr insta
                           MonoScriptCache* cache);
 void TransferScriptFields(SwappedBinaryStreamReader& transfer, ScriptingObjectPtr instance,
                           ScriptingClassPtr klass, MonoScriptCache* cache);
-void TransferScriptFields(TolerantBinaryReader& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                          MonoScriptCache* cache);
+void TransferScriptFields(TolerantBinaryReader& transfer, ScriptingObjectPtr instance,
+                          ScriptingClassPtr klass, MonoScriptCache* cache);
 void TransferScriptFields(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);
 void TransferScriptFields(PPtrRemapper& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Mono/EngineValueTypes.h"
-#include "Runtime/Mono/SerializationCommand.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/SerializationCommand.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/TempVector.h"
 
@@ -53,7 +53,8 @@ template <typename Record> void NativeFromScriptingWrapper(ScriptingObjectPtr wr
 template <typename Record>
 void NativeToScriptingWrapper(ScriptingClassPtr klass, const Record& source, void* slot)
 {
-    auto* wrapper = static_cast<OrvelEngine::NativeRecordWrapper<Record>*>(GetOrCreateFieldObject(slot, klass));
+    auto* wrapper =
+        static_cast<OrvelEngine::NativeRecordWrapper<Record>*>(GetOrCreateFieldObject(slot, klass));
     if (wrapper == nullptr)
         return;
     if (wrapper->m_Ptr == nullptr)
@@ -64,16 +65,16 @@ void NativeToScriptingWrapper(ScriptingClassPtr klass, const Record& source, voi
 
 // Native records whose managed elements are wrapper objects.
 template <typename T>
-constexpr bool kIsWrapperRecord = std::is_same_v<T, AnimationCurveTpl<float>> || std::is_same_v<T, GradientNEW> ||
-                                  std::is_same_v<T, ::RectOffset> || std::is_same_v<T, ::GUIStyle>;
+constexpr bool kIsWrapperRecord =
+    std::is_same_v<T, AnimationCurveTpl<float>> || std::is_same_v<T, GradientNEW> ||
+    std::is_same_v<T, ::RectOffset> || std::is_same_v<T, ::GUIStyle>;
 // Elements whose managed bytes are their native bytes.
 template <typename T>
 constexpr bool kIsPlainElement =
     !kIsWrapperRecord<T> && !std::is_same_v<T, ScriptingObjectPPtr> && !std::is_same_v<T, TempString>;
 
 // Managed to native: the vector gets the slot's count of elements.
-template <typename T>
-void ScriptingArrayToTempVector(TempVector<T>& out, const ScriptingArraySlot& slot)
+template <typename T> void ScriptingArrayToTempVector(TempVector<T>& out, const ScriptingArraySlot& slot)
 {
     const size_t count = slot.count < 0 ? 0 : static_cast<size_t>(slot.count);
     out.TryResize(count);
@@ -103,8 +104,8 @@ void ScriptingArrayToTempVector(TempVector<T>& out, const ScriptingArraySlot& sl
 // Native to managed: the slot's array is kept when its count matches, else
 // replaced by a new array of exactly the vector's size.
 template <typename T>
-void TempVectorToScriptingArray(const TempVector<T>& in, ScriptingArraySlot& slot, ScriptingClassPtr elementClass,
-                                uint32_t transferOptions)
+void TempVectorToScriptingArray(const TempVector<T>& in, ScriptingArraySlot& slot,
+                                ScriptingClassPtr elementClass, uint32_t transferOptions)
 {
     const int32_t count = static_cast<int32_t>(in.size());
     if (slot.count != count || slot.array == nullptr)
@@ -126,7 +127,8 @@ void TempVectorToScriptingArray(const TempVector<T>& in, ScriptingArraySlot& slo
                 SetScriptingArrayElementRef(slot.array, index,
                                             ScriptingObjectForInstanceID(in[i].instanceID, transferOptions));
             else
-                NativeToScriptingWrapper(elementClass, in[i], GetScriptingArrayRefElementPtr(slot.array, index));
+                NativeToScriptingWrapper(elementClass, in[i],
+                                         GetScriptingArrayRefElementPtr(slot.array, index));
         }
 }
 

@@ -21,8 +21,8 @@ constexpr uint16_t kFieldStatic = 0x10, kFieldInitOnly = 0x20, kFieldNotSerializ
 
 ScriptingClassPtr MulticastDelegateClass()
 {
-    static ScriptingClassPtr s_Class = GetScriptingClassFromName(GetScriptingCorlibImage(), "System",
-                                                                 "MulticastDelegate");
+    static ScriptingClassPtr s_Class =
+        GetScriptingClassFromName(GetScriptingCorlibImage(), "System", "MulticastDelegate");
     return s_Class;
 }
 
@@ -53,10 +53,12 @@ void ReportDepthLimit(ScriptingClassPtr walkedClass, SerializationCommandList& l
     std::string name = nameSpace != nullptr && nameSpace[0] != '\0'
                            ? Format("%s::%s", nameSpace, GetScriptingClassName(walkedClass))
                            : std::string(GetScriptingClassName(walkedClass));
-    std::string message = Format("Serialization depth limit exceeded at '%s'. There may be an object composition "
-                                 "cycle in one or more of your serialized classes.",
-                                 name.c_str());
-    LogString(message.c_str(), 0, "", __LINE__, kLogModeError, ScriptInstanceIDForClass(walkedClass), 0, nullptr);
+    std::string message =
+        Format("Serialization depth limit exceeded at '%s'. There may be an object composition "
+               "cycle in one or more of your serialized classes.",
+               name.c_str());
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError, ScriptInstanceIDForClass(walkedClass), 0,
+              nullptr);
 }
 
 bool DerivesFromEngineObject(ScriptingClassPtr klass)
@@ -78,7 +80,8 @@ SerializationCommand MakeCommand(ScriptingFieldPtr field, ScriptingClassPtr fiel
     return command;
 }
 
-void AppendRun(SerializationCommandList& list, const SerializationCommand& head, const SerializationCommandList& run)
+void AppendRun(SerializationCommandList& list, const SerializationCommand& head,
+               const SerializationCommandList& run)
 {
     list.commands.push_back(head);
     list.commands.back().nestedCount = static_cast<uint32_t>(run.commands.size());
@@ -99,7 +102,8 @@ void AddCollectionFieldCommands(const SerializationPassHandlers& pass, Scripting
     command.valueClass = elementClass;
     command.valueKind = elementKind;
     bool needsWork = false;
-    ScriptValueKind value = ClassifyScriptValue(elementClass, elementKind, field, command.metaFlags, needsWork);
+    ScriptValueKind value =
+        ClassifyScriptValue(elementClass, elementKind, field, command.metaFlags, needsWork);
     const bool referencesOnly = PassReferencesOnly(pass.key);
     if (value != kValueNone)
     {
@@ -158,8 +162,8 @@ void AddFieldCommands(const SerializationPassHandlers& pass, ScriptingFieldPtr f
 }
 
 // The class's own implementation of a callback of the receiver interface.
-void AddSerializationCallbackCommand(const SerializationPassHandlers& pass, ScriptingClassPtr klass, bool before,
-                                     SerializationCommandList& list)
+void AddSerializationCallbackCommand(const SerializationPassHandlers& pass, ScriptingClassPtr klass,
+                                     bool before, SerializationCommandList& list)
 {
     ScriptingClassPtr receiver = GetEngineScriptingClasses().iSerializationCallbackReceiver;
     if (receiver == nullptr || !IsScriptingClassInterfaceOrGenericParameter(receiver) ||
@@ -186,7 +190,8 @@ ScriptingClassPtr NonWalkedBase(ScriptingClassPtr klass)
     ScriptingClassPtr parent = GetScriptingParentClass(klass);
     const EngineScriptingClasses& engine = GetEngineScriptingClasses();
     if (parent == nullptr || parent == engine.monoBehaviour || parent == engine.scriptableObject ||
-        parent == engine.object || parent == GetScriptingClassFromName(GetScriptingCorlibImage(), "System", "Object") ||
+        parent == engine.object ||
+        parent == GetScriptingClassFromName(GetScriptingCorlibImage(), "System", "Object") ||
         parent == GetScriptingClassFromName(GetScriptingCorlibImage(), "System", "ValueType"))
         return nullptr;
     return parent;
@@ -216,8 +221,8 @@ ScriptingClassPtr GetCollectionElementClass(ScriptingClassPtr klass)
 
 bool IsNestedSerializableClass(ScriptingClassPtr klass)
 {
-    if (klass == nullptr || (GetScriptingClassFlags(klass) & 0x2000) == 0 || IsScriptingClassAbstract(klass) ||
-        IsScriptingClassInterfaceOrGenericParameter(klass))
+    if (klass == nullptr || (GetScriptingClassFlags(klass) & 0x2000) == 0 ||
+        IsScriptingClassAbstract(klass) || IsScriptingClassInterfaceOrGenericParameter(klass))
         return false;
     ScriptingImagePtr image = GetScriptingClassImage(klass);
     if (image == GetScriptingCorlibImage())
@@ -231,8 +236,8 @@ ScriptValueKind ClassifyScriptValue(ScriptingClassPtr klass, int32_t kind, Scrip
 {
     needsWork = false;
     static constexpr ScriptValueKind kPrimitives[] = {
-        kValueUInt8,  kValueUInt16, kValueSInt8,  kValueUInt8,  kValueSInt16, kValueUInt16, kValueSInt32,
-        kValueUInt32, kValueSInt64, kValueUInt64, kValueFloat,  kValueDouble, kValueString};
+        kValueUInt8,  kValueUInt16, kValueSInt8,  kValueUInt8, kValueSInt16, kValueUInt16, kValueSInt32,
+        kValueUInt32, kValueSInt64, kValueUInt64, kValueFloat, kValueDouble, kValueString};
     if (kind >= 2 && kind <= 14)
     {
         if (kind == 2)
@@ -243,9 +248,10 @@ ScriptValueKind ClassifyScriptValue(ScriptingClassPtr klass, int32_t kind, Scrip
     }
     const EngineScriptingClasses& engine = GetEngineScriptingClasses();
     const std::pair<ScriptingClassPtr, ScriptValueKind> kValueTypes[] = {
-        {engine.vector3, kValueVector3},       {engine.vector2, kValueVector2}, {engine.vector4, kValueVector4},
-        {engine.rect, kValueRect},             {engine.quaternion, kValueQuaternion},
-        {engine.matrix4x4, kValueMatrix4x4},   {engine.bounds, kValueBounds},   {engine.color, kValueColor},
+        {engine.vector3, kValueVector3},       {engine.vector2, kValueVector2},
+        {engine.vector4, kValueVector4},       {engine.rect, kValueRect},
+        {engine.quaternion, kValueQuaternion}, {engine.matrix4x4, kValueMatrix4x4},
+        {engine.bounds, kValueBounds},         {engine.color, kValueColor},
         {engine.color32, kValueColor32},       {engine.layerMask, kValueLayerMask}};
     for (const auto& [candidate, value] : kValueTypes)
         if (candidate != nullptr && klass == candidate)
@@ -334,12 +340,19 @@ const SerializationPassHandlers* FindPassHandlers(uint16_t key)
 {
     switch (key)
     {
-    case kPassStreamRead: return &GetStreamReadHandlers();
-    case kPassSwappedRead: return &GetSwappedReadHandlers();
-    case kPassWrite: return &GetWriteHandlers();
-    case kPassSafeRead: return &GetSafeReadHandlers();
-    case kPassTypeTree: return &GetTypeTreeHandlers();
-    case kPassRemap: return &GetRemapHandlers();
-    default: return nullptr;
+    case kPassStreamRead:
+        return &GetStreamReadHandlers();
+    case kPassSwappedRead:
+        return &GetSwappedReadHandlers();
+    case kPassWrite:
+        return &GetWriteHandlers();
+    case kPassSafeRead:
+        return &GetSafeReadHandlers();
+    case kPassTypeTree:
+        return &GetTypeTreeHandlers();
+    case kPassRemap:
+        return &GetRemapHandlers();
+    default:
+        return nullptr;
     }
 }

@@ -64,7 +64,8 @@ void DestroySerializationCommandCache(SerializationCommandCache* cache)
         OrvelDelete(cache, kMemMono);
 }
 
-const SerializationCommandList* FindSerializationCommandList(const SerializationCommandCache* cache, uint16_t key)
+const SerializationCommandList* FindSerializationCommandList(const SerializationCommandCache* cache,
+                                                             uint16_t key)
 {
     if (cache == nullptr)
         return nullptr;
@@ -77,7 +78,8 @@ const SerializationCommandList* FindSerializationCommandList(const Serialization
     return nullptr;
 }
 
-const SerializationCommandList* GetOrBuildSerializationCommandCache(MonoScriptCache* scriptCache, uint16_t key)
+const SerializationCommandList* GetOrBuildSerializationCommandCache(MonoScriptCache* scriptCache,
+                                                                    uint16_t key)
 {
     if (scriptCache == nullptr || scriptCache->klass == nullptr)
         return nullptr;
@@ -113,8 +115,8 @@ void TransferScriptFields(SwappedBinaryStreamReader& transfer, ScriptingObjectPt
 {
     TransferWithKey(kPassSwappedRead, &transfer, instance, klass, nullptr);
 }
-void TransferScriptFields(TolerantBinaryReader& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                          MonoScriptCache* cache)
+void TransferScriptFields(TolerantBinaryReader& transfer, ScriptingObjectPtr instance,
+                          ScriptingClassPtr klass, MonoScriptCache* cache)
 {
     TransferWithKey(kPassSafeRead, &transfer, instance, klass, cache);
 }

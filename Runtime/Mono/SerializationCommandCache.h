@@ -25,8 +25,10 @@ struct alignas(16) SerializationCommandCache
 SerializationCommandCache* BuildSerializationCommandCache(ScriptingClassPtr klass);
 void DestroySerializationCommandCache(SerializationCommandCache* cache);
 // The list of a key; null when the cache holds none.
-const SerializationCommandList* FindSerializationCommandList(const SerializationCommandCache* cache, uint16_t key);
+const SerializationCommandList* FindSerializationCommandList(const SerializationCommandCache* cache,
+                                                             uint16_t key);
 // The cached list of the key, building and publishing the cache first when
 // the script has none yet; null without a MonoScriptCache. Any thread: when
 // two build at once the first publication wins.
-const SerializationCommandList* GetOrBuildSerializationCommandCache(MonoScriptCache* scriptCache, uint16_t key);
+const SerializationCommandList* GetOrBuildSerializationCommandCache(MonoScriptCache* scriptCache,
+                                                                    uint16_t key);

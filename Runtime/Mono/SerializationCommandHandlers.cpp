@@ -38,8 +38,9 @@ ScriptingObjectPtr GetOrCreateFieldObject(void* slot, ScriptingClassPtr klass)
 ScriptingArrayElementCursor::ScriptingArrayElementCursor(const ScriptingArraySlot& slot,
                                                          ScriptingClassPtr elementClass)
     : m_Array(slot.array), m_ElementClass(elementClass),
-      m_ElementSize(slot.array == nullptr ? 0
-                                          : GetScriptingArrayClassElementSize(GetScriptingClassOfObject(slot.array))),
+      m_ElementSize(slot.array == nullptr
+                        ? 0
+                        : GetScriptingArrayClassElementSize(GetScriptingClassOfObject(slot.array))),
       m_ValueType(IsScriptingClassValueType(elementClass))
 {
 }
@@ -154,8 +155,8 @@ uint64_t MinimumNestedElementBytes(const SerializationCommand* run, uint32_t cou
 
 CollectionFieldAccessor::CollectionFieldAccessor(const SerializationCommand& command,
                                                  const ScriptingInstance& owner)
-    : m_Field(FieldAddress(command, owner)), m_FieldClass(command.fieldClass), m_ElementClass(command.valueClass),
-      m_IsArray(!IsScriptingGenericList(command.fieldClass))
+    : m_Field(FieldAddress(command, owner)), m_FieldClass(command.fieldClass),
+      m_ElementClass(command.valueClass), m_IsArray(!IsScriptingGenericList(command.fieldClass))
 {
 }
 

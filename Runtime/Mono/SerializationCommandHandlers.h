@@ -150,8 +150,8 @@ void TransferReferenceCommand(const SerializationCommand& command, CommandExecut
         ScriptingObjectPPtr reference;
         transfer.Transfer(reference, command.fieldName, command.metaFlags);
         if (StoredAndSound(transfer))
-            StoreScriptingReference(field,
-                                    ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions()));
+            StoreScriptingReference(
+                field, ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions()));
     }
     else if constexpr (kIsTypeTreePass<Transfer>)
     {
@@ -397,9 +397,8 @@ void TransferNestedCollection(const SerializationCommand& command, CommandExecut
     {
         uint32_t count;
         transfer.Transfer(count, "size");
-        if (!ReadIsSound(transfer) ||
-            !CheckElementCount(transfer.GetCachedReader(), count,
-                               MinimumNestedElementBytes(run, command.nestedCount)))
+        if (!ReadIsSound(transfer) || !CheckElementCount(transfer.GetCachedReader(), count,
+                                                         MinimumNestedElementBytes(run, command.nestedCount)))
             return;
         ResizeScriptingArraySlot(slot, static_cast<int32_t>(count), command.valueClass);
         eachElement();

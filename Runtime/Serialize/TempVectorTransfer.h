@@ -30,16 +30,18 @@ template <typename T> constexpr uint64_t MinimumElementStreamBytes()
 // corrupted when they cannot.
 inline bool CheckElementCount(CachedReader& cache, uint64_t count, uint64_t minimumElementBytes)
 {
-    const bool possible = count <= TempVector<uint8_t>::kMaxSize &&
-                          (minimumElementBytes == 0 ? count <= 0xFFFF
-                                                    : count * minimumElementBytes <= cache.GetRemainingBytes());
+    const bool possible =
+        count <= TempVector<uint8_t>::kMaxSize &&
+        (minimumElementBytes == 0 ? count <= 0xFFFF
+                                  : count * minimumElementBytes <= cache.GetRemainingBytes());
     if (!possible)
         cache.MarkCorrupted();
     return possible;
 }
 
 // Reads a stored element count; false (stream marked corrupted) when it cannot be right.
-template <typename Reader> bool ReadElementCount(Reader& reader, uint64_t minimumElementBytes, uint32_t& count)
+template <typename Reader>
+bool ReadElementCount(Reader& reader, uint64_t minimumElementBytes, uint32_t& count)
 {
     reader.Transfer(count, "size");
     CachedReader& cache = reader.GetCachedReader();

@@ -97,6 +97,31 @@ TEST_F(OrvelAppControllerTest, TheProcessEntryHandsTheCommandLineOverFirst)
     EXPECT_EQ(m_Host.calls[1], "initEngine");
 }
 
+// Becomes active twice before the engine is ready, as when the user switches
+// away and back during the launch.
+class TwiceActiveController : public OrvelAppController
+{
+public:
+    void DidBecomeActive() override
+    {
+        OrvelAppController::DidBecomeActive();
+        OrvelAppController::DidBecomeActive();
+    }
+};
+
+TEST_F(OrvelAppControllerTest, OnlyTheFirstActivationSchedulesTheGraphicsStart)
+{
+    TwiceActiveController controller;
+    appkit::HeadlessBackend backend(m_Config);
+    controller.SetFrameObserver([] { appkit::RunLoop::Main().Stop(); });
+    appkit::ApplicationMain(0, nullptr, controller, backend);
+    EXPECT_EQ(m_Host.Count("initGraphics"), 1u);
+    EXPECT_EQ(m_Host.Count("start"), 1u);
+    EXPECT_EQ(m_Host.Count("focus 1"), 1u) << "no focus before the engine is ready";
+    for (const LogCapture::Entry& entry : m_Capture.entries)
+        EXPECT_NE(entry.type, kLogTypeAssert) << entry.message;
+}
+
 TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce)
 {
     m_Host.duringFrame = [](int frame)

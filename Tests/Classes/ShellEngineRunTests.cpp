@@ -6,12 +6,17 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/ElapsedTime.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/Transform.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <fstream>
@@ -19,7 +24,7 @@
 
 namespace
 {
-const char* const kScene = "[[scenes.objects]]\nname = \"World\"\n";
+const char* const kScene = "[[scenes.objects]]\nname = \"World\"\nactive = true\n";
 
 // What one frame of the shell saw, taken after the frame's input was fed.
 struct FrameSeen
@@ -178,10 +183,57 @@ TEST_F(ShellEngineRunThreaded, AQuitAskedForDuringAFrameEndsTheRunAfterIt)
         if (GetTimeManager().GetFrameCount() == 3)
             GetInputManager().SetShouldQuit(true);
     };
+    static int s_Shutdowns = 0;
+    s_Shutdowns = 0;
+    GetCallbackRegistry().playerShutdown.Register([] { ++s_Shutdowns; });
     Run(20);
+    GetCallbackRegistry().playerShutdown = CallbackArray();
     EXPECT_EQ(m_Stats.frames, 3u);
     EXPECT_EQ(GetInputManagerPtr(), nullptr) << "the engine has shut down";
+    // The quit shut the engine down; the application's terminate that follows does not again.
     EXPECT_TRUE(Printed("-> applicationWillTerminate()"));
+    EXPECT_EQ(s_Shutdowns, 1);
+}
+
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> s_Messages;
+    return s_Messages;
+}
+
+void RecordApplicationMessage(Object*, int32_t index, const MessageData& data)
+{
+    const char* name = index == kApplicationFocus.messageIndex   ? "focus:"
+                       : index == kApplicationPause.messageIndex ? "pause:"
+                                                                 : "quit";
+    Messages().push_back(name +
+                         (index == kApplicationQuit.messageIndex ? "" : std::to_string(data.GetInt())));
+}
+
+TEST_F(ShellEngineRunThreaded, LifecycleCallbacksReachTheSceneInTheirOrder)
+{
+    // The receivers join the message table between the engine's two start-up stages.
+    Messages().clear();
+    ShellEngine engine = GetShellEngine();
+    engine.initGraphics = []
+    {
+        for (const MessageDescriptor* message : {&kApplicationFocus, &kApplicationPause, &kApplicationQuit})
+            RegisterClassMessageHandler(Transform::kClassID, *message, &RecordApplicationMessage,
+                                        message->parameterClassID);
+        return IPhoneInitGraphics();
+    };
+    SetShellEngine(engine);
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    {
+        // After the second frame the user switches away and straight back.
+        if (GetTimeManager().GetFrameCount() != 2)
+            return;
+        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
+        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
+    };
+    Run(5);
+    const std::vector<std::string> expected = {"focus:1", "focus:0", "pause:1", "focus:1", "pause:0", "quit"};
+    EXPECT_EQ(Messages(), expected) << testing::PrintToString(Messages());
 }
 
 std::string ReadFile(const std::string& path)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
@@ -37,6 +38,7 @@ int Quiet(int32_t, const char*, va_list)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    InitializeMemory();
     ExecuteInitializations();
     SetConsolePrintHook(&Quiet);
     InitializeObjectRegistry();
@@ -96,10 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
         {
             TolerantBinaryReader reader;
-            reader.Init(s_Tree->Root(), 0, static_cast<int64_t>(bytes.size()), pass == 3 ? kSwapEndianess : 0u,
-                        kMemDefault)
+            reader
+                .Init(s_Tree->Root(), 0, static_cast<int64_t>(bytes.size()), pass == 3 ? kSwapEndianess : 0u,
+                      kMemDefault)
                 .Start(&source, 0, bytes.size());
-            if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) != TolerantBinaryReader::kNotStored)
+            if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) !=
+                TolerantBinaryReader::kNotStored)
             {
                 TransferScriptFields(reader, instance.Get(), klass, s_Cache);
                 reader.EndTransfer();

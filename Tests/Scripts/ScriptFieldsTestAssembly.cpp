@@ -197,7 +197,9 @@ void TwentyFields::Reflect(ClassBuilder<TwentyFields>& r)
 #undef FIELD
 }
 
-void LongNamed::Reflect(ClassBuilder<LongNamed>&) {}
+void LongNamed::Reflect(ClassBuilder<LongNamed>&)
+{
+}
 
 void HoldsLongNamed::Reflect(ClassBuilder<HoldsLongNamed>& r)
 {

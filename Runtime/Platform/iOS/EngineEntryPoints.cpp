@@ -32,6 +32,9 @@ namespace
 // the engine's own quit and the shell's terminate may both ask for it.
 bool s_CleanupDue = false;
 bool s_AssetCatalogMounted = false;
+// The process's arguments, for the scripting runtime's start.
+int s_ArgumentCount = 0;
+const char** s_ArgumentVector = nullptr;
 
 constexpr int32_t kAutoRotation = 5;
 
@@ -81,6 +84,8 @@ bool StartupFailed(const char* reason)
 bool IPhoneInitCommandLine(int argc, const char** argv)
 {
     s_CleanupDue = true;
+    s_ArgumentCount = argc;
+    s_ArgumentVector = argv;
     PlayerPreInitialize();
     SetupCommandLine(argc, argv);
     return true;
@@ -90,8 +95,9 @@ bool IPhoneInitEngine(const char* bundlePath)
 {
     s_CleanupDue = true;
     const std::string dataFolder = AppendPathName(bundlePath, "Data");
-    // The assemblies are the ones the host listed with calvex::SetAssemblyTable before start-up.
-    InitializeScriptingRuntime(String(), String(dataFolder.c_str()), 0, nullptr);
+    const String managedFolder(AppendPathName(dataFolder, "Managed").c_str());
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, s_ArgumentCount, s_ArgumentVector))
+        return StartupFailed("CALVEX intialization failed");
     MountAssetCatalog(GetAssetCatalogFolder(bundlePath).c_str());
     s_AssetCatalogMounted = true;
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))

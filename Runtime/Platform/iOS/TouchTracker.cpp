@@ -323,7 +323,8 @@ void HandleTouchEvent(const appkit::TouchSet& touches, const appkit::TouchSet& a
     const uint32_t frame = s_Tracker.frame;
     for (const appkit::TouchRef& touch : touches)
     {
-        if (touch == nullptr || s_Tracker.ignoredViews.count(touch->view) != 0)
+        // A touch outside every view has no coordinates to measure.
+        if (touch == nullptr || touch->view == nullptr || s_Tracker.ignoredViews.count(touch->view) != 0)
             continue;
         TouchSlot* slot = FindSlot(touch.get(), frame);
         if (slot == nullptr)

@@ -130,7 +130,8 @@ uint64_t ScriptFieldFixture::ReadSafe(const dynamic_array<uint8_t>& bytes, const
 {
     MemoryCacheReader source(bytes);
     TolerantBinaryReader reader;
-    reader.Init(tree.Root(), 0, static_cast<int64_t>(bytes.size()), swapped ? kSwapEndianess : 0u, kMemDefault)
+    reader
+        .Init(tree.Root(), 0, static_cast<int64_t>(bytes.size()), swapped ? kSwapEndianess : 0u, kMemDefault)
         .Start(&source, 0, bytes.size());
     if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) != TolerantBinaryReader::kNotStored)
     {

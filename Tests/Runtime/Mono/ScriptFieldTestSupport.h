@@ -29,7 +29,8 @@ protected:
 
     static dynamic_array<uint8_t> Write(calvex::MObject* instance, MonoScriptCache* cache);
     static void BuildTree(calvex::MObject* instance, MonoScriptCache* cache, TypeTree& tree);
-    // A file of the writer holding the fields as object 1 with their tree; its object bytes and tree after opening.
+    // A file of the writer holding the fields as object 1 with their tree; its object bytes and tree after
+    // opening.
     static void WriteFile(calvex::MObject* instance, MonoScriptCache* cache, bool bigEndian,
                           dynamic_array<uint8_t>& objectBytes, TypeTree& storedTree, bool& swapped);
     // Reads with the stream pass (or the byte-swapped one); answers the bytes consumed.

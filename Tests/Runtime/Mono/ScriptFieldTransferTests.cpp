@@ -173,8 +173,9 @@ protected:
         EXPECT_EQ(Text(a.text), Text(e.text));
         EXPECT_EQ(a.mood, e.mood);
         EXPECT_EQ(a.shade, e.shade);
-        EXPECT_EQ(std::memcmp(&a.v2, &e.v2, sizeof(a.v2) * 0 + offsetof(AllKinds, curve) - offsetof(AllKinds, v2)),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(&a.v2, &e.v2, sizeof(a.v2) * 0 + offsetof(AllKinds, curve) - offsetof(AllKinds, v2)),
+            0)
             << "the engine value types";
         ASSERT_TRUE(a.curve && a.gradient && a.offset && a.style);
         EXPECT_EQ(a.curve->m_Ptr->GetKeys().size(), e.curve->m_Ptr->GetKeys().size());
@@ -269,7 +270,8 @@ TEST_F(ScriptFieldTransfer, FieldRulesChooseWhatIsSerializedInDeclarationOrder)
     auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     EXPECT_EQ(names.front(), "flag");
     EXPECT_TRUE(has("kept")) << "private with SerializeField";
-    for (const char* skipped : {"hidden", "readonlyValue", "notSerialized", "has.dot", "s_Static", "narrow", "jagged"})
+    for (const char* skipped :
+         {"hidden", "readonlyValue", "notSerialized", "has.dot", "s_Static", "narrow", "jagged"})
         EXPECT_FALSE(has(skipped)) << skipped;
     EXPECT_EQ(LogsContaining("Unsupported enum type 'FieldTests.Narrow' used for field 'narrow' in class "
                              "'AllKinds'")
@@ -294,7 +296,8 @@ TEST_F(ScriptFieldTransfer, DepthLimitCutsClassFieldsAtDepthEightWithOneError)
 {
     MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
     ASSERT_NE(GetOrBuildSerializationCommandCache(cache, kPassWrite), nullptr);
-    std::vector<ScriptLogEntry> errors = LogsContaining("Serialization depth limit exceeded at 'FieldTests::Level8'");
+    std::vector<ScriptLogEntry> errors =
+        LogsContaining("Serialization depth limit exceeded at 'FieldTests::Level8'");
     ASSERT_EQ(errors.size(), 1u) << "once for the five lists of the cache";
     EXPECT_EQ(errors[0].mode, 1u);
 
@@ -325,7 +328,8 @@ TEST_F(ScriptFieldTransfer, EveryKindRoundTripsThroughFilesOfBothByteOrders)
     for (bool bigEndian : {false, true})
         for (bool safe : {false, true})
         {
-            SCOPED_TRACE(std::string(bigEndian ? "big-endian" : "little-endian") + (safe ? ", safe read" : ""));
+            SCOPED_TRACE(std::string(bigEndian ? "big-endian" : "little-endian") +
+                         (safe ? ", safe read" : ""));
             dynamic_array<uint8_t> bytes(kMemTempAlloc);
             TypeTree stored;
             bool swapped = false;
@@ -362,7 +366,8 @@ TEST_F(ScriptFieldTransfer, SwappedReadKeepsColour32BytesInStoredOrderAndMatrice
                 MemoryCacheReader source(bytes);
                 SwappedBinaryStreamReader reader(0, kMemDefault);
                 reader.GetCachedReader().Start(&source, 0, bytes.size());
-                ExecuteSerializationCommands(&command, &command + 1, &reader, ScriptingInstance{1, k, k->GetClass()});
+                ExecuteSerializationCommands(&command, &command + 1, &reader,
+                                             ScriptingInstance{1, k, k->GetClass()});
                 return reader.GetCachedReader().End();
             }
         return uint64_t(0);
@@ -425,7 +430,8 @@ TEST_F(ScriptFieldTransfer, ReadsReuseArraysOfTheRightLengthAndReplaceOthers)
     EXPECT_NE(target->shorts.Get(), replacedShorts);
     EXPECT_EQ(target->shorts->Length(), 3u);
     EXPECT_EQ(target->numberList->Count(), 2);
-    EXPECT_EQ(target->numberList->Items()->Length(), 2u) << "the new item array holds exactly the read elements";
+    EXPECT_EQ(target->numberList->Items()->Length(), 2u)
+        << "the new item array holds exactly the read elements";
 }
 
 TEST_F(ScriptFieldTransfer, SafeReadFollowsAChangedLayout)
@@ -542,7 +548,8 @@ TEST_F(ScriptFieldTransfer, SerializationCallbacksRunByPassAroundTheFields)
     MonoScriptCache* cache = CacheFor(calvex::ClassOf<WithCallbacks>());
     SerializationCommandList list;
     BuildSerializationCommands(GetWriteHandlers(), calvex::ClassOf<WithCallbacks>(), 0, list);
-    EXPECT_EQ(TopLevelNames(list), (std::vector<std::string>{"<callback>", "baseValue", "value", "<callback>"}));
+    EXPECT_EQ(TopLevelNames(list),
+              (std::vector<std::string>{"<callback>", "baseValue", "value", "<callback>"}));
 
     WithCallbacks* source = MakeInstance<WithCallbacks>("WithCallbacks");
     source->value = 4;
@@ -574,13 +581,20 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesDescribeTheFields)
         uint32_t flags;
     };
     const Case cases[] = {
-        {"flag", "UInt8", 0x800 | 0x100 | kAlignBytesFlag}, {"letter", "UInt16", 0x800 | 0x2000000 | kAlignBytesFlag},
-        {"number", "int", 0x800},                         {"text", "string", 0x800},
-        {"rect", "Rectf", 0x800},                         {"target", "PPtr<$Object>", 0x800},
-        {"peer", "PPtr<$AllKinds>", 0x800},               {"record", "Record", 0x800},
-        {"numbers", "vector", 0x800},                     {"records", "Record", 0x800},
-        {"curve", "AnimationCurve", 0x800},               {"gradient", "GradientNEW", 0x800},
-        {"style", "GUIStyle", 0x800},                     {"mask", "BitField", 0x800},
+        {"flag", "UInt8", 0x800 | 0x100 | kAlignBytesFlag},
+        {"letter", "UInt16", 0x800 | 0x2000000 | kAlignBytesFlag},
+        {"number", "int", 0x800},
+        {"text", "string", 0x800},
+        {"rect", "Rectf", 0x800},
+        {"target", "PPtr<$Object>", 0x800},
+        {"peer", "PPtr<$AllKinds>", 0x800},
+        {"record", "Record", 0x800},
+        {"numbers", "vector", 0x800},
+        {"records", "Record", 0x800},
+        {"curve", "AnimationCurve", 0x800},
+        {"gradient", "GradientNEW", 0x800},
+        {"style", "GUIStyle", 0x800},
+        {"mask", "BitField", 0x800},
     };
     for (const Case& c : cases)
     {

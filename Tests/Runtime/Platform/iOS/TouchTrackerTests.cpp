@@ -146,6 +146,14 @@ TEST_F(TouchTrackerTest, RegisteredViewsAreIgnoredOrMeasuredInTheMainView)
     EXPECT_FLOAT_EQ(touches[0].position.x, kWidth / 2.0f);
 }
 
+TEST_F(TouchTrackerTest, ATouchOutsideEveryViewIsIgnored)
+{
+    auto stray = Finger();
+    stray->view = nullptr;
+    Send(stray, TouchPhase::kBegan, 10.0f, 10.0f, 1.0);
+    EXPECT_TRUE(Frame().empty());
+}
+
 TEST_F(TouchTrackerTest, The129thTouchIsRefusedAndTheOthersStay)
 {
     std::vector<appkit::TouchRef> fingers;
