@@ -47,8 +47,10 @@ String PreloadGlobalManagers(const char* globalManagersPath)
         if (!IsImplementedClass(table.GetExpectedClassID(slot)))
             continue;
         GameManager* manager = LoadManager(globalManagersPath, slot);
-        table.SetManager(slot, manager);
-        if (manager == nullptr || !manager->IsDerivedFrom(table.GetExpectedClassID(slot)))
+        // A manager of another class never enters the slot: its readers cast what they find there.
+        const bool expected = manager != nullptr && manager->IsDerivedFrom(table.GetExpectedClassID(slot));
+        table.SetManager(slot, expected ? manager : nullptr);
+        if (!expected)
         {
             LogFileError(globalManagersPath);
             return String(Format("Could..... not preload global game manager #%i   i=%i", slot, i).c_str());

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown(true);
+        ShutDown();
         PlayerFinalShutdown();
         SetConsolePrintHook(nullptr);
         Current() = nullptr;
@@ -45,6 +45,14 @@ protected:
         PreloadData preload(kMemBaseObject, kCreationModeLoadingThread);
         assets.AddObject(1, preload);
         ASSERT_TRUE(assets.WriteToPath((m_Folder + "/globalgamemanagers.assets").c_str()));
+    }
+
+    // The stand-in managers only borrow the real classes' IDs; the engine's readers must not see them.
+    static void ShutDown()
+    {
+        for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
+            GetManagerTable().SetManager(slot, nullptr);
+        PlayerShutdown(true);
     }
 
     bool Printed(const std::string& text) const { return m_Printed.find(text) != std::string::npos; }
@@ -83,7 +91,7 @@ TEST_F(PlayerStartupThreaded, StartsWithTheGlobalManagersOfTheDataFolder)
     EXPECT_EQ(GetPersistentManager()->InstanceIDForPathAndLocalID("level0", 1), 10002);
     EXPECT_TRUE(Printed("Initialize engine version: 5.3.1f1\n"));
 
-    PlayerShutdown(true);
+    ShutDown();
     EXPECT_EQ(GetPersistentManager(), nullptr);
     EXPECT_FALSE(table.HasManager(kBuildSettingsSlot));
 }
@@ -101,6 +109,8 @@ TEST_F(PlayerStartupThreaded, StopsWhenAPreloadedManagerIsOfTheWrongClass)
     EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_TRUE(Printed(
         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4\n"));
+    EXPECT_FALSE(GetManagerTable().HasManager(kQualitySettingsSlot))
+        << "a manager of another class stays out";
 }
 
 TEST_F(PlayerStartupThreaded, StopsWhenTheGlobalAssetsHaveNoPreloadData)
