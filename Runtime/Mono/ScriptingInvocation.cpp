@@ -82,22 +82,6 @@ void ScriptingInvocationNoArgs::HandleException(ScriptingExceptionPtr raised)
         LogScriptingException(raised, objectInstanceIDContextForException);
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* exceptionOut)
-{
-    *exceptionOut = nullptr;
-    ScriptingObjectPtr result = InvokeScriptingMethodNoConversion(method, target, nullptr, exceptionOut);
-    if (*exceptionOut == nullptr)
-        return result;
-    HandleException(*exceptionOut);
-    return nullptr;
-}
-
-ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeLogged()
-{
-    ScriptingExceptionPtr discarded = nullptr;
-    return Invoke(&discarded);
-}
-
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, const char* methodName)
     : ScriptingInvocationNoArgs(GetScriptingMethodByName(GetScriptingClassOfObject(object), methodName, -1))
 {
