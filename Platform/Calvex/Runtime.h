@@ -117,8 +117,9 @@ namespace detail
 MObject* TakeCaughtException();
 } // namespace detail
 
+// With dropResult, a value result is not boxed and null comes back.
 inline MObject* InvokeUncounted(const MethodInfo* method, MObject* target, void** arguments,
-                                MObject** exception)
+                                MObject** exception, bool dropResult = false)
 {
     *exception = nullptr;
     if (method == nullptr || method->thunk == nullptr)
@@ -130,6 +131,8 @@ inline MObject* InvokeUncounted(const MethodInfo* method, MObject* target, void*
             target = nullptr;
         else if (target == nullptr)
             RaiseNullReference();
+        if (dropResult && method->resultDroppingThunk != nullptr)
+            return method->resultDroppingThunk(method, target, arguments);
         return method->thunk(method, target, arguments);
     }
     catch (...)

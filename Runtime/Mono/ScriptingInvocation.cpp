@@ -102,6 +102,8 @@ ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* me
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionOut, int options)
 {
     *exceptionOut = nullptr;
+    if (resultUnused)
+        options |= kScriptingInvokeDropResult;
     ScriptingObjectPtr result =
         InvokeScriptingMethod(method, target, arguments.arguments, exceptionOut, options);
     if (*exceptionOut == nullptr)

@@ -64,7 +64,8 @@ public:
     // no argument vector, no reference counting (the caller holds the target).
     virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exceptionOut)
     {
-        ScriptingObjectPtr result = calvex::InvokeUncounted(method.method, target, nullptr, exceptionOut);
+        ScriptingObjectPtr result =
+            calvex::InvokeUncounted(method.method, target, nullptr, exceptionOut, resultUnused);
         if (*exceptionOut == nullptr)
             return result;
         HandleException(*exceptionOut);
@@ -82,6 +83,9 @@ public:
     ScriptingObjectPtr target = nullptr;
     int32_t objectInstanceIDContextForException = 0;
     bool logException = true;
+    // The caller does not read the result: a value result is not boxed and
+    // Invoke answers null.
+    bool resultUnused = false;
     ScriptingExceptionPtr exception = nullptr;
 
 protected:

@@ -118,7 +118,8 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
         arguments = converted;
     }
     ScriptingExceptionPtr thrown = nullptr;
-    ScriptingObjectPtr result = calvex::InvokeUncounted(method.method, target, arguments, &thrown);
+    ScriptingObjectPtr result = calvex::InvokeUncounted(method.method, target, arguments, &thrown,
+                                                        (options & kScriptingInvokeDropResult) != 0);
     if (exception != nullptr)
         *exception = thrown;
     return result;
