@@ -73,7 +73,10 @@ public:
     void RemoveFromManager() override { m_Node.Unlink(); }
     void Update() override { ++m_Count; }
     virtual void Ping() { ++m_Count; }
-    virtual int32_t Add(int32_t a, int32_t b, int32_t c) { return static_cast<int32_t>(m_Count += a + b + c); }
+    virtual int32_t Add(int32_t a, int32_t b, int32_t c)
+    {
+        return static_cast<int32_t>(m_Count += a + b + c);
+    }
     uint64_t m_Count = 0;
 
 private:

@@ -80,7 +80,8 @@ template <class R> MObject* ResultOf(R&& result)
 }
 
 // Whether ResultOf boxes a result of this type (a value, not an object).
-template <class R> constexpr bool kResultIsBoxed = []
+template <class R>
+constexpr bool kResultIsBoxed = []
 {
     using U = std::remove_cvref_t<R>;
     if constexpr (std::is_void_v<U> || IsRef<U>::value || std::is_same_v<U, Enumerator>)

@@ -121,7 +121,8 @@ TEST_F(ScriptingInvocationTest, AnUnreadValueResultIsNotBoxedButARaiseIsStillCau
         const size_t before = calvex::Heap::LiveObjectCount();
         ScriptingObjectPtr result = scale.InvokeLogged();
         EXPECT_EQ(result == nullptr, unused);
-        EXPECT_EQ(calvex::Heap::LiveObjectCount() - before, unused ? 0u : 1u) << "the box is the one new object";
+        EXPECT_EQ(calvex::Heap::LiveObjectCount() - before, unused ? 0u : 1u)
+            << "the box is the one new object";
     }
 
     ScriptingInvocation raising(Method("ThrowTruth"));
