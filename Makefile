@@ -17,8 +17,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/Tools/orvel-data inspect $(BUILD)/Data/sample.assets
-	@$(BUILD)/Tools/orvel-data dump $(BUILD)/Data/sample.assets
+	@$(BUILD)/Tools/orvel-build Tools/OrvelBuild/Samples/sample.toml $(BUILD)/Sample
+	@$(BUILD)/Tools/orvel-player $(BUILD)/Sample --headless --frames 120
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)

@@ -1,6 +1,6 @@
-// Loading through the persistent manager: a file of 100 000 small objects
-// read completely (objects/s) against the plain serialized-file read of the
-// same file, the two remapper map inserts per object on their own, the same
+// Loading through the persistent manager: files of 10 000, 100 000 and
+// 1 000 000 small objects read completely (ns per object) against the plain
+// serialized-file read of the same file, the two remapper map inserts per object on their own, the same
 // load with preallocated scene IDs (no map inserts), and the main thread's
 // integration of 10 000 loaded objects within a per-frame budget.
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -31,6 +31,23 @@ constexpr int64_t kIntegratedCount = 10000;
 std::string g_Folder;
 std::string g_LargePath;
 std::string g_SmallPath;
+std::string g_HugePath;
+
+constexpr int64_t kHugeCount = 1000000;
+
+// The file of that many objects (10 000, 100 000 or 1 000 000).
+const std::string& PathForCount(int64_t count)
+{
+    return count == kIntegratedCount ? g_SmallPath : count == kObjectCount ? g_LargePath : g_HugePath;
+}
+
+void SetItems(benchmark::State& state, int64_t count)
+{
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(double(state.iterations()) * double(count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 bool WriteFile(const std::string& path, int64_t count)
 {
@@ -62,13 +79,15 @@ void StopManager()
     DestroyPersistentManager();
 }
 
+// range(0): objects in the file.
 void PlainSerializedFileRead(benchmark::State& state)
 {
     SmallAsset asset;
+    const std::string& path = PathForCount(state.range(0));
     for (auto _ : state)
     {
         SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
-        file->InitializeRead(g_LargePath.c_str(), SerializedFileResources(), 7168, 2, 0, 0, -1);
+        file->InitializeRead(path.c_str(), SerializedFileResources(), 7168, 2, 0, 0, -1);
         for (const auto& object : file->GetObjectTable())
         {
             const TypeTree* stored;
@@ -77,7 +96,7 @@ void PlainSerializedFileRead(benchmark::State& state)
         }
         file->Release();
     }
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    SetItems(state, state.range(0));
 }
 
 // Destroys every registered object, leaving the manager.
@@ -94,26 +113,27 @@ void DestroyObjects()
 
 // Every object produced, given an instance ID (two map inserts, or none in scene mode) and read,
 // by the process's one manager; between loads the objects, their IDs and the open file are dropped.
+// range(0): scene mode; range(1): objects in the file.
 void LoadFileThroughManager(benchmark::State& state)
 {
     const bool sceneMode = state.range(0) != 0;
+    const std::string& path = PathForCount(state.range(1));
     StartManager();
     PersistentManager& manager = *GetPersistentManager();
     for (auto _ : state)
     {
         LoadProgress progress;
-        if (manager.LoadFileCompletelyThreaded(g_LargePath.c_str(), nullptr, nullptr, -1, sceneMode,
-                                               progress) != 0)
+        if (manager.LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, sceneMode, progress) != 0)
             state.SkipWithError("the file did not load");
         state.PauseTiming();
         manager.IntegratePendingObjects();
         DestroyObjects();
-        manager.ForgetInstanceIDsOfFile(g_LargePath.c_str());
-        manager.UnloadStream(g_LargePath.c_str(), true);
+        manager.ForgetInstanceIDsOfFile(path.c_str());
+        manager.UnloadStream(path.c_str(), true);
         state.ResumeTiming();
     }
     StopManager();
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    SetItems(state, state.range(1));
 }
 
 // The two map inserts per object that a non-scene load makes, alone.
@@ -162,8 +182,16 @@ void IntegrateWithinFrameBudget(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(PlainSerializedFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadFileThroughManager)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainSerializedFileRead)
+    ->Arg(kIntegratedCount)
+    ->Arg(kObjectCount)
+    ->Arg(kHugeCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LoadFileThroughManager)
+    ->ArgsProduct({{0, 1}, {kIntegratedCount, kObjectCount, kHugeCount}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(RemapperInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IntegrateWithinFrameBudget)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -182,7 +210,9 @@ int main(int argc, char** argv)
         g_Folder = folder;
         g_LargePath = g_Folder + "/objects100k.assets";
         g_SmallPath = g_Folder + "/objects10k.assets";
-        if (WriteFile(g_LargePath, kObjectCount) && WriteFile(g_SmallPath, kIntegratedCount))
+        g_HugePath = g_Folder + "/objects1m.assets";
+        if (WriteFile(g_LargePath, kObjectCount) && WriteFile(g_SmallPath, kIntegratedCount) &&
+            WriteFile(g_HugePath, kHugeCount))
         {
             CreateAsyncReadManager();
             benchmark::Initialize(&argc, argv);
@@ -193,6 +223,7 @@ int main(int argc, char** argv)
         }
         unlink(g_LargePath.c_str());
         unlink(g_SmallPath.c_str());
+        unlink(g_HugePath.c_str());
         rmdir(g_Folder.c_str());
     }
     return status;

@@ -9,3 +9,10 @@ double GetElapsedSeconds();
 // through it in a way that must not change mid-way.
 using ElapsedTimeSource = double (*)();
 void SetElapsedTimeSource(ElapsedTimeSource source);
+
+// The clock of durations the engine prints (load and unload times): the
+// machine's monotonic clock, or GetElapsedSeconds while deterministic
+// measuring is on, so that two identical runs over a virtual clock print
+// identical logs.
+double GetMeasuringSeconds();
+void SetDeterministicMeasuring(bool deterministic);

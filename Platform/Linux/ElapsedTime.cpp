@@ -6,6 +6,7 @@
 namespace
 {
 std::atomic<ElapsedTimeSource> s_Source{nullptr};
+std::atomic<bool> s_DeterministicMeasuring{false};
 
 double MonotonicSeconds()
 {
@@ -26,4 +27,16 @@ double GetElapsedSeconds()
 void SetElapsedTimeSource(ElapsedTimeSource source)
 {
     s_Source.store(source, std::memory_order_release);
+}
+
+double GetMeasuringSeconds()
+{
+    if (s_DeterministicMeasuring.load(std::memory_order_acquire))
+        return GetElapsedSeconds();
+    return MonotonicSeconds();
+}
+
+void SetDeterministicMeasuring(bool deterministic)
+{
+    s_DeterministicMeasuring.store(deterministic, std::memory_order_release);
 }

@@ -134,6 +134,11 @@ UpdateManager& GetUpdateManager()
     return *s_UpdateManager;
 }
 
+bool HasBehaviourManagers()
+{
+    return s_BehaviourManager != nullptr;
+}
+
 void CreateBehaviourManagers()
 {
     if (s_BehaviourManager != nullptr)

@@ -95,4 +95,6 @@ FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();
 UpdateManager& GetUpdateManager();
 void CreateBehaviourManagers();
+// False before CreateBehaviourManagers and after DestroyBehaviourManagers.
+bool HasBehaviourManagers();
 void DestroyBehaviourManagers();

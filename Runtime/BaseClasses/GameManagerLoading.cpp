@@ -29,6 +29,12 @@ void LogFileError(const char* path)
     if (!error.empty())
         ORVEL_LOG_ERROR(error.c_str());
 }
+// Placeholder classes (no factory) only keep their ID and name.
+bool IsImplementedClass(int32_t classID)
+{
+    const ClassInfo* info = classID != -1 ? Object::ClassIDToClassInfo(classID) : nullptr;
+    return info != nullptr && info->factory != nullptr;
+}
 } // namespace
 
 String PreloadGlobalManagers(const char* globalManagersPath)
@@ -37,9 +43,14 @@ String PreloadGlobalManagers(const char* globalManagersPath)
     for (int32_t i = 0; i < int32_t(sizeof(kPreloadedSlots) / sizeof(kPreloadedSlots[0])); ++i)
     {
         const int32_t slot = kPreloadedSlots[i];
+        // A manager whose class this build does not implement cannot be required of the content.
+        if (!IsImplementedClass(table.GetExpectedClassID(slot)))
+            continue;
         GameManager* manager = LoadManager(globalManagersPath, slot);
-        table.SetManager(slot, manager);
-        if (manager == nullptr || !manager->IsDerivedFrom(table.GetExpectedClassID(slot)))
+        // A manager of another class never enters the slot: its readers cast what they find there.
+        const bool expected = manager != nullptr && manager->IsDerivedFrom(table.GetExpectedClassID(slot));
+        table.SetManager(slot, expected ? manager : nullptr);
+        if (!expected)
         {
             LogFileError(globalManagersPath);
             return String(Format("Could..... not preload global game manager #%i   i=%i", slot, i).c_str());

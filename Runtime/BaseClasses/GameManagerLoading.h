@@ -10,7 +10,8 @@
 
 // The managers needed before graphics (player, input, build, graphics and
 // quality settings, runtime-initialise-on-load manager); stops at the first
-// one that is missing or of the wrong class.
+// one that is missing or of the wrong class. Slots whose class this build
+// only has as a placeholder are skipped.
 String PreloadGlobalManagers(const char* globalManagersPath);
 // Every other global manager of this build whose mask bit is set (a missing
 // one leaves its slot null), then the preload data and the whole assets file.

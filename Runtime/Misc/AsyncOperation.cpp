@@ -25,7 +25,9 @@ void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* be
 {
     if (callback == nullptr)
     {
+        // The waiter went away: neither its callback nor its clean-up may reach its user data any more.
         m_Completion = Completion();
+        m_Cleanup = Cleanup();
         return;
     }
     m_Completion.callback = callback;
@@ -37,11 +39,16 @@ void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* be
 void AsyncOperation::InvokeCoroutine()
 {
     const Completion completion = m_Completion;
+    const Cleanup cleanup = m_Cleanup;
     m_Completion = Completion();
+    m_Cleanup = Cleanup();
     if (completion.callback != nullptr)
     {
+        // A resumed waiter takes over its user data; one destroyed meanwhile has it cleaned up instead.
         if (Object* behaviour = completion.behaviour.Dereference())
             completion.callback(behaviour, completion.userData);
+        else if (cleanup.armed && completion.behaviour.GetInstanceID() != 0)
+            cleanup.callback(cleanup.userData);
     }
     if (completion.second != nullptr)
         completion.second(completion.userData);
@@ -51,6 +58,8 @@ void AsyncOperation::CleanupCoroutine()
 {
     if (!m_Cleanup.armed)
         return;
-    m_Cleanup.armed = false;
-    m_Cleanup.callback(m_Cleanup.userData);
+    const Cleanup cleanup = m_Cleanup;
+    m_Cleanup = Cleanup();
+    m_Completion.callback = nullptr;
+    cleanup.callback(cleanup.userData);
 }

@@ -41,15 +41,19 @@ public:
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     // Stores the callback with the behaviour's instance ID and the user data, and arms the clean-up
-    // (when given); a null callback clears the completion record.
+    // (when given); a null callback clears the waiter and disarms its clean-up.
     void SetCoroutineCallback(CoroutineCallback callback, Object* behaviour, void* userData,
                               UserCallback cleanup);
     // Called with the completion's user data after the coroutine callback.
     void SetCompletionCallback(UserCallback callback) { m_Completion.second = callback; }
     bool HasCoroutineCallback() const { return m_Completion.callback != nullptr; }
 
-    // The behaviour is resolved first; a destroyed behaviour skips the callback, not the second one.
+    // At most once: the behaviour is resolved first; a live one gets the callback (and with it the user
+    // data), one destroyed meanwhile is skipped and the clean-up runs in its place. The second callback
+    // runs either way.
     void InvokeCoroutine();
+    // Dropped without completing: the armed clean-up runs once, nobody is resumed. Nothing after
+    // InvokeCoroutine.
     void CleanupCoroutine();
 
 private:

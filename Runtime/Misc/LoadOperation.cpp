@@ -59,10 +59,25 @@ void LoadOperation::StreamObject(int32_t instanceID)
 
 void LoadOperation::StreamPendingObjects(PersistentManager& manager)
 {
+    // Sorted and merged in one pass: inserting each ID into the sorted list would cost a move of the list
+    // per object on a large file.
     dynamic_array<int32_t> pending(kMemTempAlloc);
     manager.CollectPendingInstanceIDs(pending);
+    std::sort(pending.begin(), pending.end());
+    dynamic_array<int32_t> streamed(kMemSerialization);
+    streamed.reserve(m_Streamed.size() + pending.size());
+    const int32_t* known = m_Streamed.begin();
     for (int32_t instanceID : pending)
-        StreamObject(instanceID);
+    {
+        while (known != m_Streamed.end() && *known < instanceID)
+            streamed.push_back(*known++);
+        if (known != m_Streamed.end() && *known == instanceID)
+            continue;
+        streamed.push_back(instanceID);
+        m_IntegrationQueue.Objects().Write(&instanceID);
+    }
+    streamed.insert(streamed.end(), known, static_cast<const int32_t*>(m_Streamed.end()));
+    m_Streamed = std::move(streamed);
 }
 
 void LoadOperation::Perform()

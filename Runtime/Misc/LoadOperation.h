@@ -39,7 +39,8 @@ protected:
     float m_LoadingProgress = 0.0f; // preload thread; mirrored into the progress field
 
 private:
-    dynamic_array<int32_t> m_InstanceIDs{kMemDynamicArray};
+    // Braces would take the label for an element: these start empty.
+    dynamic_array<int32_t> m_InstanceIDs = dynamic_array<int32_t>(kMemDynamicArray);
     LoadIntegrationQueue m_IntegrationQueue;
-    dynamic_array<int32_t> m_Streamed{kMemSerialization}; // sorted; preload thread
+    dynamic_array<int32_t> m_Streamed = dynamic_array<int32_t>(kMemSerialization); // sorted; preload thread
 };

@@ -44,6 +44,8 @@ bool LoadSceneOperation::IntegrateTimeSliced(int32_t milliseconds)
     if (GetState() == kPerformed && !m_ActivationDelayed)
     {
         m_ActivationDelayed = true;
+        // Nothing is left to load: a synchronous wait may take the next step at once.
+        GetPreloadManager().SignalWorkToIntegrate();
         return false;
     }
     return true;

@@ -37,3 +37,8 @@ int32_t GetPlayerPause()
 {
     return s_PlayerPause;
 }
+
+void StorePlayerPauseState(int32_t state)
+{
+    s_PlayerPause = state;
+}

@@ -19,3 +19,6 @@ enum PlayerPauseState : int32_t
 // a change to 0 or 2 runs the player-pause callbacks with (state is 2).
 void SetPlayerPause(int32_t state, bool runCallbacks);
 int32_t GetPlayerPause();
+// Stores the state without any of the reactions above: engine shutdown holds
+// the player at 2 while it runs, and a new engine run starts at 0.
+void StorePlayerPauseState(int32_t state);

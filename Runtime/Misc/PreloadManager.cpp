@@ -86,6 +86,7 @@ void PreloadManager::ProcessNextOperation()
     operation->Perform();
     const bool canContinue = operation->CanPerformWhileIntegrating();
     operation->SetState(PreloadManagerOperation::kPerformed);
+    SignalWorkToIntegrate();
     if (!canContinue)
         m_IntegrationDone.WaitForSignal();
 }
@@ -177,11 +178,36 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     m_Thread.SetPriority(Thread::kHighestPriority);
     while (IsLoadingOrQueued())
     {
-        UpdatePreloadingSingleStep(2, kUnlimitedMilliseconds);
-        Thread::Sleep(0.01);
-        Thread::Sleep(0.001);
+        // Cleared before the step looks at the queue, so a step performed meanwhile is never missed.
+        ClearWorkSignal();
+        if (UpdatePreloadingSingleStep(2, kUnlimitedMilliseconds))
+            continue;
+        WaitForWorkToIntegrate(0.01);
+        WaitForWorkToIntegrate(0.001);
     }
     m_Thread.SetPriority(priority);
+}
+
+void PreloadManager::SignalWorkToIntegrate()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_WorkSignalLock);
+        m_WorkSignalled = true;
+    }
+    m_WorkSignalChanged.notify_all();
+}
+
+void PreloadManager::ClearWorkSignal()
+{
+    std::lock_guard<std::mutex> guard(m_WorkSignalLock);
+    m_WorkSignalled = false;
+}
+
+void PreloadManager::WaitForWorkToIntegrate(double seconds)
+{
+    std::unique_lock<std::mutex> guard(m_WorkSignalLock);
+    m_WorkSignalChanged.wait_for(guard, std::chrono::duration<double>(seconds),
+                                 [this] { return m_WorkSignalled; });
 }
 
 void PreloadManager::StopThread()

@@ -7,7 +7,9 @@
 #include "Runtime/Misc/AsyncOperation.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 // One piece of loading work: its threaded part runs on the preload thread,
 // then the main thread integrates it in time slices and finishes it.
@@ -77,6 +79,11 @@ public:
     // cleaned up and released. Work queued later starts the thread again.
     void StopThread();
 
+    // Wakes a WaitForAllAsyncOperationsToComplete that is pausing between its steps: there may be work to
+    // integrate now. The preload thread gives it after each operation it performed; an operation whose next
+    // step needs no more loading may give it too. Any thread.
+    void SignalWorkToIntegrate();
+
     // Modes: 0 per frame, 1 stopping (ignores the activation flag), 2 waiting for all. True when one
     // operation was integrated.
     bool UpdatePreloadingSingleStep(int32_t mode, int32_t milliseconds);
@@ -92,6 +99,10 @@ private:
     static void* PreloadThreadEntry(void* userData);
     void ProcessNextOperation();
     void StartThreadIfNeeded(int32_t mode);
+    // Pauses at most this long, less when a signal arrives; at once while a signal given since the last
+    // ClearWorkSignal is pending.
+    void WaitForWorkToIntegrate(double seconds);
+    void ClearWorkSignal();
 
     Thread m_Thread;
     Semaphore m_NewWork;
@@ -99,6 +110,9 @@ private:
     Mutex m_Lock;
     dynamic_array<PreloadManagerOperation*> m_LoadQueue{kMemDynamicArray};
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue{kMemDynamicArray};
+    std::mutex m_WorkSignalLock;
+    std::condition_variable m_WorkSignalChanged;
+    bool m_WorkSignalled = false;
 };
 
 // Created on first use; the thread starts with the first frame that finds work.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -12,6 +13,9 @@ namespace
 {
 constexpr const char* kCorlib = "mscorlib.dll";
 
+// The engine classes record registers its callbacks on first use, which may be
+// on the loading thread while the main thread fills the common classes.
+Mutex s_CallbacksLock;
 CallbackArrayOf<CommonScriptingClasses&> s_FillCallbacks;
 CallbackArrayOf<CommonScriptingClasses&> s_ClearCallbacks;
 
@@ -42,13 +46,17 @@ ScriptingMethodPtr FindScriptingMethodOrLog(const char* assembly, const char* na
 
 void RegisterScriptingClassCacheCallbacks(ScriptingClassCacheCallback fill, ScriptingClassCacheCallback clear)
 {
+    Mutex::AutoLock lock(s_CallbacksLock);
     s_FillCallbacks.Register(fill);
     s_ClearCallbacks.Register(clear);
 }
 
 void FillCommonSystemClasses(CommonScriptingClasses& classes)
 {
-    s_FillCallbacks.Invoke(classes);
+    {
+        Mutex::AutoLock lock(s_CallbacksLock);
+        s_FillCallbacks.Invoke(classes);
+    }
     ScriptingClassPtr engineObject = FindScriptingClass("OrvelEngine.dll", "OrvelEngine", "Object");
     classes.engineImage = engineObject != nullptr ? GetScriptingClassImage(engineObject) : nullptr;
     classes.iEnumerator = Corlib("System.Collections", "IEnumerator");

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -19,7 +20,7 @@ struct Records
     Mutex lock;
     std::atomic<const EngineScriptingClasses*> current{nullptr};
     std::vector<std::unique_ptr<EngineScriptingClasses>> all;
-    bool callbacksRegistered = false;
+    std::once_flag callbacksRegistered;
 };
 
 Records& GetRecords()
@@ -70,13 +71,12 @@ const EngineScriptingClasses& GetEngineScriptingClasses()
     Records& records = GetRecords();
     if (const EngineScriptingClasses* current = records.current.load(std::memory_order_acquire))
         return *current;
+    // Registered before the record's lock is taken: the fill callback takes
+    // that lock while the callback list's lock is held.
+    std::call_once(records.callbacksRegistered,
+                   [] { RegisterScriptingClassCacheCallbacks(&FillCallback, &ClearCallback); });
     Mutex::AutoLock lock(records.lock);
     if (const EngineScriptingClasses* current = records.current.load(std::memory_order_acquire))
         return *current;
-    if (!records.callbacksRegistered)
-    {
-        records.callbacksRegistered = true;
-        RegisterScriptingClassCacheCallbacks(&FillCallback, &ClearCallback);
-    }
     return *BuildRecord(records);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -492,7 +493,8 @@ template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFuncti
         if (script.GetInstanceID() != m_Script.GetInstanceID())
             SetScript(script);
     }
-    // The script's own fields follow once managed field transfer exists.
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

@@ -369,10 +369,6 @@ void ReleaseMonoScriptCache(MonoScriptCache* cache)
     }
 }
 
-void DestroySerializationCommandCache(SerializationCommandCache*)
-{
-}
-
 void RegisterScriptMessageMethod(int32_t slot, ScriptMessageChecker checker, const char* name)
 {
     if (slot < 0 || slot >= kScriptMessageFixedSlots)

@@ -1,38 +1,466 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+
+#include <chrono>
+#include <cmath>
 
 namespace
 {
-// The fixed-rate part of the frame: as many fixed steps as the fixed clock
-// needs to catch up with the frame clock.
-void RunFixedSteps(TimeManager* time)
+struct FrameState
+{
+    bool inLoop = false;
+    bool frameRendered = false;
+    bool presentedOnce = false;
+    int32_t targetFrameRate = -1;
+};
+FrameState s_Frame;
+
+// The displays this build drives: the main one.
+constexpr int32_t kDisplayCount = 1;
+
+uint64_t Ticks()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// Adds the time of one stage to a field of the timing record.
+class StageTimer
+{
+public:
+    explicit StageTimer(uint64_t& field) : m_Field(field), m_Start(Ticks()) {}
+    ~StageTimer() { m_Field += Ticks() - m_Start; }
+    StageTimer(const StageTimer&) = delete;
+    StageTimer& operator=(const StageTimer&) = delete;
+
+private:
+    uint64_t& m_Field;
+    uint64_t m_Start;
+};
+
+void Hook(PlayerLoopSlot slot)
+{
+    CallPlayerLoopHook(slot);
+}
+
+void RunDelayedCalls(uint32_t mode)
+{
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(mode);
+}
+
+bool DeviceIsValid()
+{
+    return HasGfxDevice() && GetGfxDevice().IsValidState();
+}
+
+// True when the frame may go on; a lost device that cannot be recovered skips it.
+bool RecoverDevice(const char* warning)
+{
+    if (!HasGfxDevice() || GetGfxDevice().IsValidState() || GetGfxDevice().HandleInvalidState())
+        return true;
+    ORVEL_LOG_WARNING(warning);
+    return false;
+}
+
+IAudio* Audio()
+{
+    return GetIAudio();
+}
+
+void RunNetworkUpdates()
+{
+    ManagerTable& table = GetManagerTable();
+    for (int32_t slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+    {
+        if (GameManager* manager = table.GetManagerIfExists(slot))
+            manager->NetworkUpdate();
+    }
+}
+
+void TellScreenWhetherMouseIsInside()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    InputManager* input = GetInputManagerPtr();
+    if (screen == nullptr || input == nullptr)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    screen->SetMouseInsideScreen(mouse.x >= 0.0f && mouse.y >= 0.0f && mouse.x <= float(screen->GetWidth()) &&
+                                 mouse.y <= float(screen->GetHeight()));
+}
+
+void RunFixedSteps(TimeManager* time, PlayerLoopTimings& timings)
 {
     uint32_t steps = 0;
     while (time != nullptr && time->StepFixedTime())
+    {
+        Hook(kHookDirectorPrepareFixedStep);
+        if (steps == 0)
+            Hook(kHookPhysicsSyncTransforms);
+        if (IAudio* audio = Audio())
+            audio->FixedUpdate();
+        {
+            StageTimer timer(timings.fixedBehaviourTime);
+            if (HasBehaviourManagers())
+                GetFixedBehaviourManager().Update();
+            Hook(kHookDirectorFixedUpdate);
+        }
+        {
+            StageTimer timer(timings.animationTime);
+            Hook(kHookAnimatorUpdate);
+        }
+        Hook(kHookAfterFixedAnimator);
+        {
+            StageTimer timer(timings.physicsTime);
+            Hook(kHookPhysicsFixedStep);
+            Hook(kHookPhysics2DStep);
+        }
+        Hook(kHookDirectorAfterPhysics);
+        {
+            StageTimer timer(timings.coroutineTime);
+            RunDelayedCalls(kRunFixedFrameRate);
+        }
         ++steps;
-    GetPlayerLoopTimings().fixedSteps = steps;
+    }
+    timings.fixedSteps = steps;
 }
-} // namespace
 
-void PlayerLoop()
+void RunScriptStages(PlayerLoopTimings& timings)
 {
-    TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr)
-        time->Update();
-    InputManager* input = GetInputManagerPtr();
-    if (input != nullptr)
-        input->MergeJoystickAxes();
-    RunFixedSteps(time);
+    Hook(kHookAfterGUIEvents);
+    Hook(kHookWindZones);
+    {
+        StageTimer timer(timings.behaviourTime);
+        if (HasBehaviourManagers())
+            GetBehaviourManager().Update();
+        Hook(kHookDirectorAfterUpdate);
+    }
+    {
+        StageTimer timer(timings.coroutineTime);
+        RunDelayedCalls(kRunDynamicFrameRate);
+    }
+    Hook(kHookAfterDynamicDelayedCalls);
+    {
+        StageTimer timer(timings.animationTime);
+        Hook(kHookDirectorUpdate);
+        Hook(kHookAnimatorUpdate);
+        Hook(kHookDirectorAfterAnimator);
+    }
+    RunNetworkUpdates();
+    Hook(kHookAfterNetworkUpdates);
+    Hook(kHookBeforeLateUpdate);
+    {
+        StageTimer timer(timings.behaviourTime);
+        if (HasBehaviourManagers())
+            GetLateBehaviourManager().Update();
+        Hook(kHookAfterLateUpdateA);
+        Hook(kHookAfterLateUpdateB);
+        Hook(kHookDirectorAfterLateUpdate);
+    }
+    {
+        StageTimer timer(timings.coroutineTime);
+        RunDelayedCalls(kRunDynamicFrameRate);
+    }
+    Hook(kHookCanvasUpdate);
+    Hook(kHookCanvasCameraSpaceLate);
+    Hook(kHookCanvasWillRender);
+}
+
+void SendMouseEventsToScripts()
+{
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    if (settings != nullptr && settings->usesOnMouseEvents)
+        CallUnbuilt("SendMouseEvents.DoSendMouseEvents");
+}
+
+void RenderAndPresent(bool batchMode, bool deviceWasInsideFrame, PlayerLoopTimings& timings)
+{
+    StageTimer timer(timings.renderTime);
+    if (batchMode)
+        CallUnbuilt("RenderManager::UpdateAllRenderers");
+    else
+        PlayerRender(false);
+    PlayerEndOfFrame();
+    if (batchMode || !HasGfxDevice())
+        return;
+    GetGfxDevice().EndFrame();
+    PlayerPresentAfterRender(deviceWasInsideFrame);
+}
+
+void RunFrame(bool batchMode, bool rendering)
+{
+    Hook(kHookAfterRecursionGuard);
+    if (!RecoverDevice("Skipped frame because GfxDevice is in invalid state (device lost)"))
+        return;
+    const bool deviceWasInsideFrame = HasGfxDevice() && GetGfxDevice().IsInsideFrame();
+    Hook(kHookCloudServices);
+    Hook(kHookAfterCloudServices);
+    RunQueuedMainThreadCallbacks();
+    if (!batchMode)
+        TellScreenWhetherMouseIsInside();
+    if (!deviceWasInsideFrame && HasGfxDevice())
+    {
+        if (!batchMode && s_Frame.frameRendered)
+            PlayerPresentFrame();
+        GetGfxDevice().ResetFrameStats();
+    }
+    CallUnbuilt("PollWWWAssetBundleStreams");
     GetPreloadManager().UpdatePreloading();
+    if (rendering)
+        CallUnbuilt("RendererScene::ApplyPendingRendererUpdates");
+    CallUnbuilt("RenderBufferManager::GarbageCollect");
+    Hook(kHookFontCache);
+    Hook(kHookCanvasUpdate);
+
+    TimeManager* time = GetTimeManagerPtr();
+    InputManager* input = GetInputManagerPtr();
+    if (IsPlayModeActive() && input != nullptr)
+        input->MergeJoystickAxes();
+    PlayerLoopTimings& timings = GetPlayerLoopTimings();
+    {
+        StageTimer timer(timings.coroutineTime);
+        RunDelayedCalls(kRunStartupFrame);
+    }
+    if (time != nullptr && std::fabs(time->GetTimeScale()) <= 1e-6f)
+        Hook(kHookPhysicsAtZeroTimeScale);
+    RaisePendingShellEvents();
+    CallUnbuilt("RunMainThreadTasks");
+    Hook(kHookDirectorPrepareFrame);
+    if (IsPlayModeActive())
+    {
+        RunFixedSteps(time, timings);
+        Hook(kHookPhysicsInterpolation);
+        Hook(kHookPhysics2DPostStep);
+    }
+    Hook(kHookGUIEvents);
+    if (IsPlayModeActive())
+        SendMouseEventsToScripts();
+    RunScriptStages(timings);
+
+    if (IAudio* audio = Audio())
+        audio->Update();
+    Hook(kHookAfterAudioUpdate);
+    const bool renderOnValidDevice = rendering && DeviceIsValid();
+    if (renderOnValidDevice)
+        Hook(kHookPhysicsFrameStep);
+    Hook(kHookAfterPhysicsFrameStep);
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->Update(false);
+    CallUnbuilt("Renderer::FinishWorkerAndApplyPendingChanges");
+    Hook(kHookRealtimeGI);
+    if (renderOnValidDevice)
+    {
+        StageTimer timer(timings.skinningTime);
+        CallUnbuilt("SkinnedMeshes::SkinFrame");
+    }
+    CallUnbuilt("DeliverNativeMessages");
+    if (HasBehaviourManagers())
+        GetUpdateManager().Update();
+    if (renderOnValidDevice)
+    {
+        if (IAudio* audio = Audio())
+            audio->LateUpdate();
+        Hook(kHookDirectorLateAudio);
+    }
+    Hook(kHookCanvasWorldSpace);
+    RunMainThreadJobs();
+    Hook(kHookCanvasCameraSpace);
+
+    if (rendering)
+        RenderAndPresent(batchMode, deviceWasInsideFrame, timings);
+    CallUnbuilt("RendererScene::EndFrame");
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->ApplyPendingResolution())
+    {
+        s_Frame.frameRendered = false;
+        s_Frame.presentedOnce = false;
+    }
     // The frame's input ends: edges, deltas and unconsumed GUI events are gone.
     if (input != nullptr)
         input->NewFrame();
     GetGUIEventManager().Clear();
+    CallUnbuilt("ApplyPendingShaderFallbacks");
+    GetMemoryManager().FrameMaintenance(false);
+    CallUnbuilt("GameCenter::DeliverOneCallback");
+    if (HasGfxDevice())
+    {
+        GetGfxDevice().AdvanceDynamicBuffersFrame();
+        if (deviceWasInsideFrame)
+            GetGfxDevice().ResetFrameStats();
+    }
+}
+} // namespace
+
+const QualitySetting* CurrentQualityLevel()
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 ||
+        size_t(quality->GetCurrentIndex()) >= quality->GetLevels().size())
+        return nullptr;
+    return &quality->GetCurrent();
+}
+
+int32_t CalculatePlayerFrameRate(int32_t vSyncCount, int32_t targetFrameRate, int32_t refreshRate)
+{
+    int32_t rate = targetFrameRate;
+    if (vSyncCount >= 1)
+        rate = (refreshRate > 0 ? refreshRate : 60) / vSyncCount;
+    return rate <= 0 || rate > 1000 ? 1000 : rate;
+}
+
+void PlayerUpdateTime()
+{
+    const QualitySetting* level = CurrentQualityLevel();
+    const int32_t vSyncCount = level != nullptr ? level->vSyncCount : 0;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const int32_t refreshRate = screen != nullptr ? screen->GetCurrentRefreshRate() : 0;
+    const int32_t rate = CalculatePlayerFrameRate(vSyncCount, s_Frame.targetFrameRate, refreshRate);
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    time->SetFrameRateHint(vSyncCount >= 1 ? rate : 0);
+    time->Update();
+}
+
+void PlayerLoop(bool batchMode, bool performRendering)
+{
+    // Refused before the time step: a nested frame must not advance the clock under the outer one.
+    if (s_Frame.inLoop)
+    {
+        ORVEL_LOG_ERROR(
+            "An abnormal situation has occurred: the PlayerLoop internal function has been called "
+            "recursively. Please contact Customer Support with a sample project so that we can "
+            "reproduce the problem and troubleshoot it.");
+        return;
+    }
+    PlayerUpdateTime();
+    const QualitySetting* level = CurrentQualityLevel();
+    if (HasGfxDevice() && level != nullptr)
+        GetGfxDevice().SetAsyncUploadSettings(level->asyncUploadTimeSlice, level->asyncUploadBufferSize);
+    Hook(kHookFrameStartB);
+    Hook(kHookFrameStartA);
+    s_Frame.inLoop = true;
+    RunFrame(batchMode, performRendering);
+    s_Frame.inLoop = false;
+}
+
+void PlayerRender(bool presentNow)
+{
+    if (!HasGfxDevice() || !RecoverDevice("Skipped rendering frame because GfxDevice is in invalid state "
+                                          "(device lost)"))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    CallUnbuilt("RenderManager::RenderOffscreenCameras");
+    CallUnbuilt("RenderTexture::SetActive");
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    for (int32_t display = 0; display < kDisplayCount; ++display)
+    {
+        if (screen != nullptr)
+            screen->PerDisplayStep(display);
+        device.SetActiveDisplay(display);
+        CallUnbuilt("RenderManager::RenderCameras");
+        if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
+            overlay(display);
+        PlayerRenderOverlays(display);
+        if (screen != nullptr && screen->IsStereoOutput())
+        {
+            device.SetStereoEye(1);
+            PlayerRenderOverlays(display);
+            device.SetStereoEye(0);
+        }
+    }
+    device.ExecuteGeometryJobs();
+    CallUnbuilt("RenderTexture::SetActive");
+    s_Frame.frameRendered = true;
+    if (presentNow)
+    {
+        device.EndFrame();
+        PlayerPresentFrame();
+    }
+    if (screen != nullptr)
+        screen->PerDisplayStep(0);
+}
+
+void PlayerRenderOverlays(int32_t display)
+{
+    GfxDevice& device = GetGfxDevice();
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    if (PlayerLoopDisplayHook repaint = GetPlayerLoopCallbacks().guiRepaint)
+        repaint(display);
+    device.SetSRGBWrite(sRGBWrite);
+}
+
+void PlayerEndOfFrame()
+{
+    RunDelayedCalls(kEndOfFrame);
+    Hook(kHookEndOfFrame);
+}
+
+void PlayerPresentFrame()
+{
+    if (HasGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetInvertProjectionMatrix(false);
+        device.PresentFrame();
+    }
+    s_Frame.frameRendered = false;
+    GetPlayerLoopTimings() = PlayerLoopTimings();
+}
+
+void PlayerPresentAfterRender(bool deviceWasInsideFrame)
+{
+    if (deviceWasInsideFrame || !s_Frame.presentedOnce)
+        PlayerPresentFrame();
+    s_Frame.presentedOnce = true;
+}
+
+int32_t GetTargetFrameRate()
+{
+    return s_Frame.targetFrameRate;
+}
+
+void SetTargetFrameRate(int32_t rate)
+{
+    s_Frame.targetFrameRate = rate;
+}
+
+void ResetPlayerLoopState()
+{
+    s_Frame = FrameState();
+}
+
+void PlayerWaitShort()
+{
+    Thread::Sleep(0.01);
 }
 
 void PlayerStopPreloading()

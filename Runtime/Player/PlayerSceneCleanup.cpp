@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -10,11 +11,12 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-
-#include <chrono>
 
 namespace
 {
@@ -24,7 +26,7 @@ constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 
 void CleanupSceneObjects()
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = GetMeasuringSeconds();
     dynamic_array<int32_t> gameObjects(kMemTempAlloc);
     Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
     // Roots first: destroying a root takes its hierarchy with it. Then what a kept root does not hold.
@@ -44,16 +46,23 @@ void CleanupSceneObjects()
     }
     GetRuntimeSceneManager().UnloadAllScenes();
     GetCallbackRegistry().previousScenesDestroyed.Invoke();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    ConsolePrintf("UnloadTime: %f ms\n", elapsed.count());
+    ConsolePrintf("UnloadTime: %f ms\n", (GetMeasuringSeconds() - start) * 1000.0);
 }
 
 void PostLevelLoadCleanup()
 {
     GetCallbackRegistry().postLevelLoadCleanup.Invoke();
     ClearLogStringOnceMessages();
+    CallUnbuilt("RenderBufferManager::GarbageCollect");
+    CallUnbuilt("GfxDevice::InvalidateState");
+    CallUnbuilt("GarbageCollectManagedObjects");
+    CallUnbuilt("Renderer::FinishWorkerAndApplyPendingChanges");
     if (GameManager* physics = GetManagerTable().GetManagerIfExists(kPhysicsManagerSlot))
         physics->AfterLoad(0);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(kAfterLoadingCompleted);
+    if (QualitySettings* quality = GetQualitySettingsIfExists())
+        quality->ApplySettings();
 }
 
 void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data)

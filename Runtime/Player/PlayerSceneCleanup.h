@@ -10,7 +10,8 @@ struct MessageDescriptor;
 // prints the time it took.
 void CleanupSceneObjects();
 // After a scene's objects were awakened: the level-loaded callbacks, the
-// log-once set emptied, the physics manager refreshed.
+// log-once set emptied, the physics manager refreshed, the delayed calls
+// waiting for a load run and the current quality level applied again.
 void PostLevelLoadCleanup();
 // Sends a native message to every game object that is active in its hierarchy.
 void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data);

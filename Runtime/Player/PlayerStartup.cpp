@@ -2,17 +2,31 @@
 
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Callbacks/ModuleLifecycle.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/SceneRecord.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
@@ -20,17 +34,29 @@ namespace
 {
 constexpr const char* kGlobalManagersFile = "globalgamemanagers";
 constexpr const char* kGlobalManagersAssetsFile = "globalgamemanagers.assets";
+constexpr const char* kFirstLevelFile = "level0";
+constexpr const char* kFirstSharedAssetsFile = "sharedassets0.assets";
+// The load mode of the player's first scene.
+constexpr int32_t kFirstSceneLoadMode = 2;
 
 bool s_PreInitialized = false;
+bool s_GraphicsInitialized = false;
 
-bool InitializeEngineNoGraphics()
+// The first scene's path, or null (printed) when the build settings list none.
+const char* FirstScenePath(const char* caller)
 {
-    SetUpObjectClasses();
-    if (!CreateAsyncReadManager())
-        return false;
-    InitializeManagerTableClassIDs();
-    InitializeObjectClasses();
-    return true;
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    if (settings == nullptr)
+    {
+        ConsolePrintf("%s: the build settings are missing from \"%s\"\n", caller, kGlobalManagersFile);
+        return nullptr;
+    }
+    if (settings->scenes.empty())
+    {
+        ConsolePrintf("%s: the build settings list no scene to start with\n", caller);
+        return nullptr;
+    }
+    return settings->scenes[0].c_str();
 }
 } // namespace
 
@@ -38,25 +64,53 @@ void PlayerPreInitialize()
 {
     if (s_PreInitialized)
         return;
+    Thread::CaptureMainThreadID();
     s_PreInitialized = true;
     InitializeMemory();
     InitializeFileSystem();
     ExecuteInitializations();
 }
 
-void RegisterBuiltinResourceFiles(const char* dataFolder)
+bool IsPlayerPreInitialized()
+{
+    return s_PreInitialized;
+}
+
+void ClearPlayerPreInitialized()
+{
+    s_PreInitialized = false;
+}
+
+void RegisterBuiltinResourceFiles(const char* applicationFolder)
 {
     PersistentManager& manager = *GetPersistentManager();
     manager.SetPathRemap(kDefaultResourcesPath,
-                         AppendPathName(dataFolder, "Data/orvel default resources").c_str());
-    manager.SetPathRemap("resources/orvel_builtin_extra", "Resources/orvel_builtin_extra");
+                         AppendPathName(applicationFolder, "Data/orvel default resources").c_str());
+    std::string extra = "Resources/orvel_builtin_extra";
+    AsciiToLowerInPlace(extra);
+    manager.SetPathRemap(extra.c_str(), "Resources/orvel_builtin_extra");
 }
 
-bool PlayerInitEngineNoGraphics(const char* dataFolder)
+bool InitializeEngineNoGraphics()
+{
+    Thread::CaptureMainThreadID();
+    InitializeBatchDelete();
+    SetUpObjectClasses();
+    if (!CreateAsyncReadManager())
+        return false;
+    InitializeManagerTableClassIDs();
+    CallUnbuilt("CreateRenderBufferManager");
+    RunModuleCreation();
+    CreateScreenManager();
+    InitializeObjectClasses();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
     SetCurrentDirectory(dataFolder);
     CreatePersistentManager();
-    RegisterBuiltinResourceFiles(dataFolder);
+    RegisterBuiltinResourceFiles(applicationFolder);
     if (!InitializeEngineNoGraphics())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
@@ -76,33 +130,85 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    GetCallbackRegistry().initializedEngineNoGraphics.Invoke();
     return true;
 }
 
-void InitializeEngineGraphics()
+bool InitializeEngineGraphics()
 {
+    if (s_GraphicsInitialized)
+        return true;
     ConsolePrintf("Initialize engine version: %s\n", kSerializedFileEngineVersion);
+    CreateJobQueue("Orvel Job System", "Worker Thread");
+    CallUnbuilt("InitializeShaderLevelLimit");
     PostInitializeObjectClasses();
+    GetBuiltinResourceManager().RegisterResources();
+    CallUnbuilt("Shader::GetDefault");
+    CallUnbuilt("GraphicsSettings::PreloadAlwaysIncludedResources");
+    CallUnbuilt("RendererScene::RegisterPendingChangeStep");
+    s_GraphicsInitialized = true;
+    GetCallbackRegistry().initializedEngineGraphics.Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return s_GraphicsInitialized;
+}
+
+void ClearEngineGraphicsInitialized()
+{
+    s_GraphicsInitialized = false;
 }
 
 bool PlayerInitEngineGraphics()
 {
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    CallUnbuilt("SendHardwareStatsReport");
     const String error = LoadGlobalManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, ~0u);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    CallUnbuilt("SetShaderTimeParams");
     return true;
 }
 
-void PlayerCleanupEngine()
+LoadSceneOperation* PlayerLoadFirstLevel(bool async)
 {
-    DestroyPreloadManager();
-    ManagerTable& table = GetManagerTable();
-    for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
-        table.SetManager(slot, nullptr);
-    CleanupObjectClasses();
-    DestroyPersistentManager();
-    ResetCurrentDirectory();
+    const char* scenePath = FirstScenePath("PlayerLoadFirstLevel");
+    if (scenePath == nullptr)
+        return nullptr;
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    if (!async)
+    {
+        scenes.LoadScene(scenePath, kFirstLevelFile, kFirstSharedAssetsFile, 0, kFirstSceneLoadMode);
+        return nullptr;
+    }
+    SceneRecord* scene = nullptr;
+    return scenes.LoadSceneAsync(scenePath, kFirstLevelFile, kFirstSharedAssetsFile, 0, kFirstSceneLoadMode,
+                                 false, scene);
+}
+
+bool PlayerStartFirstScene()
+{
+    if (FirstScenePath("PlayerStartFirstScene") == nullptr)
+        return false;
+    GetRuntimeSceneManager().CreateDefaultScene();
+    PlayerLoadFirstLevel(false);
+    const String error = GetPersistentManager()->GetLoadError(kFirstLevelFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerStartFirstScene: \"%s\" could not be loaded: %s\n", kFirstLevelFile,
+                      error.c_str());
+        return false;
+    }
+    return true;
 }

@@ -1,24 +1,55 @@
 #pragma once
 
-// The player's start-up and shutdown as far as the object model, the
-// persistent manager and the global managers need them. Each step answers
-// false (after printing why) when the start must stop.
+class LoadSceneOperation;
 
-// Once, on the main thread, before any other engine call: memory, file
-// system, the initialise-and-clean-up table. A second call does nothing.
+// The player's start-up in stages. Each stage answers false (after printing
+// why) when the start must stop; the entry points turn that into a failed
+// start-up that the host acts on. Main thread only.
+
+// Once, before any other engine call: memory, file system, the
+// initialise-and-clean-up table. A second call does nothing.
 void PlayerPreInitialize();
-// Data folder becomes the current directory; the persistent manager, the
-// class registry, the asynchronous read manager and the manager table come
-// up; the data archive is mounted; the first global managers load from
-// "globalgamemanagers".
-bool PlayerInitEngineNoGraphics(const char* dataFolder);
-// Class post-initializers and the message dispatch table.
-void InitializeEngineGraphics();
-// Every global manager and the preload data of "globalgamemanagers.assets".
+bool IsPlayerPreInitialized();
+// The final shutdown ends the pre-initialisation: the next PlayerPreInitialize runs again.
+void ClearPlayerPreInitialized();
+// The data folder becomes the current directory; the persistent manager, the
+// object model and its threads come up; the data archive is mounted; the
+// managers needed before graphics load from "globalgamemanagers".
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder);
+bool InitializeEngineNoGraphics();
+// The two built-in resource paths: the default resources of the application
+// folder's data, and the extra resources under their own name.
+void RegisterBuiltinResourceFiles(const char* applicationFolder);
+// The device-dependent start: the job queue, the built-in resources, the
+// class post-initializers. A second call does nothing.
+bool InitializeEngineGraphics();
+bool IsEngineGraphicsInitialized();
+// The built-in resource clean-up at shutdown ends the graphics start.
+void ClearEngineGraphicsInitialized();
+// InitializeEngineGraphics, then every global manager and the preload data of
+// "globalgamemanagers.assets".
 bool PlayerInitEngineGraphics();
-// Clears the manager table, destroys the remaining objects and the class
-// registry, then the persistent manager; the current directory is reset.
-void PlayerCleanupEngine();
+// A fresh active scene, then the first scene of the build's list over it.
+// False (printed) when the build settings are missing, list no scene, or the
+// first scene's file cannot be loaded.
+bool PlayerStartFirstScene();
+// Loads the build's first scene from "level0" with "sharedassets0.assets";
+// asynchronously the load operation is returned (the caller owns one
+// reference), else null. Null also when the build lists no scene (printed).
+LoadSceneOperation* PlayerLoadFirstLevel(bool async);
 
-// The two built-in resource paths, remapped into the data folder.
-void RegisterBuiltinResourceFiles(const char* dataFolder);
+// Changes only "A" to "Z".
+template <typename StringType> void AsciiToLowerInPlace(StringType& text)
+{
+    for (auto& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+}
+
+// The platform code of this player, as scripts and reports see it.
+constexpr int GetRuntimePlatform()
+{
+    return 8;
+}

@@ -26,13 +26,26 @@ struct FileObjectKey
     bool operator==(const FileObjectKey&) const = default;
 };
 
+// Both hashes keep sixteen consecutive IDs in a run of consecutive buckets
+// and scatter the runs. Loading makes and looks up IDs in dense runs, file
+// order, so the tables are walked forwards instead of at random.
 struct FileObjectKeyHash
 {
     size_t operator()(const FileObjectKey& key) const
     {
-        const uint64_t mixed =
-            (uint64_t(uint32_t(key.serializedFileIndex)) << 40) ^ uint64_t(key.localObjectID);
-        return size_t(mixed * 0x9E3779B97F4A7C15ull >> 16);
+        const uint64_t run =
+            (uint64_t(uint32_t(key.serializedFileIndex)) << 40) ^ (uint64_t(key.localObjectID) >> 4);
+        return size_t(uint64_t(key.localObjectID) & 15u) | size_t(run * 0x9E3779B97F4A7C15ull >> 16 << 4);
+    }
+};
+
+// For instance IDs, which come two apart.
+struct InstanceIDRunHash
+{
+    size_t operator()(int32_t key) const
+    {
+        const uint32_t half = static_cast<uint32_t>(key) >> 1;
+        return (half & 15u) | (InstanceIDHash()(static_cast<int32_t>(half >> 4)) << 4);
     }
 };
 
@@ -77,7 +90,7 @@ private:
         FileObjectKey, int32_t, FileObjectKeyHash, std::equal_to<FileObjectKey>,
         LabelledAllocator<std::pair<const FileObjectKey, int32_t>, kMemSerialization, 16>>;
     using IDMap = google::dense_hash_map<
-        int32_t, FileObjectKey, InstanceIDHash, std::equal_to<int32_t>,
+        int32_t, FileObjectKey, InstanceIDRunHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, FileObjectKey>, kMemSerialization, 16>>;
 
     KeyMap m_KeyToID;

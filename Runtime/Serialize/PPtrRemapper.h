@@ -24,6 +24,8 @@ public:
     void PushMetaFlag(uint32_t metaFlags);
     void PopMetaFlag();
     uint32_t GetMetaFlags() const { return m_MetaFlags; }
+    // Whether the functor's answers replace the references.
+    bool RewritesIDs() const { return m_WriteBack; }
 
     // The hook a persistent pointer's transfer calls with the instance ID it holds.
     void RemapInstanceID(int32_t& instanceID);

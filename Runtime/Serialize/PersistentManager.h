@@ -168,8 +168,26 @@ protected:
 
 private:
     using PendingTable = google::dense_hash_map<
-        int32_t, PendingLoadEntry, InstanceIDHash, std::equal_to<int32_t>,
+        int32_t, PendingLoadEntry, InstanceIDRunHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, PendingLoadEntry>, kMemSerialization, 16>>;
+    // The objects of the file the loading thread is reading completely, directly by instance ID: the IDs of
+    // one file's load form a dense run of even numbers, and references mostly point close by.
+    struct LoadingTable
+    {
+        int32_t first = 0;
+        dynamic_array<Object*> objects = dynamic_array<Object*>(kMemSerialization); // [k]: ID first + 2k
+
+        Object* Find(int32_t instanceID) const
+        {
+            const int64_t offset = int64_t(instanceID) - first;
+            return offset >= 0 && (offset & 1) == 0 && size_t(offset / 2) < objects.size()
+                       ? objects[size_t(offset / 2)]
+                       : nullptr;
+        }
+        // False (no table) when the IDs are too sparse for one.
+        bool Span(const int32_t* instanceIDs, int32_t count);
+        void Clear() { objects = dynamic_array<Object*>(kMemSerialization); }
+    };
     using FileIDTable = dynamic_array<std::pair<int32_t, int32_t>>; // sorted by first
     struct CaseInsensitiveLess
     {
@@ -188,6 +206,13 @@ private:
                           CreationMode mode);
     Object* GetOrProducePendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
                                       int32_t instanceID, bool requestRead);
+    // The caller holds the integration lock.
+    Object* GetOrProducePendingObjectLocked(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
+                                            int32_t instanceID, bool requestRead);
+    // Produces (or finds pending) the objects of one file, asking for each to be read, under one
+    // integration lock per batch; each goes into objects and the loading table.
+    void ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex, const int64_t* localIDs,
+                            const int32_t* instanceIDs, int32_t count, Object** objects);
     Object* LoadObjectFromFile(int32_t instanceID);
     void ReadPendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID, int32_t instanceID,
                            Object& object, bool persistent);
@@ -213,6 +238,10 @@ private:
     Mutex m_IntegrationLock;
     Mutex m_ExternalStreamLock;
     PendingTable m_Pending;
+    // Filled and read only by the thread holding the main lock during LoadFileCompletelyThreaded, so that
+    // references inside the file resolve without the integration and registry locks. Its objects are that
+    // load's pending objects: one integrated meanwhile is registered as the same object.
+    LoadingTable m_LoadingObjects;
 };
 
 // Paths by name: lower-cased path to index, and the paths as first given.

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -67,6 +68,13 @@ Object* PersistentManager::GetOrProducePendingObject(SerializedAssetFile& file, 
                                                      int64_t localID, int32_t instanceID, bool requestRead)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
+    return GetOrProducePendingObjectLocked(file, fileIndex, localID, instanceID, requestRead);
+}
+
+Object* PersistentManager::GetOrProducePendingObjectLocked(SerializedAssetFile& file, int32_t fileIndex,
+                                                           int64_t localID, int32_t instanceID,
+                                                           bool requestRead)
+{
     PendingTable::iterator found = m_Pending.find(instanceID);
     if (found != m_Pending.end())
     {
@@ -301,6 +309,52 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
     ReadUnreadPendingObjects();
 }
 
+bool PersistentManager::LoadingTable::Span(const int32_t* instanceIDs, int32_t count)
+{
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        // File objects have positive even IDs; anything else keeps the table off.
+        if (instanceIDs[k] == 0)
+            continue;
+        if (instanceIDs[k] < 0 || (instanceIDs[k] & 1) != 0)
+            return false;
+        lowest = std::min(lowest, instanceIDs[k]);
+        highest = std::max(highest, instanceIDs[k]);
+    }
+    if (lowest > highest)
+        return false;
+    const int64_t span = (int64_t(highest) - lowest) / 2 + 1;
+    if (span > 4 * int64_t(count) + 1024)
+        return false;
+    first = lowest;
+    return objects.resize(static_cast<size_t>(span), nullptr);
+}
+
+void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex,
+                                           const int64_t* localIDs, const int32_t* instanceIDs, int32_t count,
+                                           Object** objects)
+{
+    // Small enough that the main thread's integration never waits long for the lock.
+    constexpr int32_t kBatch = 256;
+    const bool table = m_LoadingObjects.Span(instanceIDs, count);
+    for (int32_t first = 0; first < count; first += kBatch)
+    {
+        const int32_t end = std::min(count, first + kBatch);
+        Mutex::AutoLock integration(m_IntegrationLock);
+        for (int32_t k = first; k < end; ++k)
+        {
+            objects[k] = nullptr;
+            if (instanceIDs[k] == 0)
+                continue;
+            objects[k] = GetOrProducePendingObjectLocked(file, fileIndex, localIDs[k], instanceIDs[k], true);
+            if (table && objects[k] != nullptr)
+                m_LoadingObjects.objects[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] = objects[k];
+        }
+    }
+}
+
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs,
                                                       int32_t* instanceIDs, int32_t count, bool sceneMode,
                                                       LoadProgress& progress)
@@ -349,18 +403,20 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     if (!sceneMode)
         ClearAlreadyLoadedIDs(instanceIDs, static_cast<size_t>(count));
 
+    dynamic_array<Object*> objects(static_cast<size_t>(count), nullptr, kMemTempAlloc);
+    file->BeginCompleteRead();
+    ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data());
     for (int32_t k = 0; k < count; ++k)
     {
         progress.Advance();
-        if (instanceIDs[k] == 0)
+        if (objects[k] == nullptr)
             continue;
-        Object* object = GetOrProducePendingObject(*file, index, localIDs[k], instanceIDs[k], true);
-        if (object == nullptr)
-            continue;
-        ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *object, !sceneMode);
-        progress.Notify(object);
+        ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
+        progress.Notify(objects[k]);
     }
+    m_LoadingObjects.Clear();
     ReadUnreadPendingObjects();
+    file->EndCompleteRead();
     if (block)
         m_Remapper.ClosePreallocatedBlock();
     return 0;
@@ -429,6 +485,8 @@ Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
 {
     // Runs inside a read, so the main lock is already this thread's: taking it first keeps the lock order.
     Mutex::AutoLock lock(m_MainLock);
+    if (Object* loading = m_LoadingObjects.Find(instanceID))
+        return loading;
     {
         Mutex::AutoLock integration(m_IntegrationLock);
         if (Object* registered = FindRegisteredLocked(instanceID))

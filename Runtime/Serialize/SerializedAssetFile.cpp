@@ -107,6 +107,18 @@ int32_t SerializedAssetFile::InitializeRead(const char* absolutePath,
     return OpenFromReader(options, baseOffset, size);
 }
 
+void SerializedAssetFile::BeginCompleteRead()
+{
+    if (m_OwnsReader)
+        static_cast<FileCacherRead*>(m_Reader)->ReadWholeFile();
+}
+
+void SerializedAssetFile::EndCompleteRead()
+{
+    if (m_OwnsReader)
+        static_cast<FileCacherRead*>(m_Reader)->ReleaseWholeFile();
+}
+
 int32_t SerializedAssetFile::InitializeRead(CacheReaderBase& source, uint32_t options, int64_t baseOffset,
                                             int64_t size)
 {

@@ -87,6 +87,10 @@ public:
     // object and storedTree untouched and didTolerantRead false.
     void ReadObject(int64_t localID, int32_t mode, bool persistent, const TypeTree** storedTree,
                     bool* didTolerantRead, Object& object);
+    // Around reading most of a file opened by path: the file is read whole, ahead of the reads, and freed
+    // at the end. Nothing changes for other sources or when the memory cannot be had.
+    void BeginCompleteRead();
+    void EndCompleteRead();
 
     bool HasObject(int64_t localID) const { return FindObject(localID) != nullptr; }
     // The entry's class ID; -1 for an unknown ID (callers check HasObject first).

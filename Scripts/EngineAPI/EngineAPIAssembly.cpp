@@ -1,5 +1,7 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
+#include "Runtime/Mono/EngineValueTypes.h"
+
 using calvex::MA::Public;
 using calvex::MA::Static;
 
@@ -55,12 +57,11 @@ constexpr const char* kRendering = "OrvelEngine.Rendering";
 void DeclareRest(calvex::AssemblyBuilder& a)
 {
     namespace E = OrvelEngine;
-    Declare<Declared<0>>(a, kEngine, "AnimationCurve");
+    RegisterEngineValueTypes(a);
     Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
     Declare<Declared<2, E::AsyncOperation>>(a, kEngine, "AssetBundleCreateRequest");
     Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
-    Declare<Declared<5>>(a, kEngine, "Gradient");
     Declare<Declared<6>>(a, kEngine, "HostData");
     Declare<Declared<8>>(a, kEngine, "Keyframe");
     Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
@@ -82,37 +83,24 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<25>>(a, kEngine, "AndroidJNIHelper");
     Declare<Declared<26, E::Behaviour>>(a, kEngine, "Animator");
     Declare<Declared<27>>(a, kEngine, "BoneWeight");
-    Declare<Declared<28>>(a, kEngine, "Bounds");
     Declare<Declared<29>>(a, kEngine, "CacheIndex");
-    Declare<Declared<30>>(a, kEngine, "Color");
-    Declare<Declared<31>>(a, kEngine, "Color32");
     Declare<Declared<32>>(a, kEngine, "GradientAlphaKey");
     Declare<Declared<33>>(a, kEngine, "GradientColorKey");
     Declare<Declared<34>>(a, kEngine, "HideInInspector");
     Declare<Declared<35>>(a, kEngine, "ImageEffectOpaque");
     Declare<Declared<36>>(a, kEngine, "ImageEffectTransformsToLDR");
-    Declare<Declared<37>>(a, kEngine, "LayerMask");
     Declare<Declared<38>>(a, kEngine, "LOD");
-    Declare<Declared<39>>(a, kEngine, "Matrix4x4");
     Declare<Declared<40>>(a, kEngine, "ProceduralPropertyDescription");
-    Declare<Declared<41>>(a, kEngine, "Quaternion");
-    Declare<Declared<42>>(a, kEngine, "Rect");
-    Declare<Declared<43>>(a, kEngine, "RectOffset");
     Declare<Declared<44, E::Object>>(a, kEngine, "RenderTexture");
     Declare<Declared<45>>(a, kEngine, "Resolution");
     Declare<Declared<46>>(a, kEngine, "SerializeField");
     Declare<Declared<47>>(a, kEngine, "SerializePrivateVariables");
-    Declare<Declared<48>>(a, kEngine, "Vector2");
-    Declare<Declared<49>>(a, kEngine, "Vector3");
-    Declare<Declared<50>>(a, kEngine, "Vector4");
     Declare<Declared<51>>(a, kEngine, "WWW");
     Declare<Declared<52, E::AsyncOperation>>(a, kIOS, "OnDemandResourcesRequest");
     Declare<Declared<53>>(a, kRendering, "CommandBuffer");
     Declare<Declared<54>>(a, kRendering, "GraphicsDeviceType");
     Declare<Declared<55>>(a, kRendering, "ReflectionProbeBlendInfo");
     Declare<Declared<56>>(a, kRendering, "SphericalHarmonicsL2");
-    DeclareWithMethods<0>(a, kEngine, "ISerializationCallbackReceiver",
-                          {"OnAfterDeserialize", "OnBeforeSerialize"});
     DeclareWithMethods<1, E::Behaviour>(a, kEngine, "Camera",
                                         {"FireOnPostRender", "FireOnPreCull", "FireOnPreRender"});
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});

@@ -9,7 +9,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
-#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/OrvelData/OpenSerializedFile.h"

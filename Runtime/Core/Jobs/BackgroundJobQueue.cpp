@@ -87,7 +87,9 @@ bool ScheduleBackgroundJob(JobFunc function, void* userData)
 
 void RunQueuedMainThreadCallbacks()
 {
-    GetBackgroundWorkerQueue().RunQueuedMainThreadCallbacks();
+    // A queue nobody used has nothing queued; the frame must not start its workers.
+    if (s_BackgroundQueue.IsCreated())
+        GetBackgroundWorkerQueue().RunQueuedMainThreadCallbacks();
 }
 
 void DestroyBackgroundWorkerQueue()

@@ -260,3 +260,25 @@ TEST(PreloadManager, IntegrationBudgetFollowsThreadPriority)
         EXPECT_EQ(PreloadManager::IntegrationBudgetForPriority(priority), budget) << "priority " << priority;
 }
 } // namespace
+
+TEST(PreloadManagerThreaded, WaitingForAllEndsAsSoonAsTheThreadHasPerformedTheWork)
+{
+    // Each wait needs the preload thread to perform one operation; pausing a fixed 11 ms between steps, as a
+    // poll would, makes twenty of them take at least 220 ms however fast the thread is.
+    PreloadJournal journal;
+    PreloadManager manager;
+    constexpr int kWaits = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWaits; ++i)
+    {
+        JournalOperation* operation = new JournalOperation(journal, i);
+        operation->ArmCallbacks();
+        manager.AddToQueue(operation);
+        manager.WaitForAllAsyncOperationsToComplete();
+        ASSERT_TRUE(operation->IsDone());
+        operation->Release();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::milliseconds(150));
+    EXPECT_EQ(Snapshot(journal, &PreloadJournal::completed).size(), size_t(kWaits));
+}

@@ -1,5 +1,6 @@
 #include "../Serialize/PersistentManagerTestSupport.h"
 
+#include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 using namespace persisttest;
@@ -14,6 +15,7 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
+        SetEngineRestartable(true);
         PlayerPreInitialize();
         RegisterTestClassesDirectly();
         Current() = this;
@@ -24,7 +26,8 @@ protected:
     }
     void TearDown() override
     {
-        PlayerCleanupEngine();
+        ShutDown();
+        PlayerFinalShutdown();
         SetConsolePrintHook(nullptr);
         Current() = nullptr;
         FreshObjectRegistry::TearDown();
@@ -42,6 +45,14 @@ protected:
         PreloadData preload(kMemBaseObject, kCreationModeLoadingThread);
         assets.AddObject(1, preload);
         ASSERT_TRUE(assets.WriteToPath((m_Folder + "/globalgamemanagers.assets").c_str()));
+    }
+
+    // The stand-in managers only borrow the real classes' IDs; the engine's readers must not see them.
+    static void ShutDown()
+    {
+        for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
+            GetManagerTable().SetManager(slot, nullptr);
+        PlayerShutdown(true);
     }
 
     bool Printed(const std::string& text) const { return m_Printed.find(text) != std::string::npos; }
@@ -68,27 +79,26 @@ private:
 TEST_F(PlayerStartupThreaded, StartsWithTheGlobalManagersOfTheDataFolder)
 {
     WriteDataFolder();
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str())) << m_Printed;
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str())) << m_Printed;
     ManagerTable& table = GetManagerTable();
     EXPECT_TRUE(table.HasManager(kBuildSettingsSlot));
     EXPECT_FALSE(table.HasManager(kTagManagerSlot));
     EXPECT_EQ(table.GetExpectedClassID(kNavMeshAreasSlot), -1);
 
-    InitializeEngineGraphics();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << m_Printed;
     EXPECT_TRUE(table.HasManager(kTagManagerSlot));
     EXPECT_STREQ(table.GetManager(kTagManagerSlot)->GetName(), "TagManager");
     EXPECT_EQ(GetPersistentManager()->InstanceIDForPathAndLocalID("level0", 1), 10002);
     EXPECT_TRUE(Printed("Initialize engine version: 5.3.1f1\n"));
 
-    PlayerCleanupEngine();
+    ShutDown();
     EXPECT_EQ(GetPersistentManager(), nullptr);
     EXPECT_FALSE(table.HasManager(kBuildSettingsSlot));
 }
 
 TEST_F(PlayerStartupThreaded, StopsWithoutAGlobalManagersFile)
 {
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_TRUE(Printed("No GlobalGameManagers file was found, quitting player!\n"));
     EXPECT_TRUE(Printed(m_Folder + "/globalgamemanagers' because the file was not found."));
 }
@@ -96,16 +106,18 @@ TEST_F(PlayerStartupThreaded, StopsWithoutAGlobalManagersFile)
 TEST_F(PlayerStartupThreaded, StopsWhenAPreloadedManagerIsOfTheWrongClass)
 {
     WriteDataFolder(kQualitySettingsSlot);
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_TRUE(Printed(
         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4\n"));
+    EXPECT_FALSE(GetManagerTable().HasManager(kQualitySettingsSlot))
+        << "a manager of another class stays out";
 }
 
 TEST_F(PlayerStartupThreaded, StopsWhenTheGlobalAssetsHaveNoPreloadData)
 {
     WriteDataFolder();
     std::remove((m_Folder + "/globalgamemanagers.assets").c_str());
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str()));
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.c_str(), m_Folder.c_str()));
     EXPECT_FALSE(PlayerInitEngineGraphics());
     EXPECT_TRUE(Printed("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"));
 }

@@ -445,6 +445,46 @@ TEST_F(SceneLoadingThreaded, AdditiveLoadKeepsTheActiveSceneAndItsManagersAndQue
               second->GetLevelManagerID(1));
 }
 
+TEST_F(SceneLoadingThreaded, SynchronousLoadsTakeTheirNextStepAsSoonAsItIsReady)
+{
+    WriteScene("level0", false);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateDefaultScene();
+    // A load is integrated in three steps (nothing performed yet, activation one step after the last asset,
+    // activation); a fixed 11 ms pause between steps makes eight loads take at least 176 ms.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i)
+    {
+        SceneRecord* scene =
+            scenes.LoadScene("Assets/level0.scene", "level0", "", 0, RuntimeSceneManager::kLoadAdditive);
+        ASSERT_EQ(scene->GetLoadState(), SceneRecord::kLoaded);
+        EXPECT_NE(FindGameObject("level0/Child"), nullptr);
+        ASSERT_TRUE(scenes.UnloadScene(*scene));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+}
+
+TEST_F(SceneLoadingThreaded, AnObjectLoadIntegratesEveryObjectItRead)
+{
+    // Forty assets take the first forty file-object IDs, so every small even ID is one of them.
+    SerializedFileWriter writer{SerializedFileWriteSettings()};
+    for (int64_t local = 1; local <= 40; ++local)
+        AddAsset(writer, local, "asset" + std::to_string(local));
+    Write(writer, "assets.assets");
+    std::vector<int32_t> ids;
+    for (int64_t local = 1; local <= 40; ++local)
+        ids.push_back(Manager().InstanceIDForPathAndLocalID("assets.assets", local));
+
+    LoadOperation* operation = new LoadOperation(ids.data(), ids.size());
+    GetPreloadManager().AddToQueue(operation);
+    ASSERT_TRUE(RunFramesUntil([&] { return operation->IsDone(); }));
+    operation->Release();
+    for (int32_t id : ids)
+        EXPECT_NE(Find(id), nullptr) << "instance ID " << id;
+    EXPECT_EQ(Manager().GetPendingObjectCount(), 0u);
+    EXPECT_EQ(LoadedObjects().size(), 40u);
+}
+
 TEST_F(SceneLoadingThreaded, MissingSceneFileIsReportedAndTheSceneStillActivates)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();

@@ -1,0 +1,33 @@
+#include "Classes/ShellEngine.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/InputEntryPoints.h"
+
+ShellEngine EngineEntryPointsTable()
+{
+    ShellEngine e{};
+    e.initCommandLine = &IPhoneInitCommandLine;
+    e.initEngine = &IPhoneInitEngine;
+    e.initGraphics = &IPhoneInitGraphics;
+    e.start = &IPhoneStart;
+    e.runFrame = &IPhoneRunFrame;
+    e.cleanup = &IPhoneCleanup;
+    e.sendApplicationFocus = &IPhoneSendApplicationFocus;
+    e.setPausedAndSync = &IPhoneSetPausedAndSync;
+    e.isPaused = &IPhoneIsPaused;
+    e.willResignActive = &IPhoneWillResignActive;
+    e.didBecomeActive = &IPhoneDidBecomeActive;
+    e.updateInput = &IPhoneUpdateInput;
+    e.beginFrameRendering = &IPhoneBeginFrameRendering;
+    e.endFrameRendering = &IPhoneEndFrameRendering;
+    e.selectRenderingAPIs = &IPhoneSelectRenderingAPIs;
+    e.getTargetFrameRate = &IPhoneGetTargetFrameRate;
+    e.getAppInBackgroundBehavior = &IPhoneGetAppInBackgroundBehavior;
+    e.setScreenSize = &IPhoneSetScreenSize;
+    e.touchesBegan = &IPhoneTouchesBegan;
+    e.touchesMoved = &IPhoneTouchesMoved;
+    e.touchesEnded = &IPhoneTouchesEnded;
+    e.touchesCancelled = &IPhoneTouchesCancelled;
+    e.setKeyState = &IPhoneSetKeyState;
+    e.keyNameToCode = &IPhoneKeyNameToCode;
+    return e;
+}

@@ -1,0 +1,309 @@
+#include "Classes/OrvelAppController.h"
+
+#include "Classes/CrashReporter.h"
+#include "Classes/OrvelView.h"
+#include "Classes/ShellEngine.h"
+#include "Classes/ShellState.h"
+#include "Platform/AppKitLinux/Device.h"
+#include "Platform/AppKitLinux/NotificationCenter.h"
+#include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/AppKitLinux/Screen.h"
+#include "Platform/Folders.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+
+#include <cstdlib>
+#include <map>
+
+const char* const kOrvelDidReceiveLocalNotification = "kOrvelDidReceiveLocalNotification";
+const char* const kOrvelDidReceiveRemoteNotification = "kOrvelDidReceiveRemoteNotification";
+const char* const kOrvelDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kOrvelDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kOrvelDidFailToRegisterForRemoteNotificationsWithError =
+    "kOrvelDidFailToRegisterForRemoteNotificationsWithError";
+const char* const kOrvelOnOpenURL = "kOrvelOnOpenURL";
+
+namespace
+{
+OrvelAppController* s_Current = nullptr;
+
+void ShellCallbackQuit()
+{
+    if (s_Current != nullptr)
+        s_Current->QuitApplication();
+}
+
+void ShellCallbackGfxInited()
+{
+    if (s_Current != nullptr)
+        s_Current->CallbackGfxInited();
+}
+
+void ShellCallbackPresent(const void* stats)
+{
+    if (s_Current != nullptr)
+        s_Current->CallbackPresent(stats);
+}
+
+appkit::View* ShellCallbackMainView()
+{
+    if (s_Current == nullptr)
+        return nullptr;
+    return s_Current->GetOrvelView();
+}
+
+// A start-up step of the engine failed; it printed why.
+[[noreturn]] void ExitOnStartupFailure()
+{
+    std::exit(1);
+}
+} // namespace
+
+void ShellAssertionFailure(const char* description)
+{
+    LogString(description, 0, "", 0, kLogModeAssert, 0, 0, nullptr);
+}
+
+void PostAppNotification(const char* name, std::any userInfo)
+{
+    appkit::NotificationCenter::Default().Post(name, appkit::Application::Shared().GetDelegate(),
+                                               std::move(userInfo));
+}
+
+OrvelAppController::OrvelAppController()
+{
+    // A new controller is a new shell: nothing started, nothing chosen.
+    GetShellState() = ShellState{};
+    ResetSelectedRenderingAPI();
+    s_Current = this;
+    ShellCallbacks callbacks;
+    callbacks.quitApplication = &ShellCallbackQuit;
+    callbacks.notifyGfxInited = &ShellCallbackGfxInited;
+    callbacks.notifyPresent = &ShellCallbackPresent;
+    callbacks.selectedRenderingAPI = &OrvelSelectedRenderingAPI;
+    callbacks.mainView = &ShellCallbackMainView;
+    callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
+    SetShellCallbacks(callbacks);
+}
+
+OrvelAppController::~OrvelAppController()
+{
+    if (s_Current == this)
+    {
+        s_Current = nullptr;
+        SetShellCallbacks(ShellCallbacks{});
+    }
+}
+
+OrvelAppController* OrvelAppController::Current()
+{
+    return s_Current;
+}
+
+bool OrvelAppController::WillFinishLaunching(const appkit::LaunchOptions&)
+{
+    return true;
+}
+
+bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
+{
+    ConsolePrintf("-> applicationDidFinishLaunching()\n");
+    appkit::Device& device = appkit::Device::Current();
+    if (!device.IsGeneratingDeviceOrientationNotifications())
+        device.BeginGeneratingDeviceOrientationNotifications();
+    const char* bundle = m_BundlePath.empty() ? GetMainBundlePath() : m_BundlePath.c_str();
+    if (!GetShellEngine().initEngine(bundle))
+        ExitOnStartupFailure();
+    SelectRenderingAPI();
+    m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
+    CreateOrvelView();
+    CreateUI();
+    return true;
+}
+
+void OrvelAppController::StartOrvel()
+{
+    ShellState& state = GetShellState();
+    if (state.engineReady)
+        ShellAssertionFailure("[OrvelAppController startOrvel:] called after Orvel has been initialized");
+    const ShellEngine& engine = GetShellEngine();
+    if (!engine.initGraphics())
+        ExitOnStartupFailure();
+    if (!engine.start())
+        ExitOnStartupFailure();
+    ShowGameUI();
+    CreateDisplayLink();
+    engine.sendApplicationFocus(true);
+}
+
+void OrvelAppController::DidBecomeActive()
+{
+    ConsolePrintf("-> applicationDidBecomeActive()\n");
+    m_SnapshotView.reset();
+    ShellState& state = GetShellState();
+    const ShellEngine& engine = GetShellEngine();
+    if (state.engineReady)
+    {
+        if (engine.isPaused())
+        {
+            engine.setPausedAndSync(false);
+            engine.didBecomeActive();
+        }
+        engine.sendApplicationFocus(true);
+    }
+    else if (!state.startedOnce)
+    {
+        state.startedOnce = true;
+        appkit::RunLoop::Main().PerformOnNextTurn([this] { StartOrvel(); });
+    }
+    state.inactive = false;
+}
+
+void OrvelAppController::WillResignActive()
+{
+    ConsolePrintf("-> applicationWillResignActive()\n");
+    ShellState& state = GetShellState();
+    const ShellEngine& engine = GetShellEngine();
+    if (state.engineReady && !state.engineQuit)
+    {
+        engine.sendApplicationFocus(false);
+        // Behaviour 2 and above keeps the engine running in the background.
+        if (engine.getAppInBackgroundBehavior() < 2)
+        {
+            engine.willResignActive();
+            // One more frame delivers the pause to the scripts.
+            Repaint();
+            engine.setPausedAndSync(true);
+        }
+    }
+    state.inactive = true;
+}
+
+void OrvelAppController::DidEnterBackground()
+{
+    ConsolePrintf("-> applicationDidEnterBackground()\n");
+}
+
+void OrvelAppController::WillEnterForeground()
+{
+    ConsolePrintf("-> applicationWillEnterForeground()\n");
+}
+
+void OrvelAppController::DidReceiveMemoryWarning()
+{
+    ConsolePrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+void OrvelAppController::WillTerminate()
+{
+    ConsolePrintf("-> applicationWillTerminate()\n");
+    // After a quit the engine has already shut down; it is not called again.
+    if (!GetShellState().engineQuit)
+        GetShellEngine().cleanup();
+}
+
+uint32_t OrvelAppController::SupportedInterfaceOrientationsForWindow(appkit::Window*)
+{
+    return appkit::kOrientationMaskAll;
+}
+
+void OrvelAppController::DidReceiveLocalNotification(const std::any& notification)
+{
+    PostAppNotification(kOrvelDidReceiveLocalNotification, notification);
+}
+
+void OrvelAppController::DidReceiveRemoteNotification(const std::any& payload)
+{
+    PostAppNotification(kOrvelDidReceiveRemoteNotification, payload);
+}
+
+void OrvelAppController::DidReceiveRemoteNotificationWithHandler(const std::any& payload,
+                                                                 const std::function<void(int32_t)>& handler)
+{
+    DidReceiveRemoteNotification(payload);
+    if (handler)
+        handler(1);
+}
+
+void OrvelAppController::DidRegisterForRemoteNotifications(const std::any& deviceToken)
+{
+    PostAppNotification(kOrvelDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+}
+
+void OrvelAppController::DidFailToRegisterForRemoteNotifications(const std::any& error)
+{
+    PostAppNotification(kOrvelDidFailToRegisterForRemoteNotificationsWithError, error);
+}
+
+bool OrvelAppController::OpenURL(const std::string& url, const std::any& sourceApplication,
+                                 const std::any& annotation)
+{
+    std::map<std::string, std::any> info;
+    info["url"] = url;
+    if (sourceApplication.has_value())
+        info["sourceApplication"] = sourceApplication;
+    if (annotation.has_value())
+        info["annotation"] = annotation;
+    PostAppNotification(kOrvelOnOpenURL, std::move(info));
+    return true;
+}
+
+bool OrvelAppController::IsPaused() const
+{
+    return GetShellEngine().isPaused();
+}
+
+void OrvelAppController::SetPaused(bool paused)
+{
+    GetShellEngine().setPausedAndSync(paused);
+}
+
+appkit::View* OrvelAppController::GetRootView() const
+{
+    return m_OrvelView;
+}
+
+appkit::ViewController* OrvelAppController::GetRootViewController() const
+{
+    return m_Window != nullptr ? m_Window->GetRootViewController() : nullptr;
+}
+
+void OrvelAppController::QuitApplication()
+{
+    ShellState& state = GetShellState();
+    state.inactive = true;
+    state.engineQuit = true;
+    if (!m_QuitHandler)
+        std::exit(0);
+    m_QuitHandler();
+}
+
+void OrvelAppController::CreateOrvelView()
+{
+    const appkit::Screen& screen = appkit::Screen::Main();
+    auto view = std::make_unique<OrvelView>(screen.GetBounds());
+    view->contentScaleFactor = screen.GetScale();
+    view->GetLayer().contentsScale = screen.GetScale();
+    m_OrvelView = view.get();
+    m_PendingView = std::move(view);
+}
+
+void OrvelAppController::CreateUI()
+{
+    auto controller = std::make_unique<OrvelViewController>();
+    controller->SetView(std::move(m_PendingView));
+    m_Window->SetRootViewController(std::move(controller));
+    m_Window->MakeKeyAndVisible();
+    m_OrvelView->ReportSize();
+}
+
+void OrvelAppController::ShowGameUI()
+{
+    ShellState& state = GetShellState();
+    state.engineReady = true;
+    // The first frame is drawn before the view shows; it is not presented.
+    state.suppressPresent = true;
+    RunEngineFrame();
+    state.suppressPresent = false;
+}

@@ -1,0 +1,154 @@
+#include "Classes/OrvelAppController.h"
+#include "Classes/ShellEngine.h"
+#include "Classes/ShellState.h"
+#include "Platform/AppKitLinux/Backend.h"
+#include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/DeviceInfo.h"
+
+#include <chrono>
+
+namespace
+{
+int s_SelectedAPI = kRenderingAPINone;
+constexpr int kMaxAPICandidates = 3;
+
+bool TryRenderingAPI(appkit::Backend* backend, int api)
+{
+    if (backend == nullptr)
+        return false;
+    const appkit::SystemVersionFlags& flags = appkit::GetSystemVersionFlags();
+    switch (api)
+    {
+    case kRenderingAPIOpenGLES2:
+        return backend->CreateGLESContext(2);
+    case kRenderingAPIOpenGLES3:
+        return flags.atLeast7_0 && backend->CreateGLESContext(3);
+    case kRenderingAPIMetal:
+        return flags.atLeast8_0 && backend->CreateMetalDevice();
+    default:
+        return false;
+    }
+}
+
+// The display refreshes 60 times a second; a frame takes whole refreshes.
+int FrameIntervalForRate(float frameRate)
+{
+    return frameRate < 1.0f ? 1 : int(60.0f / frameRate);
+}
+} // namespace
+
+int OrvelSelectedRenderingAPI()
+{
+    return s_SelectedAPI;
+}
+
+void ResetSelectedRenderingAPI()
+{
+    s_SelectedAPI = kRenderingAPINone;
+}
+
+void OrvelAppController::SelectRenderingAPI()
+{
+    if (s_SelectedAPI != kRenderingAPINone)
+        ShellAssertionFailure("[OrvelAppController selectRenderingApi] called twice");
+    int candidates[kMaxAPICandidates] = {};
+    const int count = GetShellEngine().selectRenderingAPIs(kMaxAPICandidates, candidates);
+    appkit::Backend* backend = appkit::Application::Shared().GetBackend();
+    for (int i = 0; i < count && i < kMaxAPICandidates; ++i)
+    {
+        if (TryRenderingAPI(backend, candidates[i]))
+        {
+            s_SelectedAPI = candidates[i];
+            return;
+        }
+    }
+}
+
+int OrvelAppController::RenderingAPI() const
+{
+    if (s_SelectedAPI == kRenderingAPINone)
+        ShellAssertionFailure(
+            "[OrvelAppController renderingAPI] called before [OrvelAppController selectRenderingApi]");
+    return s_SelectedAPI;
+}
+
+void OrvelAppController::CreateDisplayLink()
+{
+    int frameRate = GetShellEngine().getTargetFrameRate();
+    if (frameRate < 1)
+        frameRate = 30;
+    if (frameRate > 60)
+        frameRate = 60;
+    int interval = int(60.0f / float(frameRate));
+    if (interval < 1)
+    {
+        ShellAssertionFailure("animationFrameInterval >= 1");
+        interval = 1;
+    }
+    m_DisplayLink = std::make_unique<appkit::DisplayLink>([this] { RepaintDisplayLink(); });
+    m_DisplayLink->SetFrameInterval(interval);
+    m_DisplayLink->AddToRunLoop(appkit::RunLoop::Main());
+    m_InputWait = interval == 1 && OrvelDeviceCPUCount() > 1;
+}
+
+void OrvelAppController::RepaintDisplayLink()
+{
+    // Paused while a slow frame runs, so ticks do not queue up behind it.
+    m_DisplayLink->SetPaused(true);
+    if (!GetShellState().inactive)
+        Repaint();
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetPaused(false);
+}
+
+void OrvelAppController::Repaint()
+{
+    if (!GetShellEngine().isPaused())
+        RunEngineFrame();
+}
+
+void OrvelAppController::RunEngineFrame()
+{
+    const ShellEngine& engine = GetShellEngine();
+    const auto begin = std::chrono::steady_clock::now();
+    engine.updateInput();
+    engine.beginFrameRendering(nullptr, nullptr);
+    engine.runFrame();
+    // A quit in this frame has shut the engine down: the frame ends here.
+    if (!GetShellState().engineQuit)
+    {
+        engine.endFrameRendering();
+        if (m_InputWait)
+            appkit::RunLoop::Main().AcceptInput();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ++m_FrameStats.frames;
+    m_FrameStats.totalSeconds += seconds;
+    if (seconds > m_FrameStats.worstSeconds)
+        m_FrameStats.worstSeconds = seconds;
+    if (m_FrameObserver)
+        m_FrameObserver();
+}
+
+void OrvelAppController::CallbackGfxInited()
+{
+    GetShellState().graphicsInitialised = true;
+}
+
+void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
+{
+    const ShellState& state = GetShellState();
+    if (state.suppressPresent || state.inactive)
+        return;
+    if (appkit::Backend* backend = appkit::Application::Shared().GetBackend())
+        backend->Present();
+}
+
+void OrvelAppController::CallbackFramerateChange(float frameRate)
+{
+    if (m_DisplayLink == nullptr)
+        return;
+    const int interval = FrameIntervalForRate(frameRate);
+    m_DisplayLink->SetFrameInterval(interval < 1 ? 1 : interval);
+}

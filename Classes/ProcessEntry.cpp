@@ -1,0 +1,72 @@
+#include "Classes/ProcessEntry.h"
+
+#include "Classes/CrashReporter.h"
+#include "Classes/OrvelAppController.h"
+#include "Classes/ShellEngine.h"
+#include "Platform/AppKitLinux/Application.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/SystemLog.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+
+#include <csignal>
+
+namespace
+{
+FILE* s_LogStream = stderr;
+bool s_SystemLog = false;
+
+int ShellConsoleHook(int level, const char* format, va_list arguments)
+{
+    if (s_SystemLog)
+    {
+        va_list copy;
+        va_copy(copy, arguments);
+        SystemLogConsoleHook(level, format, copy);
+        va_end(copy);
+    }
+    if (s_LogStream != nullptr)
+    {
+        vfprintf(s_LogStream, format, arguments);
+        fflush(s_LogStream);
+    }
+    return 0;
+}
+
+// Script assemblies register themselves; nothing to add here.
+void RegisterManagedModules()
+{
+}
+
+// Stands for the table of linked modules the log line names.
+const int kManagedModulesBlock[1] = {0};
+} // namespace
+
+bool LogsGoToSystemLog(FILE* standardOutput, bool systemLog)
+{
+    return systemLog && standardOutput != nullptr && ftell(standardOutput) < 0;
+}
+
+void ShellPreInitialize(const ShellLogOptions& options)
+{
+    InstallUncaughtExceptionLogger();
+    appkit::ComputeSystemVersionFlags();
+    fputc('\n', stdout);
+    fflush(stdout);
+    s_LogStream = options.stream;
+    s_SystemLog = LogsGoToSystemLog(stdout, options.systemLog);
+    SetConsolePrintHook(&ShellConsoleHook);
+}
+
+int OrvelMain(int argc, char** argv, appkit::Backend& backend, OrvelAppController& controller,
+              const ShellLogOptions& options)
+{
+    ShellPreInitialize(options);
+    GetShellEngine().initCommandLine(argc, const_cast<const char**>(argv));
+    RegisterManagedModules();
+    if (options.deterministic)
+        ConsolePrintf("-> registered mono modules\n");
+    else
+        ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(kManagedModulesBlock));
+    signal(SIGPIPE, SIG_IGN);
+    return appkit::ApplicationMain(argc, argv, controller, backend);
+}

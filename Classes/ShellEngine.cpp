@@ -1,0 +1,20 @@
+#include "Classes/ShellEngine.h"
+
+namespace
+{
+ShellEngine& Table()
+{
+    static ShellEngine s_Engine = EngineEntryPointsTable();
+    return s_Engine;
+}
+} // namespace
+
+const ShellEngine& GetShellEngine()
+{
+    return Table();
+}
+
+void SetShellEngine(const ShellEngine& engine)
+{
+    Table() = engine;
+}

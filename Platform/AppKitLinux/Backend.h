@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/AppKitLinux/Geometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace appkit
+{
+class Window;
+
+// Where the application layer's time, screen and input come from. The
+// headless back end ticks a virtual clock and plays an input script; a
+// windowed one waits for the display and reads the window system's events.
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+
+    // The screen, in points, and its pixels per point.
+    virtual Size GetScreenSize() const = 0;
+    virtual float GetScreenScale() const = 0;
+    // Screen refreshes per second.
+    virtual double GetRefreshRate() const = 0;
+
+    // Before launch and after the run loop ended.
+    virtual void Start() {}
+    virtual void Stop() {}
+    // Blocks until the next screen refresh; answers its number (1, 2, ...).
+    virtual uint64_t WaitForNextRefresh() = 0;
+    // Seconds of the latest refresh.
+    virtual double GetRefreshTime() const = 0;
+    // Hands the window the input meant to arrive before display-link frame
+    // `frame` (1 for the first tick).
+    virtual void DeliverInput(uint64_t frame, Window& window) = 0;
+    // Input already waiting, without blocking (a windowed back end's events).
+    virtual void PollInput(Window& /*window*/) {}
+    // Graphics: whether a context of that OpenGL ES version could be made,
+    // whether a Metal device exists, and the presentation of a finished frame.
+    virtual bool CreateGLESContext(int /*version*/) { return false; }
+    virtual bool CreateMetalDevice() { return false; }
+    virtual void Present() {}
+    // Opens a URL outside the application; false when nothing can.
+    virtual bool OpenURL(const std::string& /*url*/) { return false; }
+};
+} // namespace appkit

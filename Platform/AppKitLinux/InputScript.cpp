@@ -1,0 +1,178 @@
+#include "Platform/AppKitLinux/InputScript.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace appkit
+{
+namespace
+{
+constexpr int32_t kMaxFinger = 127;
+
+std::vector<std::string_view> SplitWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+template <typename T> bool ParseNumber(std::string_view word, T& out)
+{
+    const char* end = word.data() + word.size();
+    auto result = std::from_chars(word.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParsePhase(std::string_view word, TouchPhase& phase)
+{
+    static constexpr std::array<std::pair<std::string_view, TouchPhase>, 4> kPhases{{
+        {"down", TouchPhase::kBegan},
+        {"move", TouchPhase::kMoved},
+        {"up", TouchPhase::kEnded},
+        {"cancel", TouchPhase::kCancelled},
+    }};
+    for (const auto& [name, value] : kPhases)
+    {
+        if (word == name)
+        {
+            phase = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One line's event; the reason on failure lacks the line number.
+bool ParseEvent(const std::vector<std::string_view>& words, ScriptedInput& event, std::string& error)
+{
+    if (!ParseNumber(words[0], event.frame) || event.frame < 1)
+    {
+        error = "the frame must be a number from 1";
+        return false;
+    }
+    if (words.size() >= 2 && words[1] == "touch")
+    {
+        event.kind = ScriptedInput::Kind::kTouch;
+        if (words.size() != 6)
+        {
+            error = "expected <frame> touch <finger> down|move|up|cancel <x> <y>";
+            return false;
+        }
+        if (!ParseNumber(words[2], event.finger) || event.finger < 0 || event.finger > kMaxFinger)
+        {
+            error = "the finger must be a number from 0 to 127";
+            return false;
+        }
+        if (!ParsePhase(words[3], event.phase))
+        {
+            error = "unknown touch phase \"" + std::string(words[3]) + "\"";
+            return false;
+        }
+        if (!ParseNumber(words[4], event.location.x) || !ParseNumber(words[5], event.location.y))
+        {
+            error = "x and y must be numbers";
+            return false;
+        }
+        return true;
+    }
+    if (words.size() >= 2 && words[1] == "key")
+    {
+        event.kind = ScriptedInput::Kind::kKey;
+        if (words.size() != 4 || (words[2] != "down" && words[2] != "up"))
+        {
+            error = "expected <frame> key down|up <key name>";
+            return false;
+        }
+        event.keyDown = words[2] == "down";
+        event.keyName = std::string(words[3]);
+        return true;
+    }
+    error = "expected \"touch\" or \"key\" after the frame";
+    return false;
+}
+
+// Fingers must land before they move or lift, in frame order.
+bool CheckFingerSequence(const InputScript& script, std::string& error)
+{
+    std::array<bool, kMaxFinger + 1> down{};
+    for (const ScriptedInput& event : script.events)
+    {
+        if (event.kind != ScriptedInput::Kind::kTouch)
+            continue;
+        bool& isDown = down[size_t(event.finger)];
+        const bool landing = event.phase == TouchPhase::kBegan;
+        if (landing == isDown)
+        {
+            error = "frame " + std::to_string(event.frame) + ": finger " + std::to_string(event.finger) +
+                    (landing ? " lands while it is down" : " is not down");
+            return false;
+        }
+        if (landing || event.phase == TouchPhase::kEnded || event.phase == TouchPhase::kCancelled)
+            isDown = landing;
+    }
+    return true;
+}
+} // namespace
+
+bool ParseInputScript(std::string_view text, InputScript& out, std::string& error)
+{
+    InputScript script;
+    size_t lineNumber = 0;
+    while (!text.empty())
+    {
+        ++lineNumber;
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const std::vector<std::string_view> words = SplitWords(line);
+        if (words.empty())
+            continue;
+        ScriptedInput event;
+        if (!ParseEvent(words, event, error))
+        {
+            error = "line " + std::to_string(lineNumber) + ": " + error;
+            return false;
+        }
+        script.events.push_back(std::move(event));
+    }
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
+    if (!CheckFingerSequence(script, error))
+        return false;
+    out = std::move(script);
+    return true;
+}
+
+bool LoadInputScript(const std::string& path, InputScript& out, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot read \"" + path + "\"";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!ParseInputScript(text.str(), out, error))
+    {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+} // namespace appkit

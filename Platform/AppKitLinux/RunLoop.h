@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace appkit
+{
+class Backend;
+class DisplayLink;
+
+// The main thread's loop. Each turn waits for the back end's next screen
+// refresh, runs the work queued during the previous turn, hands the back end's
+// input for the coming frame to the key window and fires the display links due
+// at this refresh. Display links added during a turn first fire on the next.
+class RunLoop
+{
+public:
+    static RunLoop& Main();
+
+    // Runs on the next turn, after everything queued before it.
+    void PerformOnNextTurn(std::function<void()> work);
+    // Takes input that is already waiting without blocking.
+    void AcceptInput();
+
+    // Turns until Stop. Returns at once when there is no back end.
+    void Run(Backend& backend);
+    void Stop() { m_Stopped = true; }
+    bool IsStopped() const { return m_Stopped; }
+    // Display-link ticks so far; the input script counts frames by it.
+    uint64_t GetFrameCount() const { return m_Frames; }
+    // Forgets queued work, links and counts (for a second application run).
+    void Reset();
+
+private:
+    friend class DisplayLink;
+    void Add(DisplayLink* link);
+    void Remove(DisplayLink* link);
+    void RunQueuedWork();
+    void FireDisplayLinks(const std::vector<DisplayLink*>& links, uint64_t refresh);
+
+    Backend* m_Backend = nullptr;
+    std::deque<std::function<void()>> m_Queued;
+    std::vector<DisplayLink*> m_Links;
+    uint64_t m_Frames = 0;
+    bool m_Stopped = false;
+};
+} // namespace appkit

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/AppKitLinux/Geometry.h"
+#include "Platform/AppKitLinux/View.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace appkit
+{
+// Orientation codes: 0 unknown, 1 portrait, 2 portrait upside down,
+// 3 landscape right, 4 landscape left. An orientation mask has bit (1 << code)
+// for each orientation it allows.
+enum InterfaceOrientation : int32_t
+{
+    kOrientationUnknown = 0,
+    kOrientationPortrait = 1,
+    kOrientationPortraitUpsideDown = 2,
+    kOrientationLandscapeRight = 3,
+    kOrientationLandscapeLeft = 4,
+};
+constexpr uint32_t kOrientationMaskAll = 30; // 1 << 1 | 1 << 2 | 1 << 3 | 1 << 4
+
+// Owns one view and decides which orientations it may show in. The window
+// tells it when its size changes (a rotation or a resize of the screen).
+class ViewController
+{
+public:
+    virtual ~ViewController();
+
+    // The view, made by LoadView on first use.
+    View* GetView();
+    bool IsViewLoaded() const { return m_View != nullptr; }
+    void SetView(std::unique_ptr<View> view) { m_View = std::move(view); }
+
+    virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
+    virtual bool ShouldAutorotate() const { return true; }
+    int32_t GetInterfaceOrientation() const { return m_Orientation; }
+    void SetInterfaceOrientation(int32_t orientation) { m_Orientation = orientation; }
+
+    // Called before the view takes the new size (its frame is then set).
+    virtual void ViewWillTransitionToSize(Size /*size*/) {}
+    virtual void ViewWillAppear() {}
+    virtual void ViewDidAppear() {}
+    virtual void ViewWillDisappear() {}
+    virtual void ViewDidDisappear() {}
+
+protected:
+    // Makes the view; the default is a plain view of no size.
+    virtual std::unique_ptr<View> LoadView() { return std::make_unique<View>(); }
+
+private:
+    std::unique_ptr<View> m_View;
+    int32_t m_Orientation = kOrientationPortrait;
+};
+} // namespace appkit

@@ -1,0 +1,115 @@
+#include "Platform/AppKitLinux/Window.h"
+
+#include "Platform/AppKitLinux/Application.h"
+#include "Platform/AppKitLinux/Screen.h"
+
+namespace appkit
+{
+Window::Window(Screen& screen) : m_Screen(&screen), m_Bounds(screen.GetBounds())
+{
+}
+
+Window::~Window()
+{
+    if (Application::Shared().GetKeyWindow() == this)
+        Application::Shared().SetKeyWindow(nullptr);
+    if (m_RootController != nullptr && m_RootController->IsViewLoaded())
+        m_RootController->GetView()->m_Window = nullptr;
+}
+
+void Window::SetRootViewController(std::unique_ptr<ViewController> controller)
+{
+    if (m_RootController != nullptr && m_RootController->IsViewLoaded())
+        m_RootController->GetView()->m_Window = nullptr;
+    m_RootController = std::move(controller);
+    if (m_RootController == nullptr)
+        return;
+    View* root = m_RootController->GetView();
+    root->m_Window = this;
+    root->SetFrame(m_Bounds);
+}
+
+void Window::MakeKeyAndVisible()
+{
+    m_Key = true;
+    Application::Shared().SetKeyWindow(this);
+    if (m_RootController == nullptr)
+        return;
+    m_RootController->ViewWillAppear();
+    m_RootController->ViewDidAppear();
+}
+
+void Window::Resize(Size points)
+{
+    m_Bounds.size = points;
+    if (m_RootController == nullptr)
+        return;
+    m_RootController->ViewWillTransitionToSize(points);
+    m_RootController->GetView()->SetFrame(m_Bounds);
+}
+
+bool Window::SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, double timestamp)
+{
+    auto found = m_Fingers.find(fingerId);
+    TouchRef touch;
+    if (phase == TouchPhase::kBegan)
+    {
+        if (found != m_Fingers.end() || m_RootController == nullptr)
+            return false;
+        View* view = m_RootController->GetView()->HitTest(windowPoint);
+        if (view == nullptr)
+            return false;
+        touch = std::make_shared<Touch>();
+        touch->view = view;
+        touch->previousWindowLocation = windowPoint;
+        m_Fingers.emplace(fingerId, touch);
+    }
+    else
+    {
+        if (found == m_Fingers.end())
+            return false;
+        touch = found->second;
+        touch->previousWindowLocation = touch->windowLocation;
+    }
+    touch->phase = phase;
+    touch->timestamp = timestamp;
+    touch->windowLocation = windowPoint;
+
+    TouchEvent event;
+    event.timestamp = timestamp;
+    for (const auto& [id, live] : m_Fingers)
+        event.allTouches.push_back(live);
+    const TouchSet touches{touch};
+    View* view = touch->view;
+    switch (phase)
+    {
+    case TouchPhase::kBegan:
+        view->TouchesBegan(touches, event);
+        break;
+    case TouchPhase::kMoved:
+    case TouchPhase::kStationary:
+        view->TouchesMoved(touches, event);
+        break;
+    case TouchPhase::kEnded:
+        m_Fingers.erase(fingerId);
+        view->TouchesEnded(touches, event);
+        break;
+    case TouchPhase::kCancelled:
+        m_Fingers.erase(fingerId);
+        view->TouchesCancelled(touches, event);
+        break;
+    }
+    return true;
+}
+
+void Window::SendPress(const std::string& keyName, bool down)
+{
+    if (m_RootController == nullptr)
+        return;
+    View* root = m_RootController->GetView();
+    if (down)
+        root->PressBegan(keyName);
+    else
+        root->PressEnded(keyName);
+}
+} // namespace appkit

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/AppKitLinux/Touch.h"
+#include "Platform/AppKitLinux/ViewController.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace appkit
+{
+class Screen;
+
+// The top-level surface of a screen. It shows its root view controller's
+// view and turns the back end's raw touches and key presses into the views'
+// callbacks: a finger keeps one Touch object from landing to lifting, and a
+// touch goes to the view it landed on.
+class Window
+{
+public:
+    explicit Window(Screen& screen);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Screen& GetScreen() const { return *m_Screen; }
+    Rect GetBounds() const { return m_Bounds; }
+
+    // The window owns its root controller; the controller's view becomes the
+    // window's root view, sized to the window.
+    void SetRootViewController(std::unique_ptr<ViewController> controller);
+    ViewController* GetRootViewController() const { return m_RootController.get(); }
+    void MakeKeyAndVisible();
+    bool IsKeyWindow() const { return m_Key; }
+
+    // The screen changed size (a resize or a rotation): the root controller
+    // hears of it first, then the root view takes the new bounds.
+    void Resize(Size points);
+
+    // One raw touch change of finger fingerId at a window point. A finger that
+    // is not down may only begin; moves and ends of unknown fingers, and a
+    // second begin of a finger that is down, are ignored (answers false).
+    bool SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, double timestamp);
+    // Key presses go to the root view.
+    void SendPress(const std::string& keyName, bool down);
+    // Fingers down at the moment.
+    size_t GetActiveTouchCount() const { return m_Fingers.size(); }
+
+private:
+    Screen* m_Screen;
+    Rect m_Bounds;
+    std::unique_ptr<ViewController> m_RootController;
+    std::map<int32_t, TouchRef> m_Fingers;
+    bool m_Key = false;
+};
+} // namespace appkit

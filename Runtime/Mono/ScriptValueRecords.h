@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+// Native forms of the managed value types that script fields hold and that
+// no other subsystem defines. Their bytes equal the managed values' bytes.
+
+struct Vector4f
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+
+    friend bool operator==(const Vector4f&, const Vector4f&) = default;
+    static const char* GetTypeString() { return "Vector4f"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+struct Rectf
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+
+    friend bool operator==(const Rectf&, const Rectf&) = default;
+    static const char* GetTypeString() { return "Rectf"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+};
+
+// A layer mask.
+struct BitField
+{
+    uint32_t m_Bits = 0;
+
+    friend bool operator==(const BitField&, const BitField&) = default;
+    static const char* GetTypeString() { return "BitField"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+    }
+};

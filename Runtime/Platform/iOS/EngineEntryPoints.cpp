@@ -1,0 +1,315 @@
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Services/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/AssetCatalogFileSystem.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Platform/iOS/ApplicationInfo.h"
+#include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/ApplicationLifecycle.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerShutdown.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+
+namespace
+{
+// Set when a start-up begins, cleared by the one clean-up that follows it:
+// the engine's own quit and the shell's terminate may both ask for it.
+bool s_CleanupDue = false;
+bool s_AssetCatalogMounted = false;
+// The process's arguments, for the scripting runtime's start.
+int s_ArgumentCount = 0;
+const char** s_ArgumentVector = nullptr;
+
+constexpr int32_t kAutoRotation = 5;
+
+// The orientations automatic rotation may reach, and the one asked for first, from the player settings.
+// Their default orientation counts landscape right as 2 and landscape left as 3, the reverse of the
+// screen's codes.
+void ApplyStartupScreenOrientation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (settings == nullptr || screen == nullptr)
+        return;
+    const int32_t allowed = (settings->allowedAutorotateToPortrait ? 1 : 0) |
+                            (settings->allowedAutorotateToPortraitUpsideDown ? 2 : 0) |
+                            (settings->allowedAutorotateToLandscapeRight ? 8 : 0) |
+                            (settings->allowedAutorotateToLandscapeLeft ? 4 : 0);
+    screen->SetAllowedOrientationBits(15, false);
+    screen->SetAllowedOrientationBits(allowed, true);
+    constexpr int32_t kRequested[] = {1, 2, 4, 3, kAutoRotation};
+    const int32_t orientation = settings->defaultScreenOrientation;
+    if (orientation >= 0 && orientation <= 4)
+        screen->RequestOrientation(kRequested[orientation]);
+}
+
+int ShellAPIFromBuildAPI(int32_t buildAPI)
+{
+    switch (buildAPI)
+    {
+    case 16:
+        return 4;
+    case 11:
+        return 3;
+    case 8:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool StartupFailed(const char* reason)
+{
+    ConsolePrintf("   %s\n", reason);
+    return false;
+}
+} // namespace
+
+bool IPhoneInitCommandLine(int argc, const char** argv)
+{
+    s_CleanupDue = true;
+    s_ArgumentCount = argc;
+    s_ArgumentVector = argv;
+    PlayerPreInitialize();
+    SetupCommandLine(argc, argv);
+    return true;
+}
+
+bool IPhoneInitEngine(const char* bundlePath)
+{
+    s_CleanupDue = true;
+    const std::string dataFolder = AppendPathName(bundlePath, "Data");
+    const String managedFolder(AppendPathName(dataFolder, "Managed").c_str());
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, s_ArgumentCount, s_ArgumentVector))
+        return StartupFailed("CALVEX intialization failed");
+    MountAssetCatalog(GetAssetCatalogFolder(bundlePath).c_str());
+    s_AssetCatalogMounted = true;
+    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
+        return StartupFailed("engine intialization failed");
+    ApplyStartupScreenOrientation();
+    return true;
+}
+
+bool IPhoneInitGraphics()
+{
+    if (!InitializeGfxDevice())
+        return StartupFailed("gfx device intialization failed");
+    ShellNotifyGfxInited();
+    if (!PlayerInitEngineGraphics())
+        return StartupFailed("gfx intialization failed");
+    CallUnbuilt("StartMotionSensors");
+    InitTouchInput();
+    return true;
+}
+
+bool IPhoneStart()
+{
+    if (!PlayerStartFirstScene())
+        return StartupFailed("first scene failed to load");
+    if (HasGfxDevice())
+        GetGfxDevice().BeginStatsTiming();
+    return true;
+}
+
+void IPhoneRunFrame()
+{
+    IPhonePlayerLoop(false);
+}
+
+void IPhonePlayerLoop(bool batchMode)
+{
+    PlayerLoop(batchMode, !batchMode);
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->GetShouldQuit())
+        return;
+    IPhoneCleanup();
+    ShellQuitApplication();
+}
+
+void IPhoneCleanup()
+{
+    if (!s_CleanupDue)
+        return;
+    s_CleanupDue = false;
+    if (s_AssetCatalogMounted)
+    {
+        UnmountAssetCatalog();
+        s_AssetCatalogMounted = false;
+    }
+    PlayerShutdown(true);
+    PlayerFinalShutdown();
+}
+
+void IPhoneSendApplicationFocus(bool focus)
+{
+    SendApplicationFocus(focus);
+}
+
+void IPhoneSetPausedAndSync(bool paused)
+{
+    SetPlayerPause(paused ? kPlayerPausedByApplication : kPlayerRunning, true);
+    PlayerPrefsIPhone::Sync();
+}
+
+bool IPhoneIsPaused()
+{
+    return GetPlayerPause() == kPlayerPausedByApplication;
+}
+
+void IPhoneWillResignActive()
+{
+    SetPendingShellEvent(kShellEventApplicationPaused);
+}
+
+void IPhoneDidBecomeActive()
+{
+    SetPendingShellEvent(kShellEventApplicationResumed);
+}
+
+void IPhoneUpdateInput()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    CallUnbuilt("PollMotionSensors");
+    ProcessTouchesForFrame();
+}
+
+void IPhoneBeginFrameRendering(void*, void*)
+{
+    CallUnbuilt("DisplayManager::StartFrameRendering");
+}
+
+void IPhoneEndFrameRendering()
+{
+}
+
+int IPhoneSelectRenderingAPIs(int maxCount, int* out)
+{
+    if (maxCount < 1)
+        return 0;
+    int written = 0;
+    if (const BuildSettings* settings = GetBuildSettingsIfExists())
+    {
+        const size_t count = std::min(size_t(maxCount), settings->m_GraphicsAPIs.size());
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (const int api = ShellAPIFromBuildAPI(settings->m_GraphicsAPIs[i]))
+                out[written++] = api;
+        }
+    }
+    if (written == 0)
+        out[written++] = 2;
+    return written;
+}
+
+int IPhoneGetRenderingAPI()
+{
+    return ShellSelectedRenderingAPI();
+}
+
+int IPhoneGetTargetFrameRate()
+{
+    const int32_t rate = GetTargetFrameRate();
+    if (rate < 1)
+        return 30;
+    return rate > 60 ? 60 : rate;
+}
+
+bool IPhoneGetDisableDepthAndStencil()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+bool IPhoneGetUseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->useOSAutorotation : PlayerSettingsFields().useOSAutorotation;
+}
+
+int IPhoneGetAccelerometerFrequency()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->accelerometerFrequency
+                               : PlayerSettingsFields().accelerometerFrequency;
+}
+
+int IPhoneGetAppInBackgroundBehavior()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+int IPhoneGetAntiAliasing(int defaultValue)
+{
+    const QualitySetting* level = CurrentQualityLevel();
+    const int value = level != nullptr ? level->antiAliasing : defaultValue;
+    return std::clamp(value, 0, 4);
+}
+
+const char* IPhoneGetLaunchStoryboardName()
+{
+    return GetLaunchStoryboardName();
+}
+
+void IPhoneSetScreenSize(int width, int height, int orientation)
+{
+    UpdateScreenFromSurfaceSize(width, height, orientation);
+}
+
+int IPhoneGetRequestedOrientation()
+{
+    return GetRequestedOrientationResolved();
+}
+
+bool IPhoneIsAutorotating()
+{
+    return IsScreenAutorotating();
+}
+
+bool IPhoneIsOrientationEnabled(int orientation)
+{
+    return IsOrientationEnabled(orientation);
+}
+
+void IPhoneGetRenderingResolution(int* width, int* height)
+{
+    int32_t w = 0;
+    int32_t h = 0;
+    GetRenderingResolution(w, h);
+    *width = w;
+    *height = h;
+}
+
+void IPhoneSetKeyState(int keyCode, bool pressed)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, pressed);
+}
+
+int IPhoneKeyNameToCode(const char* name)
+{
+    return name != nullptr ? KeyNameToCode(name) : 0;
+}
+
+void IPhoneSetJoystickAxis(int joystick, int axis, float value)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetJoystickAxisValue(joystick, axis, value);
+}

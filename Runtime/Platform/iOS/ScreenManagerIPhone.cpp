@@ -1,0 +1,187 @@
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+
+#include "Platform/DeviceInfo.h"
+#include "Platform/PlatformInfo.h"
+#include "Runtime/Core/Logging/LogString.h"
+
+#include <memory>
+#include <utility>
+
+namespace
+{
+constexpr int32_t kAutorotation = 5;
+
+struct ScreenState
+{
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t requestedWidth = -1;
+    int32_t requestedHeight = -1;
+    int32_t currentOrientation = 0;
+    int32_t requestedOrientation = 0;
+};
+ScreenState s_Screen;
+std::unique_ptr<ScreenManager> s_Manager;
+
+bool IsPortrait(int32_t o)
+{
+    return o == 1 || o == 2;
+}
+
+bool IsLandscape(int32_t o)
+{
+    return o == 3 || o == 4;
+}
+
+int32_t ResolvedOrientation()
+{
+    return s_Screen.requestedOrientation == kAutorotation ? s_Screen.currentOrientation
+                                                          : s_Screen.requestedOrientation;
+}
+
+// A requested resolution is always taken in the shape of the orientation.
+void AlignRequestedResolution(int32_t orientation)
+{
+    int32_t& w = s_Screen.requestedWidth;
+    int32_t& h = s_Screen.requestedHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    if ((IsPortrait(orientation) && h < w) || (IsLandscape(orientation) && w < h))
+        std::swap(w, h);
+}
+} // namespace
+
+void ScreenManagerIPhone::SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate)
+{
+    ScreenManager::SetResolution(width, height, fullScreen, refreshRate);
+    s_Screen.requestedWidth = width;
+    s_Screen.requestedHeight = height;
+    AlignRequestedResolution(ResolvedOrientation());
+}
+
+bool ScreenManagerIPhone::SetResolutionImmediate(int32_t, int32_t, bool, int32_t)
+{
+    return true;
+}
+
+ScreenManager::Resolution ScreenManagerIPhone::GetCurrentResolution() const
+{
+    return {s_Screen.screenWidth, s_Screen.screenHeight, 60};
+}
+
+int32_t ScreenManagerIPhone::GetWidth() const
+{
+    return s_Screen.screenWidth;
+}
+
+int32_t ScreenManagerIPhone::GetHeight() const
+{
+    return s_Screen.screenHeight;
+}
+
+float ScreenManagerIPhone::GetDPI() const
+{
+    return OrvelDeviceDPI();
+}
+
+int32_t ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return IsScreenSleepAllowed() ? 15 : -1;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int32_t timeout)
+{
+    SetScreenSleepAllowed(timeout != -1);
+}
+
+void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
+{
+    ScreenManager::RequestOrientation(orientation);
+    s_Screen.requestedOrientation = orientation;
+    AlignRequestedResolution(ResolvedOrientation());
+}
+
+int32_t ScreenManagerIPhone::GetScreenOrientation() const
+{
+    return s_Screen.currentOrientation;
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int32_t)
+{
+    ORVEL_LOG("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+int32_t UpdateScreenFromSurfaceSize(int32_t width, int32_t height, int32_t orientation)
+{
+    s_Screen.surfaceWidth = width;
+    s_Screen.surfaceHeight = height;
+    s_Screen.currentOrientation = orientation;
+    if (orientation == 0)
+        return 0;
+    // Sizes compare unsigned, as the surface reports them.
+    const uint32_t w = uint32_t(width);
+    const uint32_t h = uint32_t(height);
+    if (h < w && IsPortrait(orientation))
+        s_Screen.currentOrientation = orientation == 1 ? 3 : 4;
+    if (w < h && IsLandscape(orientation))
+        s_Screen.currentOrientation = orientation == 3 ? 1 : 2;
+    AlignRequestedResolution(s_Screen.currentOrientation);
+    if (s_Screen.requestedOrientation != kAutorotation)
+        s_Screen.requestedOrientation = s_Screen.currentOrientation;
+    s_Screen.screenWidth = s_Screen.requestedWidth > 0 ? s_Screen.requestedWidth : width;
+    s_Screen.screenHeight = s_Screen.requestedHeight > 0 ? s_Screen.requestedHeight : height;
+    return s_Screen.currentOrientation;
+}
+
+void SetScreenSizeFromSurface(int32_t width, int32_t height)
+{
+    s_Screen.screenWidth = width;
+    s_Screen.screenHeight = height;
+}
+
+int32_t GetRequestedOrientationResolved()
+{
+    return ResolvedOrientation();
+}
+
+bool IsScreenAutorotating()
+{
+    return s_Screen.requestedOrientation == kAutorotation;
+}
+
+void GetRenderingResolution(int32_t& width, int32_t& height)
+{
+    width = s_Screen.requestedWidth > 0 ? s_Screen.requestedWidth : s_Screen.screenWidth;
+    height = s_Screen.requestedHeight > 0 ? s_Screen.requestedHeight : s_Screen.screenHeight;
+}
+
+bool IsOrientationEnabled(int32_t orientation)
+{
+    return s_Manager != nullptr && s_Manager->IsOrientationEnabled(orientation);
+}
+
+ScreenManager* GetScreenManagerPtr()
+{
+    return s_Manager.get();
+}
+
+ScreenManager& GetScreenManager()
+{
+    return *s_Manager;
+}
+
+void CreateScreenManager()
+{
+    if (s_Manager != nullptr)
+        return;
+    // Each engine start begins with no surface reported.
+    s_Screen = ScreenState{};
+    s_Manager = std::make_unique<ScreenManagerIPhone>();
+}
+
+void DestroyScreenManager()
+{
+    s_Manager.reset();
+}

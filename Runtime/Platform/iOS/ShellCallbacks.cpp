@@ -1,0 +1,56 @@
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+
+namespace
+{
+ShellCallbacks s_Callbacks;
+}
+
+void SetShellCallbacks(const ShellCallbacks& callbacks)
+{
+    s_Callbacks = callbacks;
+}
+
+const ShellCallbacks& GetShellCallbacks()
+{
+    return s_Callbacks;
+}
+
+void ShellQuitApplication()
+{
+    if (s_Callbacks.quitApplication != nullptr)
+        s_Callbacks.quitApplication();
+}
+
+void ShellNotifyGfxInited()
+{
+    if (s_Callbacks.notifyGfxInited != nullptr)
+        s_Callbacks.notifyGfxInited();
+}
+
+void ShellNotifyPresent(const void* frameStats)
+{
+    if (s_Callbacks.notifyPresent != nullptr)
+        s_Callbacks.notifyPresent(frameStats);
+}
+
+void ShellInitMainDisplayRendering()
+{
+    if (s_Callbacks.initMainDisplayRendering != nullptr)
+        s_Callbacks.initMainDisplayRendering();
+}
+
+int32_t ShellSelectedRenderingAPI()
+{
+    return s_Callbacks.selectedRenderingAPI != nullptr ? s_Callbacks.selectedRenderingAPI() : 0;
+}
+
+appkit::View* ShellGetMainView()
+{
+    return s_Callbacks.mainView != nullptr ? s_Callbacks.mainView() : nullptr;
+}
+
+void ShellAbortOnUnhandledException()
+{
+    if (s_Callbacks.abortOnUnhandledException != nullptr)
+        s_Callbacks.abortOnUnhandledException();
+}

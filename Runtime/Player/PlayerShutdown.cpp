@@ -1,0 +1,198 @@
+#include "Runtime/Player/PlayerShutdown.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Callbacks/ModuleLifecycle.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/ApplicationLifecycle.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+// Object bits: hide-flag bit 2, which spares an object from the first clean-up passes, and the
+// persistent bit of objects loaded from a file.
+constexpr uint32_t kKeepHideFlag = 1u << 2;
+
+bool s_Restartable = false;
+
+bool IsKept(const Object& object)
+{
+    return (object.GetHideFlags() & kKeepHideFlag) != 0;
+}
+
+bool IsManager(const Object& object)
+{
+    return object.IsDerivedFrom(GameManager::kClassID);
+}
+
+// A component still on its game object goes with it; a lone component goes alone.
+bool GoesWithItsGameObject(const Object& object)
+{
+    return object.IsDerivedFrom(Orvel::Component::kClassID) &&
+           static_cast<const Orvel::Component&>(object).GetGameObject() != nullptr;
+}
+
+// Each pass works on a fresh list of every registered object: destruction takes others with it.
+template <typename Select, typename Act> void ForEachRegisteredObject(Select select, Act act)
+{
+    dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(0, instanceIDs, true);
+    for (int32_t instanceID : instanceIDs)
+    {
+        Object* object = GetInstanceIDMap()->FindObject(instanceID);
+        if (object != nullptr && select(*object))
+            act(object);
+    }
+}
+
+void DestroyPass(bool (*select)(const Object&))
+{
+    ForEachRegisteredObject([select](const Object& o) { return select(o) && !GoesWithItsGameObject(o); },
+                            [](Object* o) { DestroyObjectImmediate(o, true); });
+}
+
+void DeletePass(bool (*select)(const Object&))
+{
+    ForEachRegisteredObject(select, [](Object* o) { DeleteObjectLocked(o); });
+}
+
+void DeleteGlobalManagers()
+{
+    ManagerTable& table = GetManagerTable();
+    // Slot 0, the player settings, stays until the last pass: the others may still ask for it.
+    for (int32_t slot = ManagerTable::kSlotCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = table.GetManagerIfExists(slot);
+        if (manager == nullptr)
+            continue;
+        if (PersistentManager* persistent = GetPersistentManager())
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+        table.SetManager(slot, nullptr);
+        DeleteObjectLocked(manager);
+    }
+}
+
+void CleanupBuiltinResources()
+{
+    if (!IsEngineGraphicsInitialized())
+        return;
+    CallUnbuilt("Shader::ReleaseBuiltinShaders");
+    GetBuiltinResourceManager().UnloadAllResources();
+    ClearEngineGraphicsInitialized();
+}
+} // namespace
+
+void CleanupAllObjects()
+{
+    GetCallbackRegistry().beforeDestroyRemainingObjects.Invoke();
+    DestroyPass([](const Object& o) { return !IsKept(o) && !o.IsPersistent(); });
+    DestroyPass([](const Object& o) { return !o.IsPersistent(); });
+    // The loaders' order: the persistent manager before the registry (deletions make objects forget their
+    // files).
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent != nullptr)
+        persistent->Lock();
+    LockObjectRegistry();
+    CallUnbuilt("TextRendering::ReleaseFonts");
+    CallUnbuilt("RenderBufferManager::Cleanup");
+    CallUnbuilt("ForgetGrabPassTextures");
+    DeletePass([](const Object& o) { return !IsManager(o) && !IsKept(o); });
+    DeletePass([](const Object& o) { return !IsManager(o); });
+    DeleteGlobalManagers();
+    DeletePass([](const Object&) { return true; });
+    GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+    CallUnbuilt("Material::ReleaseCachedData");
+    CallUnbuilt("CachingManager::Shutdown");
+    UnlockObjectRegistry();
+    if (persistent != nullptr)
+        persistent->Unlock();
+}
+
+void CleanupEngine()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().Flush();
+    CleanupAllObjects();
+    Object::TearDownClassRegistry();
+    DestroyMessageDispatchTable();
+    RunModuleDestruction();
+    CallUnbuilt("DestroyRenderBufferManager");
+    CleanupBuiltinResources();
+    ShutdownBatchDelete();
+    DestroyBackgroundWorkerQueue();
+    DestroyJobQueue();
+    DestroyScreenManager();
+    DestroyGfxDevice();
+}
+
+bool PlayerShutdown(bool force)
+{
+    StorePlayerPauseState(kPlayerPausedByApplication);
+    SendApplicationQuit(force);
+    GetCallbackRegistry().playerShutdown.Invoke();
+    DestroyPreloadManager();
+    PlayerPrefsIPhone::Sync();
+    CleanupEngine();
+    SetLogPreprocessCallback(nullptr);
+    CleanupScriptingRuntime();
+    ShutdownTouchInput();
+    CallUnbuilt("StopDeviceOrientationNotifications");
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    return true;
+}
+
+void PlayerFinalShutdown()
+{
+    if (!IsPlayerPreInitialized())
+        return;
+    ClearPlayerPreInitialized();
+    ExecuteCleanup();
+    CleanupFileSystem();
+    ResetCurrentDirectory();
+    GetMemoryManager().FrameMaintenance(true);
+    StorePlayerPauseState(kPlayerRunning);
+    ResetPlayerLoopState();
+    if (!s_Restartable)
+        CleanupMemory();
+}
+
+void SetEngineRestartable(bool restartable)
+{
+    s_Restartable = restartable;
+}
+
+void PlayerCleanupEngine()
+{
+    DestroyPreloadManager();
+    CleanupAllObjects();
+    Object::TearDownClassRegistry();
+    DestroyMessageDispatchTable();
+    DestroyPersistentManager();
+    ResetCurrentDirectory();
+}

@@ -1,0 +1,103 @@
+#include "Tests/Classes/RecordingHost.h"
+
+#include <algorithm>
+
+namespace
+{
+void Record(std::string call)
+{
+    RecordingHost::Current().calls.push_back(std::move(call));
+}
+
+ShellEngine RecordingTable()
+{
+    ShellEngine e{};
+    e.initCommandLine = [](int, const char**)
+    {
+        Record("initCommandLine");
+        return true;
+    };
+    e.initEngine = [](const char*)
+    {
+        Record("initEngine");
+        return true;
+    };
+    e.initGraphics = []
+    {
+        Record("initGraphics");
+        return true;
+    };
+    e.start = []
+    {
+        Record("start");
+        return true;
+    };
+    e.runFrame = []
+    {
+        RecordingHost& host = RecordingHost::Current();
+        host.calls.push_back("runFrame");
+        ++host.frames;
+        if (host.duringFrame)
+            host.duringFrame(host.frames);
+    };
+    e.cleanup = [] { Record("cleanup"); };
+    e.sendApplicationFocus = [](bool focus) { Record(focus ? "focus 1" : "focus 0"); };
+    e.setPausedAndSync = [](bool paused)
+    {
+        RecordingHost::Current().paused = paused;
+        Record(paused ? "setPaused 1" : "setPaused 0");
+    };
+    e.isPaused = [] { return RecordingHost::Current().paused; };
+    e.willResignActive = [] { Record("willResignActive"); };
+    e.didBecomeActive = [] { Record("didBecomeActive"); };
+    e.updateInput = [] { Record("updateInput"); };
+    e.beginFrameRendering = [](void*, void*) { Record("beginFrame"); };
+    e.endFrameRendering = [] { Record("endFrame"); };
+    e.selectRenderingAPIs = [](int maxCount, int* out)
+    {
+        Record("selectRenderingAPIs");
+        const auto& apis = RecordingHost::Current().renderingAPIs;
+        int n = 0;
+        for (; n < maxCount && n < int(apis.size()); ++n)
+            out[n] = apis[size_t(n)];
+        return n;
+    };
+    e.getTargetFrameRate = [] { return RecordingHost::Current().targetFrameRate; };
+    e.getAppInBackgroundBehavior = [] { return RecordingHost::Current().backgroundBehavior; };
+    e.setScreenSize = [](int w, int h, int o)
+    { Record("screenSize " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o)); };
+    e.touchesBegan = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesBegan"); };
+    e.touchesMoved = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesMoved"); };
+    e.touchesEnded = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesEnded"); };
+    e.touchesCancelled = [](const appkit::TouchSet&, const appkit::TouchEvent&)
+    { Record("touchesCancelled"); };
+    e.setKeyState = [](int code, bool down)
+    { Record("key " + std::to_string(code) + (down ? " down" : " up")); };
+    e.keyNameToCode = [](const char* name) { return std::string(name) == "space" ? 32 : 0; };
+    return e;
+}
+} // namespace
+
+RecordingHost::RecordingHost()
+{
+    s_Current = this;
+    SetShellEngine(RecordingTable());
+}
+
+RecordingHost::~RecordingHost()
+{
+    SetShellEngine(EngineEntryPointsTable());
+    s_Current = nullptr;
+}
+
+std::vector<std::string> RecordingHost::From(const std::string& prefix) const
+{
+    auto it = std::find_if(calls.begin(), calls.end(),
+                           [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    return {it, calls.end()};
+}
+
+size_t RecordingHost::Count(const std::string& call) const
+{
+    return size_t(std::count(calls.begin(), calls.end(), call));
+}

@@ -1,0 +1,273 @@
+#include "Tests/Runtime/Player/EngineRunTestSupport.h"
+
+#include "Classes/OrvelAppController.h"
+#include "Classes/ShellEngine.h"
+#include "Platform/AppKitLinux/HeadlessBackend.h"
+#include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/ElapsedTime.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/Transform.h"
+#include "Tools/OrvelPlayer/PlayerRun.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+const char* const kScene = "[[scenes.objects]]\nname = \"World\"\nactive = true\n";
+
+// What one frame of the shell saw, taken after the frame's input was fed.
+struct FrameSeen
+{
+    double now = 0.0;
+    double gameTime = 0.0;
+    std::vector<TouchRecord> touches;
+    bool mouse0 = false;
+    Vector2f mousePosition;
+    std::vector<std::pair<int64_t, int32_t>> guiEvents; // type, button
+};
+
+// The shell and the engine on a built bundle, headless, with the engine's
+// input step wrapped so a test sees what each frame was fed.
+class ShellEngineRunThreaded : public EngineRunTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineRunTest::SetUp();
+        appkit::ComputeSystemVersionFlags();
+        Build(Manifest(kScene));
+        ShellEngine engine = EngineEntryPointsTable();
+        engine.updateInput = []
+        {
+            IPhoneUpdateInput();
+            Current()->RecordInput();
+        };
+        SetShellEngine(engine);
+        Current() = this;
+    }
+    void TearDown() override
+    {
+        SetShellEngine(EngineEntryPointsTable());
+        GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = nullptr;
+        Current() = nullptr;
+        EngineRunTest::TearDown();
+    }
+
+    void RecordInput()
+    {
+        FrameSeen seen;
+        seen.now = GetElapsedSeconds();
+        for (uint32_t i = 0; i < GetTouchCount(); ++i)
+        {
+            seen.touches.emplace_back();
+            GetTouch(i, seen.touches.back());
+        }
+        if (InputManager* input = GetInputManagerPtr())
+        {
+            seen.mouse0 = input->GetKey(323);
+            seen.mousePosition = input->GetMousePosition();
+        }
+        GUIEventManager& queue = GetGUIEventManager();
+        for (int32_t i = 0; i < queue.GetEventCount(); ++i)
+            seen.guiEvents.emplace_back(queue.GetEvent(i).type, queue.GetEvent(i).button);
+        m_Frames.push_back(seen);
+    }
+
+    void Run(uint64_t frames, const char* input = "")
+    {
+        appkit::HeadlessBackend::Config config;
+        config.screenSize = {320.0f, 480.0f};
+        std::string error;
+        ASSERT_TRUE(appkit::ParseInputScript(input, config.input, error)) << error;
+        appkit::HeadlessBackend backend(config);
+        OrvelAppController controller;
+        controller.SetBundlePath(m_Bundle);
+        controller.SetQuitHandler([] { appkit::RunLoop::Main().Stop(); });
+        controller.SetFrameObserver(
+            [&]
+            {
+                if (TimeManager* time = GetTimeManagerPtr())
+                    m_Frames.back().gameTime = time->GetCurTime();
+                if (controller.GetFrameStatistics().frames >= frames)
+                    appkit::RunLoop::Main().Stop();
+            });
+        const char* argv[] = {"orvel-test"};
+        IPhoneInitCommandLine(1, argv);
+        SetTargetFrameRate(60);
+        appkit::ApplicationMain(0, nullptr, controller, backend);
+        m_Stats = controller.GetFrameStatistics();
+    }
+
+    static ShellEngineRunThreaded*& Current()
+    {
+        static ShellEngineRunThreaded* s_Current = nullptr;
+        return s_Current;
+    }
+
+    std::vector<FrameSeen> m_Frames;
+    FrameStatistics m_Stats;
+};
+
+TEST_F(ShellEngineRunThreaded, TheGameClockFollowsTheVirtualClockFrameByFrame)
+{
+    Run(8);
+    ASSERT_EQ(m_Frames.size(), 8u);
+    // Refresh n is at n / 60 s; at a target of 60 the display link takes every refresh.
+    for (size_t i = 1; i < m_Frames.size(); ++i)
+        EXPECT_DOUBLE_EQ(m_Frames[i].now - m_Frames[i - 1].now, 1.0 / 60.0) << i;
+    // After a reset the first frame only counts, the second takes the step
+    // after a pause (0.02 s), and from then on the clock is the time since
+    // that second frame's zero.
+    EXPECT_EQ(m_Frames[0].gameTime, 0.0);
+    const double step = double(0.02f);
+    EXPECT_EQ(m_Frames[1].gameTime, step);
+    // Each frame measures from the zero the previous one left.
+    double zero = m_Frames[1].now - step;
+    for (size_t i = 2; i < m_Frames.size(); ++i)
+    {
+        const double expected = m_Frames[i].now - zero;
+        EXPECT_EQ(m_Frames[i].gameTime, expected) << "frame " << i;
+        zero = m_Frames[i].now - expected;
+    }
+}
+
+TEST_F(ShellEngineRunThreaded, ScriptedTouchesArriveAsFingerSlotsAndAsTheMouse)
+{
+    // Display-link frames 2..4 are shell frames 3..5 (the first frame is drawn before the view shows).
+    Run(6, "2 touch 0 down 80 120\n"
+           "3 touch 0 move 90 120\n"
+           "4 touch 0 up 90 120\n");
+    ASSERT_EQ(m_Frames.size(), 6u);
+    EXPECT_TRUE(m_Frames[1].touches.empty());
+    const FrameSeen& down = m_Frames[2];
+    ASSERT_EQ(down.touches.size(), 1u);
+    EXPECT_EQ(down.touches[0].phase, 0);
+    EXPECT_FLOAT_EQ(down.touches[0].position.x, 80.0f);
+    EXPECT_FLOAT_EQ(down.touches[0].position.y, 360.0f);
+    EXPECT_TRUE(down.mouse0);
+    EXPECT_EQ(down.mousePosition, Vector2f(80.0f, 360.0f));
+    ASSERT_FALSE(down.guiEvents.empty());
+    EXPECT_EQ(down.guiEvents.back(), std::make_pair(int64_t(InputEvent::kMouseDown), 0));
+
+    const FrameSeen& moved = m_Frames[3];
+    ASSERT_EQ(moved.touches.size(), 1u);
+    EXPECT_EQ(moved.touches[0].phase, 1);
+    EXPECT_FLOAT_EQ(moved.touches[0].positionDelta.x, 10.0f);
+    ASSERT_EQ(moved.guiEvents.size(), 1u);
+    EXPECT_EQ(moved.guiEvents[0], std::make_pair(int64_t(InputEvent::kMouseDrag), 0));
+
+    const FrameSeen& up = m_Frames[4];
+    ASSERT_EQ(up.touches.size(), 1u);
+    EXPECT_EQ(up.touches[0].phase, 3);
+    EXPECT_FALSE(up.mouse0);
+    ASSERT_EQ(up.guiEvents.size(), 2u);
+    EXPECT_EQ(up.guiEvents[0].first, InputEvent::kMouseUp);
+    EXPECT_TRUE(m_Frames[5].touches.empty());
+}
+
+TEST_F(ShellEngineRunThreaded, AQuitAskedForDuringAFrameEndsTheRunAfterIt)
+{
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    {
+        if (GetTimeManager().GetFrameCount() == 3)
+            GetInputManager().SetShouldQuit(true);
+    };
+    static int s_Shutdowns = 0;
+    s_Shutdowns = 0;
+    GetCallbackRegistry().playerShutdown.Register([] { ++s_Shutdowns; });
+    Run(20);
+    GetCallbackRegistry().playerShutdown = CallbackArray();
+    EXPECT_EQ(m_Stats.frames, 3u);
+    EXPECT_EQ(GetInputManagerPtr(), nullptr) << "the engine has shut down";
+    // The quit shut the engine down; the application's terminate that follows does not again.
+    EXPECT_TRUE(Printed("-> applicationWillTerminate()"));
+    EXPECT_EQ(s_Shutdowns, 1);
+}
+
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> s_Messages;
+    return s_Messages;
+}
+
+void RecordApplicationMessage(Object*, int32_t index, const MessageData& data)
+{
+    const char* name = index == kApplicationFocus.messageIndex   ? "focus:"
+                       : index == kApplicationPause.messageIndex ? "pause:"
+                                                                 : "quit";
+    Messages().push_back(name +
+                         (index == kApplicationQuit.messageIndex ? "" : std::to_string(data.GetInt())));
+}
+
+TEST_F(ShellEngineRunThreaded, LifecycleCallbacksReachTheSceneInTheirOrder)
+{
+    // The receivers join the message table between the engine's two start-up stages.
+    Messages().clear();
+    ShellEngine engine = GetShellEngine();
+    engine.initGraphics = []
+    {
+        for (const MessageDescriptor* message : {&kApplicationFocus, &kApplicationPause, &kApplicationQuit})
+            RegisterClassMessageHandler(Transform::kClassID, *message, &RecordApplicationMessage,
+                                        message->parameterClassID);
+        return IPhoneInitGraphics();
+    };
+    SetShellEngine(engine);
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    {
+        // After the second frame the user switches away and straight back.
+        if (GetTimeManager().GetFrameCount() != 2)
+            return;
+        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
+        appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
+    };
+    Run(5);
+    const std::vector<std::string> expected = {"focus:1", "focus:0", "pause:1", "focus:1", "pause:0", "quit"};
+    EXPECT_EQ(Messages(), expected) << testing::PrintToString(Messages());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(ShellEngineRunThreaded, IdenticalDeterministicRunsWriteIdenticalLogs)
+{
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerOptions options;
+        options.bundleFolder = m_Bundle;
+        options.headless = true;
+        options.deterministic = true;
+        options.frames = 12;
+        options.logFile = m_Folder + "/log" + std::to_string(run) + ".txt";
+        PlayerSummary summary;
+        char name[] = "orvel-player";
+        char* argv[] = {name, nullptr};
+        SetShellEngine(EngineEntryPointsTable());
+        ASSERT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
+        EXPECT_EQ(summary.frames, 12u);
+        EXPECT_FALSE(summary.quitByScripts);
+        EXPECT_EQ(summary.logErrors, 0u);
+        EXPECT_GT(summary.objectsAlive, 0u);
+        logs[run] = ReadFile(options.logFile);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_NE(logs[0].find("-> applicationWillTerminate()"), std::string::npos);
+    EXPECT_NE(logs[0].find("UnloadTime: 0.000000 ms"), std::string::npos) << logs[0];
+}
+} // namespace

@@ -1,0 +1,116 @@
+// libFuzzer target for managed field transfer: any object bytes read into
+// the script class with a field of every kind, through the stream read, the
+// byte-swapped read and the tolerant read (against the class's own tree),
+// must end as a clean read or a stream marked corrupted, never an overrun,
+// a crash or a runaway allocation. The first byte picks the pass.
+#include "Platform/Calvex/Calvex.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Tests/Scripts/ScriptFieldsTestAssembly.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+MonoScriptCache* s_Cache = nullptr;
+TypeTree* s_Tree = nullptr;
+
+int Quiet(int32_t, const char*, va_list)
+{
+    return 1;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    SetConsolePrintHook(&Quiet);
+    InitializeObjectRegistry();
+    RegisterIncludedClasses();
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
+    Object::CallClassInitializers();
+    BuildMessageDispatchTable();
+    InitializeManagerTableClassIDs();
+    RegisterDefaultTypeConversions();
+    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
+    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
+    calvex::LoadAssembly(ScriptFieldsTests::GetScriptFieldsTestsAssemblyEntry());
+    auto* manager = static_cast<MonoManager*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
+    StringVector names(kMemTempAlloc);
+    names.push_back(String("OrvelEngine.dll"));
+    names.push_back(String("ScriptFieldsTests.dll"));
+    manager->SetAssemblyNames(names);
+    manager->AfterLoad(0);
+    ScriptingClassPtr klass = calvex::ClassOf<ScriptFieldsTests::AllKinds>();
+    s_Cache = MonoScriptCache::Create(MakeScriptClassKey(klass), klass, nullptr);
+    s_Tree = new TypeTree();
+    calvex::Ref<ScriptFieldsTests::AllKinds> shape = calvex::New<ScriptFieldsTests::AllKinds>();
+    TypeTreeBuilder builder(*s_Tree);
+    builder.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+    TransferScriptFields(builder, shape.Get(), klass, s_Cache);
+    builder.EndTransfer();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t pass = data[0] % 4;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    MemoryCacheReader source(bytes);
+    {
+        calvex::Ref<ScriptFieldsTests::AllKinds> instance = calvex::New<ScriptFieldsTests::AllKinds>();
+        ScriptingClassPtr klass = instance->GetClass();
+        if (pass == 0)
+        {
+            BinaryStreamReader reader(0, kMemDefault);
+            reader.GetCachedReader().Start(&source, 0, bytes.size());
+            TransferScriptFields(reader, instance.Get(), klass, s_Cache);
+            reader.GetCachedReader().End();
+        }
+        else if (pass == 1)
+        {
+            SwappedBinaryStreamReader reader(0, kMemDefault);
+            reader.GetCachedReader().Start(&source, 0, bytes.size());
+            TransferScriptFields(reader, instance.Get(), klass, s_Cache);
+            reader.GetCachedReader().End();
+        }
+        else
+        {
+            TolerantBinaryReader reader;
+            reader
+                .Init(s_Tree->Root(), 0, static_cast<int64_t>(bytes.size()), pass == 3 ? kSwapEndianess : 0u,
+                      kMemDefault)
+                .Start(&source, 0, bytes.size());
+            if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) !=
+                TolerantBinaryReader::kNotStored)
+            {
+                TransferScriptFields(reader, instance.Get(), klass, s_Cache);
+                reader.EndTransfer();
+            }
+            reader.GetCachedReader().End();
+        }
+    }
+    calvex::ScriptingFrameSafePoint();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "Platform/AppKitLinux/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using appkit::InputScript;
+using appkit::ScriptedInput;
+using appkit::TouchPhase;
+
+TEST(InputScriptTest, EventsAreReadAndOrderedByFrame)
+{
+    const char* text = "# a tap and a key\n"
+                       "\n"
+                       "3 touch 1 down 10 20.5\n"
+                       "5 touch 1 up 12 20.5   # lifted\r\n"
+                       "1 key down space\n"
+                       "4 touch 1 move 11 20.5\n"
+                       "4 key up space\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(appkit::ParseInputScript(text, script, error)) << error;
+    ASSERT_EQ(script.events.size(), 5u);
+    EXPECT_EQ(script.events[0].kind, ScriptedInput::Kind::kKey);
+    EXPECT_TRUE(script.events[0].keyDown);
+    EXPECT_EQ(script.events[0].keyName, "space");
+    EXPECT_EQ(script.events[1].frame, 3u);
+    EXPECT_EQ(script.events[1].finger, 1);
+    EXPECT_EQ(script.events[1].phase, TouchPhase::kBegan);
+    EXPECT_EQ(script.events[1].location.y, 20.5f);
+    // Same frame: the file's order.
+    EXPECT_EQ(script.events[2].phase, TouchPhase::kMoved);
+    EXPECT_EQ(script.events[3].kind, ScriptedInput::Kind::kKey);
+    EXPECT_EQ(script.events[4].phase, TouchPhase::kEnded);
+}
+
+TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 touch 0 down 1 1\n", "line 1: the frame must be a number from 1"},
+        {"x touch 0 down 1 1\n", "line 1: the frame must be a number from 1"},
+        {"\n2 touch 0 press 1 1\n", "line 2: unknown touch phase \"press\""},
+        {"2 touch 128 down 1 1\n", "line 1: the finger must be a number from 0 to 127"},
+        {"2 touch 0 down 1\n", "line 1: expected <frame> touch <finger> down|move|up|cancel <x> <y>"},
+        {"2 touch 0 down 1 y\n", "line 1: x and y must be numbers"},
+        {"2 key press a\n", "line 1: expected <frame> key down|up <key name>"},
+        {"2 tap 1 1\n", "line 1: expected \"touch\" or \"key\" after the frame"},
+        {"2 touch 0 move 1 1\n", "frame 2: finger 0 is not down"},
+        {"2 touch 0 down 1 1\n3 touch 0 down 1 1\n", "frame 3: finger 0 lands while it is down"},
+        {"2 touch 0 down 1 1\n3 touch 0 up 1 1\n4 touch 0 up 1 1\n", "frame 4: finger 0 is not down"},
+    };
+    for (const Case& c : cases)
+    {
+        InputScript script;
+        script.events.resize(1);
+        std::string error;
+        EXPECT_FALSE(appkit::ParseInputScript(c.text, script, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(script.events.size(), 1u) << "a refused script leaves the output alone";
+    }
+}
+
+TEST(InputScriptTest, AMissingFileIsReported)
+{
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(appkit::LoadInputScript("/nonexistent/input.txt", script, error));
+    EXPECT_EQ(error, "cannot read \"/nonexistent/input.txt\"");
+}
+} // namespace

@@ -1,0 +1,295 @@
+#include "Tests/Runtime/Player/EngineRunTestSupport.h"
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/Transform.h"
+
+#include <unistd.h>
+
+namespace
+{
+const char* const kTwoObjects =
+    "[[scenes.objects]]\nname = \"World\"\nactive = true\nchildren = [{ name = \"Child\", active = true }]\n";
+
+class EngineEntryPointsThreaded : public EngineRunTest
+{
+};
+
+TEST_F(EngineEntryPointsThreaded, StartsRunsFramesAndGivesEverythingBackAtShutdown)
+{
+    Build(Manifest(kTwoObjects));
+    const EngineFootprint before = EngineFootprint::Now();
+    ASSERT_TRUE(Start()) << m_Printed;
+    EXPECT_NE(FindGameObject("World"), nullptr);
+    EXPECT_NE(FindGameObject("Child"), nullptr);
+    for (int i = 0; i < 10; ++i)
+        IPhoneRunFrame();
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), 10);
+    const EngineFootprint running = EngineFootprint::Now();
+    EXPECT_GT(running.threads, before.threads);
+    EXPECT_GT(running.allocations[0], before.allocations[0]) << "the scene's objects";
+
+    IPhoneCleanup();
+    const EngineFootprint after = EngineFootprint::Now();
+    EXPECT_EQ(after.threads, before.threads) << "every engine thread is joined";
+    for (size_t i = 0; i < before.allocations.size(); ++i)
+        EXPECT_EQ(after.allocations[i], before.allocations[i]) << "label " << kFootprintLabels[i];
+    EXPECT_EQ(GetInputManagerPtr(), nullptr);
+}
+
+TEST_F(EngineEntryPointsThreaded, CleanupRunsOnceForTheQuitAndTheTerminate)
+{
+    Build(Manifest(kTwoObjects));
+    ASSERT_TRUE(Start()) << m_Printed;
+    static int s_Shutdowns = 0;
+    s_Shutdowns = 0;
+    GetCallbackRegistry().playerShutdown.Register([] { ++s_Shutdowns; });
+    IPhoneCleanup();
+    IPhoneCleanup();
+    EXPECT_EQ(s_Shutdowns, 1);
+    GetCallbackRegistry().playerShutdown = CallbackArray();
+}
+
+TEST_F(EngineEntryPointsThreaded, AQuitRequestedDuringAFrameShutsDownRightAfterIt)
+{
+    Build(Manifest(kTwoObjects));
+    ASSERT_TRUE(Start()) << m_Printed;
+    static int s_Quits = 0;
+    s_Quits = 0;
+    ShellCallbacks shell;
+    shell.quitApplication = [] { ++s_Quits; };
+    SetShellCallbacks(shell);
+    IPhoneRunFrame();
+    EXPECT_EQ(s_Quits, 0);
+    GetPlayerLoopCallbacks().hooks[kHookWindZones] = [] { GetInputManager().SetShouldQuit(true); };
+    IPhoneRunFrame();
+    GetPlayerLoopCallbacks().hooks[kHookWindZones] = nullptr;
+    SetShellCallbacks(ShellCallbacks());
+    EXPECT_EQ(s_Quits, 1);
+    EXPECT_EQ(GetInputManagerPtr(), nullptr) << "the engine was shut down before the shell quit";
+}
+
+// Start-up failures: each stage answers false with the reason printed, and the process goes on.
+TEST_F(EngineEntryPointsThreaded, StartupFailuresAreReportedAndLeaveTheProcessRunning)
+{
+    struct Case
+    {
+        const char* name;
+        std::string manifest;   // empty: no bundle is built
+        const char* removeFile; // in the data folder, after building
+        size_t truncateTo;      // of "globalgamemanagers", 0 for not
+        int failingStage;       // 1 engine, 3 first scene
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no global managers", "", nullptr, 0, 1, "No GlobalGameManagers file was found, quitting player!\n"},
+        {"damaged global managers", Manifest(kTwoObjects), nullptr, 200, 1,
+         "PlayerInitEngineNoGraphics settings: "},
+        {"first scene missing", Manifest(kTwoObjects), "level0", 0, 3,
+         "PlayerStartFirstScene: \"level0\" could not be loaded"},
+    };
+    const char* const kStageFailure[] = {"", "   engine intialization failed\n", "",
+                                         "   first scene failed to load\n"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string data = m_Bundle + "/Data";
+        if (c.manifest.empty())
+        {
+            ASSERT_EQ(std::system(("mkdir -p '" + data + "'").c_str()), 0);
+        }
+        else
+        {
+            Build(c.manifest);
+        }
+        if (c.removeFile != nullptr)
+        {
+            ASSERT_EQ(std::remove((data + "/" + c.removeFile).c_str()), 0);
+        }
+        if (c.truncateTo != 0)
+        {
+            ASSERT_EQ(truncate((data + "/globalgamemanagers").c_str(), off_t(c.truncateTo)), 0);
+        }
+        const EngineFootprint before = EngineFootprint::Now();
+        m_Printed.clear();
+        const char* argv[] = {"orvel-test"};
+        ASSERT_TRUE(IPhoneInitCommandLine(1, argv));
+        const bool engine = IPhoneInitEngine(m_Bundle.c_str());
+        EXPECT_EQ(engine, c.failingStage != 1);
+        if (engine)
+        {
+            ASSERT_TRUE(IPhoneInitGraphics()) << m_Printed;
+            EXPECT_EQ(IPhoneStart(), c.failingStage != 3);
+        }
+        EXPECT_TRUE(Printed(c.message)) << m_Printed;
+        EXPECT_TRUE(Printed(kStageFailure[c.failingStage])) << m_Printed;
+        IPhoneCleanup();
+        EXPECT_EQ(EngineFootprint::Now().threads, before.threads);
+        ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
+    }
+}
+
+TEST_F(EngineEntryPointsThreaded, EngineJobsRunOnTheWorkerThreads)
+{
+    Build(Manifest(kTwoObjects));
+    ASSERT_TRUE(Start()) << m_Printed;
+    ASSERT_GT(GetJobQueueThreadCount(), 0u) << "this machine has more than one processor";
+    static pthread_t s_Ran;
+    JobFence fence;
+    ScheduleJob(
+        fence, [](void*) { s_Ran = pthread_self(); }, nullptr);
+    // Waiting without helping: a fence synced here could run the job on this thread itself.
+    for (int i = 0; i < 5000 && !IsFenceDone(fence); ++i)
+        usleep(1000);
+    ASSERT_TRUE(IsFenceDone(fence));
+    SyncFence(fence);
+    EXPECT_FALSE(pthread_equal(s_Ran, pthread_self())) << "a started engine does not run its jobs inline";
+}
+
+// The scripts' three application messages, as a native receiver on every transform sees them.
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> s_Messages;
+    return s_Messages;
+}
+
+void RecordApplicationMessage(Object* receiver, int32_t index, const MessageData& data)
+{
+    if (std::string(static_cast<Transform*>(receiver)->GetGameObject()->GetName()) != "World")
+        return;
+    const char* name = index == kApplicationFocus.messageIndex   ? "focus:"
+                       : index == kApplicationPause.messageIndex ? "pause:"
+                                                                 : "quit";
+    Messages().push_back(name +
+                         (index == kApplicationQuit.messageIndex ? "" : std::to_string(data.GetInt())));
+}
+
+class ApplicationLifecycleThreaded : public EngineRunTest
+{
+protected:
+    // The receivers join the message table between the engine's two start-up stages.
+    bool StartWithReceivers()
+    {
+        Messages().clear();
+        const char* argv[] = {"orvel-test"};
+        if (!IPhoneInitCommandLine(1, argv) || !IPhoneInitEngine(m_Bundle.c_str()))
+            return false;
+        for (const MessageDescriptor* message : {&kApplicationFocus, &kApplicationPause, &kApplicationQuit})
+            RegisterClassMessageHandler(Transform::kClassID, *message, &RecordApplicationMessage,
+                                        message->parameterClassID);
+        return IPhoneInitGraphics() && IPhoneStart();
+    }
+
+    // The shell's part of the life cycle (background behaviour 0): what it calls, in its order.
+    void FirstActivation() { IPhoneSendApplicationFocus(true); }
+    void ResignActive()
+    {
+        IPhoneSendApplicationFocus(false);
+        IPhoneWillResignActive();
+        IPhoneRunFrame();
+        IPhoneSetPausedAndSync(true);
+    }
+    void BecomeActive()
+    {
+        IPhoneSetPausedAndSync(false);
+        IPhoneDidBecomeActive();
+        IPhoneSendApplicationFocus(true);
+    }
+};
+
+TEST_F(ApplicationLifecycleThreaded, FocusPauseAndQuitReachTheScriptsInTheLifecycleOrder)
+{
+    struct Case
+    {
+        const char* version;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"5.3.1f1", {"focus:1", "focus:0", "pause:1", "focus:1", "pause:0", "quit"}},
+        {"2.6.1f3", {"pause:1", "pause:0", "quit"}}, // content this old receives no focus messages
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        Build("[bundle]\nidentifier = \"com.orvel.test\"\n[build]\nm_Version = \"" + std::string(c.version) +
+              "\"\n[[scenes]]\npath = \"Assets/Main.scene\"\n" + kTwoObjects);
+        ASSERT_TRUE(StartWithReceivers()) << m_Printed;
+        FirstActivation();
+        IPhoneRunFrame();
+        ResignActive();
+        EXPECT_TRUE(IPhoneIsPaused());
+        const uint32_t touchFrame = GetTouchFrameCounter();
+        IPhoneUpdateInput();
+        EXPECT_EQ(GetTouchFrameCounter(), touchFrame) << "no input is fed while paused";
+        BecomeActive();
+        EXPECT_FALSE(IPhoneIsPaused());
+        IPhoneUpdateInput();
+        IPhoneRunFrame();
+        IPhoneCleanup();
+        EXPECT_EQ(Messages(), c.expected) << testing::PrintToString(Messages());
+        ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EngineEntryPointsThreaded, TheScreenStartsWithThePlayerSettingsOrientations)
+{
+    struct Case
+    {
+        int setting;
+        int requested; // resolved: automatic rotation answers the current orientation (0 before a size
+                       // report)
+        bool autorotating;
+    };
+    // The settings count landscape right as 2 and landscape left as 3, the reverse of the screen's codes.
+    const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 4, false}, {3, 3, false}, {4, 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        Build(Manifest(kTwoObjects, "[player]\ndefaultScreenOrientation = " + std::to_string(c.setting) +
+                                        "\nallowedAutorotateToPortraitUpsideDown = false\n"));
+        const char* argv[] = {"orvel-test"};
+        ASSERT_TRUE(IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(m_Bundle.c_str())) << m_Printed;
+        EXPECT_EQ(IPhoneGetRequestedOrientation(), c.requested);
+        EXPECT_EQ(IPhoneIsAutorotating(), c.autorotating);
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(1));
+        EXPECT_FALSE(IPhoneIsOrientationEnabled(2));
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(3));
+        EXPECT_TRUE(IPhoneIsOrientationEnabled(4));
+        IPhoneCleanup();
+        ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EngineEntryPointsThreaded, TheFirstSceneRunsTheCallsWaitingForALoadAndItsFirstFrameTakesAShortStep)
+{
+    Build(Manifest(kTwoObjects));
+    const char* argv[] = {"orvel-test"};
+    ASSERT_TRUE(IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(m_Bundle.c_str()) && IPhoneInitGraphics());
+    static int s_Calls = 0;
+    s_Calls = 0;
+    GetDelayedCallManager().CallDelayed([](Object*, void*) { ++s_Calls; },
+                                        GetManagerTable().GetManager(kBuildSettingsSlot)->GetInstanceID(),
+                                        nullptr, nullptr, kAfterLoadingCompleted, 0.0f, 0.0f);
+    ASSERT_TRUE(IPhoneStart()) << m_Printed;
+    EXPECT_EQ(s_Calls, 1);
+    IPhoneRunFrame();
+    IPhoneRunFrame();
+    EXPECT_FLOAT_EQ(GetTimeManager().GetDeltaTime(), 0.02f);
+}
+} // namespace

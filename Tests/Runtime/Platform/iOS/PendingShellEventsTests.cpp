@@ -1,0 +1,72 @@
+#include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Platform/iOS/SystemInformation.h"
+
+#include "Platform/DeviceInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_Invoked;
+bool s_RecordAgain = true;
+
+void RecordInvocation(const char* className, const char* methodName)
+{
+    s_Invoked.push_back(std::string(className) + "." + methodName);
+    // A handler may record the same event again: it waits for the next pass.
+    if (std::string(methodName) == "FireDisplaysUpdated" && s_RecordAgain)
+    {
+        s_RecordAgain = false;
+        SetPendingShellEvent(kShellEventDisplaysUpdated);
+    }
+}
+
+TEST(PendingShellEventsTest, EventsOfOneFrameAreRaisedOnceInTheirFixedOrder)
+{
+    s_Invoked.clear();
+    SetShellEventScriptInvoker(&RecordInvocation);
+    SetPendingShellEvent(kShellEventBannerLoaded);
+    SetPendingShellEvent(kShellEventBannerClicked);
+    SetPendingShellEvent(kShellEventInterstitialViewed);
+    SetPendingShellEvent(kShellEventDisplaysUpdated);
+    SetPendingShellEvent(kShellEventBannerLoaded);
+    RaisePendingShellEvents();
+    const std::vector<std::string> expected = {
+        "OrvelEngine.Display.FireDisplaysUpdated",
+        "OrvelEngine.iOS.ADBannerView.FireBannerWasClicked",
+        "OrvelEngine.iOS.ADBannerView.FireBannerWasLoaded",
+        "OrvelEngine.iOS.ADInterstitialAd.FireInterstitialWasViewed",
+    };
+    EXPECT_EQ(s_Invoked, expected);
+    EXPECT_TRUE(IsShellEventPending(kShellEventDisplaysUpdated));
+    EXPECT_FALSE(IsShellEventPending(kShellEventBannerLoaded));
+
+    s_Invoked.clear();
+    RaisePendingShellEvents();
+    EXPECT_EQ(s_Invoked.size(), 1u);
+    s_Invoked.clear();
+    RaisePendingShellEvents();
+    EXPECT_TRUE(s_Invoked.empty());
+
+    SetShellEventScriptInvoker(nullptr);
+    SetPendingShellEvent(kShellEventBannerFailed);
+    RaisePendingShellEvents(); // no scripting layer: dropped, not kept
+    EXPECT_FALSE(IsShellEventPending(kShellEventBannerFailed));
+    SetPendingShellEvent(ShellEvent(42)); // outside the table: ignored
+}
+
+TEST(SystemInformationTest, FactsAreAnsweredFromTheSystem)
+{
+    EXPECT_EQ(std::string(GetOperatingSystemString().c_str()),
+              std::string(OrvelSystemName()) + " " + OrvelSystemVersion());
+    EXPECT_FALSE(std::string(GetProcessorTypeString().c_str()).empty());
+    const int32_t memory = GetPhysicalMemoryMB();
+    EXPECT_GT(memory, 0);
+    EXPECT_EQ(GetPhysicalMemoryMB(), memory);
+    EXPECT_EQ(GetProcessorFrequencyMHz(), 0);
+    EXPECT_FALSE(OpenURL("https://example.org/")) << "no application to open it with";
+}
+} // namespace

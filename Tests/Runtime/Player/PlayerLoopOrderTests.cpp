@@ -1,0 +1,242 @@
+#include "Tests/Runtime/Input/InputTestSupport.h"
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerLoopTimings.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>& Steps()
+{
+    static std::vector<std::string> s_Steps;
+    return s_Steps;
+}
+
+void Record(const char* name)
+{
+    Steps().push_back(name);
+}
+
+template <int kSlot> void RecordHook()
+{
+    Steps().push_back("h" + std::to_string(kSlot));
+}
+
+template <int kSlot> void RecordDisplayHook(int32_t display)
+{
+    Steps().push_back("h" + std::to_string(kSlot) + ":" + std::to_string(display));
+}
+
+template <int... kSlots> void FillEveryHook(std::integer_sequence<int, kSlots...>)
+{
+    ((GetPlayerLoopCallbacks().hooks[kSlots] = &RecordHook<kSlots>), ...);
+    GetPlayerLoopCallbacks().canvasOverlay = &RecordDisplayHook<kHookCanvasOverlay>;
+    GetPlayerLoopCallbacks().guiRepaint = &RecordDisplayHook<kHookGUIRepaint>;
+}
+
+struct RecordingAudio : IAudio
+{
+    void SetPause(bool) override {}
+    void FixedUpdate() override { Record("audio.FixedUpdate"); }
+    void Update() override { Record("audio.Update"); }
+    void LateUpdate() override { Record("audio.LateUpdate"); }
+};
+
+// The delayed-call passes, by mode, in the frame's sequence.
+class RecordingDelayedCalls : public DelayedCallManager
+{
+public:
+    using DelayedCallManager::DelayedCallManager;
+    void Update(uint32_t mode) override
+    {
+        Steps().push_back("delayed:" + std::to_string(mode));
+        DelayedCallManager::Update(mode);
+    }
+};
+
+// Every hook slot, the unbuilt subsystems, the device, audio and the delayed calls record into one list.
+class PlayerLoopOrder : public InputFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        InputFrameTest::SetUp();
+        FillEveryHook(std::make_integer_sequence<int, kPlayerLoopHookCount>());
+        SetUnbuiltCallRecorder(&Record);
+        SetIAudio(&m_Audio);
+        ASSERT_TRUE(InitializeGfxDevice());
+        m_Delayed = OrvelNew<RecordingDelayedCalls>(kMemBaseObject, kMemBaseObject, kCreationModeNormal);
+        GetManagerTable().SetManager(kDelayedCallManagerSlot, m_Delayed);
+        GetManagerTable().SetManager(kBuildSettingsSlot,
+                                     static_cast<GameManager*>(Produce(BuildSettings::kClassID)));
+        auto* quality = static_cast<QualitySettings*>(Produce(QualitySettings::kClassID));
+        quality->Reset();
+        GetManagerTable().SetManager(kQualitySettingsSlot, quality);
+        m_Clock.Advance(0.1);
+        PlayerLoop(); // the fixed clock catches up with the start frames
+        Steps().clear();
+    }
+    void TearDown() override
+    {
+        for (int32_t slot : {kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot})
+            GetManagerTable().SetManager(slot, nullptr);
+        OrvelDelete(m_Delayed, kMemBaseObject);
+        DestroyGfxDevice();
+        SetIAudio(nullptr);
+        SetUnbuiltCallRecorder(nullptr);
+        GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
+        ResetPlayerLoopState();
+        InputFrameTest::TearDown();
+    }
+
+    std::vector<std::string> Frame(double seconds)
+    {
+        Steps().clear();
+        m_Clock.Advance(seconds);
+        PlayerLoop();
+        return Steps();
+    }
+
+    static bool Has(const std::vector<std::string>& steps, const std::string& step)
+    {
+        return std::find(steps.begin(), steps.end(), step) != steps.end();
+    }
+
+    RecordingAudio m_Audio;
+    RecordingDelayedCalls* m_Delayed = nullptr;
+};
+
+// One frame with one fixed step, from the time step to the end of the frame.
+const std::vector<std::string> kFrameWithOneFixedStep = {
+    "GfxDevice::SetAsyncUploadSettings", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
+    "PollWWWAssetBundleStreams", "RendererScene::ApplyPendingRendererUpdates",
+    "RenderBufferManager::GarbageCollect", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
+    // the fixed step
+    "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
+    // after the fixed steps
+    "h3", "h7", "h43", "SendMouseEvents.DoSendMouseEvents", "h0", "h32", "h23", "delayed:2", "h1", "h26",
+    "h10", "h27", "h36", "h20", "h38", "h40", "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22",
+    "h5", "h21", "Renderer::FinishWorkerAndApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame",
+    "DeliverNativeMessages", "audio.LateUpdate", "h29", "h11", "h12",
+    // rendering, the end of the frame and the present decision
+    "RenderManager::RenderOffscreenCameras", "RenderTexture::SetActive", "GfxDevice::BeginFrame",
+    "GfxDevice::SetActiveDisplay", "RenderManager::RenderCameras", "h13:0", "h42:0",
+    "GfxDevice::ExecuteGeometryJobs", "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
+    "RendererScene::EndFrame", "ApplyPendingShaderFallbacks", "GameCenter::DeliverOneCallback"};
+
+TEST_F(PlayerLoopOrder, EveryStepRunsInItsPlaceOfTheFrame)
+{
+    const std::vector<std::string> steps = Frame(0.02);
+    ASSERT_EQ(GetPlayerLoopTimings().fixedSteps, 1u);
+    EXPECT_EQ(steps, kFrameWithOneFixedStep) << testing::PrintToString(steps);
+}
+} // namespace
+
+namespace
+{
+const std::vector<std::string> kFixedStepOnly = {"h31", "audio.FixedUpdate", "h25", "h37", "h2", "h8",
+                                                 "h28", "delayed:1"};
+
+TEST_F(PlayerLoopOrder, AFrameWithoutAFixedStepRunsNoneOfItsStepsAndTheNextFirstStepSyncsTransforms)
+{
+    Frame(0.02);
+    const std::vector<std::string> short_ = Frame(0.001);
+    EXPECT_EQ(GetPlayerLoopTimings().fixedSteps, 0u);
+    for (const std::string& step : kFixedStepOnly)
+        EXPECT_FALSE(Has(short_, step)) << step;
+    EXPECT_FALSE(Has(short_, "h6"));
+
+    const std::vector<std::string> longer = Frame(0.05);
+    ASSERT_GE(GetPlayerLoopTimings().fixedSteps, 2u);
+    EXPECT_EQ(std::count(longer.begin(), longer.end(), "h6"), 1) << "only in the frame's first fixed step";
+    EXPECT_EQ(std::count(longer.begin(), longer.end(), "h31"), int(GetPlayerLoopTimings().fixedSteps));
+    EXPECT_EQ(std::count(longer.begin(), longer.end(), "delayed:2"), 2)
+        << "after Update and after LateUpdate";
+}
+
+TEST_F(PlayerLoopOrder, AFrameRenderedAfterTheFirstIsPresentedAtTheStartOfTheNextPass)
+{
+    const auto presents = [](const std::vector<std::string>& steps)
+    { return std::count(steps.begin(), steps.end(), "GfxDevice::PresentFrame"); };
+    EXPECT_EQ(presents(Frame(0.02)), 0) << "the first frame was presented in the set-up's pass";
+    const std::vector<std::string> next = Frame(0.02);
+    ASSERT_EQ(presents(next), 1);
+    const auto present = std::find(next.begin(), next.end(), "GfxDevice::PresentFrame");
+    EXPECT_LT(present, std::find(next.begin(), next.end(), "PollWWWAssetBundleStreams"));
+    EXPECT_EQ(*(present + 1), "GfxDevice::ResetFrameStats");
+}
+
+TEST_F(PlayerLoopOrder, ADeviceInsideAFramePresentsRightAfterRenderingAndResetsItsStatisticsLast)
+{
+    GetGfxDevice().BeginFrame();
+    const std::vector<std::string> steps = Frame(0.02);
+    EXPECT_FALSE(Has(steps, "GfxDevice::BeginFrame"));
+    const auto end = std::find(steps.begin(), steps.end(), "GfxDevice::EndFrame");
+    ASSERT_NE(end, steps.end());
+    EXPECT_EQ(*(end + 1), "GfxDevice::PresentFrame");
+    EXPECT_EQ(steps.back(), "GfxDevice::ResetFrameStats");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "GfxDevice::ResetFrameStats"), 1);
+}
+
+TEST_F(PlayerLoopOrder, ANestedFrameIsRefusedOnceAndTheOuterFrameGoesOn)
+{
+    static int s_Nested = 0;
+    static int32_t s_FramesInside = 0;
+    s_Nested = 0;
+    GetPlayerLoopCallbacks().hooks[kHookWindZones] = []
+    {
+        ++s_Nested;
+        const int32_t before = GetTimeManager().GetFrameCount();
+        PlayerLoop();
+        s_FramesInside = GetTimeManager().GetFrameCount() - before;
+    };
+    static std::vector<std::string> logged;
+    logged.clear();
+    using LogFunction = void (*)(const char*, const char*, LogType, bool);
+    const LogFunction log = [](const char* message, const char*, LogType, bool)
+    { logged.push_back(message); };
+    GetCallbackRegistry().logMessage.Register(log);
+    const std::vector<std::string> steps = Frame(0.02);
+    EXPECT_EQ(s_Nested, 1);
+    EXPECT_EQ(s_FramesInside, 0) << "the nested call leaves the clock alone";
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "h18"), 1);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("An abnormal situation has occurred: the PlayerLoop internal function has been "
+                              "called recursively.",
+                              0),
+              0u);
+    EXPECT_EQ(steps.back(), "GameCenter::DeliverOneCallback") << "the outer frame ran to its end";
+    GetPlayerLoopCallbacks().hooks[kHookWindZones] = nullptr;
+    Frame(0.02);
+    GetCallbackRegistry().logMessage.Unregister(log);
+    EXPECT_EQ(logged.size(), 1u) << "the next frame is not nested";
+}
+
+TEST(PlayerFrameRate, FollowsVSyncOrTheTargetFrameRate)
+{
+    struct Case
+    {
+        int32_t vSync, target, refresh, expected;
+    };
+    const Case cases[] = {
+        {2, -1, 60, 30}, {0, -1, 60, 1000}, {1, -1, 0, 60},      {1, -1, -5, 60},
+        {0, 45, 60, 45}, {0, 0, 60, 1000},  {0, 2000, 60, 1000}, {3, 30, 120, 40},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalculatePlayerFrameRate(c.vSync, c.target, c.refresh), c.expected)
+            << c.vSync << " " << c.target << " " << c.refresh;
+}
+} // namespace

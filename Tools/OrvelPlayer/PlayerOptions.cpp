@@ -1,0 +1,80 @@
+#include "Tools/OrvelPlayer/PlayerOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <sstream>
+
+namespace
+{
+// CLI11's own range checks print the whole range of the type; this says what is meant.
+const CLI::Validator kAboveZero(
+    [](std::string& text)
+    {
+        double value = 0.0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !(value > 0.0))
+            return std::string("must be a number above 0, got \"") + text + "\"";
+        return std::string();
+    },
+    "ABOVE 0");
+} // namespace
+
+bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int32_t w = 0;
+    int32_t h = 0;
+    auto first = std::from_chars(begin, begin + x, w);
+    auto second = std::from_chars(begin + x + 1, end, h);
+    if (first.ec != std::errc() || first.ptr != begin + x || second.ec != std::errc() || second.ptr != end)
+        return false;
+    constexpr int32_t kLargest = 16384;
+    if (w < 1 || h < 1 || w > kLargest || h > kLargest)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& out,
+                       std::string& err)
+{
+    CLI::App app{"Runs a game bundle: the shell and the engine on the bundle's data.", "orvel-player"};
+    std::string size;
+    app.add_option("bundle", options.bundleFolder,
+                   "The bundle folder (Info.txt and Data/); default: the sample bundle beside the player");
+    app.add_flag("--headless", options.headless, "No window: a virtual clock and scripted input");
+    app.add_option("--frames", options.frames, "Quit cleanly after N frames")->check(kAboveZero);
+    app.add_option("--size", size, "Screen size in pixels, WxH (default 1136x640)");
+    app.add_option("--input", options.inputScript, "Input script for the headless run")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--deterministic", options.deterministic,
+                 "Identical runs print identical logs: printed times read the virtual clock");
+    app.add_option("--log", options.logFile, "Write the log to FILE instead of standard error");
+    app.add_option("--quit-after-seconds", options.quitAfterSeconds,
+                   "Quit cleanly after S seconds of game time")
+        ->check(kAboveZero);
+
+    std::ostringstream outStream;
+    std::ostringstream errStream;
+    try
+    {
+        app.parse(argc, argv);
+        if (!size.empty() && !ParseScreenSize(size, options.width, options.height))
+            throw CLI::ValidationError("--size",
+                                       "expected WxH with sides from 1 to 16384, got \"" + size + "\"");
+    }
+    catch (const CLI::ParseError& error)
+    {
+        const int status = app.exit(error, outStream, errStream);
+        out = outStream.str();
+        err = errStream.str();
+        return status == 0 ? kPlayerExitClean : kPlayerExitUsage;
+    }
+    return -1;
+}

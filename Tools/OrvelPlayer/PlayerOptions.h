@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The player's command line:
+//   orvel-player [BUNDLE-FOLDER] [--headless] [--frames N] [--size WxH]
+//                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
+struct PlayerOptions
+{
+    std::string bundleFolder; // empty: the sample bundle beside the player
+    bool headless = false;
+    uint64_t frames = 0; // 0: no limit
+    int32_t width = 1136;
+    int32_t height = 640;
+    std::string inputScript;
+    bool deterministic = false;
+    std::string logFile;
+    double quitAfterSeconds = 0.0; // 0: no limit
+};
+
+// Exit statuses of the player.
+constexpr int kPlayerExitClean = 0;
+constexpr int kPlayerExitStartupFailure = 1;
+constexpr int kPlayerExitUsage = 2;
+
+// Parses argv. Answers -1 when the player should run; otherwise the status to
+// exit with at once: 0 after --help (printed on out), 2 after a usage error
+// (explained on err).
+int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& out,
+                       std::string& err);
+// "WxH" with both sides from 1 to 16384.
+bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);

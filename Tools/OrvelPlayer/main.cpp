@@ -1,0 +1,21 @@
+#include "Tools/OrvelPlayer/PlayerOptions.h"
+#include "Tools/OrvelPlayer/PlayerRun.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    PlayerOptions options;
+    std::string out;
+    std::string err;
+    const int status = ParsePlayerOptions(argc, argv, options, out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    if (status >= 0)
+        return status;
+    PlayerSummary summary;
+    const int result = RunPlayer(options, argc, argv, summary);
+    if (result == kPlayerExitClean)
+        PrintPlayerSummary(summary, stdout);
+    return result;
+}
