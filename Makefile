@@ -16,9 +16,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Plays the Basics sample headless with its input script until its scripts
+# quit; ARGS adds player options (e.g. ARGS="--frames 6000 --deterministic").
 run: build
-	@$(BUILD)/Tools/orvel-build Tools/OrvelBuild/Samples/sample.toml $(BUILD)/Sample
-	@$(BUILD)/Tools/orvel-player $(BUILD)/Sample --headless --frames 120
+	@$(BUILD)/Tools/orvel-player $(abspath $(BUILD))/Data/Basics --headless \
+	  --input Samples/Basics/input.txt $(ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)

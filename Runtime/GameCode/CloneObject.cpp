@@ -35,7 +35,18 @@ struct ClonedGameObject
     Transform* cloneTransform;
     Transform* cloneFather;
 };
-using ClonedGameObjects = dynamic_array<ClonedGameObject>;
+
+// What production leaves to do, gathered while each source is at hand, so
+// that the later steps visit only the clones they work on instead of looking
+// at every clone of a large hierarchy again.
+struct ProducedClones
+{
+    explicit ProducedClones(int32_t label) : gameObjects(label), scripts(label), dataCopies(label) {}
+
+    dynamic_array<ClonedGameObject> gameObjects;
+    dynamic_array<TempRemapPair> scripts;    // script components: their script comes first
+    dynamic_array<TempRemapPair> dataCopies; // all but game objects and transforms
+};
 
 // The class registry may list a class under Component before its native
 // type derives from it (the script component's stand-in), so the type itself decides.
@@ -47,21 +58,36 @@ Orvel::Component* AsComponent(Object& object)
 
 // Under the registry lock: produces and registers an empty object of the
 // source's class. Nothing here may load objects.
-Object* ProduceCloneLocked(const Object& source, TempRemapTable& table)
+Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, ProducedClones& produced)
 {
-    Object* clone = Object::Produce(source.GetClassID(), 0, kMemBaseObject, kCreationModeRegistryLocked);
-    if (clone != nullptr)
-        table.Add(source.GetInstanceID(), clone->GetInstanceID());
+    const int32_t classID = source.GetClassID();
+    Object* clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
+    if (clone == nullptr)
+        return nullptr;
+    const TempRemapPair pair{source.GetInstanceID(), clone->GetInstanceID()};
+    table.Add(pair.source, pair.clone);
+    // Game objects and plain transforms are copied field by field once production ends.
+    if (classID != kGameObjectClassID && classID != Transform::kClassID)
+        produced.dataCopies.push_back(pair);
+    if (source.IsDerivedFrom(MonoBehaviour::kClassID))
+        produced.scripts.push_back(pair);
     return clone;
+}
+
+// In the table's order, so that the steps run in the order they always did.
+void SortBySource(dynamic_array<TempRemapPair>& pairs)
+{
+    std::sort(pairs.begin(), pairs.end(),
+              [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
 }
 
 // Under the registry lock: the game object, its components (attached in
 // order, without wake-up) and, depth first, its children. Answers the
 // clone's transform.
 Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTransform, Transform* cloneFather,
-                                TempRemapTable& table, ClonedGameObjects& cloned)
+                                TempRemapTable& table, ProducedClones& produced)
 {
-    auto* clone = static_cast<Orvel::GameObject*>(ProduceCloneLocked(source, table));
+    auto* clone = static_cast<Orvel::GameObject*>(ProduceCloneLocked(source, table, produced));
     if (clone == nullptr)
         return nullptr;
     for (size_t i = 0; i < source.GetComponentCount(); ++i)
@@ -69,20 +95,21 @@ Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTran
         Orvel::Component* component = source.GetComponentAtIndex(i);
         if (component == nullptr)
             continue;
-        if (Object* componentClone = ProduceCloneLocked(*component, table))
+        if (Object* componentClone = ProduceCloneLocked(*component, table, produced))
         {
             if (Orvel::Component* attached = AsComponent(*componentClone))
                 clone->AppendComponentEntry(attached);
         }
     }
     Transform* cloneTransform = sourceTransform != nullptr ? clone->GetTransform() : nullptr;
-    cloned.push_back(ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
+    produced.gameObjects.push_back(
+        ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
     if (cloneTransform == nullptr)
         return nullptr;
     for (Transform* child : sourceTransform->GetChildren())
     {
         if (child != nullptr && child->GetGameObject() != nullptr)
-            CloneHierarchyLocked(*child->GetGameObject(), child, cloneTransform, table, cloned);
+            CloneHierarchyLocked(*child->GetGameObject(), child, cloneTransform, table, produced);
     }
     return cloneTransform;
 }
@@ -96,10 +123,10 @@ void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
 // touch the scene. A script component gets its source's script before any
 // data is copied; transforms take their local values and fathers in the
 // source's child order.
-void FinishProducedClones(const TempRemapTable& table, const ClonedGameObjects& cloned)
+void FinishProducedClones(const ProducedClones& produced)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    for (const ClonedGameObject& entry : cloned)
+    for (const ClonedGameObject& entry : produced.gameObjects)
     {
         CopyGameObjectFields(*entry.source, *entry.clone, blocks);
         if (entry.cloneTransform == nullptr)
@@ -108,11 +135,11 @@ void FinishProducedClones(const TempRemapTable& table, const ClonedGameObjects& 
         if (entry.cloneFather != nullptr)
             entry.cloneTransform->SetParentWithFlags(entry.cloneFather, kSuppressNotifications);
     }
-    for (const TempRemapPair& pair : table)
+    for (const TempRemapPair& pair : produced.scripts)
     {
         Object* source = DereferenceInstanceID(pair.source);
         Object* clone = DereferenceInstanceID(pair.clone);
-        if (source == nullptr || clone == nullptr || !source->IsDerivedFrom(MonoBehaviour::kClassID))
+        if (source == nullptr || clone == nullptr)
             continue;
         static_cast<MonoBehaviour*>(clone)->SetScript(static_cast<MonoBehaviour*>(source)->GetScript());
     }
@@ -148,20 +175,16 @@ bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& block
     return copied;
 }
 
-void CopyClonedData(const TempRemapTable& table)
+void CopyClonedData(const TempRemapTable& table, const ProducedClones& produced)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
     RemapFunctorTempRemapTable functor(table);
     PPtrRemapper remapper(&functor, true, kIgnoreHierarchyLinks);
-    for (const TempRemapPair& pair : table)
+    for (const TempRemapPair& pair : produced.dataCopies)
     {
         Object* source = DereferenceInstanceID(pair.source);
         Object* clone = DereferenceInstanceID(pair.clone);
         if (source == nullptr || clone == nullptr)
-            continue;
-        // Game objects and plain transforms were copied field by field when they were produced.
-        const int32_t classID = source->GetClassID();
-        if (classID == kGameObjectClassID || classID == Transform::kClassID)
             continue;
         if (!CopyObjectData(*source, *clone, blocks, remapper))
             ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
@@ -178,8 +201,7 @@ void AppendCloneSuffix(Object& clone)
 
 void TempRemapTable::Sort()
 {
-    std::sort(m_Pairs.begin(), m_Pairs.end(),
-              [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+    SortBySource(m_Pairs);
 }
 
 int32_t TempRemapTable::FindClone(int32_t source) const
@@ -205,17 +227,19 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
     else if (Orvel::Component* component = AsComponent(source))
         root = component->GetGameObject();
 
-    ClonedGameObjects cloned(kMemTempAlloc);
+    ProducedClones produced(kMemTempAlloc);
     LockObjectRegistry();
     if (root != nullptr)
-        CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, cloned);
+        CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, produced);
     else
-        ProduceCloneLocked(source, table);
+        ProduceCloneLocked(source, table, produced);
     UnlockObjectRegistry();
     table.Sort();
+    SortBySource(produced.scripts);
+    SortBySource(produced.dataCopies);
 
-    FinishProducedClones(table, cloned);
-    CopyClonedData(table);
+    FinishProducedClones(produced);
+    CopyClonedData(table, produced);
     return DereferenceInstanceID(table.FindClone(source.GetInstanceID()));
 }
 

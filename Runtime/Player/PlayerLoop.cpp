@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Platform/Calvex/Heap.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -367,6 +368,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
     s_Frame.inLoop = true;
     RunFrame(batchMode, performRendering);
     s_Frame.inLoop = false;
+    // Script objects whose last reference went during the frame are freed here, between frames.
+    calvex::ScriptingFrameSafePoint();
 }
 
 void PlayerRender(bool presentNow)

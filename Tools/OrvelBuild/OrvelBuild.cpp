@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/OrvelBuild.h"
 
+#include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -25,7 +26,9 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
@@ -221,6 +224,10 @@ private:
 
     Object* Make(int32_t file, int64_t localID, int32_t classID, const toml::value* table,
                  const std::string& key, bool references);
+    // Lays the table's values over the object's current type tree and reads them in.
+    void Fill(Object& object, const toml::value& table, const std::string& key, bool references);
+    Object* MakeScriptingManager();
+    toml::value& ScriptingManagerTable();
     Object* MakeNext(int32_t file, int32_t classID, const toml::value& table, const std::string& key)
     {
         return Make(file, m_Files[file].nextLocalID++, classID, &table, key, true);
@@ -251,9 +258,12 @@ private:
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
     std::vector<int32_t> m_ScriptIDs;
+    std::vector<MonoScript*> m_ScriptObjects;
+    std::vector<std::string> m_AssemblyNames; // as listed
     std::vector<std::string> m_ScenePaths;
     TagManager* m_Tags = nullptr;
     toml::value m_RunOnLoad = toml::table{};
+    toml::value m_ScriptingManagerTable = toml::table{};
 };
 
 Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml::value* table,
@@ -272,14 +282,21 @@ Object* Builder::Make(int32_t file, int64_t localID, int32_t classID, const toml
     m_Files[file].objects.push_back(FileObject{localID, object});
     if (table == nullptr)
         return object;
-    TypeTree tree(kMemTypeTree);
-    GenerateObjectTypeTree(*object, tree, 0);
-    const dynamic_array<uint8_t> bytes =
-        m_Encoder.Encode(tree, WriteBytes(*object, 0), table, key, references);
-    if (!ReadBytes(*object, bytes))
-        FailAt(*table, key, "the values do not make a readable object");
-    object->CheckConsistency();
+    Fill(*object, *table, key, references);
     return object;
+}
+
+void Builder::Fill(Object& object, const toml::value& table, const std::string& key, bool references)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateObjectTypeTree(object, tree, 0);
+    const dynamic_array<uint8_t> bytes =
+        m_Encoder.Encode(tree, WriteBytes(object, 0), &table, key, references);
+    if (!ReadBytes(object, bytes))
+        FailAt(table, key, "the values do not make a readable object");
+    // A component is listed by its game object only once the game object is read, after its components.
+    if (!object.IsDerivedFrom(Orvel::Component::kClassID))
+        object.CheckConsistency();
 }
 
 void Builder::CheckSections()
@@ -305,6 +322,7 @@ void Builder::BuildScripts()
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
             FailAt(*Find(listed[i], "name"), key + ".name", "an assembly name is a plain file name");
         assemblies.insert(name);
+        m_AssemblyNames.push_back(name);
         // The assembly file itself, copied into "Managed/", relative to the manifest's folder.
         if (Find(listed[i], "path") == nullptr)
             continue;
@@ -316,6 +334,7 @@ void Builder::BuildScripts()
             FailAt(*Find(listed[i], "path"), key + ".path", "no such file: " + source.string());
         m_AssemblyFiles.emplace_back(source, name);
     }
+    Object* scriptingManager = MakeScriptingManager();
     const toml::array& scripts = ArrayOf(m_Manifest, "scripts", "");
     std::vector<std::string> assemblyNames, namespaceNames;
     toml::array classInfos, methodInfos, orders[4];
@@ -344,6 +363,7 @@ void Builder::BuildScripts()
         Object* object = MakeNext(kGlobalAssetsFile, MonoScript::kClassID, stored, key);
         m_Scripts[fullName] = object->GetInstanceID();
         m_ScriptIDs.push_back(object->GetInstanceID());
+        m_ScriptObjects.push_back(static_cast<MonoScript*>(object));
 
         const toml::array& methods = ArrayOf(script, "runOnLoad", key + ".");
         if (methods.empty())
@@ -378,6 +398,9 @@ void Builder::BuildScripts()
             orders[(engine ? 0 : 2) + (phase == "after" ? 1 : 0)].push_back(methodIndex);
         }
     }
+    Fill(*scriptingManager, ScriptingManagerTable(), "scripts", true);
+    for (MonoScript* script : m_ScriptObjects)
+        script->Rebuild();
     toml::array assemblyList(assemblyNames.begin(), assemblyNames.end());
     toml::array namespaceList(namespaceNames.begin(), namespaceNames.end());
     m_RunOnLoad = toml::table{{"m_AssemblyNames", assemblyList},
@@ -388,6 +411,31 @@ void Builder::BuildScripts()
                               {"m_AfterOrvelMethodExecutionOrders", orders[1]},
                               {"m_BeforeMethodExecutionOrders", orders[2]},
                               {"m_AfterMethodExecutionOrders", orders[3]}};
+}
+
+// The scripting manager: the assemblies to load, the engine API first, then every script. Made
+// before the scripts and loaded as the player loads it, so a script finds its class only in the
+// listed assemblies this tool carries, as it will in the player.
+Object* Builder::MakeScriptingManager()
+{
+    Object* manager = Make(kGlobalManagersFile, kMonoManagerSlot + 1, MonoManager::kClassID,
+                           &ScriptingManagerTable(), "assemblies", true);
+    constexpr int32_t kAfterLoadFromCode = 4;
+    if (calvex::RuntimeIsRunning())
+        manager->AfterLoad(kAfterLoadFromCode);
+    return manager;
+}
+
+toml::value& Builder::ScriptingManagerTable()
+{
+    toml::array assemblyNames{"OrvelEngine.dll"};
+    for (const std::string& name : m_AssemblyNames)
+        if (name != "OrvelEngine.dll")
+            assemblyNames.push_back(name);
+    toml::array scriptReferences(m_ScriptIDs.begin(), m_ScriptIDs.end());
+    m_ScriptingManagerTable =
+        toml::table{{"m_Scripts", scriptReferences}, {"m_AssemblyNames", assemblyNames}};
+    return m_ScriptingManagerTable;
 }
 
 Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::value& object,
@@ -425,9 +473,6 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
         if (type != "MonoBehaviour")
             FailAt(component, componentKey + ".type",
                    "component \"" + type + "\" is not written by this build yet (MonoBehaviour is)");
-        if (const toml::value* fields = Find(component, "fields"))
-            FailAt(*fields, componentKey + ".fields",
-                   "script field values need the script binding, not in this build yet");
         const std::string script = TextOf(component, "script", componentKey, nullptr);
         auto found = m_Scripts.find(script);
         if (found == m_Scripts.end())
@@ -437,7 +482,25 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
             toml::table{{"m_GameObject", gameObjectID}, {"m_Script", int64_t(found->second)}};
         if (const toml::value* enabled = Find(component, "enabled"))
             stored["m_Enabled"] = *enabled;
-        Object* behaviour = MakeNext(file, MonoBehaviour::kClassID, stored, componentKey);
+        // Bound to its script first, the component's type tree holds the script's fields: the
+        // manifest's values (or the script's defaults) are laid over them.
+        Object* behaviour =
+            Make(file, m_Files[file].nextLocalID++, MonoBehaviour::kClassID, nullptr, componentKey, true);
+        static_cast<MonoBehaviour*>(behaviour)->SetScript(PPtr<MonoScript>(found->second));
+        const toml::value* fields = Find(component, "fields");
+        if (fields != nullptr && static_cast<MonoBehaviour*>(behaviour)->GetInstance() == nullptr)
+            FailAt(*fields, componentKey + ".fields",
+                   "script \"" + script + "\" has no class in this build's assemblies, so no fields");
+        if (fields != nullptr && !fields->is_table())
+            FailAt(*fields, componentKey + ".fields", "expected a table of field values");
+        if (fields != nullptr)
+            for (const auto& [name, value] : fields->as_table())
+            {
+                if (stored.contains(name))
+                    FailAt(value, componentKey + ".fields." + name, "not a field of the script");
+                stored[name] = value;
+            }
+        Fill(*behaviour, stored, componentKey, true);
         components.push_back(toml::table{{"first", int64_t(MonoBehaviour::kClassID)},
                                          {"second", int64_t(behaviour->GetInstanceID())}});
     }
@@ -457,8 +520,9 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
             FailAt(*layer, key + ".layer", "a layer is 0 to 31");
         gameObjectTable["m_Layer"] = *layer;
     }
-    if (const toml::value* active = Find(object, "active"))
-        gameObjectTable["m_IsActive"] = *active;
+    // A game object is active unless the manifest says otherwise (a new one is stored inactive).
+    const toml::value* active = Find(object, "active");
+    gameObjectTable["m_IsActive"] = active != nullptr ? *active : toml::value(true);
     toml::value transformTable =
         toml::table{{"m_GameObject", gameObjectID}, {"m_Children", children}, {"m_Father", int64_t(father)}};
     auto vector = [&](const char* manifestKey, const char* field, std::initializer_list<const char*> members)
@@ -732,21 +796,45 @@ bool Builder::Write(const fs::path& bundle)
         return false;
     }
     uint64_t offset = 0;
-    for (const OutputFile& file : m_Files)
+    for (size_t fileIndex = 0; fileIndex < m_Files.size(); ++fileIndex)
     {
+        const OutputFile& file = m_Files[fileIndex];
         SerializedFileWriter writer(SerializedFileWriteSettings{});
+        // Script components carry their script's fields: one type (negative ID) and one script
+        // reference per script, so a reader finds each component's own layout.
+        std::map<int32_t, int16_t> scriptTypes; // script instance ID -> script type index
+        m_References.SetWrittenFile(int32_t(fileIndex));
         for (const FileObject& object : file.objects)
         {
             const int32_t classID = object.object->GetClassID();
-            if (!writer.HasType(classID))
+            int32_t typeID = classID;
+            int16_t scriptTypeIndex = -1;
+            const auto* behaviour = classID == MonoBehaviour::kClassID
+                                        ? static_cast<const MonoBehaviour*>(object.object)
+                                        : nullptr;
+            if (behaviour != nullptr && behaviour->GetInstance() != nullptr)
+            {
+                const int32_t script = behaviour->GetScript().GetInstanceID();
+                auto [at, added] = scriptTypes.emplace(script, int16_t(scriptTypes.size()));
+                scriptTypeIndex = at->second;
+                typeID = -1 - scriptTypeIndex;
+                if (added)
+                {
+                    FileReference reference;
+                    m_References.InstanceIDToFileReference(script, reference);
+                    writer.AddScriptType(reference.fileIndex, reference.pathID);
+                }
+            }
+            if (!writer.HasType(typeID))
             {
                 TypeTree tree(kMemTypeTree);
                 GenerateObjectTypeTree(*object.object, tree, 0);
-                writer.AddType(classID, &tree);
+                writer.AddType(typeID, &tree);
             }
-            writer.AddObject(object.localID, classID, int16_t(classID), object.bytes.data(),
-                             object.bytes.size());
+            writer.AddObject(object.localID, typeID, int16_t(classID), object.bytes.data(),
+                             object.bytes.size(), scriptTypeIndex);
         }
+        m_References.SetWrittenFile(-1);
         for (int32_t external : file.externals)
             writer.AddExternal(m_Files[external].name.c_str());
         const fs::path path = bundle / "Data" / file.name;
@@ -866,6 +954,9 @@ int Builder::Check(const fs::path& bundle)
     return differences;
 }
 
+// Started here only when no one else (a test) runs it: the tool then also shuts it down.
+bool s_StartedScripting = false;
+
 bool StartEngine()
 {
     InitializeFileSystem();
@@ -877,12 +968,20 @@ bool StartEngine()
     InitializeManagerTableClassIDs();
     InitializeObjectClasses();
     PostInitializeObjectClasses();
+    // Script components are laid out with their script's fields: the assemblies are the ones the
+    // executable listed with calvex::SetAssemblyTable.
+    s_StartedScripting = !calvex::RuntimeIsRunning();
+    if (s_StartedScripting)
+        InitializeScriptingRuntime(String(), String(), 0, nullptr);
     return true;
 }
 
 void StopEngine()
 {
     CleanupObjectClasses();
+    if (s_StartedScripting)
+        CleanupScriptingRuntime();
+    s_StartedScripting = false;
     DestroyPersistentManager();
     ResetCurrentDirectory();
     DestroyAsyncReadManager();

@@ -1,3 +1,5 @@
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Samples/GameAssembly.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
     std::fputs(err.c_str(), stderr);
     if (status >= 0)
         return status;
+    // The script assemblies this player carries: the engine API, then the samples' game scripts.
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 2);
     PlayerSummary summary;
     const int result = RunPlayer(options, argc, argv, summary);
     if (result == kPlayerExitClean)

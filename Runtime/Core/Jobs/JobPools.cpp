@@ -33,6 +33,82 @@ JobPools& Pools()
 
 std::atomic<AtomicStack*> g_GroupPool{nullptr};
 std::atomic<AtomicStack*> g_NodePool{nullptr};
+// Counts the pools' lives: a thread's own lists from an earlier life hold
+// blocks that were freed with it.
+std::atomic<uint64_t> g_Generation{0};
+
+// Each thread keeps the records and nodes it freed in lists of its own and
+// hands them to the shared stacks a chain at a time (and whenever a worker
+// goes to sleep): a thread making jobs and the workers freeing them then meet
+// on the shared stacks once per chain rather than once per job.
+constexpr uint32_t kFreedChainLength = 32;
+
+struct LocalList
+{
+    AtomicNode* first = nullptr;
+    AtomicNode* last = nullptr;
+    uint32_t count = 0;
+
+    AtomicNode* Pop(AtomicStack* shared)
+    {
+        AtomicNode* node = first;
+        if (node == nullptr)
+            return shared->Pop();
+        first = node->Next();
+        if (first == nullptr)
+            last = nullptr;
+        --count;
+        return node;
+    }
+    void Push(AtomicNode* node, AtomicStack* shared)
+    {
+        node->SetNext(first);
+        if (first == nullptr)
+            last = node;
+        first = node;
+        if (++count >= kFreedChainLength)
+            Flush(shared);
+    }
+    void Flush(AtomicStack* shared)
+    {
+        if (first != nullptr)
+            shared->PushAll(first, last);
+        *this = LocalList();
+    }
+};
+
+struct LocalPools
+{
+    uint64_t generation = 0;
+    LocalList groups;
+    LocalList nodes;
+
+    ~LocalPools()
+    {
+        // A thread that ends gives its lists back while the pools live.
+        Mutex::AutoLock lock(PoolsMutex());
+        if (Pools().users == 0 || generation != g_Generation.load(std::memory_order_relaxed))
+            return;
+        groups.Flush(Pools().groups);
+        nodes.Flush(Pools().nodes);
+    }
+};
+
+thread_local LocalPools t_LocalPools;
+
+// The calling thread's lists; the caller's queue keeps the pools alive.
+LocalPools& Local()
+{
+    LocalPools& local = t_LocalPools;
+    uint64_t generation = g_Generation.load(std::memory_order_relaxed);
+    if (local.generation != generation)
+    {
+        local.groups = LocalList();
+        local.nodes = LocalList();
+        local.generation = generation;
+    }
+    return local;
+}
 } // namespace
 
 bool AcquireJobPools()
@@ -50,6 +126,7 @@ bool AcquireJobPools()
             pools.groups = pools.nodes = nullptr;
             return false;
         }
+        g_Generation.fetch_add(1, std::memory_order_relaxed);
         g_GroupPool.store(pools.groups, std::memory_order_release);
         g_NodePool.store(pools.nodes, std::memory_order_release);
     }
@@ -83,9 +160,16 @@ void ReleaseJobPools()
     pools.groups = pools.nodes = nullptr;
 }
 
+void FlushThreadJobPools()
+{
+    LocalPools& local = Local();
+    local.groups.Flush(g_GroupPool.load(std::memory_order_acquire));
+    local.nodes.Flush(g_NodePool.load(std::memory_order_acquire));
+}
+
 JobGroup* AllocateJobGroup()
 {
-    if (AtomicNode* record = g_GroupPool.load(std::memory_order_acquire)->Pop())
+    if (AtomicNode* record = Local().groups.Pop(g_GroupPool.load(std::memory_order_acquire)))
     {
         JobGroup* group = GroupOfRecord(record);
         group->record = record;
@@ -111,12 +195,12 @@ void FreeJobGroup(JobGroup* group)
 {
     AtomicNode* record = group->record;
     record->SetData(0, group);
-    g_GroupPool.load(std::memory_order_acquire)->Push(record);
+    Local().groups.Push(record, g_GroupPool.load(std::memory_order_acquire));
 }
 
 JobNode* AllocateJobNode()
 {
-    if (AtomicNode* node = g_NodePool.load(std::memory_order_acquire)->Pop())
+    if (AtomicNode* node = Local().nodes.Pop(g_NodePool.load(std::memory_order_acquire)))
         return static_cast<JobNode*>(node);
     void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(JobNode), alignof(JobNode));
     if (memory == nullptr)
@@ -129,5 +213,5 @@ JobNode* AllocateJobNode()
 
 void FreeJobNode(JobNode* node)
 {
-    g_NodePool.load(std::memory_order_acquire)->Push(node);
+    Local().nodes.Push(node, g_NodePool.load(std::memory_order_acquire));
 }

@@ -15,6 +15,9 @@ JobGroup* AllocateJobGroup();
 void FreeJobGroup(JobGroup* group);
 JobNode* AllocateJobNode();
 void FreeJobNode(JobNode* node);
+// Frees go to short lists of the calling thread first; this hands them to
+// the shared pools (a worker does so before it sleeps).
+void FlushThreadJobPools();
 
 // Attaches a record to its group: the record's first payload word names it.
 inline void AttachGroupRecord(JobGroup* group, AtomicNode* record)

@@ -15,6 +15,8 @@ constexpr uint32_t kDecrementJob = 1;
 constexpr uint32_t kDecrementJobAndHeld = JobGroup::kHeldBit | 1;
 // About 20-50 microseconds of looking for work before an idle worker sleeps.
 constexpr int kPollsBeforeSleeping = 256;
+// Idle workers that poll at once; the others sleep.
+constexpr int32_t kMaxSpinners = 2;
 
 // Fence tags are the low 32 bits of the group's head tag.
 uint32_t FenceTagOf(uint64_t headTag)
@@ -50,8 +52,8 @@ void CallJob(const JobNode* job)
 JobQueue::JobQueue(uint32_t workerCount, int32_t processor, const char* queueName, const char* threadName)
     : m_ReadyStack(nullptr), m_GroupQueue(nullptr), m_MainThreadQueue(nullptr), m_RootGroup(nullptr),
       m_RootFenceTag(0), m_WorkerCount(0), m_Threads(nullptr), m_Semaphore(static_cast<int32_t>(workerCount)),
-      m_QuitMode(kRunning), m_Dequeuers(0), m_QueueName(queueName), m_ThreadName(threadName), m_Valid(false),
-      m_ShutDown(false)
+      m_QuitMode(kRunning), m_Dequeuers(0), m_Spinners(0), m_QueueName(queueName), m_ThreadName(threadName),
+      m_Valid(false), m_ShutDown(false)
 {
     if (!AcquireJobPools())
     {
@@ -168,7 +170,14 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
 {
-    m_Semaphore.Signal(std::min(jobCount, m_WorkerCount));
+    // Workers polling for work take new jobs without a wake-up. The count is
+    // read with a read-modify-write, ordered with the one in StopSpinning:
+    // either this thread sees a spinner counted, or that spinner's last look
+    // finds the jobs just published.
+    uint32_t spinning = static_cast<uint32_t>(m_Spinners.fetch_add(0, std::memory_order_seq_cst));
+    if (spinning >= jobCount)
+        return;
+    m_Semaphore.Signal(std::min(jobCount - spinning, m_WorkerCount));
 }
 
 JobGroup* JobQueue::CreateGroup(uint32_t jobCount, const JobFence& dependsOn, uint32_t flags, JobFunc combine,
@@ -421,6 +430,12 @@ bool JobQueue::TryDequeueGroup()
     AtomicNode* record = m_GroupQueue->Dequeue();
     if (record == nullptr)
         return false;
+    StartDequeuedGroup(record);
+    return true;
+}
+
+void JobQueue::StartDequeuedGroup(AtomicNode* record)
+{
     m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
     JobGroup* group = GroupOfRecord(record);
     group->record = record;
@@ -430,7 +445,6 @@ bool JobQueue::TryDequeueGroup()
     else
         DropHeldBit(group);
     m_Dequeuers.fetch_sub(1, std::memory_order_seq_cst);
-    return true;
 }
 
 void JobQueue::StartDequeuedGroupDeferred()
@@ -621,21 +635,59 @@ void* JobQueue::WorkerEntry(void* queue)
     return nullptr;
 }
 
+bool JobQueue::StartSpinning()
+{
+    int32_t spinning = m_Spinners.load(std::memory_order_relaxed);
+    do
+    {
+        if (spinning >= kMaxSpinners)
+            return false;
+    } while (!m_Spinners.compare_exchange_weak(spinning, spinning + 1, std::memory_order_seq_cst));
+    return true;
+}
+
+void JobQueue::StopSpinning(bool foundWork)
+{
+    int32_t left = m_Spinners.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    // The last spinner to find work hands its role on, so that a stream of
+    // jobs keeps a worker looking without the scheduling thread waking one.
+    if (foundWork && left == 0)
+        m_Semaphore.Signal();
+}
+
 bool JobQueue::PollBeforeSleeping()
 {
-    // A worker that just ran out of work looks again for a short while
-    // before it sleeps: work scheduled in bursts then costs the scheduling
-    // thread no wake-up call per job.
-    for (int i = 0; i < kPollsBeforeSleeping; ++i)
+    // A few workers that just ran out of work look again for a short while
+    // before they sleep: work scheduled in bursts then costs the scheduling
+    // thread no wake-up call per job. The rest sleep at once, so idle
+    // workers do not crowd the queues that the scheduling thread writes.
+    if (!StartSpinning())
+        return false;
+    // While another thread starts a dequeued group it may be about to make
+    // jobs runnable: the spinners keep looking until it is done.
+    for (int i = 0; i < kPollsBeforeSleeping || m_Dequeuers.load(std::memory_order_seq_cst) != 0; ++i)
     {
-        if (RunOneReadyJob() || TryDequeueGroup())
+        // Found work is taken first and run after this thread stops counting
+        // as a spinner, so that jobs scheduled meanwhile wake another worker.
+        if (JobNode* job = static_cast<JobNode*>(m_ReadyStack->Pop()))
+        {
+            StopSpinning(true);
+            ExecuteJob(job, kDecrementJob);
             return true;
+        }
+        if (AtomicNode* record = m_GroupQueue->Dequeue())
+        {
+            StopSpinning(true);
+            StartDequeuedGroup(record);
+            return true;
+        }
         if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
-            return false;
+            break;
         for (int k = 0; k < 16; ++k)
             CpuYield();
     }
-    return false;
+    StopSpinning(false);
+    return RunOneReadyJob() || TryDequeueGroup();
 }
 
 void JobQueue::WorkerLoop()
@@ -644,14 +696,10 @@ void JobQueue::WorkerLoop()
     {
         if (RunOneReadyJob() || TryDequeueGroup() || PollBeforeSleeping())
             continue;
-        if (m_Dequeuers.load(std::memory_order_seq_cst) != 0)
-        {
-            // Another thread may be about to make jobs runnable.
-            CpuYield();
-            continue;
-        }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenIdle)
             break;
+        // What a sleeping worker freed must not sit out of reach.
+        FlushThreadJobPools();
         m_Semaphore.Wait();
     }
 }

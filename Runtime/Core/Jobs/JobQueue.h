@@ -94,6 +94,7 @@ private:
     void CompleteDependency(JobGroup* group);
     bool RunOneReadyJob();
     bool TryDequeueGroup();
+    void StartDequeuedGroup(AtomicNode* record);
     void StartDequeuedGroupDeferred();
     void WaitForFence(JobGroup* group, uint32_t fenceTag, bool helpMainThreadQueue);
     void WaitWhileRunning(JobGroup* group, uint32_t fenceTag, bool helpMainThreadQueue);
@@ -102,6 +103,8 @@ private:
     bool HasRealDependency(const JobGroup* group) const;
     void RunInline(JobFunc function, JobForEachFunc forEach, void* userData, uint32_t count, JobFunc combine,
                    const JobFence& dependsOn);
+    bool StartSpinning();
+    void StopSpinning(bool foundWork);
     bool PollBeforeSleeping();
     void WorkerLoop();
     static void* WorkerEntry(void* queue);
@@ -116,7 +119,9 @@ private:
     Thread* m_Threads;
     JobSemaphore m_Semaphore;
     std::atomic<int32_t> m_QuitMode;
-    std::atomic<int32_t> m_Dequeuers;
+    // Apart: every dequeue writes the first, every wake-up reads the second.
+    alignas(64) std::atomic<int32_t> m_Dequeuers;
+    alignas(64) std::atomic<int32_t> m_Spinners; // idle workers polling before they sleep
     const char* m_QueueName;
     const char* m_ThreadName;
     bool m_Valid;

@@ -29,8 +29,6 @@ constexpr int32_t kJobBlockSize = 262144;
 constexpr int32_t kJobMaxBlocks = 64;
 constexpr size_t kOutOfMemoryTextCapacity = 30720;
 constexpr size_t kOverflowMargin = 65536;
-// Requests below it cannot overflow the size computations of any allocator.
-constexpr size_t kFastRequestLimit = size_t(1) << 40;
 
 constexpr size_t ArenaSlot(size_t bytes)
 {
@@ -84,6 +82,8 @@ private:
 alignas(MemoryManager) unsigned char g_ManagerStorage[sizeof(MemoryManager)];
 MemoryManager* g_Manager = nullptr;
 } // namespace
+
+OrvelDefaultAllocator<LowLevelAllocator>* g_InlinedLabelHeaps[kMemLabelCount] = {};
 
 MemoryManager::MemoryManager()
 {
@@ -170,7 +170,10 @@ void MemoryManager::CreateAllocators()
     m_Created = 1;
     m_Active = 1;
     if (this == g_Manager)
+    {
         m_ThreadTemp->ServeInlinedPaths(true);
+        std::copy(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), g_InlinedLabelHeaps);
+    }
 }
 
 BaseAllocator* MemoryManager::GetAllocator(int32_t label) const
@@ -381,6 +384,8 @@ void MemoryManager::DetachThread()
     m_Active = 0;
     m_JobHeap = nullptr;
     std::fill(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), nullptr);
+    if (this == g_Manager)
+        std::fill(std::begin(g_InlinedLabelHeaps), std::end(g_InlinedLabelHeaps), nullptr);
     std::fill(std::begin(m_Labels), std::end(m_Labels), m_Fallback);
     // The allocators are retired rather than destroyed: blocks they handed
     // out are still freed through them after shutdown (static destructors
@@ -464,15 +469,10 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t labe
 
 void* AllocateMemoryFast(size_t size, int32_t label)
 {
-    if (g_Manager == nullptr || size - 1 >= kFastRequestLimit)
+    if (g_Manager == nullptr || size - 1 >= kInlinedRequestLimit || label != kMemTempJobAlloc)
         return nullptr;
-    if (label == kMemTempJobAlloc)
-    {
-        ThreadsafeLinearAllocator* job = g_Manager->GetJobHeap();
-        return job ? job->ThreadsafeLinearAllocator::Allocate(size, 16) : nullptr;
-    }
-    DefaultAllocator* heap = g_Manager->GetLabelHeap(label);
-    return heap ? heap->AllocateBlock(size, 16) : nullptr;
+    ThreadsafeLinearAllocator* job = g_Manager->GetJobHeap();
+    return job ? job->ThreadsafeLinearAllocator::Allocate(size, 16) : nullptr;
 }
 
 void DeallocateMemory(void* ptr, int32_t label)
@@ -483,9 +483,6 @@ void DeallocateMemory(void* ptr, int32_t label)
         if (job != nullptr && job->ThreadsafeLinearAllocator::Owns(ptr))
             return job->ThreadsafeLinearAllocator::Deallocate(ptr);
     }
-    DefaultAllocator* heap = g_Manager ? g_Manager->GetLabelHeap(label) : nullptr;
-    if (heap != nullptr && heap->OwnsBlock(ptr))
-        return heap->ReleaseBlock(ptr);
     GetMemoryManager().Deallocate(ptr, label);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -28,12 +30,23 @@ void* AllocateMemory(size_t size, size_t alignment, int32_t label, uint32_t opti
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, int32_t label, uint32_t options,
                           const char* file, int line);
 // The common case of AllocateMemory, behind AllocateWithLabel: alignment 16
-// or less under a label served by a default heap or the job temporaries while
-// the manager is active. Null (also when out of memory) leaves the request to
-// AllocateMemory, which tries again and reports a failure.
+// or less under the job temporaries while the manager is active. Null (also
+// when out of memory) leaves the request to AllocateMemory, which tries again
+// and reports a failure.
 void* AllocateMemoryFast(size_t size, int32_t label);
-// The free path behind FreeWithLabel.
+// The free path behind FreeWithLabel once the inlined heap path declined.
 void DeallocateMemory(void* ptr, int32_t label);
+
+// The default heap behind each fixed label of the engine's manager while it
+// is active, else null; requests below kInlinedRequestLimit (which cannot
+// overflow any size computation) are made and freed there inline.
+extern OrvelDefaultAllocator<LowLevelAllocator>* g_InlinedLabelHeaps[kMemLabelCount];
+constexpr size_t kInlinedRequestLimit = size_t(1) << 40;
+
+inline OrvelDefaultAllocator<LowLevelAllocator>* InlinedLabelHeap(int32_t label)
+{
+    return uint32_t(label) < uint32_t(kMemLabelCount) ? g_InlinedLabelHeaps[label] : nullptr;
+}
 
 // The calling thread's stack allocator when it is attached to the
 // process-wide manager (threads detach before the main thread retires the
@@ -43,21 +56,28 @@ inline StackAllocator* ActiveThreadStack()
     return t_TLSAllocatorThread.inlined;
 }
 
-// Temporary blocks of the calling thread's stack are made and freed inline;
-// every other request is routed by the manager.
+// Temporary blocks of the calling thread's stack and blocks of the default
+// heaps are made and freed inline; every other request is routed by the
+// manager.
 inline void* AllocateWithLabel(size_t size, int32_t label, size_t alignment, const char* file, int line)
 {
     if (alignment <= kDefaultMemoryAlignment)
     {
-        if (label != kMemTempAlloc)
+        if (label == kMemTempAlloc)
         {
-            if (void* p = AllocateMemoryFast(size, label))
-                return p;
+            if (StackAllocator* stack = ActiveThreadStack())
+                if (void* p = stack->TryAllocate(size))
+                    return p;
         }
-        else if (StackAllocator* stack = ActiveThreadStack())
+        else if (OrvelDefaultAllocator<LowLevelAllocator>* heap = InlinedLabelHeap(label))
         {
-            if (void* p = stack->TryAllocate(size))
-                return p;
+            if (size - 1 < kInlinedRequestLimit)
+                if (void* p = heap->AllocateBlock(size, kDefaultMemoryAlignment))
+                    return p;
+        }
+        else if (void* p = AllocateMemoryFast(size, label))
+        {
+            return p;
         }
     }
     return AllocateMemory(size, alignment, label, kAllocateOptionNone, file, line);
@@ -66,9 +86,16 @@ inline void* AllocateWithLabel(size_t size, int32_t label, size_t alignment, con
 inline void FreeWithLabel(void* ptr, int32_t label)
 {
     if (label == kMemTempAlloc)
+    {
         if (StackAllocator* stack = ActiveThreadStack())
             if (stack->TryDeallocateTop(ptr))
                 return;
+    }
+    else if (OrvelDefaultAllocator<LowLevelAllocator>* heap = InlinedLabelHeap(label))
+    {
+        if (heap->OwnsBlock(ptr))
+            return heap->ReleaseBlock(ptr);
+    }
     DeallocateMemory(ptr, label);
 }
 

@@ -41,10 +41,33 @@ Word Load(const AtomicTaggedWord& word)
     return CompareAndSwap(word, 0, 0);
 }
 
+// The halves of a word read one at a time, without a locked instruction, so
+// that threads polling an empty head leave its cache line shared instead of
+// taking it from each other. The pointer is the low half.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pointer is the low half of a head");
+using Half = uint64_t __attribute__((may_alias));
+AtomicNode* LoadPointer(const AtomicTaggedWord& word)
+{
+    return reinterpret_cast<AtomicNode*>(
+        __atomic_load_n(&reinterpret_cast<const Half*>(&word.bits)[0], __ATOMIC_ACQUIRE));
+}
+uint64_t LoadTag(const AtomicTaggedWord& word)
+{
+    return __atomic_load_n(&reinterpret_cast<const Half*>(&word.bits)[1], __ATOMIC_ACQUIRE);
+}
+// The expected value of a first compare-and-swap: halves read at different
+// moments may not belong together, and then the swap fails and answers the
+// word's true value.
+Word Guess(const AtomicTaggedWord& word)
+{
+    uint64_t tag = LoadTag(word);
+    return Pack(LoadPointer(word), tag);
+}
+
 // Replaces the word whatever it holds; answers the value it replaced.
 Word Exchange(AtomicTaggedWord& word, Word desired)
 {
-    Word seen = Load(word);
+    Word seen = Guess(word);
     for (Word found; (found = CompareAndSwap(word, seen, desired)) != seen;)
         seen = found;
     return seen;
@@ -53,7 +76,7 @@ Word Exchange(AtomicTaggedWord& word, Word desired)
 
 bool AtomicStack::IsEmpty() const
 {
-    return PointerOf(Load(m_Head)) == nullptr;
+    return LoadPointer(m_Head) == nullptr;
 }
 
 void AtomicStack::Push(AtomicNode* node)
@@ -63,7 +86,7 @@ void AtomicStack::Push(AtomicNode* node)
 
 void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 {
-    Word seen = Load(m_Head);
+    Word seen = Guess(m_Head);
     for (;;)
     {
         last->SetNext(PointerOf(seen));
@@ -76,7 +99,9 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicStack::Pop()
 {
-    Word seen = Load(m_Head);
+    if (LoadPointer(m_Head) == nullptr)
+        return nullptr;
+    Word seen = Guess(m_Head);
     for (;;)
     {
         AtomicNode* top = PointerOf(seen);
@@ -91,7 +116,9 @@ AtomicNode* AtomicStack::Pop()
 
 AtomicNode* AtomicStack::PopAll()
 {
-    Word seen = Load(m_Head);
+    if (LoadPointer(m_Head) == nullptr)
+        return nullptr;
+    Word seen = Guess(m_Head);
     for (;;)
     {
         if (PointerOf(seen) == nullptr)
@@ -121,7 +148,7 @@ void DestroyAtomicStack(AtomicStack* stack)
 
 bool AtomicQueue::IsEmpty() const
 {
-    return PointerOf(Load(m_Head))->Next() == nullptr;
+    return LoadPointer(m_Head)->Next() == nullptr;
 }
 
 void AtomicQueue::Enqueue(AtomicNode* node)
@@ -138,7 +165,9 @@ void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicQueue::Dequeue()
 {
-    Word seen = Load(m_Head);
+    if (LoadPointer(m_Head)->Next() == nullptr)
+        return nullptr;
+    Word seen = Guess(m_Head);
     for (;;)
     {
         AtomicNode* dummy = PointerOf(seen);
@@ -161,7 +190,7 @@ AtomicNode* AtomicQueue::Dequeue()
 
 AtomicQueue* CreateAtomicQueue()
 {
-    void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueue), 16);
+    void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueue), alignof(AtomicQueue));
     if (memory == nullptr)
         return nullptr;
     void* dummyMemory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
@@ -191,15 +220,22 @@ void AtomicTaggedHead::Clear()
 }
 uint64_t AtomicTaggedHead::GetTag() const
 {
-    return TagOf(::Load(m_Word));
+    return LoadTag(m_Word);
 }
 AtomicNode* AtomicTaggedHead::GetPointer() const
 {
-    return PointerOf(::Load(m_Word));
+    return LoadPointer(m_Word);
 }
 
 AtomicTaggedHead::Value AtomicTaggedHead::Load() const
 {
+    // Waiters poll group heads: read without a locked instruction. The tag
+    // never goes back, so a tag that did not change around the pointer read
+    // makes the two a value the word held.
+    uint64_t tag = LoadTag(m_Word);
+    AtomicNode* pointer = LoadPointer(m_Word);
+    if (LoadTag(m_Word) == tag)
+        return {pointer, tag};
     Word word = ::Load(m_Word);
     return {PointerOf(word), TagOf(word)};
 }

@@ -74,13 +74,16 @@ private:
     friend AtomicQueue* CreateAtomicQueue();
     friend void DestroyAtomicQueue(AtomicQueue* queue);
     AtomicTaggedWord m_Head;
-    std::atomic<AtomicNode*> m_Tail;
+    // Producers swap the tail on a line of its own, away from the head that
+    // consumers poll.
+    alignas(64) std::atomic<AtomicNode*> m_Tail;
 };
 
 AtomicQueue* CreateAtomicQueue();            // with its first dummy node; null when out of memory
 void DestroyAtomicQueue(AtomicQueue* queue); // frees the dummy, then the queue; null is accepted
 
-// A bare {pointer, tag} word for job groups; every read sees pointer and tag together.
+// A bare {pointer, tag} word for job groups; every read sees pointer and tag
+// together, provided the tag only grows while other threads read the word.
 class AtomicTaggedHead
 {
 public:

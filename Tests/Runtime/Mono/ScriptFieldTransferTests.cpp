@@ -190,7 +190,10 @@ protected:
         EXPECT_EQ(a.record->level, e.record->level);
         EXPECT_EQ(Text(a.record->label), Text(e.record->label));
         EXPECT_EQ(a.record->icon.Get(), e.record->icon.Get());
-        EXPECT_EQ(std::memcmp(&a.point, &e.point, sizeof(Point)), 0);
+        // Point has padding after z that no pass writes: compare its fields.
+        auto samePoint = [](const Point& x, const Point& y)
+        { return x.x == y.x && x.y == y.y && x.z == y.z; };
+        EXPECT_TRUE(samePoint(a.point, e.point));
         ASSERT_TRUE(a.chain && a.chain->next);
         EXPECT_EQ(a.chain->value, 1);
         EXPECT_EQ(a.chain->next->value, 2);
@@ -211,7 +214,10 @@ protected:
         sameArray(a.matrices, e.matrices, "matrices");
         sameArray(a.colors, e.colors, "colors");
         sameArray(a.moods, e.moods, "moods");
-        sameArray(a.pointArray, e.pointArray, "pointArray");
+        ASSERT_TRUE(a.pointArray);
+        ASSERT_EQ(a.pointArray->Length(), e.pointArray->Length());
+        for (uint32_t i = 0; i < a.pointArray->Length(); ++i)
+            EXPECT_TRUE(samePoint((*a.pointArray)[i], (*e.pointArray)[i])) << "pointArray " << i;
         ASSERT_TRUE(a.texts);
         ASSERT_EQ(a.texts->Length(), 3u);
         EXPECT_EQ(Text((*a.texts)[0]), "a");

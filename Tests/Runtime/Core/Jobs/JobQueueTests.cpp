@@ -351,6 +351,68 @@ TEST_P(JobQueueThreaded, ExecuteOneJobRunsQueuedWorkOnTheCaller)
     queue->SyncFence(fence);
 }
 
+// Nobody waits for these jobs, so only the workers can run them: whether the
+// next job comes while workers still poll, as they give up polling, or once
+// they all sleep, it must find a worker.
+TEST_P(JobQueueThreaded, WorkersRunJobsNobodyWaitsForWhateverTheirState)
+{
+    if (queue->GetWorkerCount() == 0)
+        GTEST_SKIP() << "without workers only a waiting thread runs jobs";
+    const std::chrono::microseconds pauses[] = {std::chrono::microseconds(0), std::chrono::microseconds(5),
+                                                std::chrono::microseconds(40), std::chrono::microseconds(200),
+                                                std::chrono::microseconds(3000)};
+    constexpr uint32_t kJobsPerPause = 40;
+    std::atomic<uint32_t> counter{0};
+    std::vector<JobFence> fences(kJobsPerPause);
+    uint32_t scheduled = 0;
+    for (std::chrono::microseconds pause : pauses)
+    {
+        for (JobFence& fence : fences)
+        {
+            queue->ScheduleJob(fence, &Increment, &counter);
+            ++scheduled;
+            std::this_thread::sleep_for(pause);
+        }
+        ASSERT_TRUE(WaitFor([&] { return counter.load() == scheduled; }))
+            << counter.load() << " of " << scheduled << " jobs ran with pauses of " << pause.count() << " us";
+    }
+    for (JobFence& fence : fences)
+        queue->SyncFence(fence);
+}
+
+// A worker busy with a long job no longer counts as looking for work: a job
+// scheduled meanwhile gets another worker rather than waiting behind it.
+TEST_P(JobQueueThreaded, AJobScheduledWhileAnotherRunsGetsAWorkerOfItsOwn)
+{
+    if (queue->GetWorkerCount() < 2)
+        GTEST_SKIP() << "needs two workers";
+    struct Pair
+    {
+        std::atomic<bool> firstStarted{false};
+        std::atomic<bool> secondRan{false};
+        std::atomic<bool> firstSawSecond{false};
+    } pair;
+    JobFence first;
+    JobFence second;
+    queue->ScheduleJob(
+        first,
+        [](void* data)
+        {
+            auto* p = static_cast<Pair*>(data);
+            p->firstStarted.store(true);
+            p->firstSawSecond.store(WaitFor([p] { return p->secondRan.load(); }));
+        },
+        &pair);
+    ASSERT_TRUE(WaitFor([&] { return pair.firstStarted.load(); }));
+    queue->ScheduleJob(
+        second, [](void* data) { static_cast<Pair*>(data)->secondRan.store(true); }, &pair);
+    // Not waiting on the fences: the caller would run the second job itself.
+    EXPECT_TRUE(WaitFor([&] { return pair.secondRan.load(); }));
+    queue->SyncFence(first);
+    queue->SyncFence(second);
+    EXPECT_TRUE(pair.firstSawSecond.load());
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, JobQueueThreaded, testing::Values(0u, 3u, AllWorkers()),
                          // Named by role: the machine decides how many "all" is.
                          [](const testing::TestParamInfo<uint32_t>& info) {
@@ -387,4 +449,26 @@ TEST(JobQueueIdleThreaded, IdleWorkersSleep)
     const double idle = ProcessCpuSeconds() - before;
     EXPECT_LT(idle, 0.1) << "32 idle workers used " << idle << " s of processor time in 0.3 s";
     EXPECT_EQ(counter.load(), 64u);
+}
+
+// The free groups and nodes a thread keeps for itself belong to one life of
+// the shared pools: once the last queue freed them, a new queue must not hand
+// them out again.
+TEST(JobQueuePools, AQueueMadeAfterThePoolsWereFreedRunsOnFreshNodes)
+{
+    for (int life = 0; life < 3; ++life)
+    {
+        JobQueue queue(0, -1, "Test Jobs", "Worker Thread");
+        std::atomic<uint32_t> counter{0};
+        std::vector<JobFence> fences(100);
+        for (JobFence& fence : fences)
+            queue.ScheduleJob(fence, &Increment, &counter);
+        for (JobFence& fence : fences)
+            queue.SyncFence(fence);
+        JobFence forEach;
+        queue.ScheduleJobForEach(
+            forEach, [](void* c, uint32_t) { Increment(c); }, &counter, 50, nullptr);
+        queue.SyncFence(forEach);
+        EXPECT_EQ(counter.load(), 150u) << "life " << life;
+    }
 }

@@ -1,0 +1,191 @@
+#include "Samples/Check/ExpectedValues.h"
+
+#include "Scripts/Samples/FieldKinds.h"
+#include "Scripts/Samples/FieldText.h"
+
+#include <toml.hpp>
+
+#include <cmath>
+#include <sstream>
+
+namespace
+{
+struct ManifestProblem
+{
+    std::string message;
+};
+
+const toml::value* Find(const toml::value& table, const char* key)
+{
+    return table.is_table() && table.contains(key) ? &table.at(key) : nullptr;
+}
+
+const toml::array& ArrayAt(const toml::value& table, const char* key)
+{
+    static const toml::array kEmpty;
+    const toml::value* value = Find(table, key);
+    return value != nullptr && value->is_array() ? value->as_array() : kEmpty;
+}
+
+uint32_t CountGameObjects(const toml::array& objects)
+{
+    uint32_t count = 0;
+    for (const toml::value& object : objects)
+        count += 1 + CountGameObjects(ArrayAt(object, "children"));
+    return count;
+}
+
+const toml::value* FindComponent(const toml::array& objects, const char* script)
+{
+    for (const toml::value& object : objects)
+    {
+        for (const toml::value& component : ArrayAt(object, "components"))
+            if (const toml::value* name = Find(component, "script");
+                name && name->is_string() && name->as_string() == script)
+                return &component;
+        if (const toml::value* found = FindComponent(ArrayAt(object, "children"), script))
+            return found;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void Fail(const std::string& field, const std::string& message)
+{
+    throw ManifestProblem{"FieldKinds field \"" + field + "\": " + message};
+}
+
+int64_t Integer(const toml::value& value, const std::string& field)
+{
+    if (!value.is_integer())
+        Fail(field, "expected an integer");
+    return value.as_integer();
+}
+
+double Real(const toml::value& value, const std::string& field)
+{
+    if (value.is_integer())
+        return double(value.as_integer());
+    if (!value.is_floating())
+        Fail(field, "expected a number");
+    return value.as_floating();
+}
+
+std::string Text(const toml::value& value, const std::string& field)
+{
+    if (!value.is_string())
+        Fail(field, "expected a string");
+    return value.as_string();
+}
+
+std::string RecordText(const toml::value& value, const std::string& field)
+{
+    if (!value.is_table())
+        Fail(field, "expected a table");
+    const toml::value* index = Find(value, "index");
+    const toml::value* label = Find(value, "label");
+    return FieldText::Record({FieldText::Signed(index ? Integer(*index, field + ".index") : 0),
+                              label ? Text(*label, field + ".label") : std::string()});
+}
+
+template <class Render>
+std::string ElementsText(const toml::value& value, const std::string& field, Render render)
+{
+    if (!value.is_array())
+        Fail(field, "expected an array");
+    std::string text = "[";
+    for (const toml::value& element : value.as_array())
+    {
+        if (text.size() > 1)
+            text += ',';
+        text += render(element, field + "[]");
+    }
+    return text + "]";
+}
+
+std::string ValueText(FieldKind kind, const toml::value& value, const std::string& field)
+{
+    switch (kind)
+    {
+    case FieldKind::kBool:
+        if (!value.is_boolean())
+            Fail(field, "expected true or false");
+        return FieldText::Bool(value.as_boolean());
+    case FieldKind::kChar:
+    case FieldKind::kUnsigned:
+        if (Integer(value, field) < 0)
+            Fail(field, "expected a value of at least 0");
+        return FieldText::Unsigned(uint64_t(value.as_integer()));
+    case FieldKind::kSigned:
+        return FieldText::Signed(Integer(value, field));
+    case FieldKind::kSingle:
+        return FieldText::Single(float(Real(value, field)));
+    case FieldKind::kDouble:
+        return FieldText::Double(Real(value, field));
+    case FieldKind::kString:
+    case FieldKind::kObjectReference:
+        return Text(value, field);
+    case FieldKind::kRecord:
+        return RecordText(value, field);
+    case FieldKind::kSignedList:
+        return ElementsText(value, field,
+                            [](const toml::value& element, const std::string& key)
+                            { return FieldText::Signed(Integer(element, key)); });
+    case FieldKind::kStringArray:
+        return ElementsText(value, field, Text);
+    case FieldKind::kRecordList:
+        return ElementsText(value, field, RecordText);
+    }
+    return {};
+}
+
+// The script's own text for the fields the manifest leaves out: one line per field, in field order.
+std::vector<std::string> DefaultLines()
+{
+    calvex::Ref<FieldKinds> defaults = calvex::New<FieldKinds>();
+    std::vector<std::string> lines;
+    std::istringstream text(defaults->ValuesText());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line + "\n");
+    return lines;
+}
+} // namespace
+
+bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::string>& lines, std::string& error)
+{
+    try
+    {
+        const toml::value manifest = toml::parse(manifestPath);
+        const toml::array& scenes = ArrayAt(manifest, "scenes");
+        if (scenes.empty())
+            throw ManifestProblem{"the manifest lists no scene"};
+        const toml::array& objects = ArrayAt(scenes[0], "objects");
+        const toml::value* component = FindComponent(objects, "Basics.FieldKinds");
+        if (component == nullptr)
+            throw ManifestProblem{"the first scene has no FieldKinds component"};
+        const toml::value* fields = Find(*component, "fields");
+        const std::vector<std::string> defaults = DefaultLines();
+        std::string text;
+        size_t i = 0;
+        for (const FieldKindsEntry& entry : kFieldKindsLayout)
+        {
+            const toml::value* value = fields != nullptr ? Find(*fields, entry.name) : nullptr;
+            if (value == nullptr)
+                text += defaults.at(i);
+            else
+                FieldText::AppendLine(text, entry.name, ValueText(entry.kind, *value, entry.name));
+            ++i;
+        }
+        lines = {"game objects: " + std::to_string(CountGameObjects(objects)),
+                 "field checksum: " + FieldText::Checksum(text)};
+        return true;
+    }
+    catch (const ManifestProblem& problem)
+    {
+        error = manifestPath + ": " + problem.message;
+    }
+    catch (const std::exception& failure)
+    {
+        error = failure.what();
+    }
+    return false;
+}

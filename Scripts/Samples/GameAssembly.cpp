@@ -1,0 +1,34 @@
+#include "Scripts/Samples/GameAssembly.h"
+
+#include "Scripts/Samples/FieldKinds.h"
+#include "Scripts/Samples/Mover.h"
+#include "Scripts/Samples/Quitter.h"
+#include "Scripts/Samples/Signals.h"
+#include "Scripts/Samples/Spawner.h"
+#include "Scripts/Samples/Spinner.h"
+#include "Scripts/Samples/Ticker.h"
+
+namespace
+{
+// Every sample script lives in its own namespace, so no other project's class of the same name is found.
+constexpr const char* kNamespace = "Basics";
+} // namespace
+
+void RegisterGameAssembly(calvex::AssemblyBuilder& a)
+{
+    a.Enum<Weather>(kNamespace, "Weather");
+    a.Class<Waypoint>(kNamespace, "Waypoint", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<FieldKinds>(kNamespace, "FieldKinds");
+    a.Class<Mover>(kNamespace, "Mover");
+    a.Class<Quitter>(kNamespace, "Quitter");
+    a.Class<SignalRelay>(kNamespace, "SignalRelay");
+    a.Class<SignalReceiver>(kNamespace, "SignalReceiver");
+    a.Class<Spawner>(kNamespace, "Spawner");
+    a.Class<Spinner>(kNamespace, "Spinner");
+    a.Class<Ticker>(kNamespace, "Ticker");
+}
+
+calvex::AssemblyEntry GetSampleGameAssemblyEntry()
+{
+    return calvex::AssemblyEntry{"Game.dll", &RegisterGameAssembly};
+}
