@@ -1,9 +1,9 @@
 // Calls into script code against the native calls they stand for: one
-// invocation with no and with three arguments against a virtual call, the
-// Update pass over 10,000 script components against the same pass over
-// native behaviours, a coroutine step that yields null, SendMessage to 1,000
-// objects with 3 script components each against direct calls, and
-// GetComponent on objects with 1, 5 and 20 components.
+// invocation with no and with three arguments (its result read or not)
+// against a virtual call, the Update pass over 10,000 script components
+// against the same pass over native behaviours, a coroutine step that yields
+// null, SendMessage to 1,000 objects with 3 script components each against
+// direct calls, and GetComponent on objects with 1, 5 and 20 components.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -73,6 +73,10 @@ public:
     void RemoveFromManager() override { m_Node.Unlink(); }
     void Update() override { ++m_Count; }
     virtual void Ping() { ++m_Count; }
+    virtual int32_t Add(int32_t a, int32_t b, int32_t c)
+    {
+        return static_cast<int32_t>(m_Count += a + b + c);
+    }
     uint64_t m_Count = 0;
 
 private:
@@ -220,6 +224,37 @@ void InvocationThreeArguments(benchmark::State& state)
     PerItem(state, 1);
 }
 
+// The same call by a caller that does not read the result: nothing is boxed.
+void InvocationThreeArgumentsResultUnused(benchmark::State& state)
+{
+    ScriptingObjectPtr target = GetWorld().scripts[0]->GetInstance();
+    ScriptingMethodPtr add = CounterMethod("Add");
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(add);
+        invocation.target = target;
+        invocation.resultUnused = true;
+        invocation.arguments.AddInt(1);
+        invocation.arguments.AddInt(2);
+        invocation.arguments.AddInt(3);
+        invocation.InvokeLogged();
+    }
+    PerItem(state, 1);
+}
+
+void DirectVirtualCallThreeArguments(benchmark::State& state)
+{
+    NativeCounter* native = GetWorld().natives[0];
+    Behaviour* behaviour = native;
+    int32_t a = 1;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(static_cast<NativeCounter*>(behaviour)->Add(a, 2, 3));
+    }
+    PerItem(state, 1);
+}
+
 void DirectVirtualCall(benchmark::State& state)
 {
     NativeCounter* native = GetWorld().natives[0];
@@ -341,7 +376,9 @@ void GetComponentOfType(benchmark::State& state)
 
 BENCHMARK(InvocationNoArguments);
 BENCHMARK(InvocationThreeArguments);
+BENCHMARK(InvocationThreeArgumentsResultUnused);
 BENCHMARK(DirectVirtualCall);
+BENCHMARK(DirectVirtualCallThreeArguments);
 BENCHMARK(ScriptUpdatePass);
 BENCHMARK(NativeUpdatePass);
 BENCHMARK(CoroutineYieldNullStep);

@@ -79,6 +79,19 @@ template <class R> MObject* ResultOf(R&& result)
         return Box(ClassOf<U>(), &result);
 }
 
+// Whether ResultOf boxes a result of this type (a value, not an object).
+template <class R>
+constexpr bool kResultIsBoxed = []
+{
+    using U = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<U> || IsRef<U>::value || std::is_same_v<U, Enumerator>)
+        return false;
+    else if constexpr (std::is_pointer_v<U>)
+        return !kIsManagedClass<std::remove_pointer_t<U>>;
+    else
+        return true;
+}();
+
 template <class F> struct Signature;
 template <class T, class R, class... A> struct Signature<R (T::*)(A...)>
 {
@@ -103,6 +116,18 @@ template <class T, class R, class... A> struct Signature<R (T::*)(A...)>
         auto fn = *static_cast<R (T::**)(A...)>(method->target);
         return Call(fn, self, args, std::index_sequence_for<A...>{});
     }
+    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        auto fn = *static_cast<R (T::**)(A...)>(method->target);
+        DropResult(fn, self, args, std::index_sequence_for<A...>{});
+        return nullptr;
+    }
+    template <size_t... I>
+    static void DropResult(R (T::*fn)(A...), MObject* self, void** args, std::index_sequence<I...>)
+    {
+        (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
+    }
 };
 template <class T, class R, class... A> struct Signature<R (T::*)(A...) const> : Signature<R (T::*)(A...)>
 {
@@ -122,6 +147,18 @@ template <class T, class R, class... A> struct Signature<R (T::*)(A...) const> :
         StackFrameScope frame(method);
         auto fn = *static_cast<R (T::**)(A...) const>(method->target);
         return Call(fn, self, args, std::index_sequence_for<A...>{});
+    }
+    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        auto fn = *static_cast<R (T::**)(A...) const>(method->target);
+        DropResult(fn, self, args, std::index_sequence_for<A...>{});
+        return nullptr;
+    }
+    template <size_t... I>
+    static void DropResult(R (T::*fn)(A...) const, MObject* self, void** args, std::index_sequence<I...>)
+    {
+        (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
     }
 };
 template <class R, class... A> struct Signature<R (*)(A...)>
@@ -143,6 +180,16 @@ template <class R, class... A> struct Signature<R (*)(A...)>
     {
         StackFrameScope frame(method);
         return Call(reinterpret_cast<R (*)(A...)>(method->target), args, std::index_sequence_for<A...>{});
+    }
+    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject*, void** args)
+    {
+        StackFrameScope frame(method);
+        DropResult(reinterpret_cast<R (*)(A...)>(method->target), args, std::index_sequence_for<A...>{});
+        return nullptr;
+    }
+    template <size_t... I> static void DropResult(R (*fn)(A...), void** args, std::index_sequence<I...>)
+    {
+        fn(ArgumentOf<A>(args[I])...);
     }
 };
 
@@ -218,6 +265,8 @@ public:
             target = KeepMemberPointer(&function, sizeof(function));
         MethodInfo& method =
             AddMethod(m_Class, name, flags, &S::Thunk, target, TypeOf<typename S::Result>(), S::Parameters());
+        if constexpr (detail::kResultIsBoxed<typename S::Result>)
+            method.resultDroppingThunk = &S::ThunkDroppingResult;
         if (name == ".ctor" && method.parameters.empty())
             m_Class.defaultConstructor = &method;
         m_LastAttributes = &method.attributes;

@@ -8,10 +8,14 @@
 
 namespace calvex
 {
+namespace detail
+{
+constinit thread_local StackFrame* t_TopFrame = nullptr;
+constinit thread_local int32_t t_Invocations = 0;
+} // namespace detail
+
 namespace
 {
-thread_local StackFrame* t_Top = nullptr;
-thread_local int32_t t_Invocations = 0;
 
 void AppendFrame(std::string& out, const StackFrame& frame)
 {
@@ -53,23 +57,6 @@ void AppendFrame(std::string& out, const StackFrame& frame)
 }
 } // namespace
 
-StackFrameScope::StackFrameScope(const MethodInfo* method, const char* file, int32_t line) noexcept
-    : m_Frame{method, nullptr, file, line, t_Top}
-{
-    t_Top = &m_Frame;
-}
-
-StackFrameScope::StackFrameScope(const char* internalCallName) noexcept
-    : m_Frame{nullptr, internalCallName, nullptr, 0, t_Top}
-{
-    t_Top = &m_Frame;
-}
-
-StackFrameScope::~StackFrameScope()
-{
-    t_Top = m_Frame.previous;
-}
-
 std::string FormatStackTrace(const StackFrame* top)
 {
     std::string out;
@@ -80,20 +67,7 @@ std::string FormatStackTrace(const StackFrame* top)
 
 std::string CurrentStackTrace()
 {
-    return FormatStackTrace(t_Top);
-}
-
-void EnterInvocation() noexcept
-{
-    ++t_Invocations;
-}
-void LeaveInvocation() noexcept
-{
-    --t_Invocations;
-}
-bool InsideInvocation() noexcept
-{
-    return t_Invocations > 0;
+    return FormatStackTrace(detail::t_TopFrame);
 }
 
 const ClassInfo* SystemExceptionClass(const char* name)

@@ -68,12 +68,28 @@ struct StackFrame
     StackFrame* previous;
 };
 
+namespace detail
+{
+// The calling thread's innermost frame and invocation depth; constant-initialised
+// so that the inline scopes below reach them without a wrapper call.
+extern constinit thread_local StackFrame* t_TopFrame;
+extern constinit thread_local int32_t t_Invocations;
+} // namespace detail
+
 class StackFrameScope
 {
 public:
-    explicit StackFrameScope(const MethodInfo* method, const char* file = nullptr, int32_t line = 0) noexcept;
-    explicit StackFrameScope(const char* internalCallName) noexcept;
-    ~StackFrameScope();
+    explicit StackFrameScope(const MethodInfo* method, const char* file = nullptr, int32_t line = 0) noexcept
+        : m_Frame{method, nullptr, file, line, detail::t_TopFrame}
+    {
+        detail::t_TopFrame = &m_Frame;
+    }
+    explicit StackFrameScope(const char* internalCallName) noexcept
+        : m_Frame{nullptr, internalCallName, nullptr, 0, detail::t_TopFrame}
+    {
+        detail::t_TopFrame = &m_Frame;
+    }
+    ~StackFrameScope() { detail::t_TopFrame = m_Frame.previous; }
     StackFrameScope(const StackFrameScope&) = delete;
     StackFrameScope& operator=(const StackFrameScope&) = delete;
 
@@ -89,9 +105,18 @@ std::string FormatStackTrace(const StackFrame* top);
 
 // Invocations on the thread are counted so that debug builds can abort on a
 // raise that no invocation would catch.
-void EnterInvocation() noexcept;
-void LeaveInvocation() noexcept;
-bool InsideInvocation() noexcept;
+inline void EnterInvocation() noexcept
+{
+    ++detail::t_Invocations;
+}
+inline void LeaveInvocation() noexcept
+{
+    --detail::t_Invocations;
+}
+inline bool InsideInvocation() noexcept
+{
+    return detail::t_Invocations > 0;
+}
 class InvocationScope
 {
 public:

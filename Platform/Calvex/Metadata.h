@@ -113,6 +113,9 @@ struct MethodInfo
     int32_t slot;   // vtable slot of a virtual method, else -1
     bool openGeneric;
     MethodThunk thunk;
+    // For methods with a value result: calls like thunk and drops the result
+    // instead of boxing it, for callers that do not read it. Null otherwise.
+    MethodThunk resultDroppingThunk = nullptr;
     void* target; // what the thunk calls (a member-function adapter)
     std::vector<const ClassInfo*> attributes;
 

@@ -235,35 +235,34 @@ const ClassInfo* MakeGenericClass(const ClassInfo* definition, const std::vector
     return nullptr;
 }
 
-MObject* Invoke(const MethodInfo* method, MObject* target, void** arguments, Ref<MObject>* exception)
+MObject* detail::TakeCaughtException()
 {
-    if (exception != nullptr)
-        *exception = nullptr;
-    if (method == nullptr || method->thunk == nullptr)
-        return nullptr;
-    InvocationScope scope;
-    Ref<Exception> caught;
+    // The count given up on return leaves the object queued for the safe point.
     try
     {
-        if (!method->IsStatic() && target == nullptr)
-            RaiseNullReference();
-        return method->thunk(method, method->IsStatic() ? nullptr : target, arguments);
+        throw;
     }
     catch (const ManagedThrow& thrown)
     {
-        caught = thrown.exception;
+        return Ref<MObject>(thrown.exception).Object();
     }
     catch (const std::bad_alloc&)
     {
-        caught = NewException(SystemExceptionClass("OutOfMemoryException"), "Out of memory.");
+        return NewException(SystemExceptionClass("OutOfMemoryException"), "Out of memory.").Object();
     }
     catch (const std::exception& error)
     {
-        caught = NewException(SystemExceptionClass("Exception"), error.what());
+        return NewException(SystemExceptionClass("Exception"), error.what()).Object();
     }
+}
+
+MObject* Invoke(const MethodInfo* method, MObject* target, void** arguments, Ref<MObject>* exception)
+{
+    MObject* raised = nullptr;
+    MObject* result = InvokeUncounted(method, target, arguments, &raised);
     if (exception != nullptr)
-        *exception = caught;
-    return nullptr;
+        *exception = Ref<MObject>::FromObject(raised);
+    return result;
 }
 
 void EnsureClassInitialized(const ClassInfo* klass)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Metadata.h"
 #include "Platform/Calvex/Ref.h"
 #include "Platform/Calvex/Types.h"
@@ -103,6 +104,43 @@ bool HasAttribute(const std::vector<const ClassInfo*>& attributes, const ClassIn
 // value addresses otherwise. A managed exception is caught and returned in
 // exception (the result is then null); C++ exceptions become managed ones.
 MObject* Invoke(const MethodInfo* method, MObject* target, void** arguments, Ref<MObject>* exception);
+// The same for per-frame callers that cannot afford reference counting: the
+// exception comes back uncounted (null when nothing was raised) and stays
+// readable until the thread's next safe point, when an uncounted object may be
+// freed. Neither the method nor the target is counted during the call: the
+// caller holds the target. Inline, so that a caller's loop reaches the thunk
+// without another call.
+namespace detail
+{
+// Inside a catch handler: the managed exception of what was caught, uncounted;
+// C++ exceptions become managed ones, anything else is thrown on.
+MObject* TakeCaughtException();
+} // namespace detail
+
+// With dropResult, a value result is not boxed and null comes back.
+inline MObject* InvokeUncounted(const MethodInfo* method, MObject* target, void** arguments,
+                                MObject** exception, bool dropResult = false)
+{
+    *exception = nullptr;
+    if (method == nullptr || method->thunk == nullptr)
+        return nullptr;
+    InvocationScope scope;
+    try
+    {
+        if (method->IsStatic())
+            target = nullptr;
+        else if (target == nullptr)
+            RaiseNullReference();
+        if (dropResult && method->resultDroppingThunk != nullptr)
+            return method->resultDroppingThunk(method, target, arguments);
+        return method->thunk(method, target, arguments);
+    }
+    catch (...)
+    {
+        *exception = detail::TakeCaughtException();
+    }
+    return nullptr;
+}
 
 // The System.Type object of a class (made once) and the class of one.
 MObject* TypeObjectOf(const ClassInfo* klass);

@@ -82,15 +82,29 @@ void DelayedCallManager::CallDelayed(DelayedCallback callback, int32_t instanceI
     record.instanceID = instanceID;
     record.mode = mode;
     record.timeStamp = m_PassCounter;
+    Insert(record);
+}
+
+void DelayedCallManager::Insert(const DelayedCallRecord& record)
+{
     // Equal keys go after the existing ones, so equal times keep scheduling order.
-    m_Queue.insert(record);
+    if (m_SpareCount == 0)
+    {
+        m_Queue.insert(record);
+        return;
+    }
+    Queue::node_type node = std::move(m_SpareNodes[--m_SpareCount]);
+    node.value() = record;
+    m_Queue.insert(std::move(node));
 }
 
 void DelayedCallManager::Remove(Iterator record)
 {
     if (record == m_NextIterator)
         ++m_NextIterator;
-    m_Queue.erase(record);
+    Queue::node_type node = m_Queue.extract(record);
+    if (m_SpareCount < kMaxSpareNodes)
+        m_SpareNodes[m_SpareCount++] = std::move(node);
 }
 
 template <typename Matches> void DelayedCallManager::CancelMatching(Matches matches)
@@ -172,8 +186,8 @@ void DelayedCallManager::Update(uint32_t passMode)
                 again.time += current.repeatRate;
                 if (current.mode & kWaitForNextFrame)
                     again.frame = clock.frameCount + 1;
-                m_Queue.insert(again);
                 Remove(it);
+                Insert(again);
                 // The copy keeps the user data, so no clean-up.
                 current.callback(object, current.userData);
             }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/LabelledAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 
@@ -86,11 +87,21 @@ private:
                                 LabelledAllocator<DelayedCallRecord, kMemManager>>;
     using Iterator = Queue::iterator;
 
+    // Enough for the records one pass removes and schedules again in a busy
+    // frame; beyond it removed nodes are freed.
+    static constexpr size_t kMaxSpareNodes = 32;
+
     template <typename Matches> void CancelMatching(Matches matches);
+    // Queues a record in a node left by an earlier removal when there is one.
+    void Insert(const DelayedCallRecord& record);
     // Leaves the queue; the running pass moves on first when it was to look at this record next.
     void Remove(Iterator record);
 
     Queue m_Queue;
+    // Nodes of removed records, kept so that a call rescheduled every pass
+    // (a coroutine step) does not allocate one node per pass.
+    Queue::node_type m_SpareNodes[kMaxSpareNodes];
+    size_t m_SpareCount = 0;
     Iterator m_NextIterator;
     int32_t m_PassCounter = 0;
 };

@@ -134,21 +134,23 @@ private:
     bool IsScriptableObjectLike() const;
     bool HasMethod(int32_t slot) const { return m_Methods != nullptr && m_Methods[slot].method != nullptr; }
 
+    // What the update passes read comes first, next to the object's own
+    // header, so that a pass touches as few lines of each behaviour as it can.
     PPtr<MonoScript> m_Script;
-    String m_Name;
-    MonoScriptCache* m_ScriptCache = nullptr;
-    const ScriptingMethodPtr* m_Methods = nullptr;
-    Coroutine* m_FirstCoroutine = nullptr;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
-    BehaviourListNode m_GUINode;
-    BehaviourListNode m_RenderObjectNode;
     int32_t m_GUITargetMask = 1;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    const ScriptingMethodPtr* m_Methods = nullptr;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    Coroutine* m_FirstCoroutine = nullptr;
+    String m_Name;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
 };
 
 // The object when it is a script asset, else null.

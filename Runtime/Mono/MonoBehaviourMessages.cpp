@@ -135,12 +135,20 @@ void MonoBehaviour::RunStartOnce()
 
 void MonoBehaviour::CallUpdateMethod(int32_t slot)
 {
+    // Runs once per behaviour and pass: the checks read the behaviour and its
+    // instance; the method comes from the class's shared table. A behaviour
+    // attached to its managers is enabled on an active game object (detaching
+    // follows every change at once), so the game object is read only for one
+    // that is not.
     ScriptingObjectPtr instance = GetInstance();
-    if (IsDormant() || instance == nullptr)
+    if (instance == nullptr || IsDormant())
         return;
     const int32_t instanceID = GetInstanceID();
-    RunStartOnce();
-    if (!IsAlive(instance) || !HasMethod(slot) || !IsAttached() || !GetGameObject()->IsActiveInHierarchy())
+    if (!m_DidStart)
+        RunStartOnce();
+    if (!IsAlive(instance) || !HasMethod(slot) || !IsAttached())
+        return;
+    if (!IsAddedToManager() && !GetGameObject()->IsActiveInHierarchy())
         return;
     ScriptingInvocationNoArgs invocation(m_Methods[slot]);
     invocation.target = instance;

@@ -82,22 +82,6 @@ void ScriptingInvocationNoArgs::HandleException(ScriptingExceptionPtr raised)
         LogScriptingException(raised, objectInstanceIDContextForException);
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* exceptionOut)
-{
-    *exceptionOut = nullptr;
-    ScriptingObjectPtr result = InvokeScriptingMethodNoConversion(method, target, nullptr, exceptionOut);
-    if (*exceptionOut == nullptr)
-        return result;
-    HandleException(*exceptionOut);
-    return nullptr;
-}
-
-ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeLogged()
-{
-    ScriptingExceptionPtr discarded = nullptr;
-    return Invoke(&discarded);
-}
-
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, const char* methodName)
     : ScriptingInvocationNoArgs(GetScriptingMethodByName(GetScriptingClassOfObject(object), methodName, -1))
 {
@@ -118,6 +102,8 @@ ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* me
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionOut, int options)
 {
     *exceptionOut = nullptr;
+    if (resultUnused)
+        options |= kScriptingInvokeDropResult;
     ScriptingObjectPtr result =
         InvokeScriptingMethod(method, target, arguments.arguments, exceptionOut, options);
     if (*exceptionOut == nullptr)

@@ -60,15 +60,32 @@ public:
     explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method) : method(method) {}
     virtual ~ScriptingInvocationNoArgs() = default;
 
-    virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exceptionOut);
+    // The per-frame calls come through here: straight to the method's thunk,
+    // no argument vector, no reference counting (the caller holds the target).
+    virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exceptionOut)
+    {
+        ScriptingObjectPtr result =
+            calvex::InvokeUncounted(method.method, target, nullptr, exceptionOut, resultUnused);
+        if (*exceptionOut == nullptr)
+            return result;
+        HandleException(*exceptionOut);
+        return nullptr;
+    }
     virtual bool Check() const { return true; }
     // Invoke, the exception only kept and logged.
-    ScriptingObjectPtr InvokeLogged();
+    ScriptingObjectPtr InvokeLogged()
+    {
+        ScriptingExceptionPtr discarded = nullptr;
+        return Invoke(&discarded);
+    }
 
     ScriptingMethodPtr method{};
     ScriptingObjectPtr target = nullptr;
     int32_t objectInstanceIDContextForException = 0;
     bool logException = true;
+    // The caller does not read the result: a value result is not boxed and
+    // Invoke answers null.
+    bool resultUnused = false;
     ScriptingExceptionPtr exception = nullptr;
 
 protected:

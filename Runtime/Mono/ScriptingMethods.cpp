@@ -117,10 +117,11 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
         }
         arguments = converted;
     }
-    calvex::Ref<calvex::MObject> thrown;
-    ScriptingObjectPtr result = calvex::Invoke(method.method, target, arguments, &thrown);
+    ScriptingExceptionPtr thrown = nullptr;
+    ScriptingObjectPtr result = calvex::InvokeUncounted(method.method, target, arguments, &thrown,
+                                                        (options & kScriptingInvokeDropResult) != 0);
     if (exception != nullptr)
-        *exception = thrown.Object();
+        *exception = thrown;
     return result;
 }
 

@@ -32,10 +32,13 @@ bool IsScriptingMethodInstance(ScriptingMethodPtr method);
 bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
 ScriptingMethodPtr ToScriptingMethodHandle(const calvex::MethodInfo* method);
 
-// Invocation option bit 0: boxed arguments are converted to the parameter types.
+// Invocation option bit 0: boxed arguments are converted to the parameter
+// types; bit 1: the caller does not read the result, so a value result is not
+// boxed and the call answers null.
 enum : int32_t
 {
     kScriptingInvokeConvertArguments = 1,
+    kScriptingInvokeDropResult = 2,
 };
 
 // Calls the method with the argument vector (object addresses for reference

@@ -107,3 +107,31 @@ TEST_F(ScriptingInvocationTest, NameLookupsLogOnlyInTheirLoggingForm)
     EXPECT_TRUE(FindScriptingMethodOrLog("ScriptCoreTests.dll", "", "Calls10", "Missing").IsNull());
     EXPECT_EQ(LogsContaining("Unable to find method Missing in [ScriptCoreTests.dll].Calls10").size(), 1u);
 }
+
+TEST_F(ScriptingInvocationTest, AnUnreadValueResultIsNotBoxedButARaiseIsStillCaught)
+{
+    calvex::Ref<ScriptCoreTests::Calls10> target = calvex::New<ScriptCoreTests::Calls10>();
+    target->factor = 2.0f;
+    for (bool unused : {false, true})
+    {
+        ScriptingInvocation scale(Method("Scale"));
+        scale.target = target.Object();
+        scale.arguments.AddFloat(1.5f);
+        scale.resultUnused = unused;
+        const size_t before = calvex::Heap::LiveObjectCount();
+        ScriptingObjectPtr result = scale.InvokeLogged();
+        EXPECT_EQ(result == nullptr, unused);
+        EXPECT_EQ(calvex::Heap::LiveObjectCount() - before, unused ? 0u : 1u)
+            << "the box is the one new object";
+    }
+
+    ScriptingInvocation raising(Method("ThrowTruth"));
+    raising.resultUnused = true;
+    raising.objectInstanceIDContextForException = 77;
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_EQ(raising.Invoke(&exception), nullptr);
+    EXPECT_NE(exception, nullptr);
+    const std::vector<ScriptLogEntry> logged = Exceptions();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].instanceID, 77);
+}

@@ -4,9 +4,12 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Tests/Platform/Calvex/CalvexTestAssembly.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
 #include <thread>
 
 namespace
@@ -18,20 +21,43 @@ protected:
     void TearDown() override { calvex::ScriptingFrameSafePoint(); }
 };
 
-struct HookCase
+// The hook as the engine installs it: a project whose scripting manager may
+// or may not open the engine API (whatever other suites loaded before).
+class ScriptingStackTraceHook : public ScriptFixture
 {
-    uint32_t mode;
-    bool otherThread;
+protected:
+    void OpenOnly(std::initializer_list<const char*> assemblies)
+    {
+        StringVector names(kMemTempAlloc);
+        for (const char* name : assemblies)
+            names.push_back(String(name));
+        m_Manager->SetAssemblyNames(names);
+        m_Manager->AfterLoad(0);
+    }
 };
 
-TEST_F(ScriptingStackTraces, TheLogHookLeavesEntriesAloneWhenItMayNotOrCannotAsk)
+struct HookCase
 {
-    // Without the engine API's StackTraceUtility there is nothing to ask either.
-    const HookCase cases[] = {{kLogModeError, false},
-                              {kLogModeError | kLogModeNoScriptingStackTrace, false},
-                              {kLogModeError, true}};
+    const char* what;
+    uint32_t mode;
+    bool otherThread;
+    bool engineAPIInProject;
+};
+
+TEST_F(ScriptingStackTraceHook, LeavesEntriesAloneWhenItMayNotOrCannotAsk)
+{
+    const HookCase cases[] = {
+        {"no StackTraceUtility to ask", kLogModeError, false, false},
+        {"entry asks for no stack trace", kLogModeError | kLogModeNoScriptingStackTrace, false, true},
+        {"not the main thread", kLogModeError, true, true},
+    };
     for (const HookCase& c : cases)
     {
+        SCOPED_TRACE(c.what);
+        if (c.engineAPIInProject)
+            OpenOnly({"OrvelEngine.dll", "ScriptCoreTests"});
+        else
+            OpenOnly({"ScriptCoreTests"});
         ::String message("m"), processed("kept"), trace("kept too"), file("f.cpp");
         int32_t line = 3;
         const auto call = [&] { LogStackTraceCallback(message, processed, trace, 0, file, line, c.mode, 0); };
@@ -43,6 +69,17 @@ TEST_F(ScriptingStackTraces, TheLogHookLeavesEntriesAloneWhenItMayNotOrCannotAsk
         EXPECT_STREQ(trace.c_str(), "kept too");
         EXPECT_EQ(line, 3);
     }
+}
+
+TEST_F(ScriptingStackTraceHook, AsksTheEngineAPIWhenTheProjectHasIt)
+{
+    OpenOnly({"OrvelEngine.dll", "ScriptCoreTests"});
+    ::String message("m"), processed("kept"), trace("kept too"), file("f.cpp");
+    int32_t line = 3;
+    LogStackTraceCallback(message, processed, trace, 0, file, line, kLogModeError, 0);
+    EXPECT_NE(std::string(trace.c_str()).find("StackTraceUtility:ExtractStackTrace()"), std::string::npos);
+    EXPECT_NE(std::string(trace.c_str()).find("\n[f.cpp line 3]"), std::string::npos);
+    EXPECT_STREQ(processed.c_str(), trace.c_str());
 }
 
 TEST_F(ScriptingStackTraces, ALoggedExceptionNamesItsClassMessageAndFrames)
