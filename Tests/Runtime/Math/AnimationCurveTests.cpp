@@ -1,4 +1,5 @@
 #include "Runtime/Math/AnimationCurve.h"
+#include "Tests/Runtime/Math/CurveTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,6 @@
 
 namespace
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-Keyframe Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
-{
-    Keyframe key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
-
-AnimationCurve CurveOf(std::initializer_list<Keyframe> keys)
-{
-    AnimationCurve curve;
-    for (const Keyframe& key : keys)
-        curve.AddKey(key);
-    return curve;
-}
-
 // The cubic Hermite segment in its basis form, for a reference.
 double Hermite(const Keyframe& l, const Keyframe& r, double t)
 {

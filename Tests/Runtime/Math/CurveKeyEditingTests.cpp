@@ -1,4 +1,5 @@
 #include "Runtime/Math/CurveKeyEditing.h"
+#include "Tests/Runtime/Math/CurveTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +8,6 @@
 
 namespace
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-Keyframe Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
-{
-    Keyframe key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
-
-AnimationCurve CurveOf(std::initializer_list<Keyframe> keys)
-{
-    AnimationCurve curve;
-    for (const Keyframe& key : keys)
-        curve.AddKey(key);
-    return curve;
-}
-
 // Value and derivative of the Hermite segment, from the basis functions and their derivatives.
 double SegmentValue(const Keyframe& l, const Keyframe& r, double t)
 {
