@@ -155,6 +155,10 @@ int32_t ArchiveStorageConverter::OpenReader()
     int32_t result = reader->Open(*m_Source, "(archive stream)");
     if (result != ArchiveStorageReader::kOpenOk)
     {
+        // More data cannot mend a blocks info that was read whole and did not
+        // decode: retrying at every piece would only decode the same bytes again.
+        if (result == ArchiveStorageReader::kOpenShort && reader->BlocksInfoDoesNotDecode())
+            result = -1;
         reader->ReleaseWithLabel(kMemFile);
         return result;
     }

@@ -217,13 +217,15 @@ int32_t ArchiveStorageReader::ReadFSBlocksInfo(ArchiveByteCursor& cursor, uint64
             return kOpenInvalid;
         dynamic_array<uint8_t> packed(kMemTempAlloc);
         cursor.SetPosition(position);
-        bool ok =
+        const bool read =
             packed.resize_uninitialized(compressedSize) && cursor.ReadBytes(packed.data(), compressedSize);
+        bool ok = read;
         uint64_t consumed = compressedSize;
         uint64_t produced = uncompressedSize;
         ok = ok && decompressor->Decompress(packed.data(), consumed, bytes.data(), produced) &&
              produced == uncompressedSize;
         DestroyDecompressor(decompressor, kMemTempAlloc);
+        m_BlocksInfoDoesNotDecode = read && !ok;
         if (!ok)
             return kOpenShort;
     }

@@ -58,6 +58,9 @@ public:
     const String& GetMountPrefix() const { return m_MountPrefix; }
     void SetMountPrefix(const String& prefix) { m_MountPrefix = prefix; }
     uint64_t GetTotalUncompressedSize() const;
+    // True when Open read every stored byte of a compressed blocks info and it
+    // did not decode: a short read that more data cannot complete.
+    bool BlocksInfoDoesNotDecode() const { return m_BlocksInfoDoesNotDecode; }
     // File position of block 0.
     uint64_t GetDataOffset() const { return m_DataOffset; }
     // Bytes at the start of the file before the block data of a legacy
@@ -115,6 +118,7 @@ private:
     ArchiveLayout m_Layout = kArchiveLayoutFS;
     dynamic_array<uint8_t> m_Collector;
     bool m_CollectorFailed = false;
+    bool m_BlocksInfoDoesNotDecode = false;
     Mutex m_CollectorMutex;
     ArchiveDiskFile m_File;
     ArchiveFileAccessorSource m_Accessor;

@@ -246,11 +246,14 @@ TEST_P(JobQueueThreaded, FenceOfARecycledGroupStaysDone)
     }
     for (JobFence& fence : fences)
         queue->SyncFence(fence);
-    // Under load a worker can hold the old group past the burst above; one
-    // job at a time lets it come back.
+    // Under load a worker can hold the old group past the burst above, and a
+    // worker keeps the groups it frees until it sleeps: one job at a time, with
+    // a pause that lets the workers sleep, brings it back.
     uint32_t expected = 201;
-    for (int attempt = 0; attempt < 10000 && !reused; ++attempt, ++expected)
+    for (int attempt = 0; attempt < 2000 && !reused; ++attempt, ++expected)
     {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         JobFence fence;
         queue->ScheduleJob(fence, &Increment, &counter);
         reused = fence.group == oldCopy.group;
