@@ -85,8 +85,9 @@ struct World
 {
     std::vector<calvex::Ref<Twenty>> instances;
     std::vector<NativeTwenty> natives;
-    dynamic_array<uint8_t> bytes{kMemTempAlloc};
-    dynamic_array<uint8_t> swappedBytes{kMemTempAlloc}; // the same fields in the other byte order
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> swappedBytes =
+        dynamic_array<uint8_t>(kMemTempAlloc); // the same fields in the other byte order
     TypeTree tree;
     SerializationCommandList list;
 };

@@ -17,8 +17,9 @@ using CanHandleMessageCheck = bool (*)(Object* receiver, int32_t messageIndex, c
 struct ClassMessageHandlers
 {
     dynamic_array<MessageHandler> handlers{kMemNewDelete};
-    dynamic_array<int32_t> parameterClassIDs{kMemNewDelete}; // what each handler expects; 0 accepts any
-    MessageHandler genericHandler = nullptr;                 // script components only
+    dynamic_array<int32_t> parameterClassIDs =
+        dynamic_array<int32_t>(kMemNewDelete); // what each handler expects; 0 accepts any
+    MessageHandler genericHandler = nullptr;   // script components only
     CanHandleMessageCheck canHandle = nullptr;
 };
 
@@ -66,7 +67,7 @@ private:
     using NameMap = std::map<const char*, int32_t, CStringLess,
                              LabelledAllocator<std::pair<const char* const, int32_t>, kMemNewDelete>>;
 
-    dynamic_array<uint32_t> m_Supported{kMemPermanent};
+    dynamic_array<uint32_t> m_Supported = dynamic_array<uint32_t>(kMemPermanent);
     dynamic_array<ClassMessageHandlers> m_Classes{kMemNewDelete};
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;

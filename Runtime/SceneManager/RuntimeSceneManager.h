@@ -77,7 +77,7 @@ private:
     dynamic_array<SceneRecord*> m_Scenes{kMemDynamicArray};
     SceneRecord* m_ActiveScene = nullptr;
     dynamic_array<SceneRecord*> m_IntegrationStack{kMemDynamicArray};
-    dynamic_array<int32_t> m_DontDestroyOnLoad{kMemDynamicArray};
+    dynamic_array<int32_t> m_DontDestroyOnLoad = dynamic_array<int32_t>(kMemDynamicArray);
 };
 
 RuntimeSceneManager& GetRuntimeSceneManager();

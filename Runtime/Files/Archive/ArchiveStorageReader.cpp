@@ -17,13 +17,13 @@ struct CachedBlock
 {
     int32_t blockIndex = -1;
     uint32_t windowStart = 0;
-    dynamic_array<uint8_t> window{kMemDynamicArray};
+    dynamic_array<uint8_t> window = dynamic_array<uint8_t>(kMemDynamicArray);
     std::atomic<int32_t> users{0};
     std::atomic<int32_t> busy{0};
     double lastUse = 0;
     void* streamState = nullptr;
     uint32_t streamCompression = 0;
-    dynamic_array<uint8_t> input{kMemDynamicArray};
+    dynamic_array<uint8_t> input = dynamic_array<uint8_t>(kMemDynamicArray);
     uint32_t inputPosition = 0;
     uint32_t compressedConsumed = 0;
     // The memory the buffers hold, set by the thread holding the busy flag.

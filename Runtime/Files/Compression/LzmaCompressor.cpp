@@ -19,8 +19,8 @@ struct LzmaCompressStream
     int32_t level = 5;
     bool coded = false;
     uint64_t outputPosition = 0;
-    dynamic_array<uint8_t> input{kMemFile};
-    dynamic_array<uint8_t> output{kMemFile};
+    dynamic_array<uint8_t> input = dynamic_array<uint8_t>(kMemFile);
+    dynamic_array<uint8_t> output = dynamic_array<uint8_t>(kMemFile);
 };
 } // namespace
 
