@@ -131,19 +131,25 @@ template <typename Reader> void Start(Reader& reader, MemoryCacheReader& source,
     reader.GetCachedReader().Start(&source, 0, world.bytes.size());
 }
 
+// One stream read of the cached command list into every component.
+void ReadEveryComponent(World& world, MemoryCacheReader& source)
+{
+    for (calvex::Ref<Twenty>& instance : world.instances)
+    {
+        BinaryStreamReader reader;
+        Start(reader, source, world);
+        ExecuteSerializationCommands(world.list, &reader,
+                                     ScriptingInstance{1, instance.Get(), instance->GetClass()});
+        reader.GetCachedReader().End();
+    }
+}
+
 void BM_ScriptComponentRead(benchmark::State& state)
 {
     World& world = GetWorld();
     MemoryCacheReader source(world.bytes);
     for (auto _ : state)
-        for (calvex::Ref<Twenty>& instance : world.instances)
-        {
-            BinaryStreamReader reader;
-            Start(reader, source, world);
-            ExecuteSerializationCommands(world.list, &reader,
-                                         ScriptingInstance{1, instance.Get(), instance->GetClass()});
-            reader.GetCachedReader().End();
-        }
+        ReadEveryComponent(world, source);
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_ScriptComponentRead);
@@ -161,14 +167,7 @@ void BM_ScriptComponentFirstRead(benchmark::State& state)
             instance->name = calvex::Ref<calvex::String>();
         calvex::ScriptingFrameSafePoint();
         state.ResumeTiming();
-        for (calvex::Ref<Twenty>& instance : world.instances)
-        {
-            BinaryStreamReader reader;
-            Start(reader, source, world);
-            ExecuteSerializationCommands(world.list, &reader,
-                                         ScriptingInstance{1, instance.Get(), instance->GetClass()});
-            reader.GetCachedReader().End();
-        }
+        ReadEveryComponent(world, source);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
