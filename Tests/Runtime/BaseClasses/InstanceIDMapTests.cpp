@@ -9,9 +9,11 @@
 
 namespace
 {
+// A distinct address for every ID, so a lookup that answers another ID's entry
+// cannot pass by sharing its object.
 Object* FakeObject(int32_t id)
 {
-    return reinterpret_cast<Object*>(static_cast<uintptr_t>(0x1000 + (id & 0xffff) * 16));
+    return reinterpret_cast<Object*>(uintptr_t(0x1000) + (uintptr_t(uint32_t(id)) << 4));
 }
 } // namespace
 
