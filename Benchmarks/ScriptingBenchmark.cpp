@@ -294,6 +294,8 @@ void CoroutineYieldNullStep(benchmark::State& state)
     double now = 1.0;
     calvex::ScriptingFrameSafePoint();
     const size_t before = calvex::Heap::LiveObjectCount();
+    Counter* counter = static_cast<Counter*>(owner->GetInstance());
+    const int32_t stepsBefore = counter->count;
     for (auto _ : state)
     {
         now += 0.02;
@@ -302,6 +304,8 @@ void CoroutineYieldNullStep(benchmark::State& state)
     }
     calvex::ScriptingFrameSafePoint();
     state.counters["managed_objects_added"] = double(calvex::Heap::LiveObjectCount() - before);
+    // One resumption per pass, or the figure times passes that step nothing.
+    state.counters["steps_per_pass"] = double(counter->count - stepsBefore) / double(state.iterations());
     owner->StopAllCoroutines();
     PerItem(state, 1);
 }
