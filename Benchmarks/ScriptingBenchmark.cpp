@@ -300,12 +300,14 @@ void CoroutineYieldNullStep(benchmark::State& state)
     {
         now += 0.02;
         time.BeginFrame(now);
+        // A frame's two dynamic passes, after Update and after LateUpdate.
+        calls.Update(kRunDynamicFrameRate);
         calls.Update(kRunDynamicFrameRate);
     }
     calvex::ScriptingFrameSafePoint();
     state.counters["managed_objects_added"] = double(calvex::Heap::LiveObjectCount() - before);
-    // One resumption per pass, or the figure times passes that step nothing.
-    state.counters["steps_per_pass"] = double(counter->count - stepsBefore) / double(state.iterations());
+    // One resumption per frame, or the figure times frames that step nothing.
+    state.counters["steps_per_frame"] = double(counter->count - stepsBefore) / double(state.iterations());
     owner->StopAllCoroutines();
     PerItem(state, 1);
 }

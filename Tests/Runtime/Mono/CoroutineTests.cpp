@@ -136,3 +136,22 @@ TEST_F(CoroutineTest, StartingOnAnInactiveObjectOrAnUnknownNameIsRefused)
                   .size(),
               1u);
 }
+
+// Frames of every length, short ones among them, after a long uptime (large
+// clock values): a yield-null loop steps once in each frame, never skipping one
+// or stepping twice.
+TEST_F(CoroutineTest, YieldNullLoopStepsOnceInEveryFrame)
+{
+    FinishStart();
+    RunFrame(100000.0);
+    TakeCalls();
+    ASSERT_NE(behaviour->StartCoroutineByName("Forever", nullptr), nullptr);
+    EXPECT_EQ(Steps(), Calls{"co:Forever"});
+    const double lengths[] = {0.02, 0.001, 0.1, 0.0166, 0.5, 0.0001};
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        RunFrame(lengths[frame % std::size(lengths)]);
+        EXPECT_EQ(Steps(), Calls{"co:Forever"}) << "frame " << frame;
+    }
+    behaviour->StopAllCoroutines();
+}
