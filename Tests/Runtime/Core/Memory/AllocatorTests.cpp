@@ -111,21 +111,25 @@ TEST(OrvelDefaultAllocator, StatisticsFollowEveryBlock)
     EXPECT_EQ(heap->GetReservedBytes(), 0u);
 }
 
-// A freed small block may serve the next request of its size class on the
-// same thread: whatever it served before, it must hold the new request whole,
-// never pass for live while freed, and keep the counts exact.
-TEST(OrvelDefaultAllocator, FreedBlocksServeLaterRequestsWhole)
+// A freed block of up to 256 bytes serves the next request of its 16-byte
+// size class on the same thread: whatever it served before, it must hold the
+// new request whole, never pass for live while it waits, and keep the counts
+// exact. Larger requests never take it.
+TEST(OrvelDefaultAllocator, FreedSmallBlocksServeLaterRequestsWhole)
 {
     struct Case
     {
         size_t freedSize;
         size_t freedAlignment;
         size_t requestedSize;
-    } cases[] = {{1, 16, 16},    {16, 16, 1},    {17, 16, 32},   {32, 16, 17},
-                 {17, 1, 32},    {31, 8, 32},    {240, 4, 256},  {256, 16, 241},
-                 {255, 16, 256}, {100, 64, 112}, {257, 16, 256}, {256, 16, 257}};
+        bool reused;
+    } cases[] = {{1, 16, 16, true},    {16, 16, 1, true},     {17, 16, 32, true},    {32, 16, 17, true},
+                 {17, 1, 32, true},    {31, 8, 32, true},     {225, 4, 240, true},   {256, 16, 241, true},
+                 {255, 16, 256, true}, {240, 16, 241, false}, {256, 16, 257, false}, {16, 16, 17, false}};
     auto heap = std::make_unique<DefaultAllocator>("TEST");
     auto other = std::make_unique<DefaultAllocator>("OTHER");
+    // The thread's first update and its first peak sample take the full path.
+    heap->Deallocate(heap->Allocate(1, 16));
     for (const Case& c : cases)
     {
         void* freed = heap->Allocate(c.freedSize, c.freedAlignment);
@@ -140,6 +144,7 @@ TEST(OrvelDefaultAllocator, FreedBlocksServeLaterRequestsWhole)
         void* b = heap->Allocate(c.requestedSize, 16);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a == freed, c.reused) << c.freedSize << " -> " << c.requestedSize;
         EXPECT_TRUE(Aligned(a, 16) && Aligned(b, 16));
         Fill(a, c.requestedSize, 5);
         Fill(b, c.requestedSize, 9);
