@@ -193,7 +193,9 @@ AtomicQueue* CreateAtomicQueue()
     void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueue), alignof(AtomicQueue));
     if (memory == nullptr)
         return nullptr;
-    void* dummyMemory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
+    // The dummy goes on to carry a dequeued payload to some consumer: a line of
+    // its own keeps its writers off the lines of neighbouring blocks.
+    void* dummyMemory = ORVEL_MALLOC_ALIGNED(kMemThread, 64, 64);
     if (dummyMemory == nullptr)
     {
         ORVEL_FREE(kMemThread, memory);
