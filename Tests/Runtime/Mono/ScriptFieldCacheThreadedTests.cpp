@@ -36,6 +36,8 @@ TEST_F(ScriptFieldCacheThreaded, ThreadsBuildingAtOnceShareThePublishedCache)
         EXPECT_EQ(lists[0], FindSerializationCommandList(cache->serializationCache, kPassStreamRead));
         EXPECT_EQ(lists[1], FindSerializationCommandList(cache->serializationCache, kPassWrite))
             << "both threads use the one published cache";
-        EXPECT_EQ(lists[0]->commands.size(), 20u);
+        EXPECT_EQ(lists[1]->commands.size(), 20u) << "one write command per field";
+        ASSERT_FALSE(lists[0]->commands.empty());
+        EXPECT_EQ(lists[0]->commands[0].nestedCount, 17u) << "the read copies i0 ... b0 at once";
     }
 }
