@@ -194,7 +194,7 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
     if (typeName.rfind("PPtr<", 0) == 0)
     {
         int32_t instanceID = 0;
-        if (m_Resolver && !value->is_integer())
+        if (m_Resolver)
             instanceID = m_Resolver(*value, typeName, key);
         else if (m_AllowReferences && value->is_integer())
             instanceID = static_cast<int32_t>(value->as_integer());

@@ -39,7 +39,8 @@ struct ManifestError : std::runtime_error
 class FieldEncoder
 {
 public:
-    // The instance ID a name stands for in a field of a reference type ("PPtr<$GameObject>").
+    // The instance ID a reference value stands for in a field of a reference type ("PPtr<$GameObject>");
+    // where one is set it sees every reference value, integers included.
     using ReferenceResolver = std::function<int32_t(const toml::value& name, const std::string& referenceType,
                                                     const std::string& key)>;
     // Names are refused without a resolver; an empty one removes it.

@@ -590,6 +590,9 @@ bool Builder::FillScriptComponent(Object& behaviour, const toml::value& stored, 
     m_Encoder.SetReferenceResolver(
         [&](const toml::value& name, const std::string& referenceType, const std::string& fieldKey)
         {
+            // The component's own references are the instance IDs put in here; the script's are names.
+            if (name.is_integer() && (fieldKey == key + ".m_GameObject" || fieldKey == key + ".m_Script"))
+                return static_cast<int32_t>(name.as_integer());
             bool unknown = false;
             const int32_t instanceID = m_Names.Resolve(file, name, referenceType, fieldKey, unknown);
             if (unknown && final)

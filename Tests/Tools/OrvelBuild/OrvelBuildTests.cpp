@@ -324,6 +324,7 @@ TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestEr
         {"\"Nobody\"", "",
          "scenes[0].objects[0].components[0].target: no game object here and no asset is named"},
         {"true", "", "scenes[0].objects[0].components[0].target: a reference is the name of a game object"},
+        {"2", "", "scenes[0].objects[0].components[0].target: a reference is the name of a game object"},
         {"\"Twin\"", "[[scenes.objects]]\nname = \"Twin\"\n[[scenes.objects]]\nname = \"Twin\"\n",
          "scenes[0].objects[0].components[0].target: several game objects are named \"Twin\""},
     };
