@@ -49,7 +49,7 @@ struct SerializationPassHandlers
     SerializationCommandHandler collectionField;
     SerializationCommandHandler nestedCollection;
     SerializationCommandHandler callback;
-    // Reads a run of plain fields in one copy; null in passes that keep one command per field.
+    // Reads or writes a run of plain fields in one copy; null in passes that keep one command per field.
     SerializationCommandHandler block;
 };
 

@@ -140,6 +140,16 @@ void ReadBlockCommand(const SerializationCommand& command, CommandExecutionConte
     ExecuteSerializationCommands(run, run + command.nestedCount, context.transfer, context.current);
 }
 
+// A run of plain fields (a block command) written in one copy, padded after a closing small field.
+inline void WriteBlockCommand(const SerializationCommand& command, CommandExecutionContext& context)
+{
+    BinaryStreamWriter& writer = TransferOf<BinaryStreamWriter>(context);
+    context.iterator->TakeNested(command.nestedCount);
+    writer.GetCachedWriter().WriteBytes(FieldAddress(command, context.current), command.blockBytes);
+    if (command.blockBytes % 4 != 0)
+        writer.Align();
+}
+
 // Numbers and the plain engine value types, read and written in place.
 template <typename Transfer, typename Native>
 void TransferValueCommand(const SerializationCommand& command, CommandExecutionContext& context)
@@ -515,9 +525,11 @@ template <typename Transfer> SerializationPassHandlers MakePassHandlers(uint16_t
     pass.collectionField = &TransferCollectionField<Transfer>;
     pass.nestedCollection = &TransferNestedCollection<Transfer>;
     pass.callback = &InvokeSerializationCallbackCommand<Transfer>;
-    // The byte-swapped read reverses each value, so only the native read copies runs whole.
+    // The byte-swapped read reverses each value, so only the native read and the write copy runs whole.
     if constexpr (std::is_same_v<Transfer, BinaryStreamReader>)
         pass.block = &ReadBlockCommand<Transfer>;
+    else if constexpr (kIsWritePass<Transfer>)
+        pass.block = &WriteBlockCommand;
     pass.value[kValueGUIStyle] = &TransferWrapperCommand<Transfer, GUIStyle>;
     pass.elements[kValueGUIStyle] = &TransferArrayCommand<Transfer, GUIStyle>;
     pass.value[kValueReference] = &TransferReferenceCommand<Transfer>;

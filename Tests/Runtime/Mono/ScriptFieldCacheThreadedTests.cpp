@@ -36,8 +36,10 @@ TEST_F(ScriptFieldCacheThreaded, ThreadsBuildingAtOnceShareThePublishedCache)
         EXPECT_EQ(lists[0], FindSerializationCommandList(cache->serializationCache, kPassStreamRead));
         EXPECT_EQ(lists[1], FindSerializationCommandList(cache->serializationCache, kPassWrite))
             << "both threads use the one published cache";
-        EXPECT_EQ(lists[1]->commands.size(), 20u) << "one write command per field";
-        ASSERT_FALSE(lists[0]->commands.empty());
-        EXPECT_EQ(lists[0]->commands[0].nestedCount, 17u) << "the read copies i0 ... b0 at once";
+        for (const SerializationCommandList* list : lists)
+        {
+            ASSERT_EQ(list->commands.size(), 21u) << "twenty fields and the block of i0 ... b0";
+            EXPECT_EQ(list->commands[0].nestedCount, 17u);
+        }
     }
 }

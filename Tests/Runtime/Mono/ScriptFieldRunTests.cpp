@@ -2,15 +2,17 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
+#include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-// The stream read copies runs of plain fields that lie alike in the stream
-// and the object at once; every other pass, and every run it cannot copy,
-// goes field by field. Either way the fields read must be the same.
+// The stream read and the write copy runs of plain fields that lie alike in
+// the stream and the object at once; the other passes, and every run the read
+// cannot copy, go field by field. Either way the bytes and fields must be the same.
 using namespace ScriptFieldsTests;
 
 namespace
@@ -138,7 +140,10 @@ TEST_F(ScriptFieldRuns, StreamReadCopiesRunsUntilTheLayoutsPart)
     // a0 (4), a1 (4), a2 (12) and a3 (1): the stream aligns after the byte.
     EXPECT_EQ(read->commands[0].blockBytes, 21u);
 
-    for (uint16_t key : {kPassWrite, kPassSafeRead, kPassTypeTree})
+    const SerializationCommandList* write = GetOrBuildSerializationCommandCache(cache, kPassWrite);
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(Outline(*write), Outline(*read)) << "the write copies the same runs";
+    for (uint16_t key : {kPassSafeRead, kPassTypeTree})
     {
         const SerializationCommandList* list = GetOrBuildSerializationCommandCache(cache, key);
         ASSERT_NE(list, nullptr);
@@ -182,6 +187,31 @@ TEST_F(ScriptFieldRuns, RunsRoundTripInEveryReadAndLeaveOtherFieldsAlone)
                         std::equal(again.begin(), again.end(), written.begin()))
                 << "written back byte for byte";
         }
+}
+
+TEST_F(ScriptFieldRuns, BlockWritesGiveTheBytesOfOneWritePerField)
+{
+    PlainRuns* source = MakeInstance<PlainRuns>("Source");
+    Fill(*source, 1);
+    source->between = 777;
+    SerializationPassHandlers perField = GetWriteHandlers();
+    perField.block = nullptr;
+    auto write = [&](const SerializationPassHandlers& pass)
+    {
+        SerializationCommandList list;
+        BuildSerializationCommands(pass, source->GetClass(), 0, list);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryStreamWriter writer(0, kRunningPlatform);
+        writer.GetCachedWriter().Start(&sink);
+        ExecuteSerializationCommands(list, &writer, ScriptingInstance{1, source, source->GetClass()});
+        writer.GetCachedWriter().End();
+        return bytes;
+    };
+    const dynamic_array<uint8_t> blocks = write(GetWriteHandlers());
+    const dynamic_array<uint8_t> fields = write(perField);
+    ASSERT_EQ(blocks.size(), fields.size());
+    EXPECT_TRUE(std::equal(blocks.begin(), blocks.end(), fields.begin()));
 }
 
 TEST_F(ScriptFieldRuns, AStreamEndingInsideARunStoresTheFieldsBeforeTheEnd)
