@@ -190,6 +190,8 @@ TEST_F(EngineAPIBindings, RefusedArgumentsRaiseTheirExceptions)
         {[&] { script->StopCoroutine(Ref<OrvelEngine::Coroutine>()); },
          "System.NullReferenceException: (null)"},
         {[&] { script->StartCoroutine(calvex::Enumerator()); }, "System.NullReferenceException: (null)"},
+        {[&] { script->get_gameObject()->GetComponent(nullptr); },
+         "System.ArgumentException: Type cannot be null."},
     };
     for (const auto& [call, expected] : cases)
         EXPECT_EQ(Raised(call), expected);
