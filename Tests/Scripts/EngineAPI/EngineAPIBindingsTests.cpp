@@ -195,6 +195,13 @@ TEST_F(EngineAPIBindings, RefusedArgumentsRaiseTheirExceptions)
     };
     for (const auto& [call, expected] : cases)
         EXPECT_EQ(Raised(call), expected);
+
+    auto* detached = static_cast<Transform*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<Transform>(kMemBaseObject, kCreationModeNormal)));
+    Ref<OrvelEngine::Transform> wrapper = Wrap<OrvelEngine::Transform>(detached);
+    EXPECT_EQ(MessageOf(Raised([&] { wrapper->get_transform(); })),
+              "The component is not attached to any game object!");
+    EXPECT_TRUE(wrapper->get_gameObject().IsNull()) << "a detached component has no game object";
     EXPECT_EQ(MessageOf(Raised([&] { script->InvokeRepeating(Text("Tick"), 0.0f, 0.00001f); })),
               "Invoke repeat rate has to be larger than 0.00001F)");
     EXPECT_FALSE(script->IsInvoking());
