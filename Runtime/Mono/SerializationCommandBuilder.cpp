@@ -191,9 +191,9 @@ void AddSerializationCallbackCommand(const SerializationPassHandlers& pass, Scri
     list.commands.push_back(command);
 }
 
-// The stream bytes of a value whose stream read is a copy of its memory; 0
-// for the others (strings, references, wrappers, and matrices, which the
-// stream holds row by row).
+// The stream bytes of a value whose stream form (native byte order) is a
+// copy of its memory; 0 for the others (strings, references, wrappers, and
+// matrices, which the stream holds row by row).
 uint32_t PlainValueBytes(ScriptValueKind value)
 {
     switch (value)
