@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -521,8 +522,37 @@ void RegisterClass_MonoBehaviour()
                           sizeof(MonoBehaviour), &ProduceObject<MonoBehaviour>, false);
 }
 
+constinit thread_local int32_t MonoBehaviour::s_CatchingPasses = 0;
+
+namespace
+{
+// A pass counts as one invocation for its whole length, as a call into
+// script code would; what a call raises is logged against the behaviour.
+void EnterCatchingPass()
+{
+    calvex::EnterInvocation();
+    ++MonoBehaviour::s_CatchingPasses;
+}
+
+void LeaveCatchingPass()
+{
+    --MonoBehaviour::s_CatchingPasses;
+    calvex::LeaveInvocation();
+}
+
+bool LogPassRaise(int32_t instanceID)
+{
+    if (ScriptingExceptionPtr raised = calvex::TakeCaughtException())
+        LogScriptingException(raised, instanceID);
+    return true;
+}
+
+constexpr BehaviourPassHandler kCatchingPass{&EnterCatchingPass, &LeaveCatchingPass, &LogPassRaise};
+} // namespace
+
 void InitializeMonoBehaviourClass()
 {
+    SetBehaviourPassHandler(&kCatchingPass);
     RegisterClassScriptMessageHandler(MonoBehaviour::kClassID, &MonoBehaviour::DispatchEngineMessage,
                                       &MonoBehaviour::CanHandleEngineMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
@@ -532,5 +562,6 @@ void InitializeMonoBehaviourClass()
 
 void CleanupMonoBehaviourClass()
 {
+    SetBehaviourPassHandler(nullptr);
     CleanupMonoBehaviourPropertyBinding();
 }

@@ -326,6 +326,9 @@ MonoScriptCache* MonoScriptCache::Create(const String& classKey, ScriptingClassP
                                      ScriptingClassIsSubclassOf(klass, engine.stateMachineBehaviour);
     cache->sharedBetweenAnimators = engine.sharedBetweenAnimatorsAttribute != nullptr &&
                                     ScriptingClassHasAttribute(klass, engine.sharedBetweenAnimatorsAttribute);
+    if (!cache->isStateMachineBehaviour || cache->sharedBetweenAnimators)
+        for (int32_t slot : {kSlotUpdate, kSlotLateUpdate, kSlotFixedUpdate})
+            cache->updateCalls[slot] = ResolvedScriptingCall::Resolve(cache->methods[slot]);
     return cache;
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Mono/ScriptingBridge.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 
 #include <atomic>
 #include <cstdint>
@@ -70,6 +71,11 @@ struct MonoScriptCache
     bool isStateMachineBehaviour = false;
     bool sharedBetweenAnimators = false;
     SerializationCommandCache* serializationCache = nullptr;
+    // The update slots (kSlotUpdate, kSlotLateUpdate, kSlotFixedUpdate)
+    // resolved for the passes' fast path. Left empty for classes whose
+    // instances may lie dormant in an asset (state-machine behaviours not
+    // shared between animators): their components take the checked call.
+    ResolvedScriptingCall updateCalls[3];
 
     // A new record with count 1; its problems are logged against logObject.
     static MonoScriptCache* Create(const String& classKey, ScriptingClassPtr klass, Object* logObject);

@@ -263,6 +263,7 @@ void Calls10::Reflect(calvex::ClassBuilder<Calls10>& r)
     r.Method("ThrowTruth", &Calls10::ThrowTruth, Public | Static);
     r.Method("Nothing", &Calls10::Nothing, Public | Static);
     r.Method("Scale", &Calls10::Scale);
+    r.Method("Exceeds", &Calls10::Exceeds);
     r.Method("Throw", &Calls10::Throw);
 }
 

@@ -148,6 +148,7 @@ class Calls10 : public calvex::MObject
     static bool ThrowTruth();
     static void Nothing() {}
     float Scale(float value) { return value * factor; }
+    bool Exceeds(float limit) const { return factor > limit; }
     void Throw();
     float factor;
 };

@@ -79,6 +79,16 @@ TEST_F(MonoBehaviourLifeCycle, SelfDestructionAndExceptionsLeaveTheOthersRunning
     RunFrame();
     EXPECT_EQ(TakeCalls(), (Calls{"third:FixedUpdate", "second:Update", "third:Update", "third:LateUpdate"}))
         << "the destroyed component is not called again; the thrower still is";
+    // Started components are called straight from the pass, which catches.
+    ASSERT_EQ(Exceptions().size(), 2u);
+    EXPECT_EQ(Exceptions()[1].instanceID, throwerID);
+    EXPECT_FALSE(calvex::InsideInvocation()) << "the pass left its invocation";
+
+    // Outside a pass the call catches for itself.
+    thrower->Update();
+    EXPECT_EQ(TakeCalls(), Calls{"second:Update"});
+    ASSERT_EQ(Exceptions().size(), 3u);
+    EXPECT_EQ(Exceptions()[2].instanceID, throwerID);
 }
 
 TEST_F(MonoBehaviourLifeCycle, CachesAreSharedPerClassKeyAndCollidingKeysStayApart)
