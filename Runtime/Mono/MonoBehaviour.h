@@ -132,7 +132,8 @@ private:
     void CallAwake();
     void RunStartOnce();
     void CallUpdateMethodChecked(int32_t slot);
-    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
+                               MonoScript* script = nullptr);
     void SetResolvedScript(PPtr<MonoScript> reference, MonoScript* script, ScriptingObjectPtr instance);
     void ReleaseScriptInstance();
     void BindScriptCache(ScriptingClassPtr klass, MonoScript* script);

@@ -49,6 +49,13 @@ class BadSignatures : public OrvelEngine::MonoBehaviour
     void LateUpdate() { Record(this, "LateUpdate"); }
 };
 
+// Asks its game object for render callbacks.
+class Renders : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Renders, OrvelEngine::MonoBehaviour);
+    void OnWillRenderObject() { Record(this, "OnWillRenderObject"); }
+};
+
 class Coroutines : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(Coroutines, OrvelEngine::MonoBehaviour);

@@ -117,6 +117,29 @@ TEST_F(MonoBehaviourLifeCycle, CachesAreSharedPerClassKeyAndCollidingKeysStayApa
     EXPECT_EQ(shared->GetRefCount(), 3);
 }
 
+// The interest bits come from the class's engine-message methods: every
+// component of the class gives them, one of another class does not.
+TEST_F(MonoBehaviourLifeCycle, GameObjectsLearnTheMessagesTheirScriptsHandle)
+{
+    constexpr uint32_t kWillRenderObject = 16;
+    MonoScript* renders = MakeScript("Renders");
+    Orvel::GameObject* first = MakeObject("first");
+    Orvel::GameObject* second = MakeObject("second");
+    Orvel::GameObject* plain = MakeObject("plain");
+    MonoBehaviour* a = AddScript(*first, renders);
+    AddScript(*second, renders);
+    MonoBehaviour* other = AddScript(*plain, MakeScript("LifeCycle"));
+    EXPECT_EQ(a->GetMessageInterestFlags(), kWillRenderObject);
+    EXPECT_EQ(other->GetMessageInterestFlags(), 0u);
+    for (Orvel::GameObject* object : {first, second})
+    {
+        object->UpdateMessageInterestFlags();
+        EXPECT_NE(object->GetMessageInterestFlags() & kWillRenderObject, 0u) << object->GetName();
+    }
+    plain->UpdateMessageInterestFlags();
+    EXPECT_EQ(plain->GetMessageInterestFlags() & kWillRenderObject, 0u);
+}
+
 TEST_F(MonoBehaviourLifeCycle, ScriptErrorsAreLoggedOnceAndTheMethodsNeverCalled)
 {
     MonoScript* script = MakeScript("BadSignatures");
