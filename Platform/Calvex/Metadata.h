@@ -118,6 +118,9 @@ struct MethodInfo
     // For methods with a value result: calls like thunk and drops the result
     // instead of boxing it, for callers that do not read it. Null otherwise.
     MethodThunk resultDroppingThunk = nullptr;
+    // For the same methods: calls like thunk and stores the result, unboxed,
+    // at arguments[parameter count]. Null otherwise.
+    MethodThunk resultStoringThunk = nullptr;
     void* target; // what the thunk calls (a member-function adapter)
     std::vector<const ClassInfo*> attributes;
 
