@@ -75,21 +75,24 @@ Object* PersistentManager::GetOrProducePendingObjectLocked(SerializedAssetFile& 
                                                            int64_t localID, int32_t instanceID,
                                                            bool requestRead)
 {
-    PendingTable::iterator found = m_Pending.find(instanceID);
-    if (found != m_Pending.end())
+    if (PendingLoadEntry* found = m_Pending.Find(instanceID))
     {
         if (requestRead)
-            found->second.readRequested = true;
-        return found->second.object;
+            found->readRequested = true;
+        return found->object;
     }
     Object* object = ProduceObject(file, fileIndex, localID, instanceID, kCreationModeLoadingThread);
     if (object == nullptr)
         return nullptr;
     PendingLoadEntry entry;
-    entry.instanceID = instanceID;
     entry.object = object;
     entry.readRequested = requestRead;
-    m_Pending.insert(std::make_pair(instanceID, entry));
+    if (!m_Pending.Insert(instanceID, entry))
+    {
+        // Only out of memory: an object nobody tracks would never be integrated or freed.
+        DeleteUnregisteredObject(object);
+        return nullptr;
+    }
     return object;
 }
 
@@ -108,13 +111,13 @@ void PersistentManager::MarkPendingObjectLoaded(int32_t instanceID, const TypeTr
                                                 bool tolerantRead)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
-    PendingTable::iterator found = m_Pending.find(instanceID);
-    if (found == m_Pending.end())
+    PendingLoadEntry* found = m_Pending.Find(instanceID);
+    if (found == nullptr)
         return;
-    found->second.object->AfterLoadThreaded();
-    found->second.storedTree = storedTree;
-    found->second.tolerantRead = tolerantRead;
-    found->second.loaded = true;
+    found->object->AfterLoadThreaded();
+    found->storedTree = storedTree;
+    found->tolerantRead = tolerantRead;
+    found->loaded = true;
 }
 
 Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
@@ -122,9 +125,9 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
     Mutex::AutoLock lock(m_MainLock);
     {
         Mutex::AutoLock integration(m_IntegrationLock);
-        PendingTable::iterator found = m_Pending.find(instanceID);
-        if (found != m_Pending.end() && found->second.readRequested)
-            return found->second.object;
+        PendingLoadEntry* found = m_Pending.Find(instanceID);
+        if (found != nullptr && found->readRequested)
+            return found->object;
     }
     FileObjectKey key;
     if (!m_Remapper.InstanceIDToKey(instanceID, key))
@@ -141,14 +144,14 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
 
 Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
 {
-    PendingTable::iterator found = m_Pending.find(instanceID);
-    if (found == m_Pending.end() || !found->second.loaded)
+    PendingLoadEntry* found = m_Pending.Find(instanceID);
+    if (found == nullptr || !found->loaded)
     {
         m_IntegrationLock.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_Pending.erase(found);
+    Object* object = found->object;
+    m_Pending.Erase(instanceID);
     Object::RegisterLoadedObject(object);
     m_IntegrationLock.Unlock();
     object->AfterLoad(3);
@@ -185,11 +188,12 @@ void PersistentManager::ReadUnreadPendingObjects()
         unread.clear();
         {
             Mutex::AutoLock integration(m_IntegrationLock);
-            for (const auto& [instanceID, entry] : m_Pending)
-            {
-                if (!entry.readRequested)
-                    unread.push_back(instanceID);
-            }
+            m_Pending.ForEach(
+                [&](int32_t instanceID, const PendingLoadEntry& entry)
+                {
+                    if (!entry.readRequested)
+                        unread.push_back(instanceID);
+                });
         }
         if (unread.empty())
             return;
@@ -199,11 +203,11 @@ void PersistentManager::ReadUnreadPendingObjects()
             if (LoadObjectFromFile(instanceID) == nullptr)
             {
                 Mutex::AutoLock integration(m_IntegrationLock);
-                PendingTable::iterator found = m_Pending.find(instanceID);
-                if (found != m_Pending.end() && !found->second.readRequested)
+                PendingLoadEntry* found = m_Pending.Find(instanceID);
+                if (found != nullptr && !found->readRequested)
                 {
-                    DeleteUnregisteredObject(found->second.object);
-                    m_Pending.erase(found);
+                    DeleteUnregisteredObject(found->object);
+                    m_Pending.Erase(instanceID);
                 }
             }
         }
@@ -214,12 +218,8 @@ void PersistentManager::TakePendingObjects(AfterLoadQueue& queue)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.Reserve(m_Pending.size());
-    for (const auto& [instanceID, entry] : m_Pending)
-    {
-        if (entry.object != nullptr)
-            queue.Add(entry.object);
-    }
-    m_Pending.clear();
+    m_Pending.ForEach([&](int32_t, const PendingLoadEntry& entry) { queue.Add(entry.object); });
+    m_Pending.Clear();
 }
 
 void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_t count,
@@ -229,12 +229,11 @@ void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_
     queue.Reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
-        PendingTable::iterator found = m_Pending.find(instanceIDs[i]);
-        if (found == m_Pending.end())
+        PendingLoadEntry* found = m_Pending.Find(instanceIDs[i]);
+        if (found == nullptr)
             continue;
-        if (found->second.object != nullptr)
-            queue.Add(found->second.object);
-        m_Pending.erase(found);
+        queue.Add(found->object);
+        m_Pending.Erase(instanceIDs[i]);
     }
 }
 
@@ -268,14 +267,9 @@ void PersistentManager::ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count
 {
     {
         Mutex::AutoLock integration(m_IntegrationLock);
-        dynamic_array<int32_t> pending(kMemTempAlloc);
-        pending.reserve(m_Pending.size());
-        for (const auto& entry : m_Pending)
-            pending.push_back(entry.first);
-        std::sort(pending.begin(), pending.end());
         for (size_t i = 0; i < count; ++i)
         {
-            if (std::binary_search(pending.begin(), pending.end(), instanceIDs[i]))
+            if (m_Pending.Find(instanceIDs[i]) != nullptr)
                 instanceIDs[i] = 0;
         }
     }
@@ -394,10 +388,6 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     const bool block = sceneMode && !anyNegative && m_Remapper.OpenPreallocatedBlock(index, largest);
     if (!block)
         m_Remapper.Reserve(static_cast<size_t>(count));
-    {
-        Mutex::AutoLock integration(m_IntegrationLock);
-        m_Pending.resize(m_Pending.size() + static_cast<size_t>(count));
-    }
     for (int32_t k = 0; k < count; ++k)
         instanceIDs[k] = m_Remapper.GetOrCreateInstanceID(FileObjectKey{index, localIDs[k]});
     if (!sceneMode)
@@ -435,8 +425,7 @@ void PersistentManager::CollectPendingInstanceIDs(dynamic_array<int32_t>& queue)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.reserve(queue.size() + m_Pending.size());
-    for (const auto& entry : m_Pending)
-        queue.push_back(entry.first);
+    m_Pending.ForEach([&](int32_t instanceID, const PendingLoadEntry&) { queue.push_back(instanceID); });
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)
@@ -470,15 +459,15 @@ bool PersistentManager::ReloadFromDisk(Object& object)
 Object* PersistentManager::FindPendingObject(int32_t instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
-    PendingTable::const_iterator found = m_Pending.find(instanceID);
-    return found != m_Pending.end() ? found->second.object : nullptr;
+    const PendingLoadEntry* found = m_Pending.Find(instanceID);
+    return found != nullptr ? found->object : nullptr;
 }
 
 Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
-    PendingTable::const_iterator found = m_Pending.find(instanceID);
-    return found != m_Pending.end() && found->second.loaded ? found->second.object : nullptr;
+    const PendingLoadEntry* found = m_Pending.Find(instanceID);
+    return found != nullptr && found->loaded ? found->object : nullptr;
 }
 
 Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
@@ -491,9 +480,8 @@ Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
         Mutex::AutoLock integration(m_IntegrationLock);
         if (Object* registered = FindRegisteredLocked(instanceID))
             return registered;
-        PendingTable::const_iterator found = m_Pending.find(instanceID);
-        if (found != m_Pending.end())
-            return found->second.object;
+        if (const PendingLoadEntry* found = m_Pending.Find(instanceID))
+            return found->object;
     }
     FileObjectKey key;
     if (!m_Remapper.InstanceIDToKey(instanceID, key))
