@@ -19,6 +19,7 @@
 #include <utility>
 
 class AfterLoadQueue;
+class SystemMemoryReservation;
 class TypeTree;
 
 // One known path: its open file (or none), the local IDs destroyed from it
@@ -226,6 +227,9 @@ private:
     // references inside the file resolve without the integration and registry locks. Its objects are that
     // load's pending objects: one integrated meanwhile is registered as the same object.
     LoadingTable m_LoadingObjects;
+    // While ProduceFileObjects runs (on the thread holding the main lock), the memory the objects are made
+    // in.
+    SystemMemoryReservation* m_ObjectReservation = nullptr;
 };
 
 // Paths by name: lower-cased path to index, and the paths as first given.

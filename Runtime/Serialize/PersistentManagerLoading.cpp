@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -19,6 +21,28 @@ constexpr const char* kRecursiveLoadError =
     "C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
     "stacktrace.)";
+
+// Below this, a load's objects come from the system heap one by one: a reservation's regions are only given
+// back when every block in them is freed, which a few long-lived objects of many small loads would prevent.
+constexpr size_t kSmallestReservation = 256 * 1024;
+
+// The system memory that count of the file's objects take, from the sizes of its classes (the objects
+// loaded are taken to be a fair share of the file's).
+size_t EstimateObjectBytes(const SerializedAssetFile& file, int32_t count)
+{
+    const auto& table = file.GetObjectTable();
+    if (table.empty())
+        return 0;
+    size_t total = 0;
+    for (const auto& [localID, entry] : table)
+    {
+        const ClassInfo* info = Object::ClassIDToClassInfo(entry.classID);
+        if (info != nullptr && info->factory != nullptr && info->size > 0)
+            total += (AllocationHeader::SystemSize(size_t(info->size), 16) + 15) / 16 * 16 + 16;
+    }
+    const size_t bytes = size_t(double(total) * std::min(1.0, double(count) / double(table.size())));
+    return bytes >= kSmallestReservation ? bytes : 0;
+}
 
 Object* FindRegisteredLocked(int32_t instanceID)
 {
@@ -38,7 +62,11 @@ Object* PersistentManager::ProduceObject(SerializedAssetFile& file, int32_t file
     ScriptTypeReference script{};
     if (!file.GetProduceInfo(localID, &classID, &script, &label))
         return nullptr;
-    Object* object = Object::Produce(classID, instanceID, label, mode);
+    Object* object = nullptr;
+    {
+        SystemMemoryReservation::Use use(m_ObjectReservation);
+        object = Object::Produce(classID, instanceID, label, mode);
+    }
     if (object == nullptr)
     {
         ORVEL_LOG_ERROR(
@@ -333,6 +361,9 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
     // Small enough that the main thread's integration never waits long for the lock.
     constexpr int32_t kBatch = 256;
     const bool table = m_LoadingObjects.Span(instanceIDs, count);
+    // The objects' memory, set aside up front instead of asked of the system heap object by object.
+    SystemMemoryReservation reservation(EstimateObjectBytes(file, count));
+    m_ObjectReservation = &reservation;
     for (int32_t first = 0; first < count; first += kBatch)
     {
         const int32_t end = std::min(count, first + kBatch);
@@ -347,6 +378,7 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
                 m_LoadingObjects.objects[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] = objects[k];
         }
     }
+    m_ObjectReservation = nullptr;
 }
 
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs,
