@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -32,10 +33,12 @@ uint64_t s_Claimed[kRegionCount / 64];
 uint64_t s_Backed[kRegionCount / 64];
 size_t s_BackedFreeBytes = 0;
 
+// Never destroyed: blocks may be freed by destructors that run at exit.
 Mutex& RegionLock()
 {
-    static Mutex s_Lock;
-    return s_Lock;
+    alignas(Mutex) static unsigned char s_Storage[sizeof(Mutex)];
+    static Mutex* s_Lock = new (s_Storage) Mutex();
+    return *s_Lock;
 }
 
 char* RegionAddress(uintptr_t base, uint32_t region)
