@@ -28,6 +28,13 @@ struct LowLevelAllocator
             return SystemMemoryReservation::Free(p);
         free(p);
     }
+    // Whether the calling thread's small requests are being cut in order from
+    // a reservation: heaps then leave their own kept blocks aside, so that the
+    // bulk stays together.
+    static bool IsCuttingReservation() { return t_SystemMemoryReservationInUse != nullptr; }
+    // Whether a freed block must go straight back here rather than be kept by
+    // a heap: a reservation's region is given back only once all its blocks are.
+    static bool MustReturn(const void* p) { return SystemMemoryReservation::Owns(p); }
     // A zeroed block of count * size bytes; null (logged) when that overflows.
     static void* CallocChecked(size_t count, size_t size);
 };

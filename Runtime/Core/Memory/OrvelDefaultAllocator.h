@@ -43,7 +43,7 @@ public:
         if (alignment <= 16)
         {
             alignment = 16;
-            if (ThreadBlockCache::Keeps(size))
+            if (ThreadBlockCache::Keeps(size) && !LowLevel::IsCuttingReservation())
                 if (PerThreadStatistics::Share* share = m_Stats.TryShare())
                     if (void* system = share->cache.Take(size))
                         return ReuseBlock(*share, system, size);
@@ -74,7 +74,8 @@ public:
         if (!AllocationHeader::IsPadded(word))
         {
             void* system = static_cast<char*>(p) - AllocationHeader::kHeaderSize;
-            if (!ThreadBlockCache::Keeps(size) || !share->cache.Keep(system, size))
+            if (!ThreadBlockCache::Keeps(size) || LowLevel::MustReturn(system) ||
+                !share->cache.Keep(system, size))
                 LowLevel::Free(system);
             return;
         }
