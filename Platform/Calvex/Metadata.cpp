@@ -274,13 +274,22 @@ int32_t ValueSizeOf(const ClassInfo* klass) noexcept
     return 8;
 }
 
+// Appends in place: GCC 12 at -O3 takes `"[" + std::string(n, ',')` for an
+// overlapping copy (a false -Wrestrict).
+std::string ArraySuffix(int32_t rank)
+{
+    std::string suffix(1, '[');
+    suffix.append(static_cast<size_t>(rank > 1 ? rank - 1 : 0), ',');
+    suffix += ']';
+    return suffix;
+}
+
 std::string FullNameOf(const ClassInfo* klass)
 {
     if (klass == nullptr)
         return {};
     if (klass->rank > 0)
-        return FullNameOf(klass->elementClass) +
-               (klass->rank == 1 ? "[]" : "[" + std::string(klass->rank - 1, ',') + "]");
+        return FullNameOf(klass->elementClass) + ArraySuffix(klass->rank);
     std::string name;
     if (klass->declaring != nullptr)
         name = FullNameOf(klass->declaring) + "+";
@@ -291,7 +300,11 @@ std::string FullNameOf(const ClassInfo* klass)
     {
         name += "[";
         for (size_t i = 0; i < klass->genericArguments.size(); ++i)
-            name += (i ? "," : "") + FullNameOf(klass->genericArguments[i]);
+        {
+            if (i > 0)
+                name += ',';
+            name += FullNameOf(klass->genericArguments[i]);
+        }
         name += "]";
     }
     return name;

@@ -1,5 +1,6 @@
 #include "Platform/Calvex/Runtime.h"
 
+#include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Threads.h"
@@ -115,6 +116,7 @@ void ShutdownRuntime()
 {
     if (!s_Running)
         return;
+    StopAsyncCalls();
     CollectGarbage();
     s_Running = false;
 }

@@ -80,6 +80,8 @@ const InterfaceEntry* FindInterface(const ClassInfo* klass, const ClassInfo* int
 int32_t ValueSizeOf(const ClassInfo* klass) noexcept;
 // "Namespace.Outer+Name", with generic arguments in brackets; arrays end "[]".
 std::string FullNameOf(const ClassInfo* klass);
+// The name suffix of an array class of a rank: "[]", "[,]", ...
+std::string ArraySuffix(int32_t rank);
 
 // Members.
 const FieldInfo* FindField(const ClassInfo* klass, std::string_view name) noexcept;
