@@ -1,8 +1,10 @@
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Runtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace calvex
 {
@@ -154,6 +156,8 @@ void CompleteClass(ClassInfo& klass, const ClassInfo* parent)
         std::vector<int32_t> offsets = parent->referenceOffsets;
         offsets.insert(offsets.end(), klass.referenceOffsets.begin(), klass.referenceOffsets.end());
         klass.referenceOffsets = std::move(offsets);
+        klass.coveredBytes.insert(klass.coveredBytes.begin(), parent->coveredBytes.begin(),
+                                  parent->coveredBytes.end());
         klass.vtable = parent->vtable;
         klass.interfaces = parent->interfaces;
         if (klass.finalizer == nullptr)
@@ -182,6 +186,53 @@ void CompleteClass(ClassInfo& klass, const ClassInfo* parent)
     const size_t inherited = klass.interfaces.size();
     klass.interfaces.insert(klass.interfaces.end(), own.begin(), own.end());
     LayOutInterfaces(klass, inherited);
+}
+
+namespace
+{
+int32_t AlignUp(int32_t offset, int32_t alignment)
+{
+    return (offset + alignment - 1) / alignment * alignment;
+}
+
+// Adds a gap unless it is the padding before a member of that alignment, and
+// unless it lies within the parent's instance (reported for the parent).
+void AddGap(ClassInfo& klass, int32_t from, int32_t to, int32_t alignment, int32_t parentSize)
+{
+    if (from >= to || AlignUp(from, alignment) >= to || to <= parentSize)
+        return;
+    klass.uncoveredBytes.push_back(ByteRange{from, to - from, 1});
+}
+} // namespace
+
+void FindUncoveredBytes(ClassInfo& klass, size_t instanceSize, size_t alignment, bool engineObject)
+{
+    std::vector<ByteRange> covered = klass.coveredBytes;
+    covered.push_back(ByteRange{0, static_cast<int32_t>(kObjectHeaderSize), 8});
+    if (engineObject) // the engine reads and writes these two directly
+    {
+        covered.push_back(ByteRange{CALVEX_OFFSETOF(EngineObject, m_NativeInstanceID), 4, 4});
+        covered.push_back(ByteRange{CALVEX_OFFSETOF(EngineObject, m_NativePointer), 8, 8});
+    }
+    std::sort(covered.begin(), covered.end(),
+              [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+    const int32_t parentSize = klass.valueType || klass.parent == nullptr ? 0 : klass.parent->instanceSize;
+    int32_t end = 0;
+    for (const ByteRange& range : covered)
+    {
+        AddGap(klass, end, range.offset, range.alignment, parentSize);
+        end = std::max(end, range.offset + range.size);
+    }
+    AddGap(klass, end, static_cast<int32_t>(instanceSize), static_cast<int32_t>(alignment), parentSize);
+#ifndef NDEBUG
+    for (const ByteRange& gap : klass.uncoveredBytes)
+    {
+        const std::string text = "calvex: " + std::to_string(gap.size) + " bytes at offset " +
+                                 std::to_string(gap.offset) + " of " + FullNameOf(&klass) +
+                                 " are covered by no field or native registration";
+        LogMessage(text.c_str(), false);
+    }
+#endif
 }
 
 const ClassInfo* AssemblyBuilder::ValueTypeBase()

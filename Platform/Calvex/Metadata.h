@@ -136,6 +136,14 @@ struct InterfaceEntry
     int32_t slotOffset;   // first vtable slot of the interface's methods
 };
 
+// Bytes of an instance, offsets counted from the object's start.
+struct ByteRange
+{
+    int32_t offset;
+    int32_t size;
+    int32_t alignment;
+};
+
 using ConstructFunction = MObject* (*)(void* memory);
 using ObjectFunction = void (*)(MObject* object);
 using StaticFunction = void (*)();
@@ -173,6 +181,10 @@ struct ClassInfo
     std::vector<InterfaceEntry> interfaces;
     std::vector<int32_t> referenceOffsets; // every traced reference field, inherited ones too
     std::vector<const ClassInfo*> attributes;
+    // What registration covers (fields, native members, interface pointers),
+    // and the instance bytes it leaves uncovered that are not padding.
+    std::vector<ByteRange> coveredBytes;
+    std::vector<ByteRange> uncoveredBytes;
 
     ConstructFunction construct = nullptr;
     ObjectFunction finalizer = nullptr;
@@ -191,6 +203,12 @@ struct Image
     std::string name;
     std::vector<ClassInfo*> classes;
 };
+
+// Records the bytes of an instance of size and alignment that registration
+// left uncovered (the header, and an engine object's two fields, are the
+// runtime's); debug builds log each range: a member that is neither a field
+// nor native is invisible to serialization and to the collector.
+void FindUncoveredBytes(ClassInfo& klass, size_t instanceSize, size_t alignment, bool engineObject);
 
 // The class of a registered index (the index stored in every object header).
 const ClassInfo* ClassAt(uint32_t index) noexcept;

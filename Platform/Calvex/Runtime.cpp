@@ -55,9 +55,11 @@ Image* LoadImage(const AssemblyEntry& entry)
 }
 } // namespace
 
-void SetLogHook(LogHook hook)
+LogHook SetLogHook(LogHook hook)
 {
+    const LogHook previous = s_Log;
     s_Log = hook != nullptr ? hook : &DefaultLog;
+    return previous;
 }
 
 void SetAllocatorHooks(AllocateHook allocate, FreeHook free)

@@ -19,7 +19,8 @@ class AssemblyBuilder;
 using LogHook = void (*)(const char* message, bool error);
 using AllocateHook = void* (*)(size_t bytes, size_t alignment);
 using FreeHook = void (*)(void* memory);
-void SetLogHook(LogHook hook);
+// SetLogHook gives the hook it replaced.
+LogHook SetLogHook(LogHook hook);
 void SetAllocatorHooks(AllocateHook allocate, FreeHook free);
 void LogMessage(const char* message, bool error);
 void* AllocateMemory(size_t bytes, size_t alignment);
