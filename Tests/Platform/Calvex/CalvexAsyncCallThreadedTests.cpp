@@ -15,7 +15,13 @@ class CalvexAsyncCallsThreaded : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureTestRuntime(); }
-    void TearDown() override { ScriptingFrameSafePoint(); }
+    // The thread may still hold a call's result object: stopped, it has let go.
+    void TearDown() override
+    {
+        StopAsyncCalls();
+        ScriptingFrameSafePoint();
+        CollectGarbage();
+    }
 };
 
 // What a call raised through to its end (null when nothing was raised).

@@ -26,6 +26,11 @@ void ScriptFixture::Preprocess(String& message, String&, String&, int32_t, Strin
         s_Current->m_Log.push_back({message.c_str(), mode, instanceID});
 }
 
+void ScriptFixture::RecordLog()
+{
+    SetLogPreprocessCallback(&Preprocess);
+}
+
 SceneRootList* ScriptFixture::ActiveRoots()
 {
     return s_Roots;
@@ -35,7 +40,6 @@ void ScriptFixture::SetUp()
 {
     FreshObjectRegistry::SetUp();
     s_Current = this;
-    SetLogPreprocessCallback(&Preprocess);
     SetConsolePrintHook(&Console);
     ScriptCoreTests::Calls().clear();
     RegisterIncludedClasses();
@@ -60,6 +64,7 @@ void ScriptFixture::SetUp()
         names.push_back(String(name));
     m_Manager->SetAssemblyNames(names);
     m_Manager->AfterLoad(0);
+    RecordLog();
     m_Time->BeginFrame(0.0);
 }
 
