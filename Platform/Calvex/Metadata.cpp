@@ -13,6 +13,9 @@ namespace
 constexpr uint32_t kMaxClasses = 1u << 16;
 ClassInfo* s_Classes[kMaxClasses];
 std::atomic<uint32_t> s_ClassCount{1}; // index 0 is no class
+constexpr uint32_t kMaxMethods = 1u << 18;
+MethodInfo* s_Methods[kMaxMethods];
+std::atomic<uint32_t> s_MethodCount{1}; // index 0 is no method
 std::mutex s_MemberPointerLock;
 std::vector<std::unique_ptr<unsigned char[]>> s_MemberPointers;
 } // namespace
@@ -20,6 +23,23 @@ std::vector<std::unique_ptr<unsigned char[]>> s_MemberPointers;
 const ClassInfo* ClassAt(uint32_t index) noexcept
 {
     return index < kMaxClasses ? s_Classes[index] : nullptr;
+}
+
+const ClassInfo* GetClassForTypeIndex(uint32_t index) noexcept
+{
+    return index < s_ClassCount.load(std::memory_order_acquire) ? ClassAt(index) : nullptr;
+}
+
+const TypeInfo* GetTypeForIndex(uint32_t index) noexcept
+{
+    const ClassInfo* klass = GetClassForTypeIndex(index);
+    return klass != nullptr ? &klass->byValue : nullptr;
+}
+
+const MethodInfo* GetMethodForIndex(uint32_t index) noexcept
+{
+    return index < std::min(s_MethodCount.load(std::memory_order_acquire), kMaxMethods) ? s_Methods[index]
+                                                                                        : nullptr;
 }
 
 ClassInfo* NewClassRecord(Image* image, std::string_view nameSpace, std::string_view name)
@@ -49,6 +69,9 @@ void DeleteAllClasses()
         delete s_Classes[i];
         s_Classes[i] = nullptr;
     }
+    const uint32_t methods = std::min(s_MethodCount.exchange(1), kMaxMethods);
+    for (uint32_t i = 1; i < methods; ++i)
+        s_Methods[i] = nullptr; // owned by their classes
     std::lock_guard<std::mutex> lock(s_MemberPointerLock);
     s_MemberPointers.clear();
 }
@@ -89,6 +112,12 @@ MethodInfo& AddMethod(ClassInfo& klass, std::string_view name, uint16_t flags, M
     method->openGeneric = false;
     method->thunk = thunk;
     method->target = target;
+    const uint32_t index = s_MethodCount.fetch_add(1);
+    if (index < kMaxMethods)
+    {
+        method->index = index;
+        s_Methods[index] = method.get();
+    }
     klass.methods.push_back(std::move(method));
     return *klass.methods.back();
 }

@@ -116,7 +116,8 @@ struct MethodInfo
     // For methods with a value result: calls like thunk and drops the result
     // instead of boxing it, for callers that do not read it. Null otherwise.
     MethodThunk resultDroppingThunk = nullptr;
-    void* target; // what the thunk calls (a member-function adapter)
+    uint32_t index = 0; // registration order, from 1
+    void* target;       // what the thunk calls (a member-function adapter)
     std::vector<const ClassInfo*> attributes;
 
     bool IsStatic() const { return (flags & MA::Static) != 0; }
@@ -212,4 +213,11 @@ void FindUncoveredBytes(ClassInfo& klass, size_t instanceSize, size_t alignment,
 
 // The class of a registered index (the index stored in every object header).
 const ClassInfo* ClassAt(uint32_t index) noexcept;
+
+// Classes and methods by registration index, and the type of a class index.
+// Registration order is fixed by the assembly table, so an index names the
+// same class or method in every run of one build. Null for an unused index.
+const ClassInfo* GetClassForTypeIndex(uint32_t index) noexcept;
+const TypeInfo* GetTypeForIndex(uint32_t index) noexcept;
+const MethodInfo* GetMethodForIndex(uint32_t index) noexcept;
 } // namespace calvex

@@ -5,6 +5,8 @@
 #include "Platform/Calvex/Types.h"
 
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 
 namespace calvex
@@ -180,5 +182,40 @@ bool StringEquals(const String* a, const String* b) noexcept
     if (a == nullptr || b == nullptr)
         return false;
     return a->View() == b->View();
+}
+namespace
+{
+struct Literal
+{
+    std::string text;
+    String* string; // made on the first fetch, counted once
+};
+std::mutex s_LiteralLock;
+std::deque<Literal> s_Literals;
+} // namespace
+
+uint32_t AddStringLiteral(std::string_view utf8)
+{
+    std::lock_guard<std::mutex> lock(s_LiteralLock);
+    for (size_t i = 0; i < s_Literals.size(); ++i)
+        if (s_Literals[i].text == utf8)
+            return static_cast<uint32_t>(i + 1);
+    s_Literals.push_back(Literal{std::string(utf8), nullptr});
+    return static_cast<uint32_t>(s_Literals.size());
+}
+
+String* GetStringLiteral(uint32_t index)
+{
+    std::lock_guard<std::mutex> lock(s_LiteralLock);
+    if (index == 0 || index > s_Literals.size())
+        return nullptr;
+    Literal& literal = s_Literals[index - 1];
+    if (literal.string == nullptr)
+    {
+        Ref<String> made = String::FromUtf8(literal.text);
+        made->AddRef();
+        literal.string = made.Get();
+    }
+    return literal.string;
 }
 } // namespace calvex

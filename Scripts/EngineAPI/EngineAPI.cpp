@@ -295,16 +295,18 @@ Ref<calvex::String> StackTraceUtility::PostprocessStacktrace(Ref<calvex::String>
     return trace;
 }
 
-void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<MObject> exception, Ref<calvex::String>& message,
+void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<MObject> exception,
+                                                           Ref<calvex::String>& message,
                                                            Ref<calvex::String>& stackTrace)
 {
     if (exception.IsNull())
         calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentException"),
                                "ExtractStringFromExceptionInternal called with null exception");
     if (!calvex::IsInstanceOf(exception.Get(), calvex::ClassOf<calvex::Exception>()))
-        calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentException"),
-                               "ExtractStringFromExceptionInternal called with an exception that was not of type "
-                               "System.Exception");
+        calvex::RaiseFormatted(
+            calvex::SystemExceptionClass("ArgumentException"),
+            "ExtractStringFromExceptionInternal called with an exception that was not of type "
+            "System.Exception");
     std::string trace;
     std::string text;
     for (auto* current = static_cast<calvex::Exception*>(exception.Get()); current != nullptr;
