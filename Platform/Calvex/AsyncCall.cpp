@@ -200,12 +200,12 @@ void StopAsyncCalls()
 {
     AsyncWorker& worker = Worker();
     std::thread thread;
-    std::deque<Ref<AsyncResult>> dropped;
+    std::deque<Ref<AsyncResult>> unstarted; // their result objects keep them for the end call
     {
         std::lock_guard<std::mutex> guard(worker.lock);
         worker.stopping = true;
         thread = std::move(worker.thread);
-        dropped.swap(worker.queue);
+        unstarted.swap(worker.queue);
     }
     worker.wake.notify_all();
     if (thread.joinable())

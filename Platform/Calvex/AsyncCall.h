@@ -132,6 +132,7 @@ R DelegateEndInvoke(const Delegate<R(A...)>& target, const Ref<AsyncResult>& res
     return call.TakeResult();
 }
 
-// Stops the asynchronous-call thread; calls not yet started are dropped.
+// Stops the asynchronous-call thread (it starts again with the next call);
+// calls it had not started run when they are ended.
 void StopAsyncCalls();
 } // namespace calvex
