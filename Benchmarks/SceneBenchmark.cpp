@@ -142,6 +142,9 @@ void DestroyHierarchyMainThreadShare(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // The deleter finishes the last hierarchy first: its frees would otherwise contend with the
+        // allocations of the next one, which is not what the main thread pays when it destroys.
+        FlushBatchDelete();
         Orvel::GameObject* root = MakeWideHierarchy(kDestroyedGameObjects);
         state.ResumeTiming();
         DestroyObjectImmediate(root, false);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Plays the Basics sample of a build folder headless for 600 frames with its
-# input script and fails on a non-zero exit, a logged error, a frame count,
-# object count or field checksum other than expected (worked out from the
+# input script and fails on a non-zero exit, a logged error, objects still
+# registered after the engine shut down, a frame count, object count or field
+# checksum other than expected (worked out from the
 # manifest by orvel-sample-check), or logs that differ between two
 # deterministic runs or between the loose and the packed data.
 # Usage: Samples/check-basics.sh BUILD-FOLDER
@@ -20,7 +21,7 @@ play() { # bundle name
     cat "$work/$2.log" "$work/$2.out" >&2
     exit 1
   fi
-  for line in "frames: 600" "log errors: 0"; do
+  for line in "frames: 600" "objects left: 0" "log errors: 0"; do
     if ! grep -qxF "$line" "$work/$2.out"; then
       echo "check-basics: Data/$1: expected \"$line\" in the summary:" >&2
       cat "$work/$2.out" >&2
@@ -46,4 +47,4 @@ for run in second packed; do
     exit 1
   fi
 done
-echo "check-basics: $(paste -sd ',' "$work/expected"), 600 frames, no errors, identical logs"
+echo "check-basics: $(paste -sd ',' "$work/expected"), 600 frames, no errors, nothing left registered, identical logs"

@@ -21,6 +21,7 @@ constexpr size_t kInstanceIDMapEntries = 131072;
 // the main thread draws scene handles without it.
 std::atomic<int32_t> s_InstanceIDCounter{kFirstInstanceIDCounter};
 InstanceIDMap* s_InstanceIDMap = nullptr;
+size_t s_ObjectsLeftAtCleanup = 0;
 bool s_DestroyImmediateDisallowed = false;
 ForgetPersistentObjectFunction s_ForgetPersistentObject = nullptr;
 
@@ -67,9 +68,15 @@ void CleanupObjectRegistry()
 {
     if (s_InstanceIDMap == nullptr)
         return;
+    s_ObjectsLeftAtCleanup = s_InstanceIDMap->size();
     OrvelDelete(s_InstanceIDMap, kMemBaseObject);
     s_InstanceIDMap = nullptr;
     DestroyClassRegistryStorage();
+}
+
+size_t GetObjectsLeftAtRegistryCleanup()
+{
+    return s_ObjectsLeftAtCleanup;
 }
 
 InstanceIDMap* GetInstanceIDMap()

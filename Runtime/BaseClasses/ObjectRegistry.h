@@ -15,6 +15,9 @@ class Object;
 // of the instance-ID map, the class maps and the derivation data.
 void InitializeObjectRegistry();
 void CleanupObjectRegistry();
+// How many objects were still registered when the registry was last cleaned
+// up (0 before the first clean-up); a clean shutdown leaves none.
+size_t GetObjectsLeftAtRegistryCleanup();
 
 // Null outside set-up and clean-up.
 InstanceIDMap* GetInstanceIDMap();

@@ -94,6 +94,9 @@ void MarkLoadedSceneLevelManagers(GarbageCollectorState& state)
     }
 }
 
+// Follows one object's references; what the generic walk finds waits for the marker's MarkFound.
+void FollowReferences(GarbageCollectorState& state, Object& object);
+
 struct RegisterSceneRoots
 {
     RegisterSceneRoots()
@@ -113,6 +116,7 @@ public:
     {
     }
 
+    // The reference waits in a list, its slot on its way into the cache.
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
     {
         if (instanceID == 0)
@@ -122,21 +126,21 @@ public:
         return instanceID;
     }
 
-    // Runs the reference walk of one object; the references it found are
-    // marked afterwards, so their slots load into the cache side by side.
-    void WalkReferences(Object& object)
+    void WalkReferences(Object& object) { object.VirtualTransferRemap(m_Transfer); }
+
+    // Marks the references the walks found since the last call.
+    void MarkFound()
     {
+        for (size_t i = 0; i < m_Found.size(); ++i)
+            MarkInstanceIDAsUsed(m_Found[i], *m_State);
         m_Found.clear();
-        object.VirtualTransferRemap(m_Transfer);
-        for (int32_t instanceID : m_Found)
-            MarkInstanceIDAsUsed(instanceID, *m_State);
     }
 
-    // The object is fetched into the cache while the current one is followed.
-    void Push(Object* object)
+    // The entry is fetched into the cache while others are followed.
+    void Push(uint32_t index)
     {
-        __builtin_prefetch(object);
-        m_WorkStack.push_back(object);
+        __builtin_prefetch(&m_State->entries[index]);
+        m_WorkStack.push_back(index);
     }
 
     // Roots last to first, each followed by everything its work stack reaches.
@@ -155,18 +159,36 @@ public:
     }
 
 private:
+    // Entries are followed a batch at a time: first every object of the batch
+    // starts loading, then each is followed, oldest first, and the references
+    // the batch holds are marked afterwards. So the objects, the slots of their
+    // references and the entries those push load side by side instead of one
+    // miss after another.
+    static constexpr size_t kBatch = 64;
+
     void DrainWorkStack()
     {
+        Object* batch[kBatch];
         while (!m_WorkStack.empty())
         {
-            Object* object = m_WorkStack.back();
-            m_WorkStack.pop_back();
-            MarkDependencies(*m_State, *object);
+            const size_t count = std::min(kBatch, m_WorkStack.size());
+            const size_t first = m_WorkStack.size() - count;
+            for (size_t i = 0; i < count; ++i)
+            {
+                Object* object = m_State->entries[m_WorkStack[first + i]].object;
+                __builtin_prefetch(object);
+                __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
+                batch[i] = object;
+            }
+            m_WorkStack.resize_uninitialized(first);
+            for (size_t i = 0; i < count; ++i)
+                FollowReferences(*m_State, *batch[i]);
+            MarkFound();
         }
     }
 
     GarbageCollectorState* m_State;
-    dynamic_array<Object*> m_WorkStack = dynamic_array<Object*>(kMemTempAlloc);
+    dynamic_array<uint32_t> m_WorkStack = dynamic_array<uint32_t>(kMemTempAlloc);
     dynamic_array<int32_t> m_Found = dynamic_array<int32_t>(kMemTempAlloc);
     int32_t m_RootsProcessed = 0;
     PPtrRemapper m_Transfer;
@@ -174,74 +196,90 @@ private:
 
 void GarbageCollectorMapping::Build(const dynamic_array<GarbageCollectorEntry>& entries)
 {
-    size_t unmarked = 0;
+    m_PageOf.clear();
+    m_PageOf.resize(kPageCount, 0);
+    uint32_t pages = 0;
+    size_t rest = 0;
     for (const GarbageCollectorEntry& entry : entries)
-        unmarked += entry.IsMarked() ? 0 : 1;
-    uint32_t capacity = 16;
-    while (capacity < unmarked * 2)
-        capacity *= 2;
+    {
+        uint32_t key = 0;
+        if (entry.IsMarked())
+            continue;
+        if (!DirectKey(entry.instanceID, key))
+            ++rest;
+        else if (m_PageOf[key >> kPageBits] == 0)
+            m_PageOf[key >> kPageBits] = ++pages;
+    }
     m_Slots.clear();
-    m_Slots.resize(capacity, Slot{0, 0, nullptr});
-    m_Mask = capacity - 1;
+    m_Slots.resize(static_cast<size_t>(pages) << kPageBits, 0);
+    uint32_t capacity = 16;
+    while (capacity < rest * 2)
+        capacity *= 2;
+    m_Rest.clear();
+    m_Rest.resize(rest == 0 ? 0 : capacity, RestSlot{0, 0});
+    m_RestMask = capacity - 1;
     for (uint32_t index = 0; index < entries.size(); ++index)
     {
         const GarbageCollectorEntry& entry = entries[index];
         if (entry.IsMarked())
             continue;
-        const int32_t instanceID = entry.object->GetInstanceID();
-        uint32_t slot = HashInstanceID(instanceID) & m_Mask;
-        while (m_Slots[slot].instanceID != 0)
-            slot = (slot + 1) & m_Mask;
         const uint32_t follow = ReferencesAreNeverFollowed(entry.GetClassID()) ? 0 : kFollowBit;
-        m_Slots[slot] = Slot{instanceID, index | follow, entry.object};
+        const uint32_t value = (index + 1) | follow;
+        uint32_t key = 0;
+        if (DirectKey(entry.instanceID, key))
+        {
+            m_Slots[((m_PageOf[key >> kPageBits] - 1) << kPageBits) | (key & kSlotMask)] = value;
+            continue;
+        }
+        uint32_t slot = HashInstanceID(entry.instanceID) & m_RestMask;
+        while (m_Rest[slot].slot != 0)
+            slot = (slot + 1) & m_RestMask;
+        m_Rest[slot] = RestSlot{entry.instanceID, value};
     }
 }
 
-Object* GarbageCollectorMapping::Mark(int32_t instanceID, uint32_t& index, bool& follow)
+uint32_t* GarbageCollectorMapping::FindInRest(int32_t instanceID)
 {
-    if (instanceID == 0 || m_Slots.empty())
+    if (m_Rest.empty())
         return nullptr;
-    for (uint32_t slot = HashInstanceID(instanceID) & m_Mask;; slot = (slot + 1) & m_Mask)
+    for (uint32_t slot = HashInstanceID(instanceID) & m_RestMask;; slot = (slot + 1) & m_RestMask)
     {
-        Slot& candidate = m_Slots[slot];
-        if (candidate.instanceID == instanceID)
-        {
-            if (candidate.bits & kMarkedBit)
-                return nullptr;
-            candidate.bits |= kMarkedBit;
-            index = candidate.bits & kIndexMask;
-            follow = (candidate.bits & kFollowBit) != 0;
-            return candidate.object;
-        }
-        if (candidate.instanceID == 0)
+        RestSlot& candidate = m_Rest[slot];
+        if (candidate.slot == 0)
             return nullptr;
+        if (candidate.instanceID == instanceID)
+            return &candidate.slot;
     }
 }
 
 void GarbageCollectorMapping::Prefetch(int32_t instanceID) const
 {
-    if (!m_Slots.empty())
-        __builtin_prefetch(&m_Slots[HashInstanceID(instanceID) & m_Mask]);
-}
-
-void GarbageCollectorMapping::CollectUnmarked(dynamic_array<uint32_t>& indices) const
-{
-    for (const Slot& slot : m_Slots)
-    {
-        if (slot.instanceID != 0 && (slot.bits & kMarkedBit) == 0)
-            indices.push_back(slot.bits & kIndexMask);
-    }
-    std::sort(indices.begin(), indices.end());
+    uint32_t key = 0;
+    if (!DirectKey(instanceID, key))
+        return;
+    if (const uint32_t page = m_PageOf[key >> kPageBits])
+        __builtin_prefetch(&m_Slots[((page - 1) << kPageBits) | (key & kSlotMask)]);
 }
 
 namespace
 {
-// Marks the entry; its object when its references are to be followed, else null.
-Object* MarkEntry(GarbageCollectorState& state, int32_t instanceID, uint32_t& index)
+// Marks the entry; true when its references are to be followed, with its index.
+bool MarkEntry(GarbageCollectorState& state, int32_t instanceID, uint32_t& index)
 {
-    bool follow = false;
-    Object* object = state.mapping.Mark(instanceID, index, follow);
-    return follow ? object : nullptr;
+    uint32_t* slot = instanceID != 0 ? state.mapping.Find(instanceID) : nullptr;
+    if (slot == nullptr || *slot == 0 || (*slot & GarbageCollectorMapping::kMarkedBit) != 0)
+        return false;
+    *slot |= GarbageCollectorMapping::kMarkedBit;
+    index = (*slot & GarbageCollectorMapping::kIndexMask) - 1;
+    return (*slot & GarbageCollectorMapping::kFollowBit) != 0;
+}
+
+bool IsUnmarked(GarbageCollectorState& state, const GarbageCollectorEntry& entry)
+{
+    if (entry.IsMarked())
+        return false;
+    const uint32_t* slot = state.mapping.Find(entry.instanceID);
+    return slot != nullptr && (*slot & GarbageCollectorMapping::kMarkedBit) == 0;
 }
 
 void MarkComponents(const Orvel::GameObject& gameObject, GarbageCollectorState& state)
@@ -297,22 +335,31 @@ void ChooseRoots(GarbageCollectorState& state)
     }
 }
 
+// The map is walked first and the objects read afterwards, each fetched a
+// few entries ahead: the objects' bits are the only scattered reads here.
 void FindLiveObjects(GarbageCollectorState& state)
 {
+    constexpr size_t kAhead = 8;
+    dynamic_array<GarbageCollectorEntry>& entries = state.entries;
     LockObjectRegistry();
-    state.entries.reserve(GetInstanceIDMap()->size());
+    entries.reserve(GetInstanceIDMap()->size());
     for (const auto& live : *GetInstanceIDMap())
     {
-        Object* object = live.second;
-        if (object == nullptr)
-            continue;
+        if (live.second != nullptr)
+            entries.push_back(GarbageCollectorEntry{live.second, 0, live.first});
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (i + kAhead < entries.size())
+            __builtin_prefetch(entries[i + kAhead].object);
+        const Object* object = entries[i].object;
         uint32_t bits =
             static_cast<uint32_t>(object->GetCachedClassID()) & GarbageCollectorEntry::kClassIDMask;
         if (object->IsPersistent())
             bits |= GarbageCollectorEntry::kPersistentBit;
         if (object->GetHideFlags() & kKeepHideFlag)
             bits |= GarbageCollectorEntry::kKeepBit;
-        state.entries.push_back(GarbageCollectorEntry{object, bits});
+        entries[i].bits = bits;
     }
     UnlockObjectRegistry();
 }
@@ -341,18 +388,17 @@ void MarkObjects(GarbageCollectorState& state)
     state.marker = nullptr;
 }
 
-void DeleteUnmarked(const GarbageCollectorState& state)
+void DeleteUnmarked(GarbageCollectorState& state)
 {
-    dynamic_array<uint32_t> unmarked(kMemTempAlloc);
-    state.mapping.CollectUnmarked(unmarked);
     dynamic_array<int32_t> unused(kMemTempAlloc);
     dynamic_array<int32_t> scripts(kMemTempAlloc);
-    for (uint32_t index : unmarked)
+    for (const GarbageCollectorEntry& entry : state.entries)
     {
-        const GarbageCollectorEntry& entry = state.entries[index];
-        unused.push_back(entry.object->GetInstanceID());
+        if (!IsUnmarked(state, entry))
+            continue;
+        unused.push_back(entry.instanceID);
         if (entry.GetClassID() == kScriptComponentClassID)
-            scripts.push_back(entry.object->GetInstanceID());
+            scripts.push_back(entry.instanceID);
     }
     if (s_ManagedHeap != nullptr)
     {
@@ -369,15 +415,14 @@ void DeleteUnmarked(const GarbageCollectorState& state)
 void MarkInstanceIDAsUsed(int32_t instanceID, GarbageCollectorState& state)
 {
     uint32_t index = 0;
-    Object* object = MarkEntry(state, instanceID, index);
-    if (object != nullptr && state.marker != nullptr)
-        state.marker->Push(object);
+    if (MarkEntry(state, instanceID, index) && state.marker != nullptr)
+        state.marker->Push(index);
 }
 
 void MarkInstanceIDAsRoot(int32_t instanceID, GarbageCollectorState& state)
 {
     uint32_t index = 0;
-    if (MarkEntry(state, instanceID, index) != nullptr)
+    if (MarkEntry(state, instanceID, index))
         state.roots.push_back(index);
 }
 
@@ -392,7 +437,9 @@ void MarkDependencies(GarbageCollectorState& state, uint32_t entryIndex)
     MarkDependencies(state, *state.entries[entryIndex].object);
 }
 
-void MarkDependencies(GarbageCollectorState& state, Object& object)
+namespace
+{
+void FollowReferences(GarbageCollectorState& state, Object& object)
 {
     const int32_t classID = object.GetCachedClassID();
     if (classID == kGameObjectClassID)
@@ -409,6 +456,13 @@ void MarkDependencies(GarbageCollectorState& state, Object& object)
     state.marker->WalkReferences(object);
     if (classID == kScriptComponentClassID && state.managedPass != nullptr)
         s_ManagedHeap->fromScriptComponent(state.managedPass, object);
+}
+} // namespace
+
+void MarkDependencies(GarbageCollectorState& state, Object& object)
+{
+    FollowReferences(state, object);
+    state.marker->MarkFound();
 }
 
 void SetManagedHeapMarking(const ManagedHeapMarking* marking)

@@ -17,7 +17,8 @@ class GenericSlowGarbageCollector;
 // never deleted. Runs inside one frame on the main thread.
 
 // One loaded object: bits 0-28 class ID, 29 marked (as a root, before the
-// mapping was built), 30 persistent, 31 kept.
+// mapping was built; later marks live in the mapping's slots), 30 persistent,
+// 31 kept. Its instance ID rides in what would be padding.
 struct GarbageCollectorEntry
 {
     static constexpr uint32_t kClassIDMask = (1u << 29) - 1;
@@ -27,6 +28,7 @@ struct GarbageCollectorEntry
 
     Object* object;
     uint32_t bits;
+    int32_t instanceID;
 
     int32_t GetClassID() const { return static_cast<int32_t>(bits & kClassIDMask); }
     bool IsMarked() const { return (bits & kMarkedBit) != 0; }
@@ -36,34 +38,59 @@ struct GarbageCollectorEntry
 static_assert(sizeof(GarbageCollectorEntry) == 16);
 
 // Instance ID to entry index for the entries not marked when it was built.
-// Marking those entries happens here, in the slot, so a reference to an
-// already marked object touches nothing but its slot.
+// The even IDs of the two dense runs (see InstanceIDMap) index flat pages of
+// four-byte slots laid out like the instance-ID map's own pages, so a lookup
+// is a few loads and the slots of a whole scene stay in the cache; any other
+// ID goes to a small open-addressing table.
 class GarbageCollectorMapping
 {
 public:
-    void Build(const dynamic_array<GarbageCollectorEntry>& entries);
-    // Marks the entry of the ID: null when the ID is not held or was marked
-    // before; else its object, with follow telling whether its class's
-    // references are followed, and index its entry.
-    Object* Mark(int32_t instanceID, uint32_t& index, bool& follow);
-    // Starts fetching the slot of the ID into the cache.
-    void Prefetch(int32_t instanceID) const;
-    // The entries held here that were never marked, in entry order.
-    void CollectUnmarked(dynamic_array<uint32_t>& indices) const;
-
-private:
     static constexpr uint32_t kMarkedBit = 1u << 31;
     static constexpr uint32_t kFollowBit = 1u << 30;
+    // Entry index plus one; 0 is an empty slot.
     static constexpr uint32_t kIndexMask = kFollowBit - 1;
-    // The object is kept here too: following a reference then reads no entry.
-    struct Slot
+
+    void Build(const dynamic_array<GarbageCollectorEntry>& entries);
+    // The slot of an ID the mapping holds, else null.
+    uint32_t* Find(int32_t instanceID)
+    {
+        uint32_t key = 0;
+        if (!DirectKey(instanceID, key))
+            return FindInRest(instanceID);
+        const uint32_t page = m_PageOf[key >> kPageBits];
+        return page == 0 ? nullptr : &m_Slots[((page - 1) << kPageBits) | (key & kSlotMask)];
+    }
+    // Starts fetching the slot of the ID into the cache.
+    void Prefetch(int32_t instanceID) const;
+
+private:
+    static constexpr uint32_t kPageBits = 12;
+    static constexpr uint32_t kSlotMask = (1u << kPageBits) - 1;
+    static constexpr uint32_t kIndexBits = 24;
+    // Pages of both signs: negative IDs after the positive ones.
+    static constexpr uint32_t kPageCount = 2u << (kIndexBits - kPageBits);
+
+    // The ID's position in the direct pages; false for IDs outside the two runs.
+    static bool DirectKey(int32_t instanceID, uint32_t& key)
+    {
+        const uint32_t half = static_cast<uint32_t>(instanceID >> 1);
+        const uint32_t side = half >> 31;
+        const uint32_t index = half ^ (0u - side);
+        key = (side << kIndexBits) | index;
+        return ((static_cast<uint32_t>(instanceID) & 1) | (index >> kIndexBits)) == 0;
+    }
+    uint32_t* FindInRest(int32_t instanceID);
+
+    struct RestSlot
     {
         int32_t instanceID;
-        uint32_t bits; // entry index and the two bits above
-        Object* object;
+        uint32_t slot;
     };
-    dynamic_array<Slot> m_Slots = dynamic_array<Slot>(kMemTempAlloc);
-    uint32_t m_Mask = 0;
+    // Page number plus one per direct page; 0 where no entry lives.
+    dynamic_array<uint32_t> m_PageOf = dynamic_array<uint32_t>(kMemTempAlloc);
+    dynamic_array<uint32_t> m_Slots = dynamic_array<uint32_t>(kMemTempAlloc);
+    dynamic_array<RestSlot> m_Rest = dynamic_array<RestSlot>(kMemTempAlloc);
+    uint32_t m_RestMask = 0;
 };
 
 // The state of one collection, on the collector's stack.

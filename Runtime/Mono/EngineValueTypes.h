@@ -34,6 +34,12 @@ struct Rect
 struct Quaternion
 {
     float x, y, z, w;
+
+    // Computed by the engine API assembly: the Hamilton product a·b (b
+    // rotates first), and rotations about z, then x, then y (not normalised).
+    static Quaternion Multiply(const Quaternion& a, const Quaternion& b);
+    static Quaternion FromEulerDegrees(float x, float y, float z);
+    static Quaternion FromEulerRadians(Vector3 euler);
 };
 // Column by column: element (row r, column c) at index r + 4c.
 struct Matrix4x4

@@ -422,6 +422,21 @@ void MonoBehaviour::WillDestroy()
         CallMethodNoArgs(m_Methods[kSlotOnDestroy]);
 }
 
+bool MonoBehaviour::WillUnloadScriptableObject()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (FindScriptWithoutLoading(m_Script.GetInstanceID()) == nullptr || instance == nullptr)
+        return true;
+    if (IsScriptableObjectLike())
+    {
+        if (HasMethod(kSlotOnDisable))
+            CallMethodNoArgs(m_Methods[kSlotOnDisable]);
+        if (IsAlive(instance) && HasMethod(kSlotOnDisableInternal))
+            CallMethodNoArgs(m_Methods[kSlotOnDisableInternal]);
+    }
+    return IsAlive(instance);
+}
+
 void MonoBehaviour::Deactivate(int32_t mode)
 {
     StopAllCoroutines();

@@ -41,6 +41,9 @@ public:
     bool HasPerObjectLayout(const Object&) const override { return true; }
     uint32_t GetMessageInterestFlags() const override;
     void WillDestroy() override;
+    // Before the asset collection unloads it: a scriptable object hears OnDisable and
+    // OnDisableINTERNAL. Whether it is still alive afterwards.
+    bool WillUnloadScriptableObject();
     void Deactivate(int32_t mode) override;
     void Update() override { CallUpdateMethod(0); }
     void FixedUpdate() override { CallUpdateMethod(2); }

@@ -3,6 +3,10 @@
 #include "Platform/Calvex/InternalCall.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Misc/GarbageCollector.h"
+#include "Runtime/Mono/ManagedHeapMarking.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 #include <string>
@@ -28,12 +32,16 @@ bool InitializeScriptingRuntime(const String& configFolder, const String& dataFo
     s_ConfigFolder = configFolder.empty() ? s_DataFolder + "/etc" : std::string(configFolder.c_str());
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", s_ConfigFolder.c_str(),
                                                 s_DataFolder.c_str()});
+    SetScriptComponentSupport(&GetScriptingComponentSupport());
+    SetManagedHeapMarking(&GetScriptingHeapMarking());
     return true;
 }
 
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessCallback(nullptr);
+    SetManagedHeapMarking(nullptr);
+    SetScriptComponentSupport(nullptr);
     calvex::ShutdownRuntime();
 }
 

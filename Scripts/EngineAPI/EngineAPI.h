@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Runtime/Mono/EngineValueTypes.h"
 
 #include <cstdint>
 
@@ -15,6 +16,16 @@ namespace OrvelEngine
 {
 class GameObject;
 class Component;
+class Transform;
+class Coroutine;
+
+// How a by-name message treats a game object without a receiver; every
+// outcome is the same today, the value is carried for the managed signature.
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
 
 class Object : public calvex::EngineObject
 {
@@ -25,37 +36,128 @@ public:
     static void Reflect(calvex::ClassBuilder<Object>& r);
 
     int32_t GetInstanceID() const { return m_NativeInstanceID; }
+    calvex::Ref<calvex::String> get_name();
+    void set_name(calvex::Ref<calvex::String> name);
+
+    // A copy of the object (a game object with its whole hierarchy), woken,
+    // named with "(Clone)"; a null original raises ArgumentException.
+    static calvex::Ref<Object> CloneSingle(calvex::Ref<Object> original);
+    // The same, cast to the original's class (InvalidCastException otherwise).
+    template <class T> static calvex::Ref<T> CloneSingle(const calvex::Ref<T>& original)
+    {
+        calvex::Ref<Object> clone = CloneSingle(calvex::Ref<Object>(original.Get()));
+        return calvex::Ref<T>(CheckedCast<T>(clone.Get()));
+    }
+
+    // Destruction at the end of the frame (after delay seconds); null does nothing.
     static void Destroy(calvex::Ref<Object> object, float delay);
+    static void Destroy(calvex::Ref<Object> object);
+    static void DestroyImmediate(calvex::Ref<Object> object, bool allowDestroyingAssets);
     static void DestroyImmediate(calvex::Ref<Object> object);
+
+    // Loaded objects of a type: active scene objects, or everything but
+    // hidden objects, assets included. Null (and logged) for a bad type.
+    static calvex::Ref<calvex::ArrayBase> FindObjectsOfType(calvex::Ref<calvex::MObject> type);
+    static calvex::Ref<calvex::ArrayBase> FindObjectsOfTypeIncludingAssets(calvex::Ref<calvex::MObject> type);
+
+    // ArgumentException with the message when the reference is null (a destroyed object passes).
+    static void RequireNonNullArgument(const calvex::Ref<calvex::MObject>& object, const char* message);
+
+protected:
+    template <class T> static T* CheckedCast(calvex::MObject* object)
+    {
+        if (object != nullptr && !calvex::IsInstanceOf(object, calvex::ClassOf<T>()))
+            calvex::RaiseInvalidCast(object->GetClass(), calvex::ClassOf<T>());
+        return static_cast<T*>(object);
+    }
 };
 
 class GameObject : public Object
 {
     CALVEX_CLASS(GameObject, Object);
+    calvex::Ref<Transform> get_transform();
+    // The first component of the type: engine class, script class or interface.
+    calvex::Ref<Component> GetComponent(calvex::Ref<calvex::MObject> type);
+    template <class T> calvex::Ref<T> GetComponent()
+    {
+        return calvex::Ref<T>(static_cast<T*>(GetComponentFastPath<T>()));
+    }
+    void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
+                     SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
-    void BroadcastMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void SendMessage(calvex::Ref<calvex::String> name);
+
+private:
+    template <class T> calvex::MObject* GetComponentFastPath();
+    calvex::MObject* GetComponentFastPath(calvex::MObject* type, void* resultEnd);
 };
 
 class Component : public Object
 {
     CALVEX_CLASS(Component, Object);
+    calvex::Ref<Transform> get_transform();
     calvex::Ref<GameObject> get_gameObject();
-    // The first component of the type on this game object, by engine class, script class or interface.
-    calvex::Ref<Component> GetComponentByType(calvex::Ref<calvex::MObject> type);
+    calvex::Ref<Component> GetComponent(calvex::Ref<calvex::MObject> type);
     template <class T> calvex::Ref<T> GetComponent()
     {
-        calvex::Ref<Component> found =
-            GetComponentByType(calvex::Ref<calvex::MObject>(calvex::TypeObjectOf(calvex::ClassOf<T>())));
-        return calvex::Ref<T>(static_cast<T*>(found.Get()));
+        return calvex::Ref<T>(static_cast<T*>(GetComponentFastPath<T>()));
     }
+
+    void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
+                     SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void SendMessage(calvex::Ref<calvex::String> name);
+    void BroadcastMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
+                          SendMessageOptions options);
     void BroadcastMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void BroadcastMessage(calvex::Ref<calvex::String> name);
+    void SendMessageUpwards(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
+                            SendMessageOptions options);
     void SendMessageUpwards(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void SendMessageUpwards(calvex::Ref<calvex::String> name);
+
+private:
+    template <class T> calvex::MObject* GetComponentFastPath();
+    calvex::MObject* GetComponentFastPath(calvex::MObject* type, void* resultEnd);
 };
+
+// The generic lookups' result record: the native side fills the slot
+// through the address one past it, even when the lookup raises.
+struct FastPathResult
+{
+    calvex::MObject* slot = nullptr;
+    void* End() { return &slot + 1; }
+};
+
+template <class T> calvex::MObject* GameObject::GetComponentFastPath()
+{
+    FastPathResult result;
+    GetComponentFastPath(calvex::TypeObjectOf(calvex::ClassOf<T>()), result.End());
+    return result.slot;
+}
+
+template <class T> calvex::MObject* Component::GetComponentFastPath()
+{
+    FastPathResult result;
+    GetComponentFastPath(calvex::TypeObjectOf(calvex::ClassOf<T>()), result.End());
+    return result.slot;
+}
 
 class Transform : public Component
 {
     CALVEX_CLASS(Transform, Component);
+    Vector3 get_localPosition();
+    void set_localPosition(Vector3 value);
+    Quaternion get_localRotation();
+    void set_localRotation(Quaternion value);
+    // The parent transform, null for a root. Setting it keeps the world position and rotation.
+    calvex::Ref<Transform> get_parent();
+    void set_parent(calvex::Ref<Transform> parent);
+    void SetParent(calvex::Ref<Transform> parent, bool worldPositionStays);
+    void SetParent(calvex::Ref<Transform> parent);
+    int32_t get_childCount();
+    // OrvelException "Transform child out of bounds" outside 0 .. childCount - 1.
+    calvex::Ref<Transform> GetChild(int32_t index);
 };
 
 class Behaviour : public Component
@@ -63,34 +165,36 @@ class Behaviour : public Component
     CALVEX_CLASS(Behaviour, Component);
     bool get_enabled();
     void set_enabled(bool enabled);
+    bool get_isActiveAndEnabled();
 };
-
-class Coroutine;
 
 class MonoBehaviour : public Behaviour
 {
     CALVEX_CLASS(MonoBehaviour, Behaviour);
-    void Invoke(calvex::Ref<calvex::String> name, float time);
-    void InvokeRepeating(calvex::Ref<calvex::String> name, float time, float repeatRate);
+    void Invoke(calvex::Ref<calvex::String> methodName, float time);
+    // A repeat rate neither 0 nor above 0.00001 raises OrvelException.
+    void InvokeRepeating(calvex::Ref<calvex::String> methodName, float time, float repeatRate);
     void CancelInvoke();
-    void CancelInvokeByName(calvex::Ref<calvex::String> name);
+    void CancelInvoke(calvex::Ref<calvex::String> methodName);
     bool IsInvoking();
-    bool IsInvokingByName(calvex::Ref<calvex::String> name);
+    bool IsInvoking(calvex::Ref<calvex::String> methodName);
     calvex::Ref<Coroutine> StartCoroutine(calvex::Enumerator routine);
-    calvex::Ref<Coroutine> StartCoroutineByName(calvex::Ref<calvex::String> name,
-                                                calvex::Ref<calvex::MObject> value);
+    calvex::Ref<Coroutine> StartCoroutine(calvex::Ref<calvex::String> methodName,
+                                          calvex::Ref<calvex::MObject> value);
+    calvex::Ref<Coroutine> StartCoroutine(calvex::Ref<calvex::String> methodName);
+    void StopCoroutine(calvex::Ref<calvex::String> methodName);
+    void StopCoroutine(const calvex::Enumerator& routine);
     void StopCoroutine(calvex::Ref<Coroutine> routine);
-    void StopCoroutineByName(calvex::Ref<calvex::String> name);
     void StopAllCoroutines();
 
-protected:
-    // The native component; raises NullReferenceException once it is gone.
-    ::MonoBehaviour& Native();
+private:
+    calvex::Ref<Coroutine> StartCoroutine_Auto(calvex::MObject* routine);
 };
 
 class ScriptableObject : public Object
 {
     CALVEX_CLASS(ScriptableObject, Object);
+    // A scriptable object made with new gets its native instance here.
     void Ctor();
     static calvex::Ref<ScriptableObject> CreateInstance(calvex::Ref<calvex::String> className);
     static calvex::Ref<ScriptableObject> CreateInstanceFromType(calvex::Ref<calvex::MObject> type);
@@ -100,6 +204,7 @@ class ScriptableObject : public Object
 class Coroutine : public calvex::MObject
 {
     CALVEX_CLASS(Coroutine, calvex::MObject);
+    // Tells the native coroutine its handle is gone (a finished one is freed).
     void Finalize();
     ::Coroutine* m_Record;
 };

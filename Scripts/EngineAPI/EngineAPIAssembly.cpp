@@ -1,5 +1,10 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
+#include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/Debug.h"
+#include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Time.h"
+
 #include "Runtime/Mono/EngineValueTypes.h"
 
 using calvex::MA::Public;
@@ -104,7 +109,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     DeclareWithMethods<1, E::Behaviour>(a, kEngine, "Camera",
                                         {"FireOnPostRender", "FireOnPreCull", "FireOnPreRender"});
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
-    DeclareWithMethods<3>(a, kEngine, "Application", {"CallLogCallback"});
     DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
     DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
     DeclareWithMethods<6, E::Transform>(a, kEngine, "RectTransform", {"SendReapplyDrivenProperties"});
@@ -159,6 +163,11 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::StackTraceUtility>(kEngine, "StackTraceUtility");
     a.Class<E::UnhandledExceptionHandler>(kEngine, "UnhandledExceptionHandler");
     a.Class<E::AttributeHelperEngine>(kEngine, "AttributeHelperEngine");
+    a.Class<E::Application>(kEngine, "Application");
+    a.Class<E::Debug>(kEngine, "Debug");
+    a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");
+    a.Class<E::Input>(kEngine, "Input");
+    a.Class<E::Time>(kEngine, "Time");
     DeclareRest(a);
 }
 

@@ -1,7 +1,7 @@
 #include "Scripts/Samples/FieldKinds.h"
 
 #include "Scripts/Samples/FieldText.h"
-#include "Scripts/Samples/SampleEngine.h"
+#include "Scripts/Samples/SampleLog.h"
 
 using calvex::FA::Public;
 
@@ -59,13 +59,13 @@ std::string FieldKinds::ValuesText()
     FieldText::AppendLine(text, "route",
                           Elements(route.Get(), route.IsNull() ? 0 : route->Count(),
                                    [](const calvex::Ref<Waypoint>& point) { return WaypointText(point); }));
-    FieldText::AppendLine(text, "target", target ? SampleEngine::NameOf(*target) : std::string());
+    FieldText::AppendLine(text, "target", target ? Text(target->get_name()) : std::string());
     return text;
 }
 
 void FieldKinds::Start()
 {
-    SampleEngine::Log("field checksum: " + FieldText::Checksum(ValuesText()), this);
+    SampleLog::Log("field checksum: " + FieldText::Checksum(ValuesText()));
 }
 
 void Waypoint::Reflect(calvex::ClassBuilder<Waypoint>& r)

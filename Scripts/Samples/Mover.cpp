@@ -1,14 +1,13 @@
 #include "Scripts/Samples/Mover.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Scene/Transform.h"
-#include "Scripts/Samples/SampleEngine.h"
+#include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/Samples/SampleLog.h"
 
-namespace
-{
-constexpr int32_t kTouchBegan = 0;
-constexpr int32_t kTouchEnded = 3;
-} // namespace
+using OrvelEngine::Input;
+using OrvelEngine::TouchPhase;
+using SampleLog::Log;
 
 void Mover::Ctor()
 {
@@ -20,25 +19,25 @@ void Mover::Ctor()
 
 void Mover::Update()
 {
-    Transform& transform = SampleEngine::TransformOf(*this);
-    Vector3f position = transform.GetLocalPosition();
-    const float axis = SampleEngine::GetAxis("Horizontal");
-    position.x += axis * speed * SampleEngine::DeltaTime();
+    calvex::Ref<OrvelEngine::Transform> transform = get_transform();
+    OrvelEngine::Vector3 position = transform->get_localPosition();
+    const float axis = Input::GetAxis(calvex::NewString(std::string_view("Horizontal")));
+    position.x += axis * speed * OrvelEngine::Time::get_deltaTime();
 
-    TouchRecord touch;
-    const bool touched = SampleEngine::TouchCount() > 0 && SampleEngine::GetTouch(0, touch);
+    const bool touched = Input::get_touchCount() > 0;
+    const OrvelEngine::Touch touch = touched ? Input::GetTouch(0) : OrvelEngine::Touch{};
     if (touched)
-        position.x += touch.positionDelta.x * metersPerPixel;
-    transform.SetLocalPosition(position);
+        position.x += touch.get_deltaPosition().x * metersPerPixel;
+    transform->set_localPosition(position);
 
-    if (touched && touch.phase == kTouchBegan)
-        SampleEngine::Log(
-            Format("touch %d began at %.1f %.1f", touch.fingerId, touch.position.x, touch.position.y), this);
-    if (touched && touch.phase == kTouchEnded)
-        SampleEngine::Log(Format("touch %d ended; mover at x %.3f", touch.fingerId, position.x), this);
+    if (touched && touch.get_phase() == TouchPhase::Began)
+        Log(Format("touch %d began at %.1f %.1f", touch.get_fingerId(), touch.get_position().x,
+                   touch.get_position().y));
+    if (touched && touch.get_phase() == TouchPhase::Ended)
+        Log(Format("touch %d ended; mover at x %.3f", touch.get_fingerId(), position.x));
     const bool axisMoving = axis != 0.0f;
     if (m_AxisMoving && !axisMoving)
-        SampleEngine::Log(Format("axis at rest; mover at x %.3f", position.x), this);
+        Log(Format("axis at rest; mover at x %.3f", position.x));
     m_AxisMoving = axisMoving;
 }
 

@@ -1,7 +1,24 @@
 #include "Scripts/Samples/Quitter.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/Samples/SampleEngine.h"
+#include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/Samples/SampleLog.h"
+
+using OrvelEngine::Time;
+using SampleLog::Log;
+
+namespace
+{
+
+// Every game object that is loaded or made, active or not (the scene holds no game-object assets).
+uint32_t CountGameObjects()
+{
+    calvex::Ref<calvex::ArrayBase> objects = OrvelEngine::Object::FindObjectsOfTypeIncludingAssets(
+        calvex::Ref<calvex::MObject>(calvex::TypeObjectOf(calvex::ClassOf<OrvelEngine::GameObject>())));
+    return objects.IsNull() ? 0 : objects->Length();
+}
+} // namespace
 
 void Quitter::Ctor()
 {
@@ -12,18 +29,16 @@ void Quitter::Ctor()
 
 void Quitter::Start()
 {
-    SampleEngine::Log(Format("game objects: %u", SampleEngine::CountSceneGameObjects()), this);
+    Log(Format("game objects: %u", CountGameObjects()));
 }
 
 void Quitter::Update()
 {
-    if (m_Quitting || SampleEngine::Time() < seconds)
+    if (m_Quitting || Time::get_time() < seconds)
         return;
     m_Quitting = true;
-    SampleEngine::Log(Format("quitting after %.3f s; game objects: %u", SampleEngine::Time(),
-                             SampleEngine::CountSceneGameObjects()),
-                      this);
-    SampleEngine::Quit();
+    Log(Format("quitting after %.3f s; game objects: %u", Time::get_time(), CountGameObjects()));
+    OrvelEngine::Application::Quit();
 }
 
 void Quitter::Reflect(calvex::ClassBuilder<Quitter>& r)

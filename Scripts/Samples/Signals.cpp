@@ -1,6 +1,6 @@
 #include "Scripts/Samples/Signals.h"
 
-#include "Scripts/Samples/SampleEngine.h"
+#include "Scripts/Samples/SampleLog.h"
 
 void SignalRelay::Ctor()
 {
@@ -22,8 +22,7 @@ void SignalRelay::Reflect(calvex::ClassBuilder<SignalRelay>& r)
 
 void SignalReceiver::OnSignal(int32_t code)
 {
-    SampleEngine::Log(
-        "signal " + std::to_string(code) + " reached " + SampleEngine::NameOf(*get_gameObject()), this);
+    SampleLog::Log("signal " + std::to_string(code) + " reached " + get_gameObject()->get_name()->ToUtf8());
 }
 
 void SignalReceiver::Reflect(calvex::ClassBuilder<SignalReceiver>& r)

@@ -1,6 +1,11 @@
 #include "Scripts/Samples/Spawner.h"
 
-#include "Scripts/Samples/SampleEngine.h"
+#include "Scripts/Samples/SampleLog.h"
+
+using calvex::Ref;
+using OrvelEngine::Debug;
+using SampleLog::Log;
+using SampleLog::Text;
 
 void Spawner::Ctor()
 {
@@ -14,11 +19,12 @@ void Spawner::Ctor()
 
 void Spawner::Start()
 {
-    if (!prefab)
-        prefab = SampleEngine::FirstChildOf(*this);
+    Ref<OrvelEngine::Transform> transform = get_transform();
+    if (!prefab && transform->get_childCount() > 0)
+        prefab = transform->GetChild(0)->get_gameObject();
     if (!prefab)
     {
-        SampleEngine::LogError("Spawner has no prefab to clone", this);
+        Debug::LogError(Text("Spawner has no prefab to clone"), Ref<OrvelEngine::Object>(this));
         return;
     }
     InvokeRepeating(calvex::NewString(std::string_view("Spawn")), interval, interval);
@@ -28,21 +34,21 @@ void Spawner::Spawn()
 {
     if (m_Spawned >= maximum)
     {
-        CancelInvokeByName(calvex::NewString(std::string_view("Spawn")));
+        CancelInvoke(calvex::NewString(std::string_view("Spawn")));
         return;
     }
-    calvex::Ref<OrvelEngine::GameObject> clone = SampleEngine::Instantiate(prefab);
+    Ref<OrvelEngine::GameObject> clone = OrvelEngine::Object::CloneSingle(prefab);
     ++m_Spawned;
-    SampleEngine::Log("spawned " + SampleEngine::NameOf(*clone) + " " + std::to_string(m_Spawned), this);
+    Log("spawned " + clone->get_name()->ToUtf8() + " " + std::to_string(m_Spawned));
     StartCoroutine(DestroyLater(clone));
 }
 
 calvex::Enumerator Spawner::DestroyLater(calvex::Ref<OrvelEngine::GameObject> clone)
 {
     co_yield calvex::New<OrvelEngine::WaitForSeconds>(lifetime);
-    OrvelEngine::Object::Destroy(calvex::Ref<OrvelEngine::Object>(clone.Get()), 0.0f);
+    OrvelEngine::Object::Destroy(Ref<OrvelEngine::Object>(clone.Get()));
     ++m_Destroyed;
-    SampleEngine::Log("destroyed clone " + std::to_string(m_Destroyed), this);
+    Log("destroyed clone " + std::to_string(m_Destroyed));
 }
 
 void Spawner::Reflect(calvex::ClassBuilder<Spawner>& r)

@@ -1,8 +1,6 @@
 #include "Scripts/Samples/Spinner.h"
 
-#include "Runtime/Math/Quaternionf.h"
-#include "Runtime/Scene/Transform.h"
-#include "Scripts/Samples/SampleEngine.h"
+#include "Scripts/EngineAPI/Time.h"
 
 void Spinner::Ctor()
 {
@@ -12,10 +10,11 @@ void Spinner::Ctor()
 
 void Spinner::Update()
 {
-    Transform& transform = SampleEngine::TransformOf(*this);
-    const float radians = speed * SampleEngine::DeltaTime() * (3.14159265f / 180.0f);
-    const Quaternionf step = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), radians);
-    transform.SetLocalRotation(NormalizeSafe(transform.GetLocalRotation() * step));
+    using OrvelEngine::Quaternion;
+    calvex::Ref<OrvelEngine::Transform> transform = get_transform();
+    const Quaternion step =
+        Quaternion::FromEulerDegrees(0.0f, speed * OrvelEngine::Time::get_deltaTime(), 0.0f);
+    transform->set_localRotation(Quaternion::Multiply(transform->get_localRotation(), step));
 }
 
 void Spinner::Reflect(calvex::ClassBuilder<Spinner>& r)

@@ -1,4 +1,5 @@
 #include "Platform/Calvex/Calvex.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/FieldKinds.h"
@@ -24,6 +25,7 @@ class BasicsSampleTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        RegisterIncludedInternalCalls();
         calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
         for (const calvex::AssemblyEntry& entry : {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()})
             if (calvex::FindImage(entry.fileName) == nullptr)

@@ -160,7 +160,7 @@ void Invoker::Tick()
 void Invoker::CancelFromInside()
 {
     Record(this, "CancelFromInside");
-    CancelInvokeByName(calvex::NewString(std::string_view("CancelFromInside")));
+    CancelInvoke(calvex::NewString(std::string_view("CancelFromInside")));
 }
 
 void Invoker::Reflect(calvex::ClassBuilder<Invoker>& r)

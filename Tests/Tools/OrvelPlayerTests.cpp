@@ -146,6 +146,7 @@ TEST_F(PlayerProgramTest, ReachingTheFrameLimitIsACleanQuitWithASummary)
     EXPECT_NE(r.out.find("frames: 5\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("frame time: mean "), std::string::npos);
     EXPECT_NE(r.out.find("objects alive: "), std::string::npos);
+    EXPECT_NE(r.out.find("objects left: 0\n"), std::string::npos) << "the shutdown destroys every object";
     EXPECT_NE(r.out.find("log errors: 0\n"), std::string::npos);
     // The log is on standard error although standard output is a pipe.
     EXPECT_NE(r.err.find("-> applicationDidFinishLaunching()"), std::string::npos) << r.err;

@@ -7,6 +7,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
 #include <cstdlib>
@@ -121,6 +122,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     SetDeterministicMeasuring(options.deterministic);
     OrvelMain(argc, argv, backend, controller, logOptions);
     SetDeterministicMeasuring(false);
+    summary.objectsLeft =
+        GetInstanceIDMap() != nullptr ? CountObjectsAlive() : GetObjectsLeftAtRegistryCleanup();
 
     GetCallbackRegistry().logMessage.Unregister(&CountLogErrors);
     const FrameStatistics& stats = controller.GetFrameStatistics();
@@ -137,5 +140,6 @@ void PrintPlayerSummary(const PlayerSummary& summary, FILE* out)
     std::fprintf(out, "frame time: mean %.3f ms, worst %.3f ms\n", summary.meanFrameSeconds * 1e3,
                  summary.worstFrameSeconds * 1e3);
     std::fprintf(out, "objects alive: %llu\n", static_cast<unsigned long long>(summary.objectsAlive));
+    std::fprintf(out, "objects left: %llu\n", static_cast<unsigned long long>(summary.objectsLeft));
     std::fprintf(out, "log errors: %llu\n", static_cast<unsigned long long>(summary.logErrors));
 }

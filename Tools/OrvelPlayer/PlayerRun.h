@@ -11,6 +11,7 @@ struct PlayerSummary
     double meanFrameSeconds = 0.0;
     double worstFrameSeconds = 0.0;
     uint64_t objectsAlive = 0; // after the last frame the engine ran
+    uint64_t objectsLeft = 0;  // still registered once the engine has shut down; a clean run leaves none
     uint64_t logErrors = 0;    // errors, assertions and exceptions logged
     bool quitByScripts = false;
 };

@@ -17,17 +17,22 @@ template <class T> T* GetNativeObjectOrThrow(ScriptingObjectPtr object)
     return static_cast<T*>(native);
 }
 
-// The native record of a handle object (its first field after the header);
-// null or zero raises NullReferenceException "GetRef".
+// The native record a handle object keeps in its first field after the
+// header; null for a null handle or an empty field.
+template <class T> T* GetHandleAddress(ScriptingObjectPtr object)
+{
+    return object == nullptr
+               ? nullptr
+               : *reinterpret_cast<T**>(reinterpret_cast<uint8_t*>(object) + calvex::kObjectHeaderSize);
+}
+
+// The same where the record is required: none raises NullReferenceException "GetRef".
 template <class T> T* GetHandleOrThrow(ScriptingObjectPtr object)
 {
-    void* address =
-        object == nullptr
-            ? nullptr
-            : *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(object) + calvex::kObjectHeaderSize);
+    T* address = GetHandleAddress<T>(object);
     if (address == nullptr)
         RaiseNullException("GetRef");
-    return static_cast<T*>(address);
+    return address;
 }
 
 // Required references that are not engine objects (enumerators, coroutine

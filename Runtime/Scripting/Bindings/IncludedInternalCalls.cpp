@@ -1,9 +1,18 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
+#include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
+
 #include <vector>
 
 namespace
 {
+// The engine API's own classes, always part of the build.
+constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
+    &RegisterObjectBindings,      &RegisterGameObjectBindings, &RegisterTransformBindings,
+    &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
+    &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
+};
+
 std::vector<InternalCallRegistration>& Registrations()
 {
     static std::vector<InternalCallRegistration> s_Registrations;
@@ -21,6 +30,8 @@ void AddInternalCallRegistration(InternalCallRegistration registration)
 
 void RegisterIncludedInternalCalls()
 {
+    for (InternalCallRegistration registration : kScriptingInterfaceBindings)
+        registration();
     for (InternalCallRegistration registration : Registrations())
         registration();
 }

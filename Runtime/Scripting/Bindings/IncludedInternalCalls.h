@@ -1,7 +1,8 @@
 #pragma once
 
 // Registers every internal call the build includes, one registration function
-// per group of classes, in the order of the list. Runs first in the scripting
+// per group of classes: the engine API's core classes, then the groups added
+// to the list, in the order they were added. Runs first in the scripting
 // runtime's start-up, before the domain exists.
 void RegisterIncludedInternalCalls();
 

@@ -325,3 +325,40 @@ TEST_F(AssetCollection, LoadsDuringMarkingSkipTheDeletionAndAreReported)
     EXPECT_FALSE(CollectUnusedAssets(true).deletionSkipped);
     EXPECT_EQ(Find(orphanID), nullptr);
 }
+
+// Loaded IDs outside the two dense runs (odd, beyond the direct range) and at
+// page edges inside them are looked up as well as any other.
+TEST_F(AssetCollection, ReferencesReachAssetsWhateverTheirInstanceIDs)
+{
+    const int32_t kIDs[] = {7, 1 << 26, -(1 << 26) - 2, 8190, 8192, -8194, 2147483646, -2147483647};
+    Orvel::GameObject* scene = CreateGameObjectWithTransform("Scene");
+    Holder* holder = Attach<Holder>(*scene);
+    std::vector<Asset*> kept;
+    std::vector<int32_t> goneIDs;
+    Asset* previous = nullptr;
+    for (int32_t id : kIDs)
+    {
+        auto* chained =
+            static_cast<Asset*>(Object::Produce(Asset::kClassID, id, kMemBaseObject, kCreationModeNormal));
+        auto* orphan = static_cast<Asset*>(Object::Produce(Asset::kClassID, id > 0 ? id - 1000 : id + 1000,
+                                                           kMemBaseObject, kCreationModeNormal));
+        ASSERT_NE(chained, nullptr);
+        ASSERT_NE(orphan, nullptr);
+        // Each kept asset is reached through the one before it; the orphans only reference.
+        if (previous != nullptr)
+            previous->Refer(chained);
+        else
+            holder->Refer(chained);
+        orphan->Refer(chained);
+        kept.push_back(chained);
+        goneIDs.push_back(orphan->GetInstanceID());
+        previous = chained;
+    }
+
+    const GarbageCollectionResult result = CollectUnusedAssets(true);
+    for (const Asset* asset : kept)
+        EXPECT_TRUE(Alive(asset)) << asset->GetInstanceID();
+    for (int32_t id : goneIDs)
+        EXPECT_EQ(Find(id), nullptr) << id;
+    EXPECT_EQ(result.unloadedCount, static_cast<int32_t>(goneIDs.size()));
+}

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Platform/Calvex/Calvex.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 namespace
 {
@@ -11,6 +12,8 @@ SceneRootList* s_Roots = nullptr;
 void ScriptFixture::SetUpTestSuite()
 {
     FreshObjectRegistry::SetUpTestSuite();
+    // As the scripting runtime's start-up does: the engine API reaches native code only through these.
+    RegisterIncludedInternalCalls();
     calvex::RuntimeOptions options{"CALVEX Root Domain", "v2.0.50727", "", ""};
     calvex::StartRuntime(options);
     for (const calvex::AssemblyEntry& entry :

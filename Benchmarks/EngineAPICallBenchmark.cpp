@@ -1,0 +1,115 @@
+// The engine API's calls into native code against the native calls they
+// stand for: a value property read and written through its internal calls
+// (Transform.localPosition), a static getter (Time.deltaTime), and the first
+// call of a slot, which resolves the name.
+#include "Platform/Calvex/Calvex.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Time.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct World
+{
+    Transform* native = nullptr;
+    OrvelEngine::Transform* wrapper = nullptr;
+};
+
+World& GetWorld()
+{
+    static World world;
+    if (world.native != nullptr)
+        return world;
+    ExecuteInitializations();
+    InitializeObjectRegistry();
+    RegisterIncludedClasses();
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
+    Object::CallClassInitializers();
+    BuildMessageDispatchTable();
+    InitializeManagerTableClassIDs();
+    RegisterIncludedInternalCalls();
+    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
+    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
+    auto* time = static_cast<TimeManager*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
+    GetManagerTable().SetManager(kTimeManagerSlot, time);
+    auto* manager = static_cast<MonoManager*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
+    StringVector names(kMemTempAlloc);
+    names.push_back(String("OrvelEngine.dll"));
+    manager->SetAssemblyNames(names);
+    manager->AfterLoad(0);
+    world.native = CreateGameObjectWithTransform("Mover")->GetTransform();
+    world.wrapper = static_cast<OrvelEngine::Transform*>(GetOrCreateScriptingObject(world.native));
+    return world;
+}
+
+void LocalPositionThroughInternalCalls(benchmark::State& state)
+{
+    OrvelEngine::Transform* transform = GetWorld().wrapper;
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+    {
+        OrvelEngine::Vector3 position = transform->get_localPosition();
+        position.x += 1.0f;
+        transform->set_localPosition(position);
+    }
+    benchmark::DoNotOptimize(transform->get_localPosition());
+}
+BENCHMARK(LocalPositionThroughInternalCalls);
+
+void LocalPositionNative(benchmark::State& state)
+{
+    Transform* transform = GetWorld().native;
+    for (auto _ : state)
+    {
+        Vector3f position = transform->GetLocalPosition();
+        position.x += 1.0f;
+        transform->SetLocalPosition(position);
+    }
+    benchmark::DoNotOptimize(transform->GetLocalPosition());
+}
+BENCHMARK(LocalPositionNative);
+
+void DeltaTimeThroughInternalCall(benchmark::State& state)
+{
+    GetWorld();
+    calvex::InvocationScope invocation;
+    float sum = 0.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum += OrvelEngine::Time::get_deltaTime());
+}
+BENCHMARK(DeltaTimeThroughInternalCall);
+
+void DeltaTimeNative(benchmark::State& state)
+{
+    GetWorld();
+    float sum = 0.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum += GetTimeManager().GetDeltaTime());
+}
+BENCHMARK(DeltaTimeNative);
+
+// What a slot's first call pays once: the name looked up in the table, with its fallback.
+void ResolveByName(benchmark::State& state)
+{
+    GetWorld();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calvex::ResolveInternalCall(
+            "OrvelEngine.Transform::INTERNAL_get_localPosition(OrvelEngine.Vector3&)"));
+}
+BENCHMARK(ResolveByName);
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Calvex/InternalCall.h"
+
+#include <string>
+#include <vector>
+
+// How the scripting interface registers its native bodies: under the
+// registered form of the name (class full name, "::", method name, no
+// parameter list), with the body's signature as its type tag, so a managed
+// slot declared with another signature is caught when it resolves.
+void NoteRegisteredBinding(const char* name);
+template <class R, class... A> void RegisterBinding(const char* name, R (*body)(A...))
+{
+    calvex::RegisterInternalCall(name, body);
+    NoteRegisteredBinding(name);
+}
+
+// Every name registered through RegisterBinding, sorted, each once.
+std::vector<std::string> RegisteredBindingNames();

@@ -1,0 +1,32 @@
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
+#include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
+
+namespace
+{
+// The log mode of each script log type (error, assert, warning, log,
+// exception), all marked as coming from scripts; unknown types log as asserts.
+constexpr uint32_t kAssertMode = 0x204000;
+constexpr uint32_t kModesByLogType[] = {0x4100, kAssertMode, 0x4200, 0x4400, 0x24000};
+constexpr const char* kLogSource = "artifacts/generated/common/runtime/OrvelEngineDebugBindings.gen";
+constexpr int32_t kLogSourceLine = 37;
+
+uint32_t ModeOfLogType(int32_t logType)
+{
+    return logType >= 0 && logType < 5 ? kModesByLogType[logType] : kAssertMode;
+}
+
+void InternalLog(int32_t logType, ScriptingStringPtr message, ScriptingObjectPtr context)
+{
+    const String text = ScriptingStringArg(message).ToUtf8();
+    LogString(text.c_str(), 0, kLogSource, kLogSourceLine, ModeOfLogType(logType),
+              GetInstanceIDFromScriptingObject(context), 0, nullptr);
+}
+} // namespace
+
+void RegisterDebugBindings()
+{
+    RegisterBinding("OrvelEngine.DebugLogHandler::Internal_Log", &InternalLog);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The internal calls of the engine API's core classes, one registration
+// function per class group; RegisterIncludedInternalCalls runs them all.
+void RegisterObjectBindings();
+void RegisterGameObjectBindings();
+void RegisterTransformBindings();
+void RegisterBehaviourBindings();
+void RegisterTimeBindings();
+void RegisterInputBindings();
+void RegisterApplicationBindings();
+void RegisterDebugBindings();
+void RegisterQuaternionBindings();
