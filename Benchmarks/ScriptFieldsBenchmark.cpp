@@ -2,8 +2,8 @@
 // (eight ints, six floats, two vectors, two bytes, a double and a string)
 // through the class's cached command list, against the native read of an
 // engine record with the same fields; the byte-swapped read, which builds
-// its list on each use, and the tolerant read of the same data; and the
-// cost of one list build.
+// its list on each use, and the tolerant read of the same data; the write
+// pass against the native write; and the cost of one list build.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Strings/String.h"
@@ -226,6 +226,46 @@ void BM_ScriptComponentSafeRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_ScriptComponentSafeRead);
+
+// The write pass of the same components through the class's write list.
+void BM_ScriptComponentWrite(benchmark::State& state)
+{
+    World& world = GetWorld();
+    SerializationCommandList list;
+    BuildSerializationCommands(GetWriteHandlers(), world.instances[0]->GetClass(), 0, list);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
+    for (auto _ : state)
+        for (calvex::Ref<Twenty>& instance : world.instances)
+        {
+            bytes.clear();
+            MemoryCacheWriter sink(bytes);
+            BinaryStreamWriter writer;
+            writer.GetCachedWriter().Start(&sink);
+            ExecuteSerializationCommands(list, &writer,
+                                         ScriptingInstance{1, instance.Get(), instance->GetClass()});
+            writer.GetCachedWriter().End();
+        }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_ScriptComponentWrite);
+
+void BM_NativeRecordWrite(benchmark::State& state)
+{
+    World& world = GetWorld();
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
+    for (auto _ : state)
+        for (NativeTwenty& native : world.natives)
+        {
+            bytes.clear();
+            MemoryCacheWriter sink(bytes);
+            BinaryStreamWriter writer;
+            writer.GetCachedWriter().Start(&sink);
+            native.Transfer(writer);
+            writer.GetCachedWriter().End();
+        }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_NativeRecordWrite);
 
 // What the byte-swapped read pays per component before it reads anything.
 void BM_CommandListBuild(benchmark::State& state)

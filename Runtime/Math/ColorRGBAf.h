@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialize/TransferFlags.h"
+
 // A colour of four floats; serialized as "ColorRGBA" with the float members
 // "r", "g", "b", "a".
 struct ColorRGBAf
@@ -18,6 +20,7 @@ struct ColorRGBAf
     static const char* GetTypeString() { return "ColorRGBA"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
         transfer.Transfer(r, "r");
         transfer.Transfer(g, "g");
         transfer.Transfer(b, "b");

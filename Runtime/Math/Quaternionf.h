@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 #include <cmath>
 
@@ -43,6 +44,7 @@ struct Quaternionf
     static const char* GetTypeString() { return "Quaternionf"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");

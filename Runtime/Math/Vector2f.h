@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialize/TransferFlags.h"
+
 // A point or offset in the plane; serialized as "Vector2f" with the float
 // members "x" and "y".
 struct Vector2f
@@ -15,6 +17,7 @@ struct Vector2f
     static const char* GetTypeString() { return "Vector2f"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialize/TransferFlags.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +55,7 @@ struct Vector3f
     static const char* GetTypeString() { return "Vector3f"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialize/TransferFlags.h"
+
 #include <cstdint>
 
 // Native forms of the managed value types that script fields hold and that
@@ -13,6 +15,7 @@ struct Vector4f
     static const char* GetTypeString() { return "Vector4f"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");

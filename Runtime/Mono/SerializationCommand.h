@@ -8,7 +8,8 @@
 // The compiled form of a script class's serialized fields for one pass: a
 // flat list with one command per field, whose handler is that pass's routine
 // for the field's kind. Nested classes and collections of them own the run of
-// commands that follows them. Commands point at the runtime's fields, classes
+// commands that follows them; so does a block command, which copies a run of
+// plain fields at once. Commands point at the runtime's fields, classes
 // and names, which outlive every list.
 
 // Pass codes; the high byte of a key is the references-only flag.
@@ -61,6 +62,11 @@ struct SerializationCommand
     ScriptingMethodPtr callback;
     uint8_t before;
     uint8_t after;
+    // Block commands: the run of nestedCount plain fields that follows lies
+    // in the object as in the stream, blockBytes long from the first field's
+    // offset; only the last may be a 1- or 2-byte value (the stream aligns
+    // after it, the object need not).
+    uint32_t blockBytes;
 };
 
 struct SerializationCommandList

@@ -5,9 +5,15 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptValueRecords.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingFields.h"
 #include "Runtime/Mono/ScriptingGenericList.h"
@@ -185,6 +191,100 @@ void AddSerializationCallbackCommand(const SerializationPassHandlers& pass, Scri
     list.commands.push_back(command);
 }
 
+// The stream bytes of a value whose stream form (native byte order) is a
+// copy of its memory; 0 for the others (strings, references, wrappers, and
+// matrices, which the stream holds row by row).
+uint32_t PlainValueBytes(ScriptValueKind value)
+{
+    switch (value)
+    {
+    case kValueSInt8:
+    case kValueUInt8:
+        return 1;
+    case kValueSInt16:
+    case kValueUInt16:
+        return 2;
+    case kValueSInt32:
+    case kValueUInt32:
+    case kValueFloat:
+    case kValueColor32:
+    case kValueLayerMask:
+        return 4;
+    case kValueSInt64:
+    case kValueUInt64:
+    case kValueDouble:
+    case kValueVector2:
+        return sizeof(Vector2f);
+    case kValueVector3:
+        return sizeof(Vector3f);
+    case kValueVector4:
+    case kValueRect:
+    case kValueQuaternion:
+    case kValueColor:
+        return sizeof(Quaternionf);
+    case kValueBounds:
+        return sizeof(AABB);
+    default:
+        return 0;
+    }
+}
+static_assert(sizeof(Vector2f) == 8 && sizeof(Vector3f) == 12 && sizeof(Vector4f) == 16 &&
+              sizeof(Rectf) == 16 && sizeof(Quaternionf) == 16 && sizeof(ColorRGBAf) == 16 &&
+              sizeof(ColorRGBA32) == 4 && sizeof(BitField) == 4 && sizeof(AABB) == 24);
+
+uint32_t PlainCommandBytes(const SerializationPassHandlers& pass, const SerializationCommand& command)
+{
+    if (command.handler == nullptr || command.nestedCount != 0 || command.elementHandler != nullptr ||
+        command.valueClass == nullptr)
+        return 0;
+    uint32_t flags = 0;
+    bool needsWork = false;
+    ScriptValueKind value =
+        ClassifyScriptValue(command.valueClass, command.valueKind, nullptr, flags, needsWork);
+    return value != kValueNone && pass.value[value] == command.handler ? PlainValueBytes(value) : 0;
+}
+
+// Puts each run of two or more plain fields that follow each other without
+// a gap in the object behind a block command. A 1- or 2-byte field ends its
+// run: the stream pads it to 4 bytes, and what lies in the object after it
+// need not be padding.
+void MergePlainRuns(const SerializationPassHandlers& pass, SerializationCommandList& list)
+{
+    const dynamic_array<SerializationCommand>& commands = list.commands;
+    dynamic_array<SerializationCommand> merged = dynamic_array<SerializationCommand>(kMemDynamicArray);
+    merged.reserve(commands.size());
+    size_t i = 0;
+    while (i < commands.size())
+    {
+        uint32_t bytes = PlainCommandBytes(pass, commands[i]);
+        size_t end = i + 1;
+        int64_t next = int64_t(commands[i].offset) + bytes;
+        while (bytes >= 4 && end < commands.size() && commands[end].offset == next)
+        {
+            bytes = PlainCommandBytes(pass, commands[end]);
+            if (bytes == 0)
+                break;
+            next = int64_t(commands[end].offset) + bytes;
+            ++end;
+        }
+        if (end - i >= 2)
+        {
+            SerializationCommand head{};
+            head.handler = pass.block;
+            head.fieldName = commands[i].fieldName;
+            head.offset = commands[i].offset;
+            head.nestedCount = static_cast<uint32_t>(end - i);
+            head.blockBytes = static_cast<uint32_t>(next - commands[i].offset);
+            merged.push_back(head);
+        }
+        else
+            end = i + 1 + commands[i].nestedCount;
+        for (; i < end; ++i)
+            merged.push_back(commands[i]);
+    }
+    list.commands = std::move(merged);
+}
+
 ScriptingClassPtr NonWalkedBase(ScriptingClassPtr klass)
 {
     ScriptingClassPtr parent = GetScriptingParentClass(klass);
@@ -333,7 +433,11 @@ void BuildSerializationCommands(const SerializationPassHandlers& pass, Scripting
         if (IsFieldSerialized(field, klass, depth, list))
             AddFieldCommands(pass, field, depth, list);
     if (!basePart)
+    {
         AddSerializationCallbackCommand(pass, klass, false, list);
+        if (pass.block != nullptr)
+            MergePlainRuns(pass, list);
+    }
 }
 
 const SerializationPassHandlers* FindPassHandlers(uint16_t key)

@@ -49,6 +49,8 @@ struct SerializationPassHandlers
     SerializationCommandHandler collectionField;
     SerializationCommandHandler nestedCollection;
     SerializationCommandHandler callback;
+    // Reads or writes a run of plain fields in one copy; null in passes that keep one command per field.
+    SerializationCommandHandler block;
 };
 
 // One table per pass, each defined with its family's handlers.

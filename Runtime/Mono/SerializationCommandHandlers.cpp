@@ -61,24 +61,29 @@ void ResizeScriptingArraySlot(ScriptingArraySlot& slot, int32_t count, Scripting
     slot.count = count;
 }
 
-bool ScriptingStringEquals(ScriptingStringPtr string, const TempString& utf8)
+bool ScriptingStringEquals(ScriptingStringPtr string, std::string_view utf8)
 {
     if (string == nullptr)
         return false;
-    const size_t length = std::strlen(utf8.c_str());
     std::u16string_view units = string->View();
-    if (units.size() > length)
+    if (units.size() > utf8.size())
         return false;
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < utf8.size(); ++i)
     {
-        const auto byte = static_cast<unsigned char>(utf8.c_str()[i]);
+        const auto byte = static_cast<unsigned char>(utf8[i]);
         // Text beyond ASCII is compared by conversion.
         if (byte >= 0x80)
-            return ScriptingStringToUtf8(string).view() == std::string_view(utf8.c_str(), length);
+            return ScriptingStringToUtf8(string).view() == utf8;
         if (i >= units.size() || units[i] != byte)
             return false;
     }
-    return units.size() == length;
+    return units.size() == utf8.size();
+}
+
+void StoreStringField(uint8_t* field, std::string_view utf8)
+{
+    if (!ScriptingStringEquals(static_cast<ScriptingStringPtr>(HeldObject(field)), utf8))
+        StoreScriptingReference(field, NewScriptingStringWithLength(utf8.data(), utf8.size()));
 }
 
 String ReferenceTypeName(ScriptingClassPtr klass)

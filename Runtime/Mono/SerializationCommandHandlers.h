@@ -20,6 +20,8 @@
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
+#include <cstring>
+#include <string_view>
 #include <type_traits>
 
 // The handler templates every pass instantiates with its transfer functor.
@@ -63,8 +65,10 @@ inline bool StoredAndSound(TolerantBinaryReader& reader)
     return reader.DidReadLastField() && ReadIsSound(reader);
 }
 
-// Whether a managed string holds exactly the text up to its first NUL (false for null).
-bool ScriptingStringEquals(ScriptingStringPtr string, const TempString& utf8);
+// Whether a managed string holds exactly this UTF-8 text (false for null).
+bool ScriptingStringEquals(ScriptingStringPtr string, std::string_view utf8);
+// Stores the text into a string field; strings are immutable, so an equal one stays in place.
+void StoreStringField(uint8_t* field, std::string_view utf8);
 // "PPtr<$" + class name + ">" for the type tree of a reference.
 String ReferenceTypeName(ScriptingClassPtr klass);
 // Hands one reference to the remap functor, inside the meta flags.
@@ -76,6 +80,75 @@ void InvokeSerializationCallback(const SerializationCommand& command, const Scri
 ScriptingInstance GetNestedInstance(const SerializationCommand& command, const ScriptingInstance& holder);
 // The fewest stream bytes one element of a run of nested commands takes (0 for a run without data).
 uint64_t MinimumNestedElementBytes(const SerializationCommand* run, uint32_t count);
+
+// A string field of the stream reads: the text is taken from the stream's
+// block where it lies whole, cut at its first NUL, and stored after a sound read.
+template <typename Reader> void ReadStringField(Reader& reader, uint8_t* field)
+{
+    uint32_t length;
+    reader.Transfer(length, "size");
+    CachedReader& cache = reader.GetCachedReader();
+    if (!ReadIsSound(reader))
+        return;
+    const char* text = reinterpret_cast<const char*>(cache.TakeInBlock(length));
+    TempString spill;
+    if (text == nullptr)
+    {
+        if (length > cache.GetRemainingBytes())
+        {
+            cache.MarkCorrupted();
+            return;
+        }
+        spill.resize(length);
+        cache.ReadBytes(spill.data(), length);
+        text = spill.data();
+    }
+    cache.Align();
+    if (!ReadIsSound(reader))
+        return;
+    const void* nul = std::memchr(text, 0, length);
+    StoreStringField(field,
+                     std::string_view(text, nul != nullptr ? static_cast<const char*>(nul) - text : length));
+}
+
+// A run of plain fields (a block command) in one copy. Where the stream does
+// not hold the whole run, its fields are read one by one, so those before
+// the end still arrive.
+template <typename Reader>
+void ReadBlockCommand(const SerializationCommand& command, CommandExecutionContext& context)
+{
+    Reader& reader = TransferOf<Reader>(context);
+    const SerializationCommand* run = context.iterator->TakeNested(command.nestedCount);
+    CachedReader& cache = reader.GetCachedReader();
+    uint8_t* field = FieldAddress(command, context.current);
+    if (!cache.IsOutOfBounds())
+    {
+        bool read = true;
+        if (const uint8_t* bytes = cache.TakeInBlock(command.blockBytes))
+            std::memcpy(field, bytes, command.blockBytes);
+        else if (cache.GetRemainingBytes() >= command.blockBytes)
+            cache.ReadBytes(field, command.blockBytes);
+        else
+            read = false;
+        if (read)
+        {
+            if (command.blockBytes % 4 != 0)
+                cache.Align();
+            return;
+        }
+    }
+    ExecuteSerializationCommands(run, run + command.nestedCount, context.transfer, context.current);
+}
+
+// A run of plain fields (a block command) written in one copy, padded after a closing small field.
+inline void WriteBlockCommand(const SerializationCommand& command, CommandExecutionContext& context)
+{
+    BinaryStreamWriter& writer = TransferOf<BinaryStreamWriter>(context);
+    context.iterator->TakeNested(command.nestedCount);
+    writer.GetCachedWriter().WriteBytes(FieldAddress(command, context.current), command.blockBytes);
+    if (command.blockBytes % 4 != 0)
+        writer.Align();
+}
 
 // Numbers and the plain engine value types, read and written in place.
 template <typename Transfer, typename Native>
@@ -111,18 +184,14 @@ void TransferStringCommand(const SerializationCommand& command, CommandExecution
         String text = ScriptingStringToUtf8(static_cast<ScriptingStringPtr>(HeldObject(field)));
         transfer.Transfer(text, command.fieldName, command.metaFlags);
     }
-    else if constexpr (kIsReadPass<Transfer>)
+    else if constexpr (kIsStreamReadPass<Transfer>)
+        ReadStringField(transfer, field);
+    else if constexpr (kIsSafeReadPass<Transfer>)
     {
         TempString text;
         transfer.Transfer(text, command.fieldName, command.metaFlags);
-        bool store;
-        if constexpr (kIsSafeReadPass<Transfer>)
-            store = StoredAndSound(transfer);
-        else
-            store = ReadIsSound(transfer);
-        // Strings are immutable: one equal to the text read stays in place.
-        if (store && !ScriptingStringEquals(static_cast<ScriptingStringPtr>(HeldObject(field)), text))
-            StoreScriptingReference(field, NewScriptingString(text.c_str()));
+        if (StoredAndSound(transfer))
+            StoreStringField(field, std::string_view(text.c_str()));
     }
     else if constexpr (kIsTypeTreePass<Transfer>)
     {
@@ -220,16 +289,27 @@ void TransferArrayCommand(const SerializationCommand& command, CommandExecutionC
     }
     else if constexpr (kIsTypeTreePass<Transfer>)
     {
-        if constexpr (std::is_same_v<Native, ScriptingObjectPPtr>)
+        if constexpr (std::is_same_v<Native, ScriptingObjectPPtr> || std::is_same_v<Native, uint8_t>)
         {
-            String typeName = ReferenceTypeName(command.valueClass);
             transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
             transfer.BeginArrayTransfer("Array", "Array", nullptr, 0);
-            int32_t instanceID = 0;
-            transfer.BeginTransfer("data", typeName.c_str(), nullptr, 0);
-            TransferPPtr(instanceID, transfer);
-            transfer.EndTransfer();
+            if constexpr (std::is_same_v<Native, ScriptingObjectPPtr>)
+            {
+                String typeName = ReferenceTypeName(command.valueClass);
+                int32_t instanceID = 0;
+                transfer.BeginTransfer("data", typeName.c_str(), nullptr, 0);
+                TransferPPtr(instanceID, transfer);
+                transfer.EndTransfer();
+            }
+            else
+            {
+                uint8_t element = 0;
+                transfer.Transfer(element, "data");
+            }
             transfer.EndArrayTransfer();
+            // Byte arrays (bools and byte enums too) mark the align after their elements as well.
+            if constexpr (std::is_same_v<Native, uint8_t>)
+                transfer.Align();
             transfer.EndTransfer();
         }
         else
@@ -445,6 +525,11 @@ template <typename Transfer> SerializationPassHandlers MakePassHandlers(uint16_t
     pass.collectionField = &TransferCollectionField<Transfer>;
     pass.nestedCollection = &TransferNestedCollection<Transfer>;
     pass.callback = &InvokeSerializationCallbackCommand<Transfer>;
+    // The byte-swapped read reverses each value, so only the native read and the write copy runs whole.
+    if constexpr (std::is_same_v<Transfer, BinaryStreamReader>)
+        pass.block = &ReadBlockCommand<Transfer>;
+    else if constexpr (kIsWritePass<Transfer>)
+        pass.block = &WriteBlockCommand;
     pass.value[kValueGUIStyle] = &TransferWrapperCommand<Transfer, GUIStyle>;
     pass.elements[kValueGUIStyle] = &TransferArrayCommand<Transfer, GUIStyle>;
     pass.value[kValueReference] = &TransferReferenceCommand<Transfer>;

@@ -46,6 +46,17 @@ public:
         Read(&value, sizeof(T));
     }
 
+    // The next size bytes when they lie in the locked block, with the cursor
+    // moved past them; null otherwise (the cursor stays).
+    const uint8_t* TakeInBlock(uint64_t size)
+    {
+        if (m_CacheEnd - m_Cache < static_cast<ptrdiff_t>(size))
+            return nullptr;
+        const uint8_t* bytes = m_Cache;
+        m_Cache += size;
+        return bytes;
+    }
+
     // Out-of-line copy of any length starting at the cursor.
     void Read(void* destination, uint64_t size);
     // Like Read, but copies whole blocks of a long range straight from the source.

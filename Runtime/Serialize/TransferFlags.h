@@ -22,7 +22,16 @@ enum TransferMetaFlags : uint32_t
     kIndexExemptFlag = 0x1000, // node index -1 under kIgnoreIndexExemptFields
     kAlignBytesFlag = 0x4000,  // the stream is aligned to 4 bytes after this field
     kAnyChildUsesAlignBytesFlag = 0x8000,
+    kTransferUsingFlowMappingStyle = 0x200000, // a small compound value a text form writes on one line
 };
+
+// Adds meta flags to the node a value's own transfer has open; only the
+// type-tree pass keeps them, the other passes have nothing to mark.
+template <typename TransferFunction> void AddOwnMetaFlag(TransferFunction& transfer, uint32_t flags)
+{
+    if constexpr (requires { transfer.AddMetaFlag(flags); })
+        transfer.AddMetaFlag(flags);
+}
 
 // The target platform value that means "the platform we run on".
 constexpr int32_t kRunningPlatform = -2;

@@ -71,6 +71,12 @@ void TypeTreeBuilder::SetVersion(int16_t version)
     m_Tree.GetNode(m_Current).m_Version = version;
 }
 
+void TypeTreeBuilder::AddMetaFlag(uint32_t flags)
+{
+    if (!m_Current.IsNull())
+        m_Tree.GetNode(m_Current).m_MetaFlag |= flags;
+}
+
 void TypeTreeBuilder::Align()
 {
     if (m_Current.IsNull())

@@ -33,6 +33,8 @@ public:
                             uint32_t metaFlags);
     void EndArrayTransfer();
     void SetVersion(int16_t version);
+    // ORs flags into the open node; the children opened after it inherit them.
+    void AddMetaFlag(uint32_t flags);
     void Align();
     void TransferTypeless(uint32_t* byteCount, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(uint32_t, const void*) {}

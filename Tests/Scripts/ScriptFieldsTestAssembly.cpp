@@ -197,6 +197,37 @@ void TwentyFields::Reflect(ClassBuilder<TwentyFields>& r)
 #undef FIELD
 }
 
+void Pair::Reflect(ClassBuilder<Pair>& r)
+{
+    r.Field("first", &Pair::first, FA::Public);
+    r.Field("second", &Pair::second, FA::Public);
+}
+
+void PlainRuns::Reflect(ClassBuilder<PlainRuns>& r)
+{
+#define FIELD(name) r.Field(#name, &PlainRuns::name, FA::Public)
+    FIELD(a0);
+    FIELD(a1);
+    FIELD(a2);
+    FIELD(a3);
+    FIELD(b0);
+    FIELD(c0);
+    FIELD(d0);
+    r.Field("between", &PlainRuns::between, FA::Private);
+    FIELD(d1);
+    FIELD(ref);
+    FIELD(e0);
+    FIELD(e1);
+    FIELD(m);
+    FIELD(f0);
+    FIELD(triples);
+    FIELD(pairs);
+    FIELD(g0);
+    FIELD(g1);
+    FIELD(g2);
+#undef FIELD
+}
+
 void LongNamed::Reflect(ClassBuilder<LongNamed>&)
 {
 }
@@ -237,6 +268,16 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
         },
         TA::Public | TA::Sealed | TA::Serializable);
     a.Class<Record>(kNamespace, "Record", kSerializable);
+    a.Struct<Triple>(
+        kNamespace, "Triple",
+        [](ClassBuilder<Triple>& r)
+        {
+            r.Field("x", &Triple::x, FA::Public);
+            r.Field("y", &Triple::y, FA::Public);
+            r.Field("z", &Triple::z, FA::Public);
+        },
+        TA::Public | TA::Sealed | TA::Serializable);
+    a.Class<Pair>(kNamespace, "Pair", kSerializable);
     DeclareLevels<1>(a);
     a.Class<AllKinds>(kNamespace, "AllKinds");
     a.Class<PrivateByClass>(kNamespace, "PrivateByClass");
@@ -247,6 +288,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<LayoutBefore>(kNamespace, "LayoutBefore");
     a.Class<LayoutAfter>(kNamespace, "LayoutAfter");
     a.Class<TwentyFields>(kNamespace, "TwentyFields");
+    a.Class<PlainRuns>(kNamespace, "PlainRuns");
     a.Class<LongNamed>(kNamespace, LongClassName());
     a.Class<HoldsLongNamed>(kNamespace, "HoldsLongNamed");
 }

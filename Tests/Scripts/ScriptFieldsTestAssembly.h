@@ -229,6 +229,50 @@ public:
     Ref<calvex::String> name;
 };
 
+// A serializable struct of plain fields only.
+struct Triple
+{
+    int32_t x;
+    int32_t y;
+    float z;
+};
+// A serializable class of plain fields only.
+class Pair : public MObject
+{
+    CALVEX_CLASS(Pair, MObject);
+    int32_t first;
+    int32_t second;
+};
+
+// Runs of plain fields next to each other, and what ends a run: a field the
+// stream pads, a field that is not serialized, a reference, a matrix (stored
+// row by row), the end of the object; records of plain fields in collections.
+class PlainRuns : public E::MonoBehaviour
+{
+    CALVEX_CLASS(PlainRuns, E::MonoBehaviour);
+
+public:
+    int32_t a0;
+    float a1;
+    E::Vector3 a2;
+    uint8_t a3; // padded in the stream: ends the run
+    uint8_t b0;
+    int16_t c0;
+    int32_t d0;
+    int32_t between; // private: lies between d0 and d1 in the object only
+    int32_t d1;
+    Ref<E::Object> ref;
+    int32_t e0;
+    E::Color e1;
+    E::Matrix4x4 m;
+    int32_t f0;
+    Ref<Array<Triple>> triples;
+    Ref<List<Ref<Pair>>> pairs;
+    int32_t g0;
+    E::Bounds g1;
+    E::LayerMask g2;
+};
+
 // A class whose name is longer than any fixed buffer of a reference's type name.
 class LongNamed : public E::MonoBehaviour
 {

@@ -193,9 +193,13 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
     const std::string typeName = node.TypeName();
     if (typeName.rfind("PPtr<", 0) == 0)
     {
-        if (!m_AllowReferences || !value->is_integer())
+        int32_t instanceID = 0;
+        if (m_Resolver)
+            instanceID = m_Resolver(*value, typeName, key);
+        else if (m_AllowReferences && value->is_integer())
+            instanceID = static_cast<int32_t>(value->as_integer());
+        else
             FailAt(*value, key, "references between objects are made by the builder from names");
-        const int32_t instanceID = static_cast<int32_t>(value->as_integer());
         const int64_t pathID = 0;
         m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&instanceID),
                      reinterpret_cast<const uint8_t*>(&instanceID) + 4);

@@ -6,6 +6,7 @@
 #include <toml.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -32,11 +33,19 @@ struct ManifestError : std::runtime_error
 // object's type tree: each field is taken from the table under its stored
 // name when present and from the defaults (the bytes the write pass gave the
 // default object) otherwise. Unknown keys and values of the wrong kind are
-// manifest errors. References are only written by the builder itself, as
-// instance IDs (the in-memory form the read pass takes).
+// manifest errors. References are written as instance IDs (the in-memory
+// form the read pass takes): integers the builder itself puts in, or names
+// a resolver turns into IDs where the builder sets one (script fields).
 class FieldEncoder
 {
 public:
+    // The instance ID a reference value stands for in a field of a reference type ("PPtr<$GameObject>");
+    // where one is set it sees every reference value, integers included.
+    using ReferenceResolver = std::function<int32_t(const toml::value& name, const std::string& referenceType,
+                                                    const std::string& key)>;
+    // Names are refused without a resolver; an empty one removes it.
+    void SetReferenceResolver(ReferenceResolver resolver) { m_Resolver = std::move(resolver); }
+
     // Element defaults for arrays of a composite type, by type name.
     void SetElementDefaults(const char* typeName, dynamic_array<uint8_t> bytes);
 
@@ -64,6 +73,7 @@ private:
     dynamic_array<uint8_t> m_Out = dynamic_array<uint8_t>(kMemTempAlloc);
     std::map<std::string, dynamic_array<uint8_t>> m_ElementDefaults;
     bool m_AllowReferences = false;
+    ReferenceResolver m_Resolver;
 };
 
 // The position after a node's stored bytes starting at position (past size when they run out).

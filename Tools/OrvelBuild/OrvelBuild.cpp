@@ -1,6 +1,7 @@
 #include "Tools/OrvelBuild/OrvelBuild.h"
 
 #include "Platform/Calvex/Runtime.h"
+#include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -40,6 +41,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
+#include "Tools/OrvelBuild/ObjectNames.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -66,6 +68,9 @@ enum FixedFile : int32_t
     kDefaultResourcesFile = 2,
     kFirstSceneFile = 3, // then level i and sharedassets i, two per scene
 };
+
+constexpr const char kGlobalManagersName[] = "globalgamemanagers";
+constexpr const char kGlobalManagersAssetsName[] = "globalgamemanagers.assets";
 
 struct FileObject
 {
@@ -187,8 +192,8 @@ public:
         : m_Manifest(manifest), m_ManifestPath(manifestPath), m_References(m_Files)
     {
         m_Files.resize(kFirstSceneFile);
-        m_Files[kGlobalManagersFile].name = "globalgamemanagers";
-        m_Files[kGlobalAssetsFile].name = "globalgamemanagers.assets";
+        m_Files[kGlobalManagersFile].name = kGlobalManagersName;
+        m_Files[kGlobalAssetsFile].name = kGlobalManagersAssetsName;
         m_Files[kDefaultResourcesFile].name = "orvel default resources";
         m_Files[kGlobalAssetsFile].nextLocalID = 2; // its preload data is local ID 1
         QualitySetting level;
@@ -244,6 +249,9 @@ private:
     BuiltGameObject BuildGameObject(int32_t file, const toml::value& object, const std::string& key,
                                     int32_t father);
     void BuildResources();
+    // Fills a script component, its fields' object names resolved in its file; final refuses unknown names.
+    bool FillScriptComponent(Object& behaviour, const toml::value& stored, const std::string& key,
+                             int32_t file, bool final);
     void BuildManagers();
     void BuildDefaultResources();
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
@@ -257,6 +265,16 @@ private:
     int32_t m_NextInstanceID = 2;
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
+    ObjectNames m_Names;                      // for script fields that refer to objects by name
+    // Script components whose fields name objects made after them: filled again once all are made.
+    struct PendingFill
+    {
+        Object* behaviour;
+        toml::value stored;
+        std::string key;
+        int32_t file;
+    };
+    std::vector<PendingFill> m_PendingFills;
     std::vector<int32_t> m_ScriptIDs;
     std::vector<MonoScript*> m_ScriptObjects;
     std::vector<std::string> m_AssemblyNames; // as listed
@@ -462,6 +480,7 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
         Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
     Object* transform = Make(file, m_Files[file].nextLocalID++, Transform::kClassID, nullptr, key, true);
     const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
+    m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID));
     toml::array components{toml::table{{"first", int64_t(Transform::kClassID)}, {"second", transformID}}};
 
     const toml::array& behaviours = ArrayOf(object, "components", key + ".");
@@ -500,7 +519,10 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
                     FailAt(value, componentKey + ".fields." + name, "not a field of the script");
                 stored[name] = value;
             }
-        Fill(*behaviour, stored, componentKey, true);
+        m_Names.AddBehaviour(int32_t(gameObjectID), script.substr(script.rfind('.') + 1),
+                             behaviour->GetInstanceID());
+        if (FillScriptComponent(*behaviour, stored, componentKey, file, false))
+            m_PendingFills.push_back(PendingFill{behaviour, stored, componentKey, file});
         components.push_back(toml::table{{"first", int64_t(MonoBehaviour::kClassID)},
                                          {"second", int64_t(behaviour->GetInstanceID())}});
     }
@@ -561,6 +583,37 @@ Builder::BuiltGameObject Builder::BuildGameObject(int32_t file, const toml::valu
     return {int32_t(gameObjectID), int32_t(transformID)};
 }
 
+bool Builder::FillScriptComponent(Object& behaviour, const toml::value& stored, const std::string& key,
+                                  int32_t file, bool final)
+{
+    bool pending = false;
+    m_Encoder.SetReferenceResolver(
+        [&](const toml::value& name, const std::string& referenceType, const std::string& fieldKey)
+        {
+            // The component's own references are the instance IDs put in here; the script's are names.
+            if (name.is_integer() && (fieldKey == key + ".m_GameObject" || fieldKey == key + ".m_Script"))
+                return static_cast<int32_t>(name.as_integer());
+            bool unknown = false;
+            const int32_t instanceID = m_Names.Resolve(file, name, referenceType, fieldKey, unknown);
+            if (unknown && final)
+                FailAt(name, fieldKey,
+                       "no game object here and no asset is named \"" + name.as_string().str + "\"");
+            pending |= unknown;
+            return instanceID;
+        });
+    try
+    {
+        Fill(behaviour, stored, key, true);
+    }
+    catch (...)
+    {
+        m_Encoder.SetReferenceResolver(nullptr);
+        throw;
+    }
+    m_Encoder.SetReferenceResolver(nullptr);
+    return pending;
+}
+
 void Builder::BuildScenes()
 {
     const toml::array& scenes = ArrayOf(m_Manifest, "scenes", "");
@@ -598,6 +651,7 @@ void Builder::BuildResources()
             FailAt(assets[i], key,
                    "an asset needs a prefab (a game object tree); other kinds are not written yet");
         m_Assets[name] = BuildGameObject(shared, *prefab, key + ".prefab", 0).gameObject;
+        m_Names.AddAsset(name, m_Assets[name]);
     }
     auto* resources =
         static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1,
@@ -721,6 +775,9 @@ void Builder::Build()
     BuildScripts();
     BuildScenes();
     BuildResources();
+    // Every game object and asset is made: names made later than the components naming them resolve now.
+    for (const PendingFill& pending : m_PendingFills)
+        FillScriptComponent(*pending.behaviour, pending.stored, pending.key, pending.file, true);
     BuildDefaultResources();
 
     // Build settings last: the scene list comes from [[scenes]].
@@ -1045,7 +1102,12 @@ int Run(const char* manifestPath, const fs::path& bundle, bool check)
         const fs::path data = bundle / "Data";
         SetCurrentDirectory(fs::absolute(data).c_str());
         MountPlayerDataArchive(fs::absolute(data).c_str());
-        const int differences = builder.Check(bundle);
+        // Objects are read back as the player reads them, with the global managers in place: script
+        // components find their nested record classes only through the assemblies the MonoManager lists.
+        const String error = LoadGlobalManagers(kGlobalManagersName, kGlobalManagersAssetsName, ~0u);
+        if (!error.empty())
+            std::fprintf(stderr, "orvel-build: %s\n", error.c_str());
+        const int differences = builder.Check(bundle) + (error.empty() ? 0 : 1);
         std::fprintf(stdout, "orvel-build: %s %s\n", bundle.c_str(),
                      differences == 0 ? "matches the manifest" : "differs from the manifest");
         result = differences == 0 ? 0 : 1;

@@ -36,6 +36,10 @@ TEST_F(ScriptFieldCacheThreaded, ThreadsBuildingAtOnceShareThePublishedCache)
         EXPECT_EQ(lists[0], FindSerializationCommandList(cache->serializationCache, kPassStreamRead));
         EXPECT_EQ(lists[1], FindSerializationCommandList(cache->serializationCache, kPassWrite))
             << "both threads use the one published cache";
-        EXPECT_EQ(lists[0]->commands.size(), 20u);
+        for (const SerializationCommandList* list : lists)
+        {
+            ASSERT_EQ(list->commands.size(), 21u) << "twenty fields and the block of i0 ... b0";
+            EXPECT_EQ(list->commands[0].nestedCount, 17u);
+        }
     }
 }

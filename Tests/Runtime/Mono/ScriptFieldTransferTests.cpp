@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -585,13 +586,23 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesDescribeTheFields)
         const char* field;
         const char* type;
         uint32_t flags;
+        uint32_t absent = 0; // flags the node must not carry
     };
+    constexpr uint32_t kOneLine = kTransferUsingFlowMappingStyle;
     const Case cases[] = {
         {"flag", "UInt8", 0x800 | 0x100 | kAlignBytesFlag},
         {"letter", "UInt16", 0x800 | 0x2000000 | kAlignBytesFlag},
         {"number", "int", 0x800},
         {"text", "string", 0x800},
-        {"rect", "Rectf", 0x800},
+        {"v2", "Vector2f", 0x800 | kOneLine},
+        {"v3", "Vector3f", 0x800 | kOneLine},
+        {"v4", "Vector4f", 0x800 | kOneLine},
+        {"rotation", "Quaternionf", 0x800 | kOneLine},
+        {"color", "ColorRGBA", 0x800 | kOneLine},
+        {"color32", "ColorRGBA", 0x800, kOneLine},
+        {"rect", "Rectf", 0x800, kOneLine},
+        {"matrix", "Matrix4x4f", 0x800, kOneLine},
+        {"bounds", "AABB", 0x800, kOneLine},
         {"target", "PPtr<$Object>", 0x800},
         {"peer", "PPtr<$AllKinds>", 0x800},
         {"record", "Record", 0x800},
@@ -607,7 +618,31 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesDescribeTheFields)
         ASSERT_TRUE(nodes.count(c.field)) << c.field;
         EXPECT_STREQ(nodes[c.field].TypeName(), c.type) << c.field;
         EXPECT_EQ(nodes[c.field].GetNode().m_MetaFlag & c.flags, c.flags) << c.field;
+        EXPECT_EQ(nodes[c.field].GetNode().m_MetaFlag & c.absent, 0u) << c.field;
     }
+    EXPECT_TRUE(nodes["bounds"].FirstChild().GetNode().m_MetaFlag & kOneLine) << "the centre of a Bounds";
+
+    // Arrays of bytes (of bools too) align after their elements and after the field; other
+    // narrow elements only after the field.
+    for (auto [field, arrayAligns] : {std::pair{"bytes", true}, {"flags", true}, {"shorts", false}})
+    {
+        SCOPED_TRACE(field);
+        TypeTreeIterator vector = nodes[field];
+        ASSERT_STREQ(vector.TypeName(), "vector");
+        EXPECT_TRUE(vector.GetNode().m_MetaFlag & kAlignBytesFlag);
+        TypeTreeIterator array = vector.FirstChild();
+        ASSERT_TRUE(array.GetNode().m_IsArray);
+        EXPECT_EQ((array.GetNode().m_MetaFlag & kAlignBytesFlag) != 0, arrayAligns);
+    }
+
+    // An engine class's tree of the same value types agrees with the script's.
+    TypeTree transformTree;
+    GenerateObjectTypeTree(*m_Target->GetTransform(), transformTree, 0);
+    int agreeing = 0;
+    for (TypeTreeIterator it = transformTree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        if (std::strcmp(it.Name(), "m_LocalPosition") == 0 || std::strcmp(it.Name(), "m_LocalRotation") == 0)
+            agreeing += (it.GetNode().m_MetaFlag & kOneLine) != 0;
+    EXPECT_EQ(agreeing, 2) << "the transform's position and rotation";
     TypeTreeIterator data = nodes["records"].FirstChild().FirstChild().NextSibling();
     ASSERT_FALSE(data.IsNull());
     EXPECT_STREQ(data.TypeName(), "Generic Mono");

@@ -268,3 +268,73 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_EQ(builtins.GetResource(28, "Soft.psd"), nullptr) << "textures are not in this build's file";
 }
 } // namespace
+
+namespace
+{
+// Script fields of the Basics sample's scripts, which the tool carries.
+const std::string kScripts =
+    "[[assemblies]]\nname = \"Game.dll\"\n"
+    "[[scripts]]\nclass = \"Spawner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n"
+    "[[scripts]]\nclass = \"FieldKinds\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n"
+    "[[scenes]]\npath = \"Assets/A.scene\"\n";
+
+TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
+{
+    // A spawner without children clones only what its prefab field names: a scene object made
+    // after it, or an asset of another file. The record fields went missing from --check's reload.
+    const std::string manifest = WriteManifest(
+        kScripts +
+        "[[scenes.objects]]\nname = \"Near\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"Basics.Spawner\", fields = { prefab = \"Gem\", interval = 0.1, maximum = 1 } }]\n"
+        "[[scenes.objects]]\nname = \"Far\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"Basics.Spawner\", fields = { prefab = \"Ruby\", interval = 0.1, maximum = 1 } }]\n"
+        "[[scenes.objects]]\nname = \"Kinds\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"Basics.FieldKinds\", fields = { target = \"\", waypoint = { index = 4, label = \"gate\" }, "
+        "route = [{ index = 1, label = \"a\" }] } }]\n"
+        "[[scenes.objects]]\nname = \"Gem\"\nactive = false\n"
+        "[[assets]]\nname = \"Ruby\"\nprefab = { name = \"Red\" }\n");
+    const std::string bundle = m_Folder + "/Refs";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("matches the manifest"), std::string::npos) << checked.out;
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 30 --deterministic --log '" + log + "' >/dev/null";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string text = ReadAll(log);
+    EXPECT_NE(text.find("spawned Gem(Clone) 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("spawned Red(Clone) 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("no prefab"), std::string::npos) << text;
+}
+
+TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestErrors)
+{
+    const std::string kinds =
+        "[[scenes.objects]]\nname = \"Kinds\"\ncomponents = [{ type = \"MonoBehaviour\", "
+        "script = \"Basics.FieldKinds\", fields = { target = ";
+    const struct
+    {
+        std::string target;
+        std::string extra;
+        std::string where;
+    } cases[] = {
+        {"\"Nobody\"", "",
+         "scenes[0].objects[0].components[0].target: no game object here and no asset is named"},
+        {"true", "", "scenes[0].objects[0].components[0].target: a reference is the name of a game object"},
+        {"2", "", "scenes[0].objects[0].components[0].target: a reference is the name of a game object"},
+        {"\"Twin\"", "[[scenes.objects]]\nname = \"Twin\"\n[[scenes.objects]]\nname = \"Twin\"\n",
+         "scenes[0].objects[0].components[0].target: several game objects are named \"Twin\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        const ToolResult result =
+            Run(WriteManifest(kScripts + kinds + c.target + " } }]\n" + c.extra), m_Folder + "/Bad");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.where), std::string::npos) << result.err;
+    }
+}
+} // namespace

@@ -1,0 +1,78 @@
+#include "Tools/OrvelBuild/FieldEncoder.h"
+#include "Tools/OrvelBuild/ObjectNames.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Two files: file 3 holds Hero (game object 10, transform 12, scripts Spinner 14 and Mover 16) and two
+// game objects named Twin; file 4 holds Coin (40, 42), listed as the asset CoinPrefab.
+ObjectNames MakeNames()
+{
+    ObjectNames names;
+    names.AddGameObject(3, "Hero", 10, 12);
+    names.AddBehaviour(10, "Spinner", 14);
+    names.AddBehaviour(10, "Mover", 16);
+    names.AddGameObject(3, "Twin", 20, 22);
+    names.AddGameObject(3, "Twin", 30, 32);
+    names.AddGameObject(4, "Coin", 40, 42);
+    names.AddAsset("CoinPrefab", 40);
+    return names;
+}
+
+TEST(ObjectNames, TheFieldsTypePicksWhatOfTheNamedGameObjectIsMeant)
+{
+    const ObjectNames names = MakeNames();
+    const struct
+    {
+        const char* name;
+        const char* type;
+        int32_t expected;
+        bool unknown;
+    } cases[] = {
+        {"Hero", "PPtr<$GameObject>", 10, false}, {"Hero", "PPtr<Object>", 10, false},
+        {"Hero", "PPtr<$Transform>", 12, false},  {"Hero", "PPtr<Component>", 12, false},
+        {"Hero", "PPtr<$Mover>", 16, false},      {"Hero", "PPtr<$MonoBehaviour>", 14, false},
+        {"", "PPtr<$GameObject>", 0, false},      {"CoinPrefab", "PPtr<$Transform>", 42, false},
+        {"Coin", "PPtr<$GameObject>", 0, true}, // another file's object, not an asset
+        {"Nobody", "PPtr<$GameObject>", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " as " + c.type);
+        bool unknown = !c.unknown;
+        EXPECT_EQ(names.Resolve(3, toml::value(c.name), c.type, "field", unknown), c.expected);
+        EXPECT_EQ(unknown, c.unknown);
+    }
+}
+
+TEST(ObjectNames, AmbiguousMismatchedAndNonTextReferencesAreRefused)
+{
+    const ObjectNames names = MakeNames();
+    const struct
+    {
+        toml::value value;
+        const char* type;
+        const char* message;
+    } cases[] = {
+        {toml::value("Twin"), "PPtr<$GameObject>", "several game objects are named \"Twin\""},
+        {toml::value("Hero"), "PPtr<$Camera>", "\"Hero\" has no Camera"},
+        {toml::value(5), "PPtr<$GameObject>", "a reference is the name of a game object or asset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        bool unknown = false;
+        try
+        {
+            names.Resolve(3, c.value, c.type, "field", unknown);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const ManifestError& error)
+        {
+            EXPECT_EQ(error.key, "field");
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+} // namespace

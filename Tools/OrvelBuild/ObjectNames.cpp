@@ -1,0 +1,68 @@
+#include "Tools/OrvelBuild/ObjectNames.h"
+
+#include "Tools/OrvelBuild/FieldEncoder.h"
+
+namespace
+{
+// "PPtr<$Spinner>" and "PPtr<Transform>" name the classes "Spinner" and "Transform".
+std::string ReferredClass(const std::string& referenceType)
+{
+    std::string name = referenceType.substr(5, referenceType.size() - 6);
+    return !name.empty() && name[0] == '$' ? name.substr(1) : name;
+}
+} // namespace
+
+void ObjectNames::AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform)
+{
+    m_ByGameObject[gameObject] = m_Entries.size();
+    m_ByName[{file, name}].push_back(m_Entries.size());
+    m_Entries.push_back(Entry{gameObject, transform, {}});
+}
+
+void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour)
+{
+    auto found = m_ByGameObject.find(gameObject);
+    if (found != m_ByGameObject.end())
+        m_Entries[found->second].behaviours.emplace_back(className, behaviour);
+}
+
+void ObjectNames::AddAsset(const std::string& name, int32_t gameObject)
+{
+    m_Assets[name] = gameObject;
+}
+
+int32_t ObjectNames::Resolve(int32_t file, const toml::value& name, const std::string& referenceType,
+                             const std::string& key, bool& unknown) const
+{
+    unknown = false;
+    if (!name.is_string())
+        FailAt(name, key, "a reference is the name of a game object or asset (\"\" for none)");
+    const std::string& text = name.as_string().str;
+    if (text.empty())
+        return 0;
+    const Entry* entry = nullptr;
+    if (auto named = m_ByName.find({file, text}); named != m_ByName.end())
+    {
+        if (named->second.size() > 1)
+            FailAt(name, key,
+                   "several game objects are named \"" + text +
+                       "\" here; give the one meant a name of its own");
+        entry = &m_Entries[named->second.front()];
+    }
+    else if (auto asset = m_Assets.find(text); asset != m_Assets.end())
+        entry = &m_Entries[m_ByGameObject.at(asset->second)];
+    if (entry == nullptr)
+    {
+        unknown = true;
+        return 0;
+    }
+    const std::string referred = ReferredClass(referenceType);
+    if (referred == "GameObject" || referred == "Object")
+        return entry->gameObject;
+    if (referred == "Transform" || referred == "Component")
+        return entry->transform;
+    for (const auto& [className, behaviour] : entry->behaviours)
+        if (className == referred || referred == "MonoBehaviour" || referred == "Behaviour")
+            return behaviour;
+    FailAt(name, key, "\"" + text + "\" has no " + referred + " to refer to");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <toml.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The game objects and assets of a manifest by name, for script fields that
+// refer to them: a reference is written as the name of a game object of the
+// same file (scene or prefab) or of an asset, "" for none. The field's type
+// picks what of the game object is meant: the game object itself, its
+// transform, or its script component of that class.
+class ObjectNames
+{
+public:
+    void AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform);
+    void AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour);
+    void AddAsset(const std::string& name, int32_t gameObject);
+
+    // The instance ID the name stands for in a field of referenceType ("PPtr<$GameObject>");
+    // 0 for "". A name not known (yet) gives 0 and sets unknown; a name of several game objects,
+    // a target without the referred type or a value that is not a string are manifest errors.
+    int32_t Resolve(int32_t file, const toml::value& name, const std::string& referenceType,
+                    const std::string& key, bool& unknown) const;
+
+private:
+    struct Entry
+    {
+        int32_t gameObject;
+        int32_t transform;
+        std::vector<std::pair<std::string, int32_t>> behaviours; // script class name, component
+    };
+
+    std::vector<Entry> m_Entries;
+    std::map<std::pair<int32_t, std::string>, std::vector<size_t>> m_ByName; // (file, name) -> entries
+    std::map<int32_t, size_t> m_ByGameObject;
+    std::map<std::string, int32_t> m_Assets; // name -> root game object
+};
