@@ -91,7 +91,13 @@ void SetAssemblyTable(const AssemblyEntry* entries, size_t count)
 bool StartRuntime(const RuntimeOptions& options)
 {
     if (s_Running)
+    {
+        // Started before (a test program starts it more than once): the
+        // table given since is loaded all the same, the domain kept.
+        for (const AssemblyEntry& entry : s_AssemblyTable)
+            LoadImage(entry);
         return true;
+    }
     SetMainThread();
     AttachCurrentThread();
     std::setlocale(LC_ALL, "");

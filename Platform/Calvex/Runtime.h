@@ -46,7 +46,8 @@ struct RuntimeOptions
     const char* dataFolder;
 };
 // Loads the core library and the assembly table in order and creates the
-// domain; the calling thread becomes the main thread and is attached.
+// domain; the calling thread becomes the main thread and is attached. When
+// the runtime is running already, it loads what of the table is not loaded.
 bool StartRuntime(const RuntimeOptions& options);
 void ShutdownRuntime();
 bool RuntimeIsRunning() noexcept;

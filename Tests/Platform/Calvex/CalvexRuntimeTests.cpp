@@ -390,4 +390,30 @@ TEST_F(CalvexRuntime, ClassesTypesMethodsAndLiteralsByIndex)
     CollectGarbage();
     EXPECT_EQ(GetStringLiteral(reveal), literal) << "made once and kept";
 }
+
+class LateComponent : public MObject
+{
+    CALVEX_CLASS(LateComponent, MObject);
+};
+
+void LateComponent::Reflect(ClassBuilder<LateComponent>&)
+{
+}
+
+void RegisterLateAssembly(AssemblyBuilder& a)
+{
+    a.Class<LateComponent>("Late", "Component");
+}
+
+TEST_F(CalvexRuntime, StartingAgainLoadsTheAssembliesTheTableGainedSince)
+{
+    ASSERT_TRUE(RuntimeIsRunning());
+    const AssemblyEntry late[] = {{"CalvexLateTests.dll", &RegisterLateAssembly}};
+    SetAssemblyTable(late, 1);
+    EXPECT_TRUE(StartRuntime(RuntimeOptions{"Another Domain", "v0", "", ""}));
+    SetAssemblyTable(nullptr, 0);
+    ASSERT_NE(FindImage("CalvexLateTests.dll"), nullptr);
+    EXPECT_NE(FindClassInImage(FindImage("CalvexLateTests.dll"), "Late", "Component"), nullptr);
+    EXPECT_STRNE(GetDomain()->name, "Another Domain") << "the running domain is kept";
+}
 } // namespace
