@@ -284,6 +284,27 @@ void NativeUpdatePass(benchmark::State& state)
     SetNativesEnabled(false);
 }
 
+// The delayed-call passes of one engine frame, in the player loop's order;
+// the clock only moves on, also from one run of the benchmark to the next, so
+// that no frame waits for a clock that an earlier run left ahead.
+void RunDelayedCallFrame(TimeManager& time, DelayedCallManager& calls)
+{
+    const double now = time.GetFrameTime() + 0.02;
+    time.BeginFrame(now);
+    calls.Update(kRunStartupFrame);
+    const double step = time.GetFixedDeltaTime();
+    for (double fixed = time.GetFixedTime(); fixed + step <= now + 1e-9; fixed += step)
+    {
+        time.BeginFixedStep(fixed + step);
+        calls.Update(kRunFixedFrameRate);
+    }
+    time.EndFixedSteps();
+    // After Update, after LateUpdate, at the end of the frame.
+    calls.Update(kRunDynamicFrameRate);
+    calls.Update(kRunDynamicFrameRate);
+    calls.Update(kEndOfFrame);
+}
+
 void CoroutineYieldNullStep(benchmark::State& state)
 {
     World& world = GetWorld();
@@ -291,24 +312,38 @@ void CoroutineYieldNullStep(benchmark::State& state)
     owner->StartCoroutineByName("Forever", nullptr);
     DelayedCallManager& calls = GetDelayedCallManager();
     TimeManager& time = *static_cast<TimeManager*>(GetManagerTable().GetManager(kTimeManagerSlot));
-    double now = 1.0;
+    Counter* counter = static_cast<Counter*>(owner->GetInstance());
+    // Managed objects made by 1,000 steps, counted before a safe point frees them.
+    constexpr int kCountedSteps = 1000;
     calvex::ScriptingFrameSafePoint();
     const size_t before = calvex::Heap::LiveObjectCount();
-    Counter* counter = static_cast<Counter*>(owner->GetInstance());
+    for (int i = 0; i < kCountedSteps; ++i)
+        RunDelayedCallFrame(time, calls);
+    state.counters["managed_objects_per_step"] =
+        double(int64_t(calvex::Heap::LiveObjectCount()) - int64_t(before)) / kCountedSteps;
     const int32_t stepsBefore = counter->count;
     for (auto _ : state)
     {
-        now += 0.02;
-        time.BeginFrame(now);
-        // A frame's two dynamic passes, after Update and after LateUpdate.
-        calls.Update(kRunDynamicFrameRate);
-        calls.Update(kRunDynamicFrameRate);
+        RunDelayedCallFrame(time, calls);
+        calvex::ScriptingFrameSafePoint();
     }
-    calvex::ScriptingFrameSafePoint();
-    state.counters["managed_objects_added"] = double(calvex::Heap::LiveObjectCount() - before);
     // One resumption per frame, or the figure times frames that step nothing.
     state.counters["steps_per_frame"] = double(counter->count - stepsBefore) / double(state.iterations());
     owner->StopAllCoroutines();
+    PerItem(state, 1);
+}
+
+// The same frames without a coroutine: what the frame costs by itself.
+void DelayedCallFrameAlone(benchmark::State& state)
+{
+    GetWorld();
+    DelayedCallManager& calls = GetDelayedCallManager();
+    TimeManager& time = *static_cast<TimeManager*>(GetManagerTable().GetManager(kTimeManagerSlot));
+    for (auto _ : state)
+    {
+        RunDelayedCallFrame(time, calls);
+        calvex::ScriptingFrameSafePoint();
+    }
     PerItem(state, 1);
 }
 
@@ -388,6 +423,7 @@ BENCHMARK(DirectVirtualCallThreeArguments);
 BENCHMARK(ScriptUpdatePass);
 BENCHMARK(NativeUpdatePass);
 BENCHMARK(CoroutineYieldNullStep);
+BENCHMARK(DelayedCallFrameAlone);
 BENCHMARK(SendMessageToObjects);
 BENCHMARK(DirectCallsToObjects);
 BENCHMARK(GetComponentOfType)->Arg(1)->Arg(5)->Arg(20);

@@ -128,6 +128,18 @@ template <class T, class R, class... A> struct Signature<R (T::*)(A...)>
     {
         (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
     }
+    static MObject* ThunkStoringResult(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        auto fn = *static_cast<R (T::**)(A...)>(method->target);
+        StoreResult(fn, self, args, std::index_sequence_for<A...>{});
+        return nullptr;
+    }
+    template <size_t... I>
+    static void StoreResult(R (T::*fn)(A...), MObject* self, void** args, std::index_sequence<I...>)
+    {
+        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>((ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...));
+    }
 };
 template <class T, class R, class... A> struct Signature<R (T::*)(A...) const> : Signature<R (T::*)(A...)>
 {
@@ -160,6 +172,18 @@ template <class T, class R, class... A> struct Signature<R (T::*)(A...) const> :
     {
         (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
     }
+    static MObject* ThunkStoringResult(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        auto fn = *static_cast<R (T::**)(A...) const>(method->target);
+        StoreResult(fn, self, args, std::index_sequence_for<A...>{});
+        return nullptr;
+    }
+    template <size_t... I>
+    static void StoreResult(R (T::*fn)(A...) const, MObject* self, void** args, std::index_sequence<I...>)
+    {
+        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>((ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...));
+    }
 };
 template <class R, class... A> struct Signature<R (*)(A...)>
 {
@@ -190,6 +214,16 @@ template <class R, class... A> struct Signature<R (*)(A...)>
     template <size_t... I> static void DropResult(R (*fn)(A...), void** args, std::index_sequence<I...>)
     {
         fn(ArgumentOf<A>(args[I])...);
+    }
+    static MObject* ThunkStoringResult(const MethodInfo* method, MObject*, void** args)
+    {
+        StackFrameScope frame(method);
+        StoreResult(reinterpret_cast<R (*)(A...)>(method->target), args, std::index_sequence_for<A...>{});
+        return nullptr;
+    }
+    template <size_t... I> static void StoreResult(R (*fn)(A...), void** args, std::index_sequence<I...>)
+    {
+        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>(fn(ArgumentOf<A>(args[I])...));
     }
 };
 
@@ -268,7 +302,10 @@ public:
         MethodInfo& method =
             AddMethod(m_Class, name, flags, &S::Thunk, target, TypeOf<typename S::Result>(), S::Parameters());
         if constexpr (detail::kResultIsBoxed<typename S::Result>)
+        {
             method.resultDroppingThunk = &S::ThunkDroppingResult;
+            method.resultStoringThunk = &S::ThunkStoringResult;
+        }
         if (name == ".ctor" && method.parameters.empty())
             m_Class.defaultConstructor = &method;
         m_LastAttributes = &method.attributes;

@@ -1,4 +1,5 @@
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 
 #include <algorithm>
@@ -454,6 +455,39 @@ const PropertyInfo* FindProperty(const ClassInfo* klass, std::string_view name) 
             if (p->name == name)
                 return p.get();
     return nullptr;
+}
+
+void AddClassAttribute(ClassInfo& klass, const ClassInfo* attribute, std::function<Ref<MObject>()> construct)
+{
+    klass.attributeConstructions.push_back(
+        AttributeConstruction{klass.attributes.size(), std::move(construct)});
+    klass.attributes.push_back(attribute);
+}
+
+std::vector<Ref<MObject>> NewOwnAttributes(const ClassInfo* klass, const ClassInfo* attribute)
+{
+    std::vector<Ref<MObject>> found;
+    if (klass == nullptr)
+        return found;
+    auto construction = klass->attributeConstructions.begin();
+    for (size_t i = 0; i < klass->attributes.size(); ++i)
+    {
+        const bool constructed =
+            construction != klass->attributeConstructions.end() && construction->position == i;
+        if (IsSubclassOf(klass->attributes[i], attribute))
+        {
+            Ref<MObject> instance =
+                constructed ? construction->construct() : Ref<MObject>(Heap::NewObject(klass->attributes[i]));
+            if (instance.IsNull())
+                RaiseOutOfMemory();
+            if (!constructed)
+                RunDefaultConstructor(instance.Get());
+            found.push_back(std::move(instance));
+        }
+        if (constructed)
+            ++construction;
+    }
+    return found;
 }
 
 bool HasAttribute(const std::vector<const ClassInfo*>& attributes, const ClassInfo* attribute) noexcept

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Platform/Calvex/MObject.h"
+#include "Platform/Calvex/Ref.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,9 @@ struct MethodInfo
     // For methods with a value result: calls like thunk and drops the result
     // instead of boxing it, for callers that do not read it. Null otherwise.
     MethodThunk resultDroppingThunk = nullptr;
+    // For the same methods: calls like thunk and stores the result, unboxed,
+    // at arguments[parameter count]. Null otherwise.
+    MethodThunk resultStoringThunk = nullptr;
     uint32_t index = 0; // registration order, from 1
     void* target;       // what the thunk calls (a member-function adapter)
     std::vector<const ClassInfo*> attributes;
@@ -128,6 +133,14 @@ struct PropertyInfo
     std::string name;
     const MethodInfo* getter;
     const MethodInfo* setter;
+};
+
+// An attribute given with constructor arguments: its place among its
+// member's attributes (which name its class too) and what makes one instance.
+struct AttributeConstruction
+{
+    size_t position;
+    std::function<Ref<MObject>()> construct;
 };
 
 struct InterfaceEntry
@@ -193,10 +206,19 @@ struct ClassInfo
     StaticFunction staticConstructor = nullptr;
     std::atomic<int32_t> staticState{0}; // 0 pending, 1 running, 2 done, 3 failed
     mutable std::atomic<MObject*> typeObject{nullptr};
+    std::vector<AttributeConstruction> attributeConstructions; // class attributes with arguments
 
     bool IsInterface() const { return (flags & TA::Interface) != 0; }
     bool HasReferences() const { return !referenceOffsets.empty() || elementsAreReferences; }
 };
+
+// Attaches an attribute with constructor arguments to a class; construct
+// makes a new instance each time the class's attributes are asked for.
+void AddClassAttribute(ClassInfo& klass, const ClassInfo* attribute, std::function<Ref<MObject>()> construct);
+// The class's own attributes (not its bases') that are attribute or derive
+// from it, as new instances in declaration order: markers made by their
+// default constructor, the others by their construction.
+std::vector<Ref<MObject>> NewOwnAttributes(const ClassInfo* klass, const ClassInfo* attribute);
 
 // A loaded assembly: its file name and classes in registration order.
 struct Image

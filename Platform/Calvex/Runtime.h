@@ -121,13 +121,20 @@ namespace detail
 MObject* TakeCaughtException();
 } // namespace detail
 
-// With dropResult, a value result is not boxed and null comes back.
-inline MObject* InvokeUncounted(const MethodInfo* method, MObject* target, void** arguments,
-                                MObject** exception, bool dropResult = false)
+// Inside a catch handler, for callers that let the raises of the thunks they
+// run reach their own catch (an update pass catches once for all its calls):
+// what was raised, as above.
+inline MObject* TakeCaughtException()
 {
-    *exception = nullptr;
-    if (method == nullptr || method->thunk == nullptr)
-        return nullptr;
+    return detail::TakeCaughtException();
+}
+
+namespace detail
+{
+// The call of one of a method's thunks, with the checks every invocation makes.
+inline MObject* InvokeThunkUncounted(MethodThunk thunk, const MethodInfo* method, MObject* target,
+                                     void** arguments, MObject** exception)
+{
     InvocationScope scope;
     try
     {
@@ -135,15 +142,39 @@ inline MObject* InvokeUncounted(const MethodInfo* method, MObject* target, void*
             target = nullptr;
         else if (target == nullptr)
             RaiseNullReference();
-        if (dropResult && method->resultDroppingThunk != nullptr)
-            return method->resultDroppingThunk(method, target, arguments);
-        return method->thunk(method, target, arguments);
+        return thunk(method, target, arguments);
     }
     catch (...)
     {
-        *exception = detail::TakeCaughtException();
+        *exception = TakeCaughtException();
     }
     return nullptr;
+}
+} // namespace detail
+
+// With dropResult, a value result is not boxed and null comes back.
+inline MObject* InvokeUncounted(const MethodInfo* method, MObject* target, void** arguments,
+                                MObject** exception, bool dropResult = false)
+{
+    *exception = nullptr;
+    if (method == nullptr || method->thunk == nullptr)
+        return nullptr;
+    const MethodThunk thunk =
+        dropResult && method->resultDroppingThunk != nullptr ? method->resultDroppingThunk : method->thunk;
+    return detail::InvokeThunkUncounted(thunk, method, target, arguments, exception);
+}
+
+// The same for a method with a value result, which is not boxed but stored at
+// arguments[parameter count] (memory of the result type's size and alignment).
+// False, with nothing called, for a method without a value result.
+inline bool InvokeStoringResultUncounted(const MethodInfo* method, MObject* target, void** arguments,
+                                         MObject** exception)
+{
+    *exception = nullptr;
+    if (method == nullptr || method->resultStoringThunk == nullptr)
+        return false;
+    detail::InvokeThunkUncounted(method->resultStoringThunk, method, target, arguments, exception);
+    return true;
 }
 
 // The System.Type object of a class (made once) and the class of one.

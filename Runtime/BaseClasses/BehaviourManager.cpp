@@ -9,6 +9,7 @@ BehaviourManager* s_BehaviourManager = nullptr;
 FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
 LateBehaviourManager* s_LateBehaviourManager = nullptr;
 UpdateManager* s_UpdateManager = nullptr;
+const BehaviourPassHandler* s_PassHandler = nullptr;
 
 BehaviourListNode* NewListHead()
 {
@@ -44,6 +45,43 @@ void SpliceAtEnd(BehaviourListNode& destination, BehaviourListNode& source)
     source.next = source.previous = &source;
 }
 
+// Enters the handler for one pass.
+class PassScope
+{
+public:
+    explicit PassScope(const BehaviourPassHandler* handler) : m_Handler(handler)
+    {
+        if (m_Handler != nullptr)
+            m_Handler->enter();
+    }
+    ~PassScope()
+    {
+        if (m_Handler != nullptr)
+            m_Handler->leave();
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    const BehaviourPassHandler* m_Handler;
+};
+
+// What is left to visit goes back to the live list, also when a raise leaves the pass.
+struct VisitingList
+{
+    explicit VisitingList(BehaviourListNode& live) : live(live)
+    {
+        head.previous = head.next = &head;
+        SpliceAtEnd(head, live);
+    }
+    ~VisitingList() { SpliceAtEnd(live, head); }
+    VisitingList(const VisitingList&) = delete;
+    VisitingList& operator=(const VisitingList&) = delete;
+
+    BehaviourListNode head;
+    BehaviourListNode& live;
+};
+
 template <typename T> void DeleteManager(T*& manager)
 {
     OrvelDelete(manager, kMemNewDelete);
@@ -78,18 +116,28 @@ void BaseBehaviourManager::MergePendingLists()
 template <void (Behaviour::*kCall)()> void BaseBehaviourManager::CommonUpdate()
 {
     MergePendingLists();
+    const BehaviourPassHandler* handler = s_PassHandler;
+    PassScope pass(handler);
     for (auto& entry : m_Lists)
     {
         BehaviourListNode& live = *entry.second.live;
-        BehaviourListNode visiting;
-        visiting.previous = visiting.next = &visiting;
-        SpliceAtEnd(visiting, live);
-        while (!IsEmpty(visiting))
+        VisitingList visiting(live);
+        while (!IsEmpty(visiting.head))
         {
-            BehaviourListNode& node = *visiting.next;
+            BehaviourListNode& node = *visiting.head.next;
             node.Unlink();
             LinkAtEnd(live, node);
-            (node.behaviour->*kCall)();
+            Behaviour* behaviour = node.behaviour;
+            const int32_t instanceID = behaviour->GetInstanceID();
+            try
+            {
+                (behaviour->*kCall)();
+            }
+            catch (...)
+            {
+                if (handler == nullptr || !handler->raised(instanceID))
+                    throw;
+            }
         }
     }
 }
@@ -112,6 +160,13 @@ void LateBehaviourManager::Update()
 void UpdateManager::Update()
 {
     CommonUpdate<&Behaviour::Update>();
+}
+
+const BehaviourPassHandler* SetBehaviourPassHandler(const BehaviourPassHandler* handler)
+{
+    const BehaviourPassHandler* previous = s_PassHandler;
+    s_PassHandler = handler;
+    return previous;
 }
 
 BehaviourManager& GetBehaviourManager()

@@ -28,6 +28,22 @@ struct BehaviourListNode
     }
 };
 
+// Update calls may raise: script components run script code, whose
+// exceptions are C++ throws. The scripting layer installs a handler: each pass
+// enters it once, catches what a call raises, hands it over inside the catch
+// with the instance ID the behaviour had before the call (the call may have
+// destroyed it) and goes on with the next behaviour. `raised` answers false
+// for what it does not handle, which then leaves the pass. Without a handler
+// every raise leaves the pass. Either way the lists stay whole.
+struct BehaviourPassHandler
+{
+    void (*enter)();
+    void (*leave)();
+    bool (*raised)(int32_t instanceID);
+};
+// Null removes it; answers the one it replaces. Main thread, outside passes.
+const BehaviourPassHandler* SetBehaviourPassHandler(const BehaviourPassHandler* handler);
+
 // Behaviours attached for one player-loop phase, in lists keyed by execution
 // order. Within one order, behaviours run in the order they were attached; a
 // behaviour attached during an update waits in the pending list until the

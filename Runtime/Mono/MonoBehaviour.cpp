@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -166,7 +167,7 @@ void MonoBehaviour::SetResolvedScript(PPtr<MonoScript> reference, MonoScript* sc
     if (script == nullptr)
         script = DynamicCastMonoScript(reference.Dereference());
     ManagedWorkOffMainThread scope;
-    RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, instance);
+    RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, instance, script);
 }
 
 void MonoBehaviour::CheckMissingScript() const
@@ -178,12 +179,13 @@ void MonoBehaviour::CheckMissingScript() const
               0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
 }
 
-void MonoBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+void MonoBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
+                                          MonoScript* script)
 {
     const bool attached = IsAddedToManager();
     if (attached)
         DetachFromManagers();
-    CreateScriptInstance(klass, instance, nullptr);
+    CreateScriptInstance(klass, instance, script);
     if (attached)
         AttachToManagers();
 }
@@ -204,6 +206,13 @@ void MonoBehaviour::BindScriptCache(ScriptingClassPtr klass, MonoScript* script)
 {
     if (m_ScriptCache != nullptr)
         return;
+    // The script's own record is the one its class key finds; sharing it
+    // spares every component of a loaded scene the key and the lookup.
+    if (script != nullptr && script->GetScriptCache() != nullptr)
+    {
+        m_ScriptCache = RetainMonoScriptCache(script->GetScriptCache());
+        return;
+    }
     if (script != nullptr)
         klass = script->GetClass();
     m_ScriptCache = AcquireMonoScriptCache(klass, this);
@@ -292,7 +301,7 @@ void MonoBehaviour::AfterLoad(int32_t mode)
     // A script read in the same batch may have found its class only in its own after-load step.
     if (GetClass() == nullptr)
         if (MonoScript* script = DynamicCastMonoScript(m_Script.Dereference()); script && script->GetClass())
-            RebuildScriptInstance(script->GetClass(), nullptr);
+            RebuildScriptInstance(script->GetClass(), nullptr, script);
     if (IsAttached())
         GetGameObject()->UpdateMessageInterestFlags();
     ScriptingObjectPtr instance = GetInstance();
@@ -463,28 +472,7 @@ void MonoBehaviour::ResetFull()
 
 uint32_t MonoBehaviour::GetMessageInterestFlags() const
 {
-    const MessageDispatchTable* table = GetMessageDispatchTable();
-    if (GetInstance() == nullptr || table == nullptr || m_Methods == nullptr)
-        return 0;
-    struct Interest
-    {
-        const char* message;
-        uint32_t bit;
-    };
-    static constexpr Interest kInterests[] = {
-        {"OnCollisionStay", 1},      {"OnCollisionEnter", 2},    {"OnCollisionExit", 2},
-        {"OnWillRenderObject", 16},  {"OnAnimatorMove", 64},     {"OnAnimatorIK", 128},
-        {"OnCollisionEnter2D", 256}, {"OnCollisionExit2D", 256}, {"OnCollisionStay2D", 256},
-        {"OnTriggerStay", 512},
-    };
-    uint32_t flags = 0;
-    for (const Interest& interest : kInterests)
-    {
-        const int32_t index = table->FindMessageIndex(interest.message);
-        if (index >= 0 && HasMethod(kScriptMessageFixedSlots + index))
-            flags |= interest.bit;
-    }
-    return flags;
+    return GetInstance() != nullptr && m_Methods != nullptr ? m_ScriptCache->messageInterestFlags : 0;
 }
 
 template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
@@ -536,8 +524,37 @@ void RegisterClass_MonoBehaviour()
                           sizeof(MonoBehaviour), &ProduceObject<MonoBehaviour>, false);
 }
 
+constinit thread_local int32_t MonoBehaviour::s_CatchingPasses = 0;
+
+namespace
+{
+// A pass counts as one invocation for its whole length, as a call into
+// script code would; what a call raises is logged against the behaviour.
+void EnterCatchingPass()
+{
+    calvex::EnterInvocation();
+    ++MonoBehaviour::s_CatchingPasses;
+}
+
+void LeaveCatchingPass()
+{
+    --MonoBehaviour::s_CatchingPasses;
+    calvex::LeaveInvocation();
+}
+
+bool LogPassRaise(int32_t instanceID)
+{
+    if (ScriptingExceptionPtr raised = calvex::TakeCaughtException())
+        LogScriptingException(raised, instanceID);
+    return true;
+}
+
+constexpr BehaviourPassHandler kCatchingPass{&EnterCatchingPass, &LeaveCatchingPass, &LogPassRaise};
+} // namespace
+
 void InitializeMonoBehaviourClass()
 {
+    SetBehaviourPassHandler(&kCatchingPass);
     RegisterClassScriptMessageHandler(MonoBehaviour::kClassID, &MonoBehaviour::DispatchEngineMessage,
                                       &MonoBehaviour::CanHandleEngineMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
@@ -547,5 +564,6 @@ void InitializeMonoBehaviourClass()
 
 void CleanupMonoBehaviourClass()
 {
+    SetBehaviourPassHandler(nullptr);
     CleanupMonoBehaviourPropertyBinding();
 }

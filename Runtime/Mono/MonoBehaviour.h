@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBridge.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <cstdint>
 
 class MonoScript;
-struct MonoScriptCache;
 struct Coroutine;
 
 // The script component (class 114): a behaviour bound one to one to a
@@ -45,9 +45,9 @@ public:
     // OnDisableINTERNAL. Whether it is still alive afterwards.
     bool WillUnloadScriptableObject();
     void Deactivate(int32_t mode) override;
-    void Update() override { CallUpdateMethod(0); }
-    void FixedUpdate() override { CallUpdateMethod(2); }
-    void LateUpdate() override { CallUpdateMethod(1); }
+    void Update() override { CallUpdateMethod(kSlotUpdate); }
+    void FixedUpdate() override { CallUpdateMethod(kSlotFixedUpdate); }
+    void LateUpdate() override { CallUpdateMethod(kSlotLateUpdate); }
     void AddToManager() override { AttachToManagers(); }
     void RemoveFromManager() override { DetachFromManagers(); }
 
@@ -78,7 +78,8 @@ public:
     bool DidStart() const { return m_DidStart != 0; }
 
     // Calls into the script (all catch and log what the script raises).
-    void CallUpdateMethod(int32_t slot);
+    // slot: kSlotUpdate, kSlotLateUpdate or kSlotFixedUpdate.
+    inline void CallUpdateMethod(int32_t slot);
     bool CallMethodNoArgs(ScriptingMethodPtr method);
     // The parameterless method of that name in the class or its bases; false when there is none.
     bool CallMethodByName(const char* name);
@@ -120,6 +121,10 @@ public:
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
+    // How many behaviour passes that catch and log what their calls raise run
+    // now on this thread (the script component class installs the handler).
+    static constinit thread_local int32_t s_CatchingPasses;
+
 private:
     friend struct Coroutine;
 
@@ -129,7 +134,9 @@ private:
     void RemoveFromManagerLists();
     void CallAwake();
     void RunStartOnce();
-    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void CallUpdateMethodChecked(int32_t slot);
+    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
+                               MonoScript* script = nullptr);
     void SetResolvedScript(PPtr<MonoScript> reference, MonoScript* script, ScriptingObjectPtr instance);
     void ReleaseScriptInstance();
     void BindScriptCache(ScriptingClassPtr klass, MonoScript* script);
@@ -155,6 +162,24 @@ private:
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
 };
+
+inline void MonoBehaviour::CallUpdateMethod(int32_t slot)
+{
+    // Runs once per behaviour and pass, inline in the virtual call the pass
+    // makes. A started behaviour attached to its managers is enabled on an
+    // active game object with a bound instance (attaching requires it, and
+    // every change detaches first), so inside a pass that catches it runs the
+    // class's resolved entry bare; everything else takes the checked call.
+    ScriptingObjectPtr instance = GetInstance();
+    if (s_CatchingPasses > 0 && m_DidStart && IsAddedToManager() && m_ScriptCache != nullptr &&
+        GetCachedPtrFromScriptingObject(instance) != nullptr && IsAttached())
+        if (const ResolvedScriptingCall& call = m_ScriptCache->updateCalls[slot]; !call.IsEmpty())
+        {
+            call.thunk(call.method, instance, nullptr);
+            return;
+        }
+    CallUpdateMethodChecked(slot);
+}
 
 // The object when it is a script asset, else null.
 MonoScript* DynamicCastMonoScript(Object* object);

@@ -133,13 +133,12 @@ void MonoBehaviour::RunStartOnce()
         InvokeMethodOrCoroutine(m_Methods[kSlotCoroutineStart], nullptr);
 }
 
-void MonoBehaviour::CallUpdateMethod(int32_t slot)
+void MonoBehaviour::CallUpdateMethodChecked(int32_t slot)
 {
-    // Runs once per behaviour and pass: the checks read the behaviour and its
-    // instance; the method comes from the class's shared table. A behaviour
-    // attached to its managers is enabled on an active game object (detaching
-    // follows every change at once), so the game object is read only for one
-    // that is not.
+    // The checks read the behaviour and its instance; the method comes from
+    // the class's shared table. A behaviour attached to its managers is
+    // enabled on an active game object, so the game object is read only for
+    // one that is not.
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsDormant())
         return;

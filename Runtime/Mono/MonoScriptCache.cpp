@@ -304,6 +304,32 @@ void ReportRPCMethods(ScriptingClassPtr klass)
             break;
     }
 }
+
+uint32_t CollectMessageInterestFlags(const MonoScriptCache& cache, const MessageDispatchTable* table)
+{
+    struct Interest
+    {
+        const char* message;
+        uint32_t bit;
+    };
+    static constexpr Interest kInterests[] = {
+        {"OnCollisionStay", 1},      {"OnCollisionEnter", 2},    {"OnCollisionExit", 2},
+        {"OnWillRenderObject", 16},  {"OnAnimatorMove", 64},     {"OnAnimatorIK", 128},
+        {"OnCollisionEnter2D", 256}, {"OnCollisionExit2D", 256}, {"OnCollisionStay2D", 256},
+        {"OnTriggerStay", 512},
+    };
+    if (table == nullptr)
+        return 0;
+    uint32_t flags = 0;
+    for (const Interest& interest : kInterests)
+    {
+        const int32_t index = table->FindMessageIndex(interest.message);
+        const size_t slot = static_cast<size_t>(kScriptMessageFixedSlots) + static_cast<size_t>(index);
+        if (index >= 0 && slot < cache.methods.size() && !cache.methods[slot].IsNull())
+            flags |= interest.bit;
+    }
+    return flags;
+}
 } // namespace
 
 MonoScriptCache* MonoScriptCache::Create(const String& classKey, ScriptingClassPtr klass, Object* logObject)
@@ -320,12 +346,16 @@ MonoScriptCache* MonoScriptCache::Create(const String& classKey, ScriptingClassP
     const MethodMap map = CollectInstanceMethods(klass);
     FillFixedSlots(*cache, map, logObject);
     FillMessageSlots(*cache, map, logObject);
+    cache->messageInterestFlags = CollectMessageInterestFlags(*cache, table);
     ReportRPCMethods(klass);
     const EngineScriptingClasses& engine = GetEngineScriptingClasses();
     cache->isStateMachineBehaviour = engine.stateMachineBehaviour != nullptr &&
                                      ScriptingClassIsSubclassOf(klass, engine.stateMachineBehaviour);
     cache->sharedBetweenAnimators = engine.sharedBetweenAnimatorsAttribute != nullptr &&
                                     ScriptingClassHasAttribute(klass, engine.sharedBetweenAnimatorsAttribute);
+    if (!cache->isStateMachineBehaviour || cache->sharedBetweenAnimators)
+        for (int32_t slot : {kSlotUpdate, kSlotLateUpdate, kSlotFixedUpdate})
+            cache->updateCalls[slot] = ResolvedScriptingCall::Resolve(cache->methods[slot]);
     return cache;
 }
 
@@ -353,6 +383,14 @@ MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr klass, Object* logObje
     if (ScriptingManager* manager = GetScriptingManagerIfExists())
         return manager->AcquireScriptCache(key, klass, logObject);
     return MonoScriptCache::Create(key, klass, logObject);
+}
+
+MonoScriptCache* RetainMonoScriptCache(const MonoScriptCache* cache)
+{
+    // Counting a shared record is not a change of what it describes.
+    auto* shared = const_cast<MonoScriptCache*>(cache);
+    shared->refCount.fetch_add(1, std::memory_order_acq_rel);
+    return shared;
 }
 
 void ReleaseMonoScriptCache(MonoScriptCache* cache)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Mono/ScriptingBridge.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 
 #include <atomic>
 #include <cstdint>
@@ -70,6 +71,14 @@ struct MonoScriptCache
     bool isStateMachineBehaviour = false;
     bool sharedBetweenAnimators = false;
     SerializationCommandCache* serializationCache = nullptr;
+    // The update slots (kSlotUpdate, kSlotLateUpdate, kSlotFixedUpdate)
+    // resolved for the passes' fast path. Left empty for classes whose
+    // instances may lie dormant in an asset (state-machine behaviours not
+    // shared between animators): their components take the checked call.
+    ResolvedScriptingCall updateCalls[3];
+    // The game object's message-interest bits the class's engine-message
+    // methods ask for (collisions, triggers, rendering, animator callbacks).
+    uint32_t messageInterestFlags = 0;
 
     // A new record with count 1; its problems are logged against logObject.
     static MonoScriptCache* Create(const String& classKey, ScriptingClassPtr klass, Object* logObject);
@@ -81,6 +90,9 @@ String MakeScriptClassKey(ScriptingClassPtr klass);
 // The shared record of the class (made and registered when there is none),
 // counted once for the caller; records are shared by the whole class key.
 MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr klass, Object* logObject);
+// One more count on a record the caller reaches through a holder that keeps
+// it during the call (a script asset's own record); answers the record.
+MonoScriptCache* RetainMonoScriptCache(const MonoScriptCache* cache);
 // Drops the caller's count; the record goes with its last holder.
 void ReleaseMonoScriptCache(MonoScriptCache* cache);
 // Frees a record's field-transfer commands (none exist yet).

@@ -75,6 +75,16 @@ void ScriptingArgumentList::AddIntPtr(void* value)
     std::memcpy(NextValueSlot(kIntPtr), &value, sizeof(value));
 }
 
+ResolvedScriptingCall ResolvedScriptingCall::Resolve(ScriptingMethodPtr method)
+{
+    const calvex::MethodInfo* info = method.method;
+    if (info == nullptr || info->thunk == nullptr || info->IsStatic())
+        return ResolvedScriptingCall{};
+    const calvex::MethodThunk thunk =
+        info->resultDroppingThunk != nullptr ? info->resultDroppingThunk : info->thunk;
+    return ResolvedScriptingCall{thunk, info};
+}
+
 void ScriptingInvocationNoArgs::HandleException(ScriptingExceptionPtr raised)
 {
     exception = raised;
@@ -134,6 +144,24 @@ void ScriptingInvocation::AdjustArgumentCount()
 
 bool ScriptingInvocation::InvokeBool(ScriptingExceptionPtr* exceptionOut, int options)
 {
+    // A bool result is read where the method stores it rather than from a
+    // box: enumerators are stepped every frame, and that would be a managed
+    // object per step.
+    const calvex::MethodInfo* info = method.method;
+    if (options == 0 && info != nullptr && info->resultStoringThunk != nullptr &&
+        GetScriptingTypeKind(info->returnType) == calvex::kTypeBoolean &&
+        info->parameters.size() <= ScriptingArgumentList::kMaxArguments)
+    {
+        void* withResult[ScriptingArgumentList::kMaxArguments + 1];
+        std::memcpy(withResult, arguments.arguments, sizeof(arguments.arguments));
+        bool value = false;
+        withResult[info->parameters.size()] = &value;
+        calvex::InvokeStoringResultUncounted(info, target, withResult, exceptionOut);
+        if (*exceptionOut == nullptr)
+            return value;
+        HandleException(*exceptionOut);
+        return false;
+    }
     ScriptingObjectPtr result = Invoke(exceptionOut, options);
     if (*exceptionOut != nullptr || result == nullptr)
         return false;

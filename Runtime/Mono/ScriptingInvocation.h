@@ -92,6 +92,20 @@ protected:
     void HandleException(ScriptingExceptionPtr raised);
 };
 
+// A no-argument call resolved once for a class, for callers that run it on
+// many instances of that class: the method's thunk (its result-dropping one
+// where the method has a value result). Empty for a method without a body or
+// a static one. Running it is calling the thunk with the instance; what the
+// script raises reaches the caller's catch (the update passes catch once).
+struct ResolvedScriptingCall
+{
+    static ResolvedScriptingCall Resolve(ScriptingMethodPtr method);
+    bool IsEmpty() const { return thunk == nullptr; }
+
+    calvex::MethodThunk thunk = nullptr;
+    const calvex::MethodInfo* method = nullptr;
+};
+
 // A call with an argument list. The name-based constructors look the method
 // up (any parameter count) and leave it empty when there is none.
 class ScriptingInvocation : public ScriptingInvocationNoArgs

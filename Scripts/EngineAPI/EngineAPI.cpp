@@ -37,6 +37,8 @@ InternalCall<ObjectPtr(ObjectPtr, ObjectPtr, void*)> s_GameObjectGetComponentFas
     "OrvelEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)"};
 InternalCall<void(ObjectPtr, StringPtr, ObjectPtr, int32_t)> s_GameObjectSendMessage{
     "OrvelEngine.GameObject::SendMessage(System.String,System.Object,OrvelEngine.SendMessageOptions)"};
+InternalCall<ObjectPtr(ObjectPtr, ObjectPtr)> s_AddComponentWithType{
+    "OrvelEngine.GameObject::Internal_AddComponentWithType(System.Type)"};
 
 InternalCall<ObjectPtr(ObjectPtr)> s_ComponentGetTransform{"OrvelEngine.Component::get_transform()"};
 InternalCall<ObjectPtr(ObjectPtr)> s_ComponentGetGameObject{"OrvelEngine.Component::get_gameObject()"};
@@ -197,6 +199,8 @@ void GameObject::Reflect(calvex::ClassBuilder<GameObject>& r)
     r.Method("SendMessage",
              static_cast<void (GameObject::*)(Ref<String>, Ref<MObject>)>(&GameObject::SendMessage));
     r.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::SendMessage));
+    r.Method("AddComponent",
+             static_cast<Ref<Component> (GameObject::*)(Ref<MObject>)>(&GameObject::AddComponent));
 }
 
 Ref<Transform> GameObject::get_transform()
@@ -227,6 +231,11 @@ void GameObject::SendMessage(Ref<String> name, Ref<MObject> value)
 void GameObject::SendMessage(Ref<String> name)
 {
     s_GameObjectSendMessage(this, name.Get(), nullptr, 0);
+}
+
+Ref<Component> GameObject::AddComponent(Ref<MObject> type)
+{
+    return As<Component>(s_AddComponentWithType(this, type.Get()));
 }
 
 void Component::Reflect(calvex::ClassBuilder<Component>& r)
@@ -648,28 +657,5 @@ void UnhandledExceptionHandler::Reflect(calvex::ClassBuilder<UnhandledExceptionH
 // The scripting layer has no unhandled-exception event: every exception ends at an invocation.
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
-}
-
-void AttributeHelperEngine::Reflect(calvex::ClassBuilder<AttributeHelperEngine>& r)
-{
-    r.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents, Public | Static);
-    r.Method("CheckIsEditorScript", &AttributeHelperEngine::CheckIsEditorScript, Public | Static);
-    r.Method("GetParentTypeDisallowingMultipleInclusion",
-             &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion, Public | Static);
-}
-
-Ref<MObject> AttributeHelperEngine::GetRequiredComponents(Ref<MObject>)
-{
-    return nullptr;
-}
-
-bool AttributeHelperEngine::CheckIsEditorScript(Ref<MObject>)
-{
-    return false;
-}
-
-Ref<MObject> AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(Ref<MObject>)
-{
-    return nullptr;
 }
 } // namespace OrvelEngine

@@ -86,6 +86,12 @@ class GameObject : public Object
                      SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
     void SendMessage(calvex::Ref<calvex::String> name);
+    // A new component of an engine or script component class, added by the
+    // component rules (required components first), or null with the refusal
+    // logged against the game object.
+    calvex::Ref<Component> AddComponent(calvex::Ref<calvex::MObject> type);
+    // The same for T; null also when the new component is not a T.
+    template <class T> calvex::Ref<T> AddComponent();
 
 private:
     template <class T> calvex::MObject* GetComponentFastPath();
@@ -134,6 +140,13 @@ template <class T> calvex::MObject* GameObject::GetComponentFastPath()
     FastPathResult result;
     GetComponentFastPath(calvex::TypeObjectOf(calvex::ClassOf<T>()), result.End());
     return result.slot;
+}
+
+template <class T> calvex::Ref<T> GameObject::AddComponent()
+{
+    const calvex::ClassInfo* klass = calvex::ClassOf<T>();
+    calvex::Ref<Component> added = AddComponent(calvex::Ref<calvex::MObject>(calvex::TypeObjectOf(klass)));
+    return calvex::Ref<T>(calvex::IsInstanceOf(added.Get(), klass) ? static_cast<T*>(added.Get()) : nullptr);
 }
 
 template <class T> calvex::MObject* Component::GetComponentFastPath()
@@ -270,14 +283,6 @@ class UnhandledExceptionHandler : public calvex::MObject
     static void RegisterUECatcher();
 };
 
-class AttributeHelperEngine : public calvex::MObject
-{
-    CALVEX_CLASS(AttributeHelperEngine, calvex::MObject);
-    static calvex::Ref<calvex::MObject> GetRequiredComponents(calvex::Ref<calvex::MObject> type);
-    static bool CheckIsEditorScript(calvex::Ref<calvex::MObject> type);
-    static calvex::Ref<calvex::MObject>
-    GetParentTypeDisallowingMultipleInclusion(calvex::Ref<calvex::MObject> type);
-};
 } // namespace OrvelEngine
 
 // Registers "OrvelEngine.dll" with the scripting layer's assembly builder.

@@ -1,6 +1,8 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/AttributeHelperEngine.h"
+#include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/Time.h"
@@ -79,7 +81,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
     Declare<Declared<17>>(a, kIOS, "LocalNotification");
     Declare<Declared<18>>(a, kIOS, "RemoteNotification");
-    Declare<Declared<19>>(a, "OrvelEngine.Serialization", "FormerlySerializedAsAttribute");
     Declare<Declared<20>>(a, kGameCenter, "GcAchievementData");
     Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
     Declare<Declared<22>>(a, kGameCenter, "GcScoreData");
@@ -98,7 +99,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<40>>(a, kEngine, "ProceduralPropertyDescription");
     Declare<Declared<44, E::Object>>(a, kEngine, "RenderTexture");
     Declare<Declared<45>>(a, kEngine, "Resolution");
-    Declare<Declared<46>>(a, kEngine, "SerializeField");
     Declare<Declared<47>>(a, kEngine, "SerializePrivateVariables");
     Declare<Declared<51>>(a, kEngine, "WWW");
     Declare<Declared<52, E::AsyncOperation>>(a, kIOS, "OnDemandResourcesRequest");
@@ -163,6 +163,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::StackTraceUtility>(kEngine, "StackTraceUtility");
     a.Class<E::UnhandledExceptionHandler>(kEngine, "UnhandledExceptionHandler");
     a.Class<E::AttributeHelperEngine>(kEngine, "AttributeHelperEngine");
+    E::RegisterAttributeClasses(a);
     a.Class<E::Application>(kEngine, "Application");
     a.Class<E::Debug>(kEngine, "Debug");
     a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");

@@ -138,6 +138,11 @@ Enumerator Coroutines::Operation()
     Record(this, "AfterOperation");
 }
 
+void Renders::Reflect(calvex::ClassBuilder<Renders>& r)
+{
+    r.Method("OnWillRenderObject", &Renders::OnWillRenderObject);
+}
+
 void Coroutines::Reflect(calvex::ClassBuilder<Coroutines>& r)
 {
     r.Method("Start", &Coroutines::Start);
@@ -263,6 +268,7 @@ void Calls10::Reflect(calvex::ClassBuilder<Calls10>& r)
     r.Method("ThrowTruth", &Calls10::ThrowTruth, Public | Static);
     r.Method("Nothing", &Calls10::Nothing, Public | Static);
     r.Method("Scale", &Calls10::Scale);
+    r.Method("Exceeds", &Calls10::Exceeds);
     r.Method("Throw", &Calls10::Throw);
 }
 
@@ -274,6 +280,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<SelfDestroyer>("", "SelfDestroyer");
     a.Class<Thrower>("", "Thrower");
     a.Class<BadSignatures>("", "BadSignatures");
+    a.Class<Renders>("", "Renders");
     a.Class<Coroutines>("", "Coroutines");
     a.Class<Invoker>("", "Invoker");
     a.Class<Receiver>("Game", "Receiver");

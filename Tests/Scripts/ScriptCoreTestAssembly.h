@@ -49,6 +49,13 @@ class BadSignatures : public OrvelEngine::MonoBehaviour
     void LateUpdate() { Record(this, "LateUpdate"); }
 };
 
+// Asks its game object for render callbacks.
+class Renders : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Renders, OrvelEngine::MonoBehaviour);
+    void OnWillRenderObject() { Record(this, "OnWillRenderObject"); }
+};
+
 class Coroutines : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(Coroutines, OrvelEngine::MonoBehaviour);
@@ -148,6 +155,7 @@ class Calls10 : public calvex::MObject
     static bool ThrowTruth();
     static void Nothing() {}
     float Scale(float value) { return value * factor; }
+    bool Exceeds(float limit) const { return factor > limit; }
     void Throw();
     float factor;
 };

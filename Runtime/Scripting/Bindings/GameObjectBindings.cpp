@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentSearch.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
@@ -109,6 +110,11 @@ void GameObjectSendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, Scr
     GameObject* gameObject = GetNativeObjectOrThrow<GameObject>(self);
     SendScriptMessageToGameObject(*gameObject, ScriptingStringArg(name).ToUtf8Copy().c_str(), value);
 }
+
+ScriptingObjectPtr GameObjectAddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    return AddComponentWithType(*GetNativeObjectOrThrow<GameObject>(self), type);
+}
 } // namespace
 
 void RegisterGameObjectBindings()
@@ -123,4 +129,5 @@ void RegisterGameObjectBindings()
     RegisterBinding("OrvelEngine.GameObject::GetComponentFastPath", &GameObjectGetComponentFastPath);
     RegisterBinding("OrvelEngine.GameObject::get_transform", &GameObjectGetTransform);
     RegisterBinding("OrvelEngine.GameObject::SendMessage", &GameObjectSendMessage);
+    RegisterBinding("OrvelEngine.GameObject::Internal_AddComponentWithType", &GameObjectAddComponentWithType);
 }

@@ -79,6 +79,16 @@ TEST_F(MonoBehaviourLifeCycle, SelfDestructionAndExceptionsLeaveTheOthersRunning
     RunFrame();
     EXPECT_EQ(TakeCalls(), (Calls{"third:FixedUpdate", "second:Update", "third:Update", "third:LateUpdate"}))
         << "the destroyed component is not called again; the thrower still is";
+    // Started components are called straight from the pass, which catches.
+    ASSERT_EQ(Exceptions().size(), 2u);
+    EXPECT_EQ(Exceptions()[1].instanceID, throwerID);
+    EXPECT_FALSE(calvex::InsideInvocation()) << "the pass left its invocation";
+
+    // Outside a pass the call catches for itself.
+    thrower->Update();
+    EXPECT_EQ(TakeCalls(), Calls{"second:Update"});
+    ASSERT_EQ(Exceptions().size(), 3u);
+    EXPECT_EQ(Exceptions()[2].instanceID, throwerID);
 }
 
 TEST_F(MonoBehaviourLifeCycle, CachesAreSharedPerClassKeyAndCollidingKeysStayApart)
@@ -105,6 +115,29 @@ TEST_F(MonoBehaviourLifeCycle, CachesAreSharedPerClassKeyAndCollidingKeysStayApa
     const MonoScriptCache* shared = a->GetScriptCache();
     DestroyObjectImmediate(a->GetGameObject(), false);
     EXPECT_EQ(shared->GetRefCount(), 3);
+}
+
+// The interest bits come from the class's engine-message methods: every
+// component of the class gives them, one of another class does not.
+TEST_F(MonoBehaviourLifeCycle, GameObjectsLearnTheMessagesTheirScriptsHandle)
+{
+    constexpr uint32_t kWillRenderObject = 16;
+    MonoScript* renders = MakeScript("Renders");
+    Orvel::GameObject* first = MakeObject("first");
+    Orvel::GameObject* second = MakeObject("second");
+    Orvel::GameObject* plain = MakeObject("plain");
+    MonoBehaviour* a = AddScript(*first, renders);
+    AddScript(*second, renders);
+    MonoBehaviour* other = AddScript(*plain, MakeScript("LifeCycle"));
+    EXPECT_EQ(a->GetMessageInterestFlags(), kWillRenderObject);
+    EXPECT_EQ(other->GetMessageInterestFlags(), 0u);
+    for (Orvel::GameObject* object : {first, second})
+    {
+        object->UpdateMessageInterestFlags();
+        EXPECT_NE(object->GetMessageInterestFlags() & kWillRenderObject, 0u) << object->GetName();
+    }
+    plain->UpdateMessageInterestFlags();
+    EXPECT_EQ(plain->GetMessageInterestFlags() & kWillRenderObject, 0u);
 }
 
 TEST_F(MonoBehaviourLifeCycle, ScriptErrorsAreLoggedOnceAndTheMethodsNeverCalled)

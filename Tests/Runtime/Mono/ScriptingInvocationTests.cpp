@@ -85,6 +85,50 @@ TEST_F(ScriptingInvocationTest, BoolResultIsFalseWhenTheMethodRaises)
     EXPECT_NE(exception, nullptr);
 }
 
+// Enumerators are stepped through InvokeBool every frame: the result is read
+// without a box, arguments and a raise work as for any call.
+TEST_F(ScriptingInvocationTest, BoolResultsAreReadWithoutMakingAManagedObject)
+{
+    calvex::Ref<ScriptCoreTests::Calls10> target = calvex::New<ScriptCoreTests::Calls10>();
+    target->factor = 2.0f;
+    struct Case
+    {
+        const char* method;
+        bool onInstance;
+        float limit;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Truth", false, 0.0f, true},
+        {"Exceeds", true, 1.5f, true},
+        {"Exceeds", true, 2.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingInvocation invocation(Method(c.method));
+        if (c.onInstance)
+        {
+            invocation.target = target.Object();
+            invocation.arguments.AddFloat(c.limit);
+        }
+        const size_t before = calvex::Heap::LiveObjectCount();
+        ScriptingExceptionPtr exception = nullptr;
+        EXPECT_EQ(invocation.InvokeBool(&exception), c.expected) << c.method << " " << c.limit;
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(calvex::Heap::LiveObjectCount(), before) << c.method;
+    }
+
+    ScriptingInvocation onNull(Method("Exceeds"));
+    onNull.arguments.AddFloat(1.0f);
+    onNull.objectInstanceIDContextForException = 55;
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_FALSE(onNull.InvokeBool(&exception));
+    ASSERT_NE(exception, nullptr) << "an instance method without a target raises";
+    const std::vector<ScriptLogEntry> logged = Exceptions();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].instanceID, 55);
+}
+
 TEST_F(ScriptingInvocationTest, CheckedCallDropsNothingUntilAdjusted)
 {
     ScriptingInvocation invocation(Method("Zero"));

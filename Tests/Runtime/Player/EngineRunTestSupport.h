@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,19 @@ struct EngineFootprint
             footprint.allocations.push_back(allocator != nullptr ? allocator->GetAllocationCount() : 0);
         }
         return footprint;
+    }
+
+    // The threads of the process once those that were joined have left it:
+    // a joined thread's task can stay listed for a moment after the join.
+    static size_t ThreadsSettledTo(size_t expected)
+    {
+        size_t threads = Now().threads;
+        for (int attempt = 0; attempt < 200 && threads > expected; ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            threads = Now().threads;
+        }
+        return threads;
     }
 };
 

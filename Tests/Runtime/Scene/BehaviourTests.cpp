@@ -128,3 +128,66 @@ TEST_F(BehaviourUpdates, OtherManagersAreSeparate)
     EXPECT_TRUE(TakeLog().empty());
     EXPECT_EQ(GetUpdateManager().GetOrderCount(), 0u);
 }
+
+namespace
+{
+struct RecordingPassHandler
+{
+    static inline int depth = 0;
+    static inline std::vector<int32_t> raisedBy;
+    static inline bool handles = true;
+    static void Enter() { ++depth; }
+    static void Leave() { --depth; }
+    static bool Raised(int32_t instanceID)
+    {
+        raisedBy.push_back(instanceID);
+        return handles;
+    }
+};
+constexpr BehaviourPassHandler kRecordingHandler{&RecordingPassHandler::Enter, &RecordingPassHandler::Leave,
+                                                 &RecordingPassHandler::Raised};
+
+struct Failure
+{
+};
+} // namespace
+
+// A call that raises: the handler learns the instance ID and the pass goes
+// on; one it does not handle, or any without a handler, leaves the pass, and
+// the behaviours not yet visited run in the next one, in their order.
+TEST_F(BehaviourUpdates, ARaisingCallGoesToThePassHandlerAndNothingIsLost)
+{
+    const BehaviourPassHandler* previous = SetBehaviourPassHandler(&kRecordingHandler);
+    SceneProbeBehaviour* a = MakeBehaviour("a");
+    SceneProbeBehaviour* b = MakeBehaviour("b");
+    MakeBehaviour("c");
+    MakeBehaviour("early", -10);
+    b->onUpdate = [] { throw Failure{}; };
+    RecordingPassHandler::raisedBy.clear();
+    EXPECT_EQ(Frame(), (StringList{"early:update", "a:update", "b:update", "c:update"}));
+    EXPECT_EQ(RecordingPassHandler::raisedBy, std::vector<int32_t>{b->GetInstanceID()});
+    EXPECT_EQ(RecordingPassHandler::depth, 0) << "entered and left once per pass";
+
+    b->onUpdate = nullptr;
+    int raises = 0;
+    a->onUpdate = [&]
+    {
+        if (raises-- > 0)
+            throw Failure{};
+    };
+    RecordingPassHandler::handles = false;
+    const BehaviourPassHandler* handlers[] = {&kRecordingHandler, nullptr};
+    for (const BehaviourPassHandler* handler : handlers)
+    {
+        SetBehaviourPassHandler(handler);
+        raises = 1;
+        TakeLog();
+        EXPECT_THROW(GetBehaviourManager().Update(), Failure);
+        EXPECT_EQ(TakeLog(), (StringList{"early:update", "a:update"}));
+        EXPECT_EQ(RecordingPassHandler::depth, 0);
+        EXPECT_EQ(Frame(), (StringList{"early:update", "a:update", "b:update", "c:update"}))
+            << "the raise left the pass; b and c were kept, in order";
+    }
+    RecordingPassHandler::handles = true;
+    SetBehaviourPassHandler(previous);
+}
