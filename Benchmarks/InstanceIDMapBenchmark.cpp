@@ -1,6 +1,7 @@
 // Instance-ID lookups, hits and misses, keys in sequence and at random, at
 // 1 thousand to 1 million live objects after erase churn, against
-// std::unordered_map<int, Object*> holding the same entries in the same run.
+// std::unordered_map<int, Object*> holding the same entries in the same run;
+// at 100 thousand also after a long session has drawn 2^27 run-time IDs.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <benchmark/benchmark.h>
@@ -28,11 +29,11 @@ struct Population
     std::vector<int32_t> live;
     std::vector<int32_t> erased;
 
-    explicit Population(size_t count)
+    Population(size_t count, int32_t drawnRunTimeIDs)
     {
         std::mt19937 random(1234);
         int32_t nextFile = 2;
-        int32_t nextRunTime = -12;
+        int32_t nextRunTime = -12 - 2 * drawnRunTimeIDs;
         for (size_t i = 0; i < count; ++i)
         {
             live.push_back((i & 1) ? nextRunTime : nextFile);
@@ -82,13 +83,14 @@ Object* Lookup(const StdMap& map, int32_t id)
     return it == map.end() ? nullptr : it->second;
 }
 
-// Arguments: live objects, random order (1) or sequence (0), hits (1) or misses (0).
+// Arguments: live objects, random order (1) or sequence (0), hits (1) or
+// misses (0), run-time IDs drawn before.
 template <class Map> void Lookups(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
     const bool random = state.range(1) != 0;
     const bool hits = state.range(2) != 0;
-    Population population(count);
+    Population population(count, int32_t(state.range(3)));
     auto map = MakeMap(static_cast<Map*>(nullptr), count);
     for (int32_t id : population.live)
         Insert(*map, id);
@@ -117,8 +119,11 @@ void Sizes(benchmark::internal::Benchmark* b)
     for (int64_t size : {1000, 10000, 100000, 1000000})
         for (int64_t random : {0, 1})
             for (int64_t hits : {1, 0})
-                b->Args({size, random, hits});
-    b->ArgNames({"objects", "random", "hits"});
+                b->Args({size, random, hits, 0});
+    for (int64_t random : {0, 1})
+        for (int64_t hits : {1, 0})
+            b->Args({100000, random, hits, int64_t(1) << 27});
+    b->ArgNames({"objects", "random", "hits", "drawn"});
 }
 } // namespace
 

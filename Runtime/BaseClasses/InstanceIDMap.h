@@ -28,10 +28,11 @@ struct InstanceIDHash
 // The table from instance ID to live object behind the object registry. It
 // takes no lock: the registry lock guards it. Instance IDs come in two dense
 // runs of even numbers (counting up from files, counting down from -10 for
-// run-time objects), so even IDs below 2^25 in magnitude live in paged
-// direct tables, one per sign, whose pages exist while they hold an entry;
-// every other ID lives in a hash table with the integer hash above. A lookup
-// is a few loads without a call. The IDs -1 and -2 are never instance IDs;
+// run-time objects, however far a long session has drawn them), so every
+// even ID lives in paged direct tables, one per sign, whose pages (and the
+// chunks of pages that list them) exist while they hold an entry; odd IDs
+// live in a hash table with the integer hash above. A lookup is a few loads
+// without a call. The IDs -1 and -2 are never instance IDs;
 // inserting or erasing them is refused, and so is a null object.
 //
 // Iteration visits the live entries once each, in an order fixed by the
@@ -87,8 +88,9 @@ public:
         const uint32_t half = static_cast<uint32_t>(instanceID >> 1);
         const uint32_t side = half >> 31;
         const uint32_t index = half ^ (0u - side);
-        if (((static_cast<uint32_t>(instanceID) & 1) | (index >> kIndexBits)) == 0)
-            return m_Pages[side][index >> kPageBits][index & kSlotMask];
+        if ((static_cast<uint32_t>(instanceID) & 1) == 0)
+            return m_Chunks[side][index >> kChunkShift]
+                ->pages[(index >> kPageBits) & kPageMask][index & kSlotMask];
         return m_Rest.empty() ? nullptr : FindInRest(instanceID);
     }
 
@@ -107,9 +109,21 @@ private:
     static constexpr uint32_t kPageBits = 12;
     static constexpr uint32_t kSlotsPerPage = 1u << kPageBits;
     static constexpr uint32_t kSlotMask = kSlotsPerPage - 1;
-    static constexpr uint32_t kIndexBits = 24;
-    static constexpr uint32_t kPagesPerSide = 1u << (kIndexBits - kPageBits);
+    static constexpr uint32_t kChunkBits = 9;
+    static constexpr uint32_t kPagesPerChunk = 1u << kChunkBits;
+    static constexpr uint32_t kPageMask = kPagesPerChunk - 1;
+    static constexpr uint32_t kChunkShift = kPageBits + kChunkBits;
+    // An even ID's index (its half, or the half's complement below zero) has 30 bits.
+    static constexpr uint32_t kChunksPerSide = 1u << (30 - kChunkShift);
     static constexpr uint32_t kRestSegment = 2;
+
+    // The pages of 2^21 consecutive slots; absent pages read the shared empty page.
+    struct Chunk
+    {
+        Object** pages[kPagesPerChunk];
+        uint16_t pageLive[kPagesPerChunk];
+        uint32_t livePages;
+    };
 
     struct Slot
     {
@@ -120,11 +134,20 @@ private:
     static bool Locate(int32_t instanceID, Slot& slot);
     static int32_t IDOf(uint32_t side, uint32_t index);
     static Object** EmptyPage();
+    static Chunk* EmptyChunk();
+    Object** PageAt(uint32_t side, uint32_t index) const
+    {
+        return m_Chunks[side][index >> kChunkShift]->pages[(index >> kPageBits) & kPageMask];
+    }
+    uint16_t PageLive(uint32_t side, uint32_t pageIndex) const
+    {
+        return m_Chunks[side][pageIndex >> kChunkBits]->pageLive[pageIndex & kPageMask];
+    }
     Object* FindInRest(int32_t instanceID) const;
     void EraseSlot(const Slot& slot);
+    void ReleaseChunkIfEmpty(const Slot& slot);
 
-    Object** m_Pages[2][kPagesPerSide];
-    uint16_t m_PageLive[2][kPagesPerSide] = {};
+    Chunk* m_Chunks[2][kChunksPerSide];
     uint32_t m_PageLimit[2] = {};
     size_t m_DirectCount = 0;
     Rest m_Rest;

@@ -245,8 +245,8 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
 
 void AwakeClonedObjects(const TempRemapTable& table)
 {
+    // No reservation: it would size every kind's queue for all the clones.
     AfterLoadQueue queue(kMemTempAlloc);
-    queue.Reserve(table.size());
     for (const TempRemapPair& pair : table)
     {
         if (Object* clone = DereferenceInstanceID(pair.clone))

@@ -78,8 +78,6 @@ PersistentManager::PersistentManager(int32_t cacheBlockCount)
     : m_Files(kMemDynamicArray), m_GlobalToLocal(kMemDynamicArray), m_LocalToGlobal(kMemDynamicArray),
       m_CacheBlockCount(cacheBlockCount)
 {
-    m_Pending.set_empty_key(InstanceIDMap::kEmptyKey);
-    m_Pending.set_deleted_key(InstanceIDMap::kDeletedKey);
     RegisterDefaultTypeConversions();
 }
 
@@ -89,9 +87,8 @@ PersistentManager::~PersistentManager()
     {
         // Objects read but never integrated are owned by nobody else.
         Mutex::AutoLock integration(m_IntegrationLock);
-        for (const auto& entry : m_Pending)
-            DeleteUnregisteredObject(entry.second.object);
-        m_Pending.clear();
+        m_Pending.ForEach([](int32_t, PendingLoadEntry& entry) { DeleteUnregisteredObject(entry.object); });
+        m_Pending.Clear();
     }
     for (size_t i = 0; i < m_Files.size(); ++i)
         CleanupSlot(static_cast<int32_t>(i), true);

@@ -9,9 +9,8 @@
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
+#include "Runtime/Serialize/PendingLoadTable.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
-
-#include <sparsehash/dense_hash_map>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +19,7 @@
 #include <utility>
 
 class AfterLoadQueue;
+class SystemMemoryReservation;
 class TypeTree;
 
 // One known path: its open file (or none), the local IDs destroyed from it
@@ -30,18 +30,6 @@ struct FileSlot
     SerializedAssetFile* file = nullptr;
     dynamic_array<int64_t>* destroyedObjects = nullptr;
     int32_t loadResult = 0;
-};
-
-// An object read (or to be read) outside the registry, waiting for
-// integration. Placeholders: produced, not read (readRequested false).
-struct PendingLoadEntry
-{
-    int32_t instanceID = 0;
-    const TypeTree* storedTree = nullptr; // owned by the file
-    Object* object = nullptr;
-    bool tolerantRead = false;
-    bool loaded = false;
-    bool readRequested = false;
 };
 
 // The caller's view of a batch load: the progress value it shows (may be
@@ -167,9 +155,6 @@ protected:
     void AddFileSlot();
 
 private:
-    using PendingTable = google::dense_hash_map<
-        int32_t, PendingLoadEntry, InstanceIDRunHash, std::equal_to<int32_t>,
-        LabelledAllocator<std::pair<const int32_t, PendingLoadEntry>, kMemSerialization, 16>>;
     // The objects of the file the loading thread is reading completely, directly by instance ID: the IDs of
     // one file's load form a dense run of even numbers, and references mostly point close by.
     struct LoadingTable
@@ -237,11 +222,14 @@ private:
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
     Mutex m_ExternalStreamLock;
-    PendingTable m_Pending;
+    PendingLoadTable m_Pending;
     // Filled and read only by the thread holding the main lock during LoadFileCompletelyThreaded, so that
     // references inside the file resolve without the integration and registry locks. Its objects are that
     // load's pending objects: one integrated meanwhile is registered as the same object.
     LoadingTable m_LoadingObjects;
+    // While ProduceFileObjects runs (on the thread holding the main lock), the memory the objects are made
+    // in.
+    SystemMemoryReservation* m_ObjectReservation = nullptr;
 };
 
 // Paths by name: lower-cased path to index, and the paths as first given.

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -19,6 +21,28 @@ constexpr const char* kRecursiveLoadError =
     "C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
     "stacktrace.)";
+
+// Below this, a load's objects come from the system heap one by one: a reservation's regions are only given
+// back when every block in them is freed, which a few long-lived objects of many small loads would prevent.
+constexpr size_t kSmallestReservation = 256 * 1024;
+
+// The system memory that count of the file's objects take, from the sizes of its classes (the objects
+// loaded are taken to be a fair share of the file's).
+size_t EstimateObjectBytes(const SerializedAssetFile& file, int32_t count)
+{
+    const auto& table = file.GetObjectTable();
+    if (table.empty())
+        return 0;
+    size_t total = 0;
+    for (const auto& [localID, entry] : table)
+    {
+        const ClassInfo* info = Object::ClassIDToClassInfo(entry.classID);
+        if (info != nullptr && info->factory != nullptr && info->size > 0)
+            total += (AllocationHeader::SystemSize(size_t(info->size), 16) + 15) / 16 * 16 + 16;
+    }
+    const size_t bytes = size_t(double(total) * std::min(1.0, double(count) / double(table.size())));
+    return bytes >= kSmallestReservation ? bytes : 0;
+}
 
 Object* FindRegisteredLocked(int32_t instanceID)
 {
@@ -38,7 +62,11 @@ Object* PersistentManager::ProduceObject(SerializedAssetFile& file, int32_t file
     ScriptTypeReference script{};
     if (!file.GetProduceInfo(localID, &classID, &script, &label))
         return nullptr;
-    Object* object = Object::Produce(classID, instanceID, label, mode);
+    Object* object = nullptr;
+    {
+        SystemMemoryReservation::Use use(m_ObjectReservation);
+        object = Object::Produce(classID, instanceID, label, mode);
+    }
     if (object == nullptr)
     {
         ORVEL_LOG_ERROR(
@@ -75,21 +103,24 @@ Object* PersistentManager::GetOrProducePendingObjectLocked(SerializedAssetFile& 
                                                            int64_t localID, int32_t instanceID,
                                                            bool requestRead)
 {
-    PendingTable::iterator found = m_Pending.find(instanceID);
-    if (found != m_Pending.end())
+    if (PendingLoadEntry* found = m_Pending.Find(instanceID))
     {
         if (requestRead)
-            found->second.readRequested = true;
-        return found->second.object;
+            found->readRequested = true;
+        return found->object;
     }
     Object* object = ProduceObject(file, fileIndex, localID, instanceID, kCreationModeLoadingThread);
     if (object == nullptr)
         return nullptr;
     PendingLoadEntry entry;
-    entry.instanceID = instanceID;
     entry.object = object;
     entry.readRequested = requestRead;
-    m_Pending.insert(std::make_pair(instanceID, entry));
+    if (!m_Pending.Insert(instanceID, entry))
+    {
+        // Only out of memory: an object nobody tracks would never be integrated or freed.
+        DeleteUnregisteredObject(object);
+        return nullptr;
+    }
     return object;
 }
 
@@ -108,13 +139,13 @@ void PersistentManager::MarkPendingObjectLoaded(int32_t instanceID, const TypeTr
                                                 bool tolerantRead)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
-    PendingTable::iterator found = m_Pending.find(instanceID);
-    if (found == m_Pending.end())
+    PendingLoadEntry* found = m_Pending.Find(instanceID);
+    if (found == nullptr)
         return;
-    found->second.object->AfterLoadThreaded();
-    found->second.storedTree = storedTree;
-    found->second.tolerantRead = tolerantRead;
-    found->second.loaded = true;
+    found->object->AfterLoadThreaded();
+    found->storedTree = storedTree;
+    found->tolerantRead = tolerantRead;
+    found->loaded = true;
 }
 
 Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
@@ -122,9 +153,9 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
     Mutex::AutoLock lock(m_MainLock);
     {
         Mutex::AutoLock integration(m_IntegrationLock);
-        PendingTable::iterator found = m_Pending.find(instanceID);
-        if (found != m_Pending.end() && found->second.readRequested)
-            return found->second.object;
+        PendingLoadEntry* found = m_Pending.Find(instanceID);
+        if (found != nullptr && found->readRequested)
+            return found->object;
     }
     FileObjectKey key;
     if (!m_Remapper.InstanceIDToKey(instanceID, key))
@@ -141,14 +172,14 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
 
 Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
 {
-    PendingTable::iterator found = m_Pending.find(instanceID);
-    if (found == m_Pending.end() || !found->second.loaded)
+    PendingLoadEntry* found = m_Pending.Find(instanceID);
+    if (found == nullptr || !found->loaded)
     {
         m_IntegrationLock.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_Pending.erase(found);
+    Object* object = found->object;
+    m_Pending.Erase(instanceID);
     Object::RegisterLoadedObject(object);
     m_IntegrationLock.Unlock();
     object->AfterLoad(3);
@@ -185,11 +216,12 @@ void PersistentManager::ReadUnreadPendingObjects()
         unread.clear();
         {
             Mutex::AutoLock integration(m_IntegrationLock);
-            for (const auto& [instanceID, entry] : m_Pending)
-            {
-                if (!entry.readRequested)
-                    unread.push_back(instanceID);
-            }
+            m_Pending.ForEach(
+                [&](int32_t instanceID, const PendingLoadEntry& entry)
+                {
+                    if (!entry.readRequested)
+                        unread.push_back(instanceID);
+                });
         }
         if (unread.empty())
             return;
@@ -199,11 +231,11 @@ void PersistentManager::ReadUnreadPendingObjects()
             if (LoadObjectFromFile(instanceID) == nullptr)
             {
                 Mutex::AutoLock integration(m_IntegrationLock);
-                PendingTable::iterator found = m_Pending.find(instanceID);
-                if (found != m_Pending.end() && !found->second.readRequested)
+                PendingLoadEntry* found = m_Pending.Find(instanceID);
+                if (found != nullptr && !found->readRequested)
                 {
-                    DeleteUnregisteredObject(found->second.object);
-                    m_Pending.erase(found);
+                    DeleteUnregisteredObject(found->object);
+                    m_Pending.Erase(instanceID);
                 }
             }
         }
@@ -214,12 +246,8 @@ void PersistentManager::TakePendingObjects(AfterLoadQueue& queue)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.Reserve(m_Pending.size());
-    for (const auto& [instanceID, entry] : m_Pending)
-    {
-        if (entry.object != nullptr)
-            queue.Add(entry.object);
-    }
-    m_Pending.clear();
+    m_Pending.ForEach([&](int32_t, const PendingLoadEntry& entry) { queue.Add(entry.object); });
+    m_Pending.Clear();
 }
 
 void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_t count,
@@ -229,12 +257,11 @@ void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_
     queue.Reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
-        PendingTable::iterator found = m_Pending.find(instanceIDs[i]);
-        if (found == m_Pending.end())
+        PendingLoadEntry* found = m_Pending.Find(instanceIDs[i]);
+        if (found == nullptr)
             continue;
-        if (found->second.object != nullptr)
-            queue.Add(found->second.object);
-        m_Pending.erase(found);
+        queue.Add(found->object);
+        m_Pending.Erase(instanceIDs[i]);
     }
 }
 
@@ -268,14 +295,9 @@ void PersistentManager::ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count
 {
     {
         Mutex::AutoLock integration(m_IntegrationLock);
-        dynamic_array<int32_t> pending(kMemTempAlloc);
-        pending.reserve(m_Pending.size());
-        for (const auto& entry : m_Pending)
-            pending.push_back(entry.first);
-        std::sort(pending.begin(), pending.end());
         for (size_t i = 0; i < count; ++i)
         {
-            if (std::binary_search(pending.begin(), pending.end(), instanceIDs[i]))
+            if (m_Pending.Find(instanceIDs[i]) != nullptr)
                 instanceIDs[i] = 0;
         }
     }
@@ -339,6 +361,9 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
     // Small enough that the main thread's integration never waits long for the lock.
     constexpr int32_t kBatch = 256;
     const bool table = m_LoadingObjects.Span(instanceIDs, count);
+    // The objects' memory, set aside up front instead of asked of the system heap object by object.
+    SystemMemoryReservation reservation(EstimateObjectBytes(file, count));
+    m_ObjectReservation = &reservation;
     for (int32_t first = 0; first < count; first += kBatch)
     {
         const int32_t end = std::min(count, first + kBatch);
@@ -353,6 +378,7 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
                 m_LoadingObjects.objects[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] = objects[k];
         }
     }
+    m_ObjectReservation = nullptr;
 }
 
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs,
@@ -394,10 +420,6 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     const bool block = sceneMode && !anyNegative && m_Remapper.OpenPreallocatedBlock(index, largest);
     if (!block)
         m_Remapper.Reserve(static_cast<size_t>(count));
-    {
-        Mutex::AutoLock integration(m_IntegrationLock);
-        m_Pending.resize(m_Pending.size() + static_cast<size_t>(count));
-    }
     for (int32_t k = 0; k < count; ++k)
         instanceIDs[k] = m_Remapper.GetOrCreateInstanceID(FileObjectKey{index, localIDs[k]});
     if (!sceneMode)
@@ -435,8 +457,7 @@ void PersistentManager::CollectPendingInstanceIDs(dynamic_array<int32_t>& queue)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.reserve(queue.size() + m_Pending.size());
-    for (const auto& entry : m_Pending)
-        queue.push_back(entry.first);
+    m_Pending.ForEach([&](int32_t instanceID, const PendingLoadEntry&) { queue.push_back(instanceID); });
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)
@@ -470,15 +491,15 @@ bool PersistentManager::ReloadFromDisk(Object& object)
 Object* PersistentManager::FindPendingObject(int32_t instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
-    PendingTable::const_iterator found = m_Pending.find(instanceID);
-    return found != m_Pending.end() ? found->second.object : nullptr;
+    const PendingLoadEntry* found = m_Pending.Find(instanceID);
+    return found != nullptr ? found->object : nullptr;
 }
 
 Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
-    PendingTable::const_iterator found = m_Pending.find(instanceID);
-    return found != m_Pending.end() && found->second.loaded ? found->second.object : nullptr;
+    const PendingLoadEntry* found = m_Pending.Find(instanceID);
+    return found != nullptr && found->loaded ? found->object : nullptr;
 }
 
 Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
@@ -491,9 +512,8 @@ Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
         Mutex::AutoLock integration(m_IntegrationLock);
         if (Object* registered = FindRegisteredLocked(instanceID))
             return registered;
-        PendingTable::const_iterator found = m_Pending.find(instanceID);
-        if (found != m_Pending.end())
-            return found->second.object;
+        if (const PendingLoadEntry* found = m_Pending.Find(instanceID))
+            return found->object;
     }
     FileObjectKey key;
     if (!m_Remapper.InstanceIDToKey(instanceID, key))

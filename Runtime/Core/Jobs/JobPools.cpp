@@ -176,7 +176,9 @@ JobGroup* AllocateJobGroup()
         return group;
     }
     void* groupMemory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup));
-    void* recordMemory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), alignof(AtomicNode));
+    // A record of its own line: consecutive groups' records are written by
+    // different threads.
+    void* recordMemory = ORVEL_MALLOC_ALIGNED(kMemThread, 64, 64);
     if (groupMemory == nullptr || recordMemory == nullptr)
     {
         ORVEL_FREE(kMemThread, groupMemory);

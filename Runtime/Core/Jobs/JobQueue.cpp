@@ -180,8 +180,7 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     m_Semaphore.Signal(std::min(jobCount - spinning, m_WorkerCount));
 }
 
-JobGroup* JobQueue::CreateGroup(uint32_t jobCount, const JobFence& dependsOn, uint32_t flags, JobFunc combine,
-                                void* combineData)
+JobGroup* JobQueue::CreateGroup(uint32_t jobCount, const JobFence& dependsOn, uint32_t flags, JobFunc combine)
 {
     if (!m_Valid || jobCount == 0 || jobCount > JobGroup::kJobCountMask)
         return nullptr;
@@ -215,7 +214,6 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, const JobFence& dependsOn, ui
     group->lastJob = last;
     group->counter.store(jobCount, std::memory_order_relaxed);
     group->combine = combine;
-    group->combineData = combineData;
     if (!dependsOn.IsEmpty())
     {
         group->dependency = dependsOn.group;
@@ -270,7 +268,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint32_t type)
 JobGroup* JobQueue::CreateHeldSingleJobGroup(JobFunc function, void* userData, const JobFence& dependsOn,
                                              uint32_t flags, JobFence& fence)
 {
-    JobGroup* group = CreateGroup(1, dependsOn, flags, nullptr, nullptr);
+    JobGroup* group = CreateGroup(1, dependsOn, flags, nullptr);
     if (group == nullptr)
         return nullptr;
     fence = JobFence{group, FenceTagOf(group->head.GetTag()) + 2};
@@ -384,8 +382,9 @@ bool JobQueue::ExecuteJob(JobNode* job, uint32_t decrement)
     CompleteDependency(group);
     CallJob(job);
 
+    // Read before the count drops: the group may be recycled after that.
     JobFunc combine = group->combine;
-    void* combineData = group->combineData;
+    void* combineData = job->userData;
     uint32_t left = group->counter.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
     bool completed = (left & JobGroup::kJobCountMask) == 0;
     if (completed)
@@ -436,15 +435,23 @@ bool JobQueue::TryDequeueGroup()
 
 void JobQueue::StartDequeuedGroup(AtomicNode* record)
 {
-    m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
     JobGroup* group = GroupOfRecord(record);
     group->record = record;
+    // Only a group that may hand jobs to others (more than one job, or a
+    // dependency to attach to) keeps the spinners looking; a lone job runs
+    // here, and its completion wakes workers for any continuations itself.
+    // Counting every group would make all dequeuers write one shared line.
+    const bool mayHandOut = (group->counter.load(std::memory_order_relaxed) & JobGroup::kJobCountMask) > 1 ||
+                            HasRealDependency(group);
+    if (mayHandOut)
+        m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
     AtomicTaggedHead::Value head = group->head.Load();
     if (head.pointer != nullptr && (head.tag & 1) == 0)
         TryStartGroup(group, static_cast<JobNode*>(head.pointer), head.tag, kDecrementJobAndHeld);
     else
         DropHeldBit(group);
-    m_Dequeuers.fetch_sub(1, std::memory_order_seq_cst);
+    if (mayHandOut)
+        m_Dequeuers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 void JobQueue::StartDequeuedGroupDeferred()
@@ -564,7 +571,7 @@ void JobQueue::ScheduleJobDepends(JobFence& fence, JobFunc function, void* userD
                                   const JobFence& dependsOn, uint32_t flags)
 {
     SyncFence(fence);
-    JobGroup* group = CreateGroup(1, dependsOn, flags, nullptr, nullptr);
+    JobGroup* group = CreateGroup(1, dependsOn, flags, nullptr);
     if (group == nullptr)
     {
         RunInline(function, nullptr, userData, 1, nullptr, dependsOn);
@@ -582,7 +589,7 @@ void JobQueue::ScheduleJobsConcurrent(JobFence& fence, const JobInfo* jobs, uint
     if (count == 0)
         return;
     SyncFence(fence);
-    JobGroup* group = CreateGroup(count, JobFence(), flags, nullptr, nullptr);
+    JobGroup* group = CreateGroup(count, JobFence(), flags, nullptr);
     if (group == nullptr)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -613,7 +620,7 @@ void JobQueue::ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc functio
     SyncFence(fence);
     if (count == 0)
         return;
-    JobGroup* group = CreateGroup(count, dependsOn, flags, combine, userData);
+    JobGroup* group = CreateGroup(count, dependsOn, flags, combine);
     if (group == nullptr)
     {
         RunInline(nullptr, function, userData, count, combine, dependsOn);

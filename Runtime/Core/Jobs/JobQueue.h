@@ -85,8 +85,7 @@ public:
     void EnqueueHeldGroups(AtomicNode* firstRecord, AtomicNode* lastRecord, uint32_t jobCount);
 
 private:
-    JobGroup* CreateGroup(uint32_t jobCount, const JobFence& dependsOn, uint32_t flags, JobFunc combine,
-                          void* combineData);
+    JobGroup* CreateGroup(uint32_t jobCount, const JobFence& dependsOn, uint32_t flags, JobFunc combine);
     JobFence ScheduleGroup(JobGroup* group, uint32_t type);
     int TryStartGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t decrement);
     void AttachToDependency(JobGroup* group, JobNode* first, JobNode* last);

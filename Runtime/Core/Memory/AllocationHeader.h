@@ -61,11 +61,23 @@ inline void* WriteUnpadded(void* systemBlock, size_t size, uint64_t tag)
     return user;
 }
 
-inline size_t GetSize(const void* user)
+inline uint64_t GetSizeWord(const void* user)
 {
     uint64_t word;
     memcpy(&word, static_cast<const char*>(user) - 8, sizeof(word));
-    return size_t(word >> 1);
+    return word;
+}
+inline size_t SizeOf(uint64_t sizeWord)
+{
+    return size_t(sizeWord >> 1);
+}
+inline bool IsPadded(uint64_t sizeWord)
+{
+    return (sizeWord & 1) != 0;
+}
+inline size_t GetSize(const void* user)
+{
+    return SizeOf(GetSizeWord(user));
 }
 
 inline size_t GetPadding(const void* user)

@@ -47,6 +47,7 @@ void* OrvelDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
 {
     if (p == nullptr)
         return Allocate(size, alignment);
+    alignment = std::max<size_t>(alignment, 16);
     size_t oldSize = AllocationHeader::GetSize(p);
     size_t oldPadding = AllocationHeader::GetPadding(p);
     if (oldPadding > alignment - 1)

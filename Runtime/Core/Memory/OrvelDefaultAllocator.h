@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/BlockTag.h"
 #include "Runtime/Core/Memory/HeapPageMap.h"
 #include "Runtime/Core/Memory/PerThreadStatistics.h"
+#include "Runtime/Core/Memory/ThreadBlockCache.h"
 
 // A general heap over a low-level system heap. Every block carries the
 // allocation header with this allocator's tag, cleared when freed; Owns
@@ -13,7 +14,9 @@
 // on any thread; no allocation or free takes a lock or shares a written
 // cache line with other threads. The statistics are per-thread counters
 // summed when read (see PerThreadStatistics for what the peak means); frame
-// maintenance samples the peak. The memory manager calls the inline
+// maintenance samples the peak. Freed blocks of up to 256 bytes are kept by
+// the freeing thread for its next requests (ThreadBlockCache): they count as
+// freed, and as no longer owned. The memory manager calls the inline
 // AllocateBlock, OwnsBlock and ReleaseBlock directly on its common paths.
 template <class LowLevel> class OrvelDefaultAllocator final : public BaseAllocator
 {
@@ -35,6 +38,16 @@ public:
 
     void* AllocateBlock(size_t size, size_t alignment)
     {
+        // Every block gets at least the slack of alignment 16, so that any
+        // unpadded block can serve a later request of its size class.
+        if (alignment <= 16)
+        {
+            alignment = 16;
+            if (ThreadBlockCache::Keeps(size))
+                if (PerThreadStatistics::Share* share = m_Stats.TryShare())
+                    if (void* system = share->cache.Take(size))
+                        return ReuseBlock(*share, system, size);
+        }
         void* system = LowLevel::Malloc(AllocationHeader::SystemSize(size, alignment));
         if (system == nullptr)
             return nullptr;
@@ -48,16 +61,35 @@ public:
         return user;
     }
     bool OwnsBlock(const void* p) const { return IsTaggedBlock(p, m_Pages, m_Tag); }
-    // Frees a block this allocator owns.
+    // Frees a block this allocator owns; a small unpadded one is kept by the
+    // calling thread for its next request of the size.
     void ReleaseBlock(void* p)
     {
-        if (!m_Stats.TryRemoveBlock(AllocationHeader::GetSize(p)))
+        const uint64_t word = AllocationHeader::GetSizeWord(p);
+        const size_t size = AllocationHeader::SizeOf(word);
+        PerThreadStatistics::Share* share = m_Stats.TryShare();
+        if (share == nullptr || !PerThreadStatistics::TryRemoveBlock(*share, size))
             return ReleaseCounted(p);
         AllocationHeader::SetTag(p, 0);
+        if (!AllocationHeader::IsPadded(word))
+        {
+            void* system = static_cast<char*>(p) - AllocationHeader::kHeaderSize;
+            if (!ThreadBlockCache::Keeps(size) || !share->cache.Keep(system, size))
+                LowLevel::Free(system);
+            return;
+        }
         LowLevel::Free(AllocationHeader::GetSystemBlock(p));
     }
 
 private:
+    // A kept block's pages are marked already: it was made here.
+    void* ReuseBlock(PerThreadStatistics::Share& share, void* system, size_t size)
+    {
+        void* user = AllocationHeader::WriteUnpadded(system, size, m_Tag);
+        if (!PerThreadStatistics::TryAddBlock(share, size))
+            m_Stats.AddBlock(size);
+        return user;
+    }
     void* FinishNewBlock(void* system, size_t size, size_t alignment);
     void ReleaseCounted(void* p);
     uint64_t m_Tag;

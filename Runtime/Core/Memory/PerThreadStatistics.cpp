@@ -7,15 +7,16 @@
 namespace
 {
 using Counter = PerThreadStatistics::Counter;
+using Share = PerThreadStatistics::Share;
 
-// One thread's counters for every instance slot. Sets are never freed: a
+// One thread's shares of every instance slot. Sets are never freed: a
 // thread's set goes back to a free list when the thread ends and the next new
 // thread carries on from its values, so every update ever made stays in the
 // sums. The guards keep the counters of two threads off a shared cache line.
 struct CounterSet
 {
     char leadingGuard[64];
-    Counter counters[PerThreadStatistics::kMaxInstances];
+    Share shares[PerThreadStatistics::kMaxInstances];
     CounterSet* next;     // every set ever made
     CounterSet* nextFree; // sets of ended threads
     char trailingGuard[64];
@@ -39,15 +40,16 @@ public:
     RegistryLock& operator=(const RegistryLock&) = delete;
 };
 
-void ClearCounter(Counter& counter)
+void ClearShare(Share& share)
 {
-    counter.used.store(0, std::memory_order_relaxed);
-    counter.count.store(0, std::memory_order_relaxed);
-    counter.sampleMark.store(0, std::memory_order_relaxed);
+    share.counter.used.store(0, std::memory_order_relaxed);
+    share.counter.count.store(0, std::memory_order_relaxed);
+    share.counter.sampleMark.store(0, std::memory_order_relaxed);
+    share.cache.Flush();
 }
 } // namespace
 
-constinit thread_local Counter* PerThreadStatistics::t_Counters = nullptr;
+constinit thread_local Share* PerThreadStatistics::t_Shares = nullptr;
 
 PerThreadStatistics::PerThreadStatistics()
 {
@@ -68,17 +70,18 @@ PerThreadStatistics::~PerThreadStatistics()
 {
     if (m_Slot < 0)
         return;
-    // The next instance in this slot starts from zero on every thread.
+    // The next instance in this slot starts from zero on every thread, and
+    // the blocks kept for this heap go back to the system.
     RegistryLock lock;
     for (CounterSet* set = g_Sets; set != nullptr; set = set->next)
-        ClearCounter(set->counters[m_Slot]);
+        ClearShare(set->shares[m_Slot]);
     g_TakenSlots &= ~(uint64_t(1) << m_Slot);
 }
 
 Counter* PerThreadStatistics::OwnCounter()
 {
-    Counter* counters = t_Counters;
-    return counters != nullptr && m_Slot >= 0 ? counters + m_Slot : AttachCounters();
+    Share* share = TryShare();
+    return share != nullptr ? &share->counter : AttachCounters();
 }
 
 void PerThreadStatistics::AddBlock(uint64_t size)
@@ -110,7 +113,7 @@ Counter* PerThreadStatistics::AttachCounters()
 {
     if (m_Slot < 0)
         return nullptr;
-    if (t_Counters == nullptr)
+    if (t_Shares == nullptr)
     {
         pthread_once(&g_KeyOnce,
                      []
@@ -118,10 +121,15 @@ Counter* PerThreadStatistics::AttachCounters()
                          pthread_key_create(&g_ThreadEndKey,
                                             [](void* set)
                                             {
+                                                // Counters stay: the next thread carries on
+                                                // from them. Kept blocks go back to the system.
+                                                auto* ended = static_cast<CounterSet*>(set);
                                                 RegistryLock lock;
-                                                static_cast<CounterSet*>(set)->nextFree = g_FreeSets;
-                                                g_FreeSets = static_cast<CounterSet*>(set);
-                                                t_Counters = nullptr;
+                                                for (Share& share : ended->shares)
+                                                    share.cache.Flush();
+                                                ended->nextFree = g_FreeSets;
+                                                g_FreeSets = ended;
+                                                t_Shares = nullptr;
                                             });
                      });
         CounterSet* set;
@@ -142,9 +150,9 @@ Counter* PerThreadStatistics::AttachCounters()
             }
         }
         pthread_setspecific(g_ThreadEndKey, set);
-        t_Counters = set->counters;
+        t_Shares = set->shares;
     }
-    return t_Counters + m_Slot;
+    return &t_Shares[m_Slot].counter;
 }
 
 void PerThreadStatistics::AddShared(int64_t used, int64_t count)
@@ -183,8 +191,8 @@ PerThreadStatistics::Totals PerThreadStatistics::Read() const
         RegistryLock lock;
         for (CounterSet* set = g_Sets; set != nullptr; set = set->next)
         {
-            used += set->counters[m_Slot].used.load(std::memory_order_relaxed);
-            count += set->counters[m_Slot].count.load(std::memory_order_relaxed);
+            used += set->shares[m_Slot].counter.used.load(std::memory_order_relaxed);
+            count += set->shares[m_Slot].counter.count.load(std::memory_order_relaxed);
         }
     }
     // Between a block's allocation and its free on another thread, a read

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Memory/ThreadBlockCache.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,11 @@
 // kPeakSampleStep since its last sample. With one thread allocating it lags
 // the true peak by less than kPeakSampleStep; a read running alongside
 // updates on other threads sums counters taken at slightly different times.
+//
+// Each thread's share of an instance also holds that thread's cache of freed
+// blocks of the instance's heap (ThreadBlockCache); a thread's caches are
+// flushed when it ends and every thread's cache of an instance when the
+// instance goes.
 class PerThreadStatistics
 {
 public:
@@ -38,39 +45,51 @@ public:
         std::atomic<int64_t> sampleMark; // a sample is due once used exceeds it
     };
 
+    // One thread's part of one instance: written by that thread only.
+    struct Share
+    {
+        Counter counter;
+        ThreadBlockCache cache;
+    };
+
     PerThreadStatistics();
     ~PerThreadStatistics();
     PerThreadStatistics(const PerThreadStatistics&) = delete;
     PerThreadStatistics& operator=(const PerThreadStatistics&) = delete;
 
-    // The common updates, inline: false, with nothing changed, when the
-    // full update is needed (a thread's first update, a peak sample due, or
-    // shared counters).
-    bool TryAddBlock(uint64_t size)
+    // The calling thread's share, or null when the full update is needed
+    // (the thread's first update, or shared counters).
+    Share* TryShare() const
     {
-        Counter* counter = t_Counters;
-        if (counter == nullptr || m_Slot < 0)
+        Share* shares = t_Shares;
+        return shares != nullptr && m_Slot >= 0 ? shares + m_Slot : nullptr;
+    }
+    // The common updates, inline: false, with nothing changed, when the full
+    // update is needed (a peak sample due).
+    static bool TryAddBlock(Share& share, uint64_t size)
+    {
+        Counter& counter = share.counter;
+        int64_t used = counter.used.load(std::memory_order_relaxed) + int64_t(size);
+        if (used > counter.sampleMark.load(std::memory_order_relaxed))
             return false;
-        counter += m_Slot;
-        int64_t used = counter->used.load(std::memory_order_relaxed) + int64_t(size);
-        if (used > counter->sampleMark.load(std::memory_order_relaxed))
-            return false;
-        counter->used.store(used, std::memory_order_relaxed);
-        counter->count.store(counter->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        counter.used.store(used, std::memory_order_relaxed);
+        counter.count.store(counter.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return true;
     }
-    bool TryRemoveBlock(uint64_t size)
+    static bool TryRemoveBlock(Share& share, uint64_t size)
     {
-        Counter* counter = t_Counters;
-        if (counter == nullptr || m_Slot < 0)
+        Counter& counter = share.counter;
+        int64_t used = counter.used.load(std::memory_order_relaxed) - int64_t(size);
+        if (used + kPeakSampleStep < counter.sampleMark.load(std::memory_order_relaxed))
             return false;
-        counter += m_Slot;
-        int64_t used = counter->used.load(std::memory_order_relaxed) - int64_t(size);
-        if (used + kPeakSampleStep < counter->sampleMark.load(std::memory_order_relaxed))
-            return false;
-        counter->used.store(used, std::memory_order_relaxed);
-        counter->count.store(counter->count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        counter.used.store(used, std::memory_order_relaxed);
+        counter.count.store(counter.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
         return true;
+    }
+    bool TryAddBlock(uint64_t size)
+    {
+        Share* share = TryShare();
+        return share != nullptr && TryAddBlock(*share, size);
     }
     void AddBlock(uint64_t size);
     void RemoveBlock(uint64_t size);
@@ -90,9 +109,9 @@ private:
     void SampleFrom(Counter& counter, int64_t used);
     void RaisePeak(uint64_t used) const;
 
-    // The calling thread's counters, one per instance slot; null until the
+    // The calling thread's shares, one per instance slot; null until the
     // thread first updates any instance.
-    static constinit thread_local Counter* t_Counters;
+    static constinit thread_local Share* t_Shares;
 
     int32_t m_Slot;
     std::atomic<int64_t> m_SharedUsed{0};

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
+#include "Runtime/Core/Jobs/CpuYield.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <new>
@@ -16,6 +17,9 @@
 namespace
 {
 using Word = unsigned __int128;
+
+// Spin hints after the n-th lost race of a dequeue: 1, 2, 4 … up to this.
+constexpr uint32_t kMaxBackOff = 64;
 
 Word Pack(AtomicNode* pointer, uint64_t tag)
 {
@@ -168,7 +172,7 @@ AtomicNode* AtomicQueue::Dequeue()
     if (LoadPointer(m_Head)->Next() == nullptr)
         return nullptr;
     Word seen = Guess(m_Head);
-    for (;;)
+    for (uint32_t backOff = 1;; backOff = backOff < kMaxBackOff ? backOff * 2 : backOff)
     {
         AtomicNode* dummy = PointerOf(seen);
         AtomicNode* next = dummy->Next();
@@ -184,6 +188,11 @@ AtomicNode* AtomicQueue::Dequeue()
                 dummy->SetData(i, data[i]);
             return dummy;
         }
+        // Consumers that lost the race wait a little longer each time, so
+        // that many of them do not keep taking the head's line from the one
+        // that would win.
+        for (uint32_t i = 0; i < backOff; ++i)
+            CpuYield();
         seen = found;
     }
 }
@@ -193,7 +202,9 @@ AtomicQueue* CreateAtomicQueue()
     void* memory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueue), alignof(AtomicQueue));
     if (memory == nullptr)
         return nullptr;
-    void* dummyMemory = ORVEL_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
+    // The dummy goes on to carry a dequeued payload to some consumer: a line of
+    // its own keeps its writers off the lines of neighbouring blocks.
+    void* dummyMemory = ORVEL_MALLOC_ALIGNED(kMemThread, 64, 64);
     if (dummyMemory == nullptr)
     {
         ORVEL_FREE(kMemThread, memory);

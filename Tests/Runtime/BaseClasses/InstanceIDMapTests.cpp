@@ -95,12 +95,32 @@ TEST(InstanceIDMap, AfterManyErasesEveryRemainingIDIsFoundAndVisitedOnce)
         EXPECT_EQ(visit.second, 1) << visit.first;
 }
 
-// IDs of every kind the map tells apart: the dense even runs on both sides of
-// zero (across page boundaries), odd IDs and IDs too far out for the runs.
-const int32_t kIDsOfEveryKind[] = {
-    0,          2,         8190,      8192,          -10,           -8192,
-    -8194,      7,         -7,        1 << 25,       (1 << 25) - 2, -(1 << 25) - 2,
-    -(1 << 25), INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX - 1};
+// IDs of every kind the map tells apart: the even runs on both sides of zero
+// (across page and chunk boundaries, out to the ends a long session can draw
+// them to), and odd IDs.
+const int32_t kIDsOfEveryKind[] = {0,
+                                   2,
+                                   8190,
+                                   8192,
+                                   -10,
+                                   -8192,
+                                   -8194,
+                                   7,
+                                   -7,
+                                   1 << 25,
+                                   (1 << 25) - 2,
+                                   -(1 << 25) - 2,
+                                   -(1 << 25),
+                                   (1 << 22) - 2,
+                                   1 << 22,
+                                   -(1 << 22),
+                                   -(1 << 22) - 2,
+                                   -(1 << 28) - 10,
+                                   INT32_MAX,
+                                   INT32_MIN,
+                                   INT32_MIN + 1,
+                                   INT32_MIN + 2,
+                                   INT32_MAX - 1};
 
 TEST(InstanceIDMap, EveryKindOfIDIsStoredFoundAndErased)
 {
@@ -127,8 +147,9 @@ TEST(InstanceIDMap, EveryKindOfIDIsStoredFoundAndErased)
     EXPECT_EQ(map.begin(), map.end());
 }
 
-// The order depends on the entries alone: file IDs upwards, run-time IDs
-// downwards, then the rest; erasing the visited entry keeps the walk going.
+// The order depends on the entries alone: positive even IDs upwards, negative
+// even IDs downwards, then the odd ones; erasing the visited entry keeps the
+// walk going.
 TEST(InstanceIDMap, IterationOrderIsFixedByTheEntriesAndSurvivesErasing)
 {
     auto walk = [](const std::vector<int32_t>& inserts)
@@ -141,12 +162,10 @@ TEST(InstanceIDMap, IterationOrderIsFixedByTheEntriesAndSurvivesErasing)
             order.push_back(entry.first);
         return order;
     };
-    const std::vector<int32_t> ids = {-12, 4, 8192, -10, 2, 9, -8194, 1 << 26};
+    const std::vector<int32_t> ids = {-12, 4, 8192, -10, 2, 9, -8194, 1 << 26, -(1 << 27)};
     const std::vector<int32_t> order = walk(ids);
     EXPECT_EQ(order, walk(ids));
-    ASSERT_EQ(order.size(), ids.size());
-    EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 6),
-              (std::vector<int32_t>{2, 4, 8192, -10, -12, -8194}));
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 4, 8192, 1 << 26, -10, -12, -8194, -(1 << 27), 9}));
 
     InstanceIDMap map(16);
     for (int32_t id : ids)

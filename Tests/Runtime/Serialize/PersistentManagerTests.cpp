@@ -1,7 +1,10 @@
 #include "PersistentManagerTestSupport.h"
 
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -308,6 +311,44 @@ TEST_F(PersistentManagerLoadThreaded, LoadFileCompletelyIntegratesEveryObjectOrL
     const std::string missing = PathOf("missing.assets");
     EXPECT_EQ(Manager().LoadFileCompletely(missing.c_str()), 1);
     EXPECT_TRUE(Logged("Failed to load '" + missing + "' because the file was not found."));
+}
+
+TEST_F(PersistentManagerLoadThreaded, ALargeFilesObjectsShareOneReservationThatTheirDestructionGivesBack)
+{
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemBaseObject);
+    const size_t claimedBefore = SystemMemoryReservation::GetClaimedBytes();
+    const uint64_t usedBefore = heap->GetUsedBytes();
+    // Enough objects for a reservation, and a file too small for one.
+    for (const int count : {4000, 3})
+    {
+        SerializedFileWriter writer{SerializedFileWriteSettings()};
+        for (int id = 1; id <= count; ++id)
+        {
+            PMAsset asset;
+            FillAsset(asset, ("A" + std::to_string(id)).c_str(), id * 10);
+            writer.AddObject(id, asset);
+        }
+        const std::string path = Write(writer, ("reserved" + std::to_string(count) + ".assets").c_str());
+        ASSERT_EQ(Manager().LoadFileCompletely(path.c_str()), 0);
+
+        std::vector<Object*> objects;
+        for (int id = 1; id <= count; ++id)
+        {
+            PMAsset* asset = AsAsset(Find(Manager().InstanceIDForPathAndLocalID(path.c_str(), id)));
+            ASSERT_NE(asset, nullptr) << id;
+            EXPECT_EQ(asset->m_Value, id * 10);
+            EXPECT_EQ(SystemMemoryReservation::Owns(asset), count > 100) << id;
+            EXPECT_EQ(GetMemoryManager().FindOwner(asset), heap) << id;
+            objects.push_back(asset);
+        }
+        EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes() > claimedBefore, count > 100);
+        // One by one, from the middle outwards.
+        std::rotate(objects.begin(), objects.begin() + objects.size() / 2, objects.end());
+        for (Object* object : objects)
+            DestroyObjectInstance(object);
+        EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore) << count;
+        EXPECT_EQ(heap->GetUsedBytes(), usedBefore) << count;
+    }
 }
 
 TEST_F(PersistentManagerLoadThreaded, ReloadFromDiskReadsTheStoredDataAgain)

@@ -10,7 +10,6 @@ using namespace persisttest;
 namespace
 {
 constexpr int kFileCount = 6;
-constexpr int kAssetsPerFile = 200;
 
 // One load operation's view: what the loading thread recorded as pending, file by file.
 struct RecordedIDs
@@ -20,9 +19,13 @@ struct RecordedIDs
     std::atomic<int> filesDone{0};
 };
 
-class PersistentManagerThreaded : public PersistentManagerTest
+// Parameter: assets per file. The larger files fill several pages of the pending table, which the main
+// thread empties (and the table frees) while the loading thread fills the next ones.
+class PersistentManagerThreaded : public PersistentManagerTest, public ::testing::WithParamInterface<int>
 {
 protected:
+    const int m_AssetsPerFile = GetParam();
+
     // File k: a holder (local 1) referring to locals 2 and 3 and to local 2 of file k - 1, then assets.
     void WriteFiles()
     {
@@ -37,7 +40,7 @@ protected:
             AddWithReferences(writer, 1, holder, {{100, 0, 2}, {101, 0, 3}, {102, previousFile, 2}});
             if (k > 0)
                 writer.AddExternal(m_Paths[k - 1].c_str());
-            for (int id = 2; id < 2 + kAssetsPerFile; ++id)
+            for (int id = 2; id < 2 + m_AssetsPerFile; ++id)
             {
                 PMAsset asset;
                 asset.m_Value = k * 1000 + id;
@@ -86,7 +89,7 @@ protected:
     std::vector<std::string> m_Paths;
 };
 
-TEST_F(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads)
+TEST_P(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads)
 {
     WriteFiles();
     RecordedIDs recorded;
@@ -128,7 +131,7 @@ TEST_F(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads
             ASSERT_NE(holder->resolved[i], nullptr) << k << " " << i;
             EXPECT_EQ(holder->resolved[i], Find(holder->m_Refs[i].GetInstanceID()));
         }
-        for (int id = 2; id < 2 + kAssetsPerFile; ++id)
+        for (int id = 2; id < 2 + m_AssetsPerFile; ++id)
         {
             auto* asset =
                 static_cast<PMAsset*>(Find(Manager().InstanceIDForPathAndLocalID(m_Paths[k].c_str(), id)));
@@ -140,4 +143,6 @@ TEST_F(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads
     }
     EXPECT_EQ(Find(lastHolderID), lastHolder);
 }
+
+INSTANTIATE_TEST_SUITE_P(AssetsPerFile, PersistentManagerThreaded, ::testing::Values(200, 2500));
 } // namespace

@@ -111,6 +111,98 @@ TEST(OrvelDefaultAllocator, StatisticsFollowEveryBlock)
     EXPECT_EQ(heap->GetReservedBytes(), 0u);
 }
 
+// A freed block of up to 256 bytes serves the next request of its 16-byte
+// size class on the same thread: whatever it served before, it must hold the
+// new request whole, never pass for live while it waits, and keep the counts
+// exact. Larger requests never take it.
+TEST(OrvelDefaultAllocator, FreedSmallBlocksServeLaterRequestsWhole)
+{
+    struct Case
+    {
+        size_t freedSize;
+        size_t freedAlignment;
+        size_t requestedSize;
+        bool reused;
+    } cases[] = {{1, 16, 16, true},    {16, 16, 1, true},     {17, 16, 32, true},    {32, 16, 17, true},
+                 {17, 1, 32, true},    {31, 8, 32, true},     {225, 4, 240, true},   {256, 16, 241, true},
+                 {255, 16, 256, true}, {240, 16, 241, false}, {256, 16, 257, false}, {16, 16, 17, false}};
+    auto heap = std::make_unique<DefaultAllocator>("TEST");
+    auto other = std::make_unique<DefaultAllocator>("OTHER");
+    // The thread's first update and its first peak sample take the full path.
+    heap->Deallocate(heap->Allocate(1, 16));
+    for (const Case& c : cases)
+    {
+        void* freed = heap->Allocate(c.freedSize, c.freedAlignment);
+        ASSERT_NE(freed, nullptr);
+        Fill(freed, c.freedSize, 3);
+        heap->Deallocate(freed);
+        EXPECT_FALSE(heap->Owns(freed)) << c.freedSize;
+        EXPECT_FALSE(heap->DeallocateIfOwned(freed)) << c.freedSize;
+        EXPECT_FALSE(other->Owns(freed)) << c.freedSize;
+
+        void* a = heap->Allocate(c.requestedSize, 16);
+        void* b = heap->Allocate(c.requestedSize, 16);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a == freed, c.reused) << c.freedSize << " -> " << c.requestedSize;
+        EXPECT_TRUE(Aligned(a, 16) && Aligned(b, 16));
+        Fill(a, c.requestedSize, 5);
+        Fill(b, c.requestedSize, 9);
+        EXPECT_TRUE(Holds(a, c.requestedSize, 5)) << c.freedSize << " -> " << c.requestedSize;
+        EXPECT_TRUE(heap->Owns(a) && heap->Owns(b));
+        EXPECT_EQ(heap->GetBlockSize(a), c.requestedSize);
+        EXPECT_EQ(heap->GetUsedBytes(), 2 * c.requestedSize);
+        EXPECT_EQ(heap->GetAllocationCount(), 2u);
+        // A reused block grows like any other.
+        a = heap->Reallocate(a, 4000, 16);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(Holds(a, c.requestedSize, 5));
+        heap->Deallocate(a);
+        heap->Deallocate(b);
+        EXPECT_EQ(heap->GetAllocationCount(), 0u);
+        EXPECT_EQ(heap->GetUsedBytes(), 0u);
+    }
+}
+
+// Blocks kept for a destroyed heap go back with it: a heap made after it,
+// perhaps in its statistics slot, serves and owns only blocks of its own.
+TEST(OrvelDefaultAllocatorThreaded, AHeapMadeAfterAnotherOwnsEveryBlockItServes)
+{
+    for (int life = 0; life < 3; ++life)
+    {
+        auto heap = std::make_unique<DefaultAllocator>("TEST");
+        // Checked before this heap has made any block: a block kept for the
+        // last one would lie in pages this heap has never marked.
+        std::vector<void*> blocks;
+        for (size_t size = 1; size <= 256; size += 5)
+        {
+            blocks.push_back(heap->Allocate(size, 16));
+            EXPECT_TRUE(heap->Owns(blocks.back())) << life << " " << size;
+        }
+        // Half are freed on a thread of their own, which then ends.
+        std::thread other(
+            [&]
+            {
+                for (size_t i = 0; i < blocks.size(); i += 2)
+                    heap->Deallocate(blocks[i]);
+                for (size_t size = 1; size <= 256; size += 5)
+                    heap->Deallocate(heap->Allocate(size, 16));
+            });
+        other.join();
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            heap->Deallocate(blocks[i]);
+        for (size_t size = 1; size <= 256; size += 5)
+        {
+            void* p = heap->Allocate(size, 16);
+            EXPECT_TRUE(heap->Owns(p)) << life << " " << size;
+            Fill(p, size, 1);
+            heap->Deallocate(p);
+        }
+        EXPECT_EQ(heap->GetAllocationCount(), 0u) << life;
+        EXPECT_EQ(heap->GetUsedBytes(), 0u) << life;
+    }
+}
+
 TEST(OrvelDefaultAllocator, ReallocateGrowsAndShrinksKeepingContents)
 {
     auto heap = std::make_unique<DefaultAllocator>("TEST");
