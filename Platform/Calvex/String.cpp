@@ -191,25 +191,32 @@ struct Literal
     String* string; // made on the first fetch, counted once
 };
 std::mutex s_LiteralLock;
-std::deque<Literal> s_Literals;
+// Made on first use: nothing is allocated before the engine's allocator is up.
+std::deque<Literal>& Literals()
+{
+    static auto* s_Literals = new std::deque<Literal>();
+    return *s_Literals;
+}
 } // namespace
 
 uint32_t AddStringLiteral(std::string_view utf8)
 {
     std::lock_guard<std::mutex> lock(s_LiteralLock);
-    for (size_t i = 0; i < s_Literals.size(); ++i)
-        if (s_Literals[i].text == utf8)
+    std::deque<Literal>& literals = Literals();
+    for (size_t i = 0; i < literals.size(); ++i)
+        if (literals[i].text == utf8)
             return static_cast<uint32_t>(i + 1);
-    s_Literals.push_back(Literal{std::string(utf8), nullptr});
-    return static_cast<uint32_t>(s_Literals.size());
+    literals.push_back(Literal{std::string(utf8), nullptr});
+    return static_cast<uint32_t>(literals.size());
 }
 
 String* GetStringLiteral(uint32_t index)
 {
     std::lock_guard<std::mutex> lock(s_LiteralLock);
-    if (index == 0 || index > s_Literals.size())
+    std::deque<Literal>& literals = Literals();
+    if (index == 0 || index > literals.size())
         return nullptr;
-    Literal& literal = s_Literals[index - 1];
+    Literal& literal = literals[index - 1];
     if (literal.string == nullptr)
     {
         Ref<String> made = String::FromUtf8(literal.text);
