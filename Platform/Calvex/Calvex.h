@@ -2,6 +2,7 @@
 
 // Everything scripts and engine bindings use of the scripting layer.
 #include "Platform/Calvex/Array.h"
+#include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/Boxed.h"
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Delegate.h"

@@ -256,6 +256,7 @@ public:
         static_assert(std::is_base_of_v<C, T>, "a member of the class or of its bases");
         const int32_t offset = FieldOffset(member);
         FieldInfo& field = AddField(m_Class, name, TypeOf<M>(), offset, flags);
+        Cover<M>(offset);
         if constexpr (detail::kIsReferenceMember<M>)
             m_Class.referenceOffsets.push_back(offset);
         m_LastAttributes = &field.attributes;
@@ -278,11 +279,12 @@ public:
         m_LastAttributes = &field.attributes;
         return *this;
     }
-    // A native member holding no Ref (documents the bytes no field covers).
-    template <class M> ClassBuilder& Native(M T::*member)
+    // A native member holding no Ref: bytes no field covers on purpose.
+    template <class M, class C> ClassBuilder& Native(M C::*member)
     {
-        m_NativeBytes += sizeof(M);
-        (void)member;
+        static_assert(std::is_base_of_v<C, T>, "a member of the class or of its bases");
+        static_assert(!detail::kIsReferenceMember<M>, "references are fields, so the collector traces them");
+        Cover<M>(FieldOffset(member));
         return *this;
     }
 
@@ -333,6 +335,7 @@ public:
         const int32_t offset =
             static_cast<int32_t>(reinterpret_cast<unsigned char*>(static_cast<I*>(object)) - probe);
         m_Class.interfaces.push_back(InterfaceEntry{ClassOf<I>(), offset, -1});
+        Cover<void*>(offset); // the interface's vtable pointer
         return *this;
     }
     // An attribute on the last registered member, or on the class before any.
@@ -368,9 +371,14 @@ private:
             return static_cast<int32_t>(kObjectHeaderSize) + detail::OffsetOf<T>(member);
     }
 
+    template <class M> void Cover(int32_t offset)
+    {
+        m_Class.coveredBytes.push_back(
+            ByteRange{offset, static_cast<int32_t>(sizeof(M)), static_cast<int32_t>(alignof(M))});
+    }
+
     ClassInfo& m_Class;
     std::vector<const ClassInfo*>* m_LastAttributes = nullptr;
-    size_t m_NativeBytes = 0;
 };
 
 // Registers an assembly in two passes: every class is declared first (so
@@ -398,6 +406,7 @@ public:
                 ClassBuilder<T> builder(*klass);
                 T::Reflect(builder);
                 CompleteClass(*klass, ClassOf<typename T::Super>());
+                FindUncoveredBytes(*klass, sizeof(T), alignof(T), kIsEngineClass<T>);
             });
         return klass;
     }
@@ -432,6 +441,7 @@ public:
                 if (reflect != nullptr)
                     reflect(builder);
                 CompleteClass(*klass, ValueTypeBase());
+                FindUncoveredBytes(*klass, kObjectHeaderSize + sizeof(T), alignof(T), false);
             });
         return klass;
     }

@@ -1,4 +1,5 @@
 #include "Platform/Calvex/Array.h"
+#include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Delegate.h"
 #include "Platform/Calvex/Enumerator.h"
@@ -127,6 +128,24 @@ void RegisterEnumerators(Image& image)
     CompleteClass(*frame, s_Object);
 }
 
+void RegisterAsyncResult(Image& image)
+{
+    ClassInfo* klass =
+        Core(image, "System.Runtime.Remoting.Messaging", "AsyncResult", s_Object, TA::Public, kTypeClass);
+    TypeSlot<AsyncResult>::klass = klass;
+    klass->construct = &ConstructAs<AsyncResult>;
+    klass->instanceSize = sizeof(AsyncResult);
+    ClassBuilder<AsyncResult> r(*klass);
+    r.Field("_asyncState", &AsyncResult::_asyncState, FA::Private);
+    r.Field("_asyncDelegate", &AsyncResult::_asyncDelegate, FA::Private);
+    r.Field("_exception", &AsyncResult::_exception, FA::Private);
+    r.Native(&AsyncResult::m_Call);
+    r.Property("IsCompleted", &AsyncResult::get_IsCompleted);
+    r.Property("AsyncState", &AsyncResult::get_AsyncState);
+    r.Finalizer(&AsyncResult::ReleaseCall);
+    CompleteClass(*klass, s_Object);
+}
+
 // System.IDisposable as scripts see it.
 class IDisposable
 {
@@ -227,6 +246,7 @@ void RegisterCorlib(Image& image)
     Core(image, "System", "Attribute", object, TA::Public | TA::Abstract | TA::Serializable, kTypeClass);
     RegisterExceptions(image);
     RegisterEnumerators(image);
+    RegisterAsyncResult(image);
     RegisterLookedUpClasses(image, valueType);
 }
 
@@ -243,8 +263,7 @@ const ClassInfo* ArrayClassOf(const ClassInfo* elementClass, int32_t rank)
     ClassInfo*& klass = (*s_ArrayClasses)[{elementClass, rank}];
     if (klass != nullptr)
         return klass;
-    klass = NewClassRecord(nullptr, elementClass->nameSpace,
-                           elementClass->name + (rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]"));
+    klass = NewClassRecord(nullptr, elementClass->nameSpace, elementClass->name + ArraySuffix(rank));
     klass->image = elementClass->image;
     klass->parent = s_ArrayBaseClass;
     klass->flags = TA::Public | TA::Sealed | TA::Serializable;

@@ -2,8 +2,10 @@
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace calvex
 {
@@ -12,6 +14,9 @@ namespace
 constexpr uint32_t kMaxClasses = 1u << 16;
 ClassInfo* s_Classes[kMaxClasses];
 std::atomic<uint32_t> s_ClassCount{1}; // index 0 is no class
+constexpr uint32_t kMaxMethods = 1u << 18;
+MethodInfo* s_Methods[kMaxMethods];
+std::atomic<uint32_t> s_MethodCount{1}; // index 0 is no method
 std::mutex s_MemberPointerLock;
 std::vector<std::unique_ptr<unsigned char[]>> s_MemberPointers;
 } // namespace
@@ -19,6 +24,23 @@ std::vector<std::unique_ptr<unsigned char[]>> s_MemberPointers;
 const ClassInfo* ClassAt(uint32_t index) noexcept
 {
     return index < kMaxClasses ? s_Classes[index] : nullptr;
+}
+
+const ClassInfo* GetClassForTypeIndex(uint32_t index) noexcept
+{
+    return index < s_ClassCount.load(std::memory_order_acquire) ? ClassAt(index) : nullptr;
+}
+
+const TypeInfo* GetTypeForIndex(uint32_t index) noexcept
+{
+    const ClassInfo* klass = GetClassForTypeIndex(index);
+    return klass != nullptr ? &klass->byValue : nullptr;
+}
+
+const MethodInfo* GetMethodForIndex(uint32_t index) noexcept
+{
+    return index < std::min(s_MethodCount.load(std::memory_order_acquire), kMaxMethods) ? s_Methods[index]
+                                                                                        : nullptr;
 }
 
 ClassInfo* NewClassRecord(Image* image, std::string_view nameSpace, std::string_view name)
@@ -48,6 +70,9 @@ void DeleteAllClasses()
         delete s_Classes[i];
         s_Classes[i] = nullptr;
     }
+    const uint32_t methods = std::min(s_MethodCount.exchange(1), kMaxMethods);
+    for (uint32_t i = 1; i < methods; ++i)
+        s_Methods[i] = nullptr; // owned by their classes
     std::lock_guard<std::mutex> lock(s_MemberPointerLock);
     s_MemberPointers.clear();
 }
@@ -88,6 +113,12 @@ MethodInfo& AddMethod(ClassInfo& klass, std::string_view name, uint16_t flags, M
     method->openGeneric = false;
     method->thunk = thunk;
     method->target = target;
+    const uint32_t index = s_MethodCount.fetch_add(1);
+    if (index < kMaxMethods)
+    {
+        method->index = index;
+        s_Methods[index] = method.get();
+    }
     klass.methods.push_back(std::move(method));
     return *klass.methods.back();
 }
@@ -155,6 +186,8 @@ void CompleteClass(ClassInfo& klass, const ClassInfo* parent)
         std::vector<int32_t> offsets = parent->referenceOffsets;
         offsets.insert(offsets.end(), klass.referenceOffsets.begin(), klass.referenceOffsets.end());
         klass.referenceOffsets = std::move(offsets);
+        klass.coveredBytes.insert(klass.coveredBytes.begin(), parent->coveredBytes.begin(),
+                                  parent->coveredBytes.end());
         klass.vtable = parent->vtable;
         klass.interfaces = parent->interfaces;
         if (klass.finalizer == nullptr)
@@ -183,6 +216,53 @@ void CompleteClass(ClassInfo& klass, const ClassInfo* parent)
     const size_t inherited = klass.interfaces.size();
     klass.interfaces.insert(klass.interfaces.end(), own.begin(), own.end());
     LayOutInterfaces(klass, inherited);
+}
+
+namespace
+{
+int32_t AlignUp(int32_t offset, int32_t alignment)
+{
+    return (offset + alignment - 1) / alignment * alignment;
+}
+
+// Adds a gap unless it is the padding before a member of that alignment, and
+// unless it lies within the parent's instance (reported for the parent).
+void AddGap(ClassInfo& klass, int32_t from, int32_t to, int32_t alignment, int32_t parentSize)
+{
+    if (from >= to || AlignUp(from, alignment) >= to || to <= parentSize)
+        return;
+    klass.uncoveredBytes.push_back(ByteRange{from, to - from, 1});
+}
+} // namespace
+
+void FindUncoveredBytes(ClassInfo& klass, size_t instanceSize, size_t alignment, bool engineObject)
+{
+    std::vector<ByteRange> covered = klass.coveredBytes;
+    covered.push_back(ByteRange{0, static_cast<int32_t>(kObjectHeaderSize), 8});
+    if (engineObject) // the engine reads and writes these two directly
+    {
+        covered.push_back(ByteRange{CALVEX_OFFSETOF(EngineObject, m_NativeInstanceID), 4, 4});
+        covered.push_back(ByteRange{CALVEX_OFFSETOF(EngineObject, m_NativePointer), 8, 8});
+    }
+    std::sort(covered.begin(), covered.end(),
+              [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+    const int32_t parentSize = klass.valueType || klass.parent == nullptr ? 0 : klass.parent->instanceSize;
+    int32_t end = 0;
+    for (const ByteRange& range : covered)
+    {
+        AddGap(klass, end, range.offset, range.alignment, parentSize);
+        end = std::max(end, range.offset + range.size);
+    }
+    AddGap(klass, end, static_cast<int32_t>(instanceSize), static_cast<int32_t>(alignment), parentSize);
+#ifndef NDEBUG
+    for (const ByteRange& gap : klass.uncoveredBytes)
+    {
+        const std::string text = "calvex: " + std::to_string(gap.size) + " bytes at offset " +
+                                 std::to_string(gap.offset) + " of " + FullNameOf(&klass) +
+                                 " are covered by no field or native registration";
+        LogMessage(text.c_str(), false);
+    }
+#endif
 }
 
 const ClassInfo* AssemblyBuilder::ValueTypeBase()
@@ -275,13 +355,22 @@ int32_t ValueSizeOf(const ClassInfo* klass) noexcept
     return 8;
 }
 
+// Appends in place: GCC 12 at -O3 takes `"[" + std::string(n, ',')` for an
+// overlapping copy (a false -Wrestrict).
+std::string ArraySuffix(int32_t rank)
+{
+    std::string suffix(1, '[');
+    suffix.append(static_cast<size_t>(rank > 1 ? rank - 1 : 0), ',');
+    suffix += ']';
+    return suffix;
+}
+
 std::string FullNameOf(const ClassInfo* klass)
 {
     if (klass == nullptr)
         return {};
     if (klass->rank > 0)
-        return FullNameOf(klass->elementClass) +
-               (klass->rank == 1 ? "[]" : "[" + std::string(klass->rank - 1, ',') + "]");
+        return FullNameOf(klass->elementClass) + ArraySuffix(klass->rank);
     std::string name;
     if (klass->declaring != nullptr)
         name = FullNameOf(klass->declaring) + "+";
@@ -292,7 +381,11 @@ std::string FullNameOf(const ClassInfo* klass)
     {
         name += "[";
         for (size_t i = 0; i < klass->genericArguments.size(); ++i)
-            name += (i ? "," : "") + FullNameOf(klass->genericArguments[i]);
+        {
+            if (i > 0)
+                name += ',';
+            name += FullNameOf(klass->genericArguments[i]);
+        }
         name += "]";
     }
     return name;

@@ -121,7 +121,8 @@ struct MethodInfo
     // For the same methods: calls like thunk and stores the result, unboxed,
     // at arguments[parameter count]. Null otherwise.
     MethodThunk resultStoringThunk = nullptr;
-    void* target; // what the thunk calls (a member-function adapter)
+    uint32_t index = 0; // registration order, from 1
+    void* target;       // what the thunk calls (a member-function adapter)
     std::vector<const ClassInfo*> attributes;
 
     bool IsStatic() const { return (flags & MA::Static) != 0; }
@@ -147,6 +148,14 @@ struct InterfaceEntry
     const ClassInfo* interfaceClass;
     int32_t objectOffset; // byte offset of the interface's subobject
     int32_t slotOffset;   // first vtable slot of the interface's methods
+};
+
+// Bytes of an instance, offsets counted from the object's start.
+struct ByteRange
+{
+    int32_t offset;
+    int32_t size;
+    int32_t alignment;
 };
 
 using ConstructFunction = MObject* (*)(void* memory);
@@ -186,6 +195,10 @@ struct ClassInfo
     std::vector<InterfaceEntry> interfaces;
     std::vector<int32_t> referenceOffsets; // every traced reference field, inherited ones too
     std::vector<const ClassInfo*> attributes;
+    // What registration covers (fields, native members, interface pointers),
+    // and the instance bytes it leaves uncovered that are not padding.
+    std::vector<ByteRange> coveredBytes;
+    std::vector<ByteRange> uncoveredBytes;
 
     ConstructFunction construct = nullptr;
     ObjectFunction finalizer = nullptr;
@@ -214,6 +227,19 @@ struct Image
     std::vector<ClassInfo*> classes;
 };
 
+// Records the bytes of an instance of size and alignment that registration
+// left uncovered (the header, and an engine object's two fields, are the
+// runtime's); debug builds log each range: a member that is neither a field
+// nor native is invisible to serialization and to the collector.
+void FindUncoveredBytes(ClassInfo& klass, size_t instanceSize, size_t alignment, bool engineObject);
+
 // The class of a registered index (the index stored in every object header).
 const ClassInfo* ClassAt(uint32_t index) noexcept;
+
+// Classes and methods by registration index, and the type of a class index.
+// Registration order is fixed by the assembly table, so an index names the
+// same class or method in every run of one build. Null for an unused index.
+const ClassInfo* GetClassForTypeIndex(uint32_t index) noexcept;
+const TypeInfo* GetTypeForIndex(uint32_t index) noexcept;
+const MethodInfo* GetMethodForIndex(uint32_t index) noexcept;
 } // namespace calvex

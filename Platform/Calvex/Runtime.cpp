@@ -1,5 +1,6 @@
 #include "Platform/Calvex/Runtime.h"
 
+#include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Threads.h"
@@ -54,9 +55,11 @@ Image* LoadImage(const AssemblyEntry& entry)
 }
 } // namespace
 
-void SetLogHook(LogHook hook)
+LogHook SetLogHook(LogHook hook)
 {
+    const LogHook previous = s_Log;
     s_Log = hook != nullptr ? hook : &DefaultLog;
+    return previous;
 }
 
 void SetAllocatorHooks(AllocateHook allocate, FreeHook free)
@@ -88,7 +91,13 @@ void SetAssemblyTable(const AssemblyEntry* entries, size_t count)
 bool StartRuntime(const RuntimeOptions& options)
 {
     if (s_Running)
+    {
+        // Started before (a test program starts it more than once): the
+        // table given since is loaded all the same, the domain kept.
+        for (const AssemblyEntry& entry : s_AssemblyTable)
+            LoadImage(entry);
         return true;
+    }
     SetMainThread();
     AttachCurrentThread();
     std::setlocale(LC_ALL, "");
@@ -115,6 +124,7 @@ void ShutdownRuntime()
 {
     if (!s_Running)
         return;
+    StopAsyncCalls();
     CollectGarbage();
     s_Running = false;
 }

@@ -19,7 +19,8 @@ class AssemblyBuilder;
 using LogHook = void (*)(const char* message, bool error);
 using AllocateHook = void* (*)(size_t bytes, size_t alignment);
 using FreeHook = void (*)(void* memory);
-void SetLogHook(LogHook hook);
+// SetLogHook gives the hook it replaced.
+LogHook SetLogHook(LogHook hook);
 void SetAllocatorHooks(AllocateHook allocate, FreeHook free);
 void LogMessage(const char* message, bool error);
 void* AllocateMemory(size_t bytes, size_t alignment);
@@ -45,7 +46,8 @@ struct RuntimeOptions
     const char* dataFolder;
 };
 // Loads the core library and the assembly table in order and creates the
-// domain; the calling thread becomes the main thread and is attached.
+// domain; the calling thread becomes the main thread and is attached. When
+// the runtime is running already, it loads what of the table is not loaded.
 bool StartRuntime(const RuntimeOptions& options);
 void ShutdownRuntime();
 bool RuntimeIsRunning() noexcept;
@@ -80,6 +82,8 @@ const InterfaceEntry* FindInterface(const ClassInfo* klass, const ClassInfo* int
 int32_t ValueSizeOf(const ClassInfo* klass) noexcept;
 // "Namespace.Outer+Name", with generic arguments in brackets; arrays end "[]".
 std::string FullNameOf(const ClassInfo* klass);
+// The name suffix of an array class of a rank: "[]", "[,]", ...
+std::string ArraySuffix(int32_t rank);
 
 // Members.
 const FieldInfo* FindField(const ClassInfo* klass, std::string_view name) noexcept;

@@ -5,6 +5,8 @@
 #include "Platform/Calvex/Types.h"
 
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 
 namespace calvex
@@ -180,5 +182,47 @@ bool StringEquals(const String* a, const String* b) noexcept
     if (a == nullptr || b == nullptr)
         return false;
     return a->View() == b->View();
+}
+namespace
+{
+struct Literal
+{
+    std::string text;
+    String* string; // made on the first fetch, counted once
+};
+std::mutex s_LiteralLock;
+// Made on first use: nothing is allocated before the engine's allocator is up.
+std::deque<Literal>& Literals()
+{
+    static auto* s_Literals = new std::deque<Literal>();
+    return *s_Literals;
+}
+} // namespace
+
+uint32_t AddStringLiteral(std::string_view utf8)
+{
+    std::lock_guard<std::mutex> lock(s_LiteralLock);
+    std::deque<Literal>& literals = Literals();
+    for (size_t i = 0; i < literals.size(); ++i)
+        if (literals[i].text == utf8)
+            return static_cast<uint32_t>(i + 1);
+    literals.push_back(Literal{std::string(utf8), nullptr});
+    return static_cast<uint32_t>(literals.size());
+}
+
+String* GetStringLiteral(uint32_t index)
+{
+    std::lock_guard<std::mutex> lock(s_LiteralLock);
+    std::deque<Literal>& literals = Literals();
+    if (index == 0 || index > literals.size())
+        return nullptr;
+    Literal& literal = literals[index - 1];
+    if (literal.string == nullptr)
+    {
+        Ref<String> made = String::FromUtf8(literal.text);
+        made->AddRef();
+        literal.string = made.Get();
+    }
+    return literal.string;
 }
 } // namespace calvex

@@ -57,6 +57,12 @@ char* StringToUtf8Malloc(const String* string);
 // Null for a null C string.
 Ref<String> NewStringFromUtf8OrNull(const char* utf8);
 
+// String literals of the assemblies by index (from 1, in the order they were
+// added, the same text giving the same index). The string is made on its
+// first fetch and lives as long as the runtime; null for an unused index.
+uint32_t AddStringLiteral(std::string_view utf8);
+String* GetStringLiteral(uint32_t index);
+
 // UTF-8 to UTF-16 with U+FFFD for invalid input; UTF-16 to UTF-8, false on an unpaired surrogate.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 bool Utf16ToUtf8(std::u16string_view units, std::string& out);

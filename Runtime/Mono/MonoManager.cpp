@@ -1,8 +1,10 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStackTraces.h"
 
 #include <string_view>
 #include <type_traits>
@@ -27,13 +29,17 @@ MonoManager::MonoManager(int32_t label, CreationMode mode) : ScriptingManager(la
 {
 }
 
-MonoManager::~MonoManager() = default;
+MonoManager::~MonoManager()
+{
+    SetLogPreprocessCallback(nullptr);
+}
 
 void MonoManager::AfterLoad(int32_t)
 {
     LoadAssemblies();
     FillCommonClasses();
     RebuildClassTables();
+    SetLogPreprocessCallback(&LogStackTraceCallback);
 }
 
 void MonoManager::LoadAssemblies()

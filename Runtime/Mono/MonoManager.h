@@ -12,7 +12,8 @@
 // ("m_Scripts") and the assembly file names to open ("m_AssemblyNames", the
 // engine API assembly first). After loading it opens the assemblies, in
 // name order, fills the class tables and installs the log hook that gives
-// entries their managed stack traces. Stored at version 2. Main thread.
+// entries their managed stack traces; destroying it removes the hook. Stored
+// at version 2. Main thread.
 class MonoManager : public ScriptingManager
 {
 public:

@@ -7,7 +7,7 @@
 
 #include <string>
 
-void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID)
+void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix)
 {
     if (exception == nullptr)
         return;
@@ -22,6 +22,14 @@ void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID)
                                  ScriptingStringToUtf8(managed->_stackTrace.Get()).c_str();
         info.message = String(std::string_view(text));
     }
+    else if (!info.processedStackTrace.empty())
+    {
+        // The log entry has no stack-trace arguments: the trace follows the message.
+        info.message += "\n";
+        info.message += info.processedStackTrace.view();
+    }
+    if (prefix != nullptr && prefix[0] != '\0')
+        info.message = String(std::string_view(std::string(prefix) + info.message.c_str()));
     // An exception entry (its own mode bit), with the error and script-error bits.
     constexpr uint32_t kExceptionLogMode = 0x20104;
     LogString(info.message.c_str(), 0, info.file.c_str(), info.line, kExceptionLogMode, instanceID, 0,

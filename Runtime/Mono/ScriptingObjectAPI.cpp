@@ -85,6 +85,29 @@ ScriptingObjectPtr ScriptingObjectFromInstanceID(int32_t instanceID)
     return instanceID != 0 ? GetOrCreateScriptingObject(DereferenceInstanceID(instanceID)) : nullptr;
 }
 
+ScriptingObjectPtr GetOrCreateTrackedScriptingObject(TrackedScriptingRecord* record, ScriptingClassPtr klass)
+{
+    if (record == nullptr)
+        return nullptr;
+    // A word that cannot be a handle (a corrupted record) names no wrapper.
+    const uint64_t stored = record->gcHandle;
+    const ScriptingGCHandle handle = stored <= UINT32_MAX ? static_cast<ScriptingGCHandle>(stored) : 0;
+    if (ScriptingObjectPtr existing = GetScriptingGCHandleTarget(handle))
+        return existing;
+    FreeScriptingGCHandle(handle);
+    record->gcHandle = 0;
+    constexpr int32_t kRecordFieldEnd = static_cast<int32_t>(calvex::kObjectHeaderSize + sizeof(void*));
+    if (klass == nullptr || GetScriptingClassInstanceSize(klass) < kRecordFieldEnd)
+        return nullptr;
+    ScriptingObjectPtr object = NewScriptingObject(klass);
+    if (object == nullptr)
+        return nullptr;
+    record->gcHandle = NewScriptingGCHandle(object);
+    void* address = record;
+    std::memcpy(reinterpret_cast<uint8_t*>(object) + calvex::kObjectHeaderSize, &address, sizeof(address));
+    return object;
+}
+
 ScriptingMethodPtr FindScriptingMethod(const char* assembly, const char* nameSpace, const char* className,
                                        const char* methodName)
 {

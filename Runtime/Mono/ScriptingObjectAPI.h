@@ -20,6 +20,18 @@ ScriptingObjectPtr GetOrCreateScriptingObject(Object* object);
 // Binds under the registry lock; when the object already has a wrapper, that one is returned.
 ScriptingObjectPtr LinkScriptingObjectToNative(ScriptingObjectPtr object, Object* native);
 ScriptingObjectPtr ScriptingObjectFromInstanceID(int32_t instanceID);
+
+// A native record that is not an Object but has a managed wrapper: it starts
+// with the strong GC handle of its wrapper (0 for none), and the wrapper's
+// first field holds the record's address. Its owner frees the handle.
+struct TrackedScriptingRecord
+{
+    uint64_t gcHandle;
+};
+// The wrapper the record's handle holds, else a new one of the class (no
+// constructor run) that the record then holds. Null for a null record, and
+// for a class without room for the record's address.
+ScriptingObjectPtr GetOrCreateTrackedScriptingObject(TrackedScriptingRecord* record, ScriptingClassPtr klass);
 ScriptingArrayPtr CreateScriptingObjectArray(Object* const* objects, int32_t count,
                                              ScriptingClassPtr elementClass);
 

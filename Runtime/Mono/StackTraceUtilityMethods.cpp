@@ -1,14 +1,17 @@
 #include "Runtime/Mono/StackTraceUtilityMethods.h"
 
-#include "Platform/Calvex/Runtime.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
 
 StackTraceUtilityMethods GetStackTraceUtilityMethods()
 {
-    const calvex::ClassInfo* klass =
-        calvex::FindClassInImage(calvex::FindImage("OrvelEngine.dll"), "OrvelEngine", "StackTraceUtility");
+    // Without a script manager no project assemblies are open.
+    if (GetMonoManagerIfExists() == nullptr)
+        return StackTraceUtilityMethods{};
+    const EngineScriptingClasses& engine = GetEngineScriptingClasses();
     return StackTraceUtilityMethods{
-        ScriptingMethodPtr{calvex::FindOwnMethod(klass, "PostprocessStacktrace", 2), 0},
-        ScriptingMethodPtr{calvex::FindOwnMethod(klass, "ExtractStringFromExceptionInternal", 3), 0},
-        ScriptingMethodPtr{calvex::FindOwnMethod(klass, "SetProjectFolder", 1), 0},
+        engine.stackTraceUtility_PostprocessStacktrace,
+        engine.stackTraceUtility_ExtractStringFromExceptionInternal,
+        engine.stackTraceUtility_SetProjectFolder,
     };
 }

@@ -3,9 +3,9 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // The static methods of "OrvelEngine" "StackTraceUtility" that the log and
-// the exception log call; a method that is missing is null and skipped. The
-// engine scripting classes record will hold them once it exists; until then
-// they are found by name in "OrvelEngine.dll".
+// the exception log call, as the engine scripting classes record found them
+// in the script manager's assemblies; a method that is missing (or every one,
+// when there is no script manager) is null and skipped.
 struct StackTraceUtilityMethods
 {
     ScriptingMethodPtr postprocessStacktrace;

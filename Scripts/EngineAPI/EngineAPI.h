@@ -270,8 +270,10 @@ class StackTraceUtility : public calvex::MObject
     CALVEX_CLASS(StackTraceUtility, calvex::MObject);
     static calvex::Ref<calvex::String> ExtractStackTrace();
     static calvex::Ref<calvex::String> PostprocessStacktrace(calvex::Ref<calvex::String> trace, bool strip);
-    static calvex::Ref<calvex::String>
-    ExtractStringFromExceptionInternal(calvex::Ref<calvex::MObject> exception);
+    // The message of the innermost exception and the stack texts of the chain.
+    static void ExtractStringFromExceptionInternal(calvex::Ref<calvex::MObject> exception,
+                                                   calvex::Ref<calvex::String>& message,
+                                                   calvex::Ref<calvex::String>& stackTrace);
     static void SetProjectFolder(calvex::Ref<calvex::String> folder);
 };
 

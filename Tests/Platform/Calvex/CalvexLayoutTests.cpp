@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace calvextest;
 
@@ -104,6 +106,115 @@ TEST_F(CalvexLayout, CoreListHasItemsSecondAndThreeInstanceFieldsFirst)
             instance.push_back(f->name);
     EXPECT_EQ(instance, (std::vector<std::string>{"_items", "_size", "_version"}));
     EXPECT_EQ(list, ClassOf<List<Ref<Record>>>()) << "one instance per element class";
+}
+
+// Members registration forgets, between members whose alignment rules out padding.
+class Gappy : public MObject
+{
+    CALVEX_CLASS(Gappy, MObject);
+
+public:
+    int32_t counted;      // 16
+    int32_t forgotten;    // 20
+    int32_t after;        // 24
+    void* handle;         // 32, native
+    int64_t forgottenToo; // 40
+    bool last;            // 48, then padding to 56
+};
+static_assert(sizeof(Gappy) == 56);
+
+void Gappy::Reflect(ClassBuilder<Gappy>& r)
+{
+    r.Field("counted", &Gappy::counted, FA::Public);
+    r.Field("after", &Gappy::after, FA::Public);
+    r.Native(&Gappy::handle);
+    r.Field("last", &Gappy::last, FA::Public);
+}
+
+// Adds a registered member: the parent's gaps are the parent's report.
+class GappyChild : public Gappy
+{
+    CALVEX_CLASS(GappyChild, Gappy);
+
+public:
+    Ref<Node> own;
+};
+
+void GappyChild::Reflect(ClassBuilder<GappyChild>& r)
+{
+    r.Field("own", &GappyChild::own, FA::Public);
+}
+
+// An engine object with an interface and nothing else: all its bytes are the runtime's.
+class Greeting : public EngineObject, public IGreeter
+{
+    CALVEX_CLASS(Greeting, EngineObject);
+
+public:
+    int32_t Greet(int32_t times) override { return times; }
+};
+
+void Greeting::Reflect(ClassBuilder<Greeting>& r)
+{
+    r.Implements<IGreeter>();
+}
+
+struct Triple
+{
+    float a;
+    float forgotten;
+    float c;
+};
+
+std::vector<std::string> s_Logged;
+
+void RegisterCoverage(AssemblyBuilder& a)
+{
+    a.Class<Gappy>("Coverage", "Gappy");
+    a.Class<GappyChild>("Coverage", "GappyChild");
+    a.Class<Greeting>("Coverage", "Greeting");
+    a.Struct<Triple>("Coverage", "Triple",
+                     [](ClassBuilder<Triple>& r)
+                     {
+                         r.Field("a", &Triple::a, FA::Public);
+                         r.Field("c", &Triple::c, FA::Public);
+                     });
+}
+
+std::vector<std::pair<int32_t, int32_t>> Uncovered(const char* name)
+{
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    for (const ByteRange& range :
+         FindClassInImage(FindImage("CalvexCoverageTests.dll"), "Coverage", name)->uncoveredBytes)
+        ranges.emplace_back(range.offset, range.size);
+    return ranges;
+}
+
+TEST_F(CalvexLayout, BytesNoRegistrationCoversAreFoundAndReportedInDebugBuilds)
+{
+    const LogHook previous = SetLogHook([](const char* message, bool) { s_Logged.emplace_back(message); });
+    LoadAssembly(AssemblyEntry{"CalvexCoverageTests.dll", &RegisterCoverage});
+    SetLogHook(previous);
+
+    using Ranges = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Uncovered("Gappy"), (Ranges{{20, 4}, {40, 8}})) << "{offset, size}; padding is not reported";
+    EXPECT_EQ(Uncovered("GappyChild"), Ranges{});
+    EXPECT_EQ(Uncovered("Greeting"), Ranges{}) << "header, engine-object fields and interface pointer";
+    EXPECT_EQ(Uncovered("Triple"), (Ranges{{20, 4}})) << "value-type offsets include the header";
+    EXPECT_TRUE(Class("Component")->uncoveredBytes.empty());
+#ifdef NDEBUG
+    EXPECT_TRUE(s_Logged.empty());
+#else
+    EXPECT_EQ(s_Logged,
+              (std::vector<std::string>{
+                  "calvex: 4 bytes at offset 20 of Coverage.Gappy are covered by no field or native "
+                  "registration",
+                  "calvex: 8 bytes at offset 40 of Coverage.Gappy are covered by no field or native "
+                  "registration",
+                  "calvex: 4 bytes at offset 20 of Coverage.Triple are covered by no field or native "
+                  "registration",
+              }));
+#endif
 }
 
 TEST(CalvexHeader, ObjectHeaderAndFirstFields)

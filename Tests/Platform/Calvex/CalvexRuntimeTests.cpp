@@ -353,4 +353,67 @@ TEST_F(CalvexRuntime, QualifiedNamesAndGenericInstantiation)
     EXPECT_EQ(ClassOfTypeObject(TypeObjectOf(Class("Node"))), Class("Node"));
     EXPECT_EQ(TypeObjectOf(Class("Node")), TypeObjectOf(Class("Node")));
 }
+
+TEST_F(CalvexRuntime, ClassesTypesMethodsAndLiteralsByIndex)
+{
+    for (const Image* image : {CorlibImage(), FindImage("CalvexTests.dll")})
+        for (const ClassInfo* klass : image->classes)
+        {
+            SCOPED_TRACE(FullNameOf(klass));
+            EXPECT_EQ(GetClassForTypeIndex(klass->index), klass);
+            EXPECT_EQ(GetTypeForIndex(klass->index), &klass->byValue);
+            for (const auto& method : klass->methods)
+                EXPECT_EQ(GetMethodForIndex(method->index), method.get()) << method->name;
+        }
+    const ClassInfo* component = Class("Component");
+    ASSERT_GE(component->methods.size(), 2u);
+    EXPECT_EQ(component->methods[1]->index, component->methods[0]->index + 1) << "registration order";
+    EXPECT_EQ(GetTypeForIndex(Class("Point")->index)->kind, kTypeValueType);
+    for (uint32_t unused : {0u, 0xFFFFFFFFu})
+    {
+        EXPECT_EQ(GetClassForTypeIndex(unused), nullptr);
+        EXPECT_EQ(GetTypeForIndex(unused), nullptr);
+        EXPECT_EQ(GetMethodForIndex(unused), nullptr);
+        EXPECT_EQ(GetStringLiteral(unused), nullptr);
+    }
+
+    const uint32_t reveal = AddStringLiteral("Reveal");
+    const uint32_t other = AddStringLiteral("R\xC3\xA9veil");
+    EXPECT_NE(reveal, 0u);
+    EXPECT_NE(reveal, other);
+    EXPECT_EQ(AddStringLiteral("Reveal"), reveal) << "one index per text";
+    String* literal = GetStringLiteral(reveal);
+    ASSERT_NE(literal, nullptr);
+    EXPECT_EQ(literal->ToUtf8(), "Reveal");
+    EXPECT_EQ(GetStringLiteral(other)->View(), std::u16string_view(u"R\u00e9veil"));
+    ScriptingFrameSafePoint();
+    CollectGarbage();
+    EXPECT_EQ(GetStringLiteral(reveal), literal) << "made once and kept";
+}
+
+class LateComponent : public MObject
+{
+    CALVEX_CLASS(LateComponent, MObject);
+};
+
+void LateComponent::Reflect(ClassBuilder<LateComponent>&)
+{
+}
+
+void RegisterLateAssembly(AssemblyBuilder& a)
+{
+    a.Class<LateComponent>("Late", "Component");
+}
+
+TEST_F(CalvexRuntime, StartingAgainLoadsTheAssembliesTheTableGainedSince)
+{
+    ASSERT_TRUE(RuntimeIsRunning());
+    const AssemblyEntry late[] = {{"CalvexLateTests.dll", &RegisterLateAssembly}};
+    SetAssemblyTable(late, 1);
+    EXPECT_TRUE(StartRuntime(RuntimeOptions{"Another Domain", "v0", "", ""}));
+    SetAssemblyTable(nullptr, 0);
+    ASSERT_NE(FindImage("CalvexLateTests.dll"), nullptr);
+    EXPECT_NE(FindClassInImage(FindImage("CalvexLateTests.dll"), "Late", "Component"), nullptr);
+    EXPECT_STRNE(GetDomain()->name, "Another Domain") << "the running domain is kept";
+}
 } // namespace

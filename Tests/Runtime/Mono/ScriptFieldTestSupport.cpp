@@ -39,6 +39,7 @@ void ScriptFieldFixture::SetUp()
         names.push_back(String(name));
     m_Manager->SetAssemblyNames(names);
     m_Manager->AfterLoad(0);
+    RecordLog();
     SetIIMGUI(&s_StyleModule);
     RegisterDefaultTypeConversions();
 }

@@ -39,6 +39,7 @@ protected:
             names.push_back(String(name));
         m_Manager->SetAssemblyNames(names);
         m_Manager->AfterLoad(0);
+        RecordLog();
         GetManagerTable().SetManager(kMonoManagerSlot, m_Manager);
         SetScriptComponentSupport(&GetScriptingComponentSupport());
         SetManagedHeapMarking(&GetScriptingHeapMarking());

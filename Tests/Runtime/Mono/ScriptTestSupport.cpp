@@ -29,6 +29,11 @@ void ScriptFixture::Preprocess(String& message, String&, String&, int32_t, Strin
         s_Current->m_Log.push_back({message.c_str(), mode, instanceID});
 }
 
+void ScriptFixture::RecordLog()
+{
+    SetLogPreprocessCallback(&Preprocess);
+}
+
 SceneRootList* ScriptFixture::ActiveRoots()
 {
     return s_Roots;
@@ -38,7 +43,6 @@ void ScriptFixture::SetUp()
 {
     FreshObjectRegistry::SetUp();
     s_Current = this;
-    SetLogPreprocessCallback(&Preprocess);
     SetConsolePrintHook(&Console);
     ScriptCoreTests::Calls().clear();
     RegisterIncludedClasses();
@@ -63,6 +67,7 @@ void ScriptFixture::SetUp()
         names.push_back(String(name));
     m_Manager->SetAssemblyNames(names);
     m_Manager->AfterLoad(0);
+    RecordLog();
     m_Time->BeginFrame(0.0);
 }
 

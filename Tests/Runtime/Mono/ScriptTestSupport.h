@@ -45,6 +45,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Records the log through the preprocess hook, in place of the stack-trace
+    // hook that the manager installs at every AfterLoad.
+    void RecordLog();
     // A runtime script asset for a class of the test assembly.
     MonoScript* MakeScript(const char* className, const char* nameSpace = "");
     Orvel::GameObject* MakeObject(const char* name);

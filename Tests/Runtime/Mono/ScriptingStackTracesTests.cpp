@@ -11,16 +11,10 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
-class ScriptingStackTraces : public testing::Test
-{
-protected:
-    static void SetUpTestSuite() { calvextest::EnsureTestRuntime(); }
-    void TearDown() override { calvex::ScriptingFrameSafePoint(); }
-};
-
 // The hook as the engine installs it: a project whose scripting manager may
 // or may not open the engine API (whatever other suites loaded before).
 class ScriptingStackTraceHook : public ScriptFixture
@@ -33,6 +27,7 @@ protected:
             names.push_back(String(name));
         m_Manager->SetAssemblyNames(names);
         m_Manager->AfterLoad(0);
+        RecordLog();
     }
 };
 
@@ -82,23 +77,59 @@ TEST_F(ScriptingStackTraceHook, AsksTheEngineAPIWhenTheProjectHasIt)
     EXPECT_STREQ(processed.c_str(), trace.c_str());
 }
 
-TEST_F(ScriptingStackTraces, ALoggedExceptionNamesItsClassMessageAndFrames)
+struct ExtractionCase
 {
+    const char* what;
+    bool engineAPIInProject;
+    int32_t line;
+    const char* message;
+};
+
+TEST_F(ScriptingStackTraceHook, ALoggedExceptionNamesItsClassMessageAndFramesWithOrWithoutTheEngineAPI)
+{
+    calvextest::EnsureTestRuntime();
     ScriptingClassPtr component = calvex::ClassOf<calvextest::Component>();
     ScriptingObjectPtr object = calvex::Heap::NewObject(component);
     void* args[] = {NewScriptingString("it broke")};
     ScriptingExceptionPtr exception = nullptr;
     InvokeScriptingMethod(GetScriptingMethodByName(component, "Fail", 1), object, args, &exception, 0);
     ASSERT_NE(exception, nullptr);
+    calvex::Ref<calvex::MObject> kept(exception);
 
-    ScriptingExceptionInfo info;
-    info.line = 99;
-    ExtractScriptingExceptionInfo(exception, info);
-    EXPECT_EQ(info.line, 99) << "no extraction method: the record is untouched";
+    const ExtractionCase cases[] = {
+        {"no extraction method: the record is untouched", false, 99, ""},
+        {"the engine API's extraction", true, -1, "ArgumentException: it broke"},
+    };
+    for (const ExtractionCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.engineAPIInProject)
+            OpenOnly({"OrvelEngine.dll", "ScriptCoreTests"});
+        else
+            OpenOnly({"ScriptCoreTests"});
+        ScriptingExceptionInfo info;
+        info.line = 99;
+        ExtractScriptingExceptionInfo(exception, info);
+        EXPECT_EQ(info.line, c.line);
+        EXPECT_STREQ(info.message.c_str(), c.message);
+        if (c.engineAPIInProject)
+        {
+            EXPECT_STREQ(info.file.c_str(), "currently not available on calvex");
+            EXPECT_NE(std::string(info.stackTrace.c_str()).find("CalvexTests.Component:Fail(System.String)"),
+                      std::string::npos);
+            EXPECT_STREQ(info.processedStackTrace.c_str(), info.stackTrace.c_str())
+                << "the engine API's postprocessing keeps these frames";
+        }
 
-    PrintedLogCapture capture;
-    LogScriptingException(exception, 77);
-    EXPECT_EQ(capture.Count("ArgumentException: it broke"), 1);
-    EXPECT_EQ(capture.Count("CalvexTests.Component:Fail(System.String)"), 1);
+        m_Log.clear();
+        LogScriptingException(exception, 77);
+        const std::vector<ScriptLogEntry> logged = Exceptions();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].instanceID, 77);
+        EXPECT_NE(logged[0].message.find("ArgumentException: it broke"), std::string::npos)
+            << logged[0].message;
+        EXPECT_NE(logged[0].message.find("CalvexTests.Component:Fail(System.String)"), std::string::npos)
+            << logged[0].message;
+    }
 }
 } // namespace
