@@ -40,19 +40,20 @@ void GUIStyle::Ctor()
 
 void AnimationCurve::Reflect(ClassBuilder<AnimationCurve>& r)
 {
-    r.Method(".ctor", &AnimationCurve::Ctor);
+    r.Method(".ctor", &AnimationCurve::Ctor).Native(&AnimationCurve::m_Ptr);
 }
 void Gradient::Reflect(ClassBuilder<Gradient>& r)
 {
-    r.Method(".ctor", &Gradient::Ctor);
+    r.Method(".ctor", &Gradient::Ctor).Native(&Gradient::m_Ptr);
 }
 void RectOffset::Reflect(ClassBuilder<RectOffset>& r)
 {
-    r.Method(".ctor", &RectOffset::Ctor);
+    r.Method(".ctor", &RectOffset::Ctor).Native(&RectOffset::m_Ptr);
 }
 void GUIStyle::Reflect(ClassBuilder<GUIStyle>& r)
 {
     r.Method(".ctor", &GUIStyle::Ctor)
+        .Native(&GUIStyle::m_Ptr)
         .Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize)
         .Field("m_AfterDeserializeCalls", &GUIStyle::m_AfterDeserializeCalls, calvex::FA::Private);
 }
@@ -106,7 +107,8 @@ void ReflectQuaternion(ClassBuilder<E::Quaternion>& r)
 }
 void ReflectMatrix4x4(ClassBuilder<E::Matrix4x4>& r)
 {
-    (void)r; // the sixteen floats are reached through the engine, not by name
+    // The sixteen floats are reached through the engine, not by name.
+    r.Native(&E::Matrix4x4::m);
 }
 void ReflectBounds(ClassBuilder<E::Bounds>& r)
 {

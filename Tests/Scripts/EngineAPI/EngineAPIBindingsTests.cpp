@@ -62,6 +62,19 @@ void ExpectNear(const Quaternion& q, float x, float y, float z, float w)
     EXPECT_NEAR(q.w, w, 1e-6f);
 }
 
+// A member registered neither as a field nor as native is invisible to the
+// collector and to serialization: the engine's own classes leave none.
+TEST_F(EngineAPIBindings, EveryByteOfTheEngineClassesIsAFieldOrANativeMember)
+{
+    const calvex::Image* image = calvex::FindImage("OrvelEngine.dll");
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->classes.size(), 50u);
+    for (const calvex::ClassInfo* klass : image->classes)
+        for (const calvex::ByteRange& gap : klass->uncoveredBytes)
+            ADD_FAILURE() << calvex::FullNameOf(klass) << ": " << gap.size << " bytes at offset "
+                          << gap.offset;
+}
+
 TEST_F(EngineAPIBindings, ValuesRoundTripThroughTheNativeObjects)
 {
     Orvel::GameObject* crate = MakeObject("Crate");
