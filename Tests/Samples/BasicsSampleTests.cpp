@@ -7,6 +7,7 @@
 #include "Scripts/Samples/GameAssembly.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,9 +53,7 @@ protected:
     }
 
     std::string m_Path =
-        (std::filesystem::temp_directory_path() /
-         ("basics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".toml"))
-            .string();
+        (std::filesystem::temp_directory_path() / ("basics-" + std::to_string(getpid()) + ".toml")).string();
 };
 
 TEST_F(BasicsSampleTest, TheCheckerReadsTheFieldsInTheScriptsOrder)
