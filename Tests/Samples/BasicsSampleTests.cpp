@@ -29,8 +29,7 @@ protected:
         RegisterIncludedInternalCalls();
         calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
         for (const calvex::AssemblyEntry& entry : {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()})
-            if (calvex::FindImage(entry.fileName) == nullptr)
-                calvex::LoadAssembly(entry);
+            calvex::LoadAssembly(entry);
     }
 
     void TearDown() override

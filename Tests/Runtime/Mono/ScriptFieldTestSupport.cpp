@@ -26,20 +26,13 @@ StyleModule s_StyleModule;
 void ScriptFieldFixture::SetUpTestSuite()
 {
     ScriptFixture::SetUpTestSuite();
-    const calvex::AssemblyEntry entry = ScriptFieldsTests::GetScriptFieldsTestsAssemblyEntry();
-    if (calvex::FindImage(entry.fileName) == nullptr)
-        calvex::LoadAssembly(entry);
+    calvex::LoadAssembly(ScriptFieldsTests::GetScriptFieldsTestsAssemblyEntry());
 }
 
 void ScriptFieldFixture::SetUp()
 {
     ScriptFixture::SetUp();
-    StringVector names(kMemTempAlloc);
-    for (const char* name : {"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll"})
-        names.push_back(String(name));
-    m_Manager->SetAssemblyNames(names);
-    m_Manager->AfterLoad(0);
-    RecordLog();
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll"});
     SetIIMGUI(&s_StyleModule);
     RegisterDefaultTypeConversions();
 }

@@ -24,8 +24,7 @@ protected:
         calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
         for (const calvex::AssemblyEntry& entry :
              {GetEngineAPIAssemblyEntry(), ScriptCoreTests::GetScriptCoreTestsAssemblyEntry()})
-            if (calvex::FindImage(entry.fileName) == nullptr)
-                calvex::LoadAssembly(entry);
+            calvex::LoadAssembly(entry);
     }
 
     void SetUp() override

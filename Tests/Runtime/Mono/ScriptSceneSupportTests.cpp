@@ -26,20 +26,13 @@ protected:
     static void SetUpTestSuite()
     {
         ScriptFixture::SetUpTestSuite();
-        const calvex::AssemblyEntry entry = SceneScriptTests::GetSceneScriptTestsAssemblyEntry();
-        if (calvex::FindImage(entry.fileName) == nullptr)
-            calvex::LoadAssembly(entry);
+        calvex::LoadAssembly(SceneScriptTests::GetSceneScriptTestsAssemblyEntry());
     }
 
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        StringVector names(kMemTempAlloc);
-        for (const char* name : {"OrvelEngine.dll", "ScriptCoreTests", "SceneScriptTests.dll"})
-            names.push_back(String(name));
-        m_Manager->SetAssemblyNames(names);
-        m_Manager->AfterLoad(0);
-        RecordLog();
+        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "SceneScriptTests.dll"});
         GetManagerTable().SetManager(kMonoManagerSlot, m_Manager);
         SetScriptComponentSupport(&GetScriptingComponentSupport());
         SetManagedHeapMarking(&GetScriptingHeapMarking());

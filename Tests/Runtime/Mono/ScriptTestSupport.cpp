@@ -62,13 +62,18 @@ void ScriptFixture::SetUp()
     GetManagerTable().SetManager(kDelayedCallManagerSlot, m_Calls);
     m_Manager = static_cast<MonoManager*>(
         Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
+    OpenAssemblies({"OrvelEngine.dll", "Missing.dll", "ScriptCoreTests"});
+    m_Time->BeginFrame(0.0);
+}
+
+void ScriptFixture::OpenAssemblies(std::initializer_list<const char*> fileNames)
+{
     StringVector names(kMemTempAlloc);
-    for (const char* name : {"OrvelEngine.dll", "Missing.dll", "ScriptCoreTests"})
+    for (const char* name : fileNames)
         names.push_back(String(name));
     m_Manager->SetAssemblyNames(names);
     m_Manager->AfterLoad(0);
     RecordLog();
-    m_Time->BeginFrame(0.0);
 }
 
 void ScriptFixture::TearDown()

@@ -19,6 +19,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Scripts/ScriptCoreTestAssembly.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ protected:
     // Records the log through the preprocess hook, in place of the stack-trace
     // hook that the manager installs at every AfterLoad.
     void RecordLog();
+    // Makes the fixture's manager open these assemblies, in order, and records
+    // the log again (the manager's load installs its own hook).
+    void OpenAssemblies(std::initializer_list<const char*> fileNames);
     // A runtime script asset for a class of the test assembly.
     MonoScript* MakeScript(const char* className, const char* nameSpace = "");
     Orvel::GameObject* MakeObject(const char* name);

@@ -19,16 +19,6 @@ namespace
 // or may not open the engine API (whatever other suites loaded before).
 class ScriptingStackTraceHook : public ScriptFixture
 {
-protected:
-    void OpenOnly(std::initializer_list<const char*> assemblies)
-    {
-        StringVector names(kMemTempAlloc);
-        for (const char* name : assemblies)
-            names.push_back(String(name));
-        m_Manager->SetAssemblyNames(names);
-        m_Manager->AfterLoad(0);
-        RecordLog();
-    }
 };
 
 struct HookCase
@@ -50,9 +40,9 @@ TEST_F(ScriptingStackTraceHook, LeavesEntriesAloneWhenItMayNotOrCannotAsk)
     {
         SCOPED_TRACE(c.what);
         if (c.engineAPIInProject)
-            OpenOnly({"OrvelEngine.dll", "ScriptCoreTests"});
+            OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
         else
-            OpenOnly({"ScriptCoreTests"});
+            OpenAssemblies({"ScriptCoreTests"});
         ::String message("m"), processed("kept"), trace("kept too"), file("f.cpp");
         int32_t line = 3;
         const auto call = [&] { LogStackTraceCallback(message, processed, trace, 0, file, line, c.mode, 0); };
@@ -68,7 +58,7 @@ TEST_F(ScriptingStackTraceHook, LeavesEntriesAloneWhenItMayNotOrCannotAsk)
 
 TEST_F(ScriptingStackTraceHook, AsksTheEngineAPIWhenTheProjectHasIt)
 {
-    OpenOnly({"OrvelEngine.dll", "ScriptCoreTests"});
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
     ::String message("m"), processed("kept"), trace("kept too"), file("f.cpp");
     int32_t line = 3;
     LogStackTraceCallback(message, processed, trace, 0, file, line, kLogModeError, 0);
@@ -104,9 +94,9 @@ TEST_F(ScriptingStackTraceHook, ALoggedExceptionNamesItsClassMessageAndFramesWit
     {
         SCOPED_TRACE(c.what);
         if (c.engineAPIInProject)
-            OpenOnly({"OrvelEngine.dll", "ScriptCoreTests"});
+            OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
         else
-            OpenOnly({"ScriptCoreTests"});
+            OpenAssemblies({"ScriptCoreTests"});
         ScriptingExceptionInfo info;
         info.line = 99;
         ExtractScriptingExceptionInfo(exception, info);

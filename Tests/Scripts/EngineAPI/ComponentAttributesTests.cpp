@@ -25,20 +25,13 @@ protected:
     static void SetUpTestSuite()
     {
         ScriptFixture::SetUpTestSuite();
-        const calvex::AssemblyEntry entry = AttributeScriptTests::GetAttributeScriptTestsAssemblyEntry();
-        if (calvex::FindImage(entry.fileName) == nullptr)
-            calvex::LoadAssembly(entry);
+        calvex::LoadAssembly(AttributeScriptTests::GetAttributeScriptTestsAssemblyEntry());
     }
 
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        StringVector names(kMemTempAlloc);
-        for (const char* name : {"OrvelEngine.dll", "ScriptCoreTests", "AttributeScriptTests.dll"})
-            names.push_back(String(name));
-        m_Manager->SetAssemblyNames(names);
-        m_Manager->AfterLoad(0);
-        RecordLog();
+        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "AttributeScriptTests.dll"});
         GetManagerTable().SetManager(kMonoManagerSlot, m_Manager);
         SetScriptComponentSupport(&GetScriptingComponentSupport());
     }

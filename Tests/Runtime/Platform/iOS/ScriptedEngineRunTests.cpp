@@ -24,8 +24,7 @@ protected:
         // The assemblies a player executable links; its manager names them (the builder writes none yet).
         for (const calvex::AssemblyEntry& entry :
              {GetEngineAPIAssemblyEntry(), ScriptCoreTests::GetScriptCoreTestsAssemblyEntry()})
-            if (calvex::FindImage(entry.fileName) == nullptr)
-                calvex::LoadAssembly(entry);
+            calvex::LoadAssembly(entry);
         if (!IPhoneInitGraphics())
             return false;
         auto* manager = static_cast<MonoManager*>(Object::RegisterWithNewInstanceID(
