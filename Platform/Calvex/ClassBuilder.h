@@ -113,7 +113,9 @@ template <auto F> struct FixedFunction
 
 // The calls and thunks of a method of class T (void for a static one) with
 // result R and parameters A. Each thunk pushes the method's frame so that a
-// raise inside it names the method in its stack text.
+// raise inside it names the method in its stack text. Inlined into its
+// thunk, a method that can neither raise nor read the stack lets the
+// compiler drop the frame's stores: nothing could see them.
 template <class T, class R, class... A> struct MethodCalls
 {
     using Result = R;
