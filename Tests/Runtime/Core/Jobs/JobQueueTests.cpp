@@ -81,6 +81,20 @@ struct ForEachData
     }
 };
 
+// Jobs that stay running until released, so their groups stay taken.
+struct HeldJobs
+{
+    std::atomic<uint32_t>* counter;
+    std::atomic<bool> release{false};
+    static void Run(void* data)
+    {
+        HeldJobs* self = static_cast<HeldJobs*>(data);
+        while (!self->release.load())
+            std::this_thread::yield();
+        Increment(self->counter);
+    }
+};
+
 uint32_t AllWorkers()
 {
     return CalculateEngineWorkerCount(GetProcessorCount());
@@ -247,20 +261,29 @@ TEST_P(JobQueueThreaded, FenceOfARecycledGroupStaysDone)
     }
     for (JobFence& fence : fences)
         queue->SyncFence(fence);
-    // Under load a worker can hold the old group past the burst above, and a
-    // worker keeps the groups it frees until it sleeps: one job at a time, with
-    // a pause that lets the workers sleep, brings it back. The pause grows, as
-    // a loaded or instrumented worker polls longer before it sleeps.
+    // Under load a worker can hold the old group past the burst above. Freed
+    // groups go back on a stack and a worker hands its own back when it sleeps,
+    // so single jobs would keep recycling the group on top: after a pause that
+    // lets the workers sleep, jobs held running until released keep their
+    // groups, and a burst of them, more than have ever been taken at once,
+    // digs down to the old one.
+    HeldJobs held{&counter};
+    std::vector<JobFence> heldFences(4 * fences.size());
     uint32_t expected = 201;
-    for (int attempt = 0; attempt < 2000 && !reused; ++attempt, ++expected)
+    for (int round = 1; round <= 20 && !reused; ++round)
     {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(500 * std::min(attempt, 20)));
-        JobFence fence;
-        queue->ScheduleJob(fence, &Increment, &counter);
-        reused = fence.group == oldCopy.group;
-        EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
-        queue->SyncFence(fence);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
+        for (JobFence& fence : heldFences)
+        {
+            queue->ScheduleJob(fence, &HeldJobs::Run, &held);
+            reused = reused || fence.group == oldCopy.group;
+            EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
+        }
+        held.release.store(true);
+        for (JobFence& fence : heldFences)
+            queue->SyncFence(fence);
+        held.release.store(false);
+        expected += uint32_t(heldFences.size());
     }
     EXPECT_TRUE(reused) << "groups come back from the pool";
     EXPECT_TRUE(JobQueue::IsFenceDone(oldCopy));
