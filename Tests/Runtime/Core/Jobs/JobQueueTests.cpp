@@ -470,8 +470,11 @@ TEST(JobQueueIdleThreaded, IdleWorkersSleep)
         fence, [](void* c, uint32_t) { Increment(c); }, &counter, 64, nullptr);
     queue.SyncFence(fence);
 
-    // Measured from the end of the work: workers must not keep each other
-    // polling once the queue is empty.
+    // Workers must not keep each other polling once the queue is empty.
+    // Measured a moment after the work ends: on a loaded machine the last
+    // workers to wake, or spinners waiting out a preempted dequeuer, may still
+    // be on their way to sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double idle = ProcessCpuSeconds() - before;
