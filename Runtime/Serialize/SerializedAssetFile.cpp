@@ -723,7 +723,10 @@ bool SerializedAssetFile::ScriptLayoutMatches(SerializedTypeEntry& type, MonoBeh
     const int32_t scriptID = behaviour.GetScript().GetInstanceID();
     if (scriptID == 0 || behaviour.GetScriptCache() != nullptr)
         return false;
-    MonoScript* script = DynamicCastMonoScript(ResolveInstanceIDDuringLoad(scriptID, mode == 1));
+    // Found only when loaded already (as a scene's scripts are); one still to be
+    // produced is left to the read, which loads it as before.
+    MonoScript* script =
+        DynamicCastMonoScript(FindObjectForLoading(scriptID, mode == 1 ? kFindOnLoadingThread : 0));
     const MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
     if (cache == nullptr)
         return false;
