@@ -506,8 +506,9 @@ template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFuncti
         else
         {
             const bool loadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
-            Object* asset =
-                script.IsNull() ? nullptr : ResolveInstanceIDDuringLoad(script.GetInstanceID(), loadingThread);
+            Object* asset = script.IsNull()
+                                ? nullptr
+                                : ResolveInstanceIDDuringLoad(script.GetInstanceID(), loadingThread);
             SetResolvedScript(script, DynamicCastMonoScript(asset), nullptr);
         }
     }

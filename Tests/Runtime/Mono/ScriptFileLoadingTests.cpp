@@ -152,7 +152,8 @@ constexpr const char* kLayoutError = "has a different serialization layout";
 const StoredLayoutCase kStoredLayouts[] = {
     {"same layout", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, true, true, 7, "seven", nullptr},
     {"field added since", &ClassOf<ShapeWithoutLabel>,
-     [](calvex::MObject* o) { static_cast<ShapeWithoutLabel*>(o)->count = 7; }, 0, true, false, 7, "unset", nullptr},
+     [](calvex::MObject* o) { static_cast<ShapeWithoutLabel*>(o)->count = 7; }, 0, true, false, 7, "unset",
+     nullptr},
     {"field removed since", &ClassOf<ShapeWithExtra>,
      [](calvex::MObject* o)
      {
@@ -169,8 +170,8 @@ const StoredLayoutCase kStoredLayouts[] = {
      0, true, false, 7, "unset", nullptr},
     {"field retyped since (SInt16 to int)", &ClassOf<ShapeWithShortCount>,
      &FillCountAndLabel<ShapeWithShortCount>, 0, true, false, 7, "seven", nullptr},
-    {"fields reordered since", &ClassOf<ShapeReordered>, &FillCountAndLabel<ShapeReordered>, 0, true, false, 7,
-     "seven", nullptr},
+    {"fields reordered since", &ClassOf<ShapeReordered>, &FillCountAndLabel<ShapeReordered>, 0, true, false,
+     7, "seven", nullptr},
     {"int stored as a string", &ClassOf<ShapeWithTextCount>,
      [](calvex::MObject* o)
      {
@@ -180,8 +181,8 @@ const StoredLayoutCase kStoredLayouts[] = {
      0, true, false, -1, "seven", nullptr},
     {"same layout, data cut inside the string", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 5, true, true, 7,
      "unset", kLayoutError},
-    {"changed layout, data cut inside the string", &ClassOf<ShapeReordered>, &FillCountAndLabel<ShapeReordered>,
-     12, true, false, 0, "unset", kLayoutError},
+    {"changed layout, data cut inside the string", &ClassOf<ShapeReordered>,
+     &FillCountAndLabel<ShapeReordered>, 12, true, false, 0, "unset", kLayoutError},
     {"type stored with a lone root", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, false, false, -1, "unset",
      "m_OldBaseType"},
 };
@@ -235,9 +236,8 @@ TEST_F(ScriptFileLoadingThreaded, StoredScriptLayoutsAreComparedOncePerTypeAndDi
             for (int64_t localID : {2, 3})
                 writer.AddObject(localID, -1, MonoBehaviour::kClassID, bytes.data(), bytes.size() - c.cut, 0);
         }
-        const std::string path = Write(writer, (std::string("layout-") + std::to_string(&c - kStoredLayouts) +
-                                                ".assets")
-                                                   .c_str());
+        const std::string path =
+            Write(writer, (std::string("layout-") + std::to_string(&c - kStoredLayouts) + ".assets").c_str());
         m_Errors.clear();
         // The script first: its class is known when the components are read.
         ASSERT_NE(DereferenceInstanceIDOfClass(Manager().InstanceIDForPathAndLocalID(path.c_str(), 1),
