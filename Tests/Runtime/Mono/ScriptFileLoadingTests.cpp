@@ -121,7 +121,8 @@ using namespace ScriptFieldsTests;
 
 // One way a component's data may have been stored: the layout of storedClass
 // (filled by fill), its bytes cut short by cut; tree false stores the type
-// with a lone root of another name in place of its tree.
+// with a lone root of another name in place of its tree; bigEndian writes the
+// file in the other byte order.
 struct StoredLayoutCase
 {
     const char* name;
@@ -129,6 +130,7 @@ struct StoredLayoutCase
     void (*fill)(calvex::MObject* instance);
     uint32_t cut;
     bool tree;
+    bool bigEndian;
     // What reading it into the running class Shape gives.
     bool sameLayout;
     int32_t count;
@@ -150,41 +152,43 @@ template <class T> void FillCountAndLabel(calvex::MObject* instance)
 constexpr const char* kLayoutError = "has a different serialization layout";
 
 const StoredLayoutCase kStoredLayouts[] = {
-    {"same layout", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, true, true, 7, "seven", nullptr},
+    {"same layout", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, true, false, true, 7, "seven", nullptr},
+    {"same layout, big-endian file", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, true, true, true, 7,
+     "seven", nullptr},
     {"field added since", &ClassOf<ShapeWithoutLabel>,
-     [](calvex::MObject* o) { static_cast<ShapeWithoutLabel*>(o)->count = 7; }, 0, true, false, 7, "unset",
-     nullptr},
+     [](calvex::MObject* o) { static_cast<ShapeWithoutLabel*>(o)->count = 7; }, 0, true, false, false, 7,
+     "unset", nullptr},
     {"field removed since", &ClassOf<ShapeWithExtra>,
      [](calvex::MObject* o)
      {
          FillCountAndLabel<ShapeWithExtra>(o);
          static_cast<ShapeWithExtra*>(o)->extra = 9;
      },
-     0, true, false, 7, "seven", nullptr},
+     0, true, false, false, 7, "seven", nullptr},
     {"field renamed since", &ClassOf<ShapeWithTitle>,
      [](calvex::MObject* o)
      {
          static_cast<ShapeWithTitle*>(o)->count = 7;
          static_cast<ShapeWithTitle*>(o)->title = calvex::NewString("seven");
      },
-     0, true, false, 7, "unset", nullptr},
+     0, true, false, false, 7, "unset", nullptr},
     {"field retyped since (SInt16 to int)", &ClassOf<ShapeWithShortCount>,
-     &FillCountAndLabel<ShapeWithShortCount>, 0, true, false, 7, "seven", nullptr},
+     &FillCountAndLabel<ShapeWithShortCount>, 0, true, false, false, 7, "seven", nullptr},
     {"fields reordered since", &ClassOf<ShapeReordered>, &FillCountAndLabel<ShapeReordered>, 0, true, false,
-     7, "seven", nullptr},
+     false, 7, "seven", nullptr},
     {"int stored as a string", &ClassOf<ShapeWithTextCount>,
      [](calvex::MObject* o)
      {
          static_cast<ShapeWithTextCount*>(o)->count = calvex::NewString("7");
          static_cast<ShapeWithTextCount*>(o)->label = calvex::NewString("seven");
      },
-     0, true, false, -1, "seven", nullptr},
-    {"same layout, data cut inside the string", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 5, true, true, 7,
-     "unset", kLayoutError},
+     0, true, false, false, -1, "seven", nullptr},
+    {"same layout, data cut inside the string", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 5, true, false,
+     true, 7, "unset", kLayoutError},
     {"changed layout, data cut inside the string", &ClassOf<ShapeReordered>,
-     &FillCountAndLabel<ShapeReordered>, 12, true, false, 0, "unset", kLayoutError},
-    {"type stored with a lone root", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, false, false, -1, "unset",
-     "m_OldBaseType"},
+     &FillCountAndLabel<ShapeReordered>, 12, true, false, false, 0, "unset", kLayoutError},
+    {"type stored with a lone root", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, false, false, false, -1,
+     "unset", "m_OldBaseType"},
 };
 
 std::string Text(const Ref<calvex::String>& text)
@@ -203,7 +207,9 @@ TEST_F(ScriptFileLoadingThreaded, StoredScriptLayoutsAreComparedOncePerTypeAndDi
     for (const StoredLayoutCase& c : kStoredLayouts)
     {
         SCOPED_TRACE(c.name);
-        SerializedFileWriter writer{SerializedFileWriteSettings()};
+        SerializedFileWriteSettings settings;
+        settings.bigEndian = c.bigEndian;
+        SerializedFileWriter writer{settings};
         {
             MonoScript script(kMemBaseObject, kCreationModeLoadingThread);
             script.SetClassName("Shape");
