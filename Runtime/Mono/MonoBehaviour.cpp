@@ -170,6 +170,12 @@ void MonoBehaviour::SetResolvedScript(PPtr<MonoScript> reference, MonoScript* sc
     RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, instance, script);
 }
 
+void MonoBehaviour::BindScriptBeforeRead(MonoScript* script)
+{
+    SetResolvedScript(m_Script, script, nullptr);
+    m_BoundBeforeRead = m_ScriptCache != nullptr ? 1 : 0;
+}
+
 void MonoBehaviour::CheckMissingScript() const
 {
     if (GetClass() != nullptr || !IsPlayModeActive())
@@ -475,21 +481,36 @@ uint32_t MonoBehaviour::GetMessageInterestFlags() const
     return GetInstance() != nullptr && m_Methods != nullptr ? m_ScriptCache->messageInterestFlags : 0;
 }
 
-template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+template <typename TransferFunction>
+PPtr<MonoScript> MonoBehaviour::TransferOwnFields(TransferFunction& transfer)
 {
     Behaviour::Transfer(transfer);
     PPtr<MonoScript> script = m_Script;
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kHiddenFieldFlags);
+    return script;
+}
+
+template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    PPtr<MonoScript> script = TransferOwnFields(transfer);
     constexpr bool kReading = std::is_same_v<TransferFunction, BinaryStreamReader> ||
                               std::is_same_v<TransferFunction, SwappedBinaryStreamReader> ||
                               std::is_same_v<TransferFunction, TolerantBinaryReader>;
     if constexpr (kReading)
     {
-        const bool loadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
-        Object* asset =
-            script.IsNull() ? nullptr : ResolveInstanceIDDuringLoad(script.GetInstanceID(), loadingThread);
-        SetResolvedScript(script, DynamicCastMonoScript(asset), nullptr);
+        const bool bound = m_BoundBeforeRead != 0 && script.GetInstanceID() == m_Script.GetInstanceID();
+        m_BoundBeforeRead = 0;
+        if (bound)
+            CheckMissingScript();
+        else
+        {
+            const bool loadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
+            Object* asset = script.IsNull()
+                                ? nullptr
+                                : ResolveInstanceIDDuringLoad(script.GetInstanceID(), loadingThread);
+            SetResolvedScript(script, DynamicCastMonoScript(asset), nullptr);
+        }
     }
     else if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
     {
@@ -501,6 +522,25 @@ template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFuncti
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+bool MonoBehaviour::GenerateLayoutForScript(const MonoScriptCache& cache, TypeTree& tree, uint32_t options)
+{
+    // The same condition under which binding creates an instance (CreateScriptInstance).
+    if (cache.klass == nullptr || !IsValidScriptKind(cache.scriptKind))
+        return false;
+    tree.Reset();
+    TypeTreeBuilder builder(tree, options);
+    builder.SetObjectRange(this, static_cast<int32_t>(sizeof(MonoBehaviour)));
+    builder.BeginTransfer("Base", SerializedClassName(*this), this, 0);
+    TransferOwnFields(builder);
+    {
+        ManagedWorkOffMainThread scope;
+        // Publishing the record's lazily built command lists is no change of what it describes.
+        TransferScriptFieldLayout(builder, cache.klass, const_cast<MonoScriptCache*>(&cache));
+    }
+    builder.EndTransfer();
+    return true;
+}
 
 MonoScript* DynamicCastMonoScript(Object* object)
 {

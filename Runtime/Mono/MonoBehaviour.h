@@ -59,6 +59,10 @@ public:
     // Only the reference, for the persistent manager while it produces the
     // component: the class is bound when the component's data is read.
     void SetScriptReference(PPtr<MonoScript> script) { m_Script = script; }
+    // Binds the script the reference resolved to ahead of the next read of
+    // the component's data, which then keeps that binding (the reader found
+    // the script to compare layouts; the read need not look it up again).
+    void BindScriptBeforeRead(MonoScript* script);
     void CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
     // Binds a class directly (script components added from code, scriptable objects).
     void CreateInstanceForClass(ScriptingClassPtr klass, ScriptingObjectPtr instance);
@@ -120,6 +124,12 @@ public:
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
+    // The type tree of this component's data once a read binds it to the
+    // record's class, generated before anything is bound (for comparing a
+    // stored layout); false for a record that binds no instance (no class or
+    // an unusable kind), whose stored fields a read of the native layout would
+    // leave unread.
+    bool GenerateLayoutForScript(const MonoScriptCache& cache, TypeTree& tree, uint32_t options);
 
     // How many behaviour passes that catch and log what their calls raise run
     // now on this thread (the script component class installs the handler).
@@ -137,6 +147,8 @@ private:
     void CallUpdateMethodChecked(int32_t slot);
     void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
                                MonoScript* script = nullptr);
+    // The fields before the script's: answers the script reference transferred.
+    template <typename TransferFunction> PPtr<MonoScript> TransferOwnFields(TransferFunction& transfer);
     void SetResolvedScript(PPtr<MonoScript> reference, MonoScript* script, ScriptingObjectPtr instance);
     void ReleaseScriptInstance();
     void BindScriptCache(ScriptingClassPtr klass, MonoScript* script);
@@ -152,6 +164,7 @@ private:
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
+    uint8_t m_BoundBeforeRead = 0;
     MonoScriptCache* m_ScriptCache = nullptr;
     const ScriptingMethodPtr* m_Methods = nullptr;
     BehaviourListNode m_UpdateNode;

@@ -334,7 +334,9 @@ uint32_t CollectMessageInterestFlags(const MonoScriptCache& cache, const Message
 
 MonoScriptCache* MonoScriptCache::Create(const String& classKey, ScriptingClassPtr klass, Object* logObject)
 {
+    static std::atomic<uint64_t> s_LastSerial{0};
     auto* cache = OrvelNew<MonoScriptCache>(kMemScriptManager);
+    cache->serial = s_LastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     cache->klass = klass;
     cache->classKey = classKey;
     cache->scriptKind = ClassifyScript(klass);

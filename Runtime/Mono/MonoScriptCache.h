@@ -79,6 +79,9 @@ struct MonoScriptCache
     // The game object's message-interest bits the class's engine-message
     // methods ask for (collisions, triggers, rendering, animator callbacks).
     uint32_t messageInterestFlags = 0;
+    // Unique to this record for the whole run (never reused, unlike its
+    // address): readers that remember a result per script class key it on this.
+    uint64_t serial = 0;
 
     // A new record with count 1; its problems are logged against logObject.
     static MonoScriptCache* Create(const String& classKey, ScriptingClassPtr klass, Object* logObject);

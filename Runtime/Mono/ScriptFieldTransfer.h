@@ -27,5 +27,9 @@ void TransferScriptFields(TolerantBinaryReader& transfer, ScriptingObjectPtr ins
                           ScriptingClassPtr klass, MonoScriptCache* cache);
 void TransferScriptFields(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);
+// The type tree of the class's serialized fields without an instance: what a
+// component bound to the class would add, for comparing a stored layout
+// before anything is bound. Nothing without a class.
+void TransferScriptFieldLayout(TypeTreeBuilder& transfer, ScriptingClassPtr klass, MonoScriptCache* cache);
 void TransferScriptFields(PPtrRemapper& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);

@@ -11,20 +11,24 @@ namespace
 {
 constexpr uint16_t kCachedKeys[] = {kPassStreamRead, kPassWrite, kPassTypeTree, kPassRemap, kPassSafeRead};
 
-void TransferWithKey(uint16_t key, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                     MonoScriptCache* cache)
+void ExecuteWithKey(uint16_t key, void* transfer, const ScriptingInstance& record, MonoScriptCache* cache)
 {
-    if (instance == nullptr || klass == nullptr)
-        return;
-    const ScriptingInstance record{1, instance, klass};
     if (const SerializationCommandList* list = GetOrBuildSerializationCommandCache(cache, key))
     {
         ExecuteSerializationCommands(*list, transfer, record);
         return;
     }
     SerializationCommandList list;
-    BuildSerializationCommands(*FindPassHandlers(key), klass, 0, list);
+    BuildSerializationCommands(*FindPassHandlers(key), record.klass, 0, list);
     ExecuteSerializationCommands(list, transfer, record);
+}
+
+void TransferWithKey(uint16_t key, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                     MonoScriptCache* cache)
+{
+    if (instance == nullptr || klass == nullptr)
+        return;
+    ExecuteWithKey(key, transfer, ScriptingInstance{1, instance, klass}, cache);
 }
 } // namespace
 
@@ -124,6 +128,12 @@ void TransferScriptFields(TypeTreeBuilder& transfer, ScriptingObjectPtr instance
                           MonoScriptCache* cache)
 {
     TransferWithKey(kPassTypeTree, &transfer, instance, klass, cache);
+}
+void TransferScriptFieldLayout(TypeTreeBuilder& transfer, ScriptingClassPtr klass, MonoScriptCache* cache)
+{
+    // The tree pass reads no field: without an instance its handlers transfer default values.
+    if (klass != nullptr)
+        ExecuteWithKey(kPassTypeTree, &transfer, ScriptingInstance{1, nullptr, klass}, cache);
 }
 void TransferScriptFields(PPtrRemapper& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache)

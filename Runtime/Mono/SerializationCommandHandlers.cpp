@@ -10,6 +10,7 @@
 #include "Platform/Calvex/List.h"
 #include "Platform/Calvex/String.h"
 
+#include <climits>
 #include <cstring>
 
 ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t transferOptions)
@@ -80,9 +81,34 @@ bool ScriptingStringEquals(ScriptingStringPtr string, std::string_view utf8)
     return units.size() == utf8.size();
 }
 
+namespace
+{
+// ASCII text, as most stored strings are, widened straight into a new
+// string; null for anything else, which takes the general conversion.
+calvex::Ref<calvex::String> NewAsciiString(std::string_view utf8)
+{
+    if (utf8.size() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return nullptr;
+    calvex::Ref<calvex::String> string = calvex::AllocateString(static_cast<int32_t>(utf8.size()));
+    if (string.IsNull())
+        return nullptr;
+    char16_t* units = const_cast<char16_t*>(string->Chars());
+    for (size_t i = 0; i < utf8.size(); ++i)
+        units[i] = static_cast<unsigned char>(utf8[i]);
+    return string;
+}
+} // namespace
+
 void StoreStringField(uint8_t* field, std::string_view utf8)
 {
-    if (!ScriptingStringEquals(static_cast<ScriptingStringPtr>(HeldObject(field)), utf8))
+    if (ScriptingStringEquals(static_cast<ScriptingStringPtr>(HeldObject(field)), utf8))
+        return;
+    if (calvex::Ref<calvex::String> ascii = NewAsciiString(utf8); !ascii.IsNull())
+        StoreScriptingReference(field, ascii.Get());
+    else
         StoreScriptingReference(field, NewScriptingStringWithLength(utf8.data(), utf8.size()));
 }
 

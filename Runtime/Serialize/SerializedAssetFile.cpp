@@ -649,20 +649,13 @@ void SerializedAssetFile::ReadObject(int64_t localID, int32_t mode, bool persist
     SerializedTypeEntry* type = FindOrCreateType(entry->typeID);
     if (type == nullptr)
         return;
-    if (m_TypeTreesPresent && object.GetClassID() == entry->typeID && type->layoutState == -1)
-    {
-        TypeTree current(kMemTypeTree);
-        GenerateObjectTypeTree(object, current, m_Options | kBuildTypeTreeForComparison);
-        type->layoutState =
-            type->tree != nullptr && TypeTree::Equals(current.Root(), type->tree->Root()) ? 0 : 1;
-    }
     uint32_t options = m_Options | kReadWriteFromSerializedFile | (m_ByteSwapped ? kSwapEndianess : 0u) |
                        (mode == 1 ? kLoadingOnPreloadThread : 0u);
     object.SetIsPersistent(persistent);
     const uint64_t position = static_cast<uint64_t>(m_BaseOffset) + entry->start;
     const uint64_t size = entry->byteSize;
     bool overrun = false;
-    if (type->tree == nullptr || type->layoutState == 0)
+    if (StoredLayoutMatches(*type, *entry, mode, object))
     {
         uint64_t read;
         if (m_ByteSwapped)
@@ -696,6 +689,59 @@ void SerializedAssetFile::ReadObject(int64_t localID, int32_t mode, bool persist
     *storedTree = type->tree;
     if (m_Options & kSerializedFileAnyVersionHidden)
         object.SetHideFlags(Object::kHideFlagsMask);
+}
+
+bool SerializedAssetFile::StoredLayoutMatches(SerializedTypeEntry& type, const ObjectTableEntry& entry,
+                                              int32_t mode, Object& object)
+{
+    if (type.tree == nullptr)
+        return true;
+    if (!m_TypeTreesPresent)
+        return type.layoutState == 0;
+    // Script types are stored under type IDs of their own (negative), one per script.
+    if (entry.typeID < 0 && entry.classID == MonoBehaviour::kClassID &&
+        object.GetClassID() == MonoBehaviour::kClassID)
+        return ScriptLayoutMatches(type, static_cast<MonoBehaviour&>(object), mode);
+    if (object.GetClassID() == entry.typeID && type.layoutState == -1)
+    {
+        TypeTree current(kMemTypeTree);
+        GenerateObjectTypeTree(object, current, m_Options | kBuildTypeTreeForComparison);
+        type.layoutState = TypeTree::Equals(current.Root(), type.tree->Root()) ? 0 : 1;
+    }
+    return type.layoutState == 0;
+}
+
+// A script component's layout is its script class's, known once the stored
+// script reference resolves. Only a component produced with that reference
+// and not bound yet is compared: where the layouts match it is bound to that
+// script here, and the read keeps the binding, so the comparison holds for
+// the data read. Everything else (a missing or unloaded script, an unusable
+// class, a component already bound) is read tolerantly, as before.
+bool SerializedAssetFile::ScriptLayoutMatches(SerializedTypeEntry& type, MonoBehaviour& behaviour,
+                                              int32_t mode)
+{
+    const int32_t scriptID = behaviour.GetScript().GetInstanceID();
+    if (scriptID == 0 || behaviour.GetScriptCache() != nullptr)
+        return false;
+    // Found only when loaded already (as a scene's scripts are); one still to be
+    // produced is left to the read, which loads it as before.
+    MonoScript* script =
+        DynamicCastMonoScript(FindObjectForLoading(scriptID, mode == 1 ? kFindOnLoadingThread : 0));
+    const MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
+    if (cache == nullptr)
+        return false;
+    if (type.layoutScript != cache->serial)
+    {
+        TypeTree current(kMemTypeTree);
+        const bool generated =
+            behaviour.GenerateLayoutForScript(*cache, current, m_Options | kBuildTypeTreeForComparison);
+        type.layoutState = generated && TypeTree::Equals(current.Root(), type.tree->Root()) ? 0 : 1;
+        type.layoutScript = cache->serial;
+    }
+    if (type.layoutState != 0)
+        return false;
+    behaviour.BindScriptBeforeRead(script);
+    return true;
 }
 
 void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uint64_t read,

@@ -10,18 +10,22 @@
 #include <utility>
 
 class CacheReaderBase;
+class MonoBehaviour;
 class Object;
 class SerializedFileMetadataCursor;
 
 // One stored type of a file: its hashes and, when the file has type trees,
 // its stored tree (owned). layoutState: -1 not compared with the class's
-// current layout yet, 0 equal, 1 different.
+// current layout yet, 0 equal, 1 different. A script component's layout is
+// its script class's: layoutState then holds for the script record whose
+// serial is layoutScript (0: none compared yet).
 struct SerializedTypeEntry
 {
     uint32_t scriptID[4] = {};
     uint32_t typeHash[4] = {};
     TypeTree* tree = nullptr;
     int32_t layoutState = -1;
+    uint64_t layoutScript = 0;
 };
 
 // One object of the object table. start is a file offset (data offset added).
@@ -83,8 +87,11 @@ public:
     int32_t InitializeRead(CacheReaderBase& source, uint32_t options, int64_t baseOffset, int64_t size);
 
     // Reads the object's stored data into object with the native, byte-swapped
-    // or tolerant pass. mode 1: on the loading thread. An unknown ID leaves the
-    // object and storedTree untouched and didTolerantRead false.
+    // or tolerant pass: the native ones where the stored layout is the class's
+    // own, compared once per stored type (for a script component produced
+    // with its stored script reference and not bound yet, once per stored
+    // type and script class). mode 1: on the loading thread. An unknown ID
+    // leaves the object and storedTree untouched and didTolerantRead false.
     void ReadObject(int64_t localID, int32_t mode, bool persistent, const TypeTree** storedTree,
                     bool* didTolerantRead, Object& object);
     // Around reading most of a file opened by path: the file is read whole, ahead of the reads, and freed
@@ -150,6 +157,9 @@ private:
     const ObjectTableEntry* FindObject(int64_t localID) const;
     bool ResizeExternals(size_t count);
     ExternalFileEntry& External(size_t index) const;
+    bool StoredLayoutMatches(SerializedTypeEntry& type, const ObjectTableEntry& entry, int32_t mode,
+                             Object& object);
+    bool ScriptLayoutMatches(SerializedTypeEntry& type, MonoBehaviour& behaviour, int32_t mode);
     void ReportMismatch(int32_t classID, uint32_t expected, uint64_t read, Object& object) const;
 
     dynamic_array<std::pair<int32_t, SerializedTypeEntry>> m_Types; // ascending type ID

@@ -171,6 +171,43 @@ void LayoutAfter::Reflect(ClassBuilder<LayoutAfter>& r)
     r.Field("wide", &LayoutAfter::wide, FA::Public);
 }
 
+void Shape::Reflect(ClassBuilder<Shape>& r)
+{
+    r.Method(".ctor", &Shape::Ctor);
+    r.Field("count", &Shape::count, FA::Public);
+    r.Field("label", &Shape::label, FA::Public);
+}
+void ShapeWithoutLabel::Reflect(ClassBuilder<ShapeWithoutLabel>& r)
+{
+    r.Field("count", &ShapeWithoutLabel::count, FA::Public);
+}
+void ShapeWithExtra::Reflect(ClassBuilder<ShapeWithExtra>& r)
+{
+    r.Field("count", &ShapeWithExtra::count, FA::Public);
+    r.Field("label", &ShapeWithExtra::label, FA::Public);
+    r.Field("extra", &ShapeWithExtra::extra, FA::Public);
+}
+void ShapeWithTitle::Reflect(ClassBuilder<ShapeWithTitle>& r)
+{
+    r.Field("count", &ShapeWithTitle::count, FA::Public);
+    r.Field("title", &ShapeWithTitle::title, FA::Public);
+}
+void ShapeWithShortCount::Reflect(ClassBuilder<ShapeWithShortCount>& r)
+{
+    r.Field("count", &ShapeWithShortCount::count, FA::Public);
+    r.Field("label", &ShapeWithShortCount::label, FA::Public);
+}
+void ShapeReordered::Reflect(ClassBuilder<ShapeReordered>& r)
+{
+    r.Field("label", &ShapeReordered::label, FA::Public);
+    r.Field("count", &ShapeReordered::count, FA::Public);
+}
+void ShapeWithTextCount::Reflect(ClassBuilder<ShapeWithTextCount>& r)
+{
+    r.Field("count", &ShapeWithTextCount::count, FA::Public);
+    r.Field("label", &ShapeWithTextCount::label, FA::Public);
+}
+
 void TwentyFields::Reflect(ClassBuilder<TwentyFields>& r)
 {
 #define FIELD(name) r.Field(#name, &TwentyFields::name, FA::Public)
@@ -287,6 +324,13 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<RecordV2>(kNamespace, "RecordV2", kSerializable);
     a.Class<LayoutBefore>(kNamespace, "LayoutBefore");
     a.Class<LayoutAfter>(kNamespace, "LayoutAfter");
+    a.Class<Shape>(kNamespace, "Shape");
+    a.Class<ShapeWithoutLabel>(kNamespace, "ShapeWithoutLabel");
+    a.Class<ShapeWithExtra>(kNamespace, "ShapeWithExtra");
+    a.Class<ShapeWithTitle>(kNamespace, "ShapeWithTitle");
+    a.Class<ShapeWithShortCount>(kNamespace, "ShapeWithShortCount");
+    a.Class<ShapeReordered>(kNamespace, "ShapeReordered");
+    a.Class<ShapeWithTextCount>(kNamespace, "ShapeWithTextCount");
     a.Class<TwentyFields>(kNamespace, "TwentyFields");
     a.Class<PlainRuns>(kNamespace, "PlainRuns");
     a.Class<LongNamed>(kNamespace, LongClassName());

@@ -215,6 +215,71 @@ public:
     int32_t wide; // stored as SInt64: no conversion, the value stays
 };
 
+// A component's running layout (Shape) and layouts its data may have been
+// stored with since: a field added, one removed, one renamed, one retyped,
+// the two reordered, the int stored as a string.
+class Shape : public E::MonoBehaviour
+{
+    CALVEX_CLASS(Shape, E::MonoBehaviour);
+
+public:
+    void Ctor()
+    {
+        count = -1;
+        label = calvex::NewString("unset");
+    }
+    int32_t count;
+    Ref<calvex::String> label;
+};
+class ShapeWithoutLabel : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeWithoutLabel, E::MonoBehaviour);
+
+public:
+    int32_t count;
+};
+class ShapeWithExtra : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeWithExtra, E::MonoBehaviour);
+
+public:
+    int32_t count;
+    Ref<calvex::String> label;
+    int32_t extra;
+};
+class ShapeWithTitle : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeWithTitle, E::MonoBehaviour);
+
+public:
+    int32_t count;
+    Ref<calvex::String> title;
+};
+class ShapeWithShortCount : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeWithShortCount, E::MonoBehaviour);
+
+public:
+    int16_t count;
+    Ref<calvex::String> label;
+};
+class ShapeReordered : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeReordered, E::MonoBehaviour);
+
+public:
+    Ref<calvex::String> label;
+    int32_t count;
+};
+class ShapeWithTextCount : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeWithTextCount, E::MonoBehaviour);
+
+public:
+    Ref<calvex::String> count;
+    Ref<calvex::String> label;
+};
+
 // Twenty fields, for the benchmark.
 class TwentyFields : public E::MonoBehaviour
 {

@@ -7,7 +7,11 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Tests/Scripts/ScriptCoreTestAssembly.h"
+#include "Tests/Scripts/ScriptFieldsTestAssembly.h"
+
+#include <cstring>
 
 using namespace persisttest;
 
@@ -23,7 +27,8 @@ protected:
         PersistentManagerTest::SetUpTestSuite();
         calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
         for (const calvex::AssemblyEntry& entry :
-             {GetEngineAPIAssemblyEntry(), ScriptCoreTests::GetScriptCoreTestsAssemblyEntry()})
+             {GetEngineAPIAssemblyEntry(), ScriptCoreTests::GetScriptCoreTestsAssemblyEntry(),
+              ScriptFieldsTests::GetScriptFieldsTestsAssemblyEntry()})
             calvex::LoadAssembly(entry);
     }
 
@@ -39,6 +44,7 @@ protected:
         StringVector names(kMemTempAlloc);
         names.push_back(String("OrvelEngine.dll"));
         names.push_back(String("ScriptCoreTests.dll"));
+        names.push_back(String("ScriptFieldsTests.dll"));
         m_Manager->SetAssemblyNames(names);
         m_Manager->AfterLoad(0);
     }
@@ -107,4 +113,165 @@ TEST_F(ScriptFileLoadingThreaded, ComponentsBindTheirScriptsClassByNameAndShareI
     ASSERT_NE(vanished, nullptr);
     EXPECT_EQ(vanished->GetClass(), nullptr);
     EXPECT_EQ(vanished->GetScriptKind(), kScriptKindClassNotFound);
+}
+
+namespace
+{
+using namespace ScriptFieldsTests;
+
+// One way a component's data may have been stored: the layout of storedClass
+// (filled by fill), its bytes cut short by cut; tree false stores the type
+// with a lone root of another name in place of its tree; bigEndian writes the
+// file in the other byte order.
+struct StoredLayoutCase
+{
+    const char* name;
+    ScriptingClassPtr (*storedClass)();
+    void (*fill)(calvex::MObject* instance);
+    uint32_t cut;
+    bool tree;
+    bool bigEndian;
+    // What reading it into the running class Shape gives.
+    bool sameLayout;
+    int32_t count;
+    const char* label;
+    const char* error;
+};
+
+template <class T> ScriptingClassPtr ClassOf()
+{
+    return calvex::ClassOf<T>();
+}
+template <class T> void FillCountAndLabel(calvex::MObject* instance)
+{
+    auto* fields = static_cast<T*>(instance);
+    fields->count = 7;
+    fields->label = calvex::NewString("seven");
+}
+
+constexpr const char* kLayoutError = "has a different serialization layout";
+
+const StoredLayoutCase kStoredLayouts[] = {
+    {"same layout", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, true, false, true, 7, "seven", nullptr},
+    {"same layout, big-endian file", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, true, true, true, 7,
+     "seven", nullptr},
+    {"field added since", &ClassOf<ShapeWithoutLabel>,
+     [](calvex::MObject* o) { static_cast<ShapeWithoutLabel*>(o)->count = 7; }, 0, true, false, false, 7,
+     "unset", nullptr},
+    {"field removed since", &ClassOf<ShapeWithExtra>,
+     [](calvex::MObject* o)
+     {
+         FillCountAndLabel<ShapeWithExtra>(o);
+         static_cast<ShapeWithExtra*>(o)->extra = 9;
+     },
+     0, true, false, false, 7, "seven", nullptr},
+    {"field renamed since", &ClassOf<ShapeWithTitle>,
+     [](calvex::MObject* o)
+     {
+         static_cast<ShapeWithTitle*>(o)->count = 7;
+         static_cast<ShapeWithTitle*>(o)->title = calvex::NewString("seven");
+     },
+     0, true, false, false, 7, "unset", nullptr},
+    {"field retyped since (SInt16 to int)", &ClassOf<ShapeWithShortCount>,
+     &FillCountAndLabel<ShapeWithShortCount>, 0, true, false, false, 7, "seven", nullptr},
+    {"fields reordered since", &ClassOf<ShapeReordered>, &FillCountAndLabel<ShapeReordered>, 0, true, false,
+     false, 7, "seven", nullptr},
+    {"int stored as a string", &ClassOf<ShapeWithTextCount>,
+     [](calvex::MObject* o)
+     {
+         static_cast<ShapeWithTextCount*>(o)->count = calvex::NewString("7");
+         static_cast<ShapeWithTextCount*>(o)->label = calvex::NewString("seven");
+     },
+     0, true, false, false, -1, "seven", nullptr},
+    {"same layout, data cut inside the string", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 5, true, false,
+     true, 7, "unset", kLayoutError},
+    {"changed layout, data cut inside the string", &ClassOf<ShapeReordered>,
+     &FillCountAndLabel<ShapeReordered>, 12, true, false, false, 0, "unset", kLayoutError},
+    {"type stored with a lone root", &ClassOf<Shape>, &FillCountAndLabel<Shape>, 0, false, false, false, -1,
+     "unset", "m_OldBaseType"},
+};
+
+std::string Text(const Ref<calvex::String>& text)
+{
+    return text ? text->ToUtf8() : "<null>";
+}
+} // namespace
+
+// Script components are stored under a type of their own per script; a read
+// compares that stored layout with the running class once per type and class,
+// takes the native pass where they match and the tolerant one where they
+// differ, with the same fields either way.
+TEST_F(ScriptFileLoadingThreaded, StoredScriptLayoutsAreComparedOncePerTypeAndDifferingOnesReadTolerantly)
+{
+    constexpr int32_t kScriptStandIn = 900001;
+    for (const StoredLayoutCase& c : kStoredLayouts)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriteSettings settings;
+        settings.bigEndian = c.bigEndian;
+        SerializedFileWriter writer{settings};
+        {
+            MonoScript script(kMemBaseObject, kCreationModeLoadingThread);
+            script.SetClassName("Shape");
+            script.SetNamespace("FieldTests");
+            script.SetAssemblyName("ScriptFieldsTests.dll");
+            writer.AddObject(1, script);
+        }
+        {
+            MonoBehaviour stored(kMemBaseObject, kCreationModeLoadingThread);
+            stored.CreateInstanceForClass(c.storedClass(), nullptr);
+            ASSERT_NE(stored.GetInstance(), nullptr);
+            c.fill(static_cast<calvex::MObject*>(stored.GetInstance()));
+            stored.SetScriptReference(PPtr<MonoScript>(kScriptStandIn));
+            TypeTree tree(kMemTypeTree);
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            {
+                FakePersistentManager fake;
+                fake.AddStoredObject(kScriptStandIn, FileReference{0, 1});
+                GenerateObjectTypeTree(static_cast<Object&>(stored), tree, 0);
+                MemoryCacheWriter sink(bytes);
+                BinaryStreamWriter stream(kReadWriteFromSerializedFile);
+                stream.GetCachedWriter().Start(&sink);
+                static_cast<Object&>(stored).VirtualTransferWrite(stream);
+                stream.GetCachedWriter().End();
+            }
+            SetPersistentManagerInterface(GetPersistentManager());
+            ASSERT_LT(c.cut, bytes.size());
+            writer.AddType(-1, c.tree ? &tree : nullptr);
+            writer.AddScriptType(0, 1);
+            for (int64_t localID : {2, 3})
+                writer.AddObject(localID, -1, MonoBehaviour::kClassID, bytes.data(), bytes.size() - c.cut, 0);
+        }
+        const std::string path =
+            Write(writer, (std::string("layout-") + std::to_string(&c - kStoredLayouts) + ".assets").c_str());
+        m_Errors.clear();
+        // The script first: its class is known when the components are read.
+        ASSERT_NE(DereferenceInstanceIDOfClass(Manager().InstanceIDForPathAndLocalID(path.c_str(), 1),
+                                               MonoScript::kClassID),
+                  nullptr);
+        for (int64_t localID : {2, 3})
+        {
+            MonoBehaviour* loaded = Load(path, localID);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->GetClass(), calvex::ClassOf<Shape>());
+            auto* shape = static_cast<Shape*>(loaded->GetInstance());
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->count, c.count);
+            EXPECT_EQ(Text(shape->label), c.label);
+        }
+        if (c.error != nullptr)
+            EXPECT_TRUE(Logged(c.error)) << (m_Errors.empty() ? "nothing logged" : m_Errors.back());
+        else
+            EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+
+        SerializedAssetFile* file = Manager().GetSerializedFile(path.c_str());
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->GetTypes()[0].first, -1);
+        const SerializedTypeEntry& type = file->GetTypes()[0].second;
+        auto* script = DynamicCastMonoScript(Load(path, 2)->GetScript().Dereference());
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(type.layoutScript, script->GetScriptCache()->serial) << "compared with the script's class";
+        EXPECT_EQ(type.layoutState, c.sameLayout ? 0 : 1);
+        DestroyAllObjects();
+    }
 }
