@@ -95,12 +95,8 @@ Object* PersistentManager::ProduceObject(SerializedAssetFile& file, int32_t file
 
     int32_t scriptID = 0;
     FileReferenceToInstanceIDInFile(fileIndex, FileReference{script.fileID, script.localID}, scriptID);
-    Object* scriptAsset = FindPendingObject(scriptID);
-    if (scriptAsset == nullptr)
-        scriptAsset = FindRegisteredLocked(scriptID);
-    if (scriptAsset != nullptr && !IsDerivedFromClassID(scriptAsset->GetClassID(), MonoScript::kClassID))
-        scriptAsset = nullptr;
-    // The managed instance is bound when the component's data is read.
+    // The managed instance is bound when the component's data is read, where the script asset is
+    // looked up: finding it here as well would take the registry lock once more per component.
     static_cast<MonoBehaviour*>(object)->SetScriptReference(PPtr<MonoScript>(scriptID));
     return object;
 }
