@@ -243,8 +243,16 @@ void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
 void FinishProducedClones(const ProducedClones& produced)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    for (const ClonedGameObject& entry : produced.gameObjects)
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < produced.gameObjects.size(); ++i)
     {
+        // The sources lie scattered; the clones were made in this order.
+        if (i + kAhead < produced.gameObjects.size())
+        {
+            __builtin_prefetch(produced.gameObjects[i + kAhead].source);
+            __builtin_prefetch(produced.gameObjects[i + kAhead].sourceTransform);
+        }
+        const ClonedGameObject& entry = produced.gameObjects[i];
         CopyGameObjectFields(*entry.source, *entry.clone, blocks);
         if (entry.cloneTransform == nullptr)
             continue;
@@ -364,9 +372,14 @@ void AwakeClonedObjects(const TempRemapTable& table)
 {
     // No reservation: it would size every kind's queue for all the clones.
     AfterLoadQueue queue(kMemTempAlloc);
-    for (const TempRemapPair& pair : table)
+    // In source order the clones of a large hierarchy are met at random: each is fetched ahead.
+    constexpr size_t kAhead = 8;
+    const InstanceIDMap* map = GetInstanceIDMap();
+    for (const TempRemapPair* pair = table.begin(); pair != table.end(); ++pair)
     {
-        if (Object* clone = DereferenceInstanceID(pair.clone))
+        if (map != nullptr && table.end() - pair > ptrdiff_t(kAhead))
+            __builtin_prefetch(map->FindObject(pair[kAhead].clone));
+        if (Object* clone = DereferenceInstanceID(pair->clone))
         {
             clone->SetHideFlags(0);
             queue.Add(clone);
