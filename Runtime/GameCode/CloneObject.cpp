@@ -36,47 +36,37 @@ constexpr size_t kReservedPairs = 64;
 class CloneMemory
 {
 public:
-    CloneMemory() = default;
-    CloneMemory(const CloneMemory&) = delete;
-    CloneMemory& operator=(const CloneMemory&) = delete;
-    ~CloneMemory() { End(); }
-
-    // Before each clone is produced.
-    void BeforeProduce()
+    // The reservation the next clone's object comes from, or null for the system heap. Only the object
+    // itself: memory the registry or other shared tables grow by meanwhile must not keep a run alive.
+    SystemMemoryReservation* ForNextClone()
     {
         if (++m_Produced < kFirstReservedClone || m_Failed)
-            return;
+            return nullptr;
         if (!m_Reservation || m_Reservation->GetReservedBytes() - m_Reservation->GetCutBytes() < kRefillBytes)
             Next();
+        return m_Failed ? nullptr : &*m_Reservation;
     }
 
 private:
     static constexpr size_t kFirstReservedClone = 256;
     static constexpr size_t kFirstRunBytes = size_t(256) << 10;
     static constexpr size_t kLargestRunBytes = size_t(32) << 20;
-    // Room for a clone's object and its first arrays.
-    static constexpr size_t kRefillBytes = 4 * SystemMemoryReservation::kLargestBlock;
+    // Room for the largest object the run would cut.
+    static constexpr size_t kRefillBytes = SystemMemoryReservation::kLargestBlock + 64;
 
-    void End()
-    {
-        m_Use.reset();
-        m_Reservation.reset();
-    }
     void Next()
     {
         const size_t bytes = m_Reservation ? std::min(2 * m_Reservation->GetReservedBytes(), kLargestRunBytes)
                                            : kFirstRunBytes;
-        End();
+        m_Reservation.reset();
         m_Reservation.emplace(bytes);
         // Without a window every request falls through: stop asking.
         m_Failed = m_Reservation->GetReservedBytes() == 0;
-        m_Use.emplace(&*m_Reservation);
     }
 
     size_t m_Produced = 0;
     bool m_Failed = false;
     std::optional<SystemMemoryReservation> m_Reservation;
-    std::optional<SystemMemoryReservation::Use> m_Use;
 };
 
 // A cloned game object and what is left to do for it once the registry lock
@@ -117,8 +107,11 @@ Orvel::Component* AsComponent(Object& object)
 Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, ProducedClones& produced)
 {
     const int32_t classID = source.GetClassID();
-    produced.memory.BeforeProduce();
-    Object* clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
+    Object* clone = nullptr;
+    {
+        SystemMemoryReservation::Use use(produced.memory.ForNextClone());
+        clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
+    }
     if (clone == nullptr)
         return nullptr;
     const TempRemapPair pair{source.GetInstanceID(), clone->GetInstanceID()};
