@@ -32,41 +32,54 @@ constexpr size_t kReservedPairs = 64;
 // made instead of wherever the system heap has room. The first clones come
 // from the system heap as before: a run's memory is given back only once
 // every block cut from it is freed, which small clones kept for long would
-// prevent.
+// prevent. In use only while the walk holds the registry lock, where nothing
+// but the clones, their component lists, the registry's table (whose blocks
+// are too large to be cut) and scratch arrays is allocated.
 class CloneMemory
 {
 public:
-    // The reservation the next clone's object comes from, or null for the system heap. Only the object
-    // itself: memory the registry or other shared tables grow by meanwhile must not keep a run alive.
-    SystemMemoryReservation* ForNextClone()
+    CloneMemory() = default;
+    CloneMemory(const CloneMemory&) = delete;
+    CloneMemory& operator=(const CloneMemory&) = delete;
+    ~CloneMemory() { End(); }
+
+    // Before each clone is produced.
+    void BeforeProduce()
     {
         if (++m_Produced < kFirstReservedClone || m_Failed)
-            return nullptr;
+            return;
         if (!m_Reservation || m_Reservation->GetReservedBytes() - m_Reservation->GetCutBytes() < kRefillBytes)
             Next();
-        return m_Failed ? nullptr : &*m_Reservation;
+    }
+    // Once the walk is done; later requests go to the system heap.
+    void End()
+    {
+        m_Use.reset();
+        m_Reservation.reset();
     }
 
 private:
     static constexpr size_t kFirstReservedClone = 256;
     static constexpr size_t kFirstRunBytes = size_t(256) << 10;
     static constexpr size_t kLargestRunBytes = size_t(32) << 20;
-    // Room for the largest object the run would cut.
-    static constexpr size_t kRefillBytes = SystemMemoryReservation::kLargestBlock + 64;
+    // Room for a clone's object and its component list.
+    static constexpr size_t kRefillBytes = 2 * SystemMemoryReservation::kLargestBlock;
 
     void Next()
     {
         const size_t bytes = m_Reservation ? std::min(2 * m_Reservation->GetReservedBytes(), kLargestRunBytes)
                                            : kFirstRunBytes;
-        m_Reservation.reset();
+        End();
         m_Reservation.emplace(bytes);
         // Without a window every request falls through: stop asking.
         m_Failed = m_Reservation->GetReservedBytes() == 0;
+        m_Use.emplace(&*m_Reservation);
     }
 
     size_t m_Produced = 0;
     bool m_Failed = false;
     std::optional<SystemMemoryReservation> m_Reservation;
+    std::optional<SystemMemoryReservation::Use> m_Use;
 };
 
 // A cloned game object and what is left to do for it once the registry lock
@@ -107,11 +120,8 @@ Orvel::Component* AsComponent(Object& object)
 Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, ProducedClones& produced)
 {
     const int32_t classID = source.GetClassID();
-    Object* clone = nullptr;
-    {
-        SystemMemoryReservation::Use use(produced.memory.ForNextClone());
-        clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
-    }
+    produced.memory.BeforeProduce();
+    Object* clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
     if (clone == nullptr)
         return nullptr;
     const TempRemapPair pair{source.GetInstanceID(), clone->GetInstanceID()};
@@ -351,6 +361,7 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
         CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, produced);
     else
         ProduceCloneLocked(source, table, produced);
+    produced.memory.End();
     UnlockObjectRegistry();
     table.Sort();
     SortBySource(produced.scripts);
