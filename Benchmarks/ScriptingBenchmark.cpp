@@ -38,8 +38,8 @@ class Counter : public OrvelEngine::MonoBehaviour
     CALVEX_CLASS(Counter, OrvelEngine::MonoBehaviour)
     {
         r.Field("count", &Counter::count, calvex::FA::Public);
-        r.Method("Update", &Counter::Update);
-        r.Method("Ping", &Counter::Ping);
+        r.Method<&Counter::Update>("Update");
+        r.Method<&Counter::Ping>("Ping");
         r.Method("Add", &Counter::Add);
         r.Method("Forever", &Counter::Forever);
     }

@@ -92,139 +92,86 @@ constexpr bool kResultIsBoxed = []
         return true;
 }();
 
+// Where a thunk finds the function it calls: in the method's record (a
+// member-function pointer kept by KeepMemberPointer, or a plain function
+// address), or fixed at compile time, which lets the compiler call it
+// directly and inline it into the thunk.
+template <class F> struct StoredFunction
+{
+    static F Get(const MethodInfo* method)
+    {
+        if constexpr (std::is_member_function_pointer_v<F>)
+            return *static_cast<const F*>(method->target);
+        else
+            return reinterpret_cast<F>(method->target);
+    }
+};
+template <auto F> struct FixedFunction
+{
+    static constexpr decltype(F) Get(const MethodInfo*) { return F; }
+};
+
+// The calls and thunks of a method of class T (void for a static one) with
+// result R and parameters A. Each thunk pushes the method's frame so that a
+// raise inside it names the method in its stack text. Inlined into its
+// thunk, a method that can neither raise nor read the stack lets the
+// compiler drop the frame's stores: nothing could see them.
+template <class T, class R, class... A> struct MethodCalls
+{
+    using Result = R;
+    using Indices = std::index_sequence_for<A...>;
+    static std::vector<const TypeInfo*> Parameters() { return {TypeOf<A>()...}; }
+
+    template <class Fn, size_t... I>
+    static decltype(auto) Apply(Fn fn, MObject* self, void** args, std::index_sequence<I...>)
+    {
+        if constexpr (std::is_member_function_pointer_v<Fn>)
+            return (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
+        else
+        {
+            (void)self;
+            return fn(ArgumentOf<A>(args[I])...);
+        }
+    }
+    template <class Source> static MObject* Thunk(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        if constexpr (std::is_void_v<R>)
+        {
+            Apply(Source::Get(method), self, args, Indices{});
+            return nullptr;
+        }
+        else
+            return ResultOf(Apply(Source::Get(method), self, args, Indices{}));
+    }
+    template <class Source>
+    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        Apply(Source::Get(method), self, args, Indices{});
+        return nullptr;
+    }
+    template <class Source>
+    static MObject* ThunkStoringResult(const MethodInfo* method, MObject* self, void** args)
+    {
+        StackFrameScope frame(method);
+        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>(Apply(Source::Get(method), self, args, Indices{}));
+        return nullptr;
+    }
+};
+
 template <class F> struct Signature;
-template <class T, class R, class... A> struct Signature<R (T::*)(A...)>
+template <class T, class R, class... A> struct Signature<R (T::*)(A...)> : MethodCalls<T, R, A...>
 {
-    using Self = T;
-    using Result = R;
     static constexpr bool kStatic = false;
-    static std::vector<const TypeInfo*> Parameters() { return {TypeOf<A>()...}; }
-    template <size_t... I>
-    static MObject* Call(R (T::*fn)(A...), MObject* self, void** args, std::index_sequence<I...>)
-    {
-        if constexpr (std::is_void_v<R>)
-        {
-            (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
-            return nullptr;
-        }
-        else
-            return ResultOf((ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...));
-    }
-    static MObject* Thunk(const MethodInfo* method, MObject* self, void** args)
-    {
-        StackFrameScope frame(method);
-        auto fn = *static_cast<R (T::**)(A...)>(method->target);
-        return Call(fn, self, args, std::index_sequence_for<A...>{});
-    }
-    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject* self, void** args)
-    {
-        StackFrameScope frame(method);
-        auto fn = *static_cast<R (T::**)(A...)>(method->target);
-        DropResult(fn, self, args, std::index_sequence_for<A...>{});
-        return nullptr;
-    }
-    template <size_t... I>
-    static void DropResult(R (T::*fn)(A...), MObject* self, void** args, std::index_sequence<I...>)
-    {
-        (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
-    }
-    static MObject* ThunkStoringResult(const MethodInfo* method, MObject* self, void** args)
-    {
-        StackFrameScope frame(method);
-        auto fn = *static_cast<R (T::**)(A...)>(method->target);
-        StoreResult(fn, self, args, std::index_sequence_for<A...>{});
-        return nullptr;
-    }
-    template <size_t... I>
-    static void StoreResult(R (T::*fn)(A...), MObject* self, void** args, std::index_sequence<I...>)
-    {
-        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>((ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...));
-    }
 };
-template <class T, class R, class... A> struct Signature<R (T::*)(A...) const> : Signature<R (T::*)(A...)>
+template <class T, class R, class... A> struct Signature<R (T::*)(A...) const> : MethodCalls<T, R, A...>
 {
-    template <size_t... I>
-    static MObject* Call(R (T::*fn)(A...) const, MObject* self, void** args, std::index_sequence<I...>)
-    {
-        if constexpr (std::is_void_v<R>)
-        {
-            (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
-            return nullptr;
-        }
-        else
-            return ResultOf((ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...));
-    }
-    static MObject* Thunk(const MethodInfo* method, MObject* self, void** args)
-    {
-        StackFrameScope frame(method);
-        auto fn = *static_cast<R (T::**)(A...) const>(method->target);
-        return Call(fn, self, args, std::index_sequence_for<A...>{});
-    }
-    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject* self, void** args)
-    {
-        StackFrameScope frame(method);
-        auto fn = *static_cast<R (T::**)(A...) const>(method->target);
-        DropResult(fn, self, args, std::index_sequence_for<A...>{});
-        return nullptr;
-    }
-    template <size_t... I>
-    static void DropResult(R (T::*fn)(A...) const, MObject* self, void** args, std::index_sequence<I...>)
-    {
-        (ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...);
-    }
-    static MObject* ThunkStoringResult(const MethodInfo* method, MObject* self, void** args)
-    {
-        StackFrameScope frame(method);
-        auto fn = *static_cast<R (T::**)(A...) const>(method->target);
-        StoreResult(fn, self, args, std::index_sequence_for<A...>{});
-        return nullptr;
-    }
-    template <size_t... I>
-    static void StoreResult(R (T::*fn)(A...) const, MObject* self, void** args, std::index_sequence<I...>)
-    {
-        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>((ThisOf<T>(self)->*fn)(ArgumentOf<A>(args[I])...));
-    }
+    static constexpr bool kStatic = false;
 };
-template <class R, class... A> struct Signature<R (*)(A...)>
+template <class R, class... A> struct Signature<R (*)(A...)> : MethodCalls<void, R, A...>
 {
-    using Result = R;
     static constexpr bool kStatic = true;
-    static std::vector<const TypeInfo*> Parameters() { return {TypeOf<A>()...}; }
-    template <size_t... I> static MObject* Call(R (*fn)(A...), void** args, std::index_sequence<I...>)
-    {
-        if constexpr (std::is_void_v<R>)
-        {
-            fn(ArgumentOf<A>(args[I])...);
-            return nullptr;
-        }
-        else
-            return ResultOf(fn(ArgumentOf<A>(args[I])...));
-    }
-    static MObject* Thunk(const MethodInfo* method, MObject*, void** args)
-    {
-        StackFrameScope frame(method);
-        return Call(reinterpret_cast<R (*)(A...)>(method->target), args, std::index_sequence_for<A...>{});
-    }
-    static MObject* ThunkDroppingResult(const MethodInfo* method, MObject*, void** args)
-    {
-        StackFrameScope frame(method);
-        DropResult(reinterpret_cast<R (*)(A...)>(method->target), args, std::index_sequence_for<A...>{});
-        return nullptr;
-    }
-    template <size_t... I> static void DropResult(R (*fn)(A...), void** args, std::index_sequence<I...>)
-    {
-        fn(ArgumentOf<A>(args[I])...);
-    }
-    static MObject* ThunkStoringResult(const MethodInfo* method, MObject*, void** args)
-    {
-        StackFrameScope frame(method);
-        StoreResult(reinterpret_cast<R (*)(A...)>(method->target), args, std::index_sequence_for<A...>{});
-        return nullptr;
-    }
-    template <size_t... I> static void StoreResult(R (*fn)(A...), void** args, std::index_sequence<I...>)
-    {
-        ::new (args[sizeof...(A)]) std::remove_cvref_t<R>(fn(ArgumentOf<A>(args[I])...));
-    }
 };
 
 template <class T> constexpr bool kIsReferenceMember = IsRef<T>::value;
@@ -290,26 +237,14 @@ public:
 
     template <class F> ClassBuilder& Method(std::string_view name, F function, uint16_t flags = MA::Public)
     {
-        using S = detail::Signature<F>;
-        void* target;
-        if constexpr (S::kStatic)
-        {
-            target = reinterpret_cast<void*>(function);
-            flags = static_cast<uint16_t>(flags | MA::Static);
-        }
-        else
-            target = KeepMemberPointer(&function, sizeof(function));
-        MethodInfo& method =
-            AddMethod(m_Class, name, flags, &S::Thunk, target, TypeOf<typename S::Result>(), S::Parameters());
-        if constexpr (detail::kResultIsBoxed<typename S::Result>)
-        {
-            method.resultDroppingThunk = &S::ThunkDroppingResult;
-            method.resultStoringThunk = &S::ThunkStoringResult;
-        }
-        if (name == ".ctor" && method.parameters.empty())
-            m_Class.defaultConstructor = &method;
-        m_LastAttributes = &method.attributes;
-        return *this;
+        return AddMethodOf<detail::StoredFunction<F>>(name, function, flags);
+    }
+    // The same with the function fixed at compile time (Method<&T::Update>("Update")):
+    // its thunks call it directly, with no call through the method's record,
+    // which is what methods called every frame should use.
+    template <auto F> ClassBuilder& Method(std::string_view name, uint16_t flags = MA::Public)
+    {
+        return AddMethodOf<detail::FixedFunction<F>>(name, F, flags);
     }
     template <class G, class S = std::nullptr_t>
     ClassBuilder& Property(std::string_view name, G getter, S setter = nullptr)
@@ -363,6 +298,31 @@ public:
     }
 
 private:
+    template <class Source, class F>
+    ClassBuilder& AddMethodOf(std::string_view name, F function, uint16_t flags)
+    {
+        using S = detail::Signature<F>;
+        void* target;
+        if constexpr (S::kStatic)
+        {
+            target = reinterpret_cast<void*>(function);
+            flags = static_cast<uint16_t>(flags | MA::Static);
+        }
+        else
+            target = KeepMemberPointer(&function, sizeof(function));
+        MethodInfo& method = AddMethod(m_Class, name, flags, &S::template Thunk<Source>, target,
+                                       TypeOf<typename S::Result>(), S::Parameters());
+        if constexpr (detail::kResultIsBoxed<typename S::Result>)
+        {
+            method.resultDroppingThunk = &S::template ThunkDroppingResult<Source>;
+            method.resultStoringThunk = &S::template ThunkStoringResult<Source>;
+        }
+        if (name == ".ctor" && method.parameters.empty())
+            m_Class.defaultConstructor = &method;
+        m_LastAttributes = &method.attributes;
+        return *this;
+    }
+
     template <class M, class C> int32_t FieldOffset(M C::*member)
     {
         if constexpr (std::is_base_of_v<MObject, T>)

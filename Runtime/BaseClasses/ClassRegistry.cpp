@@ -225,6 +225,8 @@ void Object::SetUpClassRegistry()
 {
     if (s_Registrations == nullptr)
         return;
+    // Whoever tore the storage down last (a tool or a test over a fresh registry) need not rebuild it.
+    CreateClassRegistryStorage();
     CallRegisteredCallbacks(&ClassRegistration::registerClass);
     BuildDerivationData();
 }

@@ -47,5 +47,5 @@ void Mover::Reflect(calvex::ClassBuilder<Mover>& r)
     r.Field("metersPerPixel", &Mover::metersPerPixel, calvex::FA::Public);
     r.Field("m_AxisMoving", &Mover::m_AxisMoving, calvex::FA::Private);
     r.Method(".ctor", &Mover::Ctor);
-    r.Method("Update", &Mover::Update);
+    r.Method<&Mover::Update>("Update");
 }

@@ -47,5 +47,5 @@ void Quitter::Reflect(calvex::ClassBuilder<Quitter>& r)
     r.Field("m_Quitting", &Quitter::m_Quitting, calvex::FA::Private);
     r.Method(".ctor", &Quitter::Ctor);
     r.Method("Start", &Quitter::Start);
-    r.Method("Update", &Quitter::Update);
+    r.Method<&Quitter::Update>("Update");
 }

@@ -21,5 +21,5 @@ void Spinner::Reflect(calvex::ClassBuilder<Spinner>& r)
 {
     r.Field("speed", &Spinner::speed, calvex::FA::Public);
     r.Method(".ctor", &Spinner::Ctor);
-    r.Method("Update", &Spinner::Update);
+    r.Method<&Spinner::Update>("Update");
 }

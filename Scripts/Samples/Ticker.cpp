@@ -4,5 +4,5 @@ void Ticker::Reflect(calvex::ClassBuilder<Ticker>& r)
 {
     r.Field("count", &Ticker::count, calvex::FA::Public);
     r.Field("label", &Ticker::label, calvex::FA::Public);
-    r.Method("Update", &Ticker::Update);
+    r.Method<&Ticker::Update>("Update");
 }

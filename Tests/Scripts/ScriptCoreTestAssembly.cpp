@@ -31,7 +31,7 @@ void SelfDestroyer::Update()
 
 void SelfDestroyer::Reflect(calvex::ClassBuilder<SelfDestroyer>& r)
 {
-    r.Method("Update", &SelfDestroyer::Update);
+    r.Method<&SelfDestroyer::Update>("Update");
     r.Method("OnDestroy", &SelfDestroyer::OnDestroy);
 }
 
@@ -43,7 +43,7 @@ void Thrower::Update()
 
 void Thrower::Reflect(calvex::ClassBuilder<Thrower>& r)
 {
-    r.Method("Update", &Thrower::Update);
+    r.Method<&Thrower::Update>("Update");
 }
 
 void LifeCycle::Reflect(calvex::ClassBuilder<LifeCycle>& r)
@@ -51,9 +51,9 @@ void LifeCycle::Reflect(calvex::ClassBuilder<LifeCycle>& r)
     r.Method("Awake", &LifeCycle::Awake);
     r.Method("OnEnable", &LifeCycle::OnEnable);
     r.Method("Start", &LifeCycle::Start);
-    r.Method("Update", &LifeCycle::Update);
-    r.Method("FixedUpdate", &LifeCycle::FixedUpdate);
-    r.Method("LateUpdate", &LifeCycle::LateUpdate);
+    r.Method<&LifeCycle::Update>("Update");
+    r.Method<&LifeCycle::FixedUpdate>("FixedUpdate");
+    r.Method<&LifeCycle::LateUpdate>("LateUpdate");
     r.Method("OnDisable", &LifeCycle::OnDisable);
     r.Method("OnDestroy", &LifeCycle::OnDestroy);
 }

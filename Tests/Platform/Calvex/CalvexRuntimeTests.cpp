@@ -91,6 +91,50 @@ TEST_F(CalvexRuntime, ThunksReadArgumentsAndBoxValueResults)
     EXPECT_EQ(exception->GetClass(), SystemExceptionClass("NullReferenceException"));
 }
 
+// Component's methods find their functions in the method records, FixedCalls'
+// have them fixed at compile time, so their thunks call them directly (and
+// may inline them): both must read arguments, give results and raise alike,
+// with the raise's stack text naming the method.
+TEST_F(CalvexRuntime, MethodsWithFixedFunctionsCallAndRaiseLikeTheOthers)
+{
+    for (const char* name : {"Component", "FixedCalls"})
+    {
+        SCOPED_TRACE(name);
+        const ClassInfo* klass = Class(name);
+        Ref<MObject> target(Heap::NewObject(klass));
+        const MethodInfo* add = FindOwnMethod(klass, "Add", 2);
+        ASSERT_NE(add, nullptr);
+        int32_t a = 2, b = 40, stored = 0;
+        void* args[] = {&a, &b, &stored};
+        Ref<MObject> exception;
+        MObject* sum = Invoke(add, target.Get(), args, &exception);
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(Unbox(sum)), 42);
+        ScriptingFrameSafePoint();
+
+        MObject* raised = nullptr;
+        const size_t live = Heap::LiveObjectCount();
+        EXPECT_EQ(InvokeUncounted(add, target.Get(), args, &raised, true), nullptr);
+        EXPECT_EQ(Heap::LiveObjectCount(), live) << "a dropped result is not boxed";
+        ASSERT_TRUE(InvokeStoringResultUncounted(add, target.Get(), args, &raised));
+        EXPECT_EQ(stored, 42);
+
+        MObject* twice = Invoke(FindOwnMethod(klass, "Twice", 1), nullptr, args, &exception);
+        ASSERT_NE(twice, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(Unbox(twice)), 4) << "static";
+
+        void* failArgs[] = {NewString(u"broken").Get()};
+        EXPECT_EQ(InvokeUncounted(FindOwnMethod(klass, "Fail", 1), target.Get(), failArgs, &raised), nullptr);
+        ASSERT_NE(raised, nullptr) << "the invocation catches";
+        auto* managed = static_cast<Exception*>(raised);
+        EXPECT_EQ(managed->_message->ToUtf8(), "broken");
+        const std::string trace = managed->_stackTrace->ToUtf8();
+        EXPECT_EQ(trace.substr(0, trace.find('\n')),
+                  std::string("CalvexTests.") + name + ":Fail(System.String)");
+        EXPECT_FALSE(InsideInvocation());
+    }
+}
+
 struct Utf8Case
 {
     const char* utf8;

@@ -121,6 +121,25 @@ void FastComponent::Reflect(ClassBuilder<FastComponent>& r)
     r.Method("Add", &Component::Add);
 }
 
+int32_t FixedCalls::Add(int32_t a, int32_t b) const
+{
+    return a + b;
+}
+int32_t FixedCalls::Twice(int32_t a)
+{
+    return 2 * a;
+}
+void FixedCalls::Fail(Ref<String> message)
+{
+    RaiseFormatted(SystemExceptionClass("ArgumentException"), "%s", message->ToUtf8().c_str());
+}
+void FixedCalls::Reflect(ClassBuilder<FixedCalls>& r)
+{
+    r.Method<&FixedCalls::Add>("Add");
+    r.Method<&FixedCalls::Twice>("Twice");
+    r.Method<&FixedCalls::Fail>("Fail");
+}
+
 void Node::Reflect(ClassBuilder<Node>& r)
 {
     r.Field("next", &Node::next, FA::Public);
@@ -191,6 +210,7 @@ void RegisterCalvexTests(AssemblyBuilder& a)
     a.Class<Finalized>("CalvexTests", "Finalized");
     a.Class<Holder>("CalvexTests", "Holder");
     a.Class<Broken>("CalvexTests", "Broken");
+    a.Class<FixedCalls>("CalvexTests", "FixedCalls");
 }
 
 void EnsureTestRuntime()

@@ -142,6 +142,18 @@ public:
     int32_t b;
 };
 
+// Methods of Component's names and signatures, registered with their
+// functions fixed at compile time (Add as a const member).
+class FixedCalls : public MObject
+{
+    CALVEX_CLASS(FixedCalls, MObject);
+
+public:
+    int32_t Add(int32_t a, int32_t b) const;
+    static int32_t Twice(int32_t a);
+    void Fail(Ref<String> message);
+};
+
 // The second assembly's class of the same name as the first's Component.
 class OtherComponent : public MObject
 {

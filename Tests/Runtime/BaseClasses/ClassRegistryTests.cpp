@@ -277,3 +277,13 @@ TEST_F(FreshObjectRegistry, RegisterClassKeepsTheFirstRegistration)
     EXPECT_EQ(Object::GetBaseClassID(201), 0);
     EXPECT_EQ(Object::GetBaseClassID(99), 0) << "unregistered class";
 }
+
+TEST_F(FreshObjectRegistry, SetUpRebuildsStorageATearDownLeftBehind)
+{
+    DestroyClassRegistryStorage();
+    Object::AddClassRegistration(18, &RegisterClass_EditorExtension, nullptr, nullptr, nullptr);
+    Object::AddClassRegistration(200, &RegisterClass_TestThing, nullptr, nullptr, nullptr);
+    Object::SetUpClassRegistry();
+    EXPECT_STREQ(Object::ClassNameOfID(200), "TestThing");
+    EXPECT_TRUE(IsDerivedFromClassID(200, 18));
+}

@@ -75,6 +75,8 @@ TEST_F(MonoBehaviourLifeCycle, SelfDestructionAndExceptionsLeaveTheOthersRunning
     ASSERT_EQ(exceptions.size(), 1u);
     EXPECT_EQ(exceptions[0].instanceID, throwerID);
     EXPECT_NE(exceptions[0].message.find("thrown in Update"), std::string::npos);
+    EXPECT_NE(exceptions[0].message.find("Thrower:Update()"), std::string::npos)
+        << "the stack text names the method: " << exceptions[0].message;
 
     RunFrame();
     EXPECT_EQ(TakeCalls(), (Calls{"third:FixedUpdate", "second:Update", "third:Update", "third:LateUpdate"}))
@@ -82,6 +84,7 @@ TEST_F(MonoBehaviourLifeCycle, SelfDestructionAndExceptionsLeaveTheOthersRunning
     // Started components are called straight from the pass, which catches.
     ASSERT_EQ(Exceptions().size(), 2u);
     EXPECT_EQ(Exceptions()[1].instanceID, throwerID);
+    EXPECT_NE(Exceptions()[1].message.find("Thrower:Update()"), std::string::npos) << Exceptions()[1].message;
     EXPECT_FALSE(calvex::InsideInvocation()) << "the pass left its invocation";
 
     // Outside a pass the call catches for itself.

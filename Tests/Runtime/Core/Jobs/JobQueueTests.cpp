@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -248,12 +249,13 @@ TEST_P(JobQueueThreaded, FenceOfARecycledGroupStaysDone)
         queue->SyncFence(fence);
     // Under load a worker can hold the old group past the burst above, and a
     // worker keeps the groups it frees until it sleeps: one job at a time, with
-    // a pause that lets the workers sleep, brings it back.
+    // a pause that lets the workers sleep, brings it back. The pause grows, as
+    // a loaded or instrumented worker polls longer before it sleeps.
     uint32_t expected = 201;
     for (int attempt = 0; attempt < 2000 && !reused; ++attempt, ++expected)
     {
         if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(std::chrono::microseconds(500 * std::min(attempt, 20)));
         JobFence fence;
         queue->ScheduleJob(fence, &Increment, &counter);
         reused = fence.group == oldCopy.group;
