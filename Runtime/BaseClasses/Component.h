@@ -71,7 +71,7 @@ void TransferObjectPointer(Target*& pointer, TransferFunction& transfer, const c
     if constexpr (!std::is_same_v<TransferFunction, PPtrRemapper>)
         onLoadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
     Object* object = ResolveInstanceIDDuringLoad(reference.GetInstanceID(), onLoadingThread);
-    pointer = dynamic_cast<Target*>(object);
+    pointer = ObjectCast<Target>(object);
 }
 
 template <typename TransferFunction> void Orvel::Component::Transfer(TransferFunction& transfer)

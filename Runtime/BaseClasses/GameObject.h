@@ -220,7 +220,7 @@ template <typename TransferFunction> void Orvel::GameObject::TransferComponents(
             if (i < oldCount && component != nullptr && component->GetInstanceID() == id)
                 continue;
             Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread);
-            component = dynamic_cast<Component*>(object);
+            component = ObjectCast<Component>(object);
         }
     }
 }

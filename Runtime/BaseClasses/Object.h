@@ -191,6 +191,17 @@ private:
     ScriptingObjectPtr m_ScriptingObject;
 };
 
+// The object as a T, or null when it is not one. The class ID cached when the
+// object was produced or registered answers with one word of the object and
+// the derivation matrix; an object without one falls back to its type
+// information. T needs a kClassID.
+template <typename T> T* ObjectCast(Object* object)
+{
+    if (object != nullptr && object->IsDerivedFrom(T::kClassID))
+        return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
+}
+
 // The factory of a concrete class: allocates (alignment 16) under the label and constructs.
 template <typename T> Object* ProduceObject(int32_t label, CreationMode mode)
 {

@@ -212,7 +212,7 @@ template <typename TransferFunction> void Transform::TransferHierarchy(TransferF
             if (i < oldCount && m_Children[i] != nullptr && m_Children[i]->GetInstanceID() == id)
                 continue;
             Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread);
-            m_Children[i] = dynamic_cast<Transform*>(object);
+            m_Children[i] = ObjectCast<Transform>(object);
         }
     }
     TransferObjectPointer(m_Father, transfer, "m_Father", 0x10001);

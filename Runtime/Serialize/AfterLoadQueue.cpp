@@ -32,6 +32,16 @@ int32_t ExecutionOrderOf(int32_t instanceID)
     return object != nullptr ? static_cast<MonoBehaviour*>(object)->GetScriptExecutionOrder() : 0;
 }
 
+// A batch's objects were last touched long before, often on another thread: asking for the ones a few
+// items ahead lets their misses overlap the work on the current one. Prefetching a destroyed object's
+// address is harmless.
+void PrefetchAhead(const dynamic_array<AfterLoadQueue::Item>& queue, size_t i)
+{
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < queue.size())
+        __builtin_prefetch(queue[i + kAhead].object);
+}
+
 struct OrderedItem
 {
     int32_t order;
@@ -101,8 +111,7 @@ void AfterLoadQueue::Reserve(size_t n)
 
 void AfterLoadQueue::Add(Object* object)
 {
-    const int32_t classID = object->GetClassID();
-    m_Queues[QueueOfClassID(classID)].push_back(Item{object, object->GetInstanceID(), classID});
+    Add(object, object->GetInstanceID(), object->GetClassID());
 }
 
 void AfterLoadQueue::RegisterObjects()
@@ -110,8 +119,11 @@ void AfterLoadQueue::RegisterObjects()
     LockObjectRegistry();
     for (const dynamic_array<Item>& queue : m_Queues)
     {
-        for (const Item& item : queue)
-            Object::RegisterLoadedObjectUnlocked(item.object);
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            PrefetchAhead(queue, i);
+            Object::RegisterLoadedObjectUnlocked(queue[i].object);
+        }
     }
     UnlockObjectRegistry();
 }
@@ -145,9 +157,10 @@ void AfterLoadQueue::AfterLoadAllSortedByID()
     {
         std::sort(queue.begin(), queue.end(),
                   [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
-        for (const Item& item : queue)
+        for (size_t i = 0; i < queue.size(); ++i)
         {
-            if (Object* object = DereferenceInstanceID(item.instanceID))
+            PrefetchAhead(queue, i);
+            if (Object* object = DereferenceInstanceID(queue[i].instanceID))
                 object->AfterLoad(kIntegratedAfterLoadingMode);
         }
     }

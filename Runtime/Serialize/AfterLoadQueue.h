@@ -30,6 +30,11 @@ public:
     // Room for n items in each queue but the managers' one, so that adding does not reallocate.
     void Reserve(size_t n);
     void Add(Object* object);
+    // As Add, with the object's instance and class IDs known to the caller: the object is not read.
+    void Add(Object* object, int32_t instanceID, int32_t classID)
+    {
+        m_Queues[QueueOfClassID(classID)].push_back(Item{object, instanceID, classID});
+    }
     // Registers every queued object, in queue order, under one hold of the registry lock.
     void RegisterObjects();
     // Per queue: script components sorted first, then every check, then every AfterLoad(mode).

@@ -19,6 +19,7 @@ struct PendingLoadEntry
 {
     Object* object = nullptr;
     const TypeTree* storedTree = nullptr; // owned by the file
+    int32_t classID = 0;                  // the object's, so handing it on needs no read of the object
     bool tolerantRead = false;
     bool loaded = false;
     bool readRequested = false;

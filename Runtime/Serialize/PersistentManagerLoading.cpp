@@ -44,6 +44,19 @@ size_t EstimateObjectBytes(const SerializedAssetFile& file, int32_t count)
     return bytes >= kSmallestReservation ? bytes : 0;
 }
 
+// How many objects ahead of the one being read the next ones are brought into the cache: each read takes a
+// lock, which waits for the misses before it, so without this every object's first touch is a full miss.
+constexpr int32_t kReadAhead = 4;
+
+void PrefetchObject(const Object* object)
+{
+    if (object == nullptr)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(bytes + line * 64, 1);
+}
+
 Object* FindRegisteredLocked(int32_t instanceID)
 {
     LockObjectRegistry();
@@ -114,6 +127,7 @@ Object* PersistentManager::GetOrProducePendingObjectLocked(SerializedAssetFile& 
         return nullptr;
     PendingLoadEntry entry;
     entry.object = object;
+    entry.classID = object->GetCachedClassID();
     entry.readRequested = requestRead;
     if (!m_Pending.Insert(instanceID, entry))
     {
@@ -246,7 +260,8 @@ void PersistentManager::TakePendingObjects(AfterLoadQueue& queue)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.Reserve(m_Pending.size());
-    m_Pending.ForEach([&](int32_t, const PendingLoadEntry& entry) { queue.Add(entry.object); });
+    m_Pending.ForEach([&](int32_t instanceID, const PendingLoadEntry& entry)
+                      { queue.Add(entry.object, instanceID, entry.classID); });
     m_Pending.Clear();
 }
 
@@ -260,7 +275,7 @@ void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_
         PendingLoadEntry* found = m_Pending.Find(instanceIDs[i]);
         if (found == nullptr)
             continue;
-        queue.Add(found->object);
+        queue.Add(found->object, instanceIDs[i], found->classID);
         m_Pending.Erase(instanceIDs[i]);
     }
 }
@@ -431,6 +446,8 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     for (int32_t k = 0; k < count; ++k)
     {
         progress.Advance();
+        if (k + kReadAhead < count)
+            PrefetchObject(objects[k + kReadAhead]);
         if (objects[k] == nullptr)
             continue;
         ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);

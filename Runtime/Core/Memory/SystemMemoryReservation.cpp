@@ -162,6 +162,8 @@ SystemMemoryReservation::SystemMemoryReservation(size_t bytes)
     m_Region = m_FirstRegion;
     m_Next = start;
     m_RegionEnd = start + kRegionBytes;
+    m_Warmed = start;
+    m_End = RegionAddress(base, m_EndRegion);
 }
 
 SystemMemoryReservation::~SystemMemoryReservation()

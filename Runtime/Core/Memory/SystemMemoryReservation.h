@@ -69,6 +69,7 @@ public:
 private:
     // Before each block: its size, in a prefix that keeps blocks aligned as the system heap's are.
     static constexpr size_t kPrefixBytes = 16;
+    static constexpr size_t kWarmAheadBytes = 2048;
 
     void* Cut(size_t size);
     void* CutInNextRegion(size_t size);
@@ -83,6 +84,8 @@ private:
     uint32_t m_RegionBlocks = 0;
     char* m_Next = nullptr;
     char* m_RegionEnd = nullptr;
+    char* m_Warmed = nullptr; // lines below this were asked for ahead of their cut
+    char* m_End = nullptr;
     size_t m_CutBytes = 0;
 };
 
@@ -103,6 +106,10 @@ inline void* SystemMemoryReservation::Cut(size_t size)
         return CutInNextRegion(size);
     char* block = m_Next;
     m_Next += need;
+    // A block is written as soon as it is cut. Asking for the lines ahead for writing lets those writes find
+    // them in this core's cache (the last user may have been another core) instead of each waiting its turn.
+    for (; m_Warmed < m_Next + kWarmAheadBytes && m_Warmed < m_End; m_Warmed += 64)
+        __builtin_prefetch(m_Warmed, 1, 3);
     ++m_RegionBlocks;
     m_CutBytes += need;
     *reinterpret_cast<size_t*>(block) = size;

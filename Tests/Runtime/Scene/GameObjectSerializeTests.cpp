@@ -1,3 +1,4 @@
+#include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
@@ -284,4 +285,40 @@ TEST_F(SceneFixture, ComponentAndBehaviourFieldsTravel)
     EXPECT_FALSE(copy->GetEnabled());
     EXPECT_FALSE(copy->IsAddedToManager()) << "reading does not attach";
     copy->SetGameObjectInternal(nullptr);
+}
+
+// Stored references are checked against the class they must have by the class ID each registered object
+// caches; an object that never cached one is checked by its type, with the same answers.
+TEST_F(SceneFixture, LoadedReferencesKeepOnlyObjectsOfTheExpectedClass)
+{
+    GameObject* owner = MakeObject("Owner");
+    Object* rect = NewDetached<UI::RectTransform>();
+    Object* probe = Add<SceneProbeComponent>(*owner);
+    Transform unregistered(kMemBaseObject, kCreationModeNormal);
+    const struct
+    {
+        const char* name;
+        Object* object;
+        bool isTransform;
+        bool isComponent;
+        bool isGameObject;
+    } cases[] = {
+        {"transform", owner->GetTransform(), true, true, false},
+        {"derived transform", rect, true, true, false},
+        {"other component", probe, false, true, false},
+        {"game object", owner, false, false, true},
+        {"transform without a cached class", &unregistered, true, true, false},
+        {"no object", nullptr, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ObjectCast<Transform>(c.object) != nullptr, c.isTransform);
+        EXPECT_EQ(ObjectCast<Orvel::Component>(c.object) != nullptr, c.isComponent);
+        EXPECT_EQ(ObjectCast<GameObject>(c.object) != nullptr, c.isGameObject);
+        if (c.isComponent)
+        {
+            EXPECT_EQ(static_cast<Object*>(ObjectCast<Orvel::Component>(c.object)), c.object);
+        }
+    }
 }
