@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scene/Transform.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Serialize/PPtrRemapper.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -24,6 +26,61 @@ constexpr int32_t kGameObjectClassID = 1;
 constexpr uint32_t kCloneReadOptions = 0x10000000u | kIgnoreHierarchyLinks;
 constexpr int32_t kRectTransformClassID = 224;
 constexpr size_t kReservedPairs = 64;
+
+// Memory for the clones of a large hierarchy, set aside in runs that double
+// as the walk goes, so that the clones lie together in the order they are
+// made instead of wherever the system heap has room. The first clones come
+// from the system heap as before: a run's memory is given back only once
+// every block cut from it is freed, which small clones kept for long would
+// prevent. In use only while the walk holds the registry lock, where nothing
+// but the clones, their component lists, the registry's table (whose blocks
+// are too large to be cut) and scratch arrays is allocated.
+class CloneMemory
+{
+public:
+    CloneMemory() = default;
+    CloneMemory(const CloneMemory&) = delete;
+    CloneMemory& operator=(const CloneMemory&) = delete;
+    ~CloneMemory() { End(); }
+
+    // Before each clone is produced.
+    void BeforeProduce()
+    {
+        if (++m_Produced < kFirstReservedClone || m_Failed)
+            return;
+        if (!m_Reservation || m_Reservation->GetReservedBytes() - m_Reservation->GetCutBytes() < kRefillBytes)
+            Next();
+    }
+    // Once the walk is done; later requests go to the system heap.
+    void End()
+    {
+        m_Use.reset();
+        m_Reservation.reset();
+    }
+
+private:
+    static constexpr size_t kFirstReservedClone = 256;
+    static constexpr size_t kFirstRunBytes = size_t(256) << 10;
+    static constexpr size_t kLargestRunBytes = size_t(32) << 20;
+    // Room for a clone's object and its component list.
+    static constexpr size_t kRefillBytes = 2 * SystemMemoryReservation::kLargestBlock;
+
+    void Next()
+    {
+        const size_t bytes = m_Reservation ? std::min(2 * m_Reservation->GetReservedBytes(), kLargestRunBytes)
+                                           : kFirstRunBytes;
+        End();
+        m_Reservation.emplace(bytes);
+        // Without a window every request falls through: stop asking.
+        m_Failed = m_Reservation->GetReservedBytes() == 0;
+        m_Use.emplace(&*m_Reservation);
+    }
+
+    size_t m_Produced = 0;
+    bool m_Failed = false;
+    std::optional<SystemMemoryReservation> m_Reservation;
+    std::optional<SystemMemoryReservation::Use> m_Use;
+};
 
 // A cloned game object and what is left to do for it once the registry lock
 // is released: its own fields, its transform's local values and its father.
@@ -43,6 +100,8 @@ struct ProducedClones
 {
     explicit ProducedClones(int32_t label) : gameObjects(label), scripts(label), dataCopies(label) {}
 
+    CloneMemory memory;
+
     dynamic_array<ClonedGameObject> gameObjects;
     dynamic_array<TempRemapPair> scripts;    // script components: their script comes first
     dynamic_array<TempRemapPair> dataCopies; // all but game objects and transforms
@@ -61,6 +120,7 @@ Orvel::Component* AsComponent(Object& object)
 Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, ProducedClones& produced)
 {
     const int32_t classID = source.GetClassID();
+    produced.memory.BeforeProduce();
     Object* clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
     if (clone == nullptr)
         return nullptr;
@@ -75,10 +135,67 @@ Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, Produced
 }
 
 // In the table's order, so that the steps run in the order they always did.
+// Source IDs are unique, so the radix sort's order is the comparison sort's;
+// it keeps large clones from paying a comparison sort's misses.
 void SortBySource(dynamic_array<TempRemapPair>& pairs)
 {
-    std::sort(pairs.begin(), pairs.end(),
-              [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+    constexpr size_t kRadixFrom = 512;
+    dynamic_array<TempRemapPair> other(kMemTempAlloc);
+    if (pairs.size() < kRadixFrom || !other.resize_uninitialized(pairs.size()))
+    {
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+        return;
+    }
+    // Three passes of 11 bits over the ID with its sign bit flipped, so negative IDs sort first.
+    TempRemapPair* from = pairs.data();
+    TempRemapPair* to = other.data();
+    for (uint32_t shift = 0; shift < 32; shift += 11)
+    {
+        uint32_t counts[2048] = {};
+        for (size_t k = 0; k < pairs.size(); ++k)
+            ++counts[((uint32_t(from[k].source) ^ 0x80000000u) >> shift) & 2047u];
+        uint32_t sum = 0;
+        for (uint32_t& count : counts)
+        {
+            const uint32_t here = count;
+            count = sum;
+            sum += here;
+        }
+        for (size_t k = 0; k < pairs.size(); ++k)
+            to[counts[((uint32_t(from[k].source) ^ 0x80000000u) >> shift) & 2047u]++] = from[k];
+        std::swap(from, to);
+    }
+    // An odd number of passes leaves the result in the other array.
+    std::copy(from, from + pairs.size(), pairs.data());
+}
+
+// A source hierarchy built object by object lies scattered in memory, and
+// each step of the walk needs the last one's load: the child transform, its
+// game object, that one's component list. So while one child is cloned the
+// next siblings are fetched a stage each: the transform three ahead, the
+// game object and children two ahead, the component list one ahead.
+// Inlined early: the optimizer takes a call that only prefetches for one without effect and drops it.
+[[gnu::always_inline]] inline void PrefetchSiblings(const dynamic_array<Transform*>& children, size_t i)
+{
+    if (i + 3 < children.size() && children[i + 3] != nullptr)
+    {
+        __builtin_prefetch(children[i + 3]);
+        __builtin_prefetch(&children[i + 3]->GetChildren());
+    }
+    if (i + 2 < children.size() && children[i + 2] != nullptr)
+    {
+        if (Orvel::GameObject* owner = children[i + 2]->GetGameObject())
+            __builtin_prefetch(owner);
+        if (!children[i + 2]->GetChildren().empty())
+            __builtin_prefetch(children[i + 2]->GetChildren().data());
+    }
+    if (i + 1 < children.size() && children[i + 1] != nullptr)
+    {
+        const Orvel::GameObject* owner = children[i + 1]->GetGameObject();
+        if (owner != nullptr && owner->GetComponentCount() != 0)
+            __builtin_prefetch(&owner->GetComponentEntry(0));
+    }
 }
 
 // Under the registry lock: the game object, its components (attached in
@@ -106,8 +223,11 @@ Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTran
         ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
     if (cloneTransform == nullptr)
         return nullptr;
-    for (Transform* child : sourceTransform->GetChildren())
+    const dynamic_array<Transform*>& children = sourceTransform->GetChildren();
+    for (size_t i = 0; i < children.size(); ++i)
     {
+        PrefetchSiblings(children, i);
+        Transform* child = children[i];
         if (child != nullptr && child->GetGameObject() != nullptr)
             CloneHierarchyLocked(*child->GetGameObject(), child, cloneTransform, table, produced);
     }
@@ -126,8 +246,16 @@ void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
 void FinishProducedClones(const ProducedClones& produced)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    for (const ClonedGameObject& entry : produced.gameObjects)
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < produced.gameObjects.size(); ++i)
     {
+        // The sources lie scattered; the clones were made in this order.
+        if (i + kAhead < produced.gameObjects.size())
+        {
+            __builtin_prefetch(produced.gameObjects[i + kAhead].source);
+            __builtin_prefetch(produced.gameObjects[i + kAhead].sourceTransform);
+        }
+        const ClonedGameObject& entry = produced.gameObjects[i];
         CopyGameObjectFields(*entry.source, *entry.clone, blocks);
         if (entry.cloneTransform == nullptr)
             continue;
@@ -233,6 +361,7 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
         CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, produced);
     else
         ProduceCloneLocked(source, table, produced);
+    produced.memory.End();
     UnlockObjectRegistry();
     table.Sort();
     SortBySource(produced.scripts);
@@ -247,9 +376,14 @@ void AwakeClonedObjects(const TempRemapTable& table)
 {
     // No reservation: it would size every kind's queue for all the clones.
     AfterLoadQueue queue(kMemTempAlloc);
-    for (const TempRemapPair& pair : table)
+    // In source order the clones of a large hierarchy are met at random: each is fetched ahead.
+    constexpr size_t kAhead = 8;
+    const InstanceIDMap* map = GetInstanceIDMap();
+    for (const TempRemapPair* pair = table.begin(); pair != table.end(); ++pair)
     {
-        if (Object* clone = DereferenceInstanceID(pair.clone))
+        if (map != nullptr && table.end() - pair > ptrdiff_t(kAhead))
+            __builtin_prefetch(map->FindObject(pair[kAhead].clone));
+        if (Object* clone = DereferenceInstanceID(pair->clone))
         {
             clone->SetHideFlags(0);
             queue.Add(clone);

@@ -1,17 +1,138 @@
 #include "Runtime/Serialize/InstanceIDRemapper.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <algorithm>
 #include <limits>
+#include <new>
+
+namespace
+{
+// Local IDs past these bounds, or in files past them, take hash entries.
+constexpr int32_t kDirectFiles = 4096;
+constexpr int64_t kDirectLocalIDs = int64_t(1) << 24;
+} // namespace
+
+template <typename T, uint32_t PageBits> DirectSlotPages<T, PageBits>::~DirectSlotPages()
+{
+    for (Page* page : m_Pages)
+    {
+        if (page != nullptr)
+            ORVEL_FREE(kMemSerialization, page);
+    }
+}
+
+template <typename T, uint32_t PageBits>
+bool DirectSlotPages<T, PageBits>::Fill(uint32_t index, const T& value)
+{
+    const size_t pageIndex = index >> PageBits;
+    if (pageIndex >= m_Pages.size() && !m_Pages.resize(pageIndex + 1, nullptr, true))
+        return false;
+    Page*& page = m_Pages[pageIndex];
+    if (page == nullptr)
+    {
+        void* memory = ORVEL_MALLOC_ALIGNED(kMemSerialization, sizeof(Page), 64);
+        if (memory == nullptr)
+            return false;
+        page = new (memory) Page();
+    }
+    page->slots[index & kSlotMask] = value;
+    ++page->live;
+    return true;
+}
+
+template <typename T, uint32_t PageBits> void DirectSlotPages<T, PageBits>::Clear(uint32_t index)
+{
+    Page*& page = m_Pages[index >> PageBits];
+    page->slots[index & kSlotMask] = T{};
+    // Pages go back with their last entry, so the memory follows the live entries.
+    if (--page->live == 0)
+    {
+        ORVEL_FREE(kMemSerialization, page);
+        page = nullptr;
+    }
+}
+
+template class DirectSlotPages<int32_t, 12>;
+template class DirectSlotPages<FileObjectKey, 10>;
 
 InstanceIDRemapper::InstanceIDRemapper()
 {
     // File index -1 never has entries, so its keys mark empty and erased buckets.
-    m_KeyToID.set_empty_key(FileObjectKey{-1, 0});
-    m_KeyToID.set_deleted_key(FileObjectKey{-1, 1});
-    m_IDToKey.set_empty_key(InstanceIDMap::kEmptyKey);
-    m_IDToKey.set_deleted_key(InstanceIDMap::kDeletedKey);
+    m_KeyToIDRest.set_empty_key(FileObjectKey{-1, 0});
+    m_KeyToIDRest.set_deleted_key(FileObjectKey{-1, 1});
+    m_IDToKeyRest.set_empty_key(InstanceIDMap::kEmptyKey);
+    m_IDToKeyRest.set_deleted_key(InstanceIDMap::kDeletedKey);
+}
+
+InstanceIDRemapper::~InstanceIDRemapper()
+{
+    for (FileIDs* ids : m_FileIDs)
+    {
+        if (ids != nullptr)
+            OrvelDelete(ids, kMemSerialization);
+    }
+}
+
+bool InstanceIDRemapper::IsDirectKey(const FileObjectKey& key)
+{
+    return key.serializedFileIndex >= 0 && key.serializedFileIndex < kDirectFiles && key.localObjectID >= 0 &&
+           key.localObjectID < kDirectLocalIDs;
+}
+
+int32_t InstanceIDRemapper::FindID(const FileObjectKey& key) const
+{
+    if (IsDirectKey(key))
+    {
+        const size_t file = size_t(key.serializedFileIndex);
+        return file < m_FileIDs.size() && m_FileIDs[file] != nullptr
+                   ? m_FileIDs[file]->Get(static_cast<uint32_t>(key.localObjectID))
+                   : 0;
+    }
+    KeyMap::const_iterator found = m_KeyToIDRest.find(key);
+    return found != m_KeyToIDRest.end() ? found->second : 0;
+}
+
+bool InstanceIDRemapper::InsertKey(const FileObjectKey& key, int32_t instanceID)
+{
+    if (!IsDirectKey(key))
+    {
+        m_KeyToIDRest.insert(std::make_pair(key, instanceID));
+        return true;
+    }
+    const size_t file = size_t(key.serializedFileIndex);
+    if (file >= m_FileIDs.size() && !m_FileIDs.resize(file + 1, nullptr))
+        return false;
+    if (m_FileIDs[file] == nullptr)
+        m_FileIDs[file] = OrvelNew<FileIDs>(kMemSerialization);
+    return m_FileIDs[file]->Fill(static_cast<uint32_t>(key.localObjectID), instanceID);
+}
+
+bool InstanceIDRemapper::InsertID(int32_t instanceID, const FileObjectKey& key)
+{
+    if (!IsDirectID(instanceID))
+    {
+        m_IDToKeyRest.insert(std::make_pair(instanceID, key));
+        return true;
+    }
+    return m_IDKeys.Fill(static_cast<uint32_t>(instanceID) >> 1, key);
+}
+
+void InstanceIDRemapper::EraseKey(const FileObjectKey& key)
+{
+    if (IsDirectKey(key))
+        m_FileIDs[size_t(key.serializedFileIndex)]->Clear(static_cast<uint32_t>(key.localObjectID));
+    else
+        m_KeyToIDRest.erase(key);
+}
+
+void InstanceIDRemapper::EraseID(int32_t instanceID)
+{
+    if (IsDirectID(instanceID))
+        m_IDKeys.Clear(static_cast<uint32_t>(instanceID) >> 1);
+    else
+        m_IDToKeyRest.erase(instanceID);
 }
 
 int32_t InstanceIDRemapper::GetOrCreateInstanceID(const FileObjectKey& key)
@@ -22,13 +143,33 @@ int32_t InstanceIDRemapper::GetOrCreateInstanceID(const FileObjectKey& key)
     if (key.serializedFileIndex == m_BlockFile && key.localObjectID >= 0 &&
         key.localObjectID <= (m_BlockLast - m_BlockFirst) / 2)
         return m_BlockFirst + static_cast<int32_t>(2 * key.localObjectID);
-    std::pair<KeyMap::iterator, bool> inserted =
-        m_KeyToID.insert(std::make_pair(key, m_HighestInstanceID + 2));
-    if (!inserted.second)
-        return inserted.first->second;
-    m_HighestInstanceID += 2;
-    m_IDToKey.insert(std::make_pair(m_HighestInstanceID, key));
-    return m_HighestInstanceID;
+    if (const int32_t present = FindID(key))
+        return present;
+    const int32_t instanceID = m_HighestInstanceID + 2;
+    if (!InsertKey(key, instanceID))
+        return 0;
+    if (!InsertID(instanceID, key))
+    {
+        EraseKey(key);
+        return 0;
+    }
+    m_HighestInstanceID = instanceID;
+    return instanceID;
+}
+
+bool InstanceIDRemapper::FindKey(int32_t instanceID, FileObjectKey& key) const
+{
+    key = FileObjectKey{-1, 0};
+    if (IsDirectID(instanceID))
+        key = m_IDKeys.Get(static_cast<uint32_t>(instanceID) >> 1);
+    else if (instanceID > 0)
+    {
+        // File objects have positive IDs; the table's marker keys are never looked up.
+        IDMap::const_iterator found = m_IDToKeyRest.find(instanceID);
+        if (found != m_IDToKeyRest.end())
+            key = found->second;
+    }
+    return key.serializedFileIndex != -1;
 }
 
 bool InstanceIDRemapper::InstanceIDToKey(int32_t instanceID, FileObjectKey& key) const
@@ -38,41 +179,40 @@ bool InstanceIDRemapper::InstanceIDToKey(int32_t instanceID, FileObjectKey& key)
         key = FileObjectKey{m_BlockFile, (instanceID - m_BlockFirst) / 2};
         return true;
     }
-    // File objects have positive IDs; the table's marker keys are never looked up.
-    IDMap::const_iterator found = instanceID > 0 ? m_IDToKey.find(instanceID) : m_IDToKey.end();
-    if (found == m_IDToKey.end())
-    {
-        key = FileObjectKey{-1, 0};
-        return false;
-    }
-    key = found->second;
-    return true;
+    return FindKey(instanceID, key);
 }
 
 void InstanceIDRemapper::RemoveInstanceID(int32_t instanceID)
 {
-    if (instanceID <= 0)
+    FileObjectKey key;
+    if (!FindKey(instanceID, key))
         return;
-    IDMap::iterator found = m_IDToKey.find(instanceID);
-    if (found == m_IDToKey.end())
-        return;
-    m_KeyToID.erase(found->second);
-    m_IDToKey.erase(found);
+    EraseKey(key);
+    EraseID(instanceID);
+}
+
+template <typename Visit> void InstanceIDRemapper::ForEachOfFile(int32_t fileIndex, Visit&& visit) const
+{
+    if (fileIndex >= 0 && size_t(fileIndex) < m_FileIDs.size() && m_FileIDs[size_t(fileIndex)] != nullptr)
+        m_FileIDs[size_t(fileIndex)]->ForEach([&](uint32_t localID, int32_t instanceID)
+                                              { visit(int64_t(localID), instanceID); });
+    for (const auto& [key, instanceID] : m_KeyToIDRest)
+    {
+        if (key.serializedFileIndex == fileIndex)
+            visit(key.localObjectID, instanceID);
+    }
 }
 
 void InstanceIDRemapper::RemoveFile(int32_t fileIndex, dynamic_array<int32_t>& removed)
 {
     dynamic_array<std::pair<int64_t, int32_t>> found(kMemTempAlloc);
-    for (const auto& [key, instanceID] : m_KeyToID)
-    {
-        if (key.serializedFileIndex == fileIndex)
-            found.push_back(std::make_pair(key.localObjectID, instanceID));
-    }
+    ForEachOfFile(fileIndex, [&](int64_t localID, int32_t instanceID)
+                  { found.push_back(std::make_pair(localID, instanceID)); });
     std::sort(found.begin(), found.end());
     for (const auto& [localID, instanceID] : found)
     {
-        m_KeyToID.erase(FileObjectKey{fileIndex, localID});
-        m_IDToKey.erase(instanceID);
+        EraseKey(FileObjectKey{fileIndex, localID});
+        EraseID(instanceID);
         removed.push_back(instanceID);
     }
 }
@@ -80,17 +220,21 @@ void InstanceIDRemapper::RemoveFile(int32_t fileIndex, dynamic_array<int32_t>& r
 void InstanceIDRemapper::CollectLiveInstanceIDs(int32_t fileIndex, InstanceIDSet& output) const
 {
     InstanceIDMap* map = GetInstanceIDMap();
-    for (const auto& [key, instanceID] : m_KeyToID)
-    {
-        if (key.serializedFileIndex == fileIndex && map != nullptr && map->FindObject(instanceID) != nullptr)
-            output.insert(instanceID);
-    }
+    if (map == nullptr)
+        return;
+    ForEachOfFile(fileIndex,
+                  [&](int64_t, int32_t instanceID)
+                  {
+                      if (map->FindObject(instanceID) != nullptr)
+                          output.insert(instanceID);
+                  });
 }
 
 void InstanceIDRemapper::Reserve(size_t additional)
 {
-    m_KeyToID.resize(m_KeyToID.size() + additional);
-    m_IDToKey.resize(m_IDToKey.size() + additional);
+    const int64_t last = int64_t(m_HighestInstanceID) + 2 * int64_t(additional);
+    m_IDKeys.ReservePagesBelow(
+        static_cast<uint32_t>(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()) >> 1));
 }
 
 void InstanceIDRemapper::RaiseHighestInstanceID(int32_t atLeast)

@@ -49,19 +49,75 @@ struct InstanceIDRunHash
     }
 };
 
+// Slots indexed directly, in pages of 2^PageBits that exist while they hold
+// a value; an empty slot holds T{}. Not locked.
+template <typename T, uint32_t PageBits> class DirectSlotPages
+{
+public:
+    DirectSlotPages() = default;
+    ~DirectSlotPages();
+    DirectSlotPages(const DirectSlotPages&) = delete;
+    DirectSlotPages& operator=(const DirectSlotPages&) = delete;
+
+    // The slot's value, T{} when empty.
+    T Get(uint32_t index) const
+    {
+        const size_t page = index >> PageBits;
+        return page < m_Pages.size() && m_Pages[page] != nullptr ? m_Pages[page]->slots[index & kSlotMask]
+                                                                 : T{};
+    }
+    // Fills an empty slot; false when memory runs out.
+    bool Fill(uint32_t index, const T& value);
+    // Empties a full slot.
+    void Clear(uint32_t index);
+    // Room in the page list for slots below this index.
+    void ReservePagesBelow(uint32_t index) { m_Pages.reserve((size_t(index) >> PageBits) + 1); }
+    // visit(index, value) for every full slot, in index order.
+    template <typename Visit> void ForEach(Visit&& visit) const
+    {
+        for (size_t p = 0; p < m_Pages.size(); ++p)
+        {
+            const Page* page = m_Pages[p];
+            uint32_t left = page != nullptr ? page->live : 0;
+            for (uint32_t s = 0; left != 0; ++s)
+            {
+                if (page->slots[s] == T{})
+                    continue;
+                --left;
+                visit(static_cast<uint32_t>((p << PageBits) | s), page->slots[s]);
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t kSlotMask = (1u << PageBits) - 1;
+    struct Page
+    {
+        uint32_t live = 0;
+        T slots[size_t(1) << PageBits] = {};
+    };
+    dynamic_array<Page*> m_Pages = dynamic_array<Page*>(kMemSerialization);
+};
+
 // Maps stored objects to the positive even instance IDs the persistent
 // manager hands out (2, 4, ...) and back. An ID stays the object's until its
 // entries are removed. While a preallocated block is open for a file, that
 // file's local IDs map arithmetically to first + 2 x local ID and back,
-// without map entries. Both directions are hash tables: loading makes one
-// entry per object, and the rare whole-file removal sorts what it collects.
-// Not locked: the persistent manager's main lock guards it.
+// without entries. Files hand out local IDs 1, 2, 3 ... and instance IDs are
+// handed out two apart, so both directions are direct tables (per file for
+// local IDs below 2^24 of the first 4096 files, and for every positive even
+// instance ID); other keys and IDs live in hash tables. Removing a whole file
+// visits only that file's entries. Not locked: the persistent manager's main
+// lock guards it.
 class InstanceIDRemapper
 {
 public:
     InstanceIDRemapper();
+    ~InstanceIDRemapper();
+    InstanceIDRemapper(const InstanceIDRemapper&) = delete;
+    InstanceIDRemapper& operator=(const InstanceIDRemapper&) = delete;
 
-    // 0 for file index -1.
+    // 0 for file index -1, and when memory runs out.
     int32_t GetOrCreateInstanceID(const FileObjectKey& key);
     // Absent: key (-1, 0) and false.
     bool InstanceIDToKey(int32_t instanceID, FileObjectKey& key) const;
@@ -71,7 +127,7 @@ public:
     // The file's IDs whose objects are registered in the instance-ID map; the caller holds the registry lock.
     void CollectLiveInstanceIDs(int32_t fileIndex, InstanceIDSet& output) const;
 
-    // Room for this many more objects, so a file's load does not rehash on the way.
+    // Room for this many more objects, so a file's load does not grow the tables on the way.
     void Reserve(size_t additional);
 
     int32_t GetHighestInstanceID() const { return m_HighestInstanceID; }
@@ -92,9 +148,27 @@ private:
     using IDMap = google::dense_hash_map<
         int32_t, FileObjectKey, InstanceIDRunHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, FileObjectKey>, kMemSerialization, 16>>;
+    // Local ID to instance ID for one file; 0 marks an empty slot.
+    using FileIDs = DirectSlotPages<int32_t, 12>;
+    // Half an instance ID to its key.
+    using IDKeys = DirectSlotPages<FileObjectKey, 10>;
 
-    KeyMap m_KeyToID;
-    IDMap m_IDToKey;
+    static bool IsDirectKey(const FileObjectKey& key);
+    static bool IsDirectID(int32_t instanceID) { return instanceID > 0 && (instanceID & 1) == 0; }
+    int32_t FindID(const FileObjectKey& key) const;
+    // The key of an entry (not of the block); absent: (-1, 0) and false.
+    bool FindKey(int32_t instanceID, FileObjectKey& key) const;
+    bool InsertID(int32_t instanceID, const FileObjectKey& key);
+    bool InsertKey(const FileObjectKey& key, int32_t instanceID);
+    void EraseKey(const FileObjectKey& key);
+    void EraseID(int32_t instanceID);
+    // visit(localID, instanceID) for every entry of the file.
+    template <typename Visit> void ForEachOfFile(int32_t fileIndex, Visit&& visit) const;
+
+    dynamic_array<FileIDs*> m_FileIDs = dynamic_array<FileIDs*>(kMemSerialization);
+    IDKeys m_IDKeys;
+    KeyMap m_KeyToIDRest;
+    IDMap m_IDToKeyRest;
     int32_t m_HighestInstanceID = 0;
     int32_t m_BlockFirst = 0;
     int32_t m_BlockLast = 0;

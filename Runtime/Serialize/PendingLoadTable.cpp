@@ -37,16 +37,25 @@ bool PendingLoadTable::Insert(int32_t instanceID, const PendingLoadEntry& entry)
         return true;
     }
     const uint32_t index = static_cast<uint32_t>(instanceID) >> 1;
-    const size_t pageIndex = index >> kPageBits;
-    if (pageIndex >= m_Pages.size() && !m_Pages.resize(pageIndex + 1, nullptr))
-        return false;
-    Page*& page = m_Pages[pageIndex];
+    Chunk*& chunk = m_Chunks[index >> kChunkShift];
+    if (chunk == nullptr)
+    {
+        void* memory = ORVEL_MALLOC_ALIGNED(kMemSerialization, sizeof(Chunk), 64);
+        if (memory == nullptr)
+            return false;
+        chunk = new (memory) Chunk();
+    }
+    Page*& page = chunk->pages[(index >> kPageBits) & kPageMask];
     if (page == nullptr)
     {
         void* memory = ORVEL_MALLOC_ALIGNED(kMemSerialization, sizeof(Page), 64);
         if (memory == nullptr)
+        {
+            FreePage(index);
             return false;
+        }
         page = new (memory) Page();
+        ++chunk->livePages;
     }
     page->entries[index & kSlotMask] = entry;
     ++page->live;
@@ -54,10 +63,22 @@ bool PendingLoadTable::Insert(int32_t instanceID, const PendingLoadEntry& entry)
     return true;
 }
 
-void PendingLoadTable::FreePage(size_t index)
+// Frees the page of the slot index, if any, then its chunk once that holds no page.
+void PendingLoadTable::FreePage(uint32_t index)
 {
-    ORVEL_FREE(kMemSerialization, m_Pages[index]);
-    m_Pages[index] = nullptr;
+    Chunk*& chunk = m_Chunks[index >> kChunkShift];
+    Page*& page = chunk->pages[(index >> kPageBits) & kPageMask];
+    if (page != nullptr)
+    {
+        ORVEL_FREE(kMemSerialization, page);
+        page = nullptr;
+        --chunk->livePages;
+    }
+    if (chunk->livePages == 0)
+    {
+        ORVEL_FREE(kMemSerialization, chunk);
+        chunk = nullptr;
+    }
 }
 
 bool PendingLoadTable::Erase(int32_t instanceID)
@@ -74,19 +95,21 @@ bool PendingLoadTable::Erase(int32_t instanceID)
     *entry = PendingLoadEntry();
     const uint32_t index = static_cast<uint32_t>(instanceID) >> 1;
     // Pages go back as their objects are taken, so the table's memory follows what is pending.
-    if (--m_Pages[index >> kPageBits]->live == 0)
-        FreePage(index >> kPageBits);
+    if (--m_Chunks[index >> kChunkShift]->pages[(index >> kPageBits) & kPageMask]->live == 0)
+        FreePage(index);
     return true;
 }
 
 void PendingLoadTable::Clear()
 {
-    for (size_t p = 0; p < m_Pages.size(); ++p)
+    for (uint32_t c = 0; c < kChunkCount; ++c)
     {
-        if (m_Pages[p] != nullptr)
-            FreePage(p);
+        for (uint32_t p = 0; m_Chunks[c] != nullptr && p < kPagesPerChunk; ++p)
+        {
+            if (m_Chunks[c]->pages[p] != nullptr)
+                FreePage(((c << kChunkBits) | p) << kPageBits);
+        }
     }
-    m_Pages.clear();
     m_Rest.clear();
     m_Count = 0;
 }

@@ -27,8 +27,10 @@ struct PendingLoadEntry
 
 // The objects waiting for integration, by instance ID. Loaded objects have
 // the positive even IDs files hand out, made and looked up in dense runs, so
-// those below 2^25 live in pages indexed directly (a lookup is two loads);
-// a page exists while it holds an entry. Any other ID lives in a hash table.
+// every even ID from 0 up lives in pages indexed directly, listed by chunks
+// of 1024 pages (a lookup is three loads); a page exists while it holds an
+// entry, a chunk while it holds a page. IDs never go back, so a long session
+// reaches far ones. Any other ID lives in a hash table.
 // Every entry holds an object. Visiting goes through the pages in ascending
 // ID order, then the hash table; the visited function must not insert or
 // erase. Not locked: the persistent manager's integration lock guards it.
@@ -42,16 +44,15 @@ public:
 
     PendingLoadEntry* Find(int32_t instanceID)
     {
+        if (!IsDirect(instanceID))
+            return FindInRest(instanceID);
         const uint32_t index = static_cast<uint32_t>(instanceID) >> 1;
-        if (IsDirect(instanceID) && (index >> kPageBits) < m_Pages.size())
-        {
-            Page* page = m_Pages[index >> kPageBits];
-            if (page == nullptr)
-                return nullptr;
-            PendingLoadEntry& entry = page->entries[index & kSlotMask];
-            return entry.object != nullptr ? &entry : nullptr;
-        }
-        return FindInRest(instanceID);
+        const Chunk* chunk = m_Chunks[index >> kChunkShift];
+        Page* page = chunk != nullptr ? chunk->pages[(index >> kPageBits) & kPageMask] : nullptr;
+        if (page == nullptr)
+            return nullptr;
+        PendingLoadEntry& entry = page->entries[index & kSlotMask];
+        return entry.object != nullptr ? &entry : nullptr;
     }
     // False (the table unchanged) when the ID is present, the object is null, the ID is one the hash
     // table reserves (-1, -2) or memory runs out.
@@ -65,18 +66,21 @@ public:
     // visit(instanceID, entry) for every entry.
     template <typename Visit> void ForEach(Visit&& visit)
     {
-        for (size_t p = 0; p < m_Pages.size(); ++p)
+        for (uint32_t c = 0; c < kChunkCount; ++c)
         {
-            Page* page = m_Pages[p];
-            if (page == nullptr)
-                continue;
-            uint32_t left = page->live;
-            for (uint32_t s = 0; left != 0; ++s)
+            const Chunk* chunk = m_Chunks[c];
+            for (uint32_t p = 0; chunk != nullptr && p < kPagesPerChunk; ++p)
             {
-                if (page->entries[s].object == nullptr)
-                    continue;
-                --left;
-                visit(static_cast<int32_t>(((uint32_t(p) << kPageBits) | s) << 1), page->entries[s]);
+                Page* page = chunk->pages[p];
+                uint32_t left = page != nullptr ? page->live : 0;
+                for (uint32_t s = 0; left != 0; ++s)
+                {
+                    if (page->entries[s].object == nullptr)
+                        continue;
+                    --left;
+                    const uint32_t index = (((c << kChunkBits) | p) << kPageBits) | s;
+                    visit(static_cast<int32_t>(index << 1), page->entries[s]);
+                }
             }
         }
         for (auto& [instanceID, entry] : m_Rest)
@@ -87,13 +91,22 @@ private:
     static constexpr uint32_t kPageBits = 10;
     static constexpr uint32_t kSlotsPerPage = 1u << kPageBits;
     static constexpr uint32_t kSlotMask = kSlotsPerPage - 1;
-    // Positive even IDs below 2^25.
-    static constexpr uint32_t kIndexBits = 24;
+    static constexpr uint32_t kChunkBits = 10;
+    static constexpr uint32_t kPagesPerChunk = 1u << kChunkBits;
+    static constexpr uint32_t kPageMask = kPagesPerChunk - 1;
+    static constexpr uint32_t kChunkShift = kPageBits + kChunkBits;
+    // Even IDs from 0 up have 30-bit indexes.
+    static constexpr uint32_t kChunkCount = 1u << (30 - kChunkShift);
 
     struct Page
     {
         uint32_t live;
         PendingLoadEntry entries[kSlotsPerPage];
+    };
+    struct Chunk
+    {
+        uint32_t livePages;
+        Page* pages[kPagesPerChunk];
     };
     using Rest = google::dense_hash_map<
         int32_t, PendingLoadEntry, InstanceIDRunHash, std::equal_to<int32_t>,
@@ -101,13 +114,12 @@ private:
 
     static bool IsDirect(int32_t instanceID)
     {
-        return ((static_cast<uint32_t>(instanceID) & 1) |
-                (static_cast<uint32_t>(instanceID) >> (kIndexBits + 1))) == 0;
+        return (static_cast<uint32_t>(instanceID) & 0x80000001u) == 0;
     }
     PendingLoadEntry* FindInRest(int32_t instanceID);
-    void FreePage(size_t index);
+    void FreePage(uint32_t index);
 
-    dynamic_array<Page*> m_Pages = dynamic_array<Page*>(kMemSerialization);
+    Chunk* m_Chunks[kChunkCount] = {};
     Rest m_Rest;
     size_t m_Count = 0;
 };

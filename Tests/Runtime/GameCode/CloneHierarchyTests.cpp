@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -213,5 +215,79 @@ TEST_F(CloneHierarchyTest, CloneAtPlacesTheCloneAndWaitsForTheWakeUp)
     EXPECT_EQ(table.size(), 3u) << "game object, transform, component";
     AwakeClonedObjects(table);
     EXPECT_EQ(s_CloneWakeLog, std::vector<std::string>{"Spawn(Clone):4"});
+}
+// Large enough for the clones' reserved memory and the radix-sorted table: the same structure, references
+// and wake order as a small clone, and the reserved memory goes back with the clones.
+TEST_F(CloneHierarchyTest, LargeHierarchyClonesWholeWakesInSourceOrderAndGivesItsMemoryBack)
+{
+    constexpr int kCount = 700;
+    Orvel::GameObject* outside = Make("Outside");
+    std::vector<Orvel::GameObject*> sources;
+    std::vector<CloneRefComponent*> refs;
+    for (int i = 0; i < kCount; ++i)
+    {
+        // Seven children a parent, made level by level, as a scene built in code is.
+        Orvel::GameObject* parent = i == 0 ? nullptr : sources[size_t(i - 1) / 7];
+        sources.push_back(Make(("N" + std::to_string(i)).c_str(), parent));
+        refs.push_back(AddRef(*sources.back()));
+        refs.back()->sibling = PPtr<Object>(i == 0 ? 0 : refs[size_t(i - 1) / 7]->GetInstanceID());
+        refs.back()->outside = PPtr<Object>(outside->GetInstanceID());
+        refs.back()->value = i;
+    }
+    std::vector<CloneRefComponent*> wakeOrder = refs;
+    std::sort(wakeOrder.begin(), wakeOrder.end(),
+              [](const CloneRefComponent* a, const CloneRefComponent* b)
+              { return a->GetInstanceID() < b->GetInstanceID(); });
+    s_CloneWakeLog.clear();
+    const size_t claimedBefore = SystemMemoryReservation::GetClaimedBytes();
+
+    auto* clone = static_cast<Orvel::GameObject*>(CloneObject(*sources[0]));
+    ASSERT_NE(clone, nullptr);
+    std::vector<std::string> expectedLog;
+    for (const CloneRefComponent* ref : wakeOrder)
+        expectedLog.push_back(std::string(ref == refs[0] ? "N0(Clone)" : ref->GetName()) + ":4");
+    EXPECT_EQ(s_CloneWakeLog, expectedLog);
+
+    // Depth first through source and clone side by side.
+    std::vector<std::pair<Orvel::GameObject*, Orvel::GameObject*>> stack{{sources[0], clone}};
+    int visited = 0;
+    int reserved = 0;
+    std::vector<Object*> clones;
+    std::vector<std::pair<const CloneRefComponent*, const CloneRefComponent*>> pairs(kCount);
+    while (!stack.empty())
+    {
+        auto [source, copy] = stack.back();
+        stack.pop_back();
+        ++visited;
+        clones.push_back(copy);
+        for (size_t k = 0; k < copy->GetComponentCount(); ++k)
+            clones.push_back(copy->GetComponentAtIndex(k));
+        reserved += SystemMemoryReservation::Owns(copy) ? 1 : 0;
+        auto* sourceRef =
+            static_cast<CloneRefComponent*>(source->GetComponentExactClass(CloneRefComponent::kClassID));
+        auto* copyRef =
+            static_cast<CloneRefComponent*>(copy->GetComponentExactClass(CloneRefComponent::kClassID));
+        ASSERT_NE(copyRef, nullptr);
+        ASSERT_NE(copyRef, sourceRef);
+        EXPECT_EQ(copyRef->value, sourceRef->value);
+        EXPECT_EQ(copyRef->outside.GetInstanceID(), outside->GetInstanceID());
+        pairs[size_t(sourceRef->value)] = {sourceRef, copyRef};
+        ASSERT_EQ(copy->GetTransform()->GetChildrenCount(), source->GetTransform()->GetChildrenCount());
+        for (size_t k = 0; k < source->GetTransform()->GetChildrenCount(); ++k)
+        {
+            EXPECT_STREQ(ChildObject(copy, k)->GetName(), ChildObject(source, k)->GetName());
+            stack.emplace_back(ChildObject(source, k), ChildObject(copy, k));
+        }
+    }
+    EXPECT_EQ(visited, kCount);
+    EXPECT_GT(reserved, kCount / 2) << "most clones lie in reserved memory";
+    for (int i = 1; i < kCount; ++i)
+        EXPECT_EQ(pairs[size_t(i)].second->sibling.GetInstanceID(),
+                  pairs[size_t(i - 1) / 7].second->GetInstanceID())
+            << i;
+
+    for (Object* object : clones)
+        DestroyObjectInstance(object);
+    EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore);
 }
 } // namespace

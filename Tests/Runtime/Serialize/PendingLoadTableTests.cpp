@@ -134,3 +134,19 @@ TEST(PendingLoadTable, PagesGoBackWhenTheirLastEntryIsErased)
     EXPECT_EQ(heap->GetUsedBytes(), before);
     EXPECT_EQ(Visited(table), std::vector<int32_t>{3 * 2048});
 }
+
+TEST(PendingLoadTable, FarEvenIDsAreDirectAndVisitedInAscendingOrder)
+{
+    PendingLoadTable table;
+    // Either side of a chunk edge, past 2^25, the largest even ID, and two that stay in the hash table.
+    const int32_t ids[] = {INT32_MAX - 1, 7, 1 << 25, (1 << 21) - 2, -10, 1 << 21, 2};
+    for (int32_t id : ids)
+        ASSERT_TRUE(table.Insert(id, EntryFor(id))) << id;
+    std::vector<int32_t> visited = Visited(table);
+    ASSERT_EQ(visited.size(), std::size(ids));
+    EXPECT_EQ(std::vector<int32_t>(visited.begin(), visited.begin() + 5),
+              (std::vector<int32_t>{2, (1 << 21) - 2, 1 << 21, 1 << 25, INT32_MAX - 1}));
+    for (int32_t id : ids)
+        ASSERT_TRUE(table.Erase(id)) << id;
+    EXPECT_TRUE(Visited(table).empty());
+}
