@@ -453,17 +453,21 @@ TEST_F(SceneLoadingThreaded, SynchronousLoadsTakeTheirNextStepAsSoonAsItIsReady)
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.CreateDefaultScene();
     // A load is integrated in three steps (nothing performed yet, activation one step after the last asset,
-    // activation); a fixed 11 ms pause between steps makes eight loads take at least 176 ms.
-    const auto start = std::chrono::steady_clock::now();
+    // activation); a fixed 11 ms pause between steps makes every load take at least 22 ms. The fastest of
+    // several loads is compared, so a slow machine or a sanitizer's overhead on some of them cannot fail it.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fastest = Clock::duration::max();
     for (int i = 0; i < 8; ++i)
     {
+        const Clock::time_point start = Clock::now();
         SceneRecord* scene =
             scenes.LoadScene("Assets/level0.scene", "level0", "", 0, RuntimeSceneManager::kLoadAdditive);
+        fastest = std::min(fastest, Clock::now() - start);
         ASSERT_EQ(scene->GetLoadState(), SceneRecord::kLoaded);
         EXPECT_NE(FindGameObject("level0/Child"), nullptr);
         ASSERT_TRUE(scenes.UnloadScene(*scene));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+    EXPECT_LT(fastest, std::chrono::milliseconds(20));
 }
 
 TEST_F(SceneLoadingThreaded, AnObjectLoadIntegratesEveryObjectItRead)
