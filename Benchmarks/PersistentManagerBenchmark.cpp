@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +48,21 @@ void SetItems(benchmark::State& state, int64_t count)
     state.counters["ns_per_object"] =
         benchmark::Counter(double(state.iterations()) * double(count),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The process's minor page faults so far: each is the system backing a page
+// the process touches for the first time, or again after it was given back.
+int64_t MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void SetFaults(benchmark::State& state, int64_t faults, int64_t count)
+{
+    state.counters["faults_per_kobject"] =
+        benchmark::Counter(double(faults) * 1000.0 / (double(state.iterations()) * double(count)));
 }
 
 bool WriteFile(const std::string& path, int64_t count)
@@ -84,8 +100,10 @@ void PlainSerializedFileRead(benchmark::State& state)
 {
     SmallAsset asset;
     const std::string& path = PathForCount(state.range(0));
+    int64_t faults = 0;
     for (auto _ : state)
     {
+        const int64_t faultsBefore = MinorFaults();
         SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
         file->InitializeRead(path.c_str(), SerializedFileResources(), 7168, 2, 0, 0, -1);
         for (const auto& object : file->GetObjectTable())
@@ -95,8 +113,10 @@ void PlainSerializedFileRead(benchmark::State& state)
             file->ReadObject(object.first, 1, true, &stored, &tolerant, asset);
         }
         file->Release();
+        faults += MinorFaults() - faultsBefore;
     }
     SetItems(state, state.range(0));
+    SetFaults(state, faults, state.range(0));
 }
 
 // Destroys every registered object, leaving the manager.
@@ -120,11 +140,14 @@ void LoadFileThroughManager(benchmark::State& state)
     const std::string& path = PathForCount(state.range(1));
     StartManager();
     PersistentManager& manager = *GetPersistentManager();
+    int64_t faults = 0;
     for (auto _ : state)
     {
         LoadProgress progress;
+        const int64_t faultsBefore = MinorFaults();
         if (manager.LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, sceneMode, progress) != 0)
             state.SkipWithError("the file did not load");
+        faults += MinorFaults() - faultsBefore;
         state.PauseTiming();
         manager.IntegratePendingObjects();
         DestroyObjects();
@@ -134,6 +157,7 @@ void LoadFileThroughManager(benchmark::State& state)
     }
     StopManager();
     SetItems(state, state.range(1));
+    SetFaults(state, faults, state.range(1));
 }
 
 // The two map inserts per object that a non-scene load makes, alone.

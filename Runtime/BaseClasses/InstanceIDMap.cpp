@@ -4,7 +4,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -22,43 +21,9 @@ InstanceIDMap::InstanceIDMap(size_t expectedEntries) : m_Rest(std::min(expectedE
     // Empty first, then deleted, so that erasing works from the start.
     m_Rest.set_empty_key(kEmptyKey);
     m_Rest.set_deleted_key(kDeletedKey);
-    Chunk* empty = EmptyChunk();
-    for (auto& side : m_Chunks)
-        std::fill(std::begin(side), std::end(side), empty);
 }
 
-InstanceIDMap::~InstanceIDMap()
-{
-    for (auto& side : m_Chunks)
-        for (Chunk* chunk : side)
-        {
-            if (chunk == EmptyChunk())
-                continue;
-            for (Object** page : chunk->pages)
-                if (page != EmptyPage())
-                    ORVEL_FREE(kMemSTL, page);
-            ORVEL_FREE(kMemSTL, chunk);
-        }
-}
-
-Object** InstanceIDMap::EmptyPage()
-{
-    // Read by lookups of absent pages; never written.
-    static Object* s_Empty[kSlotsPerPage] = {};
-    return s_Empty;
-}
-
-InstanceIDMap::Chunk* InstanceIDMap::EmptyChunk()
-{
-    // Read by lookups of absent chunks; never written.
-    static Chunk s_Empty = []
-    {
-        Chunk chunk{};
-        std::fill(std::begin(chunk.pages), std::end(chunk.pages), EmptyPage());
-        return chunk;
-    }();
-    return &s_Empty;
-}
+InstanceIDMap::~InstanceIDMap() = default;
 
 bool InstanceIDMap::Locate(int32_t instanceID, Slot& slot)
 {
@@ -85,7 +50,7 @@ InstanceIDMap::iterator InstanceIDMap::Find(int32_t instanceID) const
     Slot slot;
     if (Locate(instanceID, slot))
     {
-        if (PageAt(slot.side, slot.index)[slot.index & kSlotMask] == nullptr)
+        if (m_Sides[slot.side].Get(slot.index) == nullptr)
             return end();
         return iterator(this, slot.side, slot.index, m_Rest.end());
     }
@@ -106,69 +71,12 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(int32_t instanceI
         auto inserted = m_Rest.insert(std::make_pair(instanceID, object));
         return {iterator(this, kRestSegment, 0, inserted.first), inserted.second};
     }
-    Chunk*& chunk = m_Chunks[slot.side][slot.index >> kChunkShift];
-    if (chunk == EmptyChunk())
-    {
-        auto* fresh = static_cast<Chunk*>(ORVEL_MALLOC(kMemSTL, sizeof(Chunk)));
-        if (fresh == nullptr)
-            return {end(), false};
-        *fresh = *EmptyChunk();
-        chunk = fresh;
-    }
-    const uint32_t pageIndex = slot.index >> kPageBits;
-    Object**& page = chunk->pages[pageIndex & kPageMask];
-    if (page == EmptyPage())
-    {
-        auto* fresh =
-            static_cast<Object**>(ORVEL_MALLOC_ALIGNED(kMemSTL, sizeof(Object*) * kSlotsPerPage, 64));
-        if (fresh == nullptr)
-        {
-            ReleaseChunkIfEmpty(slot);
-            return {end(), false};
-        }
-        memset(fresh, 0, sizeof(Object*) * kSlotsPerPage);
-        page = fresh;
-        ++chunk->livePages;
-        m_PageLimit[slot.side] = std::max(m_PageLimit[slot.side], pageIndex + 1);
-    }
-    Object*& entry = page[slot.index & kSlotMask];
-    const bool inserted = entry == nullptr;
-    if (inserted)
-    {
-        entry = object;
-        ++chunk->pageLive[pageIndex & kPageMask];
-        ++m_DirectCount;
-    }
-    return {iterator(this, slot.side, slot.index, m_Rest.end()), inserted};
-}
-
-void InstanceIDMap::EraseSlot(const Slot& slot)
-{
-    Chunk* chunk = m_Chunks[slot.side][slot.index >> kChunkShift];
-    const uint32_t pageInChunk = (slot.index >> kPageBits) & kPageMask;
-    Object**& page = chunk->pages[pageInChunk];
-    page[slot.index & kSlotMask] = nullptr;
-    --m_DirectCount;
-    // Run-time IDs only count down: pages whose objects are all gone are
-    // returned, and so are chunks without pages, so that memory follows the
-    // live objects, not the IDs drawn.
-    if (--chunk->pageLive[pageInChunk] == 0)
-    {
-        ORVEL_FREE(kMemSTL, page);
-        page = EmptyPage();
-        --chunk->livePages;
-        ReleaseChunkIfEmpty(slot);
-    }
-}
-
-void InstanceIDMap::ReleaseChunkIfEmpty(const Slot& slot)
-{
-    Chunk*& chunk = m_Chunks[slot.side][slot.index >> kChunkShift];
-    if (chunk != EmptyChunk() && chunk->livePages == 0)
-    {
-        ORVEL_FREE(kMemSTL, chunk);
-        chunk = EmptyChunk();
-    }
+    Side& side = m_Sides[slot.side];
+    if (side.Get(slot.index) != nullptr)
+        return {iterator(this, slot.side, slot.index, m_Rest.end()), false};
+    if (side.Fill(slot.index, object) == nullptr)
+        return {end(), false};
+    return {iterator(this, slot.side, slot.index, m_Rest.end()), true};
 }
 
 bool InstanceIDMap::Erase(int32_t instanceID)
@@ -176,9 +84,9 @@ bool InstanceIDMap::Erase(int32_t instanceID)
     Slot slot;
     if (!Locate(instanceID, slot))
         return !IsReservedKey(instanceID) && m_Rest.erase(instanceID) != 0;
-    if (PageAt(slot.side, slot.index)[slot.index & kSlotMask] == nullptr)
+    if (m_Sides[slot.side].Get(slot.index) == nullptr)
         return false;
-    EraseSlot(slot);
+    m_Sides[slot.side].Clear(slot.index);
     return true;
 }
 
@@ -204,7 +112,7 @@ InstanceIDMap::iterator::iterator(const InstanceIDMap* map, uint32_t segment, ui
     : m_Map(map), m_Segment(segment), m_Index(index), m_Rest(rest), m_Entry(0, nullptr)
 {
     if (m_Segment != kRestSegment)
-        m_Entry = {IDOf(m_Segment, m_Index), m_Map->PageAt(m_Segment, m_Index)[m_Index & kSlotMask]};
+        m_Entry = {IDOf(m_Segment, m_Index), m_Map->m_Sides[m_Segment].Get(m_Index)};
     else if (m_Rest != m_Map->m_Rest.end())
         m_Entry = {m_Rest->first, m_Rest->second};
 }
@@ -214,26 +122,12 @@ void InstanceIDMap::iterator::Settle()
 {
     while (m_Segment != kRestSegment)
     {
-        const uint64_t limit = uint64_t(m_Map->m_PageLimit[m_Segment]) * kSlotsPerPage;
-        while (m_Index < limit)
+        const Side& side = m_Map->m_Sides[m_Segment];
+        m_Index = side.NextFull(m_Index);
+        if (m_Index != Side::kIndexCount)
         {
-            const uint32_t pageIndex = m_Index >> kPageBits;
-            if (m_Map->m_Chunks[m_Segment][m_Index >> kChunkShift] == EmptyChunk())
-            {
-                m_Index = ((m_Index >> kChunkShift) + 1) << kChunkShift;
-                continue;
-            }
-            if (m_Map->PageLive(m_Segment, pageIndex) == 0)
-            {
-                m_Index = (pageIndex + 1) * kSlotsPerPage;
-                continue;
-            }
-            if (Object* object = m_Map->PageAt(m_Segment, m_Index)[m_Index & kSlotMask])
-            {
-                m_Entry = {IDOf(m_Segment, m_Index), object};
-                return;
-            }
-            ++m_Index;
+            m_Entry = {IDOf(m_Segment, m_Index), side.Get(m_Index)};
+            return;
         }
         ++m_Segment;
         m_Index = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/LabelledAllocator.h"
+#include "Runtime/Core/Containers/PagedDirectTable.h"
 
 #include <sparsehash/dense_hash_map>
 
@@ -87,10 +88,8 @@ public:
     {
         const uint32_t half = static_cast<uint32_t>(instanceID >> 1);
         const uint32_t side = half >> 31;
-        const uint32_t index = half ^ (0u - side);
         if ((static_cast<uint32_t>(instanceID) & 1) == 0)
-            return m_Chunks[side][index >> kChunkShift]
-                ->pages[(index >> kPageBits) & kPageMask][index & kSlotMask];
+            return m_Sides[side].Get(half ^ (0u - side));
         return m_Rest.empty() ? nullptr : FindInRest(instanceID);
     }
 
@@ -103,27 +102,13 @@ public:
 
     iterator begin() const;
     iterator end() const;
-    size_t size() const { return m_DirectCount + m_Rest.size(); }
+    size_t size() const { return m_Sides[0].size() + m_Sides[1].size() + m_Rest.size(); }
 
 private:
-    static constexpr uint32_t kPageBits = 12;
-    static constexpr uint32_t kSlotsPerPage = 1u << kPageBits;
-    static constexpr uint32_t kSlotMask = kSlotsPerPage - 1;
-    static constexpr uint32_t kChunkBits = 9;
-    static constexpr uint32_t kPagesPerChunk = 1u << kChunkBits;
-    static constexpr uint32_t kPageMask = kPagesPerChunk - 1;
-    static constexpr uint32_t kChunkShift = kPageBits + kChunkBits;
-    // An even ID's index (its half, or the half's complement below zero) has 30 bits.
-    static constexpr uint32_t kChunksPerSide = 1u << (30 - kChunkShift);
+    // One sign's even IDs by index: the half of the ID, or the half's
+    // complement below zero (30 bits).
+    using Side = PagedDirectTable<Object*, 30, 12, 9, kMemSTL>;
     static constexpr uint32_t kRestSegment = 2;
-
-    // The pages of 2^21 consecutive slots; absent pages read the shared empty page.
-    struct Chunk
-    {
-        Object** pages[kPagesPerChunk];
-        uint16_t pageLive[kPagesPerChunk];
-        uint32_t livePages;
-    };
 
     struct Slot
     {
@@ -133,22 +118,8 @@ private:
     // False for IDs that live in the hash table.
     static bool Locate(int32_t instanceID, Slot& slot);
     static int32_t IDOf(uint32_t side, uint32_t index);
-    static Object** EmptyPage();
-    static Chunk* EmptyChunk();
-    Object** PageAt(uint32_t side, uint32_t index) const
-    {
-        return m_Chunks[side][index >> kChunkShift]->pages[(index >> kPageBits) & kPageMask];
-    }
-    uint16_t PageLive(uint32_t side, uint32_t pageIndex) const
-    {
-        return m_Chunks[side][pageIndex >> kChunkBits]->pageLive[pageIndex & kPageMask];
-    }
     Object* FindInRest(int32_t instanceID) const;
-    void EraseSlot(const Slot& slot);
-    void ReleaseChunkIfEmpty(const Slot& slot);
 
-    Chunk* m_Chunks[2][kChunksPerSide];
-    uint32_t m_PageLimit[2] = {};
-    size_t m_DirectCount = 0;
+    Side m_Sides[2];
     Rest m_Rest;
 };

@@ -499,6 +499,7 @@ GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
     }
     else
         DeleteUnmarked(state);
+    GetMemoryManager().ReturnFreedMemory();
     const Clock::time_point deleted = Clock::now();
 
     result.loadedCount = LoadedObjectCount();

@@ -14,49 +14,6 @@ constexpr int32_t kDirectFiles = 4096;
 constexpr int64_t kDirectLocalIDs = int64_t(1) << 24;
 } // namespace
 
-template <typename T, uint32_t PageBits> DirectSlotPages<T, PageBits>::~DirectSlotPages()
-{
-    for (Page* page : m_Pages)
-    {
-        if (page != nullptr)
-            ORVEL_FREE(kMemSerialization, page);
-    }
-}
-
-template <typename T, uint32_t PageBits>
-bool DirectSlotPages<T, PageBits>::Fill(uint32_t index, const T& value)
-{
-    const size_t pageIndex = index >> PageBits;
-    if (pageIndex >= m_Pages.size() && !m_Pages.resize(pageIndex + 1, nullptr, true))
-        return false;
-    Page*& page = m_Pages[pageIndex];
-    if (page == nullptr)
-    {
-        void* memory = ORVEL_MALLOC_ALIGNED(kMemSerialization, sizeof(Page), 64);
-        if (memory == nullptr)
-            return false;
-        page = new (memory) Page();
-    }
-    page->slots[index & kSlotMask] = value;
-    ++page->live;
-    return true;
-}
-
-template <typename T, uint32_t PageBits> void DirectSlotPages<T, PageBits>::Clear(uint32_t index)
-{
-    Page*& page = m_Pages[index >> PageBits];
-    page->slots[index & kSlotMask] = T{};
-    // Pages go back with their last entry, so the memory follows the live entries.
-    if (--page->live == 0)
-    {
-        ORVEL_FREE(kMemSerialization, page);
-        page = nullptr;
-    }
-}
-
-template class DirectSlotPages<int32_t, 12>;
-template class DirectSlotPages<FileObjectKey, 10>;
-
 InstanceIDRemapper::InstanceIDRemapper()
 {
     // File index -1 never has entries, so its keys mark empty and erased buckets.
@@ -106,7 +63,8 @@ bool InstanceIDRemapper::InsertKey(const FileObjectKey& key, int32_t instanceID)
         return false;
     if (m_FileIDs[file] == nullptr)
         m_FileIDs[file] = OrvelNew<FileIDs>(kMemSerialization);
-    return m_FileIDs[file]->Fill(static_cast<uint32_t>(key.localObjectID), instanceID);
+    return m_FileIDs[file] != nullptr &&
+           m_FileIDs[file]->Fill(static_cast<uint32_t>(key.localObjectID), instanceID) != nullptr;
 }
 
 bool InstanceIDRemapper::InsertID(int32_t instanceID, const FileObjectKey& key)
@@ -116,7 +74,7 @@ bool InstanceIDRemapper::InsertID(int32_t instanceID, const FileObjectKey& key)
         m_IDToKeyRest.insert(std::make_pair(instanceID, key));
         return true;
     }
-    return m_IDKeys.Fill(static_cast<uint32_t>(instanceID) >> 1, key);
+    return m_IDKeys.Fill(static_cast<uint32_t>(instanceID) >> 1, key) != nullptr;
 }
 
 void InstanceIDRemapper::EraseKey(const FileObjectKey& key)
@@ -232,9 +190,15 @@ void InstanceIDRemapper::CollectLiveInstanceIDs(int32_t fileIndex, InstanceIDSet
 
 void InstanceIDRemapper::Reserve(size_t additional)
 {
-    const int64_t last = int64_t(m_HighestInstanceID) + 2 * int64_t(additional);
-    m_IDKeys.ReservePagesBelow(
-        static_cast<uint32_t>(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()) >> 1));
+    // The ID table's chunks are made ahead, so that the load makes only pages on the way.
+    if (additional == 0)
+        return;
+    const int64_t first = int64_t(m_HighestInstanceID) + 2;
+    const int64_t last =
+        std::min<int64_t>(first + 2 * (int64_t(std::min<size_t>(additional, size_t(1) << 31)) - 1),
+                          std::numeric_limits<int32_t>::max());
+    if (first <= last)
+        m_IDKeys.MakeChunks(static_cast<uint32_t>(first >> 1), static_cast<uint32_t>(last >> 1));
 }
 
 void InstanceIDRemapper::RaiseHighestInstanceID(int32_t atLeast)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/LabelledAllocator.h"
+#include "Runtime/Core/Containers/PagedDirectTable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
@@ -47,56 +48,6 @@ struct InstanceIDRunHash
         const uint32_t half = static_cast<uint32_t>(key) >> 1;
         return (half & 15u) | (InstanceIDHash()(static_cast<int32_t>(half >> 4)) << 4);
     }
-};
-
-// Slots indexed directly, in pages of 2^PageBits that exist while they hold
-// a value; an empty slot holds T{}. Not locked.
-template <typename T, uint32_t PageBits> class DirectSlotPages
-{
-public:
-    DirectSlotPages() = default;
-    ~DirectSlotPages();
-    DirectSlotPages(const DirectSlotPages&) = delete;
-    DirectSlotPages& operator=(const DirectSlotPages&) = delete;
-
-    // The slot's value, T{} when empty.
-    T Get(uint32_t index) const
-    {
-        const size_t page = index >> PageBits;
-        return page < m_Pages.size() && m_Pages[page] != nullptr ? m_Pages[page]->slots[index & kSlotMask]
-                                                                 : T{};
-    }
-    // Fills an empty slot; false when memory runs out.
-    bool Fill(uint32_t index, const T& value);
-    // Empties a full slot.
-    void Clear(uint32_t index);
-    // Room in the page list for slots below this index.
-    void ReservePagesBelow(uint32_t index) { m_Pages.reserve((size_t(index) >> PageBits) + 1); }
-    // visit(index, value) for every full slot, in index order.
-    template <typename Visit> void ForEach(Visit&& visit) const
-    {
-        for (size_t p = 0; p < m_Pages.size(); ++p)
-        {
-            const Page* page = m_Pages[p];
-            uint32_t left = page != nullptr ? page->live : 0;
-            for (uint32_t s = 0; left != 0; ++s)
-            {
-                if (page->slots[s] == T{})
-                    continue;
-                --left;
-                visit(static_cast<uint32_t>((p << PageBits) | s), page->slots[s]);
-            }
-        }
-    }
-
-private:
-    static constexpr uint32_t kSlotMask = (1u << PageBits) - 1;
-    struct Page
-    {
-        uint32_t live = 0;
-        T slots[size_t(1) << PageBits] = {};
-    };
-    dynamic_array<Page*> m_Pages = dynamic_array<Page*>(kMemSerialization);
 };
 
 // Maps stored objects to the positive even instance IDs the persistent
@@ -148,10 +99,10 @@ private:
     using IDMap = google::dense_hash_map<
         int32_t, FileObjectKey, InstanceIDRunHash, std::equal_to<int32_t>,
         LabelledAllocator<std::pair<const int32_t, FileObjectKey>, kMemSerialization, 16>>;
-    // Local ID to instance ID for one file; 0 marks an empty slot.
-    using FileIDs = DirectSlotPages<int32_t, 12>;
-    // Half an instance ID to its key.
-    using IDKeys = DirectSlotPages<FileObjectKey, 10>;
+    // Local ID (24 bits) to instance ID for one file; 0 marks an empty slot.
+    using FileIDs = PagedDirectTable<int32_t, 24, 12, 6, kMemSerialization>;
+    // Half an instance ID (30 bits) to its key.
+    using IDKeys = PagedDirectTable<FileObjectKey, 30, 10, 10, kMemSerialization>;
 
     static bool IsDirectKey(const FileObjectKey& key);
     static bool IsDirectID(int32_t instanceID) { return instanceID > 0 && (instanceID & 1) == 0; }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/OrvelDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace
 {
@@ -28,6 +30,20 @@ constexpr size_t kThreadTempBlock = 65536;
 constexpr int32_t kJobBlockSize = 262144;
 constexpr int32_t kJobMaxBlocks = 64;
 constexpr size_t kOutOfMemoryTextCapacity = 30720;
+// The system heap gives the free top of its heap back once it passes 128 KB, so the memory of a scene just
+// destroyed goes back and the next load faults every page in again. It keeps up to this much instead, until
+// ReturnFreedMemory. Setting that stops the heap from raising its mapping threshold as large blocks come and
+// go, so the threshold is set to the highest it would reach (32 MB).
+constexpr int kKeptHeapTopBytes = 256 << 20;
+constexpr int kHeapMappingThreshold = 32 << 20;
+
+void KeepFreedHeapTop()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes);
+    mallopt(M_MMAP_THRESHOLD, kHeapMappingThreshold);
+#endif
+}
 constexpr size_t kOverflowMargin = 65536;
 
 constexpr size_t ArenaSlot(size_t bytes)
@@ -171,9 +187,18 @@ void MemoryManager::CreateAllocators()
     m_Active = 1;
     if (this == g_Manager)
     {
+        KeepFreedHeapTop();
         m_ThreadTemp->ServeInlinedPaths(true);
         std::copy(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), g_InlinedLabelHeaps);
     }
+}
+
+void MemoryManager::ReturnFreedMemory()
+{
+    SystemMemoryReservation::ReturnKeptMemory();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 BaseAllocator* MemoryManager::GetAllocator(int32_t label) const

@@ -164,6 +164,9 @@ public:
     // Called around the marking phase of the unused-asset collection.
     void OnUnusedAssetMarkingBegin() {}
     void OnUnusedAssetMarkingEnd() {}
+    // Gives freed memory that is kept for the next loads back to the system (the reservations' free
+    // regions beyond their floor, the system heap's free pages); called once unused assets are unloaded.
+    void ReturnFreedMemory();
 
     bool IsActive() const { return m_Active != 0; }
     int32_t GetAllocatorCount() const { return m_AllocatorCount; }

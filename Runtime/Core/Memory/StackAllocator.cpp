@@ -29,6 +29,7 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
       m_BlockSize(m_Block ? blockSize : 0), m_Free(m_Block), m_Overflow(overflow)
 {
     AddStatsOwner(0, int64_t(m_BlockSize), 0, 0);
+    UpdateInlineLimit();
 }
 
 StackAllocator::~StackAllocator()
@@ -155,14 +156,28 @@ void StackAllocator::CountResize(size_t oldSize, size_t size)
 {
     if (size < oldSize)
     {
-        m_Freed.store(m_Freed.load(std::memory_order_relaxed) + (oldSize - size), std::memory_order_relaxed);
+        AddOwned(m_Freed, oldSize - size);
         return;
     }
-    uint64_t made = m_Made.load(std::memory_order_relaxed) + (size - oldSize);
-    m_Made.store(made, std::memory_order_relaxed);
-    uint64_t used = (made - m_Freed.load(std::memory_order_relaxed)) & kBytesMask;
-    if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
-        m_PeakUsedBytes.store(used, std::memory_order_relaxed);
+    AddOwned(m_Made, size - oldSize);
+    RaisePeakToLive();
+}
+
+void StackAllocator::RaisePeakToLive()
+{
+    uint64_t used = LiveTotals() & kBytesMask;
+    if (used <= m_PeakUsedBytes.load(std::memory_order_relaxed))
+        return;
+    m_PeakUsedBytes.store(used, std::memory_order_relaxed);
+    UpdateInlineLimit();
+}
+
+void StackAllocator::UpdateInlineLimit()
+{
+    const uintptr_t block = reinterpret_cast<uintptr_t>(m_Block);
+    const uintptr_t fits = m_BlockSize > 15 ? block + m_BlockSize - 15 : block;
+    const uintptr_t belowPeak = block + sizeof(Header) + m_PeakUsedBytes.load(std::memory_order_relaxed);
+    m_InlineLimit = std::min(fits, belowPeak);
 }
 
 bool StackAllocator::Owns(const void* p) const
@@ -208,5 +223,6 @@ bool StackAllocator::ResizeBlock(size_t blockSize)
     m_Block = block;
     m_Free = block;
     m_BlockSize = blockSize;
+    UpdateInlineLimit();
     return true;
 }

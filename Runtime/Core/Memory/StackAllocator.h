@@ -28,14 +28,13 @@ public:
     uint64_t GetOverheadBytes() const override { return 16 * uint64_t(GetAllocationCount()); }
 
     // The common cases of Allocate and Deallocate, small enough to inline
-    // into callers: a block of alignment 16 (size 1 or more) that fits, and
-    // the top block when the block below it is live or there is none. Null or
-    // false leaves the request to the full path.
+    // into callers: a block of alignment 16 (size 1 or more) that fits and
+    // raises no peak, and the top block when the block below it is live or
+    // there is none. Null or false leaves the request to the full path.
     void* TryAllocate(size_t size)
     {
         uintptr_t rounded = (reinterpret_cast<uintptr_t>(m_Free) + 15) & ~uintptr_t(15);
-        if (size - 1 >= kMaxBlockRequest - 1 ||
-            rounded + ((size + 31) & ~size_t(15)) > reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize)
+        if (size - 1 >= kMaxBlockRequest - 1 || rounded + sizeof(Header) + size > m_InlineLimit)
             return nullptr;
         char* user = reinterpret_cast<char*>(rounded) + sizeof(Header);
         Header* header = HeaderOf(user);
@@ -43,7 +42,7 @@ public:
         header->sizeAndFreed = uint32_t(size << 1);
         m_Top = user;
         m_Free = user + size;
-        CountMade(size);
+        AddOwned(m_Made, size + (uint64_t(1) << kCountShift));
         return user;
     }
     bool TryDeallocateTop(void* p)
@@ -92,16 +91,21 @@ private:
     static constexpr uint64_t kBytesMask = (uint64_t(1) << kCountShift) - 1;
     void CountMade(uint64_t size)
     {
-        uint64_t made = m_Made.load(std::memory_order_relaxed) + size + (uint64_t(1) << kCountShift);
-        m_Made.store(made, std::memory_order_relaxed);
-        uint64_t used = (made - m_Freed.load(std::memory_order_relaxed)) & kBytesMask;
-        if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
-            m_PeakUsedBytes.store(used, std::memory_order_relaxed);
+        AddOwned(m_Made, size + (uint64_t(1) << kCountShift));
+        RaisePeakToLive();
     }
-    void CountFreed(uint64_t size)
+    void CountFreed(uint64_t size) { AddOwned(m_Freed, size + (uint64_t(1) << kCountShift)); }
+    // An update by the owner of a total that other threads only read. On
+    // x86-64 it is one add to memory, whose store is a single aligned write,
+    // so a reader sees the old or the new total; a separate load and store
+    // cost the inlined paths a third of their time.
+    static void AddOwned(std::atomic<uint64_t>& total, uint64_t delta)
     {
-        m_Freed.store(m_Freed.load(std::memory_order_relaxed) + size + (uint64_t(1) << kCountShift),
-                      std::memory_order_relaxed);
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+        asm("addq %1, %0" : "+m"(total) : "r"(delta));
+#else
+        total.store(total.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+#endif
     }
     // Read first what was freed: a read on another thread then never sees
     // more freed than made.
@@ -111,7 +115,12 @@ private:
         return m_Made.load(std::memory_order_relaxed) - freed;
     }
     void CountResize(size_t oldSize, size_t size);
-    bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
+    void RaisePeakToLive();
+    void UpdateInlineLimit();
+    bool InBlock(const void* p) const
+    {
+        return p >= m_Block && p < m_Block + m_BlockSize;
+    }
     size_t FreeBytesBehindTop() const;
     void* AllocateOverflow(size_t size, size_t alignment);
 
@@ -119,6 +128,12 @@ private:
     size_t m_BlockSize;
     char* m_Free; // the end of the top block, or the block start
     char* m_Top = nullptr;
+    // TryAllocate takes only blocks that end at or below this address. Below
+    // it a block fits with its rounding, and the used bytes cannot pass the
+    // peak: every live block's 16-byte header lies below the new block's end
+    // too, so they are at most its distance from the block start less 16.
+    // Past it, the full path places the block and raises the peak.
+    uintptr_t m_InlineLimit = 0;
     BaseAllocator* m_Overflow;
     BlockAddressSet m_OverflowBlocks;
     uint64_t m_OverflowUsed = 0;

@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,15 +24,19 @@ constexpr int32_t kOpenBias = int32_t(1) << 30;
 constexpr uintptr_t kNoWindow = ~uintptr_t(0) & ~(SystemMemoryReservation::kWindowBytes - 1);
 
 std::atomic<int32_t> s_Live[kRegionCount];
-// Freed regions up to this much stay backed for the next reservations: giving memory back costs a system call
-// and every thread of the process a flush of its address translations, and taking it again a fault per page.
+// Freed regions stay backed for the next reservations: giving memory back costs a system call and every
+// thread of the process a flush of its address translations, and taking it again a fault per page. A game
+// loads scenes of about the same size one after another, so as much stays backed as the largest reservation
+// since memory was last given back, between these bounds; the rest goes back at once.
 constexpr size_t kKeptBytes = size_t(64) << 20;
+constexpr size_t kMostKeptBytes = size_t(1) << 30;
 
 // Regions handed to a reservation and not yet given back, and free regions still backed; guarded by
 // RegionLock.
 uint64_t s_Claimed[kRegionCount / 64];
 uint64_t s_Backed[kRegionCount / 64];
 size_t s_BackedFreeBytes = 0;
+size_t s_KeptLimit = kKeptBytes;
 
 // Never destroyed: blocks may be freed by destructors that run at exit.
 Mutex& RegionLock()
@@ -86,7 +91,7 @@ void ReleaseRegion(uintptr_t base, uint32_t region)
 #endif
     {
         Mutex::AutoLock lock(RegionLock());
-        if (s_BackedFreeBytes + SystemMemoryReservation::kRegionBytes <= kKeptBytes)
+        if (s_BackedFreeBytes + SystemMemoryReservation::kRegionBytes <= s_KeptLimit)
         {
             s_BackedFreeBytes += SystemMemoryReservation::kRegionBytes;
             SetBit(s_Backed, region, true);
@@ -150,6 +155,7 @@ SystemMemoryReservation::SystemMemoryReservation(size_t bytes)
             s_Live[region].store(kOpenBias, std::memory_order_relaxed);
         }
         s_WindowBase.store(base, std::memory_order_release);
+        s_KeptLimit = std::max(s_KeptLimit, std::min(size_t(count) * kRegionBytes, kMostKeptBytes));
         m_FirstRegion = first;
         m_EndRegion = first + count;
     }
@@ -175,6 +181,51 @@ SystemMemoryReservation::~SystemMemoryReservation()
 size_t SystemMemoryReservation::GetReservedBytes() const
 {
     return size_t(m_EndRegion - m_FirstRegion) * kRegionBytes;
+}
+
+size_t SystemMemoryReservation::GetKeptBytes()
+{
+    Mutex::AutoLock lock(RegionLock());
+    return s_BackedFreeBytes;
+}
+
+void SystemMemoryReservation::ReturnKeptMemory()
+{
+    // The regions to give back are claimed meanwhile, so no reservation cuts from one while its memory goes.
+    uint32_t returned[64];
+    uintptr_t base = 0;
+    for (;;)
+    {
+        uint32_t count = 0;
+        {
+            Mutex::AutoLock lock(RegionLock());
+            s_KeptLimit = kKeptBytes;
+            base = s_WindowBase.load(std::memory_order_relaxed);
+            // The highest regions go first: reservations take the lowest free ones.
+            for (uint32_t word = kRegionCount / 64;
+                 word-- > 0 && count < 64 && s_BackedFreeBytes > kKeptBytes;)
+            {
+                for (uint64_t bits = s_Backed[word];
+                     bits != 0 && count < 64 && s_BackedFreeBytes > kKeptBytes;)
+                {
+                    const int bit = 63 - __builtin_clzll(bits);
+                    bits &= ~(uint64_t(1) << bit);
+                    const uint32_t region = word * 64 + uint32_t(bit);
+                    SetBit(s_Backed, region, false);
+                    SetBit(s_Claimed, region, true);
+                    s_BackedFreeBytes -= kRegionBytes;
+                    returned[count++] = region;
+                }
+            }
+        }
+        if (count == 0)
+            return;
+        for (uint32_t i = 0; i < count; ++i)
+            madvise(RegionAddress(base, returned[i]), kRegionBytes, MADV_DONTNEED);
+        Mutex::AutoLock lock(RegionLock());
+        for (uint32_t i = 0; i < count; ++i)
+            SetBit(s_Claimed, returned[i], false);
+    }
 }
 
 size_t SystemMemoryReservation::GetClaimedBytes()

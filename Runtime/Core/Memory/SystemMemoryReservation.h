@@ -15,8 +15,9 @@
 // one by one like any other, from any thread; a region is free again when its
 // last block is freed after the reservation ended, and regions the
 // reservation never reached are free when it ends. Free regions stay backed
-// for later reservations up to 64 MB in all; the memory of the others goes
-// back to the system. Blocks above 4 KB, requests beyond the reservation and
+// for later reservations, as much in all as the largest reservation made
+// since ReturnKeptMemory (at least 64 MB, at most 1 GB); the memory of the
+// others goes back to the system. Blocks above 4 KB, requests beyond the reservation and
 // any thread without one in use fall through to the system heap.
 class SystemMemoryReservation
 {
@@ -49,6 +50,11 @@ public:
 
     // The memory of the regions held by reservations (ended ones included) until they are free again.
     static size_t GetClaimedBytes();
+    // The memory of free regions kept backed for later reservations.
+    static size_t GetKeptBytes();
+    // Gives the memory of free regions beyond the first 64 MB back to the system, and keeps no more than
+    // that until a larger reservation is made; for points where a game expects memory to be released.
+    static void ReturnKeptMemory();
 
     // The system-heap layer's hooks. Whether p lies in the reservations' window.
     static bool Owns(const void* p)

@@ -1,3 +1,5 @@
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
 
 #include <gtest/gtest.h>
@@ -150,3 +152,21 @@ TEST(InstanceIDRemapper, ABlockMapsArithmeticallyAndStrayLocalIDsTakeEntries)
     EXPECT_EQ(remapper.GetOrCreateInstanceID(FileObjectKey{5, 2}), 30);
 }
 } // namespace
+
+// A session that has handed out IDs close to the largest keeps its tables as small as their entries need:
+// the tables' memory follows the live IDs, not how far they have run.
+TEST(InstanceIDRemapper, FarIDsCostNoMoreThanNearOnes)
+{
+    BaseAllocator* serialization = GetMemoryManager().GetAllocator(kMemSerialization);
+    ASSERT_NE(serialization, nullptr);
+    const uint64_t usedBefore = serialization->GetUsedBytes();
+    InstanceIDRemapper remapper;
+    remapper.RaiseHighestInstanceID(INT_MAX - 21);
+    remapper.Reserve(8);
+    for (int64_t local = 1; local <= 8; ++local)
+        EXPECT_EQ(remapper.GetOrCreateInstanceID(FileObjectKey{0, local}), INT_MAX - 21 + 2 * int32_t(local));
+    FileObjectKey key;
+    ASSERT_TRUE(remapper.InstanceIDToKey(INT_MAX - 5, key));
+    EXPECT_EQ(key, (FileObjectKey{0, 8}));
+    EXPECT_LT(serialization->GetUsedBytes() - usedBefore, uint64_t(256) << 10);
+}

@@ -284,6 +284,91 @@ TEST_F(StackAllocatorTest, BlocksFreedOutOfOrderAreReclaimedWithTheTop)
     EXPECT_EQ(m_Stack->Allocate(100, 16), a);
 }
 
+// The inlined paths serve a block only while it cannot raise the peak; the
+// peak must stay exact whichever path served each block.
+TEST_F(StackAllocatorTest, InlinedPathsKeepThePeakAndTheCountsExact)
+{
+    struct Step
+    {
+        int free;    // index of the live block to free, or -1 to allocate
+        size_t size; // for an allocation
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"one past the peak", {{-1, 100}, {0, 0}, {-1, 101}, {1, 0}, {-1, 100}}},
+        {"the peak plus a header", {{-1, 100}, {0, 0}, {-1, 116}, {1, 0}, {-1, 117}}},
+        {"nested under the peak", {{-1, 300}, {0, 0}, {-1, 100}, {-1, 100}, {-1, 90}, {-1, 20}}},
+        {"a hole below the top", {{-1, 64}, {-1, 64}, {-1, 64}, {1, 0}, {-1, 80}, {-1, 60}, {2, 0}, {-1, 1}}},
+        {"every remainder of 16",
+         {{-1, 1}, {-1, 15}, {-1, 16}, {-1, 17}, {-1, 31}, {-1, 33}, {3, 0}, {-1, 47}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto stack = std::make_unique<StackAllocator>(65536, "STACK", m_Jobs.get());
+        std::vector<std::pair<void*, size_t>> live;
+        uint64_t used = 0;
+        uint64_t peak = 0;
+        uint32_t count = 0;
+        for (const Step& step : c.steps)
+        {
+            if (step.free >= 0)
+            {
+                auto [p, size] = live[size_t(step.free)];
+                ASSERT_NE(p, nullptr);
+                const bool freed = stack->TryDeallocateTop(p) || stack->DeallocateIfOwned(p);
+                EXPECT_TRUE(freed);
+                live[size_t(step.free)] = {nullptr, 0};
+                used -= size;
+                --count;
+            }
+            else
+            {
+                void* p = stack->TryAllocate(step.size);
+                if (p == nullptr)
+                    p = stack->Allocate(step.size, 16);
+                ASSERT_NE(p, nullptr);
+                EXPECT_TRUE(Aligned(p, 16));
+                EXPECT_FALSE(m_Jobs->Owns(p));
+                live.emplace_back(p, step.size);
+                used += step.size;
+                peak = std::max(peak, used);
+                ++count;
+            }
+            EXPECT_EQ(stack->GetUsedBytes(), used);
+            EXPECT_EQ(stack->GetAllocationCount(), count);
+            EXPECT_EQ(stack->GetPeakUsedBytes(), peak);
+        }
+    }
+}
+
+// Near the end of the stack the inlined path must never serve a block that
+// overruns it, and a block that still fits must stay in the stack.
+TEST_F(StackAllocatorTest, BlocksThatFitTheStackToItsEndStayInIt)
+{
+    auto stack = std::make_unique<StackAllocator>(4096, "STACK", m_Jobs.get());
+    void* raise = stack->Allocate(4080, 16);
+    EXPECT_FALSE(m_Jobs->Owns(raise));
+    stack->Deallocate(raise);
+    void* first = stack->TryAllocate(100);
+    ASSERT_NE(first, nullptr);
+    // 16 + 100 rounds to 128; the rest of the stack holds 3968 bytes.
+    EXPECT_EQ(stack->TryAllocate(3968 - 16 + 1), nullptr);
+    void* last = stack->TryAllocate(3968 - 16 - 15);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(stack->GetBlockSize(last), 3968u - 16 - 15);
+    EXPECT_TRUE(stack->TryDeallocateTop(last));
+    void* full = stack->Allocate(3968 - 16, 16);
+    EXPECT_FALSE(m_Jobs->Owns(full));
+    stack->Deallocate(full);
+    stack->Deallocate(first);
+    EXPECT_EQ(stack->GetAllocationCount(), 0u);
+}
+
 TEST_F(StackAllocatorTest, OverflowGoesToJobsAndGrowsTheBlockAtMaintenance)
 {
     void* small = m_Stack->Allocate(64, 16);

@@ -123,6 +123,56 @@ TEST(SystemMemoryReservation, RegionsGoBackWhenUnreachedOrTheirLastBlockIsFreed)
     FreeWithLabel(moved, kMemBaseObject);
 }
 
+// Free regions stay backed as far as the largest reservation made since memory was last returned (between a
+// floor and a cap); returning gives back everything beyond the floor and never a region still in use.
+TEST(SystemMemoryReservation, FreeRegionsStayBackedUpToTheLargestReservationUntilReturned)
+{
+    constexpr size_t kFloor = size_t(64) << 20;
+    constexpr size_t kCap = size_t(1) << 30;
+    SystemMemoryReservation::ReturnKeptMemory();
+    const size_t claimedBefore = SystemMemoryReservation::GetClaimedBytes();
+    ASSERT_LE(SystemMemoryReservation::GetKeptBytes(), kFloor);
+    Block live{};
+    {
+        SystemMemoryReservation holder(kRegion);
+        SystemMemoryReservation::Use use(&holder);
+        live = MakeBlock(1000, 0x5A);
+        ASSERT_TRUE(SystemMemoryReservation::Owns(live.p));
+    }
+    // A reservation as large as the floor ends with exactly the floor kept, whatever was kept before.
+    {
+        SystemMemoryReservation floor(kFloor);
+    }
+    ASSERT_EQ(SystemMemoryReservation::GetKeptBytes(), kFloor);
+    struct Case
+    {
+        const char* name;
+        size_t reserved;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"below the floor", kFloor / 2, kFloor},
+        {"above the floor", kFloor + 100 * kRegion, kFloor + 100 * kRegion},
+        {"above the cap", 2 * kCap, kCap},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Never cut from: every region of it is free again when it ends.
+        {
+            SystemMemoryReservation reservation(c.reserved);
+            ASSERT_EQ(reservation.GetReservedBytes(), c.reserved);
+        }
+        EXPECT_EQ(SystemMemoryReservation::GetKeptBytes(), c.kept);
+        SystemMemoryReservation::ReturnKeptMemory();
+        EXPECT_EQ(SystemMemoryReservation::GetKeptBytes(), std::min(c.kept, kFloor));
+        EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore + kRegion);
+        EXPECT_TRUE(Holds(live, 0x5A));
+    }
+    FreeWithLabel(live.p, kMemBaseObject);
+    EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore);
+}
+
 TEST(SystemMemoryReservation, RequestsBeyondItFallThroughToTheSystemHeap)
 {
     const size_t before = SystemMemoryReservation::GetClaimedBytes();
