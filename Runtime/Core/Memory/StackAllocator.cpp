@@ -172,12 +172,18 @@ void StackAllocator::RaisePeakToLive()
     UpdateInlineLimit();
 }
 
+bool StackAllocator::FitsWithinPeak(uintptr_t end, size_t size) const
+{
+    return end <= m_FitLimit &&
+           (LiveTotals() & kBytesMask) + size <= m_PeakUsedBytes.load(std::memory_order_relaxed);
+}
+
 void StackAllocator::UpdateInlineLimit()
 {
     const uintptr_t block = reinterpret_cast<uintptr_t>(m_Block);
-    const uintptr_t fits = m_BlockSize > 15 ? block + m_BlockSize - 15 : block;
+    m_FitLimit = m_BlockSize > 15 ? block + m_BlockSize - 15 : block;
     const uintptr_t belowPeak = block + sizeof(Header) + m_PeakUsedBytes.load(std::memory_order_relaxed);
-    m_InlineLimit = std::min(fits, belowPeak);
+    m_InlineLimit = std::min(m_FitLimit, belowPeak);
 }
 
 bool StackAllocator::Owns(const void* p) const

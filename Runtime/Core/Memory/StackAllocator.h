@@ -34,7 +34,8 @@ public:
     void* TryAllocate(size_t size)
     {
         uintptr_t rounded = (reinterpret_cast<uintptr_t>(m_Free) + 15) & ~uintptr_t(15);
-        if (size - 1 >= kMaxBlockRequest - 1 || rounded + sizeof(Header) + size > m_InlineLimit)
+        const uintptr_t end = rounded + sizeof(Header) + size;
+        if (size - 1 >= kMaxBlockRequest - 1 || (end > m_InlineLimit && !FitsWithinPeak(end, size)))
             return nullptr;
         char* user = reinterpret_cast<char*>(rounded) + sizeof(Header);
         Header* header = HeaderOf(user);
@@ -114,6 +115,10 @@ private:
         uint64_t freed = m_Freed.load(std::memory_order_relaxed);
         return m_Made.load(std::memory_order_relaxed) - freed;
     }
+    // Past the inline limit: whether a block ending there still fits and leaves the used bytes within the
+    // peak (with several blocks live, the headers put the limit short of the peak). Out of line: the inlined
+    // path is shorter without it.
+    [[gnu::cold]] bool FitsWithinPeak(uintptr_t end, size_t size) const;
     void CountResize(size_t oldSize, size_t size);
     void RaisePeakToLive();
     void UpdateInlineLimit();
@@ -128,12 +133,14 @@ private:
     size_t m_BlockSize;
     char* m_Free; // the end of the top block, or the block start
     char* m_Top = nullptr;
-    // TryAllocate takes only blocks that end at or below this address. Below
-    // it a block fits with its rounding, and the used bytes cannot pass the
-    // peak: every live block's 16-byte header lies below the new block's end
-    // too, so they are at most its distance from the block start less 16.
-    // Past it, the full path places the block and raises the peak.
+    // TryAllocate takes blocks that end at or below the inline limit without
+    // a look at the totals. Below it a block fits with its rounding, and the
+    // used bytes cannot pass the peak: the new block's 16-byte header lies
+    // below its end too, so they are at most its distance from the block
+    // start less 16. Past it, blocks that end at or below the fit limit are
+    // checked against the peak, and the full path raises the peak.
     uintptr_t m_InlineLimit = 0;
+    uintptr_t m_FitLimit = 0;
     BaseAllocator* m_Overflow;
     BlockAddressSet m_OverflowBlocks;
     uint64_t m_OverflowUsed = 0;
