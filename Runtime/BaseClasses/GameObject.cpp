@@ -116,6 +116,15 @@ void GameObject::SetName(const char* name)
         m_Name.AssignText(name, GetMemoryLabel());
 }
 
+void GameObject::CopyOwnFieldsFrom(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    if (std::strcmp(m_Name.c_str(), source.m_Name.c_str()) != 0)
+        m_Name = source.m_Name;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+}
+
 void GameObject::SetHideFlags(uint32_t flags)
 {
     Object::SetHideFlags(flags);

@@ -377,18 +377,12 @@ void KeepProducedLocked(TempRemapTable& table, size_t tableSize, ProducedClones&
     }
 }
 
-// The game object's own fields (layer, tag, name, active flag) travel through
-// its transfer without hierarchy links; its hide flags stay clear.
-void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
-                          BlockMemoryCacheWriter& blocks);
-
 // After unlocking: what production leaves to code that may load objects or
-// touch the scene. A script component gets its source's script before any
-// data is copied; transforms take their local values and fathers in the
-// source's child order.
+// touch the scene. Game objects take their own fields (their hide flags stay
+// clear), transforms their local values and fathers in the source's child
+// order, and a script component its source's script before any data is copied.
 void FinishProducedClones(const ProducedClones& produced)
 {
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
     // Sources and clones lie apart in memory, but the steps list both: each is fetched ahead.
     constexpr size_t kAhead = 6;
     const size_t count = produced.steps.size();
@@ -405,8 +399,8 @@ void FinishProducedClones(const ProducedClones& produced)
         const CloneStep& step = produced.steps[i];
         if (!step.isGameObject || !step.kept)
             continue;
-        CopyGameObjectFields(*static_cast<Orvel::GameObject*>(step.source),
-                             *static_cast<Orvel::GameObject*>(step.clone), blocks);
+        static_cast<Orvel::GameObject*>(step.clone)
+            ->CopyOwnFieldsFrom(*static_cast<const Orvel::GameObject*>(step.source));
         if (step.cloneTransform == nullptr)
             continue;
         step.cloneTransform->CopyLocalTRSFrom(*step.sourceTransform);
@@ -440,12 +434,6 @@ bool CopyThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& bl
     reader.GetCachedReader().Start(&data, 0, length);
     clone.VirtualTransferRead(reader);
     return reader.GetCachedReader().End() <= length;
-}
-
-void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone, BlockMemoryCacheWriter& blocks)
-{
-    if (!CopyThroughBlocks(source, clone, blocks))
-        ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
 }
 
 bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, PPtrRemapper& remapper)

@@ -145,6 +145,8 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     root->GetTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
     child->GetTransform()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
     root->SetLayer(5);
+    root->SetTag(3);
+    grandchild->SetActive(false);
     CloneRefComponent* rootRef = AddRef(*root);
     CloneRefComponent* childRef = AddRef(*child);
     rootRef->sibling = PPtr<Object>(root->GetTransform()->GetInstanceID());
@@ -159,6 +161,7 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     ASSERT_NE(clone, root);
     EXPECT_STREQ(clone->GetName(), "Root(Clone)");
     EXPECT_EQ(clone->GetLayer(), 5u);
+    EXPECT_EQ(clone->GetTag(), 3u);
     EXPECT_TRUE(clone->IsActive());
     EXPECT_EQ(clone->GetTransform()->GetParent(), nullptr);
     EXPECT_FLOAT_EQ(clone->GetTransform()->GetLocalPosition().y, 2.0f);
@@ -170,6 +173,8 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     ASSERT_EQ(childClone->GetTransform()->GetChildrenCount(), 1u);
     Orvel::GameObject* grandchildClone = ChildObject(childClone, 0);
     EXPECT_NE(grandchildClone, grandchild);
+    EXPECT_STREQ(grandchildClone->GetName(), "Grandchild");
+    EXPECT_FALSE(grandchildClone->IsActive()) << "each game object keeps its own active flag";
     EXPECT_EQ(root->GetTransform()->GetChildrenCount(), 1u) << "the source keeps its children";
 
     auto* rootRefClone =
