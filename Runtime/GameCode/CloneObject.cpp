@@ -196,10 +196,12 @@ void SortBySource(dynamic_array<TempRemapPair>& pairs)
 
 // A source hierarchy built object by object lies scattered in memory, and
 // each step of the walk needs the last one's load: the child transform, its
-// game object, that one's component list. So while one child is listed the
-// next siblings are fetched a stage each: the transform six ahead, the game
-// object and children three ahead, the component list one ahead. Listing a
-// leaf is short, so each stage gets a few siblings' time.
+// game object and children, the game object's component list. So while one
+// child is listed the next siblings are fetched a stage each: the transform
+// six ahead, the game object and children three ahead, the component list
+// and the first grandchildren one ahead. A sibling list starts with every
+// stage primed, so that its first children wait for one miss together
+// instead of one after another.
 constexpr size_t kTransformAhead = 6;
 constexpr size_t kOwnerAhead = 3;
 
@@ -212,23 +214,46 @@ constexpr size_t kOwnerAhead = 3;
     __builtin_prefetch(&transform->GetChildren());
 }
 
+[[gnu::always_inline]] inline void PrefetchOwnerAndChildren(const Transform* transform)
+{
+    if (transform == nullptr)
+        return;
+    if (const Orvel::GameObject* owner = transform->GetGameObject())
+        __builtin_prefetch(owner);
+    if (!transform->GetChildren().empty())
+        __builtin_prefetch(transform->GetChildren().data());
+}
+
+[[gnu::always_inline]] inline void PrefetchComponentsAndGrandchildren(const Transform* transform)
+{
+    if (transform == nullptr)
+        return;
+    const Orvel::GameObject* owner = transform->GetGameObject();
+    if (owner != nullptr && owner->GetComponentCount() != 0)
+        __builtin_prefetch(&owner->GetComponentEntry(0));
+    const dynamic_array<Transform*>& children = transform->GetChildren();
+    for (size_t k = 0; k < std::min(kTransformAhead, children.size()); ++k)
+        PrefetchTransform(children[k]);
+}
+
+[[gnu::always_inline]] inline void PrimeSiblings(const dynamic_array<Transform*>& children)
+{
+    for (size_t k = 0; k < std::min(kTransformAhead, children.size()); ++k)
+        PrefetchTransform(children[k]);
+    for (size_t k = 0; k < std::min(kOwnerAhead, children.size()); ++k)
+        PrefetchOwnerAndChildren(children[k]);
+    if (!children.empty())
+        PrefetchComponentsAndGrandchildren(children[0]);
+}
+
 [[gnu::always_inline]] inline void PrefetchSiblings(const dynamic_array<Transform*>& children, size_t i)
 {
     if (i + kTransformAhead < children.size())
         PrefetchTransform(children[i + kTransformAhead]);
-    if (i + kOwnerAhead < children.size() && children[i + kOwnerAhead] != nullptr)
-    {
-        if (Orvel::GameObject* owner = children[i + kOwnerAhead]->GetGameObject())
-            __builtin_prefetch(owner);
-        if (!children[i + kOwnerAhead]->GetChildren().empty())
-            __builtin_prefetch(children[i + kOwnerAhead]->GetChildren().data());
-    }
-    if (i + 1 < children.size() && children[i + 1] != nullptr)
-    {
-        const Orvel::GameObject* owner = children[i + 1]->GetGameObject();
-        if (owner != nullptr && owner->GetComponentCount() != 0)
-            __builtin_prefetch(&owner->GetComponentEntry(0));
-    }
+    if (i + kOwnerAhead < children.size())
+        PrefetchOwnerAndChildren(children[i + kOwnerAhead]);
+    if (i + 1 < children.size())
+        PrefetchComponentsAndGrandchildren(children[i + 1]);
 }
 
 // Every line of an object, for reading or, with write set, for writing.
@@ -282,8 +307,7 @@ void ListHierarchyLocked(Orvel::GameObject& source, Transform* sourceTransform, 
     if (sourceTransform == nullptr)
         return;
     const dynamic_array<Transform*>& children = sourceTransform->GetChildren();
-    for (size_t i = 0; i < std::min(kTransformAhead, children.size()); ++i)
-        PrefetchTransform(children[i]);
+    PrimeSiblings(children);
     for (size_t i = 0; i < children.size(); ++i)
     {
         PrefetchSiblings(children, i);
