@@ -131,7 +131,7 @@ Orvel::Component* AsComponent(Object& object)
                                                             : nullptr;
 }
 
-// Sorts what the table and the later steps need of a clone.
+// Enters a made clone in the table and in the lists of the steps it still needs.
 void NoteClone(int32_t classID, bool isScript, const TempRemapPair& pair, TempRemapTable& table,
                ProducedClones& produced)
 {
@@ -156,6 +156,7 @@ Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, Produced
               TempRemapPair{source.GetInstanceID(), clone->GetInstanceID()}, table, produced);
     return clone;
 }
+
 // In the table's order, so that the steps run in the order they always did.
 // Source IDs are unique, so the radix sort's order is the comparison sort's;
 // it keeps large clones from paying a comparison sort's misses.
