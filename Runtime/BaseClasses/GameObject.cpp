@@ -119,7 +119,8 @@ void GameObject::SetName(const char* name)
 void GameObject::CopyOwnFieldsFrom(const GameObject& source)
 {
     m_Layer = source.m_Layer;
-    if (std::strcmp(m_Name.c_str(), source.m_Name.c_str()) != 0)
+    // Sharing the source's text gives the same name whether or not the texts were equal.
+    if (m_Name.c_str() != source.m_Name.c_str())
         m_Name = source.m_Name;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
