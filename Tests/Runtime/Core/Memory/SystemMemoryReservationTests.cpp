@@ -169,6 +169,13 @@ TEST(SystemMemoryReservation, FreeRegionsStayBackedUpToTheLargestReservationUnti
         EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore + kRegion);
         EXPECT_TRUE(Holds(live, 0x5A));
     }
+    // The memory manager gives it back with the rest of the memory it keeps.
+    {
+        SystemMemoryReservation reservation(2 * kFloor);
+    }
+    EXPECT_EQ(SystemMemoryReservation::GetKeptBytes(), 2 * kFloor);
+    GetMemoryManager().ReturnFreedMemory();
+    EXPECT_EQ(SystemMemoryReservation::GetKeptBytes(), kFloor);
     FreeWithLabel(live.p, kMemBaseObject);
     EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore);
 }
