@@ -223,8 +223,10 @@ template <typename TransferFunction> void Orvel::GameObject::TransferComponents(
                 m_Component[i].classID = stored[i].first;
             if (i < oldCount && component != nullptr && component->GetInstanceID() == id)
                 continue;
-            Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread);
-            component = ObjectCast<Component>(object);
+            int32_t classID = -1;
+            Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread, classID);
+            component = IsDerivedFromClassID(classID, Component::kClassID) ? static_cast<Component*>(object)
+                                                                           : ObjectCast<Component>(object);
         }
     }
 }

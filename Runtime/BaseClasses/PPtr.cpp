@@ -72,6 +72,16 @@ Object* ResolveInstanceIDDuringLoad(int32_t instanceID, bool onLoadingThread)
                               : FindRegisteredLocked(instanceID);
 }
 
+Object* ResolveInstanceIDDuringLoad(int32_t instanceID, bool onLoadingThread, int32_t& classID)
+{
+    classID = -1;
+    if (!onLoadingThread || instanceID == 0)
+        return ResolveInstanceIDDuringLoad(instanceID, onLoadingThread);
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    return manager != nullptr ? manager->FindOrProduceObjectAndClassForLoading(instanceID, classID)
+                              : FindRegisteredLocked(instanceID);
+}
+
 Object* FindObjectForLoading(int32_t instanceID, uint32_t flags)
 {
     if ((flags & kFindOnLoadingThread) == 0)

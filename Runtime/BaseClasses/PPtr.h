@@ -27,6 +27,9 @@ Object* LoadObjectByInstanceID(int32_t instanceID);
 // For transfer routines that resolve references while reading; on the
 // loading thread this may produce a pending object, never read one.
 Object* ResolveInstanceIDDuringLoad(int32_t instanceID, bool onLoadingThread);
+// The same, with the object's class ID where the loading thread knows it without reading the object (-1
+// where not, and always off the loading thread).
+Object* ResolveInstanceIDDuringLoad(int32_t instanceID, bool onLoadingThread, int32_t& classID);
 // Never starts a load. With bit 0 of flags (loading thread) the registry is
 // read under its lock, then the loaded pending objects are asked.
 Object* FindObjectForLoading(int32_t instanceID, uint32_t flags);

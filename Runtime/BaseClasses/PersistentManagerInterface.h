@@ -19,6 +19,13 @@ public:
     virtual Object* LoadObject(int32_t instanceID) = 0;
     // Loading thread: the registry, the pending-load table, else a produced, not yet read object.
     virtual Object* FindOrProduceObjectForLoading(int32_t instanceID) = 0;
+    // The same, with the object's class ID where the manager knows it without reading the object (-1
+    // where not), so that a reference's class is checked without touching an object not read yet.
+    virtual Object* FindOrProduceObjectAndClassForLoading(int32_t instanceID, int32_t& classID)
+    {
+        classID = -1;
+        return FindOrProduceObjectForLoading(instanceID);
+    }
     // The pending-load table, entries marked loaded only; never starts a load.
     virtual Object* FindLoadedPendingObject(int32_t instanceID) = 0;
     // Relative to the file being written; both fields 0 for IDs that belong to no file.

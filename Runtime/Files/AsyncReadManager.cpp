@@ -109,7 +109,7 @@ public:
         dynamic_array<AsyncReadCommand*> abandoned(kMemFile);
         TakePending(abandoned);
         for (AsyncReadCommand* command : abandoned)
-            Complete(*command, AsyncReadCommand::kFailed);
+            Finish(*command, AsyncReadCommand::kFailed);
         m_Cache.CloseAll();
     }
 
@@ -127,6 +127,23 @@ public:
         }
         command.status.store(AsyncReadCommand::kInProgress);
         Complete(command, AsyncReadCommand::kFailed);
+    }
+
+    // A command nobody waits for: the manager owns it from here and frees it once performed.
+    void RequestFreedWhenDone(AsyncReadCommand* command)
+    {
+        command->freedWhenDone = true;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            if (m_Accepting)
+            {
+                command->status.store(AsyncReadCommand::kInProgress);
+                m_Pending.push_back(command);
+                m_Semaphore.Signal();
+                return;
+            }
+        }
+        OrvelDelete(command, kMemFile);
     }
 
     void WaitDone(AsyncReadCommand& command)
@@ -160,7 +177,7 @@ private:
             m_Semaphore.WaitForSignal();
             TakePending(batch);
             for (AsyncReadCommand* command : batch)
-                Complete(*command, Perform(*command));
+                Finish(*command, Perform(*command));
             batch.clear();
         }
     }
@@ -193,6 +210,14 @@ private:
         default:
             return AsyncReadCommand::kFailed;
         }
+    }
+
+    void Finish(AsyncReadCommand& command, AsyncReadCommand::Status status)
+    {
+        if (command.freedWhenDone)
+            OrvelDelete(&command, kMemFile);
+        else
+            Complete(command, status);
     }
 
     // Once the status is stored a caller that is not waiting may destroy the
@@ -263,4 +288,20 @@ void AsyncReadCloseFile(const char* path)
     command.path = path;
     AsyncReadRequest(command);
     AsyncReadWaitDone(command);
+}
+
+void AsyncReadCloseFileLater(const char* path)
+{
+    AsyncReadManager* manager = s_Manager.load();
+    if (manager == nullptr)
+        return; // nothing is open to close
+    AsyncReadCommand* command = OrvelNew<AsyncReadCommand>(kMemFile);
+    if (command == nullptr)
+    {
+        AsyncReadCloseFile(path);
+        return;
+    }
+    command->command = AsyncReadCommand::kCloseFile;
+    command->path = path;
+    manager->RequestFreedWhenDone(command);
 }

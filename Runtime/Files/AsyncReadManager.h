@@ -33,6 +33,8 @@ struct AsyncReadCommand
 
     // Owned by the manager while the command is requested.
     bool waiting = false;
+    // Set for a command nobody waits for: the manager frees it once completed.
+    bool freedWhenDone = false;
     Semaphore semaphore;
 };
 
@@ -52,6 +54,9 @@ void AsyncReadRequest(AsyncReadCommand& command);
 void AsyncReadWaitDone(AsyncReadCommand& command);
 // Closes the cached file opened under the path (if any) and waits for it.
 void AsyncReadCloseFile(const char* path);
+// The same close, queued without waiting: reads requested after it, which
+// run after it, open the file afresh.
+void AsyncReadCloseFileLater(const char* path);
 
 // A byte range of a file, shared by streamed clips that read the same data.
 struct StreamedResource

@@ -7,6 +7,8 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <array>
+
 // The preload-thread half of the scene and unload operations.
 
 namespace
@@ -15,15 +17,44 @@ namespace
 constexpr int32_t kAssetClassIDs[] = {21 /*Material*/, 213 /*Sprite*/, 74 /*AnimationClip*/, 27 /*Texture*/,
                                       43 /*Mesh*/};
 
-bool IsSceneObjectClass(int32_t classID)
+// What a scene load does with the file's objects of one class.
+enum class SceneClassRole : uint8_t
 {
+    kUnknown,
+    kSkipped, // global managers live in the global files, not in scenes
+    kAsset,
+    kSceneObject,
+};
+
+SceneClassRole RoleOfClass(int32_t classID)
+{
+    if (IsDerivedFromClassID(classID, GlobalGameManager::kClassID))
+        return SceneClassRole::kSkipped;
     for (int32_t assetClass : kAssetClassIDs)
     {
         if (IsDerivedFromClassID(classID, assetClass))
-            return false;
+            return SceneClassRole::kAsset;
     }
-    return true;
+    return SceneClassRole::kSceneObject;
 }
+
+// A scene holds many objects of a handful of classes: each class is looked at once per load.
+class SceneClassRoles
+{
+public:
+    SceneClassRole Of(int32_t classID)
+    {
+        if (static_cast<uint32_t>(classID) >= m_Roles.size())
+            return RoleOfClass(classID);
+        SceneClassRole& role = m_Roles[static_cast<size_t>(classID)];
+        if (role == SceneClassRole::kUnknown)
+            role = RoleOfClass(classID);
+        return role;
+    }
+
+private:
+    std::array<SceneClassRole, kClassIDMatrixWidth> m_Roles{};
+};
 
 Object* FindRegistered(int32_t instanceID)
 {
@@ -66,11 +97,15 @@ void LoadSceneOperation::Perform()
         dynamic_array<int64_t> localIDs(kMemTempAlloc);
         dynamic_array<int32_t> classIDs(kMemTempAlloc);
         manager.GetAllFileIDsAndClassIDs(m_Path.c_str(), localIDs, classIDs);
+        kept.reserve(localIDs.size());
+        scenePositions.reserve(localIDs.size());
+        SceneClassRoles roles;
         for (size_t i = 0; i < localIDs.size(); ++i)
         {
-            if (IsDerivedFromClassID(classIDs[i], GlobalGameManager::kClassID))
+            const SceneClassRole role = roles.Of(classIDs[i]);
+            if (role == SceneClassRole::kSkipped)
                 continue;
-            if (IsSceneObjectClass(classIDs[i]))
+            if (role == SceneClassRole::kSceneObject)
                 scenePositions.push_back(kept.size());
             kept.push_back(localIDs[i]);
         }

@@ -211,8 +211,13 @@ template <typename TransferFunction> void Transform::TransferHierarchy(TransferF
             const int32_t id = children[i].GetInstanceID();
             if (i < oldCount && m_Children[i] != nullptr && m_Children[i]->GetInstanceID() == id)
                 continue;
-            Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread);
-            m_Children[i] = ObjectCast<Transform>(object);
+            // The loading table knows the class of the file's objects: a wide hierarchy's children are
+            // checked without touching each one again.
+            int32_t classID = -1;
+            Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread, classID);
+            m_Children[i] = IsDerivedFromClassID(classID, Transform::kClassID)
+                                ? static_cast<Transform*>(object)
+                                : ObjectCast<Transform>(object);
         }
     }
     TransferObjectPointer(m_Father, transfer, "m_Father", 0x10001);

@@ -19,9 +19,10 @@ void CachedReader::Start(CacheReaderBase* source, uint64_t position, uint64_t si
     m_OutOfBounds = false;
     m_Block = -1;
     m_Cache = m_CacheBlockBegin = m_CacheEnd = nullptr;
-    uint64_t length = source->GetLength();
-    MoveTo(std::min(position, length));
-    if (position > length)
+    // A source does not change length while it is read: asking once spares a call on every bounds check.
+    m_Length = source->GetLength();
+    MoveTo(std::min(position, m_Length));
+    if (position > m_Length)
         MarkCorrupted();
 }
 
@@ -53,7 +54,7 @@ bool CachedReader::CheckBounds(uint64_t position, uint64_t size)
 {
     if (m_OutOfBounds)
         return false;
-    uint64_t length = m_Source->GetLength();
+    const uint64_t length = m_Length;
     bool inside = size <= length && position <= length - size && size <= m_MaximumPosition &&
                   position <= m_MaximumPosition - size && position >= m_MinimumPosition;
     if (!inside)
@@ -65,7 +66,7 @@ uint64_t CachedReader::GetRemainingBytesFrom(uint64_t position) const
 {
     if (m_OutOfBounds || m_Source == nullptr)
         return 0;
-    uint64_t limit = std::min(m_MaximumPosition, m_Source->GetLength());
+    uint64_t limit = std::min(m_MaximumPosition, m_Length);
     return position < limit ? limit - position : 0;
 }
 
@@ -91,7 +92,7 @@ void CachedReader::LockBlock(int32_t block)
 void CachedReader::MoveTo(uint64_t position)
 {
     // The end of the source stays in the last block rather than locking one past it.
-    uint64_t length = m_Source->GetLength();
+    const uint64_t length = m_Length;
     uint64_t block =
         (position == length && position > 0) ? (position - 1) / m_BlockSize : position / m_BlockSize;
     if (static_cast<int64_t>(block) != m_Block)
@@ -103,7 +104,7 @@ void CachedReader::SetPosition(uint64_t position)
 {
     if (m_OutOfBounds)
         return;
-    if (position < m_MinimumPosition || position > m_MaximumPosition || position > m_Source->GetLength())
+    if (position < m_MinimumPosition || position > m_MaximumPosition || position > m_Length)
     {
         MarkCorrupted();
         return;

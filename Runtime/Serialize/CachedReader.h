@@ -92,6 +92,7 @@ private:
     CacheReaderBase* m_Source = nullptr;
     int32_t m_Block = -1;
     uint64_t m_BlockSize = 0;
+    uint64_t m_Length = 0;
     uint64_t m_MinimumPosition = 0;
     uint64_t m_MaximumPosition = 0;
     bool m_OutOfBounds = false;

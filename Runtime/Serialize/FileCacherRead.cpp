@@ -73,7 +73,7 @@ bool FileCacherRead::ReadWholeFile()
         piece.buffer = data + piece.offset;
         AsyncReadRequest(piece);
     }
-    m_Whole = WholeFile{data, pieceSize, pieceCount, pieces};
+    m_Whole = WholeFile{data, pieceSize, pieceCount, pieces, 0};
     return true;
 }
 
@@ -93,7 +93,7 @@ void FileCacherRead::ReleaseWholeFile()
 
 bool FileCacherRead::WaitForWholeRange(uint64_t position, uint64_t size)
 {
-    if (size == 0)
+    if (size == 0 || position + size <= m_Whole.readyEnd)
         return true;
     const size_t first = static_cast<size_t>(position / m_Whole.pieceSize);
     const size_t last = static_cast<size_t>((position + size - 1) / m_Whole.pieceSize);
@@ -103,6 +103,11 @@ bool FileCacherRead::WaitForWholeRange(uint64_t position, uint64_t size)
         if (m_Whole.pieces[i].status.load() != AsyncReadCommand::kDone)
             return false;
     }
+    // Pieces arrive in order, and every object of a piece asks again: the unbroken run of pieces read from
+    // the start of the file is served without looking at their commands.
+    for (size_t i = static_cast<size_t>(m_Whole.readyEnd / m_Whole.pieceSize);
+         i < m_Whole.pieceCount && m_Whole.pieces[i].status.load() == AsyncReadCommand::kDone; ++i)
+        m_Whole.readyEnd = std::min(m_FileSize, (i + 1) * m_Whole.pieceSize);
     return true;
 }
 

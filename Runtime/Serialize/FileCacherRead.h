@@ -57,6 +57,7 @@ private:
         uint64_t pieceSize = 0;
         size_t pieceCount = 0;
         AsyncReadCommand* pieces = nullptr;
+        uint64_t readyEnd = 0; // the bytes before it are known read
     };
 
     uint64_t m_BlockSize;

@@ -406,7 +406,8 @@ SerializedAssetFile* PersistentManager::GetFileForObject(int32_t fileIndex, int6
     return slot.file;
 }
 
-void PersistentManager::GetAllFileIDs(const char* path, dynamic_array<int64_t>& localIDs)
+void PersistentManager::GetAllFileIDs(const char* path, dynamic_array<int64_t>& localIDs,
+                                      dynamic_array<int32_t>* classIDs)
 {
     Mutex::AutoLock lock(m_MainLock);
     const int32_t index = InsertPathName(path, true);
@@ -414,23 +415,28 @@ void PersistentManager::GetAllFileIDs(const char* path, dynamic_array<int64_t>& 
     if (slot.file == nullptr)
         return;
     const size_t first = localIDs.size();
-    slot.file->GetAllFileIDs(localIDs);
+    const size_t firstClass = classIDs != nullptr ? classIDs->size() : 0;
+    slot.file->GetAllFileIDs(localIDs, classIDs);
     if (slot.destroyedObjects == nullptr || slot.destroyedObjects->empty())
         return;
-    auto kept = std::remove_if(localIDs.begin() + first, localIDs.end(),
-                               [&](int64_t id) { return IsDestroyed(slot, id); });
-    localIDs.resize_uninitialized(kept - localIDs.begin());
+    size_t keptCount = first;
+    for (size_t i = first; i < localIDs.size(); ++i)
+    {
+        if (IsDestroyed(slot, localIDs[i]))
+            continue;
+        if (classIDs != nullptr)
+            (*classIDs)[firstClass + keptCount - first] = (*classIDs)[firstClass + i - first];
+        localIDs[keptCount++] = localIDs[i];
+    }
+    localIDs.resize_uninitialized(keptCount);
+    if (classIDs != nullptr)
+        classIDs->resize_uninitialized(firstClass + keptCount - first);
 }
 
 void PersistentManager::GetAllFileIDsAndClassIDs(const char* path, dynamic_array<int64_t>& localIDs,
                                                  dynamic_array<int32_t>& classIDs)
 {
-    Mutex::AutoLock lock(m_MainLock);
-    const size_t first = localIDs.size();
-    GetAllFileIDs(path, localIDs);
-    SerializedAssetFile* file = GetSerializedFile(path);
-    for (size_t i = first; i < localIDs.size(); ++i)
-        classIDs.push_back(file->GetClassID(localIDs[i]));
+    GetAllFileIDs(path, localIDs, &classIDs);
 }
 
 void PersistentManager::GetLoadedInstanceIDsOfFile(const char* path, InstanceIDSet& output)

@@ -8,10 +8,12 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
 #include "Runtime/Serialize/PendingLoadTable.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -109,7 +111,8 @@ public:
     int32_t GetSerializedClassIDForPath(const char* path, int64_t localID);
     bool IsObjectAvailable(int32_t instanceID) override;
     SerializedAssetFile* GetFileForObject(int32_t fileIndex, int64_t localID);
-    void GetAllFileIDs(const char* path, dynamic_array<int64_t>& localIDs);
+    void GetAllFileIDs(const char* path, dynamic_array<int64_t>& localIDs,
+                       dynamic_array<int32_t>* classIDs = nullptr);
     void GetAllFileIDsAndClassIDs(const char* path, dynamic_array<int64_t>& localIDs,
                                   dynamic_array<int32_t>& classIDs);
     void GetLoadedInstanceIDsOfFile(const char* path, InstanceIDSet& output);
@@ -149,6 +152,7 @@ public:
     Object* FindPendingObject(int32_t instanceID);
     Object* FindLoadedPendingObject(int32_t instanceID) override;
     Object* FindOrProduceObjectForLoading(int32_t instanceID) override;
+    Object* FindOrProduceObjectAndClassForLoading(int32_t instanceID, int32_t& classID) override;
     size_t GetPendingObjectCount();
 
 protected:
@@ -159,19 +163,37 @@ private:
     // one file's load form a dense run of even numbers, and references mostly point close by.
     struct LoadingTable
     {
+        struct Entry
+        {
+            Object* object = nullptr;
+            int32_t classID = -1; // the object's, kept so that reference checks need not read the object
+        };
         int32_t first = 0;
-        dynamic_array<Object*> objects = dynamic_array<Object*>(kMemSerialization); // [k]: ID first + 2k
+        dynamic_array<Entry> entries = dynamic_array<Entry>(kMemSerialization); // [k]: ID first + 2k
 
-        Object* Find(int32_t instanceID) const
+        // Null where the ID has no produced object in the table.
+        const Entry* Find(int32_t instanceID) const
         {
             const int64_t offset = int64_t(instanceID) - first;
-            return offset >= 0 && (offset & 1) == 0 && size_t(offset / 2) < objects.size()
-                       ? objects[size_t(offset / 2)]
-                       : nullptr;
+            if (offset < 0 || (offset & 1) != 0 || size_t(offset / 2) >= entries.size())
+                return nullptr;
+            const Entry& entry = entries[size_t(offset / 2)];
+            return entry.object != nullptr ? &entry : nullptr;
         }
         // False (no table) when the IDs are too sparse for one.
         bool Span(const int32_t* instanceIDs, int32_t count);
-        void Clear() { objects = dynamic_array<Object*>(kMemSerialization); }
+        void Clear()
+        {
+            entries = dynamic_array<Entry>(kMemSerialization);
+            filledBy.store(ThreadId(), std::memory_order_relaxed);
+        }
+        // Whether the calling thread spanned the table (and so holds the main lock); any thread may ask.
+        bool IsFilledByCurrentThread() const
+        {
+            return pthread_equal(filledBy.load(std::memory_order_relaxed), Thread::GetCurrentThreadID()) != 0;
+        }
+
+        std::atomic<ThreadId> filledBy{ThreadId()};
     };
     using FileIDTable = dynamic_array<std::pair<int32_t, int32_t>>; // sorted by first
     struct CaseInsensitiveLess
@@ -195,9 +217,11 @@ private:
     Object* GetOrProducePendingObjectLocked(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
                                             int32_t instanceID, bool requestRead);
     // Produces (or finds pending) the objects of one file, asking for each to be read, under one
-    // integration lock per batch; each goes into objects and the loading table.
+    // integration lock per batch; each goes into objects and the loading table. Their memory is cut from
+    // the reservation.
     void ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex, const int64_t* localIDs,
-                            const int32_t* instanceIDs, int32_t count, Object** objects);
+                            const int32_t* instanceIDs, int32_t count, Object** objects,
+                            SystemMemoryReservation& reservation);
     Object* LoadObjectFromFile(int32_t instanceID);
     void ReadPendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID, int32_t instanceID,
                            Object& object, bool persistent);

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Serialize/ClassInfoCache.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
@@ -26,19 +27,25 @@ constexpr const char* kRecursiveLoadError =
 // back when every block in them is freed, which a few long-lived objects of many small loads would prevent.
 constexpr size_t kSmallestReservation = 256 * 1024;
 
-// The system memory that count of the file's objects take, from the sizes of its classes (the objects
-// loaded are taken to be a fair share of the file's).
+// What an object's read adds to it in small blocks (a game object's component list, say), with their
+// prefixes.
+constexpr size_t kReadBlockBytesPerObject = 64;
+
+// The system memory that count of the file's objects take, from the sizes of its classes and the blocks
+// their reads make (the objects loaded are taken to be a fair share of the file's).
 size_t EstimateObjectBytes(const SerializedAssetFile& file, int32_t count)
 {
     const auto& table = file.GetObjectTable();
     if (table.empty())
         return 0;
     size_t total = 0;
+    ClassInfoCache classes;
     for (const auto& [localID, entry] : table)
     {
-        const ClassInfo* info = Object::ClassIDToClassInfo(entry.classID);
+        const ClassInfo* info = classes.Find(entry.classID);
         if (info != nullptr && info->factory != nullptr && info->size > 0)
-            total += (AllocationHeader::SystemSize(size_t(info->size), 16) + 15) / 16 * 16 + 16;
+            total += (AllocationHeader::SystemSize(size_t(info->size), 16) + 15) / 16 * 16 + 16 +
+                     kReadBlockBytesPerObject;
     }
     const size_t bytes = size_t(double(total) * std::min(1.0, double(count) / double(table.size())));
     return bytes >= kSmallestReservation ? bytes : 0;
@@ -362,18 +369,19 @@ bool PersistentManager::LoadingTable::Span(const int32_t* instanceIDs, int32_t c
     if (span > 4 * int64_t(count) + 1024)
         return false;
     first = lowest;
-    return objects.resize(static_cast<size_t>(span), nullptr);
+    if (!entries.resize(static_cast<size_t>(span), Entry{}))
+        return false;
+    filledBy.store(Thread::GetCurrentThreadID(), std::memory_order_relaxed);
+    return true;
 }
 
 void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex,
                                            const int64_t* localIDs, const int32_t* instanceIDs, int32_t count,
-                                           Object** objects)
+                                           Object** objects, SystemMemoryReservation& reservation)
 {
     // Small enough that the main thread's integration never waits long for the lock.
     constexpr int32_t kBatch = 256;
     const bool table = m_LoadingObjects.Span(instanceIDs, count);
-    // The objects' memory, set aside up front instead of asked of the system heap object by object.
-    SystemMemoryReservation reservation(EstimateObjectBytes(file, count));
     m_ObjectReservation = &reservation;
     for (int32_t first = 0; first < count; first += kBatch)
     {
@@ -386,7 +394,8 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
                 continue;
             objects[k] = GetOrProducePendingObjectLocked(file, fileIndex, localIDs[k], instanceIDs[k], true);
             if (table && objects[k] != nullptr)
-                m_LoadingObjects.objects[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] = objects[k];
+                m_LoadingObjects.entries[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] =
+                    LoadingTable::Entry{objects[k], objects[k]->GetCachedClassID()};
         }
     }
     m_ObjectReservation = nullptr;
@@ -438,7 +447,10 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
 
     dynamic_array<Object*> objects(static_cast<size_t>(count), nullptr, kMemTempAlloc);
     file->BeginCompleteRead();
-    ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data());
+    // The objects' memory, and that of the small blocks their reads make, set aside up front instead of
+    // asked of the system heap block by block.
+    SystemMemoryReservation reservation(EstimateObjectBytes(*file, count));
+    ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data(), reservation);
     for (int32_t k = 0; k < count; ++k)
     {
         progress.Advance();
@@ -446,7 +458,10 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
             PrefetchObject(objects[k + kReadAhead]);
         if (objects[k] == nullptr)
             continue;
-        ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
+        {
+            SystemMemoryReservation::Use use(&reservation);
+            ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
+        }
         progress.Notify(objects[k]);
     }
     m_LoadingObjects.Clear();
@@ -517,10 +532,25 @@ Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
 
 Object* PersistentManager::FindOrProduceObjectForLoading(int32_t instanceID)
 {
+    int32_t classID = -1;
+    return FindOrProduceObjectAndClassForLoading(instanceID, classID);
+}
+
+Object* PersistentManager::FindOrProduceObjectAndClassForLoading(int32_t instanceID, int32_t& classID)
+{
+    classID = -1;
+    // The thread that filled the loading table holds the main lock until it clears it: the file's own
+    // references resolve without taking the lock once more each.
+    if (m_LoadingObjects.IsFilledByCurrentThread())
+    {
+        if (const LoadingTable::Entry* loading = m_LoadingObjects.Find(instanceID))
+        {
+            classID = loading->classID;
+            return loading->object;
+        }
+    }
     // Runs inside a read, so the main lock is already this thread's: taking it first keeps the lock order.
     Mutex::AutoLock lock(m_MainLock);
-    if (Object* loading = m_LoadingObjects.Find(instanceID))
-        return loading;
     {
         Mutex::AutoLock integration(m_IntegrationLock);
         if (Object* registered = FindRegisteredLocked(instanceID))

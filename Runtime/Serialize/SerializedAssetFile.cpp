@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/ClassInfoCache.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedFileMetadataCursor.h"
@@ -65,10 +66,11 @@ SerializedAssetFile::~SerializedAssetFile()
     if (m_OwnsReader)
     {
         // The read manager keeps files open, buffered, between requests; a file rewritten
-        // after this one is released must not be read from the old buffer.
+        // after this one is released must not be read from the old buffer. Reads run in
+        // request order, so the close need not be waited for.
         String path(m_Reader->GetSourceName());
         OrvelDelete(static_cast<FileCacherRead*>(m_Reader), kMemFile);
-        AsyncReadCloseFile(path.c_str());
+        AsyncReadCloseFileLater(path.c_str());
     }
     for (uint8_t* image : m_Resources.images)
         ORVEL_FREE(kMemFile, image);
@@ -614,14 +616,21 @@ bool SerializedAssetFile::GetProduceInfo(int64_t localID, int32_t* classID, Scri
     return true;
 }
 
-void SerializedAssetFile::GetAllFileIDs(dynamic_array<int64_t>& output) const
+void SerializedAssetFile::GetAllFileIDs(dynamic_array<int64_t>& output,
+                                        dynamic_array<int32_t>* classIDs) const
 {
     output.reserve(output.size() + m_Objects.size());
+    if (classIDs != nullptr)
+        classIDs->reserve(classIDs->size() + m_Objects.size());
+    ClassInfoCache classes;
     for (const auto& [localID, entry] : m_Objects)
     {
-        const ClassInfo* info = Object::ClassIDToClassInfo(entry.classID);
-        if (info != nullptr && info->factory != nullptr)
-            output.push_back(localID);
+        const ClassInfo* info = classes.Find(entry.classID);
+        if (info == nullptr || info->factory == nullptr)
+            continue;
+        output.push_back(localID);
+        if (classIDs != nullptr)
+            classIDs->push_back(entry.classID);
     }
 }
 

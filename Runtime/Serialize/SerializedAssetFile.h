@@ -108,8 +108,9 @@ public:
     }
     // False for an unknown ID. The script reference is (-1, 0) for objects without a script.
     bool GetProduceInfo(int64_t localID, int32_t* classID, ScriptTypeReference* script, int32_t* label) const;
-    // Appends the local ID of every object whose class is registered with a factory, in table order.
-    void GetAllFileIDs(dynamic_array<int64_t>& output) const;
+    // Appends the local ID of every object whose class is registered with a factory, in table order,
+    // and, when asked, each one's class ID alongside.
+    void GetAllFileIDs(dynamic_array<int64_t>& output, dynamic_array<int32_t>* classIDs = nullptr) const;
     // Null when the ID or its type is unknown or the type has no tree.
     const TypeTree* GetStoredTypeTree(int64_t localID) const;
     // Copies the object's stored bytes (for tools); false for an unknown ID or a failed read.

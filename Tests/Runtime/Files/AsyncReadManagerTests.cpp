@@ -128,6 +128,21 @@ TEST_F(AsyncReadManagerThreaded, CloseCommandsDropCachedFiles)
     EXPECT_EQ("nw2", ReadNow(Path("b")));
 }
 
+TEST_F(AsyncReadManagerThreaded, ACloseQueuedWithoutWaitingComesBeforeTheReadsRequestedAfterIt)
+{
+    // Many rounds, so that a close that could run after the read behind it would be caught.
+    ASSERT_TRUE(WriteTextFile(Path("a"), "v00"));
+    EXPECT_EQ("v00", ReadNow(Path("a")));
+    for (int round = 1; round <= 50; ++round)
+    {
+        const std::string text = "v" + std::string(round < 10 ? "0" : "") + std::to_string(round);
+        Replace(Path("a"), text);
+        AsyncReadCloseFileLater(Path("a").c_str());
+        EXPECT_EQ(text, ReadNow(Path("a")));
+    }
+    AsyncReadCloseFileLater(Path("not-cached").c_str());
+}
+
 TEST_F(AsyncReadManagerThreaded, ManyThreadsRequestAndWait)
 {
     const int kFiles = 8;

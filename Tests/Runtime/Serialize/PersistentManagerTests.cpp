@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 using namespace persisttest;
 
@@ -422,6 +423,48 @@ TEST_F(PersistentManagerFilesThreaded, UnloadUnusedFilesKeepsStreamsAndFilesWith
     EXPECT_EQ(ids[0], 2);
     EXPECT_NE(DereferenceInstanceID(Manager().InstanceIDForPathAndLocalID(plain.c_str(), 2)), nullptr)
         << "a closed file reopens on demand";
+}
+
+TEST_F(PersistentManagerFilesThreaded, ClassIDsStayWithTheirObjectsWhenDestroyedOnesAreLeftOut)
+{
+    // Objects of two classes in turn; a destroyed object leaves the list with its own class ID only.
+    struct Case
+    {
+        int64_t destroyed;
+        std::vector<std::pair<int64_t, int32_t>> expected;
+    };
+    const Case cases[] = {
+        {1, {{2, PMHolder::kClassID}, {3, PMAsset::kClassID}, {4, PMHolder::kClassID}}},
+        {2, {{1, PMAsset::kClassID}, {3, PMAsset::kClassID}, {4, PMHolder::kClassID}}},
+        {4, {{1, PMAsset::kClassID}, {2, PMHolder::kClassID}, {3, PMAsset::kClassID}}},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer{SerializedFileWriteSettings()};
+        for (int64_t id = 1; id <= 4; ++id)
+        {
+            PMHolder holder;
+            PMAsset asset;
+            writer.AddObject(id, id % 2 == 0 ? static_cast<Object&>(holder) : static_cast<Object&>(asset));
+        }
+        const std::string name = "classes" + std::to_string(c.destroyed) + ".assets";
+        const std::string path = Write(writer, name.c_str());
+        Object* gone =
+            DereferenceInstanceID(Manager().InstanceIDForPathAndLocalID(path.c_str(), c.destroyed));
+        ASSERT_NE(gone, nullptr);
+        DestroyObjectInstance(gone);
+
+        dynamic_array<int64_t> ids(kMemTempAlloc);
+        dynamic_array<int32_t> classIDs(kMemTempAlloc);
+        Manager().GetAllFileIDsAndClassIDs(path.c_str(), ids, classIDs);
+        ASSERT_EQ(ids.size(), c.expected.size()) << "destroyed " << c.destroyed;
+        ASSERT_EQ(classIDs.size(), c.expected.size()) << "destroyed " << c.destroyed;
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            EXPECT_EQ(ids[i], c.expected[i].first) << "destroyed " << c.destroyed << ", entry " << i;
+            EXPECT_EQ(classIDs[i], c.expected[i].second) << "destroyed " << c.destroyed << ", entry " << i;
+        }
+    }
 }
 
 TEST_F(PersistentManagerFilesThreaded, ForgettingAnIDLeavesTheFileLoadable)
