@@ -31,14 +31,25 @@ struct SharedClass
     size_t blocks = 0;
 };
 
-// Never destroyed: threads may free blocks while the process exits.
-SharedClass* const s_Shared = new SharedClass[kSizeClassCount];
-std::mutex s_SlabLock;
-std::vector<void*>& s_Slabs = *new std::vector<void*>();
+// Made on first use (objects may be made during static initialisation) and
+// never destroyed (threads may free blocks while the process exits).
+SharedClass& SharedOf(uint32_t sizeClass)
+{
+    static SharedClass* const s_Shared = new SharedClass[kSizeClassCount];
+    return s_Shared[sizeClass - 1];
+}
+
+void KeepSlab(void* slab)
+{
+    static std::mutex& s_Lock = *new std::mutex();
+    static std::vector<void*>& s_Slabs = *new std::vector<void*>();
+    std::lock_guard<std::mutex> guard(s_Lock);
+    s_Slabs.push_back(slab);
+}
 
 void PutShared(uint32_t sizeClass, FreeBlock* head, uint32_t count)
 {
-    SharedClass& shared = s_Shared[sizeClass - 1];
+    SharedClass& shared = SharedOf(sizeClass);
     std::lock_guard<std::mutex> guard(shared.lock);
     shared.batches.push_back(Batch{head, count});
     shared.blocks += count;
@@ -46,7 +57,7 @@ void PutShared(uint32_t sizeClass, FreeBlock* head, uint32_t count)
 
 bool TakeShared(uint32_t sizeClass, Batch& batch)
 {
-    SharedClass& shared = s_Shared[sizeClass - 1];
+    SharedClass& shared = SharedOf(sizeClass);
     std::lock_guard<std::mutex> guard(shared.lock);
     if (shared.batches.empty())
         return false;
@@ -62,10 +73,7 @@ bool CarveSlab(uint32_t sizeClass, Batch& batch)
     auto* slab = static_cast<char*>(AllocateMemory(kSlabBytes, 16));
     if (slab == nullptr)
         return false;
-    {
-        std::lock_guard<std::mutex> guard(s_SlabLock);
-        s_Slabs.push_back(slab);
-    }
+    KeepSlab(slab);
     const size_t blockBytes = size_t(sizeClass) * 16;
     const uint32_t count = static_cast<uint32_t>(kSlabBytes / blockBytes);
     FreeBlock* head = nullptr;
@@ -171,7 +179,7 @@ void Free(void* block, uint32_t sizeClass) noexcept
 
 size_t SharedFreeBlocks(uint32_t sizeClass) noexcept
 {
-    SharedClass& shared = s_Shared[sizeClass - 1];
+    SharedClass& shared = SharedOf(sizeClass);
     std::lock_guard<std::mutex> guard(shared.lock);
     return shared.blocks;
 }
