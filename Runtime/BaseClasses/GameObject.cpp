@@ -116,6 +116,16 @@ void GameObject::SetName(const char* name)
         m_Name.AssignText(name, GetMemoryLabel());
 }
 
+void GameObject::CopyOwnFieldsFrom(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    // Sharing the source's text gives the same name whether or not the texts were equal.
+    if (m_Name.c_str() != source.m_Name.c_str())
+        m_Name = source.m_Name;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+}
+
 void GameObject::SetHideFlags(uint32_t flags)
 {
     Object::SetHideFlags(flags);

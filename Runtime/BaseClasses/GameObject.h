@@ -143,6 +143,10 @@ public:
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
+    // Takes the fields the transfer carries without hierarchy links (layer,
+    // name, tag, own active flag) as they are, as writing source and reading
+    // the result would; nothing is sent and the activation is not walked.
+    void CopyOwnFieldsFrom(const GameObject& source);
 
 private:
     void ActivateAwakeRecursively(int32_t mode, AfterLoadQueue& queue);

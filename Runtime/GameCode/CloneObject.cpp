@@ -82,15 +82,25 @@ private:
     std::optional<SystemMemoryReservation::Use> m_Use;
 };
 
-// A cloned game object and what is left to do for it once the registry lock
-// is released: its own fields, its transform's local values and its father.
-struct ClonedGameObject
+// One object of a hierarchy to clone, listed depth first: a game object is
+// followed by its components, then by its children. The clone's instance ID
+// is drawn in this order, as if each clone were made when the walk met it.
+struct CloneStep
 {
-    Orvel::GameObject* source;
-    Orvel::GameObject* clone;
-    Transform* sourceTransform;
-    Transform* cloneTransform;
-    Transform* cloneFather;
+    Object* source;
+    Object* clone;
+    Transform* sourceTransform; // game objects only
+    Transform* cloneTransform;  // game objects only, once their components are attached
+    int32_t sourceID;
+    int32_t cloneID;
+    int32_t classID;
+    // A component's game object; a game object's father (-1 for the root).
+    int32_t owner;
+    int32_t componentCount; // game objects only: their components follow them
+    bool isGameObject;
+    bool isScript;
+    // Made, and so are its game object and every ancestor, each with its transform.
+    bool kept;
 };
 
 // What production leaves to do, gathered while each source is at hand, so
@@ -98,13 +108,19 @@ struct ClonedGameObject
 // at every clone of a large hierarchy again.
 struct ProducedClones
 {
-    explicit ProducedClones(int32_t label) : gameObjects(label), scripts(label), dataCopies(label) {}
+    explicit ProducedClones(int32_t label)
+        : steps(label), order(label), scripts(label), dataCopies(label), dropped(label)
+    {
+    }
 
     CloneMemory memory;
 
-    dynamic_array<ClonedGameObject> gameObjects;
+    dynamic_array<CloneStep> steps;
+    // Source ID and step, ascending by source ID: the order the clones are made and woken in.
+    dynamic_array<TempRemapPair> order;
     dynamic_array<TempRemapPair> scripts;    // script components: their script comes first
     dynamic_array<TempRemapPair> dataCopies; // all but game objects and transforms
+    dynamic_array<int32_t> dropped;          // made, but under a game object that could not be
 };
 
 // The class registry may list a class under Component before its native
@@ -113,6 +129,18 @@ Orvel::Component* AsComponent(Object& object)
 {
     return object.IsDerivedFrom(Orvel::Component::kClassID) ? dynamic_cast<Orvel::Component*>(&object)
                                                             : nullptr;
+}
+
+// Enters a made clone in the table and in the lists of the steps it still needs.
+void NoteClone(int32_t classID, bool isScript, const TempRemapPair& pair, TempRemapTable& table,
+               ProducedClones& produced)
+{
+    table.Add(pair.source, pair.clone);
+    // Game objects and plain transforms are copied field by field once production ends.
+    if (classID != kGameObjectClassID && classID != Transform::kClassID)
+        produced.dataCopies.push_back(pair);
+    if (isScript)
+        produced.scripts.push_back(pair);
 }
 
 // Under the registry lock: produces and registers an empty object of the
@@ -124,13 +152,8 @@ Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, Produced
     Object* clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
     if (clone == nullptr)
         return nullptr;
-    const TempRemapPair pair{source.GetInstanceID(), clone->GetInstanceID()};
-    table.Add(pair.source, pair.clone);
-    // Game objects and plain transforms are copied field by field once production ends.
-    if (classID != kGameObjectClassID && classID != Transform::kClassID)
-        produced.dataCopies.push_back(pair);
-    if (source.IsDerivedFrom(MonoBehaviour::kClassID))
-        produced.scripts.push_back(pair);
+    NoteClone(classID, source.IsDerivedFrom(MonoBehaviour::kClassID),
+              TempRemapPair{source.GetInstanceID(), clone->GetInstanceID()}, table, produced);
     return clone;
 }
 
@@ -140,11 +163,13 @@ Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, Produced
 void SortBySource(dynamic_array<TempRemapPair>& pairs)
 {
     constexpr size_t kRadixFrom = 512;
+    const auto bySource = [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; };
+    if (std::is_sorted(pairs.begin(), pairs.end(), bySource))
+        return;
     dynamic_array<TempRemapPair> other(kMemTempAlloc);
     if (pairs.size() < kRadixFrom || !other.resize_uninitialized(pairs.size()))
     {
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+        std::sort(pairs.begin(), pairs.end(), bySource);
         return;
     }
     // Three passes of 11 bits over the ID with its sign bit flipped, so negative IDs sort first.
@@ -172,96 +197,242 @@ void SortBySource(dynamic_array<TempRemapPair>& pairs)
 
 // A source hierarchy built object by object lies scattered in memory, and
 // each step of the walk needs the last one's load: the child transform, its
-// game object, that one's component list. So while one child is cloned the
-// next siblings are fetched a stage each: the transform three ahead, the
-// game object and children two ahead, the component list one ahead.
+// game object and children, the game object's component list. So while one
+// child is listed the next siblings are fetched a stage each: the transform
+// six ahead, the game object and children three ahead, the component list
+// and the first grandchildren one ahead. A sibling list starts with every
+// stage primed, so that its first children wait for one miss together
+// instead of one after another.
+constexpr size_t kTransformAhead = 6;
+constexpr size_t kOwnerAhead = 3;
+
 // Inlined early: the optimizer takes a call that only prefetches for one without effect and drops it.
-[[gnu::always_inline]] inline void PrefetchSiblings(const dynamic_array<Transform*>& children, size_t i)
+[[gnu::always_inline]] inline void PrefetchTransform(const Transform* transform)
 {
-    if (i + 3 < children.size() && children[i + 3] != nullptr)
-    {
-        __builtin_prefetch(children[i + 3]);
-        __builtin_prefetch(&children[i + 3]->GetChildren());
-    }
-    if (i + 2 < children.size() && children[i + 2] != nullptr)
-    {
-        if (Orvel::GameObject* owner = children[i + 2]->GetGameObject())
-            __builtin_prefetch(owner);
-        if (!children[i + 2]->GetChildren().empty())
-            __builtin_prefetch(children[i + 2]->GetChildren().data());
-    }
-    if (i + 1 < children.size() && children[i + 1] != nullptr)
-    {
-        const Orvel::GameObject* owner = children[i + 1]->GetGameObject();
-        if (owner != nullptr && owner->GetComponentCount() != 0)
-            __builtin_prefetch(&owner->GetComponentEntry(0));
-    }
+    if (transform == nullptr)
+        return;
+    __builtin_prefetch(transform);
+    __builtin_prefetch(&transform->GetChildren());
 }
 
-// Under the registry lock: the game object, its components (attached in
-// order, without wake-up) and, depth first, its children. Answers the
-// clone's transform.
-Transform* CloneHierarchyLocked(Orvel::GameObject& source, Transform* sourceTransform, Transform* cloneFather,
-                                TempRemapTable& table, ProducedClones& produced)
+[[gnu::always_inline]] inline void PrefetchOwnerAndChildren(const Transform* transform)
 {
-    auto* clone = static_cast<Orvel::GameObject*>(ProduceCloneLocked(source, table, produced));
-    if (clone == nullptr)
-        return nullptr;
+    if (transform == nullptr)
+        return;
+    if (const Orvel::GameObject* owner = transform->GetGameObject())
+        __builtin_prefetch(owner);
+    if (!transform->GetChildren().empty())
+        __builtin_prefetch(transform->GetChildren().data());
+}
+
+[[gnu::always_inline]] inline void PrefetchComponentsAndGrandchildren(const Transform* transform)
+{
+    if (transform == nullptr)
+        return;
+    const Orvel::GameObject* owner = transform->GetGameObject();
+    if (owner != nullptr && owner->GetComponentCount() != 0)
+        __builtin_prefetch(&owner->GetComponentEntry(0));
+    const dynamic_array<Transform*>& children = transform->GetChildren();
+    for (size_t k = 0; k < std::min(kTransformAhead, children.size()); ++k)
+        PrefetchTransform(children[k]);
+}
+
+[[gnu::always_inline]] inline void PrimeSiblings(const dynamic_array<Transform*>& children)
+{
+    for (size_t k = 0; k < std::min(kTransformAhead, children.size()); ++k)
+        PrefetchTransform(children[k]);
+    for (size_t k = 0; k < std::min(kOwnerAhead, children.size()); ++k)
+        PrefetchOwnerAndChildren(children[k]);
+    if (!children.empty())
+        PrefetchComponentsAndGrandchildren(children[0]);
+}
+
+[[gnu::always_inline]] inline void PrefetchSiblings(const dynamic_array<Transform*>& children, size_t i)
+{
+    if (i + kTransformAhead < children.size())
+        PrefetchTransform(children[i + kTransformAhead]);
+    if (i + kOwnerAhead < children.size())
+        PrefetchOwnerAndChildren(children[i + kOwnerAhead]);
+    if (i + 1 < children.size())
+        PrefetchComponentsAndGrandchildren(children[i + 1]);
+}
+
+// Every line of an object, for reading or, with write set, for writing.
+template <bool write> [[gnu::always_inline]] inline void PrefetchWhole(const void* object, size_t bytes)
+{
+    if (object == nullptr)
+        return;
+    const char* start = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(start + offset, write ? 1 : 0);
+}
+
+// Whether a clone of the class can be made at all; a source whose class
+// cannot draws no instance ID and, for a game object, takes its subtree along.
+bool CanProduce(int32_t classID)
+{
+    const ClassInfo* info = Object::ClassIDToClassInfo(classID);
+    return info != nullptr && info->factory != nullptr;
+}
+
+int32_t AddStep(Object& source, int32_t classID, int32_t owner, Transform* sourceTransform,
+                ProducedClones& produced)
+{
+    const auto index = int32_t(produced.steps.size());
+    produced.steps.push_back(CloneStep{
+        &source, nullptr, sourceTransform, nullptr, source.GetInstanceID(), Object::NextInstanceID(), classID,
+        owner, 0, classID == kGameObjectClassID, source.IsDerivedFrom(MonoBehaviour::kClassID), false});
+    return index;
+}
+
+// Under the registry lock: lists the game object, its components and, depth
+// first, its children, reading the source only: this walk is the one pass
+// that meets the source in its tree order.
+void ListHierarchyLocked(Orvel::GameObject& source, Transform* sourceTransform, int32_t father,
+                         ProducedClones& produced)
+{
+    if (!CanProduce(kGameObjectClassID))
+        return;
+    const int32_t step = AddStep(source, kGameObjectClassID, father, sourceTransform, produced);
     for (size_t i = 0; i < source.GetComponentCount(); ++i)
     {
         Orvel::Component* component = source.GetComponentAtIndex(i);
         if (component == nullptr)
             continue;
-        if (Object* componentClone = ProduceCloneLocked(*component, table, produced))
-        {
-            if (Orvel::Component* attached = AsComponent(*componentClone))
-                clone->AppendComponentEntry(attached);
-        }
+        const int32_t classID = component->GetClassID();
+        if (!CanProduce(classID))
+            continue;
+        AddStep(*component, classID, step, nullptr, produced);
+        ++produced.steps[step].componentCount;
     }
-    Transform* cloneTransform = sourceTransform != nullptr ? clone->GetTransform() : nullptr;
-    produced.gameObjects.push_back(
-        ClonedGameObject{&source, clone, sourceTransform, cloneTransform, cloneFather});
-    if (cloneTransform == nullptr)
-        return nullptr;
+    if (sourceTransform == nullptr)
+        return;
     const dynamic_array<Transform*>& children = sourceTransform->GetChildren();
+    PrimeSiblings(children);
     for (size_t i = 0; i < children.size(); ++i)
     {
         PrefetchSiblings(children, i);
         Transform* child = children[i];
         if (child != nullptr && child->GetGameObject() != nullptr)
-            CloneHierarchyLocked(*child->GetGameObject(), child, cloneTransform, table, produced);
+            ListHierarchyLocked(*child->GetGameObject(), child, step, produced);
     }
-    return cloneTransform;
 }
 
-// The game object's own fields (layer, tag, name, active flag) travel through
-// its transfer without hierarchy links; its hide flags stay clear.
-void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone,
-                          BlockMemoryCacheWriter& blocks);
+// The passes in source order reach the steps through the order; each is fetched ahead.
+constexpr size_t kStepsAhead = 8;
+
+[[gnu::always_inline]] inline void PrefetchStep(const ProducedClones& produced, size_t k)
+{
+    if (k + kStepsAhead < produced.order.size())
+        __builtin_prefetch(&produced.steps[size_t(produced.order[k + kStepsAhead].clone)]);
+}
+
+// Under the registry lock: makes the listed clones by ascending source ID,
+// the order they are woken in, so that the wake-up meets them in the order
+// they lie in memory. Answers whether every clone was made with what its
+// children need.
+bool ProduceListedLocked(TempRemapTable& table, ProducedClones& produced)
+{
+    produced.order.reserve(produced.steps.size());
+    for (size_t i = 0; i < produced.steps.size(); ++i)
+        produced.order.push_back(TempRemapPair{produced.steps[i].sourceID, int32_t(i)});
+    SortBySource(produced.order);
+    table.Reserve(produced.order.size());
+    bool whole = true;
+    for (size_t k = 0; k < produced.order.size(); ++k)
+    {
+        PrefetchStep(produced, k);
+        CloneStep& step = produced.steps[size_t(produced.order[k].clone)];
+        produced.memory.BeforeProduce();
+        step.clone = Object::Produce(step.classID, step.cloneID, kMemBaseObject, kCreationModeRegistryLocked);
+        step.kept = step.clone != nullptr;
+        whole = whole && step.kept;
+        if (step.kept)
+            NoteClone(step.classID, step.isScript, TempRemapPair{step.sourceID, step.cloneID}, table,
+                      produced);
+    }
+    // Components are attached in their source's order; a game object's follow its step.
+    for (size_t k = 0; k < produced.order.size(); ++k)
+    {
+        PrefetchStep(produced, k);
+        const int32_t index = produced.order[k].clone;
+        CloneStep& step = produced.steps[size_t(index)];
+        if (!step.isGameObject || step.clone == nullptr)
+            continue;
+        auto* clone = static_cast<Orvel::GameObject*>(step.clone);
+        for (int32_t c = 1; c <= step.componentCount; ++c)
+        {
+            Object* component = produced.steps[size_t(index + c)].clone;
+            if (component == nullptr)
+                continue;
+            if (Orvel::Component* attached = AsComponent(*component))
+                clone->AppendComponentEntry(attached);
+        }
+        step.cloneTransform = step.sourceTransform != nullptr ? clone->GetTransform() : nullptr;
+        whole = whole && (step.sourceTransform == nullptr) == (step.cloneTransform == nullptr);
+    }
+    return whole;
+}
+
+// Under the registry lock, when some clone could not be made (or made
+// without a transform): a clone is kept when its game object and every
+// ancestor were made with their transforms, as if the walk had stopped at
+// the first that could not be; the others are destroyed after unlocking.
+// Lists the kept clones again, by source ID.
+void KeepProducedLocked(TempRemapTable& table, size_t tableSize, ProducedClones& produced)
+{
+    for (CloneStep& step : produced.steps)
+    {
+        const CloneStep* owner = step.owner >= 0 ? &produced.steps[size_t(step.owner)] : nullptr;
+        const bool ownerKept =
+            owner == nullptr || (owner->kept && (!step.isGameObject || owner->cloneTransform));
+        step.kept = step.clone != nullptr && ownerKept;
+        if (step.clone != nullptr && !step.kept)
+            produced.dropped.push_back(step.cloneID);
+    }
+    table.Truncate(tableSize);
+    produced.scripts.clear();
+    produced.dataCopies.clear();
+    for (const TempRemapPair& entry : produced.order)
+    {
+        const CloneStep& step = produced.steps[size_t(entry.clone)];
+        if (step.kept)
+            NoteClone(step.classID, step.isScript, TempRemapPair{step.sourceID, step.cloneID}, table,
+                      produced);
+    }
+}
 
 // After unlocking: what production leaves to code that may load objects or
-// touch the scene. A script component gets its source's script before any
-// data is copied; transforms take their local values and fathers in the
-// source's child order.
+// touch the scene. Game objects take their own fields (their hide flags stay
+// clear), transforms their local values and fathers in the source's child
+// order, and a script component its source's script before any data is copied.
 void FinishProducedClones(const ProducedClones& produced)
 {
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < produced.gameObjects.size(); ++i)
+    // Sources and clones lie apart in memory, but the steps list both: each is fetched ahead.
+    constexpr size_t kAhead = 6;
+    const size_t count = produced.steps.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        // The sources lie scattered; the clones were made in this order.
-        if (i + kAhead < produced.gameObjects.size())
+        if (i + kAhead < count && produced.steps[i + kAhead].isGameObject)
         {
-            __builtin_prefetch(produced.gameObjects[i + kAhead].source);
-            __builtin_prefetch(produced.gameObjects[i + kAhead].sourceTransform);
+            const CloneStep& ahead = produced.steps[i + kAhead];
+            PrefetchWhole<false>(ahead.source, sizeof(Orvel::GameObject));
+            PrefetchWhole<true>(ahead.clone, sizeof(Orvel::GameObject));
+            PrefetchWhole<false>(ahead.sourceTransform, sizeof(Transform));
+            PrefetchWhole<true>(ahead.cloneTransform, sizeof(Transform));
         }
-        const ClonedGameObject& entry = produced.gameObjects[i];
-        CopyGameObjectFields(*entry.source, *entry.clone, blocks);
-        if (entry.cloneTransform == nullptr)
+        const CloneStep& step = produced.steps[i];
+        if (!step.isGameObject || !step.kept)
             continue;
-        entry.cloneTransform->CopyLocalTRSFrom(*entry.sourceTransform);
-        if (entry.cloneFather != nullptr)
-            entry.cloneTransform->SetParentWithFlags(entry.cloneFather, kSuppressNotifications);
+        static_cast<Orvel::GameObject*>(step.clone)
+            ->CopyOwnFieldsFrom(*static_cast<const Orvel::GameObject*>(step.source));
+        if (step.cloneTransform == nullptr)
+            continue;
+        step.cloneTransform->CopyLocalTRSFrom(*step.sourceTransform);
+        // Depth first, so each father takes its children in the source's order.
+        if (step.owner >= 0)
+            step.cloneTransform->SetParentWithFlags(produced.steps[size_t(step.owner)].cloneTransform,
+                                                    kSuppressNotifications);
     }
     for (const TempRemapPair& pair : produced.scripts)
     {
@@ -288,12 +459,6 @@ bool CopyThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& bl
     reader.GetCachedReader().Start(&data, 0, length);
     clone.VirtualTransferRead(reader);
     return reader.GetCachedReader().End() <= length;
-}
-
-void CopyGameObjectFields(Orvel::GameObject& source, Orvel::GameObject& clone, BlockMemoryCacheWriter& blocks)
-{
-    if (!CopyThroughBlocks(source, clone, blocks))
-        ORVEL_LOG_ERROR("Error while copying the data of a cloned object.");
 }
 
 bool CopyObjectData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, PPtrRemapper& remapper)
@@ -358,11 +523,22 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
     ProducedClones produced(kMemTempAlloc);
     LockObjectRegistry();
     if (root != nullptr)
-        CloneHierarchyLocked(*root, root->GetTransform(), nullptr, table, produced);
+    {
+        const size_t tableSize = table.size();
+        ListHierarchyLocked(*root, root->GetTransform(), -1, produced);
+        if (!ProduceListedLocked(table, produced))
+            KeepProducedLocked(table, tableSize, produced);
+    }
     else
         ProduceCloneLocked(source, table, produced);
     produced.memory.End();
     UnlockObjectRegistry();
+    for (const int32_t id : produced.dropped)
+    {
+        if (Object* dropped = DereferenceInstanceID(id))
+            DestroyObjectInstance(dropped);
+    }
+    // The hierarchy's lists come in source order already; a single clone's need no sort.
     table.Sort();
     SortBySource(produced.scripts);
     SortBySource(produced.dataCopies);

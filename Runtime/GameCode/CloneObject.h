@@ -5,6 +5,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class Object;
@@ -24,6 +25,8 @@ public:
 
     void Reserve(size_t count) { m_Pairs.reserve(count); }
     void Add(int32_t source, int32_t clone) { m_Pairs.push_back(TempRemapPair{source, clone}); }
+    // Forgets the pairs added after the first count.
+    void Truncate(size_t count) { m_Pairs.resize_uninitialized(std::min(count, m_Pairs.size())); }
     void Sort();
     // The clone paired with the source ID, or 0; only after Sort.
     int32_t FindClone(int32_t source) const;

@@ -55,6 +55,30 @@ void RegisterClass_CloneRefComponent()
                           sizeof(CloneRefComponent), &ProduceObject<CloneRefComponent>, false);
 }
 
+// A component whose clones cannot be made while refused: the class of a
+// source that a clone cannot be produced for.
+bool s_RefuseProduction = false;
+
+class RefusedComponent : public Orvel::Component
+{
+public:
+    static constexpr int32_t kClassID = 265;
+    RefusedComponent(int32_t label, CreationMode mode) : Component(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+};
+
+Object* ProduceUnlessRefused(int32_t label, CreationMode mode)
+{
+    return s_RefuseProduction ? nullptr : ProduceObject<RefusedComponent>(label, mode);
+}
+
+void RegisterClass_RefusedComponent()
+{
+    Orvel::RegisterClass_Component();
+    Object::RegisterClass(RefusedComponent::kClassID, Orvel::Component::kClassID, "RefusedComponent",
+                          sizeof(RefusedComponent), &ProduceUnlessRefused, false);
+}
+
 SceneRootList* s_CloneRoots = nullptr;
 SceneRootList* CloneRoots()
 {
@@ -70,6 +94,8 @@ protected:
         RegisterIncludedClasses();
         Object::AddClassRegistration(CloneRefComponent::kClassID, &RegisterClass_CloneRefComponent, nullptr,
                                      nullptr, nullptr);
+        Object::AddClassRegistration(RefusedComponent::kClassID, &RegisterClass_RefusedComponent, nullptr,
+                                     nullptr, nullptr);
         Object::SetUpClassRegistry();
         Object::CallClassInitializers();
         CreateMessageDispatchTable();
@@ -80,6 +106,7 @@ protected:
     }
     void TearDown() override
     {
+        s_RefuseProduction = false;
         dynamic_array<Object*> objects(kMemTempAlloc);
         Object::FindObjectsOfType(Object::kClassID, objects, false);
         for (Object* object : objects)
@@ -118,6 +145,8 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     root->GetTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
     child->GetTransform()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
     root->SetLayer(5);
+    root->SetTag(3);
+    grandchild->SetActive(false);
     CloneRefComponent* rootRef = AddRef(*root);
     CloneRefComponent* childRef = AddRef(*child);
     rootRef->sibling = PPtr<Object>(root->GetTransform()->GetInstanceID());
@@ -132,6 +161,7 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     ASSERT_NE(clone, root);
     EXPECT_STREQ(clone->GetName(), "Root(Clone)");
     EXPECT_EQ(clone->GetLayer(), 5u);
+    EXPECT_EQ(clone->GetTag(), 3u);
     EXPECT_TRUE(clone->IsActive());
     EXPECT_EQ(clone->GetTransform()->GetParent(), nullptr);
     EXPECT_FLOAT_EQ(clone->GetTransform()->GetLocalPosition().y, 2.0f);
@@ -143,6 +173,8 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     ASSERT_EQ(childClone->GetTransform()->GetChildrenCount(), 1u);
     Orvel::GameObject* grandchildClone = ChildObject(childClone, 0);
     EXPECT_NE(grandchildClone, grandchild);
+    EXPECT_STREQ(grandchildClone->GetName(), "Grandchild");
+    EXPECT_FALSE(grandchildClone->IsActive()) << "each game object keeps its own active flag";
     EXPECT_EQ(root->GetTransform()->GetChildrenCount(), 1u) << "the source keeps its children";
 
     auto* rootRefClone =
@@ -289,5 +321,80 @@ TEST_F(CloneHierarchyTest, LargeHierarchyClonesWholeWakesInSourceOrderAndGivesIt
     for (Object* object : clones)
         DestroyObjectInstance(object);
     EXPECT_EQ(SystemMemoryReservation::GetClaimedBytes(), claimedBefore);
+}
+// A clone that cannot be made is left out with what hangs on it: a component
+// alone, a game object's transform with every child. References to what was
+// left out keep the source, and nothing half-made stays registered.
+TEST_F(CloneHierarchyTest, SourcesThatCannotBeClonedAreLeftOutWithWhatHangsOnThem)
+{
+    struct Case
+    {
+        const char* what;
+        bool refuseTransforms;
+        size_t registered; // objects the clone adds
+        size_t rootChildren;
+    };
+    const Case cases[] = {
+        {"a component", false, 8, 1},         // three game objects, three transforms, two references
+        {"the root's transform", true, 2, 0}, // the root and its reference
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Orvel::GameObject* root = Make("Root");
+        Orvel::GameObject* mid = Make("Mid", root);
+        Make("Leaf", mid);
+        CloneRefComponent* rootRef = AddRef(*root);
+        CloneRefComponent* midRef = AddRef(*mid);
+        std::string error;
+        Object* refused = AddComponent(*mid, RefusedComponent::kClassID, error);
+        ASSERT_NE(refused, nullptr) << error;
+        rootRef->child = PPtr<Object>(midRef->GetInstanceID());
+        midRef->sibling = PPtr<Object>(refused->GetInstanceID());
+        const size_t before = GetInstanceIDMap()->size();
+
+        s_RefuseProduction = true;
+        auto* transformInfo = const_cast<ClassInfo*>(Object::ClassIDToClassInfo(Transform::kClassID));
+        const ObjectFactory transformFactory = transformInfo->factory;
+        if (c.refuseTransforms)
+            transformInfo->factory = [](int32_t, CreationMode) -> Object* { return nullptr; };
+        TempRemapTable table;
+        auto* clone = static_cast<Orvel::GameObject*>(CloneObjectImpl(*root, table));
+        transformInfo->factory = transformFactory;
+        s_RefuseProduction = false;
+
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(GetInstanceIDMap()->size() - before, c.registered);
+        EXPECT_EQ(table.size(), c.registered);
+        for (const TempRemapPair& pair : table)
+            EXPECT_NE(DereferenceInstanceID(pair.clone), nullptr);
+        EXPECT_EQ(table.FindClone(refused->GetInstanceID()), 0);
+        auto* rootRefClone =
+            static_cast<CloneRefComponent*>(clone->GetComponentExactClass(CloneRefComponent::kClassID));
+        ASSERT_NE(rootRefClone, nullptr);
+        EXPECT_EQ(clone->GetTransform() != nullptr, !c.refuseTransforms);
+        if (c.rootChildren == 0)
+        {
+            EXPECT_EQ(table.FindClone(mid->GetInstanceID()), 0);
+            EXPECT_EQ(rootRefClone->child.GetInstanceID(), midRef->GetInstanceID()) << "not cloned, kept";
+        }
+        else
+        {
+            ASSERT_EQ(clone->GetTransform()->GetChildrenCount(), c.rootChildren);
+            Orvel::GameObject* midClone = ChildObject(clone, 0);
+            EXPECT_EQ(midClone->GetComponentExactClass(RefusedComponent::kClassID), nullptr);
+            auto* midRefClone = static_cast<CloneRefComponent*>(
+                midClone->GetComponentExactClass(CloneRefComponent::kClassID));
+            ASSERT_NE(midRefClone, nullptr);
+            EXPECT_EQ(rootRefClone->child.GetInstanceID(), midRefClone->GetInstanceID());
+            EXPECT_EQ(midRefClone->sibling.GetInstanceID(), refused->GetInstanceID()) << "not cloned, kept";
+            EXPECT_EQ(midClone->GetTransform()->GetChildrenCount(), 1u);
+        }
+        AwakeClonedObjects(table);
+        for (const TempRemapPair& pair : table)
+            if (Object* made = DereferenceInstanceID(pair.clone))
+                DestroyObjectInstance(made);
+        EXPECT_EQ(GetInstanceIDMap()->size(), before);
+    }
 }
 } // namespace
