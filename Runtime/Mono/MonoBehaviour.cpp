@@ -524,7 +524,12 @@ template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFuncti
             SetScript(script);
     }
     if (ScriptingObjectPtr instance = GetInstance())
+    {
+        // Off the main thread the fields' new strings and references are written inside the work scope, so
+        // a collection never traces the instance while they change.
+        ManagedWorkOffMainThread scope;
         TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
+    }
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
