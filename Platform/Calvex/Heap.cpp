@@ -1,6 +1,7 @@
 #include "Platform/Calvex/Heap.h"
 
 #include "Platform/Calvex/Array.h"
+#include "Platform/Calvex/BlockPool.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Threads.h"
@@ -16,6 +17,9 @@ namespace
 constexpr uint32_t kIndexMask = 0xFFFFFFu;
 constexpr uint32_t kQueuedFlag = 1u << 24;
 constexpr uint32_t kFinalizedFlag = 1u << 25;
+// The block's pool size class (0: from the allocator hooks) in the header's top bits.
+constexpr uint32_t kSizeClassShift = 26;
+static_assert(BlockPool::kSizeClassCount < (1u << (32 - kSizeClassShift)));
 
 // The collector's per-object record, placed right before the object.
 struct alignas(16) GCLink
@@ -118,7 +122,9 @@ MObject* Heap::NewSized(const ClassInfo* klass, size_t bytes, ConstructFunction 
 {
     if (klass == nullptr || construct == nullptr)
         return nullptr;
-    void* memory = AllocateMemory(sizeof(GCLink) + bytes, alignof(GCLink));
+    const uint32_t sizeClass = BlockPool::SizeClassOf(sizeof(GCLink) + bytes);
+    void* memory = sizeClass != 0 ? BlockPool::Allocate(sizeClass)
+                                  : AllocateMemory(sizeof(GCLink) + bytes, alignof(GCLink));
     if (memory == nullptr)
         return nullptr;
     std::memset(memory, 0, sizeof(GCLink) + bytes);
@@ -126,7 +132,8 @@ MObject* Heap::NewSized(const ClassInfo* klass, size_t bytes, ConstructFunction 
     MObject* object = construct(link + 1);
     // The constructors leave the header to us: set it after they ran.
     HeaderCount(object).store(0, std::memory_order_relaxed);
-    HeaderFlags(object).store(klass->index & kIndexMask, std::memory_order_relaxed);
+    HeaderFlags(object).store((klass->index & kIndexMask) | (sizeClass << kSizeClassShift),
+                              std::memory_order_relaxed);
     Link(link);
     Enqueue(object);
     return object;
@@ -161,10 +168,14 @@ namespace
 {
 void FreeObject(MObject* object)
 {
+    const uint32_t sizeClass = Heap::HeaderFlags(object).load(std::memory_order_relaxed) >> kSizeClassShift;
     object->~MObject();
     GCLink* link = LinkOf(object);
     Unlink(link);
-    FreeMemory(link);
+    if (sizeClass != 0)
+        BlockPool::Free(link, sizeClass);
+    else
+        FreeMemory(link);
 }
 
 void TakeSharedQueue()

@@ -36,10 +36,48 @@ int32_t DrawInstanceID()
     return s_InstanceIDCounter.fetch_sub(2, std::memory_order_relaxed) - 2;
 }
 
+// Visits the registered objects deriving from classID in the map's order.
+// The test reads each object's class: a scan of every object misses the cache
+// on each one, so the objects a few entries ahead are fetched meanwhile.
+template <typename Visit> void ForEachObjectOfType(int32_t classID, Visit visit)
+{
+    constexpr size_t kAhead = 16;
+    InstanceIDMap::value_type pending[kAhead];
+    size_t count = 0;
+    for (const auto& entry : *s_InstanceIDMap)
+    {
+        __builtin_prefetch(entry.second);
+        InstanceIDMap::value_type& slot = pending[count % kAhead];
+        if (count >= kAhead && slot.second->IsDerivedFrom(classID))
+            visit(slot);
+        slot = entry;
+        ++count;
+    }
+    for (size_t i = count > kAhead ? count - kAhead : 0; i < count; ++i)
+        if (pending[i % kAhead].second->IsDerivedFrom(classID))
+            visit(pending[i % kAhead]);
+}
+
+// Puts results appended in the map's order into ascending instance-ID order.
+// That order is positive even IDs ascending, negative even IDs descending,
+// then odd IDs unordered: only the (rare) odd ones need sorting.
 template <typename T, typename Key> void SortByInstanceID(dynamic_array<T>& output, size_t first, Key key)
 {
-    std::sort(output.begin() + first, output.end(),
-              [key](const T& a, const T& b) { return key(a) < key(b); });
+    const auto less = [key](const T& a, const T& b) { return key(a) < key(b); };
+    T* begin = output.begin() + first;
+    T* end = output.end();
+    T* negative = std::find_if(begin, end, [key](const T& t) { return key(t) < 0 || (key(t) & 1) != 0; });
+    T* odd = std::find_if(negative, end, [key](const T& t) { return (key(t) & 1) != 0; });
+    std::reverse(negative, odd);
+    std::rotate(begin, negative, odd);
+    if (odd != end)
+    {
+        std::sort(odd, end, less);
+        std::inplace_merge(begin, odd, end, less);
+    }
+    // Should the map's order ever change, the result stays sorted.
+    if (!std::is_sorted(begin, end, less))
+        std::sort(begin, end, less);
 }
 
 void SetUpRegistry(void*)
@@ -146,11 +184,8 @@ void Object::LowerInstanceIDCounter()
 void Object::FindInstanceIDsOfType(int32_t classID, dynamic_array<int32_t>& output, bool sorted)
 {
     const size_t first = output.size();
-    for (const auto& entry : *s_InstanceIDMap)
-    {
-        if (entry.second->IsDerivedFrom(classID))
-            output.push_back(entry.first);
-    }
+    ForEachObjectOfType(classID,
+                        [&output](const InstanceIDMap::value_type& entry) { output.push_back(entry.first); });
     if (sorted)
         SortByInstanceID(output, first, [](int32_t id) { return id; });
 }
@@ -158,11 +193,8 @@ void Object::FindInstanceIDsOfType(int32_t classID, dynamic_array<int32_t>& outp
 void Object::FindObjectsOfType(int32_t classID, dynamic_array<Object*>& output, bool sorted)
 {
     const size_t first = output.size();
-    for (const auto& entry : *s_InstanceIDMap)
-    {
-        if (entry.second->IsDerivedFrom(classID))
-            output.push_back(entry.second);
-    }
+    ForEachObjectOfType(classID, [&output](const InstanceIDMap::value_type& entry)
+                        { output.push_back(entry.second); });
     if (sorted)
         SortByInstanceID(output, first, [](const Object* o) { return o->GetInstanceID(); });
 }

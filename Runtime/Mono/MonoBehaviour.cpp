@@ -198,6 +198,7 @@ void MonoBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObje
 
 void MonoBehaviour::ReleaseScriptInstance()
 {
+    m_InterestCountedBy = nullptr;
     if (GetInstance() != nullptr)
         BindScriptingObject(nullptr);
     m_Methods = nullptr;
@@ -237,6 +238,7 @@ void MonoBehaviour::CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjec
     if (!IsValidScriptKind(kind))
         return;
     m_Methods = m_ScriptCache->methods.data();
+    m_InterestCountedBy = nullptr;
     if (instance != nullptr)
     {
         LinkScriptingObjectToNative(instance, this);
@@ -308,7 +310,9 @@ void MonoBehaviour::AfterLoad(int32_t mode)
     if (GetClass() == nullptr)
         if (MonoScript* script = DynamicCastMonoScript(m_Script.Dereference()); script && script->GetClass())
             RebuildScriptInstance(script->GetClass(), nullptr, script);
-    if (IsAttached())
+    // A game object loaded with its behaviours has counted them in its own
+    // after-load, which comes first; touching it again would only miss the cache.
+    if (IsAttached() && m_InterestCountedBy != GetGameObject())
         GetGameObject()->UpdateMessageInterestFlags();
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
@@ -461,6 +465,7 @@ void MonoBehaviour::Deactivate(int32_t mode)
 void MonoBehaviour::PrepareForDestroy()
 {
     RemoveFromManagerLists();
+    m_InterestCountedBy = nullptr;
     m_Methods = nullptr;
     if (m_ScriptCache != nullptr)
     {
@@ -478,6 +483,7 @@ void MonoBehaviour::ResetFull()
 
 uint32_t MonoBehaviour::GetMessageInterestFlags() const
 {
+    m_InterestCountedBy = GetGameObject();
     return GetInstance() != nullptr && m_Methods != nullptr ? m_ScriptCache->messageInterestFlags : 0;
 }
 
@@ -518,7 +524,12 @@ template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFuncti
             SetScript(script);
     }
     if (ScriptingObjectPtr instance = GetInstance())
+    {
+        // Off the main thread the fields' new strings and references are written inside the work scope, so
+        // a collection never traces the instance while they change.
+        ManagedWorkOffMainThread scope;
         TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
+    }
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

@@ -39,6 +39,8 @@ public:
     void SetName(const char* name) override;
     // The serialized layout depends on the script.
     bool HasPerObjectLayout(const Object&) const override { return true; }
+    // The game object's recount of its interest flags is what asks: the answer
+    // is remembered as counted by that game object until the binding changes.
     uint32_t GetMessageInterestFlags() const override;
     void WillDestroy() override;
     // Before the asset collection unloads it: a scriptable object hears OnDisable and
@@ -174,6 +176,9 @@ private:
     String m_Name;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
+    // The game object whose interest flags count this behaviour's current
+    // binding (null: none does yet); AfterLoad recounts only for another.
+    mutable const Orvel::GameObject* m_InterestCountedBy = nullptr;
 };
 
 inline void MonoBehaviour::CallUpdateMethod(int32_t slot)

@@ -356,16 +356,21 @@ TEST_F(ObjectRegistryTest, FindObjectsOfTypeIncludesDerivedClassesSortedByID)
     Object* derived = NewThing(TestDerivedThing::kClassID);
     Object* asset = NewThing(TestAsset::kClassID);
     Object* thing = NewThing(TestThing::kClassID);
+    // Odd IDs live apart from the even ones; both signs of each kind are merged into one order.
+    Object* oddFile = Object::Produce(TestThing::kClassID, 10001, kMemBaseObject, kCreationModeNormal);
+    Object* oddNegative = Object::Produce(TestThing::kClassID, -20001, kMemBaseObject, kCreationModeNormal);
+    Object* lowFile = Object::Produce(TestAsset::kClassID, 2, kMemBaseObject, kCreationModeNormal);
+    ASSERT_EQ(Find(-20001), oddNegative);
 
     const struct
     {
         int32_t classID;
         std::vector<Object*> expected;
     } cases[] = {
-        {TestThing::kClassID, {thing, derived, file}},
+        {TestThing::kClassID, {oddNegative, thing, derived, oddFile, file}},
         {TestDerivedThing::kClassID, {derived, file}},
-        {NamedObject::kClassID, {asset}},
-        {EditorExtension::kClassID, {thing, asset, derived, file}},
+        {NamedObject::kClassID, {asset, lowFile}},
+        {EditorExtension::kClassID, {oddNegative, thing, asset, derived, lowFile, oddFile, file}},
         {7, {}},
         {-1, {}},
     };
@@ -384,7 +389,7 @@ TEST_F(ObjectRegistryTest, FindObjectsOfTypeIncludesDerivedClassesSortedByID)
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(ids[i], c.expected[i]->GetInstanceID());
     }
-    for (Object* o : {file, derived, asset, thing})
+    for (Object* o : {file, derived, asset, thing, oddFile, oddNegative, lowFile})
         DestroyObjectInstance(o);
 }
 

@@ -143,6 +143,34 @@ TEST_F(MonoBehaviourLifeCycle, GameObjectsLearnTheMessagesTheirScriptsHandle)
     EXPECT_EQ(plain->GetMessageInterestFlags() & kWillRenderObject, 0u);
 }
 
+// A behaviour bound to another class after its game object counted the
+// interest flags has the count redone by its after-load, whichever way the
+// flags change.
+TEST_F(MonoBehaviourLifeCycle, AfterLoadRecountsInterestFlagsWhenTheBindingChangedSinceTheCount)
+{
+    constexpr uint32_t kWillRenderObject = 16;
+    MonoScript* renders = MakeScript("Renders");
+    MonoScript* plain = MakeScript("LifeCycle");
+    const struct
+    {
+        MonoScript* counted;
+        MonoScript* rebound;
+        bool rendersAfter;
+        const char* label;
+    } cases[] = {{renders, plain, false, "Renders, then LifeCycle"},
+                 {plain, renders, true, "LifeCycle, then Renders"},
+                 {renders, renders, true, "Renders again"}};
+    for (const auto& c : cases)
+    {
+        Orvel::GameObject* object = MakeObject("object");
+        MonoBehaviour* behaviour = AddScript(*object, c.counted);
+        object->UpdateMessageInterestFlags();
+        behaviour->SetScript(PPtr<MonoScript>(c.rebound->GetInstanceID()));
+        behaviour->AfterLoad(0);
+        EXPECT_EQ((object->GetMessageInterestFlags() & kWillRenderObject) != 0, c.rendersAfter) << c.label;
+    }
+}
+
 TEST_F(MonoBehaviourLifeCycle, ScriptErrorsAreLoggedOnceAndTheMethodsNeverCalled)
 {
     MonoScript* script = MakeScript("BadSignatures");
