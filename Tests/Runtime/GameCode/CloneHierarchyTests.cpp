@@ -128,6 +128,11 @@ protected:
         std::string error;
         return static_cast<CloneRefComponent*>(AddComponent(gameObject, CloneRefComponent::kClassID, error));
     }
+    static CloneRefComponent* RefOf(Orvel::GameObject* gameObject)
+    {
+        return static_cast<CloneRefComponent*>(
+            gameObject->GetComponentExactClass(CloneRefComponent::kClassID));
+    }
     static Orvel::GameObject* ChildObject(Orvel::GameObject* gameObject, size_t index)
     {
         return gameObject->GetTransform()->GetChild(index).GetGameObject();
@@ -177,10 +182,8 @@ TEST_F(CloneHierarchyTest, HierarchyCloneRemapsInternalReferencesAndKeepsExterna
     EXPECT_FALSE(grandchildClone->IsActive()) << "each game object keeps its own active flag";
     EXPECT_EQ(root->GetTransform()->GetChildrenCount(), 1u) << "the source keeps its children";
 
-    auto* rootRefClone =
-        static_cast<CloneRefComponent*>(clone->GetComponentExactClass(CloneRefComponent::kClassID));
-    auto* childRefClone =
-        static_cast<CloneRefComponent*>(childClone->GetComponentExactClass(CloneRefComponent::kClassID));
+    auto* rootRefClone = RefOf(clone);
+    auto* childRefClone = RefOf(childClone);
     ASSERT_NE(rootRefClone, nullptr);
     ASSERT_NE(childRefClone, nullptr);
     EXPECT_EQ(rootRefClone->GetGameObject(), clone);
@@ -295,10 +298,8 @@ TEST_F(CloneHierarchyTest, LargeHierarchyClonesWholeWakesInSourceOrderAndGivesIt
         for (size_t k = 0; k < copy->GetComponentCount(); ++k)
             clones.push_back(copy->GetComponentAtIndex(k));
         reserved += SystemMemoryReservation::Owns(copy) ? 1 : 0;
-        auto* sourceRef =
-            static_cast<CloneRefComponent*>(source->GetComponentExactClass(CloneRefComponent::kClassID));
-        auto* copyRef =
-            static_cast<CloneRefComponent*>(copy->GetComponentExactClass(CloneRefComponent::kClassID));
+        auto* sourceRef = RefOf(source);
+        auto* copyRef = RefOf(copy);
         ASSERT_NE(copyRef, nullptr);
         ASSERT_NE(copyRef, sourceRef);
         EXPECT_EQ(copyRef->value, sourceRef->value);
@@ -369,8 +370,7 @@ TEST_F(CloneHierarchyTest, SourcesThatCannotBeClonedAreLeftOutWithWhatHangsOnThe
         for (const TempRemapPair& pair : table)
             EXPECT_NE(DereferenceInstanceID(pair.clone), nullptr);
         EXPECT_EQ(table.FindClone(refused->GetInstanceID()), 0);
-        auto* rootRefClone =
-            static_cast<CloneRefComponent*>(clone->GetComponentExactClass(CloneRefComponent::kClassID));
+        auto* rootRefClone = RefOf(clone);
         ASSERT_NE(rootRefClone, nullptr);
         EXPECT_EQ(clone->GetTransform() != nullptr, !c.refuseTransforms);
         if (c.rootChildren == 0)
@@ -383,8 +383,7 @@ TEST_F(CloneHierarchyTest, SourcesThatCannotBeClonedAreLeftOutWithWhatHangsOnThe
             ASSERT_EQ(clone->GetTransform()->GetChildrenCount(), c.rootChildren);
             Orvel::GameObject* midClone = ChildObject(clone, 0);
             EXPECT_EQ(midClone->GetComponentExactClass(RefusedComponent::kClassID), nullptr);
-            auto* midRefClone = static_cast<CloneRefComponent*>(
-                midClone->GetComponentExactClass(CloneRefComponent::kClassID));
+            auto* midRefClone = RefOf(midClone);
             ASSERT_NE(midRefClone, nullptr);
             EXPECT_EQ(rootRefClone->child.GetInstanceID(), midRefClone->GetInstanceID());
             EXPECT_EQ(midRefClone->sibling.GetInstanceID(), refused->GetInstanceID()) << "not cloned, kept";
