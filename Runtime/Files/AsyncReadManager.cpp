@@ -126,24 +126,14 @@ public:
             }
         }
         command.status.store(AsyncReadCommand::kInProgress);
-        Complete(command, AsyncReadCommand::kFailed);
+        Finish(command, AsyncReadCommand::kFailed);
     }
 
     // A command nobody waits for: the manager owns it from here and frees it once performed.
     void RequestFreedWhenDone(AsyncReadCommand* command)
     {
         command->freedWhenDone = true;
-        {
-            Mutex::AutoLock lock(m_Mutex);
-            if (m_Accepting)
-            {
-                command->status.store(AsyncReadCommand::kInProgress);
-                m_Pending.push_back(command);
-                m_Semaphore.Signal();
-                return;
-            }
-        }
-        OrvelDelete(command, kMemFile);
+        Request(*command);
     }
 
     void WaitDone(AsyncReadCommand& command)
