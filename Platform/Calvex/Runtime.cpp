@@ -4,6 +4,7 @@
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Threads.h"
+#include "Platform/Calvex/UnhandledException.h"
 
 #include <atomic>
 #include <clocale>
@@ -125,6 +126,7 @@ void ShutdownRuntime()
     if (!s_Running)
         return;
     StopAsyncCalls();
+    ClearUnhandledExceptionHandlers();
     CollectGarbage();
     s_Running = false;
 }
