@@ -1,5 +1,6 @@
 #include "Platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,13 +19,20 @@ struct FileDescriptor
     }
 };
 
-// Reads up to one byte past the cap, so a file that grew after fstat is still caught.
-bool ReadAll(int fd, size_t maxBytes, std::string& text, std::string& why)
+// Reads to the end, or to one byte past the cap, so a file that grew after
+// fstat is still caught. The buffer starts at the size fstat gave.
+bool ReadAll(int fd, size_t expected, size_t maxBytes, std::string& text, std::string& why)
 {
-    text.resize(maxBytes + 1);
+    text.resize(std::min(expected, maxBytes) + 1);
     size_t length = 0;
-    while (length < text.size())
+    for (;;)
     {
+        if (length == text.size())
+        {
+            if (length > maxBytes)
+                break;
+            text.resize(std::min(2 * length, maxBytes + 1));
+        }
         const ssize_t got = read(fd, text.data() + length, text.size() - length);
         if (got < 0 && errno == EINTR)
             continue;
@@ -73,7 +81,7 @@ bool ReadRegularFile(const char* path, size_t maxBytes, std::string& out, std::s
         return false;
     }
     std::string text;
-    if (!ReadAll(file.fd, maxBytes, text, why))
+    if (!ReadAll(file.fd, size_t(status.st_size), maxBytes, text, why))
         return false;
     out = std::move(text);
     return true;
