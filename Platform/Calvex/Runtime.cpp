@@ -329,17 +329,17 @@ void MemoryBarrier() noexcept
 
 bool CompareObjects(MObject* a, MObject* b) noexcept
 {
-    const auto alive = [](MObject* object)
+    const auto* engineA = dynamic_cast<const EngineObject*>(a);
+    const auto* engineB = dynamic_cast<const EngineObject*>(b);
+    if (a == nullptr || b == nullptr)
     {
-        const auto* engine = dynamic_cast<const EngineObject*>(object);
-        return engine == nullptr || engine->m_NativePointer != nullptr;
-    };
-    if (a == b)
-        return true;
-    if (a == nullptr)
-        return !alive(b);
-    if (b == nullptr)
-        return !alive(a);
-    return false;
+        const EngineObject* other = a == nullptr ? engineB : engineA;
+        return a == b || (other != nullptr && other->m_NativePointer == nullptr);
+    }
+    // Engine objects are the same object when they stand for the same
+    // instance ID, whether or not their native object still lives.
+    if (engineA != nullptr && engineB != nullptr)
+        return engineA->m_NativeInstanceID == engineB->m_NativeInstanceID;
+    return a == b;
 }
 } // namespace calvex
