@@ -329,17 +329,18 @@ void MemoryBarrier() noexcept
 
 bool CompareObjects(MObject* a, MObject* b) noexcept
 {
+    if (a == b)
+        return true;
     const auto* engineA = dynamic_cast<const EngineObject*>(a);
     const auto* engineB = dynamic_cast<const EngineObject*>(b);
     if (a == nullptr || b == nullptr)
     {
-        const EngineObject* other = a == nullptr ? engineB : engineA;
-        return a == b || (other != nullptr && other->m_NativePointer == nullptr);
+        const EngineObject* other = a != nullptr ? engineA : engineB;
+        return other != nullptr && other->m_NativePointer == nullptr;
     }
     // Engine objects are the same object when they stand for the same
     // instance ID, whether or not their native object still lives.
-    if (engineA != nullptr && engineB != nullptr)
-        return engineA->m_NativeInstanceID == engineB->m_NativeInstanceID;
-    return a == b;
+    return engineA != nullptr && engineB != nullptr &&
+           engineA->m_NativeInstanceID == engineB->m_NativeInstanceID;
 }
 } // namespace calvex
