@@ -75,7 +75,8 @@ protected:
     virtual void DrawImpl(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels,
                           uint32_t channelMask, VertexDeclaration* declaration,
                           const DynamicVBODrawParams& params) = 0;
-    virtual void ReleaseImpl(DynamicVBOChunkHandle& handle, uint32_t actualVertices, uint32_t actualIndices) = 0;
+    virtual void ReleaseImpl(DynamicVBOChunkHandle& handle, uint32_t actualVertices,
+                             uint32_t actualIndices) = 0;
 
     void AllocateHandle(DynamicVBOChunkHandle& handle);
     const ChunkRequest& GetLastRequest() const { return m_LastRequest; }
