@@ -105,7 +105,8 @@ TEST(GfxLogTest, TwoRunsOfTheSameCallsGiveTheSameLogAndAChangeIsNamed)
         RecordingGfxDevice device(options);
         for (int i = 0; i < frames; ++i)
             DrawAFrame(device, clearRed);
-        return log.GetBytes();
+        const std::span<const uint8_t> bytes = log.GetBytes();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     };
     EXPECT_TRUE(CompareGfxLogs(run(1.0f, 2), run(1.0f, 2)).same);
 
@@ -163,7 +164,7 @@ TEST(GfxLogTest, AnyCutOrDamagedLogIsReportedAndNeverReadPastItsEnd)
     log.Payload("abc", 3);
     log.Text("t");
     log.End();
-    const std::vector<uint8_t> whole = log.GetBytes();
+    const std::vector<uint8_t> whole(log.GetBytes().begin(), log.GetBytes().end());
     for (size_t length = 1; length < whole.size(); ++length)
     {
         // A copy of exactly the cut length, so reading one byte past it is caught by the sanitizers.
