@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -43,6 +44,7 @@ TEST_F(UserDefaultsStore, RefusesEveryCutAndEveryDamagedByteAndKeepsTheFileAside
 {
     ASSERT_TRUE(UserDefaultsSet("level", Integer(4)));
     ASSERT_TRUE(UserDefaultsSet("name", Text("tab\there")));
+    ASSERT_TRUE(UserDefaultsSynchronize());
     const std::string whole = ReadFile(m_Path);
     ASSERT_FALSE(whole.empty());
     std::vector<std::string> bad;
@@ -59,7 +61,9 @@ TEST_F(UserDefaultsStore, RefusesEveryCutAndEveryDamagedByteAndKeepsTheFileAside
     for (const std::string& bytes : bad)
     {
         SCOPED_TRACE(testing::PrintToString(bytes));
+        UserDefaultsCloseStore();
         WriteFile(m_Path, bytes);
+        WriteFile(Journal(), "changes that followed it");
         testing::internal::CaptureStdout();
         UserDefaultsOpenResult opened = Reopen();
         std::string printed = testing::internal::GetCapturedStdout();
@@ -68,10 +72,13 @@ TEST_F(UserDefaultsStore, RefusesEveryCutAndEveryDamagedByteAndKeepsTheFileAside
         EXPECT_EQ(GetInteger("level"), -1);
         std::string aside = UserDefaultsRefusedFilePath().c_str();
         EXPECT_EQ(ReadFile(aside), bytes);
+        EXPECT_EQ(ReadFile(aside + ".journal"), "changes that followed it");
+        EXPECT_EQ(ReadFile(Journal()), "");
         EXPECT_NE(access(m_Path.c_str(), F_OK), 0);
         std::remove(aside.c_str());
+        std::remove((aside + ".journal").c_str());
     }
-    // The store starts again from the defaults and is written as a whole file.
+    // The store starts again from the defaults.
     ASSERT_TRUE(UserDefaultsSet("level", Integer(5)));
     ASSERT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded);
     EXPECT_EQ(GetInteger("level"), 5);
@@ -135,7 +142,9 @@ void SetRoundKey(int i, int64_t round)
 }
 
 // Runs in the child until it is killed: carries on from where the store
-// stands, one key per write-through.
+// stands, one key per change. Beside the round keys the store holds a filler
+// text of the given size: a small store folds its journal into a new store
+// file every few changes, a large one appends thousands of changes first.
 [[noreturn]] void WriteRoundsForever(const std::string& path)
 {
     if (UserDefaultsOpenStore(path.c_str()) != UserDefaultsOpenResult::kLoaded)
@@ -158,33 +167,65 @@ void SetRoundKey(int i, int64_t round)
 
 TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
 {
-    for (int i = 0; i < kRoundKeys; ++i)
-        ASSERT_TRUE(
-            UserDefaultsSet(RoundKey(i).c_str(), i < kRoundKeys - 1 ? Integer(1) : Text(RoundText(1))));
+    struct Case
+    {
+        const char* name;
+        size_t fillerSize;
+        bool killsDuringCompaction; // some kill must find the new store file half written
+    } cases[] = {
+        {"compacting every few changes", 0, true},
+        {"appending to a long journal", 64 << 10, false},
+    };
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
-    for (int iteration = 0; iteration < 60; ++iteration)
+    for (const Case& c : cases)
     {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            WriteRoundsForever(m_Path);
-        usleep(static_cast<useconds_t>(2000 + delayMicroseconds(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << status;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Reopen(), UserDefaultsOpenResult::kMissing);
+        for (int i = 0; i < kRoundKeys; ++i)
+            ASSERT_TRUE(
+                UserDefaultsSet(RoundKey(i).c_str(), i < kRoundKeys - 1 ? Integer(1) : Text(RoundText(1))));
+        ASSERT_TRUE(UserDefaultsSet("filler", Text(std::string(c.fillerSize, 'f'))));
+        ASSERT_TRUE(UserDefaultsSynchronize());
+        int killsDuringCompaction = 0;
+        for (int iteration = 0; iteration < 60; ++iteration)
+        {
+            UserDefaultsCloseStore(); // the writer takes the store's lock
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                WriteRoundsForever(m_Path);
+            usleep(static_cast<useconds_t>(2000 + delayMicroseconds(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << status;
+            killsDuringCompaction += access((m_Path + ".tmp").c_str(), F_OK) == 0;
 
-        ASSERT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded) << "iteration " << iteration;
-        // Old or new value per key: the first keys hold round r, the rest r - 1.
-        std::vector<int64_t> values = ReadRound();
-        size_t split = 1;
-        while (split < values.size() && values[split] == values[0])
-            ++split;
-        for (size_t i = split; i < values.size(); ++i)
-            ASSERT_EQ(values[i], values[0] - 1) << "iteration " << iteration << ", key " << i;
+            testing::internal::CaptureStdout(); // a cut record is reported
+            UserDefaultsOpenResult opened = Reopen();
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(opened, UserDefaultsOpenResult::kLoaded) << "iteration " << iteration;
+            // Old or new value per key: the first keys hold round r, the rest r - 1.
+            std::vector<int64_t> values = ReadRound();
+            size_t split = 1;
+            while (split < values.size() && values[split] == values[0])
+                ++split;
+            for (size_t i = split; i < values.size(); ++i)
+                ASSERT_EQ(values[i], values[0] - 1) << "iteration " << iteration << ", key " << i;
+            UserDefaultValue filler;
+            ASSERT_TRUE(UserDefaultsGet("filler", filler));
+            EXPECT_EQ(filler.text.size(), c.fillerSize);
+        }
+        EXPECT_GT(ReadRound()[0], 2) << "the writer made no progress";
+        if (c.killsDuringCompaction)
+        {
+            EXPECT_GT(killsDuringCompaction, 0);
+        }
+        UserDefaultsCloseStore();
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directory(m_Folder);
     }
-    EXPECT_GT(ReadRound()[0], 2) << "the writer made no progress";
 }
 } // namespace
 
