@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/Format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -38,6 +39,10 @@ constexpr size_t kRecordHeadSize = 8;
 // 4-byte length and bytes); for a removal only the key.
 constexpr uint8_t kRecordSet = 1;
 constexpr uint8_t kRecordRemove = 2;
+// The journal may grow to the snapshot's size, and to this much beside a
+// small snapshot, before it is folded into a new one: a small store then
+// still writes a new file only every few thousand changes.
+constexpr size_t kJournalFloor = 64u << 10;
 
 struct Entry
 {
@@ -948,10 +953,12 @@ bool Compact(Store& store)
 }
 
 // Appends store.record to the journal, or compacts when the journal would
-// outgrow the snapshot (the change is then in the new snapshot).
+// outgrow the snapshot (the change is then in the new snapshot). The journal
+// thus never passes the store's largest size either.
 bool Persist(Store& store)
 {
-    if (store.mustCompact || store.journalLength + store.record.size() > store.snapshotLength)
+    if (store.mustCompact ||
+        store.journalLength + store.record.size() > std::max<uint64_t>(store.snapshotLength, kJournalFloor))
         return Compact(store);
     errno = 0;
     if (WriteAllAt(store.journal, store.record.data(), store.record.size(),
