@@ -89,18 +89,21 @@ size_t EscapedSize(std::string_view text)
     return size;
 }
 
+// Runs without escapes are copied whole: a large text costs a few copies.
 void Escape(std::string_view text, String& out)
 {
-    for (char c : text)
+    while (!text.empty())
     {
-        if (c == '\\')
-            out.append("\\\\");
-        else if (c == '\t')
-            out.append("\\t");
-        else if (c == '\n')
-            out.append("\\n");
-        else
-            out.push_back(c);
+        size_t special = 0;
+        while (special < text.size() && text[special] != '\\' && text[special] != '\t' &&
+               text[special] != '\n')
+            ++special;
+        out.append(text.substr(0, special));
+        if (special == text.size())
+            return;
+        char c = text[special];
+        out.append(c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n");
+        text.remove_prefix(special + 1);
     }
 }
 
@@ -108,17 +111,15 @@ void Escape(std::string_view text, String& out)
 bool Unescape(std::string_view text, String& out)
 {
     out.clear();
-    for (size_t i = 0; i < text.size(); ++i)
+    while (!text.empty())
     {
-        char c = text[i];
-        if (c != '\\')
-        {
-            out.push_back(c);
-            continue;
-        }
-        if (++i == text.size())
+        size_t backslash = text.find('\\');
+        out.append(text.substr(0, backslash));
+        if (backslash == std::string_view::npos)
+            return true;
+        if (backslash + 1 == text.size())
             return false;
-        char escaped = text[i];
+        char escaped = text[backslash + 1];
         if (escaped == 't')
             out.push_back('\t');
         else if (escaped == 'n')
@@ -127,6 +128,7 @@ bool Unescape(std::string_view text, String& out)
             out.push_back('\\');
         else
             return false;
+        text.remove_prefix(backslash + 2);
     }
     return true;
 }
