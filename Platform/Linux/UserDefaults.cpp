@@ -615,42 +615,45 @@ enum class ReadResult
     kFailed,
 };
 
-// Reads up to the store's limit from an open descriptor, from the start.
-ReadResult ReadDescriptor(int fd, String& out)
+// Reads a regular file from the start through an open descriptor: a file
+// past the store's limit is too large, or with prefixOnly only its first
+// bytes up to the limit are read.
+ReadResult ReadDescriptor(int fd, String& out, bool prefixOnly)
 {
     struct stat info;
     if (fstat(fd, &info) != 0)
         return ReadResult::kFailed;
     if (!S_ISREG(info.st_mode))
         return ReadResult::kNotRegular;
-    if (static_cast<uint64_t>(info.st_size) > kMaxStoreSize)
+    if (static_cast<uint64_t>(info.st_size) > kMaxStoreSize && !prefixOnly)
         return ReadResult::kTooLarge;
     out.clear();
     char buffer[65536];
-    for (off_t at = 0; out.size() <= kMaxStoreSize;)
+    const size_t limit = prefixOnly ? kMaxStoreSize : kMaxStoreSize + 1;
+    for (off_t at = 0; out.size() < limit;)
     {
-        ssize_t count = pread(fd, buffer, sizeof(buffer), at);
+        ssize_t count = pread(fd, buffer, std::min(sizeof(buffer), limit - out.size()), at);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return ReadResult::kFailed;
         if (count == 0)
-            return ReadResult::kRead;
+            break;
         out.append(buffer, static_cast<size_t>(count));
         at += count;
     }
-    return ReadResult::kTooLarge; // it grew while it was read
+    return out.size() > kMaxStoreSize ? ReadResult::kTooLarge : ReadResult::kRead; // it grew while read
 }
 
 // Opens without following a link or waiting on a pipe.
-ReadResult ReadPath(const char* path, String& out, struct stat* identity)
+ReadResult ReadPath(const char* path, String& out, bool prefixOnly, struct stat* identity)
 {
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT  ? ReadResult::kMissing
                : errno == ELOOP ? ReadResult::kNotRegular
                                 : ReadResult::kFailed;
-    ReadResult result = ReadDescriptor(fd, out);
+    ReadResult result = ReadDescriptor(fd, out, prefixOnly);
     if (identity != nullptr && fstat(fd, identity) != 0)
         result = ReadResult::kFailed;
     close(fd);
@@ -835,9 +838,9 @@ UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         struct stat identity = {};
-        snapshot = ReadPath(store.path.c_str(), store.text, &identity);
-        journal = locked ? ReadDescriptor(store.journal, journalBytes)
-                         : ReadPath(store.journalPath.c_str(), journalBytes, nullptr);
+        snapshot = ReadPath(store.path.c_str(), store.text, false, &identity);
+        journal = locked ? ReadDescriptor(store.journal, journalBytes, true)
+                         : ReadPath(store.journalPath.c_str(), journalBytes, true, nullptr);
         if (locked || SameFile(store.path.c_str(), snapshot, identity))
             break;
     }
@@ -848,7 +851,7 @@ UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
         return Refuse(store, ReadFailure(snapshot), {}, false);
     }
     if (journal != ReadResult::kRead)
-        journalBytes.clear();
+        journalBytes.clear(); // missing, or unreadable: nothing of it is applied
     const char* reason = ReadFailure(snapshot);
     if (snapshot != ReadResult::kMissing &&
         (snapshot != ReadResult::kRead || !ParseImage(store.text.view(), store, store.snapshotCrc, reason)))
@@ -857,17 +860,24 @@ UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
     store.snapshotLength = snapshot == ReadResult::kRead ? store.text.size() : 0;
     size_t validLength = 0;
     JournalState state = ReplayJournal(store, journalBytes.view(), validLength);
-    if (state != JournalState::kStale && validLength < journalBytes.size())
+    uint64_t journalSize = journalBytes.size();
+    struct stat info;
+    if (locked && fstat(store.journal, &info) == 0)
+        journalSize = static_cast<uint64_t>(info.st_size);
+    if (state != JournalState::kStale && validLength < journalSize)
     {
-        std::string message = Format(
-            "Player preferences journal \"%s\": %zu bytes at its end were damaged or cut short and are "
-            "ignored",
-            store.journalPath.c_str(), journalBytes.size() - validLength);
+        std::string message = Format("Player preferences journal \"%s\": %" PRIu64
+                                     " bytes at its end were damaged or cut short and are "
+                                     "ignored",
+                                     store.journalPath.c_str(), journalSize - validLength);
         ORVEL_LOG_WARNING(message.c_str());
     }
     store.journalLength = validLength;
-    if (locked && validLength < journalBytes.size() &&
-        ftruncate(store.journal, static_cast<off_t>(validLength)))
+    // What follows the valid records is cut away, so that new ones follow
+    // them; until that is done every change writes a new snapshot instead.
+    if (locked &&
+        (journal == ReadResult::kFailed ||
+         (validLength < journalSize && ftruncate(store.journal, static_cast<off_t>(validLength)) != 0)))
         store.mustCompact = true;
     bool empty = snapshot == ReadResult::kMissing && validLength <= kJournalHeaderSize;
     return empty ? UserDefaultsOpenResult::kMissing : UserDefaultsOpenResult::kLoaded;

@@ -212,6 +212,22 @@ TEST_F(UserDefaultsStore, AJournalIsReadUpToItsFirstDamagedOrCutRecord)
     }
 }
 
+TEST_F(UserDefaultsStore, AJournalPastTheLargestStoreKeepsItsRecordsAndLosesItsEnd)
+{
+    ASSERT_TRUE(UserDefaultsSet("first", Integer(1)));
+    UserDefaultsCloseStore();
+    const uintmax_t records = std::filesystem::file_size(Journal());
+    std::filesystem::resize_file(Journal(), records + kUserDefaultsMaxStoreSize);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ignored"), std::string::npos);
+    EXPECT_EQ(GetInteger("first"), 1);
+    EXPECT_EQ(std::filesystem::file_size(Journal()), records);
+    ASSERT_TRUE(UserDefaultsSet("second", Integer(2)));
+    ASSERT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded);
+    EXPECT_EQ(GetInteger("second"), 2);
+}
+
 TEST_F(UserDefaultsStore, AJournalOfAnotherStoreFileIsIgnored)
 {
     // Another store file, as a user may copy one in.
