@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/Folders.h"
+#include "Platform/Linux/UserDefaultsJournal.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Services/CRC32.h"
@@ -28,17 +29,6 @@ constexpr std::string_view kEndTag = "end ";
 constexpr const char kKindLetters[] = "ibfds"; // in UserDefaultKind order
 constexpr size_t kMaxStoreSize = kUserDefaultsMaxStoreSize;
 
-// The journal: a 16-byte header (the magic, the CRC-32 of the snapshot its
-// records follow, the CRC-32 of those 12 bytes), then records of a 4-byte
-// body size, the body's CRC-32 and the body. All numbers little-endian.
-constexpr std::string_view kJournalMagic = "OrvelPJ1";
-constexpr size_t kJournalHeaderSize = 16;
-constexpr size_t kRecordHeadSize = 8;
-// A body: the operation, then for a set the kind, the key (4-byte length and
-// bytes) and the value (8-byte integer, 4-byte float, 8-byte double, or a
-// 4-byte length and bytes); for a removal only the key.
-constexpr uint8_t kRecordSet = 1;
-constexpr uint8_t kRecordRemove = 2;
 // The journal may grow to the snapshot's size, and to this much beside a
 // small snapshot, before it is folded into a new one: a small store then
 // still writes a new file only every few thousand changes.
@@ -354,226 +344,50 @@ bool ParseImage(std::string_view text, Store& store, uint32_t& crcOut, const cha
     return true;
 }
 
-// ---- Journal records ----
+// ---- Journal ----
 
-void EncodeU32(char* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<char>(value >> (8 * i));
-}
-
-void PutU32(String& out, uint32_t value)
-{
-    char bytes[4];
-    EncodeU32(bytes, value);
-    out.append(bytes, 4);
-}
-
-void PutU64(String& out, uint64_t value)
-{
-    PutU32(out, static_cast<uint32_t>(value));
-    PutU32(out, static_cast<uint32_t>(value >> 32));
-}
-
-uint32_t GetU32(const char* bytes)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
-    return value;
-}
-
-// Reads the bytes of a record body in order; any read past its end fails and
-// the reader stays failed.
-struct BodyReader
-{
-    std::string_view rest;
-    bool failed = false;
-
-    std::string_view Take(size_t count)
-    {
-        if (failed || count > rest.size())
-        {
-            failed = true;
-            return {};
-        }
-        std::string_view taken = rest.substr(0, count);
-        rest.remove_prefix(count);
-        return taken;
-    }
-    uint8_t U8()
-    {
-        std::string_view b = Take(1);
-        return failed ? 0 : static_cast<uint8_t>(b[0]);
-    }
-    uint32_t U32()
-    {
-        std::string_view b = Take(4);
-        return failed ? 0 : GetU32(b.data());
-    }
-    uint64_t U64()
-    {
-        uint64_t low = U32();
-        return low | static_cast<uint64_t>(U32()) << 32;
-    }
-    std::string_view Bytes() { return Take(U32()); }
-};
-
-void PutBytes(String& out, std::string_view bytes)
-{
-    PutU32(out, static_cast<uint32_t>(bytes.size()));
-    out.append(bytes);
-}
-
-// Starts store.record: the journal header first when the journal is empty.
-void BeginRecord(Store& store)
+// store.record: the change's record, after the journal's header when the
+// journal is empty.
+void StartRecord(Store& store)
 {
     store.record.clear();
     if (store.journalLength == 0)
-    {
-        store.record.append(kJournalMagic);
-        PutU32(store.record, store.snapshotCrc);
-        PutU32(store.record, CRC32(store.record.data(), store.record.size()));
-    }
-    PutU32(store.record, 0); // the body's size and CRC, filled by EndRecord
-    PutU32(store.record, 0);
+        AppendJournalHeader(store.record, store.snapshotCrc);
 }
 
-void EndRecord(Store& store)
+// Applies a decoded change; false, changing nothing, when it would take the
+// store past its limit.
+bool ApplyChange(Store& store, const JournalChange& change)
 {
-    size_t head = store.journalLength == 0 ? kJournalHeaderSize : 0;
-    size_t bodyStart = head + kRecordHeadSize;
-    size_t bodySize = store.record.size() - bodyStart;
-    EncodeU32(store.record.data() + head, static_cast<uint32_t>(bodySize));
-    EncodeU32(store.record.data() + head + 4, CRC32(store.record.data() + bodyStart, bodySize));
-}
-
-void BuildSetRecord(Store& store, std::string_view key, const UserDefaultValue& value)
-{
-    BeginRecord(store);
-    store.record.push_back(static_cast<char>(kRecordSet));
-    store.record.push_back(static_cast<char>(value.kind));
-    PutBytes(store.record, key);
-    switch (value.kind)
+    if (change.remove)
     {
-    case UserDefaultKind::kInteger:
-    case UserDefaultKind::kBoolean:
-        PutU64(store.record, static_cast<uint64_t>(value.integer));
-        break;
-    case UserDefaultKind::kFloat:
-    {
-        float real = static_cast<float>(value.real);
-        uint32_t bits;
-        memcpy(&bits, &real, sizeof(bits));
-        PutU32(store.record, bits);
-        break;
-    }
-    case UserDefaultKind::kDouble:
-    {
-        uint64_t bits;
-        memcpy(&bits, &value.real, sizeof(bits));
-        PutU64(store.record, bits);
-        break;
-    }
-    case UserDefaultKind::kString:
-        PutBytes(store.record, value.text.view());
-        break;
-    }
-    EndRecord(store);
-}
-
-void BuildRemoveRecord(Store& store, std::string_view key)
-{
-    BeginRecord(store);
-    store.record.push_back(static_cast<char>(kRecordRemove));
-    PutBytes(store.record, key);
-    EndRecord(store);
-}
-
-// Decodes one record body and applies it; false, changing nothing, for a
-// body the writer never produces or one that would take the store past its
-// limit.
-bool ApplyRecord(Store& store, std::string_view body)
-{
-    BodyReader reader{body};
-    uint8_t operation = reader.U8();
-    if (operation == kRecordRemove)
-    {
-        std::string_view key = reader.Bytes();
-        if (reader.failed || !reader.rest.empty())
-            return false;
-        RemoveEntry(store, key);
+        RemoveEntry(store, change.key);
         return true;
     }
-    uint8_t kind = reader.U8();
-    std::string_view key = reader.Bytes();
-    UserDefaultValue value;
-    value.kind = static_cast<UserDefaultKind>(kind);
-    switch (value.kind)
-    {
-    case UserDefaultKind::kInteger:
-    case UserDefaultKind::kBoolean:
-        value.integer = static_cast<int64_t>(reader.U64());
-        break;
-    case UserDefaultKind::kFloat:
-    {
-        uint32_t bits = reader.U32();
-        float real;
-        memcpy(&real, &bits, sizeof(real));
-        value.real = real;
-        break;
-    }
-    case UserDefaultKind::kDouble:
-    {
-        uint64_t bits = reader.U64();
-        memcpy(&value.real, &bits, sizeof(bits));
-        break;
-    }
-    case UserDefaultKind::kString:
-        value.text = String(reader.Bytes());
-        break;
-    default:
+    if (ImageSizeWith(store, change.key, change.value) > kMaxStoreSize)
         return false;
-    }
-    if (operation != kRecordSet || reader.failed || !reader.rest.empty() ||
-        (value.kind == UserDefaultKind::kBoolean && value.integer != 0 && value.integer != 1) ||
-        ImageSizeWith(store, key, value) > kMaxStoreSize)
-        return false;
-    SetEntry(store, key, value);
+    SetEntry(store, change.key, change.value);
     return true;
 }
 
-enum class JournalState
-{
-    kFollows, // its records follow the snapshot: the valid ones were applied
-    kStale,   // it follows an earlier snapshot (a compaction was cut short): its changes are in this one
-    kDamaged, // its header is damaged
-};
-
-// Applies the valid records of a journal image; validLength is where they end.
-JournalState ReplayJournal(Store& store, std::string_view bytes, size_t& validLength)
+// Applies the valid records of a journal image that follows the snapshot;
+// validLength is where they end (0 for a journal of another snapshot, which
+// a compaction cut short leaves: its changes are in the snapshot).
+JournalHeaderState ReplayJournal(Store& store, std::string_view bytes, size_t& validLength)
 {
     validLength = 0;
-    if (bytes.empty())
-        return JournalState::kFollows;
-    if (bytes.size() < kJournalHeaderSize || bytes.substr(0, kJournalMagic.size()) != kJournalMagic ||
-        GetU32(bytes.data() + 12) != CRC32(bytes.data(), 12))
-        return JournalState::kDamaged;
-    if (GetU32(bytes.data() + 8) != store.snapshotCrc)
-        return JournalState::kStale;
-    size_t at = kJournalHeaderSize;
-    while (bytes.size() - at >= kRecordHeadSize)
+    JournalHeaderState state = CheckJournalHeader(bytes, store.snapshotCrc);
+    if (state != JournalHeaderState::kFollows)
+        return state;
+    validLength = kJournalHeaderSize;
+    JournalChange change;
+    while (size_t length = DecodeJournalRecord(bytes.substr(validLength), change))
     {
-        uint32_t bodySize = GetU32(bytes.data() + at);
-        if (bodySize > bytes.size() - at - kRecordHeadSize)
+        if (!ApplyChange(store, change))
             break;
-        std::string_view body = bytes.substr(at + kRecordHeadSize, bodySize);
-        if (GetU32(bytes.data() + at + 4) != CRC32(body.data(), body.size()) || !ApplyRecord(store, body))
-            break;
-        at += kRecordHeadSize + bodySize;
+        validLength += length;
     }
-    validLength = at;
-    return JournalState::kFollows;
+    return state;
 }
 
 // ---- Files ----
@@ -807,7 +621,52 @@ UserDefaultsOpenResult Refuse(Store& store, const char* reason, std::string_view
     return UserDefaultsOpenResult::kRefused;
 }
 
-UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
+// Reads the snapshot into store.text and the journal's first bytes. Without
+// the lock, a compaction by its holder may fall between the two reads: they
+// are read again until the snapshot stayed the same file.
+void ReadFiles(Store& store, bool locked, ReadResult& snapshot, ReadResult& journal, String& journalBytes)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        struct stat identity = {};
+        snapshot = ReadPath(store.path.c_str(), store.text, false, &identity);
+        journal = locked ? ReadDescriptor(store.journal, journalBytes, true)
+                         : ReadPath(store.journalPath.c_str(), journalBytes, true, nullptr);
+        if (locked || SameFile(store.path.c_str(), snapshot, identity))
+            break;
+    }
+    if (journal != ReadResult::kRead)
+        journalBytes.clear(); // missing, or unreadable: nothing of it is applied
+}
+
+// Applies the journal's valid records to the loaded snapshot and, holding
+// the lock, cuts away what follows them so that new records follow them;
+// until that is done every change writes a new snapshot instead. Answers
+// whether any record was applied.
+bool ApplyJournal(Store& store, bool locked, ReadResult journal, std::string_view journalBytes)
+{
+    size_t validLength = 0;
+    JournalHeaderState state = ReplayJournal(store, journalBytes, validLength);
+    uint64_t journalSize = journalBytes.size();
+    struct stat info;
+    if (locked && fstat(store.journal, &info) == 0)
+        journalSize = static_cast<uint64_t>(info.st_size);
+    if (state != JournalHeaderState::kStale && validLength < journalSize)
+    {
+        std::string message = Format("Player preferences journal \"%s\": %" PRIu64
+                                     " bytes at its end were damaged or cut short and are ignored",
+                                     store.journalPath.c_str(), journalSize - validLength);
+        ORVEL_LOG_WARNING(message.c_str());
+    }
+    store.journalLength = validLength;
+    if (locked &&
+        (journal == ReadResult::kFailed ||
+         (validLength < journalSize && ftruncate(store.journal, static_cast<off_t>(validLength)) != 0)))
+        store.mustCompact = true;
+    return validLength > kJournalHeaderSize;
+}
+
+void ResetStore(Store& store, const String& requestedPath)
 {
     ReleaseJournal(store);
     ClearEntries(store);
@@ -821,6 +680,11 @@ UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
     store.journalLength = 0;
     store.snapshotLength = 0;
     store.snapshotCrc = CRC32(kHeader.data(), kHeader.size()); // a missing snapshot is an empty one
+}
+
+UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
+{
+    ResetStore(store, requestedPath);
     LockResult lockResult = LockJournal(store);
     bool locked = lockResult == LockResult::kLocked;
     if (lockResult == LockResult::kHeldElsewhere)
@@ -830,57 +694,24 @@ UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
                                      store.path.c_str());
         ORVEL_LOG_WARNING(message.c_str());
     }
-    // Without the lock, a compaction by the holder may fall between the two
-    // reads: read again until the snapshot stayed the same file.
-    String journalBytes;
     ReadResult snapshot = ReadResult::kFailed;
     ReadResult journal = ReadResult::kMissing;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        struct stat identity = {};
-        snapshot = ReadPath(store.path.c_str(), store.text, false, &identity);
-        journal = locked ? ReadDescriptor(store.journal, journalBytes, true)
-                         : ReadPath(store.journalPath.c_str(), journalBytes, true, nullptr);
-        if (locked || SameFile(store.path.c_str(), snapshot, identity))
-            break;
-    }
+    String journalBytes;
+    ReadFiles(store, locked, snapshot, journal, journalBytes);
     if (snapshot == ReadResult::kNotRegular)
     {
         ReleaseJournal(store);
         store.writeRefusal = "it is not a regular file";
         return Refuse(store, ReadFailure(snapshot), {}, false);
     }
-    if (journal != ReadResult::kRead)
-        journalBytes.clear(); // missing, or unreadable: nothing of it is applied
     const char* reason = ReadFailure(snapshot);
     if (snapshot != ReadResult::kMissing &&
         (snapshot != ReadResult::kRead || !ParseImage(store.text.view(), store, store.snapshotCrc, reason)))
         return Refuse(store, reason, journalBytes.view(), true);
-
     store.snapshotLength = snapshot == ReadResult::kRead ? store.text.size() : 0;
-    size_t validLength = 0;
-    JournalState state = ReplayJournal(store, journalBytes.view(), validLength);
-    uint64_t journalSize = journalBytes.size();
-    struct stat info;
-    if (locked && fstat(store.journal, &info) == 0)
-        journalSize = static_cast<uint64_t>(info.st_size);
-    if (state != JournalState::kStale && validLength < journalSize)
-    {
-        std::string message = Format("Player preferences journal \"%s\": %" PRIu64
-                                     " bytes at its end were damaged or cut short and are "
-                                     "ignored",
-                                     store.journalPath.c_str(), journalSize - validLength);
-        ORVEL_LOG_WARNING(message.c_str());
-    }
-    store.journalLength = validLength;
-    // What follows the valid records is cut away, so that new ones follow
-    // them; until that is done every change writes a new snapshot instead.
-    if (locked &&
-        (journal == ReadResult::kFailed ||
-         (validLength < journalSize && ftruncate(store.journal, static_cast<off_t>(validLength)) != 0)))
-        store.mustCompact = true;
-    bool empty = snapshot == ReadResult::kMissing && validLength <= kJournalHeaderSize;
-    return empty ? UserDefaultsOpenResult::kMissing : UserDefaultsOpenResult::kLoaded;
+    bool applied = ApplyJournal(store, locked, journal, journalBytes.view());
+    return snapshot == ReadResult::kMissing && !applied ? UserDefaultsOpenResult::kMissing
+                                                        : UserDefaultsOpenResult::kLoaded;
 }
 
 void EnsureOpened(Store& store)
@@ -1054,7 +885,8 @@ bool UserDefaultsSet(const char* key, const UserDefaultValue& value)
     SetEntry(store, key, stored);
     if (!EnsureWritable(store))
         return false;
-    BuildSetRecord(store, key, stored);
+    StartRecord(store);
+    AppendSetRecord(store.record, key, stored);
     return Persist(store);
 }
 
@@ -1067,7 +899,8 @@ bool UserDefaultsRemove(const char* key)
         return true;
     if (!EnsureWritable(store))
         return false;
-    BuildRemoveRecord(store, key);
+    StartRecord(store);
+    AppendRemoveRecord(store.record, key);
     return Persist(store);
 }
 
