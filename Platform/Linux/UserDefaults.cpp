@@ -733,11 +733,13 @@ bool ReportWriteFailure(Store& store, const std::string& reason)
 
 // True when this process holds the store's lock. When the store's folder did
 // not exist at the open, it is made and the lock taken now, provided no
-// other process has written the store since.
+// other process has written the store since. A change refused here stays in
+// memory, so the first write that succeeds is a whole snapshot.
 bool EnsureWritable(Store& store)
 {
     if (store.journal >= 0)
         return true;
+    store.mustCompact = true;
     if (!store.writeRefusal.empty())
         return ReportWriteFailure(store, store.writeRefusal);
     // The documents folder is made on the first write into it (its parents exist).

@@ -459,6 +459,44 @@ TEST_F(UserDefaultsStore, AFailedOrShortWriteIsReportedAndLeavesTheStoreAsItWas)
     }
 }
 
+TEST_F(UserDefaultsStore, AChangeThatCouldNotBeWrittenIsWrittenWithTheNextOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool folderMissing; // else the write is cut short
+    } cases[] = {
+        {"the store's folder could not be made yet", true},
+        {"the write was cut short", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The store's folder is made at the first change, provided its parent exists.
+        const std::string parent = m_Folder + "/" + (c.folderMissing ? "later" : "now");
+        const std::string path = parent + "/Prefs/PlayerPrefs";
+        if (!c.folderMissing)
+        {
+            ASSERT_EQ(mkdir(parent.c_str(), 0755), 0);
+        }
+        ASSERT_EQ(UserDefaultsOpenStore(path.c_str()), UserDefaultsOpenResult::kMissing);
+        testing::internal::CaptureStdout();
+        {
+            FileSizeLimit limit(c.folderMissing ? RLIM_INFINITY : 0);
+            EXPECT_FALSE(UserDefaultsSet("early", Integer(1)));
+        }
+        testing::internal::GetCapturedStdout();
+        if (c.folderMissing)
+        {
+            ASSERT_EQ(mkdir(parent.c_str(), 0755), 0);
+        }
+        EXPECT_TRUE(UserDefaultsSet("late", Integer(2)));
+        ASSERT_EQ(UserDefaultsOpenStore(path.c_str()), UserDefaultsOpenResult::kLoaded);
+        EXPECT_EQ(GetInteger("early"), 1);
+        EXPECT_EQ(GetInteger("late"), 2);
+    }
+}
+
 // The writer's keys, set in this order each round: eight integers, then a
 // text whose length changes every round, all holding the round number. The
 // text is longer by the padding of the case under test.
