@@ -149,16 +149,8 @@ protected:
 
     static std::string Text(const Ref<calvex::String>& s) { return s ? s->ToUtf8() : "<null>"; }
 
-    // The writer turns a file big-endian by reversing every number its tree
-    // describes, the colour word of a Color32 too, where a file of that byte
-    // order keeps the four bytes as they are; those read back reversed.
-    void ExpectSame(const AllKinds& a, AllKinds& e, bool colourBytesReversed = false)
+    void ExpectSame(const AllKinds& a, const AllKinds& e)
     {
-        if (colourBytesReversed)
-        {
-            std::reverse(&e.color32.r, &e.color32.r + 4);
-            std::reverse(&(*e.colors)[1].r, &(*e.colors)[1].r + 4);
-        }
         EXPECT_EQ(a.flag, e.flag);
         EXPECT_EQ(a.letter, e.letter);
         EXPECT_EQ(a.tiny, e.tiny);
@@ -248,11 +240,6 @@ protected:
         ASSERT_EQ(a.targetList->Count(), 2);
         EXPECT_EQ(a.targetList->Elements()[0].Get(), m_TargetObject.Get());
         EXPECT_EQ(a.kept, e.kept);
-        if (colourBytesReversed)
-        {
-            std::reverse(&e.color32.r, &e.color32.r + 4);
-            std::reverse(&(*e.colors)[1].r, &(*e.colors)[1].r + 4);
-        }
     }
 
     Orvel::GameObject* m_Target = nullptr;
@@ -351,7 +338,7 @@ TEST_F(ScriptFieldTransfer, EveryKindRoundTripsThroughFilesOfBothByteOrders)
             {
                 EXPECT_EQ(read, bytes.size());
             }
-            ExpectSame(*target, *source, bigEndian);
+            ExpectSame(*target, *source);
             EXPECT_EQ(target->hidden, 0);
             EXPECT_EQ(target->notSerialized, 0);
             EXPECT_EQ(target->style->m_AfterDeserializeCalls, 1);
