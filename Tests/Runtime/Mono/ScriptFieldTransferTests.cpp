@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -634,6 +635,110 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesDescribeTheFields)
     ASSERT_FALSE(data.IsNull());
     EXPECT_STREQ(data.TypeName(), "Generic Mono");
     EXPECT_TRUE(k->record) << "the tree pass fills a null nested field too";
+}
+
+// Every leaf of the trees the fields' kinds make, single values and collection
+// elements, with its exact meta flags: its own, and those of the nodes above it
+// (0x800 for a script field, 0x200000 for a one-line value).
+TEST_F(ScriptFieldTransfer, TypeTreeLeavesCarryTheirMetaFlags)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* k = MakeInstance<AllKinds>("Tree");
+    TypeTree tree;
+    BuildTree(k, cache, tree);
+    auto find = [&](const std::string& path)
+    {
+        TypeTreeIterator node = tree.Root();
+        for (size_t start = 0; start <= path.size() && !node.IsNull();)
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            TypeTreeIterator child = node.FirstChild();
+            while (!child.IsNull() && path.compare(start, end - start, child.Name()) != 0)
+                child = child.NextSibling();
+            node = child;
+            start = end + 1;
+        }
+        return node;
+    };
+    constexpr uint32_t F = 0x800;
+    constexpr uint32_t kOneLine = kTransferUsingFlowMappingStyle;
+    constexpr uint32_t kAlign = kAlignBytesFlag;
+    using Names = std::vector<std::string>;
+    const Names xyz{"x", "y", "z"};
+    const Names xyzw{"x", "y", "z", "w"};
+    const Names sizeAndData{"size", "data"};
+    const Names reference{"m_FileID", "m_PathID"};
+    Names matrix;
+    for (const char* row : {"0", "1", "2", "3"})
+        for (const char* column : {"0", "1", "2", "3"})
+            matrix.push_back(std::string("e") + row + column);
+    struct Case
+    {
+        const char* node; // the leaf itself when leaves is empty
+        Names leaves;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"flag", {}, F | 0x100 | kAlign},
+        {"letter", {}, F | 0x2000000 | kAlign},
+        {"tiny", {}, F | kAlign},
+        {"octet", {}, F | kAlign},
+        {"shade", {}, F | kAlign},
+        {"shortValue", {}, F | kAlign},
+        {"ushortValue", {}, F | kAlign},
+        {"number", {}, F},
+        {"unsignedNumber", {}, F},
+        {"big", {}, F},
+        {"ubig", {}, F},
+        {"single", {}, F},
+        {"precise", {}, F},
+        {"mood", {}, F},
+        {"text/Array", sizeAndData, F | 1},
+        {"v2", {"x", "y"}, F | kOneLine},
+        {"v3", xyz, F | kOneLine},
+        {"v4", xyzw, F | kOneLine},
+        {"rotation", xyzw, F | kOneLine},
+        {"rect", {"x", "y", "width", "height"}, F},
+        {"matrix", matrix, F},
+        {"bounds/m_Center", xyz, F | kOneLine},
+        {"bounds/m_Extent", xyz, F | kOneLine},
+        {"color", {"r", "g", "b", "a"}, F | kOneLine | 1},
+        {"color32", {"rgba"}, F | 1},
+        {"mask", {"m_Bits"}, F | 0x400001},
+        {"target", reference, F | 1},
+        {"numbers/Array", sizeAndData, F},
+        {"flags/Array", sizeAndData, F | 0x100},
+        {"bytes/Array", sizeAndData, F},
+        {"shorts/Array", sizeAndData, F},
+        {"letters/Array", sizeAndData, F | 0x2000000},
+        {"doubles/Array", sizeAndData, F},
+        {"moods/Array", sizeAndData, F},
+        {"texts/Array/data/Array", sizeAndData, F | 1},
+        {"points/Array/data", xyz, F | kOneLine},
+        {"matrices/Array/data", matrix, F},
+        {"colors/Array/data", {"rgba"}, F | 1},
+        {"targets/Array/data", reference, F | 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.node);
+        TypeTreeIterator node = find(c.node);
+        ASSERT_FALSE(node.IsNull());
+        if (c.leaves.empty())
+        {
+            EXPECT_TRUE(node.FirstChild().IsNull());
+            EXPECT_EQ(node.GetNode().m_MetaFlag, c.flags);
+            continue;
+        }
+        Names names;
+        for (TypeTreeIterator leaf = node.FirstChild(); !leaf.IsNull(); leaf = leaf.NextSibling())
+        {
+            names.push_back(leaf.Name());
+            EXPECT_TRUE(leaf.FirstChild().IsNull()) << leaf.Name();
+            EXPECT_EQ(leaf.GetNode().m_MetaFlag, c.flags) << leaf.Name();
+        }
+        EXPECT_EQ(names, c.leaves);
+    }
 }
 
 TEST_F(ScriptFieldTransfer, ReferenceTypeNamesOfAnyLengthAreWhole)
