@@ -803,3 +803,50 @@ TEST_F(ScriptFieldTransfer, ImpossibleCountsMarkTheStreamAndLeaveFieldsUnchanged
             EXPECT_FALSE(target->numberList) << "nothing after the damage is stored";
         }
 }
+
+// A stored text length is taken only when that many bytes are left: the text
+// may run to the very end of the data, never past it.
+TEST_F(ScriptFieldTransfer, TextLengthsBeyondTheBytesLeftAreRefused)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* source = MakeInstance<AllKinds>("Source");
+    Fill(*source, 0);
+    dynamic_array<uint8_t> bytes = Write(source, cache);
+    // The offset of the "text" length: the first place where a copy with a longer text differs.
+    AllKinds* marked = MakeInstance<AllKinds>("Marked");
+    Fill(*marked, 0);
+    marked->text = NewString(std::string(0x3c, 'x').c_str());
+    dynamic_array<uint8_t> markedBytes = Write(marked, cache);
+    uint64_t offset = 0;
+    while (offset < bytes.size() && bytes[offset] == markedBytes[offset])
+        ++offset;
+    ASSERT_EQ(markedBytes[offset], 0x3c);
+    const uint32_t left = static_cast<uint32_t>(bytes.size() - offset - 4);
+    struct Case
+    {
+        const char* name;
+        uint32_t length;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"all the bytes left", left, true},        {"one more than the bytes left", left + 1, false},
+        {"the largest count", 0x7FFFFFFFu, false}, {"negative as stored", 0x80000000u, false},
+        {"all bits set", 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases)
+        for (bool swapped : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (swapped ? ", swapped" : ""));
+            dynamic_array<uint8_t> damaged = bytes;
+            uint32_t stored = swapped ? __builtin_bswap32(c.length) : c.length;
+            std::memcpy(damaged.data() + offset, &stored, 4);
+            AllKinds* target = MakeInstance<AllKinds>("Target");
+            target->text = NewString("before");
+            auto* before = target->text.Get();
+            bool corrupted = false;
+            ReadStream(damaged, swapped, target, cache, &corrupted);
+            EXPECT_TRUE(corrupted) << "the fields after the text find nothing left";
+            EXPECT_EQ(target->text.Get() != before, c.stored);
+            EXPECT_FALSE(target->numberList) << "nothing after the text is stored";
+        }
+}
