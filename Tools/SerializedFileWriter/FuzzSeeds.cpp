@@ -72,6 +72,7 @@ bool WriteScriptSeed(const std::string& path)
     writer.AddExternal("library/orvel default resources");
     return writer.WriteToPath(path.c_str());
 }
+
 template <typename T> dynamic_array<uint8_t> StoredBytes(T& value, const char* typeName, TypeTree& tree)
 {
     GenerateTypeTree(value, typeName, tree, 0);
