@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try
     {
-        const toml::table manifest = ParseManifest(text, "fuzz.toml");
+        toml::table manifest = ParseManifest(text, "fuzz.toml");
         ObjectBuilder builder(manifest, "fuzz.toml");
         SetPersistentManagerInterface(builder.References());
         try

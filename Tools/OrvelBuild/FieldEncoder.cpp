@@ -107,22 +107,32 @@ bool FieldAt(TypeTreeIterator node, const dynamic_array<uint8_t>& bytes, uint64_
 }
 } // namespace
 
-void FieldValues::Add(std::string field, const toml::node& value, std::string key)
+std::string KeyPath::Text() const
+{
+    if (value != nullptr)
+        return values->KeyOf(*value);
+    const std::string before = parent != nullptr ? parent->Text() : std::string();
+    if (index >= 0)
+        return before + "[" + std::to_string(index) + "]";
+    return Joined(before, name);
+}
+
+void FieldValues::Add(std::string_view field, const toml::node& value, const char* suffix,
+                      std::string_view name)
 {
     for (Value& existing : m_Values)
         if (existing.field == field)
         {
-            existing.value = &value;
-            existing.key = std::move(key);
+            existing = Value{field, &value, suffix, name};
             return;
         }
-    m_Values.push_back(Value{std::move(field), &value, std::move(key)});
+    m_Values.push_back(Value{field, &value, suffix, name});
 }
 
-void FieldValues::AddTable(const toml::table& table, const std::string& key)
+void FieldValues::AddTable(const toml::table& table)
 {
     for (const auto& [name, value] : table)
-        Add(std::string(name.str()), value, Joined(key, name.str()));
+        Add(name.str(), value, m_Key.empty() ? "" : ".", name.str());
 }
 
 const FieldValues::Value* FieldValues::Get(std::string_view field) const
@@ -131,6 +141,11 @@ const FieldValues::Value* FieldValues::Get(std::string_view field) const
         if (value.field == field)
             return &value;
     return nullptr;
+}
+
+std::string FieldValues::KeyOf(const Value& value) const
+{
+    return m_Key + value.suffix + std::string(value.name);
 }
 
 uint64_t SkipStoredNode(TypeTreeIterator node, const dynamic_array<uint8_t>& bytes, uint64_t position)
@@ -175,22 +190,23 @@ void FieldEncoder::Encode(const TypeTree& tree, const dynamic_array<uint8_t>& de
     if (values != nullptr)
         for (const FieldValues::Value& value : values->All())
             if (FindChild(root, value.field).IsNull())
-                Fail(*value.value, value.key,
+                Fail(*value.value, KeyPath{nullptr, values, &value},
                      std::string("no such field in ") + root.TypeName() +
                          DidYouMean(NearestChild(root, value.field)));
     for (TypeTreeIterator child = root.FirstChild(); !child.IsNull(); child = child.NextSibling())
     {
         const FieldValues::Value* value = values != nullptr ? values->Get(child.Name()) : nullptr;
         EncodeNode(child, value != nullptr ? value->value : nullptr, &cursor,
-                   value != nullptr ? value->key : std::string(child.Name()));
+                   value != nullptr ? KeyPath{nullptr, values, value}
+                                    : KeyPath{nullptr, nullptr, nullptr, child.Name()});
     }
     m_Out = nullptr;
     m_Where = nullptr;
 }
 
-void FieldEncoder::Fail(const toml::node& value, const std::string& key, const std::string& message) const
+void FieldEncoder::Fail(const toml::node& value, const KeyPath& key, const std::string& message) const
 {
-    FailAt(value, key, message, m_Where);
+    FailAt(value, key.Text(), message, m_Where);
 }
 
 void FieldEncoder::Align()
@@ -200,18 +216,18 @@ void FieldEncoder::Align()
 }
 
 void FieldEncoder::EncodeChildren(TypeTreeIterator node, const toml::table* table, Cursor* defaults,
-                                  const std::string& key)
+                                  const KeyPath& key)
 {
     if (table != nullptr)
         for (const auto& [name, value] : *table)
             if (FindChild(node, name.str()).IsNull())
-                Fail(value, Joined(key, name.str()),
+                Fail(value, KeyPath{&key, nullptr, nullptr, name.str()},
                      std::string("no such field in ") + node.TypeName() +
                          DidYouMean(NearestChild(node, name.str())));
     for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
     {
         const toml::node* value = table != nullptr ? table->get(child.Name()) : nullptr;
-        EncodeNode(child, value, defaults, Joined(key, child.Name()));
+        EncodeNode(child, value, defaults, KeyPath{&key, nullptr, nullptr, child.Name()});
     }
 }
 
@@ -222,7 +238,7 @@ void FieldEncoder::Append(const void* bytes, size_t size)
 }
 
 void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::node* value, Cursor* defaults,
-                              const std::string& key)
+                              const KeyPath& key)
 {
     if (value == nullptr)
     {
@@ -249,8 +265,8 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::node* value, Cu
         if (!value->is_string())
             Fail(*value, key, "expected a string, found " + KindOf(*value));
         const std::string& text = value->as_string()->get();
-        if (!m_Options.freeText)
-            CheckPlainText(*value, text, key);
+        if (!m_Options.freeText && HasControlCharacter(text))
+            Fail(*value, key, kControlCharacterMessage);
         if (text.size() > size_t(std::numeric_limits<int32_t>::max()))
             Fail(*value, key, "the text is too long");
         const int32_t length = static_cast<int32_t>(text.size());
@@ -290,7 +306,7 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::node* value, Cu
         defaults->position = SkipStoredNode(node, *defaults->bytes, before);
 }
 
-void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::node& value, const std::string& key)
+void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::node& value, const KeyPath& key)
 {
     const std::string_view typeName = node.TypeName();
     const uint32_t size = static_cast<uint32_t>(node.GetNode().m_ByteSize);
@@ -338,7 +354,7 @@ void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::node& value, co
     Append(bytes, size);
 }
 
-void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::node& value, const std::string& key)
+void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::node& value, const KeyPath& key)
 {
     if (!value.is_array())
         Fail(value, key, "expected an array, found " + KindOf(value));
@@ -349,7 +365,7 @@ void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::node& val
     auto defaults = m_ElementDefaults.find(std::string(element.TypeName()));
     for (size_t i = 0; i < elements.size(); ++i)
     {
-        const std::string elementKey = key + "[" + std::to_string(i) + "]";
+        const KeyPath elementKey{&key, nullptr, nullptr, {}, int64_t(i)};
         if (defaults != m_ElementDefaults.end())
         {
             Cursor cursor{&defaults->second, 0};

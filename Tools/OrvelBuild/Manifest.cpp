@@ -101,7 +101,8 @@ std::string TextOf(const toml::table& table, const char* key, const std::string&
     if (!value->is_string())
         FailAt(*value, Joined(where, key), "expected a string, found " + KindOf(*value));
     const std::string& text = value->as_string()->get();
-    CheckPlainText(*value, text, Joined(where, key));
+    if (HasControlCharacter(text))
+        FailAt(*value, Joined(where, key), kControlCharacterMessage);
     return text;
 }
 
@@ -130,11 +131,17 @@ bool BooleanOf(const toml::node& value, const std::string& key)
     return value.as_boolean()->get();
 }
 
+const char kControlCharacterMessage[] = "a control character (CR, LF or NUL) is not allowed here";
+
+bool HasControlCharacter(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
 void CheckPlainText(const toml::node& value, const std::string& text, const std::string& key)
 {
-    for (char c : text)
-        if (c == '\r' || c == '\n' || c == '\0')
-            FailAt(value, key, "a control character (CR, LF or NUL) is not allowed here");
+    if (HasControlCharacter(text))
+        FailAt(value, key, kControlCharacterMessage);
 }
 
 std::string KindOf(const toml::node& value)

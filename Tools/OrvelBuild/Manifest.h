@@ -52,6 +52,8 @@ const toml::table& TableOf(const toml::node& value, const std::string& key);
 bool BooleanOf(const toml::node& value, const std::string& key);
 // Refuses CR, LF and NUL: names and the lines of line-based files hold none.
 void CheckPlainText(const toml::node& value, const std::string& text, const std::string& key);
+bool HasControlCharacter(std::string_view text);
+extern const char kControlCharacterMessage[];
 // "string", "integer", "array", ... as the manifest's reader calls them.
 std::string KindOf(const toml::node& value);
 // "key.name", or name alone where key is empty.

@@ -112,7 +112,7 @@ struct ObjectBuilder::Layout
     dynamic_array<uint8_t> defaults = dynamic_array<uint8_t>(kMemTempAlloc);
 };
 
-ObjectBuilder::ObjectBuilder(const toml::table& manifest, const std::string& manifestPath)
+ObjectBuilder::ObjectBuilder(toml::table& manifest, const std::string& manifestPath)
     : m_Manifest(manifest), m_ManifestPath(manifestPath)
 {
     m_Files.resize(kFirstSceneFile);
@@ -266,8 +266,8 @@ void ObjectBuilder::BuildManagers()
 {
     auto make = [&](int32_t slot, int32_t classID, const char* name)
     {
-        FieldValues fields(*Section(name));
-        fields.AddTable(*Section(name), name);
+        FieldValues fields(*Section(name), name);
+        fields.AddTable(*Section(name));
         return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
     };
     // Tags first: game objects name their tags.
@@ -279,7 +279,7 @@ void ObjectBuilder::BuildManagers()
     make(kInputManagerSlot, InputManager::kClassID, "input");
     make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
     // Managers without settings of their own, so start-up finds every manager this build has.
-    const FieldValues none(m_Empty);
+    const FieldValues none(m_Empty, "");
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
     Make(kGlobalManagersFile, kNetworkManagerSlot + 1, NetworkManager::kClassID, &none, "", false);
     Make(kGlobalManagersFile, kMasterServerInterfaceSlot + 1, MasterServerInterface::kClassID, &none, "",
@@ -339,13 +339,13 @@ void ObjectBuilder::BuildScripts()
                    "script field layouts need the script binding, not in this build yet");
         const bool engine = Find(script, "engineClass") != nullptr &&
                             BooleanOf(*Find(script, "engineClass"), key + ".engineClass");
-        FieldValues stored(script);
-        stored.Make("m_Name", className, key + ".class");
-        stored.Make("m_ClassName", className, key + ".class");
-        stored.Make("m_Namespace", nameSpace, key + ".namespace");
-        stored.Make("m_AssemblyName", assembly, key + ".assembly");
+        FieldValues stored(script, key);
+        stored.Make("m_Name", className, ".class");
+        stored.Make("m_ClassName", className, ".class");
+        stored.Make("m_Namespace", nameSpace, ".namespace");
+        stored.Make("m_AssemblyName", assembly, ".assembly");
         if (const toml::node* order = Find(script, "executionOrder"))
-            stored.Add("m_ExecutionOrder", *order, key + ".executionOrder");
+            stored.Add("m_ExecutionOrder", *order, ".executionOrder");
         Object* object = MakeNext(kGlobalAssetsFile, MonoScript::kClassID, stored, key);
         m_Scripts[fullName] = object->GetInstanceID();
         m_ScriptIDs.push_back(object->GetInstanceID());
@@ -391,15 +391,15 @@ void ObjectBuilder::BuildScripts()
         assemblyList.push_back(name);
     for (const std::string& name : namespaceNames)
         namespaceList.push_back(name);
-    FieldValues runOnLoad(m_Manifest);
-    runOnLoad.Make("m_AssemblyNames", std::move(assemblyList), "scripts");
-    runOnLoad.Make("m_NamespaceNames", std::move(namespaceList), "scripts");
-    runOnLoad.Make("m_ClassInfos", std::move(classInfos), "scripts");
-    runOnLoad.Make("m_ClassMethodInfos", std::move(methodInfos), "scripts");
-    runOnLoad.Make("m_BeforeOrvelMethodExecutionOrders", std::move(orders[0]), "scripts");
-    runOnLoad.Make("m_AfterOrvelMethodExecutionOrders", std::move(orders[1]), "scripts");
-    runOnLoad.Make("m_BeforeMethodExecutionOrders", std::move(orders[2]), "scripts");
-    runOnLoad.Make("m_AfterMethodExecutionOrders", std::move(orders[3]), "scripts");
+    FieldValues runOnLoad(m_Manifest, "scripts");
+    runOnLoad.Make("m_AssemblyNames", std::move(assemblyList));
+    runOnLoad.Make("m_NamespaceNames", std::move(namespaceList));
+    runOnLoad.Make("m_ClassInfos", std::move(classInfos));
+    runOnLoad.Make("m_ClassMethodInfos", std::move(methodInfos));
+    runOnLoad.Make("m_BeforeOrvelMethodExecutionOrders", std::move(orders[0]));
+    runOnLoad.Make("m_AfterOrvelMethodExecutionOrders", std::move(orders[1]));
+    runOnLoad.Make("m_BeforeMethodExecutionOrders", std::move(orders[2]));
+    runOnLoad.Make("m_AfterMethodExecutionOrders", std::move(orders[3]));
     Make(kGlobalManagersFile, kRuntimeInitializeOnLoadManagerSlot + 1,
          RuntimeInitializeOnLoadManager::kClassID, &runOnLoad, "scripts", false);
 }
@@ -427,7 +427,7 @@ FieldValues ObjectBuilder::ScriptingManagerValues()
     toml::array scriptReferences;
     for (int32_t id : m_ScriptIDs)
         scriptReferences.push_back(int64_t(id));
-    FieldValues values(m_Manifest);
+    FieldValues values(m_Manifest, "");
     values.Make("m_Scripts", std::move(scriptReferences), "scripts");
     values.Make("m_AssemblyNames", std::move(assemblyNames), "assemblies");
     return values;
@@ -455,21 +455,29 @@ void ObjectBuilder::BuildScenes()
         m_Files[level].name = "level" + std::to_string(i);
         m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
         m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
-        const toml::array& objects = ArrayOf(scene, "objects", key);
-        for (size_t o = 0; o < objects.size(); ++o)
-            BuildGameObject(level, objects[o], Indexed(key + ".objects", o), 0, 0);
+        ArrayOf(scene, "objects", key);
+        toml::array* objects =
+            m_Manifest.get_as<toml::array>("scenes")->get(i)->as_table()->get_as<toml::array>("objects");
+        for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)
+        {
+            const size_t pending = m_PendingFills.size();
+            BuildGameObject(level, *objects->get(o), Indexed(key + ".objects", o), 0, 0);
+            // Its tables are no longer needed unless a component waits to be filled from them.
+            if (m_PendingFills.size() == pending)
+                objects->replace(objects->cbegin() + std::ptrdiff_t(o), toml::table{});
+        }
     }
 }
 
 void ObjectBuilder::AddVector(FieldValues& values, const toml::table& object, const std::string& key,
-                              const char* manifestKey, const char* field, size_t count)
+                              const char* suffix, const char* field, size_t count)
 {
+    const char* manifestKey = suffix + 1; // past the "."
     const toml::node* value = Find(object, manifestKey);
     if (value == nullptr)
         return;
-    const std::string vectorKey = Joined(key, manifestKey);
     if (!value->is_array() || value->as_array()->size() != count)
-        FailAt(*value, vectorKey, "expected " + std::to_string(count) + " numbers");
+        FailAt(*value, key + suffix, "expected " + std::to_string(count) + " numbers");
     static const char* const kMembers[] = {"x", "y", "z", "w"};
     toml::table stored;
     bool allZero = true;
@@ -478,15 +486,15 @@ void ObjectBuilder::AddVector(FieldValues& values, const toml::table& object, co
         const toml::node& number = (*value->as_array())[i];
         const std::optional<double> real = number.is_boolean() ? std::nullopt : number.value<double>();
         if (!real)
-            FailAt(number, Indexed(vectorKey, i), "expected a number, found " + KindOf(number));
+            FailAt(number, Indexed(key + suffix, i), "expected a number, found " + KindOf(number));
         if (!std::isfinite(*real) || std::fabs(*real) > std::numeric_limits<float>::max())
-            FailAt(number, Indexed(vectorKey, i), "expected a finite number");
+            FailAt(number, Indexed(key + suffix, i), "expected a finite number");
         allZero = allZero && *real == 0;
         stored.insert(kMembers[i], *real);
     }
     if (count == 4 && allZero)
-        FailAt(*value, vectorKey, "a rotation is not all zero (the identity is [0, 0, 0, 1])");
-    values.Make(field, std::move(stored), vectorKey);
+        FailAt(*value, key + suffix, "a rotation is not all zero (the identity is [0, 0, 0, 1])");
+    values.Make(field, std::move(stored), suffix);
 }
 
 ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, const toml::node& node,
@@ -528,32 +536,32 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
                                                    int32_t(transformID), depth + 1)
                                        .transform));
 
-    FieldValues gameObjectValues(object);
-    gameObjectValues.Make("m_Component", std::move(components), key + ".components");
-    gameObjectValues.Make("m_Name", name, key + ".name");
-    gameObjectValues.Make("m_Tag", tag, key + ".tag");
+    FieldValues gameObjectValues(object, key);
+    gameObjectValues.Make("m_Component", std::move(components), ".components");
+    gameObjectValues.Make("m_Name", name, ".name");
+    gameObjectValues.Make("m_Tag", tag, ".tag");
     if (const toml::node* layer = Find(object, "layer"))
     {
         if (!layer->is_integer() || layer->as_integer()->get() < 0 ||
             layer->as_integer()->get() >= TagManager::kLayerCount)
             FailAt(*layer, key + ".layer", "a layer is 0 to 31");
-        gameObjectValues.Add("m_Layer", *layer, key + ".layer");
+        gameObjectValues.Add("m_Layer", *layer, ".layer");
     }
     // A game object is active unless the manifest says otherwise (a new one is stored inactive).
     if (const toml::node* active = Find(object, "active"))
     {
         BooleanOf(*active, key + ".active");
-        gameObjectValues.Add("m_IsActive", *active, key + ".active");
+        gameObjectValues.Add("m_IsActive", *active, ".active");
     }
     else
-        gameObjectValues.Make("m_IsActive", true, key);
-    FieldValues transformValues(object);
-    transformValues.Make("m_GameObject", gameObjectID, key);
-    transformValues.Make("m_Children", std::move(children), key + ".children");
-    transformValues.Make("m_Father", int64_t(father), key);
-    AddVector(transformValues, object, key, "position", "m_LocalPosition", 3);
-    AddVector(transformValues, object, key, "rotation", "m_LocalRotation", 4);
-    AddVector(transformValues, object, key, "scale", "m_LocalScale", 3);
+        gameObjectValues.Make("m_IsActive", true);
+    FieldValues transformValues(object, key);
+    transformValues.Make("m_GameObject", gameObjectID);
+    transformValues.Make("m_Children", std::move(children), ".children");
+    transformValues.Make("m_Father", int64_t(father));
+    AddVector(transformValues, object, key, ".position", "m_LocalPosition", 3);
+    AddVector(transformValues, object, key, ".rotation", "m_LocalRotation", 4);
+    AddVector(transformValues, object, key, ".scale", "m_LocalScale", 3);
     Fill(*transform, transformValues, key, {true, false});
     Fill(*gameObject, gameObjectValues, key, {true, false});
     return {int32_t(gameObjectID), int32_t(transformID)};
@@ -572,13 +580,13 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
     auto found = m_Scripts.find(script);
     if (found == m_Scripts.end())
         FailAt(*Find(component, "script"), key + ".script", "no script \"" + script + "\" under [[scripts]]");
-    FieldValues stored(component);
-    stored.Make("m_GameObject", int64_t(gameObject), key + ".m_GameObject");
-    stored.Make("m_Script", int64_t(found->second), key + ".m_Script");
+    FieldValues stored(component, key);
+    stored.Make("m_GameObject", int64_t(gameObject), ".m_GameObject");
+    stored.Make("m_Script", int64_t(found->second), ".m_Script");
     if (const toml::node* enabled = Find(component, "enabled"))
     {
         BooleanOf(*enabled, key + ".enabled");
-        stored.Add("m_Enabled", *enabled, key + ".enabled");
+        stored.Add("m_Enabled", *enabled, ".enabled");
     }
     // Bound to its script first, the component's type tree holds the script's fields: the
     // manifest's values (or the script's defaults) are laid over them.
@@ -593,10 +601,9 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
                    "script \"" + script + "\" has no class in this build's assemblies, so no fields");
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
-            const std::string fieldKey = key + ".fields." + std::string(name.str());
             if (stored.Has(name.str()))
-                FailAt(value, fieldKey, "not a field of the script");
-            stored.Add(std::string(name.str()), value, fieldKey);
+                FailAt(value, key + ".fields." + std::string(name.str()), "not a field of the script");
+            stored.Add(name.str(), value, ".fields.", name.str());
         }
     }
     m_Names.AddBehaviour(gameObject, script.substr(script.rfind('.') + 1), behaviour->GetInstanceID());
@@ -613,12 +620,13 @@ bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& va
     const FieldValues::Value* ownGameObject = values.Get("m_GameObject");
     const FieldValues::Value* ownScript = values.Get("m_Script");
     m_Encoder.SetReferenceResolver(
-        [&](const toml::node& name, const std::string& referenceType, const std::string& fieldKey)
+        [&](const toml::node& name, const std::string& referenceType, const KeyPath& path)
         {
             // The component's own references are the instance IDs put in here; the script's are names.
             if (&name == ownGameObject->value || &name == ownScript->value)
                 return static_cast<int32_t>(name.as_integer()->get());
             bool unknown = false;
+            const std::string fieldKey = path.Text();
             const int32_t instanceID = m_Names.Resolve(file, name, referenceType, fieldKey, unknown);
             if (unknown && final)
                 FailAt(name, fieldKey,
@@ -712,11 +720,11 @@ void ObjectBuilder::BuildDefaultResources()
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == MonoScript::kClassID)
         {
-            FieldValues stored(m_Empty);
-            stored.Make("m_Name", std::string(table[i].name), "default resources");
-            stored.Make("m_ClassName", std::string(table[i].name), "default resources");
-            stored.Make("m_Namespace", std::string("OrvelEngine"), "default resources");
-            stored.Make("m_AssemblyName", std::string("OrvelEngine.dll"), "default resources");
+            FieldValues stored(m_Empty, "default resources");
+            stored.Make("m_Name", std::string(table[i].name));
+            stored.Make("m_ClassName", std::string(table[i].name));
+            stored.Make("m_Namespace", std::string("OrvelEngine"));
+            stored.Make("m_AssemblyName", std::string("OrvelEngine.dll"));
             scripts[table[i].name] =
                 static_cast<MonoScript*>(Make(kDefaultResourcesFile, table[i].localID, MonoScript::kClassID,
                                               &stored, "default resources", true));
@@ -732,9 +740,9 @@ void ObjectBuilder::BuildDefaultResources()
                                                           "default resources", true));
             skin->SetScript(PPtr<MonoScript>(skinScript->GetInstanceID()));
             m_Files[kDefaultResourcesFile].objects.back().scriptID = skinScript->GetInstanceID();
-            FieldValues stored(m_Empty);
-            stored.Make("m_Name", std::string("GameSkin"), "default resources");
-            stored.Make("m_Script", int64_t(skinScript->GetInstanceID()), "default resources");
+            FieldValues stored(m_Empty, "default resources");
+            stored.Make("m_Name", std::string("GameSkin"));
+            stored.Make("m_Script", int64_t(skinScript->GetInstanceID()));
             Fill(*skin, stored, "default resources", {true, false});
         }
 }
@@ -744,8 +752,8 @@ void ObjectBuilder::BuildPreloadData(int32_t file, const std::vector<int32_t>& a
     toml::array ids;
     for (int32_t id : assets)
         ids.push_back(int64_t(id));
-    FieldValues stored(m_Empty);
-    stored.Make("m_Assets", std::move(ids), "preload data");
+    FieldValues stored(m_Empty, "preload data");
+    stored.Make("m_Assets", std::move(ids));
     Make(file, 1, PreloadData::kClassID, &stored, "preload data", true);
 }
 
@@ -766,12 +774,12 @@ void ObjectBuilder::Build()
     const toml::table& build = *Section("build");
     if (const toml::node* scenes = Find(build, "scenes"))
         FailAt(*scenes, "build.scenes", "the scene list comes from [[scenes]]");
-    FieldValues buildValues(build);
-    buildValues.AddTable(build, "build");
+    FieldValues buildValues(build, "build");
+    buildValues.AddTable(build);
     toml::array scenePaths;
     for (const std::string& path : m_ScenePaths)
         scenePaths.push_back(path);
-    buildValues.Make("scenes", std::move(scenePaths), "scenes");
+    buildValues.Make("scenes", std::move(scenePaths));
     Make(kGlobalManagersFile, kBuildSettingsSlot + 1, BuildSettings::kClassID, &buildValues, "build", false);
 
     BuildPreloadData(kGlobalAssetsFile, m_ScriptIDs);

@@ -48,11 +48,13 @@ struct BuiltFile
 // made by the engine's read pass from the manifest's values laid over the
 // class's type tree, and written back by the write pass into its stored bytes.
 // Every problem is thrown as a ManifestError. The engine must be running, with
-// References() installed as the persistent manager while Build runs.
+// References() installed as the persistent manager while Build runs. Build
+// releases the tables of each scene's game objects once they are made (the
+// manifest's largest part), so the manifest is not whole afterwards.
 class ObjectBuilder
 {
 public:
-    ObjectBuilder(const toml::table& manifest, const std::string& manifestPath);
+    ObjectBuilder(toml::table& manifest, const std::string& manifestPath);
     ~ObjectBuilder();
     ObjectBuilder(const ObjectBuilder&) = delete;
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
@@ -111,8 +113,9 @@ private:
                                     int32_t father, int depth);
     void BuildComponent(int32_t file, const toml::node& component, const std::string& key, int32_t gameObject,
                         toml::array& components);
-    void AddVector(FieldValues& values, const toml::table& object, const std::string& key,
-                   const char* manifestKey, const char* field, size_t count);
+    // position, rotation or scale (suffix ".position", ...) as the table of the field's vector.
+    void AddVector(FieldValues& values, const toml::table& object, const std::string& key, const char* suffix,
+                   const char* field, size_t count);
     // Fills a script component, its fields' object names resolved in its file; final refuses unknown names.
     bool FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
                              int32_t file, bool final);
@@ -121,7 +124,7 @@ private:
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
     void WriteStoredBytes();
 
-    const toml::table& m_Manifest;
+    toml::table& m_Manifest;
     std::string m_ManifestPath;
     const toml::table m_Empty;
     std::vector<std::pair<std::filesystem::path, std::string>> m_AssemblyFiles;

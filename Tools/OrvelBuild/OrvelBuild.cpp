@@ -46,7 +46,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
     return std::nullopt;
 }
 
-int Build(const toml::table& manifest, const BuildOptions& options)
+int Build(toml::table& manifest, const BuildOptions& options)
 {
     ObjectBuilder builder(manifest, options.manifest);
     std::vector<BundleFile> files;
