@@ -1,9 +1,12 @@
-// orvel-build over generated manifests, run as a child process: a scene of
-// 10,000 and of 100,000 game objects, each with a transform and one script
-// component (roots of 99 children), and a manifest whose one line is an
-// array of 200,000 integers (a script's list field). Reports the wall time
-// of one build, the child's peak resident memory (MB) and the bundle's size
-// (MB).
+// orvel-build over generated manifests: a scene of 10,000 and of 100,000
+// game objects, each with a transform and one script component (roots of 99
+// children), and a manifest whose one line is an array of 200,000 integers
+// (a script's list field). BM_Build* run the tool as a child process and
+// report the wall time of one build, the child's peak resident memory (MB)
+// and the bundle's size (MB); BM_Parse* time the manifest reader alone, in
+// process.
+#include "Tools/OrvelBuild/Manifest.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -59,16 +62,23 @@ uint64_t FolderBytes(const fs::path& folder)
     return bytes;
 }
 
-void RunBuild(benchmark::State& state, void (*write)(std::ofstream&, int64_t))
+using ManifestWriter = void (*)(std::ofstream&, int64_t);
+
+fs::path WriteManifest(const fs::path& folder, ManifestWriter write, int64_t count)
+{
+    fs::create_directories(folder);
+    const fs::path manifest = folder / "manifest.toml";
+    std::ofstream out(manifest);
+    out << kScripts;
+    write(out, count);
+    return manifest;
+}
+
+void RunBuild(benchmark::State& state, ManifestWriter write)
 {
     const fs::path folder = fs::temp_directory_path() / ("orvel-build-benchmark-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string manifest = (folder / "manifest.toml").string(), bundle = (folder / "Bundle").string();
-    {
-        std::ofstream out(manifest);
-        out << kScripts;
-        write(out, state.range(0));
-    }
+    const std::string manifest = WriteManifest(folder, write, state.range(0)).string();
+    const std::string bundle = (folder / "Bundle").string();
     double peakMB = 0;
     for (auto _ : state)
     {
@@ -101,4 +111,30 @@ void BM_BuildLongArrayLine(benchmark::State& state)
     RunBuild(state, WriteLongLine);
 }
 BENCHMARK(BM_BuildLongArrayLine)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void RunParse(benchmark::State& state, ManifestWriter write)
+{
+    const fs::path folder = fs::temp_directory_path() / ("orvel-parse-benchmark-" + std::to_string(getpid()));
+    const std::string manifest = WriteManifest(folder, write, state.range(0)).string();
+    for (auto _ : state)
+    {
+        toml::table parsed = ReadManifest(manifest);
+        benchmark::DoNotOptimize(parsed);
+    }
+    std::error_code error;
+    state.counters["manifest_MB"] = double(fs::file_size(manifest, error)) / (1024.0 * 1024.0);
+    fs::remove_all(folder, error);
+}
+
+void BM_ParseScriptedObjects(benchmark::State& state)
+{
+    RunParse(state, WriteObjects);
+}
+BENCHMARK(BM_ParseScriptedObjects)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLongArrayLine(benchmark::State& state)
+{
+    RunParse(state, WriteLongLine);
+}
+BENCHMARK(BM_ParseLongArrayLine)->Arg(200000)->Unit(benchmark::kMillisecond);
 } // namespace

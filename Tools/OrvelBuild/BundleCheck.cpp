@@ -89,7 +89,7 @@ int CheckBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& 
 {
     int differences = 0;
     std::set<std::string> made;
-    dynamic_array<uint8_t> found(kMemTempAlloc);
+    dynamic_array<uint8_t> found(kMemSerialization);
     for (const BundleFile& file : files)
     {
         made.insert(file.path);

@@ -13,7 +13,7 @@ class ObjectBuilder;
 struct BundleFile
 {
     std::string path;
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemSerialization);
     int32_t builtFile = -1; // the builder's file it holds (a loose serialized file), else -1
 };
 

@@ -109,7 +109,7 @@ void CheckNotNegative(const toml::table& table, const char* name, const std::str
 struct ObjectBuilder::Layout
 {
     TypeTree tree = TypeTree(kMemTypeTree);
-    dynamic_array<uint8_t> defaults = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> defaults = dynamic_array<uint8_t>(kMemSerialization);
 };
 
 ObjectBuilder::ObjectBuilder(toml::table& manifest, const std::string& manifestPath)

@@ -31,7 +31,7 @@ struct BuiltObject
     int32_t classID = 0;
     int32_t scriptID = 0;   // a script component's script (where it has a class here), else 0
     FileReference script{}; // that script as the object's file refers to it
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemSerialization);
 };
 
 // One serialized file of the data folder.
@@ -131,7 +131,7 @@ private:
     std::vector<BuiltFile> m_Files;
     ReferenceTable m_References;
     FieldEncoder m_Encoder;
-    dynamic_array<uint8_t> m_Scratch = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> m_Scratch = dynamic_array<uint8_t>(kMemSerialization);
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Layout>> m_Layouts;
     int32_t m_NextInstanceID = 2;
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
