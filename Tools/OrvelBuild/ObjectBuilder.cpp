@@ -455,7 +455,7 @@ void ObjectBuilder::BuildScenes()
         m_Files[level].name = "level" + std::to_string(i);
         m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
         m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
-        ArrayOf(scene, "objects", key);
+        ArrayOf(scene, "objects", key);     // refuses objects that are not an array
         toml::array* objects =
             m_Manifest.get_as<toml::array>("scenes")->get(i)->as_table()->get_as<toml::array>("objects");
         for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)

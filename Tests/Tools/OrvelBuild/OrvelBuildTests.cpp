@@ -525,7 +525,8 @@ const std::string kScripts =
 TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
 {
     // A spawner without children clones only what its prefab field names: a scene object made
-    // after it, or an asset of another file. The record fields went missing from --check's reload.
+    // after it, or an asset of another file. A field may also name an object made (and its
+    // manifest tables released) before it.
     const std::string manifest = WriteManifest(
         kScripts +
         "[[scenes.objects]]\nname = \"Near\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
@@ -533,7 +534,7 @@ TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
         "[[scenes.objects]]\nname = \"Far\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
         "\"Basics.Spawner\", fields = { prefab = \"Ruby\", interval = 0.1, maximum = 1 } }]\n"
         "[[scenes.objects]]\nname = \"Kinds\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
-        "\"Basics.FieldKinds\", fields = { target = \"\", waypoint = { index = 4, label = \"gate\" }, "
+        "\"Basics.FieldKinds\", fields = { target = \"Near\", waypoint = { index = 4, label = \"gate\" }, "
         "route = [{ index = 1, label = \"a\" }] } }]\n"
         "[[scenes.objects]]\nname = \"Gem\"\nactive = false\n"
         "[[assets]]\nname = \"Ruby\"\nprefab = { name = \"Red\" }\n");
