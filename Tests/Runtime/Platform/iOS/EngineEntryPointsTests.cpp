@@ -102,13 +102,14 @@ TEST_F(EngineEntryPointsThreaded, AQuitRequestedDuringAFrameShutsDownRightAfterI
 }
 
 // Time settings that are not finite numbers would keep the clocks or the fixed-step loop from
-// ever ending a frame. The content builder stores a manifest's such values as their defaults; a
-// bundle whose stored values were altered gets the defaults at start-up, with a warning for each,
-// and even a huge finite time scale runs a bounded number of fixed steps in a stalled frame.
+// ever ending a frame. The content builder refuses them in a manifest; a bundle whose stored values
+// were altered gets the defaults at start-up, with a warning for each, and even the largest finite
+// time scale runs a bounded number of fixed steps in a stalled frame.
 TEST_F(EngineEntryPointsThreaded, NonFiniteTimeSettingsOfABundleBecomeTheirDefaults)
 {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float largest = std::numeric_limits<float>::max();
     const float third = 1.0f / 3.0f;
     // Values no other stored field holds, so the test finds the three words in the built file.
     const char* const kBuilt =
@@ -116,31 +117,22 @@ TEST_F(EngineEntryPointsThreaded, NonFiniteTimeSettingsOfABundleBecomeTheirDefau
     const float built[3] = {0.0123f, 0.456f, 7.25f};
     const struct
     {
-        const char* manifest; // null: the built values, altered to stored
-        float stored[3];
-        float expected[3]; // fixed timestep, maximum timestep, time scale
-        int warnings;      // at start-up
+        float stored[3];   // fixed timestep, maximum timestep, time scale
+        float expected[3]; // the same after start-up
+        int warnings;
     } cases[] = {
-        {"\"Fixed Timestep\" = nan\n\"Maximum Allowed Timestep\" = inf\nm_TimeScale = 1e300\n",
-         {},
-         {0.02f, third, 1.0f},
-         0},
-        {nullptr, {nan, 0.456f, 7.25f}, {0.02f, 0.456f, 7.25f}, 1},
-        {nullptr, {0.0123f, inf, 7.25f}, {0.0123f, third, 7.25f}, 1},
-        {nullptr, {0.0123f, 0.456f, -inf}, {0.0123f, 0.456f, 1.0f}, 1},
-        {nullptr, {inf, nan, nan}, {0.02f, third, 1.0f}, 3},
-        {nullptr, {0.0f, 0.456f, 7.25f}, {0.0001f, 0.456f, 7.25f}, 0}, // a fixed clock that never moves
-        {nullptr, {0.0123f, 0.456f, 1e30f}, {0.0123f, 0.456f, 1e30f}, 0},
+        {{nan, 0.456f, 7.25f}, {0.02f, 0.456f, 7.25f}, 1},
+        {{0.0123f, inf, 7.25f}, {0.0123f, third, 7.25f}, 1},
+        {{0.0123f, 0.456f, -inf}, {0.0123f, 0.456f, 1.0f}, 1},
+        {{inf, nan, nan}, {0.02f, third, 1.0f}, 3},
+        {{0.0f, 0.456f, 7.25f}, {0.0001f, 0.456f, 7.25f}, 0}, // a fixed clock that never moves
+        {{0.0123f, 0.456f, largest}, {0.0123f, 0.456f, largest}, 0},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.manifest != nullptr ? c.manifest : "altered ") << c.stored[0]
-                                        << " " << c.stored[1] << " " << c.stored[2]);
-        Build(Manifest(kTwoObjects, std::string("[time]\n") + (c.manifest != nullptr ? c.manifest : kBuilt)));
-        if (c.manifest == nullptr)
-        {
-            ASSERT_TRUE(ReplaceStoredWords(m_Bundle + "/Data/globalgamemanagers", built, c.stored));
-        }
+        SCOPED_TRACE(testing::Message() << c.stored[0] << " " << c.stored[1] << " " << c.stored[2]);
+        Build(Manifest(kTwoObjects, std::string("[time]\n") + kBuilt));
+        ASSERT_TRUE(ReplaceStoredWords(m_Bundle + "/Data/globalgamemanagers", built, c.stored));
         m_Printed.clear();
         VirtualClock clock(50.0);
         ASSERT_TRUE(Start()) << m_Printed;
