@@ -392,7 +392,7 @@ void PlayerRender(bool presentNow)
         if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
             overlay(display);
         PlayerRenderOverlays(display);
-        if (screen != nullptr && screen->IsStereoOutput())
+        if (screen != nullptr && screen->IsStereoscopic())
         {
             device.SetStereoEye(1);
             PlayerRenderOverlays(display);
