@@ -15,7 +15,8 @@ public:
     // back buffer is bound through the hook the device installs (nothing
     // without one). No render texture can exist yet, so any other target is
     // refused: false, logged.
-    static bool SetActive(RenderTexture* texture, int32_t mipLevel = 0, int32_t cubeFace = -1, uint32_t flags = 0);
+    static bool SetActive(RenderTexture* texture, int32_t mipLevel = 0, int32_t cubeFace = -1,
+                          uint32_t flags = 0);
     // Null while the back buffer is active.
     static RenderTexture* GetActive();
 
