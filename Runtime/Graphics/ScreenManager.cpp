@@ -85,7 +85,7 @@ Object* ScreenManager::GetLowerResBlitTexture()
     return texture;
 }
 
-void ScreenManager::ApplyAllowedOrientationsFromSettings(const PlayerSettings& settings)
+void ScreenManager::ApplyAllowedOrientationsFromSettings(const PlayerSettingsFields& settings)
 {
     SetAllowedOrientation(1, settings.allowedAutorotateToPortrait);
     SetAllowedOrientation(2, settings.allowedAutorotateToPortraitUpsideDown);

@@ -4,7 +4,7 @@
 #include <vector>
 
 class Object;
-class PlayerSettings;
+struct PlayerSettingsFields;
 
 // The engine's view of the screen: a resolution requested by scripts, the
 // full-screen flag, the cursor, the orientation shown and asked for, the
@@ -82,7 +82,7 @@ public:
     Object* GetLowerResBlitTexture();
     // Sets the four allowed-orientation bits from the player settings: bits
     // 1, 2, 8 and 4 from portrait, upside down, landscape right and left.
-    void ApplyAllowedOrientationsFromSettings(const PlayerSettings& settings);
+    void ApplyAllowedOrientationsFromSettings(const PlayerSettingsFields& settings);
     // The player settings' default orientation as a request: 0 requests 1,
     // 1 requests 2, 2 requests 4, 3 requests 3 and 4 (automatic) requests 5;
     // other values request nothing.
