@@ -93,7 +93,9 @@ TEST(DynamicVBO, ARequestThatCannotBeStoredGivesNoPointers)
         bool ok;
     };
     const Case cases[] = {
-        {16, 16, 32, true},  {16, 17, 0, false},          {4, 1, 33, false},
+        {16, 16, 32, true},
+        {16, 17, 0, false},
+        {4, 1, 33, false},
         {0x10000, 0x10000, 0, false}, // 4 GB: must not wrap to a small block
     };
     for (const Case& c : cases)
