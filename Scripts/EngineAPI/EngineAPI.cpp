@@ -596,59 +596,6 @@ Ref<MObject> SetupCoroutine::InvokeMember(Ref<MObject> behaviour, Ref<calvex::St
     return Ref<MObject>(result);
 }
 
-void StackTraceUtility::Reflect(calvex::ClassBuilder<StackTraceUtility>& r)
-{
-    r.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace, Public | Static);
-    r.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace, Public | Static);
-    r.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal,
-             Public | Static);
-    r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder, Public | Static);
-}
-
-Ref<calvex::String> StackTraceUtility::ExtractStackTrace()
-{
-    return calvex::NewString(std::string_view(calvex::CurrentStackTrace()));
-}
-
-Ref<calvex::String> StackTraceUtility::PostprocessStacktrace(Ref<calvex::String> trace, bool)
-{
-    return trace;
-}
-
-void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<MObject> exception,
-                                                           Ref<calvex::String>& message,
-                                                           Ref<calvex::String>& stackTrace)
-{
-    if (exception.IsNull())
-        calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentException"),
-                               "ExtractStringFromExceptionInternal called with null exception");
-    if (!calvex::IsInstanceOf(exception.Get(), calvex::ClassOf<calvex::Exception>()))
-        calvex::RaiseFormatted(
-            calvex::SystemExceptionClass("ArgumentException"),
-            "ExtractStringFromExceptionInternal called with an exception that was not of type "
-            "System.Exception");
-    std::string trace;
-    std::string text;
-    for (auto* current = static_cast<calvex::Exception*>(exception.Get()); current != nullptr;
-         current = current->_innerException.Get())
-    {
-        const std::string own = Utf8(current->_stackTrace);
-        trace = trace.empty() ? own : own + "\n" + trace;
-        text = current->GetClass()->name;
-        const std::string said = Utf8(current->_message);
-        if (said.find_first_not_of(" \t\r\n") != std::string::npos)
-            text += ": " + said;
-        if (!current->_innerException.IsNull())
-            trace = "Rethrow as " + text + "\n" + trace;
-    }
-    message = calvex::NewString(std::string_view(text));
-    stackTrace = calvex::NewString(std::string_view(trace + "\n" + calvex::CurrentStackTrace()));
-}
-
-void StackTraceUtility::SetProjectFolder(Ref<calvex::String>)
-{
-}
-
 namespace
 {
 InternalCall<void()> s_NativeUnhandledExceptionHandler{
