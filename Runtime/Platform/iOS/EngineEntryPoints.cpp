@@ -96,7 +96,7 @@ bool IPhoneInitEngine(const char* bundlePath)
 
 bool IPhoneInitGraphics()
 {
-    if (!InitializeGfxDevice())
+    if (InitializeGfxDevice(0) == nullptr)
         return StartupFailed("gfx device intialization failed");
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
