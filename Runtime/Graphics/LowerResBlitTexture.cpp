@@ -33,9 +33,10 @@ bool LowerResBlitTexture::SetNativeTexture(int32_t graphicsAPI, void* nativeReco
                                            int32_t height)
 {
     // A zero side would give an infinite texel size to every shader that reads it.
-    if (width < 1 || height < 1 || !nativeRecord)
+    if (width < 1 || height < 1 || !nativeRecord || !GetTextureID().IsValid())
     {
-        ORVEL_LOG_ERROR("LowerResBlitTexture: refused a native texture without a size or a record");
+        ORVEL_LOG_ERROR(
+            "LowerResBlitTexture: refused a native texture without a size, a record or a texture ID");
         return false;
     }
     m_Width = width;

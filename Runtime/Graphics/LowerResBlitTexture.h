@@ -27,7 +27,8 @@ public:
 
     // Stores the size, sets the texel size (1 / width, 1 / height; y negated
     // on Metal) and registers the record under the object's texture ID. A
-    // size below 1 or a null record is refused: false, logged.
+    // size below 1, a null record or an object made without a device (no
+    // texture ID) is refused: false, logged.
     bool SetNativeTexture(int32_t graphicsAPI, void* nativeRecord, int32_t width, int32_t height);
 
 private:

@@ -13,6 +13,3 @@ struct TextureID
     constexpr bool IsValid() const { return m_ID != 0; }
     friend constexpr bool operator==(TextureID, TextureID) = default;
 };
-
-// A new identifier, one more than the last (any thread).
-TextureID CreateTextureID();

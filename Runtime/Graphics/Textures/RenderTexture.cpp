@@ -1,11 +1,12 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 
 namespace
 {
 RenderTexture* s_Active = nullptr;
-RenderTexture::BindBackBufferFunction s_BindBackBuffer = nullptr;
 RenderTextureIdMap* s_RenderTextureIdMap = nullptr;
 } // namespace
 
@@ -18,19 +19,20 @@ bool RenderTexture::SetActive(RenderTexture* texture, int32_t /*mipLevel*/, int3
         return false;
     }
     s_Active = nullptr;
-    if (s_BindBackBuffer)
-        s_BindBackBuffer();
+    GfxDevice* device = PeekGfxDevice();
+    if (!device)
+        return true;
+    RenderTargetSetup setup;
+    setup.color[0] = device->GetBackBufferColorSurface();
+    setup.depth = device->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
     return true;
 }
 
 RenderTexture* RenderTexture::GetActive()
 {
     return s_Active;
-}
-
-void RenderTexture::SetBindBackBufferFunction(BindBackBufferFunction function)
-{
-    s_BindBackBuffer = function;
 }
 
 void CreateRenderTextureIdMap()

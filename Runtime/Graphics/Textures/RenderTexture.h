@@ -11,17 +11,13 @@
 class RenderTexture
 {
 public:
-    // Makes texture the current render target; null is the back buffer. The
-    // back buffer is bound through the hook the device installs (nothing
-    // without one). No render texture can exist yet, so any other target is
-    // refused: false, logged.
+    // Makes texture the current render target of the current device; null
+    // is the back buffer (nothing without a device). No render texture can
+    // exist yet, so any other target is refused: false, logged.
     static bool SetActive(RenderTexture* texture, int32_t mipLevel = 0, int32_t cubeFace = -1,
                           uint32_t flags = 0);
     // Null while the back buffer is active.
     static RenderTexture* GetActive();
-
-    using BindBackBufferFunction = void (*)();
-    static void SetBindBackBufferFunction(BindBackBufferFunction function);
 
     RenderTexture() = delete;
 };

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // The base of every texture object: the device texture it stands for (an ID
-// of its own from construction on), its size as the device sees it, and the
+// from the current device at construction; none when there is no device),
+// its size as the device sees it, and the
 // texel size shaders read (y negative when the texture is stored flipped).
 // The serialized texture classes derive from it. Main thread.
 class Texture : public NamedObject

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ TEST_F(LowerResBlitTextureTest, ANativeTextureIsRegisteredUnderTheTextureIDUntil
     };
     const Case cases[] = {{8, 400, 200, 1.0f / 400, 1.0f / 200}, {16, 256, 128, 1.0f / 256, -1.0f / 128}};
     int nativeRecord = 0;
+    ScopedTestDevice device(kGfxRendererNone);
     for (const Case& c : cases)
     {
         LowerResBlitTexture texture(kMemBaseObject, kCreationModeNormal);
@@ -68,19 +70,23 @@ TEST_F(LowerResBlitTextureTest, ANativeTextureIsRegisteredUnderTheTextureIDUntil
     }
 }
 
-TEST_F(LowerResBlitTextureTest, ASizeOfZeroIsRefused)
+TEST_F(LowerResBlitTextureTest, ASizeOfZeroAndATextureWithoutIDAreRefused)
 {
     LogCapture capture;
     LogCapture::Current() = &capture;
     GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
     int nativeRecord = 0;
+    LowerResBlitTexture withoutID(kMemBaseObject, kCreationModeNormal);
+    EXPECT_FALSE(withoutID.GetTextureID().IsValid());
+    EXPECT_FALSE(withoutID.SetNativeTexture(8, &nativeRecord, 100, 100));
+    ScopedTestDevice device(kGfxRendererNone);
     LowerResBlitTexture texture(kMemBaseObject, kCreationModeNormal);
     EXPECT_FALSE(texture.SetNativeTexture(8, &nativeRecord, 0, 100));
     EXPECT_FALSE(texture.SetNativeTexture(8, &nativeRecord, 100, 0));
     EXPECT_FALSE(texture.SetNativeTexture(8, nullptr, 100, 100));
     GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
     LogCapture::Current() = nullptr;
-    EXPECT_EQ(capture.entries.size(), 3u);
+    EXPECT_EQ(capture.entries.size(), 4u);
     EXPECT_EQ(texture.GetDataWidth(), 0);
     EXPECT_EQ(texture.GetTexelSizeX(), 1.0f);
 }

@@ -1,5 +1,5 @@
-#include "Runtime/Graphics/Device/ActiveRenderer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +130,12 @@ TEST(GraphicsCaps, TheActiveRendererIsCheckedWithoutAnOpenGLVersion)
     GraphicsCaps caps;
     caps.rendererString = "Test GPU";
     EXPECT_TRUE(GetUnsupportedGPUMessage(caps).empty());
-    SetActiveRendererSource([] { return int32_t(17); });
+    {
+        ScopedTestDevice device(kGfxRendererNone);
+        EXPECT_TRUE(GetUnsupportedGPUMessage(caps).empty());
+    }
+    ScopedTestDevice device(kGfxRendererOpenGLCore);
     EXPECT_EQ(std::string(GetUnsupportedGPUMessage(caps).c_str()),
               "OpenGL 3.2 is required. Your GPU (Test GPU) or OpenGL drivers only supports OpenGL 0.0");
-    SetActiveRendererSource(nullptr);
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Graphics/Device/ActiveRenderer.h"
 #include "Runtime/Graphics/Device/PluginInterfaceRegistry.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +61,14 @@ TEST_F(PluginInterfaceRegistryTest, IdentifiersFindWhatWasRegisteredFirst)
 TEST_F(PluginInterfaceRegistryTest, TheGraphicsInterfaceReportsTheDeviceRenderer)
 {
     EXPECT_EQ(Graphics().GetRenderer(), 4);
-    SetActiveRendererSource([] { return int32_t(16); });
-    EXPECT_EQ(Graphics().GetRenderer(), 16);
-    SetActiveRendererSource(nullptr);
+    {
+        ScopedTestDevice device(kGfxRendererNone);
+        EXPECT_EQ(Graphics().GetRenderer(), 4);
+    }
+    {
+        ScopedTestDevice device(kGfxRendererMetal);
+        EXPECT_EQ(Graphics().GetRenderer(), 16);
+    }
     EXPECT_EQ(Graphics().GetRenderer(), 4);
 }
 
