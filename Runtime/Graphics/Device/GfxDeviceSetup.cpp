@@ -73,18 +73,16 @@ int32_t GLESLevelForHint(int32_t hint, int32_t shellAPI)
 
 GfxDevice* InitializeGfxDevice(uint32_t flags)
 {
-    return InitializeGfxDeviceWith(flags, ShellSelectedRenderingAPI(), GetProcessorCount(),
-                                   IsHumanControllingUs());
+    return InitializeGfxDeviceWith(flags, GetProcessorCount(), IsHumanControllingUs());
 }
 
-GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t shellAPI, int32_t processorCount,
-                                   bool humanControlling)
+GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling)
 {
     GetCallbackRegistry().beforeGfxDeviceCreated.Invoke();
     // The threaded candidate is carried along; the direct flag decides.
     const bool threaded = processorCount > 1 && humanControlling;
     const uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
-    GfxDevice* device = CreateGfxDevice(RendererForShellAPI(shellAPI), createFlags);
+    GfxDevice* device = CreateGfxDevice(RendererForShellAPI(ShellSelectedRenderingAPI()), createFlags);
     if (device == nullptr)
         return nullptr;
     if ((flags & kGfxCreateDontMakeCurrent) == 0)

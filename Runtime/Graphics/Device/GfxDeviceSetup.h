@@ -40,10 +40,9 @@ int32_t GLESLevelForHint(int32_t hint, int32_t shellAPI);
 // flag 32 is given, finishes the capability record, creates the texture ID
 // map and binds the back buffer. Null when no device could be made.
 GfxDevice* InitializeGfxDevice(uint32_t flags);
-// The same with the shell's API, the processor count and whether a person
-// runs the program given, as the start-up path reads them.
-GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t shellAPI, int32_t processorCount,
-                                   bool humanControlling);
+// The same with the processor count and whether a person runs the program
+// given instead of read from the system and the command line.
+GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling);
 
 GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags);
 GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t flag);

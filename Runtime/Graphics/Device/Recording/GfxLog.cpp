@@ -135,7 +135,7 @@ bool AppendField(RecordReader& reader, std::string& line, std::string& error)
 }
 
 // Splits a log into records; false with the reason at the first bad one.
-bool NextRecord(const std::vector<uint8_t>& log, size_t& at, const uint8_t*& record, size_t& size,
+bool NextRecord(std::span<const uint8_t> log, size_t& at, const uint8_t*& record, size_t& size,
                 std::string& error)
 {
     uint32_t length = 0;
@@ -189,7 +189,7 @@ std::string RecordLine(const uint8_t* record, size_t size)
 }
 
 // The next record's bytes; a malformed remainder is taken whole as one record.
-void TakeRecord(const std::vector<uint8_t>& log, size_t& at, const uint8_t*& record, size_t& size,
+void TakeRecord(std::span<const uint8_t> log, size_t& at, const uint8_t*& record, size_t& size,
                 std::string& text)
 {
     std::string error;
@@ -251,13 +251,20 @@ void GfxLogWriter::Text(const char* text)
 
 void GfxLogWriter::Sized(GfxLogTag tag, const void* data, uint32_t size)
 {
-    const size_t at = m_Bytes.size();
-    m_Bytes.resize(at + 5 + size);
-    m_Bytes[at] = uint8_t(tag);
-    std::memcpy(&m_Bytes[at + 1], &size, 4);
+    uint8_t* at = Reserve(5 + size_t(size));
+    at[0] = uint8_t(tag);
+    std::memcpy(at + 1, &size, 4);
     if (size != 0)
-        std::memcpy(&m_Bytes[at + 5], data, size);
+        std::memcpy(at + 5, data, size);
     ++m_FieldCount;
+}
+
+void GfxLogWriter::Grow(size_t size)
+{
+    size_t capacity = m_Buffer.size() < 4096 ? 4096 : m_Buffer.size();
+    while (capacity - m_Used < size)
+        capacity *= 2;
+    m_Buffer.resize(capacity);
 }
 
 bool GfxLogRecordToText(const uint8_t* record, size_t size, std::string& line, std::string& error)
@@ -280,7 +287,7 @@ bool GfxLogRecordToText(const uint8_t* record, size_t size, std::string& line, s
     return true;
 }
 
-bool GfxLogToText(const std::vector<uint8_t>& log, std::string& text, std::string& error)
+bool GfxLogToText(std::span<const uint8_t> log, std::string& text, std::string& error)
 {
     size_t at = 0;
     for (size_t index = 0; at < log.size(); ++index)
@@ -299,7 +306,7 @@ bool GfxLogToText(const std::vector<uint8_t>& log, std::string& text, std::strin
     return true;
 }
 
-GfxLogDifference CompareGfxLogs(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual)
+GfxLogDifference CompareGfxLogs(std::span<const uint8_t> expected, std::span<const uint8_t> actual)
 {
     size_t atExpected = 0;
     size_t atActual = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,22 +55,33 @@ public:
 
     void Begin(GfxDeviceOp op)
     {
-        m_RecordStart = m_Bytes.size();
+        m_RecordStart = m_Used;
         m_FieldCount = 0;
-        m_Bytes.resize(m_RecordStart + kHeaderSize);
+        uint8_t* at = Reserve(kHeaderSize);
         const uint16_t number = uint16_t(op);
-        std::memcpy(&m_Bytes[m_RecordStart + 4], &number, 2);
+        std::memcpy(at + 4, &number, 2);
     }
     void End()
     {
-        const uint32_t length = uint32_t(m_Bytes.size() - m_RecordStart - 4);
-        std::memcpy(&m_Bytes[m_RecordStart], &length, 4);
-        m_Bytes[m_RecordStart + 6] = m_FieldCount;
+        const uint32_t length = uint32_t(m_Used - m_RecordStart - 4);
+        std::memcpy(&m_Buffer[m_RecordStart], &length, 4);
+        m_Buffer[m_RecordStart + 6] = m_FieldCount;
         ++m_RecordCount;
     }
     void Int(int64_t value) { Field(GfxLogTag::Int, &value, 8); }
     void UInt(uint64_t value) { Field(GfxLogTag::UInt, &value, 8); }
     void Float(float value) { Field(GfxLogTag::Float, &value, 4); }
+    // count float fields at once (a matrix: 16).
+    void Floats(const float* values, size_t count)
+    {
+        uint8_t* at = Reserve(5 * count);
+        for (size_t i = 0; i < count; ++i, at += 5)
+        {
+            at[0] = uint8_t(GfxLogTag::Float);
+            std::memcpy(at + 1, &values[i], 4);
+        }
+        m_FieldCount = uint8_t(m_FieldCount + count);
+    }
     void Bool(bool value)
     {
         const uint8_t byte = value ? 1 : 0;
@@ -80,28 +92,40 @@ public:
     void Payload(const void* data, size_t size);
     void Text(const char* text);
 
-    const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
+    // The records written so far; valid until the next write.
+    std::span<const uint8_t> GetBytes() const { return {m_Buffer.data(), m_Used}; }
     size_t GetRecordCount() const { return m_RecordCount; }
     void Clear()
     {
-        m_Bytes.clear();
+        m_Used = 0;
         m_RecordCount = 0;
     }
 
 private:
     static constexpr size_t kHeaderSize = 7;
 
+    // Room for size more bytes at the end, which it then counts as written.
+    uint8_t* Reserve(size_t size)
+    {
+        if (m_Buffer.size() - m_Used < size)
+            Grow(size);
+        uint8_t* at = m_Buffer.data() + m_Used;
+        m_Used += size;
+        return at;
+    }
+    void Grow(size_t size);
     void Field(GfxLogTag tag, const void* value, size_t size)
     {
-        const size_t at = m_Bytes.size();
-        m_Bytes.resize(at + 1 + size);
-        m_Bytes[at] = uint8_t(tag);
-        std::memcpy(&m_Bytes[at + 1], value, size);
+        uint8_t* at = Reserve(1 + size);
+        at[0] = uint8_t(tag);
+        std::memcpy(at + 1, value, size);
         ++m_FieldCount;
     }
     void Sized(GfxLogTag tag, const void* data, uint32_t size);
 
-    std::vector<uint8_t> m_Bytes;
+    // Storage grows by doubling; m_Used bytes of it are the log.
+    std::vector<uint8_t> m_Buffer;
+    size_t m_Used = 0;
     size_t m_RecordStart = 0;
     size_t m_RecordCount = 0;
     uint8_t m_FieldCount = 0;
@@ -114,7 +138,7 @@ bool GfxLogRecordToText(const uint8_t* record, size_t size, std::string& line, s
 // The whole log, one line per record, each ending in "\n". A malformed log
 // gives false with the record number and the reason; nothing is read past
 // its end.
-bool GfxLogToText(const std::vector<uint8_t>& log, std::string& text, std::string& error);
+bool GfxLogToText(std::span<const uint8_t> log, std::string& text, std::string& error);
 
 // Where two logs first differ: the record number (from 0) and the text of
 // both records there ("<end>" where a log has ended).
@@ -125,7 +149,7 @@ struct GfxLogDifference
     std::string expected;
     std::string actual;
 };
-GfxLogDifference CompareGfxLogs(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual);
+GfxLogDifference CompareGfxLogs(std::span<const uint8_t> expected, std::span<const uint8_t> actual);
 // The same for two text logs, line by line.
 GfxLogDifference CompareGfxLogTexts(const std::string& expected, const std::string& actual);
 // "record N: expected '...', actual '...'", or "" when the logs are the same.

@@ -46,8 +46,7 @@ uint8_t ToByte(float value)
 
 void LogMatrix(GfxLogWriter& log, const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        log.Float(value);
+    log.Floats(matrix.m_Data, 16);
 }
 
 void LogRect(GfxLogWriter& log, const GfxRect& rect)
@@ -90,38 +89,28 @@ private:
 };
 
 template <typename Descriptor, typename Object>
-Object* RecordingGfxDevice::StateCache<Descriptor, Object>::Find(const Descriptor& descriptor, bool& created)
+Object* RecordingGfxDevice::StateCache<Descriptor, Object>::Find(const Descriptor& descriptor)
 {
     const auto found = numbers.find(descriptor);
-    created = found == numbers.end();
-    if (!created)
-        return &objects[found->second];
-    numbers.emplace(descriptor, uint32_t(objects.size()));
-    objects.push_back(Object{descriptor});
-    return &objects.back();
+    if (found != numbers.end())
+        return &objects[found->second].object;
+    const uint32_t number = uint32_t(objects.size());
+    numbers.emplace(descriptor, number);
+    objects.push_back(Numbered{Object{descriptor}, number});
+    return &objects.back().object;
 }
 
 namespace
 {
-template <typename Object> uint32_t NumberOf(const std::deque<Object>& objects, const Object* object)
-{
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        if (&objects[i] == object)
-            return uint32_t(i);
-    }
-    return UINT32_MAX;
-}
-
-template <typename Object>
-void LogState(GfxLogWriter* log, GfxObjectKind kind, const std::deque<Object>& objects, const Object* object)
+template <typename Cache, typename Object>
+void LogState(GfxLogWriter* log, GfxObjectKind kind, const Object* object)
 {
     if (log == nullptr)
         return;
     if (object == nullptr)
         log->Int(-1);
     else
-        log->Object(kind, NumberOf(objects, object));
+        log->Object(kind, Cache::NumberOf(object));
 }
 } // namespace
 
@@ -194,12 +183,11 @@ void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
 DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::CreateBlendState);
-    bool created = false;
-    DeviceBlendState* object = m_BlendStates.Find(state, created);
+    DeviceBlendState* object = m_BlendStates.Find(state);
     if (call.log != nullptr)
     {
         call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::BlendState, NumberOf(m_BlendStates.objects, object));
+        call.log->Object(GfxObjectKind::BlendState, decltype(m_BlendStates)::NumberOf(object));
     }
     return object;
 }
@@ -207,12 +195,11 @@ DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& stat
 DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::CreateDepthState);
-    bool created = false;
-    DeviceDepthState* object = m_DepthStates.Find(state, created);
+    DeviceDepthState* object = m_DepthStates.Find(state);
     if (call.log != nullptr)
     {
         call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::DepthState, NumberOf(m_DepthStates.objects, object));
+        call.log->Object(GfxObjectKind::DepthState, decltype(m_DepthStates)::NumberOf(object));
     }
     return object;
 }
@@ -220,12 +207,11 @@ DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& stat
 DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::CreateStencilState);
-    bool created = false;
-    DeviceStencilState* object = m_StencilStates.Find(state, created);
+    DeviceStencilState* object = m_StencilStates.Find(state);
     if (call.log != nullptr)
     {
         call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::StencilState, NumberOf(m_StencilStates.objects, object));
+        call.log->Object(GfxObjectKind::StencilState, decltype(m_StencilStates)::NumberOf(object));
     }
     return object;
 }
@@ -233,12 +219,11 @@ DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState
 DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::CreateRasterState);
-    bool created = false;
-    DeviceRasterState* object = m_RasterStates.Find(state, created);
+    DeviceRasterState* object = m_RasterStates.Find(state);
     if (call.log != nullptr)
     {
         call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::RasterState, NumberOf(m_RasterStates.objects, object));
+        call.log->Object(GfxObjectKind::RasterState, decltype(m_RasterStates)::NumberOf(object));
     }
     return object;
 }
@@ -246,28 +231,28 @@ DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& s
 void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::SetBlendState);
-    LogState(call.log, GfxObjectKind::BlendState, m_BlendStates.objects, state);
+    LogState<decltype(m_BlendStates)>(call.log, GfxObjectKind::BlendState, state);
     m_Blend = state;
 }
 
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::SetRasterState);
-    LogState(call.log, GfxObjectKind::RasterState, m_RasterStates.objects, state);
+    LogState<decltype(m_RasterStates)>(call.log, GfxObjectKind::RasterState, state);
     m_Raster = state;
 }
 
 void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
     RecordingLogScope call(*this, GfxDeviceOp::SetDepthState);
-    LogState(call.log, GfxObjectKind::DepthState, m_DepthStates.objects, state);
+    LogState<decltype(m_DepthStates)>(call.log, GfxObjectKind::DepthState, state);
     m_Depth = state;
 }
 
 void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
     RecordingLogScope call(*this, GfxDeviceOp::SetStencilState);
-    LogState(call.log, GfxObjectKind::StencilState, m_StencilStates.objects, state);
+    LogState<decltype(m_StencilStates)>(call.log, GfxObjectKind::StencilState, state);
     if (call.log != nullptr)
         call.log->Int(stencilRef);
     m_Stencil = state;

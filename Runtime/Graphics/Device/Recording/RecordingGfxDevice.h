@@ -177,11 +177,22 @@ private:
             return std::memcmp(&a, &b, sizeof(Descriptor)) < 0;
         }
     };
+    // State objects of one kind, each followed by its number on this device.
     template <typename Descriptor, typename Object> struct StateCache
     {
+        struct Numbered
+        {
+            Object object;
+            uint32_t number;
+        };
         std::map<Descriptor, uint32_t, DescriptorLess<Descriptor>> numbers;
-        std::deque<Object> objects;
-        Object* Find(const Descriptor& descriptor, bool& created);
+        std::deque<Numbered> objects;
+        Object* Find(const Descriptor& descriptor);
+        // Only for objects this cache made.
+        static uint32_t NumberOf(const Object* object)
+        {
+            return reinterpret_cast<const Numbered*>(object)->number;
+        }
     };
 
     // True when this call is logged: the outermost call with a log writer.
