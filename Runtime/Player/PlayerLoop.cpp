@@ -400,7 +400,7 @@ void PlayerRender(bool presentNow)
         if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
             overlay(display);
         PlayerRenderOverlays(display);
-        if (screen != nullptr && screen->IsStereoOutput())
+        if (screen != nullptr && screen->IsStereoscopic())
         {
             device.SetStereoTarget(true);
             PlayerRenderOverlays(display);
