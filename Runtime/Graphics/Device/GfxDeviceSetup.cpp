@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -31,16 +32,6 @@ String UnsupportedGPUMessage()
     return GetUnsupportedGPUMessage(GetGraphicsCaps());
 }
 
-// The back buffer becomes the current render target, as making no render
-// texture active does.
-void BindBackBuffer(GfxDevice& device)
-{
-    RenderTargetSetup setup;
-    setup.color[0] = device.GetBackBufferColorSurface();
-    setup.depth = device.GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    device.SetRenderTargets(setup);
-}
 } // namespace
 
 void SetGfxDeviceFactory(GfxDeviceFactory factory, void* user)
@@ -89,7 +80,8 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
         SetGfxDevice(device);
     FinalizeGraphicsCaps();
     CreateTextureIdMap();
-    BindBackBuffer(*device);
+    CreateRenderTextureIdMap();
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
     return device;
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -105,6 +106,7 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"hook 1", "hook 2", "create 11 at 2"}));
     EXPECT_EQ(&GetGfxDevice(), device);
     EXPECT_NE(GetTextureIdMap(), nullptr);
+    EXPECT_NE(GetRenderTextureIdMap(), nullptr);
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface());
     EXPECT_TRUE(GetUnsupportedGPUMessage(GetGraphicsCaps()).empty());
