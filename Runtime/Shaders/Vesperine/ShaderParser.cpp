@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/Vesperine/ShaderScanner.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace Vesperine
 {
@@ -157,6 +158,7 @@ private:
     Token m_Token;
     std::unique_ptr<ParserShader> m_Shader;
     std::vector<ParserState> m_States;
+    std::unordered_map<std::string, int> m_ReferenceIndices;
     int m_StackEntries = 0;
     bool m_Failed = false;
 };
@@ -206,13 +208,10 @@ bool Parser::ExpectInt(int& number)
 int Parser::ReferenceIndex(const char* name)
 {
     std::vector<std::string>& names = m_Shader->propertyReferences;
-    for (size_t i = 0; i < names.size(); ++i)
-    {
-        if (names[i] == name)
-            return static_cast<int>(i);
-    }
-    names.emplace_back(name);
-    return static_cast<int>(names.size() - 1);
+    const auto [found, added] = m_ReferenceIndices.emplace(name, static_cast<int>(names.size()));
+    if (added)
+        names.emplace_back(name);
+    return found->second;
 }
 
 bool Parser::EnterScope()

@@ -491,14 +491,18 @@ bool Scanner::ScanDelimited(Token& token, char close, int kind)
     const char* start = m_Cursor + 1;
     const char* p = start;
     int lines = 0;
-    for (; p != m_End && *p != close; ++p)
+    // Once a closing character was not found, none follows any later opening
+    // one either: the rest of the input is not scanned again for it.
+    bool& unclosed = close == '"' ? m_NoClosingQuote : m_NoClosingBracket;
+    for (; !unclosed && p != m_End && *p != close; ++p)
     {
         if (*p == '\n' || (*p == '\r' && (p + 1 == m_End || p[1] != '\n')))
             ++lines;
     }
-    if (p == m_End)
+    if (unclosed || p == m_End)
     {
         // Not closed: the opening character stands alone.
+        unclosed = true;
         token.kind = static_cast<unsigned char>(*m_Cursor);
         ++m_Cursor;
         return true;

@@ -176,5 +176,7 @@ private:
     int m_Line = 1;
     bool m_Failed = false;
     bool m_Ended = false;
+    bool m_NoClosingQuote = false;
+    bool m_NoClosingBracket = false;
 };
 } // namespace Vesperine

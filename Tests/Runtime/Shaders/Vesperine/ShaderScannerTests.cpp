@@ -154,6 +154,7 @@ TEST(ShaderScanner, TokensContextsAndLines)
         {"#warning careful here\r\nPass", "Pass=0@2", "W1:careful here;"},
         {"Pass\n#error broken\n", "Pass=0", "E2:broken;"},
         {"[unclosed \"unclosed", "'[' id(unclosed) '\"' id(unclosed)", ""},
+        {"[a] [b \"c\" [ \"d", "ref(a) '[' id(b) str(c) '[' '\"' id(d)", ""},
         {"Vector Matrix SubProgram", "Vector=0 Matrix=0 SubProgram=0", ""},
         {"#lineup", "id(#lineup)", ""},
     };
