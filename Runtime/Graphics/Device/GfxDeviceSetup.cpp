@@ -6,6 +6,7 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -70,6 +71,8 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
 GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling)
 {
     GetCallbackRegistry().beforeGfxDeviceCreated.Invoke();
+    // The text and GUI modules register into the device's lists once it exists.
+    ClearGfxDeviceCallbacks();
     // The threaded candidate is carried along; the direct flag decides.
     const bool threaded = processorCount > 1 && humanControlling;
     const uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
