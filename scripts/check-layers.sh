@@ -16,11 +16,6 @@ Platform/Linux/DispatchSemaphore.cpp Runtime/Core/Memory/MemoryManager.h  open: 
 Runtime/BaseClasses/GameManagerLoading.cpp Runtime/Misc/PreloadData.h  open: to go through an interface the higher layer installs
 Runtime/BaseClasses/GameManagerLoading.cpp Runtime/Serialize/PersistentManager.h  open: to go through an interface the higher layer installs
 Runtime/BaseClasses/GameObject.cpp Runtime/Serialize/AfterLoadQueue.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/MessageDescriptor.h Runtime/Mono/ScriptingTypes.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/Object.cpp Runtime/Mono/ScriptingGarbageCollection.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/Object.cpp Runtime/Mono/ScriptingObjects.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/Object.h Runtime/Mono/ScriptingTypes.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/ObjectRegistry.cpp Runtime/Mono/ScriptingObjects.h  open: to go through an interface the higher layer installs
 Runtime/Core/Services/Preferences.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: to go through an interface the higher layer installs
 Runtime/GameCode/CloneObject.cpp Runtime/Mono/MonoBehaviour.h  open: to go through an interface the higher layer installs
 Runtime/GameCode/CloneObject.cpp Runtime/Scene/Transform.h  open: to go through an interface the higher layer installs
@@ -30,7 +25,6 @@ Runtime/GameCode/CloneObject.h Runtime/Math/Vector3f.h  open: to go through an i
 Runtime/GameCode/DelayedCallManager.cpp Runtime/Scene/DestroyObject.h  open: to go through an interface the higher layer installs
 Runtime/GameCode/DelayedCallManager.cpp Runtime/Input/TimeManager.h  open: to go through an interface the higher layer installs
 Runtime/Graphics/QualitySettings.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Interfaces/IIMGUI.h Runtime/Mono/ScriptingTypes.h  open: to go through an interface the higher layer installs
 Runtime/Misc/LoadOperation.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Misc/LoadSceneOperation.cpp Runtime/Player/PlayerSceneCleanup.h  open: to go through an interface the higher layer installs
 Runtime/Misc/LoadSceneOperationPerform.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly

@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectEvents.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Mono/ScriptingObjects.h"
 
 #include <algorithm>
 #include <atomic>
@@ -224,7 +224,8 @@ void Object::CleanupBeforeDelete(Object* object)
     object->m_InstanceID = 0;
     if (object->m_ScriptingObject != nullptr)
     {
-        SetInstanceIDOnScriptingObject(object->m_ScriptingObject, 0);
+        if (const ScriptingWrapperHooks* hooks = GetScriptingWrapperHooks())
+            hooks->setInstanceID(object->m_ScriptingObject, 0);
         object->BindScriptingObject(nullptr);
     }
 }

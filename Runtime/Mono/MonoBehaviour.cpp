@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Format.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Serialize/FieldRenames.h"
 
 #include <optional>
@@ -606,6 +608,8 @@ constexpr BehaviourPassHandler kCatchingPass{&EnterCatchingPass, &LeaveCatchingP
 void InitializeMonoBehaviourClass()
 {
     SetBehaviourPassHandler(&kCatchingPass);
+    // Script components bind wrappers in processes that never start the scripting runtime's start-up.
+    SetScriptingWrapperHooks(&GetScriptingWrapperHooksOfBridge());
     RegisterClassScriptMessageHandler(MonoBehaviour::kClassID, &MonoBehaviour::DispatchEngineMessage,
                                       &MonoBehaviour::CanHandleEngineMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
