@@ -54,11 +54,6 @@ Runtime/Scene/SceneQueries.cpp Runtime/Scripting/ActiveGameObjectsWithTag.h  ope
 Runtime/Scene/SceneQueries.h Runtime/Mono/ScriptingTypes.h  open: to go through an interface the higher layer installs
 Runtime/Scene/SceneRegistration.cpp Runtime/Misc/ComponentRequirement.h  open: to go through an interface the higher layer installs
 Runtime/Scene/Transform.cpp Runtime/Misc/ComponentRequirement.h  open: to go through an interface the higher layer installs
-Runtime/Serialize/AfterLoadQueue.cpp Runtime/Mono/MonoBehaviour.h  open: to go through an interface the higher layer installs
-Runtime/Serialize/PersistentManagerLoading.cpp Runtime/Mono/MonoBehaviour.h  open: to go through an interface the higher layer installs
-Runtime/Serialize/PersistentManagerLoading.cpp Runtime/Mono/MonoScript.h  open: to go through an interface the higher layer installs
-Runtime/Serialize/SerializedAssetFile.cpp Runtime/Mono/MonoBehaviour.h  open: to go through an interface the higher layer installs
-Runtime/Serialize/SerializedAssetFile.cpp Runtime/Mono/MonoScript.h  open: to go through an interface the higher layer installs
 EOF
 )
 

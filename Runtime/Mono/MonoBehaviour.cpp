@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourLoading.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 #include <optional>
 #include <type_traits>
@@ -575,6 +577,7 @@ void RegisterClass_MonoBehaviour()
         RegisterClass_Behaviour();
     Object::RegisterClass(MonoBehaviour::kClassID, Behaviour::kClassID, "MonoBehaviour",
                           sizeof(MonoBehaviour), &ProduceObject<MonoBehaviour>, false);
+    SetScriptComponentLoading(&GetMonoBehaviourLoading());
 }
 
 constinit thread_local int32_t MonoBehaviour::s_CatchingPasses = 0;
