@@ -13,17 +13,7 @@ cd "$(dirname "$0")/.."
 exceptions=$(
   cat <<'EOF'
 Platform/Linux/DispatchSemaphore.cpp Runtime/Core/Memory/MemoryManager.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/GameManagerLoading.cpp Runtime/Misc/PreloadData.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/GameManagerLoading.cpp Runtime/Serialize/PersistentManager.h  open: to go through an interface the higher layer installs
-Runtime/BaseClasses/GameObject.cpp Runtime/Serialize/AfterLoadQueue.h  open: to go through an interface the higher layer installs
 Runtime/Core/Services/Preferences.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/CloneObject.cpp Runtime/Mono/MonoBehaviour.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/CloneObject.cpp Runtime/Scene/Transform.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/CloneObject.cpp Runtime/Serialize/AfterLoadQueue.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/CloneObject.h Runtime/Math/Quaternionf.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/CloneObject.h Runtime/Math/Vector3f.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/DelayedCallManager.cpp Runtime/Scene/DestroyObject.h  open: to go through an interface the higher layer installs
-Runtime/GameCode/DelayedCallManager.cpp Runtime/Input/TimeManager.h  open: to go through an interface the higher layer installs
 Runtime/Graphics/QualitySettings.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Misc/LoadOperation.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Misc/LoadSceneOperation.cpp Runtime/Player/PlayerSceneCleanup.h  open: to go through an interface the higher layer installs

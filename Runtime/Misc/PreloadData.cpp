@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PreloadData.h"
 
+#include "Runtime/BaseClasses/GameManagerLoading.h"
+
 PreloadData::PreloadData(int32_t label, CreationMode mode)
     : NamedObject(label, mode), m_Assets(kMemDynamicArray), m_Dependencies(kMemDynamicArray)
 {
@@ -20,4 +22,6 @@ void RegisterClass_PreloadData()
         RegisterClass_NamedObject();
     Object::RegisterClass(PreloadData::kClassID, NamedObject::kClassID, "PreloadData", sizeof(PreloadData),
                           &ProduceObject<PreloadData>, false);
+    SetPreloadDataAssets([](const Object& preloadData, dynamic_array<int32_t>& assets)
+                         { static_cast<const PreloadData&>(preloadData).GetAssetInstanceIDs(assets); });
 }

@@ -60,8 +60,14 @@ bool ReferencedScriptClassName(Object& component, String& name)
     return true;
 }
 
+void BindScriptOfSource(Object& clone, const Object& source)
+{
+    AsBehaviour(clone).SetScript(static_cast<const MonoBehaviour&>(source).GetScript());
+}
+
 constexpr ScriptComponentLoading kLoading{&SetScriptReference, &ExecutionOrder, &ScriptToCompare,
-                                          &GenerateLayout,     &BindBeforeRead, &ReferencedScriptClassName};
+                                          &GenerateLayout,     &BindBeforeRead, &ReferencedScriptClassName,
+                                          &BindScriptOfSource};
 } // namespace
 
 const ScriptComponentLoading& GetMonoBehaviourLoading()

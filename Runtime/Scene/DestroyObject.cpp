@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/GameObjectUtility.h"
@@ -241,4 +242,23 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
         return;
     }
     DestroyObjectInstance(object);
+}
+
+namespace
+{
+// With the component-removal checks applied: a delayed destroy must not
+// leave a game object without the components others require.
+void DestroyDelayedObject(Object* object, void*)
+{
+    DestroyObjectImmediate(object, false);
+}
+
+constexpr uint32_t kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;
+} // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    GetDelayedCallManager().CallDelayed(&DestroyDelayedObject,
+                                        object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
+                                        kDestroyDelayedMode, delay, 0.0f);
 }

@@ -323,6 +323,12 @@ void PersistentManager::ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count
     ClearLoadedInstanceIDs(instanceIDs, count);
 }
 
+void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)
+{
+    LoadProgress progress;
+    LoadObjectsThreaded(instanceIDs, count, progress);
+}
+
 void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
 {
     if (count == 0)

@@ -7,12 +7,12 @@
 class Object;
 class TypeTree;
 
-// What loading asks of the script binding about script components (class
-// 114 and the classes derived from it). A script component refers to a
-// script asset, whose class decides the component's stored layout and its
+// What loading and cloning ask of the script binding about script components
+// (class 114 and the classes derived from it). A script component refers to
+// a script asset, whose class decides the component's stored layout and its
 // place in the after-load order. The script component's class registration
 // installs the table. Without it (no script binding in the process) no
-// script component can be produced, and the reader's default holds:
+// script component can be produced, and the readers' default holds:
 // execution order 0, layouts read tolerantly, no script named in a mismatch.
 struct ScriptComponentLoading
 {
@@ -36,6 +36,8 @@ struct ScriptComponentLoading
     // The class name of the script asset the component refers to, when that
     // asset is registered or loaded by the loading thread; false otherwise.
     bool (*referencedScriptClassName)(Object& component, String& name);
+    // A clone, its data copied from the source, binds the source's script.
+    void (*bindScriptOfSource)(Object& clone, const Object& source);
 };
 
 void SetScriptComponentLoading(const ScriptComponentLoading* loading);
