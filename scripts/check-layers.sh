@@ -32,18 +32,6 @@ Runtime/Player/PlayerShutdown.cpp Runtime/Graphics/ScreenManager.h  open: the pl
 Runtime/Player/PlayerShutdown.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerShutdown.cpp Runtime/Platform/iOS/TouchTracker.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerStartup.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Scene/DestroyObject.cpp Runtime/Misc/ComponentRequirement.h  open: to go through an interface the higher layer installs
-Runtime/Scene/GameObjectUtility.cpp Runtime/Misc/ComponentRequirement.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Mono/MonoBehaviour.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Mono/MonoScript.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Mono/ScriptingClasses.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Mono/ScriptingExceptions.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Mono/ScriptingObjects.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Mono/ScriptingStrings.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.cpp Runtime/Scripting/ActiveGameObjectsWithTag.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneQueries.h Runtime/Mono/ScriptingTypes.h  open: to go through an interface the higher layer installs
-Runtime/Scene/SceneRegistration.cpp Runtime/Misc/ComponentRequirement.h  open: to go through an interface the higher layer installs
-Runtime/Scene/Transform.cpp Runtime/Misc/ComponentRequirement.h  open: to go through an interface the higher layer installs
 EOF
 )
 

@@ -5,8 +5,8 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 
@@ -167,7 +167,7 @@ bool CanRemoveComponent(const Orvel::Component& component, std::string& error)
     for (size_t i = 0; i < owner->GetComponentCount(); ++i)
     {
         const Orvel::ComponentEntry& entry = owner->GetComponentEntry(i);
-        const dynamic_array<int32_t>& required = GetRequiredComponentClasses(entry.classID);
+        const dynamic_array<int32_t>& required = RequiredComponentClasses(entry.classID);
         if (std::binary_search(required.begin(), required.end(), classID))
         {
             if (!dependants.empty())

@@ -2,75 +2,23 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingClasses.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingObjects.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Scripting/ActiveGameObjectsWithTag.h"
 
 namespace
 {
 constexpr uint16_t kMainCameraTag = 5;
 constexpr int32_t kCameraClassID = 20;
-constexpr int32_t kScriptComponentClassID = 114;
 } // namespace
 
 Behaviour* FindMainCamera()
 {
-    dynamic_array<Orvel::GameObject*> tagged(kMemTempAlloc);
-    CollectActiveGameObjectsWithTag(kMainCameraTag, tagged);
-    for (Orvel::GameObject* gameObject : tagged)
+    const Orvel::ActiveGameObjectList& tagged = Orvel::GetActiveGameObjectLists().tagged;
+    for (const Orvel::ActiveListNode* node = tagged.First(); node != tagged.End(); node = node->next)
     {
-        auto* camera = dynamic_cast<Behaviour*>(gameObject->GetComponentExactClass(kCameraClassID));
+        if (node->owner->GetTag() != kMainCameraTag)
+            continue;
+        auto* camera = dynamic_cast<Behaviour*>(node->owner->GetComponentExactClass(kCameraClassID));
         if (camera != nullptr && camera->GetEnabled())
             return camera;
     }
     return nullptr;
-}
-
-Orvel::Component* GetComponentWithScript(Orvel::GameObject& gameObject, int32_t classID,
-                                         const MonoScript* script)
-{
-    if (classID != kScriptComponentClassID)
-        return gameObject.FindComponentOfClass(classID);
-    const ScriptingClassPtr scriptClass = script != nullptr ? script->GetClass() : nullptr;
-    if (scriptClass == nullptr)
-        return nullptr;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
-        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kScriptComponentClassID))
-            continue;
-        const ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(entry.component)->GetInstance();
-        if (instance != nullptr &&
-            ScriptingClassIsSubclassOf(GetScriptingClassOfObject(instance), scriptClass))
-            return entry.component;
-    }
-    return nullptr;
-}
-
-std::string ObjectToString(const Object* object)
-{
-    if (object == nullptr)
-        return "null";
-    if (object->IsDerivedFrom(kScriptComponentClassID))
-        return Format("%s (%s)", object->GetName(),
-                      static_cast<const MonoBehaviour*>(object)->GetScriptFullClassName().c_str());
-    return Format("%s (OrvelEngine.%s)", object->GetName(), Object::ClassNameOf(object));
-}
-
-int32_t TagNameToIDChecked(ScriptingStringPtr name)
-{
-    if (name == nullptr)
-        RaiseNullException("Tag: tag name is null.");
-    const String text = ScriptingStringToUtf8(name);
-    const TagManager* tags = GetTagManagerPtr();
-    const int32_t tag = tags != nullptr ? tags->TagIDOfName(text.c_str()) : -1;
-    if (tag < 0)
-        RaiseOrvelException("Tag: %s is not defined.", text.c_str());
-    return tag;
 }
