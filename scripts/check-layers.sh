@@ -12,24 +12,13 @@ cd "$(dirname "$0")/.."
 
 exceptions=$(
   cat <<'EOF'
-Platform/Linux/DispatchSemaphore.cpp Runtime/Core/Memory/MemoryManager.h  open: to go through an interface the higher layer installs
-Runtime/Core/Services/Preferences.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: to go through an interface the higher layer installs
-Runtime/Graphics/QualitySettings.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Misc/LoadOperation.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Misc/LoadSceneOperation.cpp Runtime/Player/PlayerSceneCleanup.h  open: to go through an interface the higher layer installs
-Runtime/Misc/LoadSceneOperationPerform.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Misc/PreloadManager.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Mono/ScriptingRuntimeStartup.cpp Runtime/Scripting/Bindings/IncludedInternalCalls.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Platform/iOS/EngineEntryPoints.cpp Runtime/Graphics/Device/GfxDevice.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/ApplicationLifecycle.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/IncludedClasses.cpp Runtime/Network/NetworkRegistration.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerLoop.cpp Runtime/Graphics/Device/GfxDevice.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerLoop.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerLoop.cpp Runtime/Graphics/SubstanceSystem.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerLoop.cpp Runtime/Platform/iOS/PendingShellEvents.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerShutdown.cpp Runtime/Graphics/Device/GfxDevice.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerShutdown.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerShutdown.cpp Runtime/Platform/iOS/PlayerPrefsIPhone.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerShutdown.cpp Runtime/Platform/iOS/TouchTracker.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/PlayerStartup.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
 EOF
