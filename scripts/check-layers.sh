@@ -12,15 +12,8 @@ cd "$(dirname "$0")/.."
 
 exceptions=$(
   cat <<'EOF'
-Runtime/Misc/LoadSceneOperation.cpp Runtime/Player/PlayerSceneCleanup.h  open: to go through an interface the higher layer installs
 Runtime/Mono/ScriptingRuntimeStartup.cpp Runtime/Scripting/Bindings/IncludedInternalCalls.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/ApplicationLifecycle.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
 Runtime/Player/IncludedClasses.cpp Runtime/Network/NetworkRegistration.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerLoop.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerLoop.cpp Runtime/Platform/iOS/PendingShellEvents.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerShutdown.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerShutdown.cpp Runtime/Platform/iOS/TouchTracker.h  open: the player and the iOS layer reach graphics and later subsystems directly
-Runtime/Player/PlayerStartup.cpp Runtime/Graphics/ScreenManager.h  open: the player and the iOS layer reach graphics and later subsystems directly
 EOF
 )
 
