@@ -2,6 +2,9 @@
 
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 
+// The global-manager loading looks preload data up by this ID.
+static_assert(PreloadData::kClassID == 150);
+
 PreloadData::PreloadData(int32_t label, CreationMode mode)
     : NamedObject(label, mode), m_Assets(kMemDynamicArray), m_Dependencies(kMemDynamicArray)
 {
