@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectEvents.h"
-#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -222,12 +221,11 @@ void Object::CleanupBeforeDelete(Object* object)
     s_InstanceIDMap->EraseIfHolds(object->m_InstanceID, object);
     object->PrepareForDestroy();
     object->m_InstanceID = 0;
+    // The wrapper keeps its instance ID: scripts key tables by it and compare
+    // wrappers by it, so a destroyed object stays the same key; unbinding
+    // clears only its native pointer.
     if (object->m_ScriptingObject != nullptr)
-    {
-        if (const ScriptingWrapperHooks* hooks = GetScriptingWrapperHooks())
-            hooks->setInstanceID(object->m_ScriptingObject, 0);
         object->BindScriptingObject(nullptr);
-    }
 }
 
 void DestroyObjectInstance(Object* object)

@@ -8,7 +8,7 @@ class Object;
 
 // What binding an object to its managed wrapper asks of the scripting layer:
 // a strong handle that keeps the wrapper alive while bound, and the wrapper's
-// native-pointer and instance-ID fields. The script binding installs the
+// native-pointer field. The script binding installs the
 // table before it makes any wrapper (scripting start-up, the script
 // component's class initialization); it stays installed for the life of the
 // process. Until then no wrapper can exist: binding records the wrapper
@@ -20,7 +20,6 @@ struct ScriptingWrapperHooks
     // A handle that is not live is ignored.
     void (*freeHandle)(ScriptingGCHandle handle);
     void (*setNativePointer)(ScriptingObjectPtr wrapper, Object* native);
-    void (*setInstanceID)(ScriptingObjectPtr wrapper, int32_t instanceID);
 };
 
 void SetScriptingWrapperHooks(const ScriptingWrapperHooks* hooks);

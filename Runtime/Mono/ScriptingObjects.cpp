@@ -13,7 +13,7 @@
 namespace
 {
 const ScriptingWrapperHooks kWrapperHooks{&NewScriptingGCHandle, &FreeScriptingGCHandle,
-                                          &SetCachedPtrOnScriptingObject, &SetInstanceIDOnScriptingObject};
+                                          &SetCachedPtrOnScriptingObject};
 } // namespace
 
 const ScriptingWrapperHooks& GetScriptingWrapperHooksOfBridge()

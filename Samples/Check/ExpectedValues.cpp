@@ -176,7 +176,7 @@ bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::strin
             ++i;
         }
         lines = {"game objects: " + std::to_string(CountGameObjects(objects)),
-                 "field checksum: " + FieldText::Checksum(text)};
+                 "field checksum: " + FieldText::Checksum(text), "heard OnApplicationQuit"};
         return true;
     }
     catch (const ManifestProblem& problem)

@@ -272,6 +272,20 @@ void Calls10::Reflect(calvex::ClassBuilder<Calls10>& r)
     r.Method("Throw", &Calls10::Throw);
 }
 
+void FailingFinalizer::Finalize()
+{
+    Ref<calvex::Exception> outer =
+        calvex::NewException(calvex::SystemExceptionClass("Exception"), "finalizer failed");
+    outer->_innerException =
+        calvex::NewException(calvex::SystemExceptionClass("InvalidOperationException"), "its cause");
+    calvex::Raise(outer);
+}
+
+void FailingFinalizer::Reflect(calvex::ClassBuilder<FailingFinalizer>& r)
+{
+    r.Finalizer(&FailingFinalizer::Finalize);
+}
+
 namespace
 {
 void RegisterAssembly(calvex::AssemblyBuilder& a)
@@ -294,6 +308,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Interface<IDamageable>("", "IDamageable");
     a.Class<Damageable>("", "Damageable");
     a.Class<Calls10>("", "Calls10");
+    a.Class<FailingFinalizer>("", "FailingFinalizer");
 }
 } // namespace
 

@@ -160,5 +160,12 @@ class Calls10 : public calvex::MObject
     float factor;
 };
 
+// Its finalizer raises an exception with an inner one: nothing can catch it.
+class FailingFinalizer : public calvex::MObject
+{
+    CALVEX_CLASS(FailingFinalizer, calvex::MObject);
+    void Finalize();
+};
+
 calvex::AssemblyEntry GetScriptCoreTestsAssemblyEntry();
 } // namespace ScriptCoreTests

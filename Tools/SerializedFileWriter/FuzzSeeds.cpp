@@ -1,7 +1,7 @@
 // orvel-fuzz-seeds: writes the fuzz seeds that come from the engine's own
 // writers into a folder, so a seed can be written again when a format
-// changes: a version-10 file with script components, and a user-defaults
-// store with a value of each kind.
+// changes: a version-10 file with script components, a user-defaults store
+// with a value of each kind, and a user-defaults journal of such changes.
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
@@ -70,9 +70,12 @@ bool WriteScriptSeed(const std::string& path)
     writer.AddExternal("library/orvel default resources");
     return writer.WriteToPath(path.c_str());
 }
-bool WriteUserDefaultsSeed(const std::string& path)
+// A value of each kind and a removal, into the store at the path: they stay
+// in its journal unless the store is synchronised.
+bool WriteUserDefaults(const std::string& path, bool synchronise)
 {
     std::remove(path.c_str());
+    std::remove((path + ".journal").c_str());
     UserDefaultsOpenStore(path.c_str());
     UserDefaultValue integer{UserDefaultKind::kInteger, -42, 0.0, String()};
     UserDefaultValue boolean{UserDefaultKind::kBoolean, 1, 0.0, String()};
@@ -81,8 +84,25 @@ bool WriteUserDefaultsSeed(const std::string& path)
     UserDefaultValue text{UserDefaultKind::kString, 0, 0.0, String("caf\xc3\xa9\ttab\nline")};
     const bool written = UserDefaultsSet("level", integer) && UserDefaultsSet("sound on", boolean) &&
                          UserDefaultsSet("volume", real) && UserDefaultsSet("precise", precise) &&
-                         UserDefaultsSet("name\twith tab", text);
+                         UserDefaultsSet("name\twith tab", text) && UserDefaultsSet("gone", integer) &&
+                         UserDefaultsRemove("gone") && (!synchronise || UserDefaultsSynchronize());
     UserDefaultsCloseStore();
+    return written;
+}
+
+bool WriteUserDefaultsSeed(const std::string& path)
+{
+    const bool written = WriteUserDefaults(path, true);
+    return std::remove((path + ".journal").c_str()) == 0 && written;
+}
+
+// The journal of a store that has no store file yet.
+bool WriteUserDefaultsJournalSeed(const std::string& path)
+{
+    const std::string store = path + ".store";
+    const bool written =
+        WriteUserDefaults(store, false) && std::rename((store + ".journal").c_str(), path.c_str()) == 0;
+    std::remove(store.c_str());
     return written;
 }
 } // namespace
@@ -105,6 +125,12 @@ int main(int argc, char** argv)
     if (!WriteUserDefaultsSeed(folder + "/text-userdefaults"))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteUserDefaultsJournalSeed(folder + "/text-userdefaults-journal"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults-journal'\n",
+                     folder.c_str());
         written = false;
     }
     CleanupMemory();
