@@ -49,8 +49,9 @@ bool SerializeFile(const ObjectBuilder& builder, const BuiltFile& file, dynamic_
         }
         if (!writer.HasType(typeID))
             writer.AddType(typeID, &builder.TreeOf(object.classID, object.scriptID));
-        writer.AddObject(object.localID, typeID, int16_t(object.classID), object.bytes.data(),
-                         object.bytes.size(), scriptTypeIndex);
+        const std::span<const uint8_t> bytes = file.BytesOf(object);
+        writer.AddObject(object.localID, typeID, int16_t(object.classID), bytes.data(), bytes.size(),
+                         scriptTypeIndex);
     }
     for (int32_t external : file.externals)
         writer.AddExternal(builder.Files()[size_t(external)].name.c_str());
