@@ -847,6 +847,15 @@ void ObjectBuilder::WriteStoredBytes()
         }
     }
     m_References.SetWrittenFile(-1, nullptr);
+    m_References.Clear(); // every reference is written
+}
+
+void ObjectBuilder::ReleaseStoredBytes(size_t file)
+{
+    BuiltFile& built = m_Files[file];
+    built.bytes = dynamic_array<uint8_t>(kMemSerialization);
+    for (BuiltObject& object : built.objects)
+        object.bytesAt = object.byteCount = 0;
 }
 
 void ObjectBuilder::DestroyObjects()

@@ -73,6 +73,8 @@ public:
     void Build();
     // Destroys the objects made; the files keep their bytes.
     void DestroyObjects();
+    // Lets a file's stored bytes go once they are laid out (its objects' bytes are empty then).
+    void ReleaseStoredBytes(size_t file);
 
     const std::vector<BuiltFile>& Files() const { return m_Files; }
     // The type tree of each kind of object built (class, script), for the files' type lists.

@@ -70,7 +70,7 @@ int Build(ManifestDocument& manifest, const BuildOptions& options)
     builder.DestroyObjects();
     // The objects' pages go back to the system before the files' large blocks are laid out.
     GetMemoryManager().ReturnFreedMemory();
-    if (error.empty() && !MakeBundleFiles(builder, files, error))
+    if (error.empty() && !MakeBundleFiles(builder, files, error, options.check))
         error = "orvel-build: " + error;
     if (!error.empty())
     {

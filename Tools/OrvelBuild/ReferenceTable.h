@@ -20,6 +20,8 @@ public:
     // The file whose bytes are written next (-1: none; references are then null). Its externals
     // are its list of file numbers, appended to as references first name them.
     void SetWrittenFile(int32_t file, std::vector<int32_t>* externals);
+    // Forgets every place.
+    void Clear() { m_Places = std::vector<Location>(); }
 
     Object* LoadObject(int32_t instanceID) override;
     Object* FindOrProduceObjectForLoading(int32_t instanceID) override { return LoadObject(instanceID); }
