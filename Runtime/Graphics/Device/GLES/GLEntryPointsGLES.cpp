@@ -15,8 +15,8 @@ void* GLEntryPoints::Get(GLEntry entry) const
 {
     switch (entry)
     {
-#define ORVEL_GL_GET(entry, type)                                                                                      \
-    case GLEntry::entry:                                                                                               \
+#define ORVEL_GL_GET(entry, type)                                                                            \
+    case GLEntry::entry:                                                                                     \
         return reinterpret_cast<void*>(entry);
         ORVEL_GL_ENTRY_POINTS(ORVEL_GL_GET)
 #undef ORVEL_GL_GET
@@ -30,9 +30,9 @@ void GLEntryPoints::Set(GLEntry entry, void* function)
 {
     switch (entry)
     {
-#define ORVEL_GL_SET(entry, type)                                                                                      \
-    case GLEntry::entry:                                                                                               \
-        entry = reinterpret_cast<type>(function);                                                                      \
+#define ORVEL_GL_SET(entry, type)                                                                            \
+    case GLEntry::entry:                                                                                     \
+        entry = reinterpret_cast<type>(function);                                                            \
         break;
         ORVEL_GL_ENTRY_POINTS(ORVEL_GL_SET)
 #undef ORVEL_GL_SET

@@ -18,9 +18,9 @@ typedef void(GL_APIENTRYP PFNORVELGLCLEARDEPTHPROC)(double depth);
 typedef void(GL_APIENTRYP PFNORVELGLPATCHPARAMETERFVPROC)(GLenum pname, const GLfloat* values);
 typedef void(GL_APIENTRYP PFNORVELGLCLEARBUFFERDATAPROC)(GLenum target, GLenum internalformat, GLenum format,
                                                          GLenum type, const void* data);
-typedef void(GL_APIENTRYP PFNORVELGLCLEARBUFFERSUBDATAPROC)(GLenum target, GLenum internalformat, GLintptr offset,
-                                                            GLsizeiptr size, GLenum format, GLenum type,
-                                                            const void* data);
+typedef void(GL_APIENTRYP PFNORVELGLCLEARBUFFERSUBDATAPROC)(GLenum target, GLenum internalformat,
+                                                            GLintptr offset, GLsizeiptr size, GLenum format,
+                                                            GLenum type, const void* data);
 
 // X(entry, function type): the entry is the GL name without its "gl" prefix;
 // the entries after ClearBufferSubData are filled from extension names only.
