@@ -22,6 +22,27 @@ typedef void(GL_APIENTRYP PFNORVELGLCLEARBUFFERSUBDATAPROC)(GLenum target, GLenu
                                                             GLintptr offset, GLsizeiptr size, GLenum format,
                                                             GLenum type, const void* data);
 
+// Desktop-only enumerations the ES headers do not define.
+#define GL_ALPHA16 0x803E
+#define GL_PARAMETER_BUFFER_ARB 0x80EE
+#define GL_QUERY_BUFFER 0x9192
+#define GL_COLOR_LOGIC_OP 0x0BF2
+#define GL_DEPTH_CLAMP 0x864F
+#define GL_FRAMEBUFFER_SRGB 0x8DB9
+#define GL_LINE_SMOOTH 0x0B20
+#define GL_MULTISAMPLE 0x809D
+#define GL_POLYGON_OFFSET_LINE 0x2A02
+#define GL_POLYGON_OFFSET_POINT 0x2A01
+#define GL_POLYGON_SMOOTH 0x0B41
+#define GL_PRIMITIVE_RESTART 0x8F9D
+#define GL_SAMPLE_ALPHA_TO_ONE 0x809F
+#define GL_TEXTURE_CUBE_MAP_SEAMLESS 0x884F
+#define GL_PROGRAM_POINT_SIZE 0x8642
+#define GL_LINE 0x1B01
+#define GL_FILL 0x1B02
+#define GL_STEREO 0x0C33
+#define GL_MAX_TRANSFORM_FEEDBACK_BUFFERS 0x8E70
+
 // X(entry, function type): the entry is the GL name without its "gl" prefix;
 // the entries after ClearBufferSubData are filled from extension names only.
 // clang-format off
