@@ -202,6 +202,11 @@ void* Resolve(const Fallback& fallback, const GLSymbolSources& sources)
     return owned ? sources.driver(fallback.name) : nullptr;
 }
 
+// The GL functions are looked up in the program image, so the image must
+// load the GL library: this reference keeps the linker from dropping it from
+// programs that call no GL function by name.
+[[maybe_unused]] const volatile auto kKeepGLLibrary = &glGetString;
+
 void* ProgramImage()
 {
     static std::once_flag once;
