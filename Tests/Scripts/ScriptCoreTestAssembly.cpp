@@ -138,6 +138,17 @@ Enumerator Coroutines::Operation()
     Record(this, "AfterOperation");
 }
 
+// Starts Inner, lets it end, then yields its handle: a finished coroutine is no reason to wait.
+Enumerator Coroutines::AwaitsFinished()
+{
+    Ref<OrvelEngine::Coroutine> inner = StartCoroutine(Inner());
+    Record(this, "AwaitsFinished");
+    co_yield nullptr;
+    co_yield nullptr;
+    co_yield inner;
+    Record(this, "AfterFinished");
+}
+
 void Renders::Reflect(calvex::ClassBuilder<Renders>& r)
 {
     r.Method("OnWillRenderObject", &Renders::OnWillRenderObject);
@@ -152,6 +163,7 @@ void Coroutines::Reflect(calvex::ClassBuilder<Coroutines>& r)
     r.Method("Failing", &Coroutines::Failing);
     r.Method("Forever", &Coroutines::Forever);
     r.Method("Operation", &Coroutines::Operation);
+    r.Method("AwaitsFinished", &Coroutines::AwaitsFinished);
     r.Method("Update", &Coroutines::Update);
     r.Method("LateUpdate", &Coroutines::LateUpdate);
 }
@@ -185,6 +197,11 @@ void Receiver::TakeInt(int32_t value)
     Record(this, ("TakeInt " + std::to_string(value)).c_str());
 }
 
+void Receiver::TakeTwo(float, float)
+{
+    Record(this, "TakeTwo");
+}
+
 void Receiver::DestroyOwner()
 {
     Record(this, "DestroyOwner");
@@ -196,6 +213,7 @@ void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
     r.Method("Ping", &Receiver::Ping);
     r.Method("Take", &Receiver::Take);
     r.Method("TakeInt", &Receiver::TakeInt);
+    r.Method("TakeTwo", &Receiver::TakeTwo);
     r.Method("DestroyOwner", &Receiver::DestroyOwner);
 }
 
@@ -207,6 +225,7 @@ void MessageScript::OnJointBreak(float force)
 void MessageScript::Reflect(calvex::ClassBuilder<MessageScript>& r)
 {
     r.Method("OnApplicationPause", &MessageScript::OnApplicationPause);
+    r.Method("OnApplicationFocus", &MessageScript::OnApplicationFocus);
     r.Method("OnJointBreak", &MessageScript::OnJointBreak);
     r.Method("OnBecameVisible", &MessageScript::OnBecameVisible);
 }

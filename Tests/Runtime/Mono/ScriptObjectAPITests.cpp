@@ -167,8 +167,14 @@ TEST_F(ScriptObjectAPI, ByNameMessagesFollowTheHierarchy)
     calvex::Ref<calvex::MObject> big = calvex::Ref<calvex::MObject>::FromObject(
         BoxScriptingValue(m_Manager->GetCommonClasses().doubleClass, &huge));
     SendScriptMessageToGameObject(*c, "TakeInt", big.Object());
+    SendScriptMessageToGameObject(*c, "TakeTwo", boxed.Object());
     EXPECT_EQ(TakeCalls(), (Calls{"c:Take 7.000000", "c:TakeInt 2147483647"}))
-        << "numbers convert to the parameter type, saturating";
+        << "numbers convert to the parameter type, saturating; a method of two parameters is not called";
+    EXPECT_EQ(
+        LogsContaining("Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 "
+                       "parameter but the function requires 2.")
+            .size(),
+        1u);
 
     const int32_t cID = c->GetInstanceID();
     EXPECT_TRUE(SendScriptMessageUpwards(*c, "DestroyOwner", nullptr));
