@@ -228,6 +228,6 @@ struct GLVersionFacts
 
 // Empty when the version suffices for the renderer, else the text to show
 // the user. The first form reads the active device's renderer; its version
-// facts come from the OpenGL ES block once that is filled (none yet).
+// facts come from the OpenGL ES block (level and version read at detection).
 String GetUnsupportedGPUMessage(const GraphicsCaps& caps);
 String GetUnsupportedGPUMessage(const GraphicsCaps& caps, int32_t renderer, const GLVersionFacts& version);
