@@ -56,6 +56,10 @@ public:
     // string and integer queries.
     bool Init(int32_t level);
     int32_t GetLevel() const;
+    // The context current at construction, Init or the last invalidation, and
+    // the thread that was running then: the cache describes that context.
+    appkit::GLESContext* GetContext() const { return m_Context; }
+    pthread_t GetOwnerThread() const { return m_Thread; }
 
     GLEntryPoints gl;
     const GLEnumTablesGLES& GetTables() const { return m_Tables; }

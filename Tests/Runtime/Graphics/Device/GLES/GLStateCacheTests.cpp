@@ -331,6 +331,7 @@ TEST(GLStateCache, InvalidationLeavesTheStateItDocuments)
     uint32_t vertexArray = 0;
     gl.InvalidateGLState(0, vertexArray);
     EXPECT_TRUE(gl.IsCaching());
+    EXPECT_EQ(gl.GetContext(), context.context.get());
     ExpectShadowMatchesGL(gl, "after invalidation");
     EXPECT_EQ(gl.GetInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     EXPECT_EQ(gl.GetInteger(GL_CULL_FACE_MODE), GL_BACK);
