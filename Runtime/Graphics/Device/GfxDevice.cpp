@@ -234,10 +234,10 @@ void GfxDevice::UnregisterNativeTexture(TextureID texture)
         map->Erase(texture);
 }
 
-void GfxDevice::ResetDynamicVBOFrame(uint16_t)
+void GfxDevice::ResetDynamicVBOFrame(uint16_t frame)
 {
     if (DynamicVBO* vbo = GetDynamicVBO())
-        vbo->OnFrameEnd();
+        vbo->ResetFrame(frame);
 }
 
 void GfxDevice::ImmediateNormal(float x, float y, float z)

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
@@ -50,6 +51,7 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     [] { GetGfxDevice().Flush(); },
     [] { GetGfxDevice().EndAllGeometryJobs(); },
     [](uint16_t frame) { GetGfxDevice().ResetDynamicVBOFrame(frame); },
+    [] { DynamicVBO::NextFrame(); },
     [](int32_t display) { GetGfxDevice().SetActiveDisplay(display); },
     [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
     [] { return GetGfxDevice().GetSRGBWrite(); },
