@@ -3,6 +3,7 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -35,6 +36,7 @@ GfxDevice::GfxDevice() = default;
 
 GfxDevice::~GfxDevice()
 {
+    ReleaseImmediateMode();
     ReleaseDynamicVBO();
 }
 
@@ -238,6 +240,50 @@ void GfxDevice::ResetDynamicVBOFrame(uint16_t frame)
 {
     if (DynamicVBO* vbo = GetDynamicVBO())
         vbo->ResetFrame(frame);
+}
+
+void GfxDevice::DrawImmediateShape(int32_t shape, const ChannelAssigns* channels, float x, float y, float z,
+                                   float size)
+{
+    DrawImmediateShapeOn(*this, shape, channels, x, y, z, size);
+}
+
+void GfxDevice::ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels)
+{
+    if (m_ImmediateMode == nullptr)
+        m_ImmediateMode =
+            OrvelNew<ImmediateModeState>(kMemGfxDevice, *this, GetGraphicsCaps().useDynamicVBOForImmediate);
+    if (m_ImmediateMode == nullptr)
+        return;
+    const bool wasOpen = m_ImmediateMode->IsOpen();
+    m_ImmediateMode->Begin(primitiveType, channels);
+    if (!wasOpen)
+        m_Immediate = ImmediateVertexState();
+}
+
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    if (m_ImmediateMode == nullptr || !m_ImmediateMode->IsOpen())
+        return;
+    ImmediateVertexData vertex;
+    vertex.position[0] = x;
+    vertex.position[1] = y;
+    vertex.position[2] = z;
+    static_assert(sizeof(ImmediateVertexState) == sizeof(ImmediateVertexData) - sizeof(vertex.position));
+    std::memcpy(vertex.normal, &m_Immediate, sizeof(ImmediateVertexState));
+    m_ImmediateMode->AddVertex(vertex);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->End();
+}
+
+void GfxDevice::ReleaseImmediateMode()
+{
+    OrvelDelete(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
 }
 
 void GfxDevice::ImmediateNormal(float x, float y, float z)

@@ -171,7 +171,8 @@ RecordingGfxDevice::RecordingGfxDevice(const Options& options) : m_Log(options.l
 RecordingGfxDevice::~RecordingGfxDevice()
 {
     m_Log = nullptr;
-    // Its buffers go through this device's DeleteBuffer, so before the base's destructor.
+    // Their buffers go through this device's DeleteBuffer, so before the base's destructor.
+    ReleaseImmediateMode();
     ReleaseDynamicVBO();
     DestroyCommonResources();
     for (GfxBufferTarget target : {kGfxBufferIndex, kGfxBufferVertex})

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 
-#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -12,57 +11,11 @@
 
 namespace
 {
-// A recording device that keeps every draw; optionally it makes no buffers.
-class DrawCapturingDevice : public RecordingGfxDevice
-{
-public:
-    struct Draw
-    {
-        GfxBuffer* indexBuffer = nullptr;
-        GfxVertexStream stream;
-        DrawBuffersRange range;
-    };
-
-    DrawCapturingDevice() : RecordingGfxDevice(Options{}) {}
-    GfxBuffer* CreateVertexBuffer() override
-    {
-        return makesBuffers ? RecordingGfxDevice::CreateVertexBuffer() : nullptr;
-    }
-    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
-                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
-                     const ChannelAssigns* channels) override
-    {
-        EXPECT_EQ(streamCount, 1);
-        EXPECT_EQ(rangeCount, 1);
-        draws.push_back({indexBuffer, streams[0], ranges[0]});
-        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration,
-                                        channels);
-    }
-
-    std::vector<Draw> draws;
-    bool makesBuffers = true;
-};
-
-// The channel map is the shader's business; the buffer only passes it on.
 const ChannelAssigns& NoChannels()
 {
-    alignas(16) static const unsigned char s_Storage[64] = {};
-    return *reinterpret_cast<const ChannelAssigns*>(s_Storage);
+    static const ChannelAssigns s_None;
+    return s_None;
 }
-
-// Quads drawn natively or not, for one test.
-class ScopedNativeQuads
-{
-public:
-    explicit ScopedNativeQuads(bool native) : m_Saved(GetGraphicsCaps().hasNativeQuad)
-    {
-        GetGraphicsCaps().hasNativeQuad = native;
-    }
-    ~ScopedNativeQuads() { GetGraphicsCaps().hasNativeQuad = m_Saved; }
-
-private:
-    bool m_Saved;
-};
 
 size_t CountBuffers(const GfxDevice& device, GfxBufferTarget target)
 {
@@ -176,7 +129,7 @@ TEST(DynamicVBO, QuadsWithoutDeviceQuadsBecomeTriangles)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScopedNativeQuads quads(c.native);
+        ScopedCap<bool> quads(&GraphicsCaps::hasNativeQuad, c.native);
         DrawCapturingDevice device;
         GenericDynamicVBO vbo(device, 2, 4096, 1024);
         DynamicVBOChunkHandle handle;
