@@ -263,15 +263,9 @@ void GfxDevice::ImmediateBegin(int32_t primitiveType, const ChannelAssigns* chan
 
 void GfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    if (m_ImmediateMode == nullptr || !m_ImmediateMode->IsOpen())
-        return;
-    ImmediateVertexData vertex;
-    vertex.position[0] = x;
-    vertex.position[1] = y;
-    vertex.position[2] = z;
-    static_assert(sizeof(ImmediateVertexState) == sizeof(ImmediateVertexData) - sizeof(vertex.position));
-    std::memcpy(vertex.normal, &m_Immediate, sizeof(ImmediateVertexState));
-    m_ImmediateMode->AddVertex(vertex);
+    static_assert(sizeof(ImmediateVertexState) == sizeof(ImmediateVertexData) - 3 * sizeof(float));
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->AddVertex(x, y, z, &m_Immediate);
 }
 
 void GfxDevice::ImmediateEnd()

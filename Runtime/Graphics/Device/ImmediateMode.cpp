@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -119,20 +120,18 @@ bool ImmediateModeState::OpenBatch()
     return m_Write != nullptr;
 }
 
-void ImmediateModeState::AddVertex(const ImmediateVertexData& vertex)
+void ImmediateModeState::OnBatchNearlyFull(const ImmediateVertexData& vertex)
 {
-    if (!IsOpen())
-        return;
-    m_Write[m_VertexCount++] = vertex;
     if (m_VertexCount == kImmediateBatchVertices - 1 && m_PrimitiveType == kTriangleStrip)
         m_StripCarry = vertex;
     if (m_VertexCount < kImmediateBatchVertices)
         return;
+    const ImmediateVertexData last = vertex;
     DrawBatch();
     if (!OpenBatch() || m_PrimitiveType != kTriangleStrip)
         return;
     m_Write[0] = m_StripCarry;
-    m_Write[1] = vertex;
+    m_Write[1] = last;
     m_VertexCount = 2;
 }
 

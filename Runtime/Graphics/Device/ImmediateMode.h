@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 
 #include <cstdint>
+#include <cstring>
 
 class GfxBuffer;
 class GfxDevice;
@@ -37,13 +38,28 @@ public:
 
     // Ignored while a batch is open; a batch whose memory cannot be had stays closed.
     void Begin(int32_t primitiveType, const ChannelAssigns* channels);
-    // Nothing outside Begin and End.
-    void AddVertex(const ImmediateVertexData& vertex);
+    // Nothing outside Begin and End. attributes: the 76 bytes after the
+    // position (normal, colour, texture coordinates).
+    void AddVertex(float x, float y, float z, const void* attributes)
+    {
+        if (!IsOpen())
+            return;
+        // Written in place: the vertex goes straight into the mapped memory.
+        ImmediateVertexData& vertex = m_Write[m_VertexCount++];
+        vertex.position[0] = x;
+        vertex.position[1] = y;
+        vertex.position[2] = z;
+        std::memcpy(vertex.normal, attributes, sizeof(ImmediateVertexData) - sizeof(vertex.position));
+        if (m_VertexCount >= kImmediateBatchVertices - 1)
+            OnBatchNearlyFull(vertex);
+    }
     // Draws what is pending; nothing when no batch is open.
     void End();
     bool IsOpen() const { return m_Write != nullptr; }
 
 private:
+    // The strip's carried vertex at 767, the batch drawn and another opened at 768.
+    void OnBatchNearlyFull(const ImmediateVertexData& vertex);
     bool OpenBatch();
     void DrawBatch();
     void DrawPrivate(int32_t primitives, VertexDeclaration* declaration);

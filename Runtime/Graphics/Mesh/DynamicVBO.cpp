@@ -228,7 +228,7 @@ DynamicVBOChunkInfo* GenericDynamicVBO::GetChunkInfo(const DynamicVBOChunkHandle
         return nullptr;
     auto& list = handle.frameStamp < 0 ? m_WorkerChunks : m_FrameChunks[handle.frameStamp & 1];
     const size_t position = size_t(handle.id);
-    if (position >= list.size() && !(create && list.resize(position + 1)))
+    if (position >= list.size() && !(create && list.resize(position + 1, DynamicVBOChunkInfo(), true)))
         return nullptr;
     return &list[position];
 }
