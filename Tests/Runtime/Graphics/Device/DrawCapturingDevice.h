@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -19,6 +20,7 @@ public:
         GfxVertexStream stream;
         DrawBuffersRange range;
         ChannelAssigns channels;
+        Matrix4x4f world;
     };
 
     explicit DrawCapturingDevice(int32_t renderer = kGfxRendererNone)
@@ -35,13 +37,27 @@ public:
     {
         EXPECT_EQ(streamCount, 1);
         EXPECT_EQ(rangeCount, 1);
-        draws.push_back({indexBuffer, streams[0], ranges[0], channels ? *channels : ChannelAssigns()});
+        draws.push_back(
+            {indexBuffer, streams[0], ranges[0], channels ? *channels : ChannelAssigns(), GetWorldMatrix()});
         RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration,
                                         channels);
     }
 
     std::vector<Draw> draws;
     bool makesBuffers = true;
+};
+
+// Makes a device the current one for a scope.
+class ScopedCurrentDevice
+{
+public:
+    explicit ScopedCurrentDevice(GfxDevice& device) : m_Previous(PeekGfxDevice()) { SetGfxDevice(&device); }
+    ~ScopedCurrentDevice() { SetGfxDevice(m_Previous); }
+    ScopedCurrentDevice(const ScopedCurrentDevice&) = delete;
+    ScopedCurrentDevice& operator=(const ScopedCurrentDevice&) = delete;
+
+private:
+    GfxDevice* m_Previous;
 };
 
 // One capability of the process-wide record set for a scope.
