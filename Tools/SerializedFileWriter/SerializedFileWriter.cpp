@@ -403,9 +403,9 @@ size_t SerializedFileWriter::MetadataSizeHint(size_t objects) const
     // Only a hint for reserving: a little over what a file of these objects and types stores.
     size_t bytes = 256 + 32 * objects + 16 * m_ScriptTypes.size();
     for (const Type& type : m_Types)
-        bytes += 64 + (type.tree != nullptr ? 48 * type.tree->GetNodes().size() +
-                                                  2 * type.tree->GetStringBuffer().size()
-                                            : 0);
+        bytes += 64 + (type.tree != nullptr
+                           ? 48 * type.tree->GetNodes().size() + 2 * type.tree->GetStringBuffer().size()
+                           : 0);
     for (const External* external : m_Externals)
         bytes += 48 + external->pathName.size();
     return bytes;
@@ -414,7 +414,8 @@ size_t SerializedFileWriter::MetadataSizeHint(size_t objects) const
 // Appends every object's bytes, each 8-aligned relative to dataStart, recording where each starts
 // (dataBase plus its place in the data area) and how many bytes it stores.
 bool SerializedFileWriter::AppendObjectData(dynamic_array<uint8_t>& output, size_t dataStart,
-                                            uint64_t dataBase, const dynamic_array<const StoredObject*>& order,
+                                            uint64_t dataBase,
+                                            const dynamic_array<const StoredObject*>& order,
                                             dynamic_array<uint32_t>& starts,
                                             dynamic_array<uint32_t>& sizes) const
 {
@@ -432,7 +433,8 @@ bool SerializedFileWriter::AppendObjectData(dynamic_array<uint8_t>& output, size
         const bool unaligned = !StoresAlignment(version) && type != nullptr && type->tree != nullptr;
         if (unaligned)
         {
-            if (CopyWithoutAlignment(type->tree->Root(), bytes.data(), bytes.size(), 0, output) > bytes.size())
+            if (CopyWithoutAlignment(type->tree->Root(), bytes.data(), bytes.size(), 0, output) >
+                bytes.size())
                 return false;
         }
         else
