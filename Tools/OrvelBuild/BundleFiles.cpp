@@ -46,7 +46,10 @@ bool SerializeFile(ObjectBuilder& builder, size_t index, bool keepStoredBytes, d
             scriptTypeIndex = at->second;
             typeID = -1 - scriptTypeIndex;
             if (added)
-                writer.AddScriptType(object.script.fileIndex, object.script.pathID);
+            {
+                const FileReference& script = file.scripts.at(object.scriptID);
+                writer.AddScriptType(script.fileIndex, script.pathID);
+            }
         }
         if (!writer.HasType(typeID))
             writer.AddType(typeID, &builder.TreeOf(object.classID, object.scriptID));
