@@ -66,10 +66,11 @@ int32_t Register(KeywordRegistry& registry, std::string_view name)
 
 void LogKeywordLimit(const KeywordRegistry& registry, const char* name)
 {
-    std::string message = Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\n"
-                                 "You will have to delete some shaders or make them use less keywords.\n"
-                                 "Keywords used in project now:",
-                                 kMaxShaderKeywords, name);
+    std::string message =
+        Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\n"
+               "You will have to delete some shaders or make them use less keywords.\n"
+               "Keywords used in project now:",
+               kMaxShaderKeywords, name);
     for (const auto& entry : registry.indices)
         message.append(" ").append(entry.first);
     LogStringOnce(message.c_str(), kLogModeError, 0);
