@@ -191,21 +191,6 @@ void ShaderPropertySheet::MakeOwned()
     m_Data.MakeOwned();
 }
 
-int32_t ShaderPropertySheet::FindIndex(int32_t kind, FastPropertyName name) const
-{
-    const int32_t* names = m_Names.Begin();
-    for (int32_t i = m_Boundaries[kind], end = m_Boundaries[kind + 1]; i < end; ++i)
-        if (names[i] == name.index)
-            return i;
-    return -1;
-}
-
-int32_t ShaderPropertySheet::Find(int32_t kind, FastPropertyName name) const
-{
-    const int32_t index = FindIndex(kind, name);
-    return index < 0 ? -1 : m_Offsets.At(index);
-}
-
 bool ShaderPropertySheet::HasProperty(FastPropertyName name) const
 {
     for (int32_t kind = 0; kind < kKindCount; ++kind)

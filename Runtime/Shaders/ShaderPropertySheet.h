@@ -7,8 +7,12 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class Texture;
 
@@ -177,12 +181,67 @@ private:
         int32_t m_Label;
     };
 
-    int32_t Find(int32_t kind, FastPropertyName name) const;
-    int32_t FindIndex(int32_t kind, FastPropertyName name) const;
+    int32_t Find(int32_t kind, FastPropertyName name) const
+    {
+        const int32_t index = FindIndex(kind, name);
+        return index < 0 ? -1 : m_Offsets.At(index);
+    }
+    // The first index of the kind's range holding id, or -1. Names are
+    // compared sixteen, then four at a time into one mask, so where the name
+    // sits costs no mispredicted branch per name.
+    int32_t FindIndex(int32_t kind, FastPropertyName name) const
+    {
+        const int32_t* names = m_Names.Begin();
+        const int32_t id = name.index;
+        int32_t i = m_Boundaries[kind];
+        const int32_t end = m_Boundaries[kind + 1];
+        for (; i + 16 <= end; i += 16)
+            if (const uint32_t hits = Match16(names + i, id))
+                return i + std::countr_zero(hits);
+        for (; i + 4 <= end; i += 4)
+            if (const uint32_t hits = Match4(names + i, id))
+                return i + std::countr_zero(hits);
+        for (; i < end; ++i)
+            if (names[i] == id)
+                return i;
+        return -1;
+    }
+#if defined(__SSE2__)
+    static uint32_t Match4(const int32_t* names, int32_t id)
+    {
+        const __m128i equal =
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(names)), _mm_set1_epi32(id));
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(equal)));
+    }
+    static uint32_t Match16(const int32_t* names, int32_t id)
+    {
+        const __m128i key = _mm_set1_epi32(id);
+        const auto* at = reinterpret_cast<const __m128i*>(names);
+        const __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(at), key),
+                                            _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), key));
+        const __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(at + 2), key),
+                                             _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), key));
+        return uint32_t(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+    }
+#else
+    static uint32_t Match4(const int32_t* names, int32_t id)
+    {
+        return uint32_t(names[0] == id) | uint32_t(names[1] == id) << 1 | uint32_t(names[2] == id) << 2 |
+               uint32_t(names[3] == id) << 3;
+    }
+    static uint32_t Match16(const int32_t* names, int32_t id)
+    {
+        return Match4(names, id) | Match4(names + 4, id) << 4 | Match4(names + 8, id) << 8 |
+               Match4(names + 12, id) << 12;
+    }
+#endif
     int32_t AddProperty(FastPropertyName name, int32_t kind, size_t valueSize, uint8_t flags);
     // Every array owned before a change; a read-in sheet never writes into its buffer.
     void MakeOwned();
-    float* FloatsAt(int32_t offset) { return reinterpret_cast<float*>(m_Data.Begin() + offset); }
+    float* FloatsAt(int32_t offset)
+    {
+        return reinterpret_cast<float*>(m_Data.Begin() + offset);
+    }
     float StoredColor(int32_t index, float value) const;
     int32_t FindOrAddColorable(int32_t kind, FastPropertyName name, bool isColor, size_t valueSize);
 

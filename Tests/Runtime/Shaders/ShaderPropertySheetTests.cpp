@@ -380,3 +380,33 @@ TEST_F(ShaderPropertySheetTest, ClearingAndCopyingPassContexts)
     }
 }
 } // namespace
+
+namespace
+{
+// Lookups compare names in groups of sixteen and four: every range length up
+// to 40, starting after a few floats so groups begin off any alignment, finds
+// each name at its own offset and nothing for names of other kinds.
+TEST_F(ShaderPropertySheetTest, FindingNamesAtEveryRangeLength)
+{
+    for (int32_t count = 0; count <= 40; ++count)
+    {
+        SCOPED_TRACE(count);
+        ShaderPropertySheet sheet(kMemMaterial);
+        for (int32_t i = 0; i < 3; ++i)
+            sheet.SetFloat(Name(("_F" + std::to_string(i)).c_str()), 0.0f, false);
+        std::vector<int32_t> offsets;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            sheet.SetVector(Name(("_V" + std::to_string(i)).c_str()), {}, false);
+            offsets.push_back(sheet.GetDataSize() - 16);
+        }
+        sheet.SetMatrix(Name("_M"), Matrix4x4f());
+        for (int32_t i = 0; i < count; ++i)
+            EXPECT_EQ(sheet.FindVector(Name(("_V" + std::to_string(i)).c_str())), offsets[size_t(i)]) << i;
+        EXPECT_EQ(sheet.FindVector(Name("_F0")), -1);
+        EXPECT_EQ(sheet.FindVector(Name("_M")), -1);
+        EXPECT_EQ(sheet.FindVector(Name(("_V" + std::to_string(count)).c_str())), -1);
+        EXPECT_EQ(sheet.FindFloat(Name("_F2")), 8);
+    }
+}
+} // namespace
