@@ -143,7 +143,7 @@ public:
     virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const GfxVertexStream* /*streams*/,
                              int32_t /*streamCount*/, const DrawBuffersRange* /*ranges*/,
                              int32_t /*rangeCount*/, VertexDeclaration* /*declaration*/,
-                             const ChannelAssigns& /*channels*/)
+                             const ChannelAssigns* /*channels*/)
     {
     }
     // Geometry jobs and dynamic batching come with their own subsystem; until

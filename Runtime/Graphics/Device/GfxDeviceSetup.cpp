@@ -6,7 +6,9 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -31,16 +33,6 @@ String UnsupportedGPUMessage()
     return GetUnsupportedGPUMessage(GetGraphicsCaps());
 }
 
-// The back buffer becomes the current render target, as making no render
-// texture active does.
-void BindBackBuffer(GfxDevice& device)
-{
-    RenderTargetSetup setup;
-    setup.color[0] = device.GetBackBufferColorSurface();
-    setup.depth = device.GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    device.SetRenderTargets(setup);
-}
 } // namespace
 
 void SetGfxDeviceFactory(GfxDeviceFactory factory, void* user)
@@ -79,6 +71,8 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
 GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling)
 {
     GetCallbackRegistry().beforeGfxDeviceCreated.Invoke();
+    // The text and GUI modules register into the device's lists once it exists.
+    ClearGfxDeviceCallbacks();
     // The threaded candidate is carried along; the direct flag decides.
     const bool threaded = processorCount > 1 && humanControlling;
     const uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
@@ -89,7 +83,8 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
         SetGfxDevice(device);
     FinalizeGraphicsCaps();
     CreateTextureIdMap();
-    BindBackBuffer(*device);
+    CreateRenderTextureIdMap();
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
     return device;
 }

@@ -58,6 +58,39 @@ void LogRect(GfxLogWriter& log, const GfxRect& rect)
 }
 
 const std::vector<uint8_t> kNoBytes;
+
+// Primitives drawn from count indices (or vertices) of a topology.
+int32_t PrimitiveCount(uint32_t topology, uint32_t count)
+{
+    switch (topology)
+    {
+    case 0:
+        return int32_t(count / 3);
+    case 1:
+        return count > 2 ? int32_t(count - 2) : 0;
+    case 2:
+        return int32_t(count / 4 * 2);
+    case 3:
+        return int32_t(count / 2);
+    case 4:
+        return count > 1 ? int32_t(count - 1) : 0;
+    default:
+        return int32_t(count);
+    }
+}
+
+bool SameTargets(const RenderTargetSetup& a, const RenderTargetSetup& b)
+{
+    if (a.colorCount != b.colorCount || a.depth != b.depth || a.mipLevel != b.mipLevel ||
+        a.cubemapFace != b.cubemapFace)
+        return false;
+    for (int32_t i = 0; i < kMaxSupportedRenderTargets; ++i)
+    {
+        if (a.color[i] != b.color[i])
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 // One call from outside: its record is begun here and ended when the call
@@ -522,12 +555,15 @@ void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 
 void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams,
                                      int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
-                                     VertexDeclaration*, const ChannelAssigns&)
+                                     VertexDeclaration*, const ChannelAssigns*)
 {
     RecordingLogScope call(*this, GfxDeviceOp::DrawBuffers);
     GfxLogWriter* log = call.log;
     for (int32_t i = 0; ranges != nullptr && i < rangeCount; ++i)
-        AddDrawCallStats(int32_t(ranges[i].indexCount / 3), int32_t(ranges[i].vertexCount), 1);
+    {
+        const uint32_t count = indexBuffer != nullptr ? ranges[i].indexCount : ranges[i].vertexCount;
+        AddDrawCallStats(PrimitiveCount(ranges[i].topology, count), int32_t(ranges[i].vertexCount), 1);
+    }
     if (log == nullptr)
         return;
     if (indexBuffer != nullptr)
@@ -566,6 +602,8 @@ void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
         log->Int(setup.cubemapFace);
         log->UInt(setup.flags);
     }
+    if ((setup.flags & kRenderTargetForceBind) == 0 && SameTargets(setup, m_Targets))
+        return;
     m_Targets = setup;
     m_Stats.AddRenderTargetChange();
 }

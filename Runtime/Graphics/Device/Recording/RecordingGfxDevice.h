@@ -85,7 +85,7 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
-                     const ChannelAssigns& channels) override;
+                     const ChannelAssigns* channels) override;
     void EndAllGeometryJobs() override;
 
     void SetRenderTargets(const RenderTargetSetup& setup) override;

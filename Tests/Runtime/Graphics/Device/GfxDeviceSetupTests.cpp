@@ -1,7 +1,9 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -97,6 +99,7 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     static std::vector<std::string>* s_Order = &s_Calls;
     GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 1"); });
     GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 2"); });
+    GetGfxDeviceCallbacks().lists[1].Register([] {});
     s_ShellAPI = 3;
     EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(PeekGfxDevice(), nullptr);
@@ -105,9 +108,11 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"hook 1", "hook 2", "create 11 at 2"}));
     EXPECT_EQ(&GetGfxDevice(), device);
     EXPECT_NE(GetTextureIdMap(), nullptr);
+    EXPECT_NE(GetRenderTextureIdMap(), nullptr);
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface());
     EXPECT_TRUE(GetUnsupportedGPUMessage(GetGraphicsCaps()).empty());
+    EXPECT_EQ(GetGfxDeviceCallbacks().lists[1].GetCount(), 0u) << "the device's lists start empty";
 }
 
 TEST_F(GfxDeviceSetupTest, FlagsDecideWhetherTheDeviceIsMadeAndPublished)

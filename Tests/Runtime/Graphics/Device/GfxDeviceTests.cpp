@@ -226,6 +226,37 @@ TEST_F(GfxDeviceTest, ClearsAndTargetsDecideWhatPixelsReadBack)
     EXPECT_EQ(texture, nullptr);
 }
 
+TEST_F(GfxDeviceTest, AnEqualTargetSetIsSkippedUnlessForcedAndDrawsCountTheirPrimitives)
+{
+    RenderTargetSetup back;
+    back.color[0] = m_Device.GetBackBufferColorSurface();
+    back.depth = m_Device.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    const int32_t before = m_Device.GetFrameStats().GetRenderTargetChanges();
+    m_Device.SetRenderTargets(back);
+    EXPECT_EQ(m_Device.GetFrameStats().GetRenderTargetChanges(), before) << "already bound";
+    back.flags = kRenderTargetForceBind;
+    m_Device.SetRenderTargets(back);
+    EXPECT_EQ(m_Device.GetFrameStats().GetRenderTargetChanges(), before + 1);
+    EXPECT_EQ(CallsOf(GfxDeviceOp::SetRenderTargets), 2u) << "both calls are logged";
+
+    GfxBuffer* indices = m_Device.CreateIndexBuffer();
+    // topology, index count, primitives
+    const uint32_t cases[][3] = {{0, 12, 4}, {1, 6, 4}, {2, 8, 4}, {3, 8, 4},
+                                 {4, 5, 4},  {5, 4, 4}, {1, 1, 0}};
+    for (const auto& c : cases)
+    {
+        m_Device.ResetFrameStats();
+        DrawBuffersRange range;
+        range.topology = c[0];
+        range.indexCount = c[1];
+        range.vertexCount = 3;
+        m_Device.DrawBuffers(indices, nullptr, 0, &range, 1, nullptr, nullptr);
+        EXPECT_EQ(m_Device.GetFrameStats().GetDrawCalls().primitives, int32_t(c[2])) << c[0] << " " << c[1];
+        EXPECT_EQ(m_Device.GetFrameStats().GetDrawCalls().calls, 1);
+    }
+}
+
 TEST_F(GfxDeviceTest, DestroyingNoSurfaceOrTheBackBufferDoesNothing)
 {
     RenderSurfaceBase* none = nullptr;
