@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -27,6 +28,34 @@ void DestroyDevice(GfxDevice* device)
 {
     OrvelDelete(device, kMemGfxDevice);
 }
+
+// The player's view of the current device; installed when this file is part
+// of the program, which it is wherever a device can be made.
+const PlayerGfxDeviceCalls kPlayerCalls{
+    [](uint32_t flags) { return InitializeGfxDevice(flags) != nullptr; },
+    [] { DestroyGfxDevice(); },
+    [] { return HasGfxDevice(); },
+    [] { return GetGfxDevice().IsValidState(); },
+    [] { return GetGfxDevice().HandleInvalidState(); },
+    [] { return GetGfxDevice().IsInsideFrame(); },
+    [] { GetGfxDevice().BeginFrame(); },
+    [] { GetGfxDevice().EndFrame(); },
+    [] { GetGfxDevice().PresentFrame(); },
+    [](bool enable) { GetGfxDevice().SetInvertProjectionMatrix(enable); },
+    [] { return GetGfxDevice().ShouldSkipFrameStatsReset(); },
+    [] { GetGfxDevice().ResetFrameStats(); },
+    [] { GetGfxDevice().BeginStatsTiming(); },
+    [](int32_t timeSliceMs, int32_t bufferSizeMB)
+    { GetGfxDevice().ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB); },
+    [] { GetGfxDevice().Flush(); },
+    [] { GetGfxDevice().EndAllGeometryJobs(); },
+    [](uint16_t frame) { GetGfxDevice().ResetDynamicVBOFrame(frame); },
+    [](int32_t display) { GetGfxDevice().SetActiveDisplay(display); },
+    [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
+    [] { return GetGfxDevice().GetSRGBWrite(); },
+    [](bool enable) { GetGfxDevice().SetSRGBWrite(enable); },
+};
+const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
 
 String UnsupportedGPUMessage()
 {

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Scripts/EngineAPI/Screen.h"
 
 namespace
@@ -18,7 +19,9 @@ TEST_F(ScreenBindings, PropertiesReadAndWriteTheScreenManagerAndAnswerNothingWit
     EXPECT_FALSE(Screen::get_autorotateToPortrait());
     Screen::set_orientation(3); // nothing to request it from
 
+    InstallPlayerPlatformHooksIPhone();
     CreateScreenManager();
+    ASSERT_NE(GetScreenManagerPtr(), nullptr);
     ScreenManager& screen = GetScreenManager();
     EXPECT_EQ(Screen::get_width(), screen.GetWidth());
     EXPECT_EQ(Screen::get_height(), screen.GetHeight());
