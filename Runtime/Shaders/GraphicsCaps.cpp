@@ -53,9 +53,8 @@ void FinalizeGraphicsCaps(GraphicsCaps& caps, uint32_t physicalMemoryMB)
 
 String GetUnsupportedGPUMessage(const GraphicsCaps& caps)
 {
-    // The OpenGL ES block carries no version facts yet, so an OpenGL renderer
-    // is checked against level 0 and version 0.0.
-    return GetUnsupportedGPUMessage(caps, GetActiveGfxRenderer(), GLVersionFacts());
+    const GLVersionFacts version{caps.gles.level, caps.gles.majorVersion, caps.gles.minorVersion};
+    return GetUnsupportedGPUMessage(caps, GetActiveGfxRenderer(), version);
 }
 
 static String Message(const char* format, const GraphicsCaps& caps, const GLVersionFacts& version)

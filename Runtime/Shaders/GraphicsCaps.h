@@ -5,9 +5,106 @@
 #include <cstdint>
 
 // The OpenGL ES block of the capability record; the OpenGL ES back end fills
-// it when it detects its context. No field yet: nothing here reads one.
+// it when it detects its context. `level` is the GL API level: 1 ES 2.0,
+// 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extended feature set, 5 a level no
+// feature family includes, 6 to 13 desktop core profiles 3.2 to 4.5.
 struct GraphicsCapsGLES
 {
+    static constexpr int32_t kMaxAPITags = 10;
+
+    int32_t level = 0;
+    bool forceClamped = false;
+    int32_t maxVertexAttribs = 0;
+    int32_t maxSamples = 0;
+    int32_t hasVertexTextures = 0;
+    int32_t maxUniformBufferBindings = 0;
+    int32_t maxTransformFeedbackBuffers = 0;
+    int32_t maxShaderStorageBindings = 0;
+    int32_t maxAtomicCounterBindings = 0;
+    int32_t maxUniformBlockSize = 0;
+    int32_t maxVertexUniformComponents = 0;
+    int32_t esVersionFromString = 0;
+    // Shader sub-program API tags this context accepts ("gles3 ").
+    const char* apiTags[kMaxAPITags] = {};
+    int32_t apiTagCount = 0;
+    int32_t defaultRenderTextureFormat = 0;
+    // Buffer-target index that buffer updates bind to (2 copy-write, 1 array).
+    int32_t bufferUpdateTarget = 0;
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool isTegra = false;
+    bool isIntel = false;
+    bool isAMD = false;
+    bool isVivante = false;
+    bool isNVIDIA = false;
+    bool discardOnTargetSwitch = false;
+    bool clearOnTargetSwitch = false;
+    bool hasSRGB = false;
+    bool hasSRGBDecode = false;
+    bool hasSRGBCompressed = false;
+    bool hasPVRTCsRGB = false;
+    bool hasES2Compatibility = false;
+    bool hasES3Compatibility = false;
+    bool hasES31Compatibility = false;
+    bool hasRetrievableProgramBinary = false;
+    bool hasGeometryShaders = false;
+    bool hasTessellation = false;
+    bool hasUniformBuffers = false;
+    bool hasBufferStorage = false;
+    bool useUniformBuffersForBones = false;
+    bool hasKHRDebug = false;
+    bool hasDebugOutput = false;
+    bool hasDebugLabel = false;
+    bool hasBlitFramebuffer = false;
+    bool hasMultisampleResolve = false;
+    bool hasSRGBWriteControl = false;
+    bool hasBlitScaled = false;
+    bool hasInvalidateFramebuffer = false;
+    bool hasDrawBuffers = false;
+    bool requestExplicitNoDrawBuffer = false;
+    bool hasDepth24 = false;
+    // 0 none, 1 BGRA uploads are native, 2 texture swizzling.
+    int32_t textureSwizzleMode = 0;
+    bool hasTextureStorage = false;
+    bool isES = false;
+    bool hasHalfFloatLinear = false;
+    bool hasFloatLinear = false;
+    bool hasMultisampleTextures = false;
+    bool isNotES2 = false;
+    bool forceDesktopContext = false;
+    bool hasTextureStorageES2 = false;
+    bool hasSamplerObjects = false;
+    bool hasMapBuffer = false;
+    bool hasMapBufferRange = false;
+    bool hasQueryBufferObject = false;
+    bool hasCopyBuffer = false;
+    bool hasIndirectParameters = false;
+    bool hasClearBufferObject = false;
+    bool hasMapBufferRangeAlt = false;
+    bool hasVertexArrayObjects = false;
+    bool hasDrawIndirect = false;
+    bool hasMultiDrawIndirect = false;
+    bool hasDrawBaseVertex = false;
+    bool hasPackedDepthStencilExt = false;
+    bool hasStencilTexturing = false;
+    bool rebindFramebuffersForBlit = false;
+    bool hasHighpFragment = false;
+    bool hasShaderTextureLod = false;
+    bool unbindBuffersAfterUpdate = false;
+    bool excludeETCFromTextureStorage = false;
+    bool bindBuffersToOwnTarget = false;
+    bool hasPolygonMode = false;
+    bool hasClearDepthf = false;
+    bool hasDisjointTimerQuery = false;
+    bool hasReadFormatQuery = false;
+    bool hasInternalFormatQuery = false;
+    bool hasDirectStateAccess = false;
+    bool hasNVDepthNonlinear = false;
+    bool hasNVCoverageSample = false;
+    bool hasRenderToMipLevels = false;
+    int32_t majorVersion = 0;
+    int32_t minorVersion = 0;
 };
 
 constexpr int32_t kTextureFormatCount = 62;
@@ -131,6 +228,6 @@ struct GLVersionFacts
 
 // Empty when the version suffices for the renderer, else the text to show
 // the user. The first form reads the active device's renderer; its version
-// facts come from the OpenGL ES block once that is filled (none yet).
+// facts come from the OpenGL ES block (level and version read at detection).
 String GetUnsupportedGPUMessage(const GraphicsCaps& caps);
 String GetUnsupportedGPUMessage(const GraphicsCaps& caps, int32_t renderer, const GLVersionFacts& version);
