@@ -7,10 +7,10 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {
-constinit GLProgramFacts s_GLFacts;
 constinit GpuProgramMakers s_Makers;
 
 constexpr int32_t kFirstType = 1;
@@ -28,9 +28,9 @@ bool InLevels(int32_t level, int32_t lowest, int32_t highest)
 }
 
 // Whether the OpenGL back end runs a GLSL program of type 2 to 8.
-bool GLRunsType(int32_t type, const GLProgramFacts& facts)
+bool GLRunsType(int32_t type, const GraphicsCapsGLES& facts)
 {
-    const int32_t level = facts.apiLevel;
+    const int32_t level = facts.level;
     switch (type)
     {
     case 2:
@@ -61,7 +61,7 @@ bool Runs(int32_t type, int32_t renderer)
 {
     if (IsMetalType(type))
         return renderer == kGfxRendererMetal;
-    return IsGLRenderer(renderer) && GLRunsType(type, s_GLFacts);
+    return IsGLRenderer(renderer) && GLRunsType(type, GetGraphicsCaps().gles);
 }
 
 int32_t CurrentRenderer()
@@ -89,11 +89,6 @@ ChannelAssigns& GpuProgramCreationRecord::CreateChannelAssignsFor()
     if (!m_Channels)
         m_Channels = OrvelNew<ChannelAssigns>(kMemGfxDevice);
     return *m_Channels;
-}
-
-GLProgramFacts& GetGLProgramFacts()
-{
-    return s_GLFacts;
 }
 
 void SetGpuProgramMakers(const GpuProgramMakers& makers)

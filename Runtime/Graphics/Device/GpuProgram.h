@@ -53,19 +53,6 @@ private:
     std::string m_ShaderName;
 };
 
-// What an OpenGL back end found that decides which program types it runs:
-// its API level (1 ES 2.0, 2 ES 3.0, 3 and 4 ES 3.1, 6 to 13 desktop levels)
-// and the ES compatibility extensions of desktop GL. The OpenGL back end sets
-// it at capability detection; it starts all zero and false.
-struct GLProgramFacts
-{
-    int32_t apiLevel = 0;
-    bool hasES2Compatibility = false;
-    bool hasES3Compatibility = false;
-    bool hasES31Compatibility = false;
-};
-GLProgramFacts& GetGLProgramFacts();
-
 // The program classes of the back ends, installed by each back end when it
 // exists; a missing maker makes nothing (null).
 struct GpuProgramMakers
@@ -76,9 +63,9 @@ struct GpuProgramMakers
 void SetGpuProgramMakers(const GpuProgramMakers& makers);
 
 // The program for a sub-program of that type on the renderer: GLSL types 2
-// to 8 on OpenGL renderers (8, 11, 17) whose level or compatibility allows
-// them, Metal types 23 and 24 on renderer 16, else null. A type outside 1 to
-// 24 is an error logged and null. The device's program creation calls it.
+// to 8 on OpenGL renderers (8, 11, 17) whose API level or ES compatibility
+// (the capability record's OpenGL ES block) allows them, Metal types 23 and 24 on renderer 16, else null. A
+// type outside 1 to 24 is an error logged and null. The device's program creation calls it.
 GpuProgram* CreateGpuProgramOfType(int32_t type, const void* source, GpuProgramCreationRecord& record,
                                    int32_t renderer);
 // True when the renderer cannot run that type: exactly the types in 1 to 24

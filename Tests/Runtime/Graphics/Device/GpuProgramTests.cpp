@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include <memory>
@@ -37,8 +38,23 @@ protected:
     void TearDown() override
     {
         SetGpuProgramMakers({});
-        GetGLProgramFacts() = {};
+        SetFacts({});
         LogTest::TearDown();
+    }
+
+    // The OpenGL facts that decide the GLSL types: API level and ES compatibility.
+    struct Facts
+    {
+        int32_t level = 0;
+        bool es2 = false, es3 = false, es31 = false;
+    };
+    static void SetFacts(const Facts& facts)
+    {
+        GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+        gles.level = facts.level;
+        gles.hasES2Compatibility = facts.es2;
+        gles.hasES3Compatibility = facts.es3;
+        gles.hasES31Compatibility = facts.es31;
     }
 
     static bool Made(int32_t type, int32_t renderer)
@@ -58,8 +74,8 @@ TEST_F(GpuProgramTypeTest, CreationAndTheUnsupportedTestAgree)
         for (int32_t level : levels)
             for (int32_t compatibility = 0; compatibility < 8; ++compatibility)
             {
-                GetGLProgramFacts() = {level, (compatibility & 1) != 0, (compatibility & 2) != 0,
-                                       (compatibility & 4) != 0};
+                SetFacts(
+                    {level, (compatibility & 1) != 0, (compatibility & 2) != 0, (compatibility & 4) != 0});
                 for (int32_t type = 1; type <= 24; ++type)
                     EXPECT_EQ(Made(type, renderer), !IsGpuProgramTypeUnsupported(type, renderer))
                         << "type " << type << " renderer " << renderer << " level " << level
@@ -74,7 +90,7 @@ TEST_F(GpuProgramTypeTest, WhichTypesEachDeviceRuns)
     {
         int32_t type;
         int32_t renderer;
-        GLProgramFacts facts;
+        Facts facts;
         bool runs;
     };
     const Case cases[] = {
@@ -97,7 +113,7 @@ TEST_F(GpuProgramTypeTest, WhichTypesEachDeviceRuns)
     };
     for (const Case& c : cases)
     {
-        GetGLProgramFacts() = c.facts;
+        SetFacts(c.facts);
         EXPECT_EQ(Made(c.type, c.renderer), c.runs) << "type " << c.type << " renderer " << c.renderer;
     }
     EXPECT_TRUE(m_Capture.entries.empty()); // unsupported types are no error
@@ -105,7 +121,7 @@ TEST_F(GpuProgramTypeTest, WhichTypesEachDeviceRuns)
 
 TEST_F(GpuProgramTypeTest, UnknownTypesAndTheNullRenderer)
 {
-    GetGLProgramFacts() = {4, true, true, true};
+    SetFacts({4, true, true, true});
     for (int32_t type : {0, 25, 30, -1})
     {
         EXPECT_FALSE(IsGpuProgramTypeUnsupported(type, kGfxRendererOpenGLES3x)) << type;
