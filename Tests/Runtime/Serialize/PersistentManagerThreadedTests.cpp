@@ -17,6 +17,7 @@ struct RecordedIDs
     std::mutex lock;
     std::vector<int32_t> ids;
     std::atomic<int> filesDone{0};
+    std::atomic<int> mainFrames{0};
 };
 
 // Parameter: assets per file. The larger files fill several pages of the pending table, which the main
@@ -56,6 +57,11 @@ protected:
         GetMemoryManager().AttachThread(0);
         for (const std::string& path : m_Paths)
         {
+            // The last file waits for a frame of the main thread, so that the
+            // main thread integrates while this thread still reads, however
+            // fast the rest went (the wait holds no lock).
+            while (&path == &m_Paths.back() && recorded.mainFrames.load() == 0)
+                std::this_thread::yield();
             Manager().Lock();
             LoadProgress progress;
             EXPECT_EQ(
@@ -111,7 +117,7 @@ TEST_P(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads
             ids.assign(recorded.ids.begin(), recorded.ids.end());
         }
         next = IntegrateFrame(ids, next, std::chrono::microseconds(500));
-        ++frames;
+        recorded.mainFrames.store(++frames);
         if (loaderDone && next == ids.size())
             break;
     }
