@@ -1,6 +1,7 @@
-// Player preferences: every change is written through to the store file (a
-// whole new file renamed over the old one), so a set costs a file write and
-// a get only a lookup. The store lives in a temporary folder.
+// Player preferences: each change is appended to the store's journal as one
+// record (the snapshot is rewritten only when the journal outgrows it), so a
+// set costs what it writes and a get only a lookup. The store lives in a
+// temporary folder.
 #include "Platform/UserDefaults.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 
@@ -25,6 +26,7 @@ public:
             m_Keys.push_back("settings@key" + std::to_string(i));
         for (const std::string& key : m_Keys)
             PlayerPrefsIPhone::SetInt(key.c_str(), 0);
+        PlayerPrefsIPhone::Sync();
     }
     ~TemporaryStore()
     {
@@ -62,19 +64,35 @@ void PreferenceGet(benchmark::State& state)
 }
 BENCHMARK(PreferenceGet)->Arg(10)->Arg(100)->Arg(1000);
 
-// A frame that changes 100 keys: 100 write-throughs of a 100-key store.
-void WriteThroughFrameOf100Keys(benchmark::State& state)
+// A frame that changes 100 keys of a store of range(0) keys; the journal's
+// compactions fall into the frames that outgrow the snapshot, so the mean is
+// what a frame costs over time.
+void FrameChanging100Keys(benchmark::State& state)
 {
-    TemporaryStore store(100);
+    TemporaryStore store(static_cast<int>(state.range(0)));
     int32_t frame = 0;
     for (auto _ : state)
     {
         ++frame;
-        for (const std::string& key : store.Keys())
-            PlayerPrefsIPhone::SetInt(key.c_str(), frame);
+        for (size_t i = 0; i < 100; ++i)
+            PlayerPrefsIPhone::SetInt(store.Keys()[i].c_str(), frame);
     }
     state.counters["writes/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 100.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(WriteThroughFrameOf100Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameChanging100Keys)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A SetInt of a small key in a store that also holds one text of range(0)
+// bytes: the set's cost should not grow with the text.
+void SetIntBesideALargeValue(benchmark::State& state)
+{
+    TemporaryStore store(1);
+    PlayerPrefsIPhone::SetString("large", std::string(static_cast<size_t>(state.range(0)), 'x').c_str());
+    PlayerPrefsIPhone::Sync();
+    const char* key = store.Keys().front().c_str();
+    int32_t value = 0;
+    for (auto _ : state)
+        PlayerPrefsIPhone::SetInt(key, ++value);
+}
+BENCHMARK(SetIntBesideALargeValue)->Arg(10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 } // namespace

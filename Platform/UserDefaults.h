@@ -2,15 +2,23 @@
 
 #include "Runtime/Core/Strings/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The platform's persistent key-value store for player preferences. Each
-// value keeps its kind. Every change is written through to the store file at
-// once (a new file renamed over the old one), so a process killed at any
-// moment leaves the old or the new store, never a mix. A store file that is
-// truncated or damaged is refused with a message, moved aside (nothing is
-// deleted) and the store starts empty. Calls are serialised internally and
-// may come from any thread.
+// value keeps its kind. Every change is appended at once to the store's
+// journal as one checksummed record; the journal is folded into the store
+// file (a new file renamed over the old one, then the journal emptied) when
+// it outgrows that file and at each synchronisation. A process killed at any
+// moment leaves every change before the one it was making, never a mix. A
+// store file that is truncated or damaged is refused with a message, moved
+// aside with its journal (nothing is deleted) and the store starts empty; a
+// journal's damaged or cut end is ignored. A store path that is a symbolic
+// link is written beside the link's target (the link stays); anything there
+// but a regular file is refused and the defaults are used. One process at a
+// time writes a store: another one opening it reads it, and its changes
+// answer false with a message. Calls are serialised internally and may come
+// from any thread.
 
 enum class UserDefaultKind : uint8_t
 {
@@ -29,11 +37,15 @@ struct UserDefaultValue
     String text;         // kString
 };
 
+// The largest store file the store writes and reads; a change that would
+// take it past this answers false and changes nothing.
+constexpr size_t kUserDefaultsMaxStoreSize = 64u << 20;
+
 enum class UserDefaultsOpenResult
 {
-    kLoaded,  // the store file was read
-    kMissing, // no store file yet: empty
-    kRefused, // the file was damaged: moved aside, empty
+    kLoaded,  // the store file or its journal was read
+    kMissing, // no store yet: empty
+    kRefused, // the file was damaged (moved aside) or not a regular file: empty
 };
 
 // Opens the store file at the path (null or empty: "PlayerPrefs" in the
@@ -47,10 +59,18 @@ String UserDefaultsRefusedFilePath();
 
 // False when the key has no value.
 bool UserDefaultsGet(const char* key, UserDefaultValue& out);
-// False (and logged) when the store could not be written; the value is then
-// still held for this run.
+// False (and logged) when the value would take the store past its largest
+// size (nothing is changed) or the store could not be written (the value is
+// then still held for this run, and written with the next change that is).
 bool UserDefaultsSet(const char* key, const UserDefaultValue& value);
 // Removing a missing key does nothing and succeeds.
 bool UserDefaultsRemove(const char* key);
-// Makes the written store durable (flushed to the disk with its folder).
+// Folds the journal into the store file and makes both durable (flushed to
+// the disk with their folder).
 bool UserDefaultsSynchronize();
+// The store file is text: a header line, one line per entry (kind letter,
+// tab, key, tab, value; tab, newline and backslash escaped), and an end line
+// with the entry count and the CRC-32 of everything before it. A file without
+// a whole end line was cut short; one whose CRC differs was damaged. The
+// journal ("<store>.journal") names the CRC of the store file its records
+// follow; one that follows another store file is ignored.

@@ -1,16 +1,19 @@
 #include "Platform/AppKitLinux/InputScript.h"
 
+#include "Platform/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 namespace appkit
 {
 namespace
 {
 constexpr int32_t kMaxFinger = 127;
+// About 600,000 events: far more than any run plays, small enough to read whole.
+constexpr size_t kMaxInputScriptBytes = 16 << 20;
 
 std::vector<std::string_view> SplitWords(std::string_view line)
 {
@@ -36,6 +39,12 @@ template <typename T> bool ParseNumber(std::string_view word, T& out)
     return result.ec == std::errc() && result.ptr == end;
 }
 
+// from_chars reads "nan" and "inf" too; a point on the screen is finite.
+bool ParseCoordinate(std::string_view word, float& out)
+{
+    return ParseNumber(word, out) && std::isfinite(out);
+}
+
 bool ParsePhase(std::string_view word, TouchPhase& phase)
 {
     static constexpr std::array<std::pair<std::string_view, TouchPhase>, 4> kPhases{{
@@ -56,7 +65,8 @@ bool ParsePhase(std::string_view word, TouchPhase& phase)
 }
 
 // One line's event; the reason on failure lacks the line number.
-bool ParseEvent(const std::vector<std::string_view>& words, ScriptedInput& event, std::string& error)
+bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRules& rules,
+                ScriptedInput& event, std::string& error)
 {
     if (!ParseNumber(words[0], event.frame) || event.frame < 1)
     {
@@ -81,9 +91,9 @@ bool ParseEvent(const std::vector<std::string_view>& words, ScriptedInput& event
             error = "unknown touch phase \"" + std::string(words[3]) + "\"";
             return false;
         }
-        if (!ParseNumber(words[4], event.location.x) || !ParseNumber(words[5], event.location.y))
+        if (!ParseCoordinate(words[4], event.location.x) || !ParseCoordinate(words[5], event.location.y))
         {
-            error = "x and y must be numbers";
+            error = "x and y must be finite numbers";
             return false;
         }
         return true;
@@ -94,6 +104,11 @@ bool ParseEvent(const std::vector<std::string_view>& words, ScriptedInput& event
         if (words.size() != 4 || (words[2] != "down" && words[2] != "up"))
         {
             error = "expected <frame> key down|up <key name>";
+            return false;
+        }
+        if (rules.isKeyName != nullptr && !rules.isKeyName(words[3]))
+        {
+            error = "unknown key name \"" + std::string(words[3]) + "\"";
             return false;
         }
         event.keyDown = words[2] == "down";
@@ -116,8 +131,9 @@ bool CheckFingerSequence(const InputScript& script, std::string& error)
         const bool landing = event.phase == TouchPhase::kBegan;
         if (landing == isDown)
         {
-            error = "frame " + std::to_string(event.frame) + ": finger " + std::to_string(event.finger) +
-                    (landing ? " lands while it is down" : " is not down");
+            error = std::to_string(event.line) + ": finger " + std::to_string(event.finger) +
+                    (landing ? " lands while it is down" : " is not down") + " at frame " +
+                    std::to_string(event.frame);
             return false;
         }
         if (landing || event.phase == TouchPhase::kEnded || event.phase == TouchPhase::kCancelled)
@@ -127,7 +143,8 @@ bool CheckFingerSequence(const InputScript& script, std::string& error)
 }
 } // namespace
 
-bool ParseInputScript(std::string_view text, InputScript& out, std::string& error)
+bool ParseInputScript(std::string_view text, InputScript& out, std::string& error,
+                      const InputScriptRules& rules)
 {
     InputScript script;
     size_t lineNumber = 0;
@@ -143,9 +160,10 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         if (words.empty())
             continue;
         ScriptedInput event;
-        if (!ParseEvent(words, event, error))
+        event.line = lineNumber;
+        if (!ParseEvent(words, rules, event, error))
         {
-            error = "line " + std::to_string(lineNumber) + ": " + error;
+            error = std::to_string(lineNumber) + ": " + error;
             return false;
         }
         script.events.push_back(std::move(event));
@@ -158,19 +176,19 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
     return true;
 }
 
-bool LoadInputScript(const std::string& path, InputScript& out, std::string& error)
+bool LoadInputScript(const std::string& path, InputScript& out, std::string& error,
+                     const InputScriptRules& rules)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    std::string why;
+    if (!ReadRegularFile(path.c_str(), kMaxInputScriptBytes, text, why))
     {
-        error = "cannot read \"" + path + "\"";
+        error = "cannot read \"" + path + "\": " + why;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!ParseInputScript(text.str(), out, error))
+    if (!ParseInputScript(text, out, error, rules))
     {
-        error = path + ": " + error;
+        error = path + ":" + error;
         return false;
     }
     return true;

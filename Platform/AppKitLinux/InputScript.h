@@ -2,6 +2,7 @@
 
 #include "Platform/AppKitLinux/Touch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct ScriptedInput
     Point location;
     bool keyDown = false;
     std::string keyName;
+    size_t line = 0; // of the script, from 1
 };
 
 struct InputScript
@@ -41,7 +43,20 @@ struct InputScript
     std::vector<ScriptedInput> events;
 };
 
-// False with a reason naming the line ("line 3: ...") for a malformed script.
-bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
-bool LoadInputScript(const std::string& path, InputScript& out, std::string& error);
+// What a script may name beyond its syntax. Without a key-name check any
+// word is taken as a key name.
+struct InputScriptRules
+{
+    bool (*isKeyName)(std::string_view name) = nullptr;
+};
+
+// False with a reason that starts with the line ("3: ...") for a malformed
+// script: bad syntax, coordinates that are not finite numbers, unknown key
+// names, fingers out of order. A refused script leaves out alone.
+bool ParseInputScript(std::string_view text, InputScript& out, std::string& error,
+                      const InputScriptRules& rules = {});
+// The same for a file, the reason "PATH:LINE: ..."; only a regular file of at
+// most 16 MiB is read ("cannot read \"PATH\": why" otherwise).
+bool LoadInputScript(const std::string& path, InputScript& out, std::string& error,
+                     const InputScriptRules& rules = {});
 } // namespace appkit

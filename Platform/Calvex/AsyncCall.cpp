@@ -3,6 +3,7 @@
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Threads.h"
+#include "Platform/Calvex/UnhandledException.h"
 
 #include <deque>
 #include <string>
@@ -41,6 +42,9 @@ void RunCallback(AsyncResult& result, const AsyncCallback& callback)
     }
     catch (const ManagedThrow& thrown)
     {
+        // The callback runs on the runtime's own thread: no script code is there to catch.
+        if (RaiseUnhandledException(thrown.exception.Get()))
+            return;
         std::string text =
             "Exception in an asynchronous call's callback: " + FullNameOf(thrown.exception->GetClass());
         if (thrown.exception->_message)

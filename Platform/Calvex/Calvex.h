@@ -18,3 +18,4 @@
 #include "Platform/Calvex/String.h"
 #include "Platform/Calvex/Threads.h"
 #include "Platform/Calvex/Types.h"
+#include "Platform/Calvex/UnhandledException.h"

@@ -8,6 +8,7 @@
 #include "Platform/Calvex/List.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/String.h"
+#include "Platform/Calvex/UnhandledException.h"
 
 #include <map>
 #include <mutex>
@@ -146,6 +147,21 @@ void RegisterAsyncResult(Image& image)
     CompleteClass(*klass, s_Object);
 }
 
+void RegisterUnhandledExceptionEventArgs(Image& image)
+{
+    ClassInfo* klass = Core(image, "System", "UnhandledExceptionEventArgs", s_Object,
+                            TA::Public | TA::Serializable, kTypeClass);
+    TypeSlot<UnhandledExceptionEventArgs>::klass = klass;
+    klass->construct = &ConstructAs<UnhandledExceptionEventArgs>;
+    klass->instanceSize = sizeof(UnhandledExceptionEventArgs);
+    ClassBuilder<UnhandledExceptionEventArgs> r(*klass);
+    r.Field("_exception", &UnhandledExceptionEventArgs::_exception, FA::Private);
+    r.Field("_isTerminating", &UnhandledExceptionEventArgs::_isTerminating, FA::Private);
+    r.Property("ExceptionObject", &UnhandledExceptionEventArgs::get_ExceptionObject);
+    r.Property("IsTerminating", &UnhandledExceptionEventArgs::get_IsTerminating);
+    CompleteClass(*klass, s_Object);
+}
+
 // System.IDisposable as scripts see it.
 class IDisposable
 {
@@ -247,6 +263,7 @@ void RegisterCorlib(Image& image)
     RegisterExceptions(image);
     RegisterEnumerators(image);
     RegisterAsyncResult(image);
+    RegisterUnhandledExceptionEventArgs(image);
     RegisterLookedUpClasses(image, valueType);
 }
 

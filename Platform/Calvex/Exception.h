@@ -97,6 +97,12 @@ private:
     StackFrame m_Frame;
 };
 
+// The calling thread's innermost frame (null when none): the chain that
+// stack texts are made of, for callers that format frames themselves.
+inline const StackFrame* CurrentStackFrame() noexcept
+{
+    return detail::t_TopFrame;
+}
 // The calling thread's stack text, innermost frame first, one line per frame:
 // "Namespace.Type:Method(ParamType,ParamType)" plus " (at file:line)" when known.
 std::string CurrentStackTrace();

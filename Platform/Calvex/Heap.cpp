@@ -5,6 +5,7 @@
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Threads.h"
+#include "Platform/Calvex/UnhandledException.h"
 
 #include <cstring>
 #include <mutex>
@@ -110,6 +111,9 @@ void RunFinalizer(MObject* object, const ClassInfo* klass)
     }
     catch (const ManagedThrow& thrown)
     {
+        // No script code can catch what a finalizer raises.
+        if (RaiseUnhandledException(thrown.exception.Get()))
+            return;
         std::string text = "Exception in finalizer (instance 0): ";
         if (thrown.exception && thrown.exception->_message)
             text += thrown.exception->_message->ToUtf8();

@@ -20,7 +20,8 @@ template <class T> constexpr bool kIsEngineClass = std::is_base_of_v<EngineObjec
 // parameters: 8 bytes holding the object's start address (also for interface
 // types, which add their offset on access). For engine objects, truth is
 // "exists" (the native object is alive) and == compares as the engine API
-// does (destroyed equals null); ReferenceEquals tests identity. -> on a null
+// does (by instance ID; destroyed equals null); ReferenceEquals tests
+// identity. -> on a null
 // reference raises NullReferenceException.
 template <class T> class Ref
 {
@@ -126,8 +127,11 @@ private:
 };
 static_assert(sizeof(Ref<MObject>) == 8, "a reference is one pointer");
 
-// Compares as the engine API compares engine objects: two destroyed or null
-// objects are equal, a destroyed one equals null, otherwise identity.
+// Compares as the engine API compares engine objects: two nulls are equal; a
+// null equals an engine object whose native object is gone (or never was);
+// two engine objects are equal when their instance IDs are (so two references
+// to one destroyed object stay equal, and two never-bound ones are equal).
+// Anything else compares by identity.
 bool CompareObjects(MObject* a, MObject* b) noexcept;
 
 template <class T, class U> bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept

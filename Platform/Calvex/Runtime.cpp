@@ -4,6 +4,7 @@
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Threads.h"
+#include "Platform/Calvex/UnhandledException.h"
 
 #include <atomic>
 #include <clocale>
@@ -125,6 +126,7 @@ void ShutdownRuntime()
     if (!s_Running)
         return;
     StopAsyncCalls();
+    ClearUnhandledExceptionHandlers();
     CollectGarbage();
     s_Running = false;
 }
@@ -329,17 +331,18 @@ void MemoryBarrier() noexcept
 
 bool CompareObjects(MObject* a, MObject* b) noexcept
 {
-    const auto alive = [](MObject* object)
-    {
-        const auto* engine = dynamic_cast<const EngineObject*>(object);
-        return engine == nullptr || engine->m_NativePointer != nullptr;
-    };
     if (a == b)
         return true;
-    if (a == nullptr)
-        return !alive(b);
-    if (b == nullptr)
-        return !alive(a);
-    return false;
+    const auto* engineA = dynamic_cast<const EngineObject*>(a);
+    const auto* engineB = dynamic_cast<const EngineObject*>(b);
+    if (a == nullptr || b == nullptr)
+    {
+        const EngineObject* other = a != nullptr ? engineA : engineB;
+        return other != nullptr && other->m_NativePointer == nullptr;
+    }
+    // Engine objects are the same object when they stand for the same
+    // instance ID, whether or not their native object still lives.
+    return engineA != nullptr && engineB != nullptr &&
+           engineA->m_NativeInstanceID == engineB->m_NativeInstanceID;
 }
 } // namespace calvex

@@ -1,13 +1,13 @@
 #include "Platform/BundleInfo.h"
 
 #include "Platform/Folders.h"
+#include "Platform/RegularFile.h"
 
-#include <cstdio>
 #include <string>
 
 namespace
 {
-constexpr long kMaxInfoFileSize = 1 << 20;
+constexpr size_t kMaxInfoFileSize = 1 << 20;
 
 std::string_view Trim(std::string_view text)
 {
@@ -18,28 +18,23 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(spaces) - first + 1);
 }
 
-bool ReadSmallFile(const char* path, std::string& out)
+// The file's text without a leading UTF-8 byte-order mark, which would
+// otherwise become part of the first key.
+bool ReadInfoText(const char* path, std::string& text, std::string& why)
 {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
+    if (!ReadRegularFile(path, kMaxInfoFileSize, text, why))
         return false;
-    bool read = fseek(file, 0, SEEK_END) == 0;
-    long size = read ? ftell(file) : -1;
-    read = size >= 0 && size <= kMaxInfoFileSize && fseek(file, 0, SEEK_SET) == 0;
-    if (read)
-    {
-        out.resize(static_cast<size_t>(size));
-        read = fread(out.data(), 1, out.size(), file) == out.size();
-    }
-    fclose(file);
-    return read;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.erase(0, 3);
+    return true;
 }
 } // namespace
 
 bool ReadInfoFileValue(const char* infoFilePath, const char* key, String& out)
 {
     std::string text;
-    if (infoFilePath == nullptr || key == nullptr || !ReadSmallFile(infoFilePath, text))
+    std::string why;
+    if (infoFilePath == nullptr || key == nullptr || !ReadInfoText(infoFilePath, text, why))
         return false;
     bool found = false;
     std::string_view rest(text);
@@ -65,4 +60,10 @@ bool ReadBundleInfoValue(const char* bundleFolder, const char* key, String& out)
     std::string path = bundleFolder != nullptr ? bundleFolder : GetMainBundlePath();
     path.append("/Info.txt");
     return ReadInfoFileValue(path.c_str(), key, out);
+}
+
+bool CheckInfoFile(const char* infoFilePath, std::string& why)
+{
+    std::string text;
+    return ReadInfoText(infoFilePath, text, why);
 }

@@ -5,7 +5,6 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Mono/ScriptingObjects.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,8 @@ constexpr size_t kInstanceIDMapEntries = 131072;
 // the main thread draws scene handles without it.
 std::atomic<int32_t> s_InstanceIDCounter{kFirstInstanceIDCounter};
 InstanceIDMap* s_InstanceIDMap = nullptr;
+// Changed under the lock; read without it by main-thread code that compares two readings.
+std::atomic<uint64_t> s_Registrations{0};
 size_t s_ObjectsLeftAtCleanup = 0;
 bool s_DestroyImmediateDisallowed = false;
 ForgetPersistentObjectFunction s_ForgetPersistentObject = nullptr;
@@ -122,6 +123,11 @@ InstanceIDMap* GetInstanceIDMap()
     return s_InstanceIDMap;
 }
 
+uint64_t GetObjectRegistrationCount()
+{
+    return s_Registrations.load(std::memory_order_relaxed);
+}
+
 void LockObjectRegistry()
 {
     RegistryLock().Lock();
@@ -149,6 +155,8 @@ int32_t Object::NextInstanceID()
 void Object::InsertIntoRegistry(Object* object)
 {
     auto [entry, inserted] = s_InstanceIDMap->Insert(object->m_InstanceID, object);
+    if (inserted)
+        s_Registrations.fetch_add(1, std::memory_order_relaxed);
     if (!inserted && entry->second != object)
     {
         // The live object keeps its entry; the newcomer stays unregistered.
@@ -222,11 +230,11 @@ void Object::CleanupBeforeDelete(Object* object)
     s_InstanceIDMap->EraseIfHolds(object->m_InstanceID, object);
     object->PrepareForDestroy();
     object->m_InstanceID = 0;
+    // The wrapper keeps its instance ID: scripts key tables by it and compare
+    // wrappers by it, so a destroyed object stays the same key; unbinding
+    // clears only its native pointer.
     if (object->m_ScriptingObject != nullptr)
-    {
-        SetInstanceIDOnScriptingObject(object->m_ScriptingObject, 0);
         object->BindScriptingObject(nullptr);
-    }
 }
 
 void DestroyObjectInstance(Object* object)

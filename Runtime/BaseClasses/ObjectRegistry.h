@@ -21,6 +21,9 @@ size_t GetObjectsLeftAtRegistryCleanup();
 
 // Null outside set-up and clean-up.
 InstanceIDMap* GetInstanceIDMap();
+// How many objects have been registered so far, each counted once; it only
+// grows, so two equal readings mean nothing was registered in between.
+uint64_t GetObjectRegistrationCount();
 
 void LockObjectRegistry();
 void UnlockObjectRegistry();

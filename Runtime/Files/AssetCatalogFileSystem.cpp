@@ -5,13 +5,13 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/OpenBeneath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,9 +109,11 @@ bool AssetCatalogFileSystemHandler::Open(FileSystemEntry& entry, int32_t mode, i
     String file;
     if (mode != kFileRead || !FindAsset(entry.Path(), file))
         return false;
-    // The resolved path has no links left; refusing one here closes the gap
-    // between the check above and the open.
-    int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // The resolved path has no links left. Opening it a component at a time
+    // beneath the catalog, refusing any link, closes the gap between the
+    // check above and the open: a folder swapped for a link meanwhile is not
+    // followed.
+    int fd = OpenReadOnlyBeneath(m_CatalogRoot.c_str(), file.view().substr(m_CatalogRoot.size()));
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {

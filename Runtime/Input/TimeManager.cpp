@@ -2,6 +2,8 @@
 
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/Format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,8 @@
 namespace
 {
 constexpr float kDefaultFixedTimestep = 0.02f;
+constexpr float kDefaultMaximumTimestep = 1.0f / 3.0f;
+constexpr float kDefaultTimeScale = 1.0f;
 // The step taken by the first frame after a reset, a level load or a pause, in
 // place of the real time that passed.
 constexpr float kStepAfterPause = 0.02f;
@@ -19,6 +23,18 @@ constexpr float kMaximumFixedTimestep = 10.0f;
 float InverseOf(float delta)
 {
     return delta > kMinimumFrameStep ? 1.0f / delta : 1.0f;
+}
+
+// A NaN or infinite setting would stall the clocks or the fixed-step loop; it
+// becomes the default, with one warning naming it.
+void ReplaceNonFinite(float& value, float fallback, const char* name)
+{
+    if (std::isfinite(value))
+        return;
+    ORVEL_LOG_WARNING(Format("The time setting \"%s\" is %s, not a finite number; using its default %g.",
+                             name, std::isnan(value) ? "NaN" : "infinite", double(fallback))
+                          .c_str());
+    value = fallback;
 }
 } // namespace
 
@@ -31,18 +47,25 @@ TimeManager::TimeManager(int32_t label, CreationMode mode) : GlobalGameManager(l
 void TimeManager::Reset()
 {
     m_FixedClock.delta = kDefaultFixedTimestep;
-    m_MaximumTimestep = 1.0f / 3.0f;
-    m_TimeScale = 1.0f;
+    m_MaximumTimestep = kDefaultMaximumTimestep;
+    m_TimeScale = kDefaultTimeScale;
 }
 
 void TimeManager::CheckConsistency()
 {
+    ReplaceNonFinite(m_FixedClock.delta, kDefaultFixedTimestep, "Fixed Timestep");
+    ReplaceNonFinite(m_MaximumTimestep, kDefaultMaximumTimestep, "Maximum Allowed Timestep");
+    ReplaceNonFinite(m_TimeScale, kDefaultTimeScale, "m_TimeScale");
     m_FixedClock.delta = std::clamp(m_FixedClock.delta, kMinimumFixedTimestep, kMaximumFixedTimestep);
     m_MaximumTimestep = std::max(m_MaximumTimestep, m_FixedClock.delta);
 }
 
 void TimeManager::AfterLoad(int32_t /*mode*/)
 {
+    // The player's loads run no consistency check, and a stored fixed timestep of 0 or
+    // NaN would keep the fixed-step loop from ever ending: the settings are mended here
+    // too (a second check finds nothing to change and logs nothing).
+    CheckConsistency();
     m_FixedClock.inverseDelta = 1.0f / m_FixedClock.delta;
     m_FixedClock.smoothDelta = m_FixedClock.delta;
 }
@@ -90,6 +113,7 @@ double TimeManager::NextFrameTime(double now, double previous) const
 
 void TimeManager::Update()
 {
+    m_FixedStepsThisFrame = 0;
     ++m_FrameCount;
     ++m_RenderFrameCount;
 
@@ -127,8 +151,24 @@ void TimeManager::Update()
     }
 }
 
+double TimeManager::GetMaximumFixedStepsPerFrame() const
+{
+    // The divisor is taken at least the smallest fixed timestep the consistency check allows, so
+    // settings that never went through the check still give a finite bound.
+    return std::ceil(double(m_MaximumTimestep) / double(std::max(m_FixedClock.delta, kMinimumFixedTimestep)));
+}
+
 bool TimeManager::StepFixedTime()
 {
+    // Bounds the work of one frame whatever the clocks hold: a huge time scale
+    // or a fixed clock too large to move by one step would otherwise never
+    // let the loop end. Steps left over are caught up in later frames. Written
+    // so that a bound that is not a number ends the loop too.
+    if (!(double(m_FixedStepsThisFrame) < GetMaximumFixedStepsPerFrame()))
+    {
+        EndFixedSteps();
+        return false;
+    }
     const double next = m_FixedClock.current + m_FixedClock.delta;
     if (m_FirstFixedFrameAfterReset)
     {
@@ -148,6 +188,7 @@ bool TimeManager::StepFixedTime()
     m_ActiveClock = m_FixedClock;
     m_InsideFixedStep = true;
     m_FirstFixedFrameAfterReset = false;
+    ++m_FixedStepsThisFrame;
     return true;
 }
 
@@ -165,6 +206,7 @@ void TimeManager::BeginFrame(double frameTime)
     m_DynamicClock.delta = static_cast<float>(frameTime - m_DynamicClock.previous);
     m_DynamicClock.inverseDelta = InverseOf(m_DynamicClock.delta);
     EndFixedSteps();
+    m_FixedStepsThisFrame = 0;
     ++m_FrameCount;
 }
 

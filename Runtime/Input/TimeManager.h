@@ -21,7 +21,8 @@ struct ClockState
 // time passed (scaled by the time scale, clamped to the maximum timestep), and
 // then StepFixedTime until it answers false, one fixed step per true answer. All
 // readers see the active clock: the fixed clock inside a fixed step, the frame
-// clock otherwise. The time source is GetElapsedSeconds (Platform/ElapsedTime.h),
+// clock otherwise. A frame runs at most GetMaximumFixedStepsPerFrame fixed steps,
+// whatever the clocks hold. The time source is GetElapsedSeconds (Platform/ElapsedTime.h),
 // which tests and deterministic runs replace. Main thread only.
 class TimeManager : public GlobalGameManager
 {
@@ -34,8 +35,10 @@ public:
     int32_t GetClassID() const override { return kClassID; }
     // The stored defaults: fixed timestep 0.02, maximum timestep one third, time scale 1.
     void Reset() override;
-    // Fixed timestep into 0.0001..10; the maximum timestep at least the fixed timestep.
+    // A setting that is NaN or infinite becomes its default (with a warning), then the
+    // fixed timestep is kept in 0.0001..10 and the maximum timestep at least the fixed timestep.
     void CheckConsistency() override;
+    // Runs the consistency check first, as no load path of the player does.
     void AfterLoad(int32_t mode) override;
 
     // Restarts every clock at 0. With delta the frame clock starts with a 0.02 s
@@ -44,8 +47,11 @@ public:
     // Once per frame, before the fixed steps.
     void Update();
     // One fixed step per true answer; false once the fixed clock has caught up
-    // with the frame clock, the frame clock active again.
+    // with the frame clock or the frame has run its most steps, the frame clock
+    // active again.
     bool StepFixedTime();
+    // The maximum allowed timestep over the fixed timestep, rounded up.
+    double GetMaximumFixedStepsPerFrame() const;
     // After a scene load: the time since level load restarts; the next frame only
     // counts, the one after advances by a 0.02 s step.
     void OnLevelLoaded();
@@ -106,6 +112,7 @@ private:
     bool m_FirstFixedFrameAfterReset = false;
     int32_t m_FrameCount = 0;
     int32_t m_RenderFrameCount = 0;
+    int64_t m_FixedStepsThisFrame = 0;
     double m_ZeroTime = 0.0; // monotonic time at frame time 0, moved on by every clamped frame
     double m_RealStartTime = 0.0;
     double m_LevelLoadOffset = 0.0;

@@ -10,10 +10,13 @@ class SwappedBinaryStreamReader;
 class TolerantBinaryReader;
 
 // A colour of four bytes r, g, b, a. Serialized as "ColorRGBA", version 2,
-// with one "unsigned int" member "rgba" holding the four bytes in memory
-// order; the bytes keep their stored order in files of either byte order.
+// with one "unsigned int" member "rgba" (meta flag 1) holding the four bytes
+// in memory order; the bytes keep their stored order in files of either byte
+// order.
 struct ColorRGBA32
 {
+    static constexpr uint32_t kWordFlags = 0x1;
+
     uint8_t r = 0;
     uint8_t g = 0;
     uint8_t b = 0;
@@ -38,7 +41,7 @@ struct ColorRGBA32
     {
         transfer.SetVersion(2);
         uint32_t bits = GetBits();
-        transfer.Transfer(bits, "rgba");
+        transfer.Transfer(bits, "rgba", kWordFlags);
         // The byte-swapping reads reverse the word; reversing it back keeps
         // the four colour bytes as they were stored.
         bool swapped = std::is_same_v<TransferFunction, SwappedBinaryStreamReader>;

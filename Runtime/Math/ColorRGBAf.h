@@ -3,9 +3,11 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 // A colour of four floats; serialized as "ColorRGBA" with the float members
-// "r", "g", "b", "a".
+// "r", "g", "b", "a", each with meta flag 1.
 struct ColorRGBAf
 {
+    static constexpr uint32_t kComponentFlags = 0x1;
+
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;
@@ -21,10 +23,10 @@ struct ColorRGBAf
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
+        transfer.Transfer(r, "r", kComponentFlags);
+        transfer.Transfer(g, "g", kComponentFlags);
+        transfer.Transfer(b, "b", kComponentFlags);
+        transfer.Transfer(a, "a", kComponentFlags);
     }
 };
 static_assert(sizeof(ColorRGBAf) == 16);

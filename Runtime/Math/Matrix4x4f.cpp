@@ -41,6 +41,21 @@ void SubtractScaled(EliminationRow& row, const EliminationRow& pivot, float fact
     row.right -= pivot.right * f;
 }
 
+// An inverse with an element that overflowed or is NaN is no answer: zeroed and false, as for a
+// singular matrix.
+bool KeepFiniteInverse(Matrix4x4f& inverse)
+{
+    for (float element : inverse.m_Data)
+    {
+        if (!std::isfinite(element))
+        {
+            inverse.SetZero();
+            return false;
+        }
+    }
+    return true;
+}
+
 void SetScaleAndTranslation(Matrix4x4f& m, float sx, float sy, float sz, float tx, float ty, float tz)
 {
     m.SetIdentity();
@@ -221,7 +236,8 @@ bool Matrix4x4f::InvertGeneral3D(const Matrix4x4f& source, Matrix4x4f& destinati
     const float positive = m[0] * m[5] * m[10] + m[4] * m[9] * m[2] + m[8] * m[1] * m[6];
     const float negative = -m[8] * m[5] * m[2] - m[4] * m[1] * m[10] - m[0] * m[9] * m[6];
     const float determinant = positive + negative;
-    if (double(determinant) * double(determinant) < 1e-25)
+    // An overflowed or NaN determinant would give an inverse of zeros or NaNs.
+    if (!std::isfinite(determinant) || double(determinant) * double(determinant) < 1e-25)
     {
         destination.SetZero();
         return false;
@@ -250,7 +266,7 @@ bool Matrix4x4f::InvertGeneral3D(const Matrix4x4f& source, Matrix4x4f& destinati
     d[13] = -(r[1] * tx + r[4] * ty + r[7] * tz);
     d[14] = -(r[2] * tx + r[5] * ty + r[8] * tz);
     d[15] = 1.0f;
-    return true;
+    return KeepFiniteInverse(destination);
 }
 
 float Matrix4x4f::GetDeterminant() const
@@ -361,7 +377,8 @@ bool InvertMatrix4x4Full(const Matrix4x4f& source, Matrix4x4f& destination)
             if (std::fabs(rows[row].left[k]) > std::fabs(rows[row - 1].left[k]))
                 std::swap(rows[row], rows[row - 1]);
         const float pivot = rows[k].left[k];
-        if (pivot == 0.0f)
+        // The pivots multiply to the determinant: a NaN or infinite one makes it so too.
+        if (pivot == 0.0f || !std::isfinite(pivot))
         {
             destination.SetZero();
             return false;
@@ -384,7 +401,7 @@ bool InvertMatrix4x4Full(const Matrix4x4f& source, Matrix4x4f& destination)
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             destination.Get(row, column) = rows[row].right[column];
-    return true;
+    return KeepFiniteInverse(destination);
 }
 
 int ClassifyMatrixScale(const Matrix4x4f& m, float tolerance)

@@ -52,7 +52,8 @@ struct Matrix4x4f
     Matrix4x4f& Translate(const Vector3f& t);
     Matrix4x4f& Transpose();
     // The inverse of an affine matrix; false, with every element 0, when its
-    // 3x3 part is singular (squared determinant below 1e-25).
+    // 3x3 part is singular (squared determinant below 1e-25), its determinant
+    // is not finite or an element of the inverse would not be.
     static bool InvertGeneral3D(const Matrix4x4f& source, Matrix4x4f& destination);
     // Cofactor expansion in double precision.
     float GetDeterminant() const;
@@ -84,7 +85,8 @@ Matrix4x4f operator*(const Matrix4x4f& lhs, const Matrix4x4f& rhs);
 void TransposeMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination);
 void CopyMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination);
 // The general inverse (Gauss-Jordan with partial pivoting); false, with every
-// element 0, when a pivot is exactly 0. source and destination may be one matrix.
+// element 0, when a pivot is exactly 0 or not finite, or an element of the
+// inverse is not finite. source and destination may be one matrix.
 bool InvertMatrix4x4Full(const Matrix4x4f& source, Matrix4x4f& destination);
 
 // 0 when the three axes have length 1 within tolerance, 1 for a uniform

@@ -478,7 +478,9 @@ GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
 
     GarbageCollectorState state;
     state.includeManagedHeap = includeManagedHeap;
-    const int32_t loadedBeforeMarking = LoadedObjectCount();
+    // A count of registrations, not of objects: a load and a destroy while marking leave the object count
+    // as it was.
+    const uint64_t registeredBeforeMarking = GetObjectRegistrationCount();
     FindLiveObjects(state);
     ChooseRoots(state);
     const Clock::time_point found = Clock::now();
@@ -490,7 +492,7 @@ GarbageCollectionResult CollectUnusedAssets(bool includeManagedHeap)
     const Clock::time_point marked = Clock::now();
 
     // Objects loaded while marking are not in the entries: deleting now could drop what they reference.
-    if (LoadedObjectCount() != loadedBeforeMarking)
+    if (GetObjectRegistrationCount() != registeredBeforeMarking)
     {
         ORVEL_LOG_ERROR(
             "UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "

@@ -60,7 +60,12 @@ void* PreloadManager::PreloadThreadEntry(void* userData)
         manager.m_NewWork.WaitForSignal();
         GetCallbackRegistry().preloadThreadWake.Invoke();
         if (manager.m_Thread.IsQuitSignaled())
+        {
+            // A stopping main thread waits on this signal, not on a timer.
+            manager.m_ThreadLeftLoop.store(true);
+            manager.SignalWorkToIntegrate();
             return nullptr;
+        }
         manager.ProcessNextOperation();
         GetMemoryManager().ThreadFrameMaintenance();
     }
@@ -100,6 +105,7 @@ void PreloadManager::StartThreadIfNeeded(int32_t mode)
         if (m_LoadQueue.empty())
             return;
     }
+    m_ThreadLeftLoop.store(false);
     m_Thread.Run(&PreloadThreadEntry, this, kPreloadThreadStackSize, 1);
 }
 
@@ -215,17 +221,23 @@ void PreloadManager::StopThread()
     // The quit flag is a sequentially consistent store, seen by the thread before the wake-up below.
     m_Thread.SignalQuit();
     m_NewWork.Signal();
+    // Between steps the main thread waits for the thread to perform an operation or to leave
+    // its loop, each of which gives the work signal; the pause is only a bound. The signal is
+    // cleared before the checks, so one given after them is never missed.
     for (;;)
     {
+        ClearWorkSignal();
         bool integrating;
         {
             Mutex::AutoLock lock(m_Lock);
             integrating = !m_IntegrationQueue.empty();
         }
-        if (!m_Thread.IsRunning() && !integrating)
+        const bool threadInLoop = m_Thread.IsRunning() && !m_ThreadLeftLoop.load();
+        if (!threadInLoop && !integrating)
             break;
-        UpdatePreloadingSingleStep(1, kUnlimitedMilliseconds);
-        Thread::Sleep(0.01);
+        if (UpdatePreloadingSingleStep(1, kUnlimitedMilliseconds))
+            continue;
+        WaitForWorkToIntegrate(0.01);
     }
     m_Thread.WaitForExit(false);
     m_NewWork.Reset();

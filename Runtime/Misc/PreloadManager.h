@@ -76,12 +76,13 @@ public:
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoadingOrQueued();
     // Integrates everything performed, then stops and joins the thread; never-performed operations are
-    // cleaned up and released. Work queued later starts the thread again.
+    // cleaned up and released. Between its steps it waits for the thread's signal, so it takes what the
+    // thread needs to finish. Work queued later starts the thread again.
     void StopThread();
 
-    // Wakes a WaitForAllAsyncOperationsToComplete that is pausing between its steps: there may be work to
-    // integrate now. The preload thread gives it after each operation it performed; an operation whose next
-    // step needs no more loading may give it too. Any thread.
+    // Wakes a WaitForAllAsyncOperationsToComplete or a StopThread that is pausing between its steps: there
+    // may be work to integrate now. The preload thread gives it after each operation it performed and as it
+    // stops; an operation whose next step needs no more loading may give it too. Any thread.
     void SignalWorkToIntegrate();
 
     // Modes: 0 per frame, 1 stopping (ignores the activation flag), 2 waiting for all. True when one
@@ -113,6 +114,8 @@ private:
     std::mutex m_WorkSignalLock;
     std::condition_variable m_WorkSignalChanged;
     bool m_WorkSignalled = false;
+    // Set by the thread as it leaves its loop on the quit flag, before it gives the work signal.
+    std::atomic<bool> m_ThreadLeftLoop{false};
 };
 
 // Created on first use; the thread starts with the first frame that finds work.

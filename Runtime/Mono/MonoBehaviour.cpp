@@ -306,7 +306,7 @@ void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& source)
 
 void MonoBehaviour::AfterLoad(int32_t mode)
 {
-    // A script read in the same batch may have found its class only in its own after-load step.
+    // A script may find its class only in its own after-load step (its assembly arrived after its read).
     if (GetClass() == nullptr)
         if (MonoScript* script = DynamicCastMonoScript(m_Script.Dereference()); script && script->GetClass())
             RebuildScriptInstance(script->GetClass(), nullptr, script);
@@ -512,10 +512,15 @@ template <typename TransferFunction> void MonoBehaviour::Transfer(TransferFuncti
         else
         {
             const bool loadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
-            Object* asset = script.IsNull()
-                                ? nullptr
-                                : ResolveInstanceIDDuringLoad(script.GetInstanceID(), loadingThread);
-            SetResolvedScript(script, DynamicCastMonoScript(asset), nullptr);
+            MonoScript* asset = script.IsNull() ? nullptr
+                                                : DynamicCastMonoScript(ResolveInstanceIDDuringLoad(
+                                                      script.GetInstanceID(), loadingThread));
+            // A script produced but not read yet has no class to give. A component not bound yet keeps only
+            // the reference: the persistent manager reads the script and then this component again.
+            if (asset != nullptr && asset->GetScriptCache() == nullptr && m_ScriptCache == nullptr)
+                m_Script = script;
+            else
+                SetResolvedScript(script, asset, nullptr);
         }
     }
     else if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)

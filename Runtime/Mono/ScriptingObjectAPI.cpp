@@ -164,6 +164,29 @@ ScriptingMethodPtr FindScriptingMethodWithFlags(ScriptingClassPtr klass, const c
     return ScriptingMethodPtr{};
 }
 
+ScriptingMethodPtr FindScriptingMethodInHierarchy(const char* name, ScriptingClassPtr klass,
+                                                  ScriptingClassPtr stopClass)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr; current = GetScriptingParentClass(current))
+    {
+        if (current == stopClass && current != klass)
+            break;
+        ScriptingMethodPtr method = FindScriptingMethodWithFlags(current, name, kSearchThisClassOnly);
+        if (!method.IsNull())
+            return method;
+    }
+    return ScriptingMethodPtr{};
+}
+
+ScriptingClassPtr GetFirstNonGenericScriptingClass(ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    ScriptingClassPtr current = klass;
+    while (current != nullptr && current != stopClass &&
+           (IsScriptingClassGeneric(current) || IsScriptingClassGenericInstance(current)))
+        current = GetScriptingParentClass(current);
+    return current;
+}
+
 bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* name,
                                    ScriptingObjectPtr argument)
 {

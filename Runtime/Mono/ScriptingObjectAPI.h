@@ -43,6 +43,16 @@ ScriptingMethodPtr FindScriptingMethod(const char* assembly, const char* nameSpa
 // The first method of the name that passes the flags, in the class and (unless flag 8) its parents.
 ScriptingMethodPtr FindScriptingMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t flags);
 
+// A method of the name with any parameter count, searched in each class
+// alone: the class itself (even when it is stopClass), then its parents up to
+// but not including stopClass (or the root). Empty for a null class.
+ScriptingMethodPtr FindScriptingMethodInHierarchy(const char* name, ScriptingClassPtr klass,
+                                                  ScriptingClassPtr stopClass);
+// The class itself or its nearest parent that is neither a generic definition
+// nor a generic instance; the walk ends at stopClass, which is returned as it
+// is. Null for a null class.
+ScriptingClassPtr GetFirstNonGenericScriptingClass(ScriptingClassPtr klass, ScriptingClassPtr stopClass);
+
 // By-name messages to the script components of a game object, of it and
 // its descendants, or of it and its ancestors; true when a method was called.
 bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* name,

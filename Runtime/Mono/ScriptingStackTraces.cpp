@@ -28,17 +28,16 @@ void ResetScriptingProjectFolderFlag()
 void PostprocessScriptingStackTrace(const char* stackTrace, String& result)
 {
     const StackTraceUtilityMethods methods = GetStackTraceUtilityMethods();
-    if (!s_ProjectFolderGiven)
+    // Given once, when there is a utility to give it to: a project opened
+    // without the engine API first must not leave the folder unset for good.
+    if (!s_ProjectFolderGiven && methods.setProjectFolder)
     {
         s_ProjectFolderGiven = true;
-        if (methods.setProjectFolder)
-        {
-            void* arguments[] = {NewScriptingString("CALVEXTOBEIMPLEMENTED")};
-            ScriptingExceptionPtr exception = nullptr;
-            InvokeScriptingMethod(methods.setProjectFolder, nullptr, arguments, &exception, 0);
-            if (exception != nullptr)
-                LogScriptingException(exception, 0);
-        }
+        void* arguments[] = {NewScriptingString("CALVEXTOBEIMPLEMENTED")};
+        ScriptingExceptionPtr exception = nullptr;
+        InvokeScriptingMethod(methods.setProjectFolder, nullptr, arguments, &exception, 0);
+        if (exception != nullptr)
+            LogScriptingException(exception, 0);
     }
     if (!methods.postprocessStacktrace)
         return;

@@ -46,6 +46,7 @@ void* DeleterMain(void* userData)
             DeleteUnregisteredObject(objects[i]);
         ring.ReadReleaseData();
         deleter.deleted.fetch_add(1, std::memory_order_release);
+        deleter.deleted.notify_all();
     }
 }
 
@@ -184,6 +185,9 @@ void FlushBatchDelete()
 {
     if (s_Deleter == nullptr)
         return;
-    while (s_Deleter->deleted.load(std::memory_order_acquire) < s_Deleter->submitted)
-        Thread::Sleep(0.0001);
+    // Woken by each record the deleter finishes, not by a polling interval.
+    std::atomic<uint64_t>& deleted = s_Deleter->deleted;
+    for (uint64_t done = deleted.load(std::memory_order_acquire); done < s_Deleter->submitted;
+         done = deleted.load(std::memory_order_acquire))
+        deleted.wait(done, std::memory_order_acquire);
 }

@@ -217,15 +217,21 @@ private:
     Object* GetOrProducePendingObjectLocked(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
                                             int32_t instanceID, bool requestRead);
     // Produces (or finds pending) the objects of one file, asking for each to be read, under one
-    // integration lock per batch; each goes into objects and the loading table. Their memory is cut from
-    // the reservation.
+    // integration lock per batch; each goes into objects and the loading table, and the positions of the
+    // scripts among them into scripts. Their memory is cut from the reservation.
     void ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex, const int64_t* localIDs,
                             const int32_t* instanceIDs, int32_t count, Object** objects,
-                            SystemMemoryReservation& reservation);
+                            dynamic_array<int32_t>& scripts, SystemMemoryReservation& reservation);
     Object* LoadObjectFromFile(int32_t instanceID);
     void ReadPendingObject(SerializedAssetFile& file, int32_t fileIndex, int64_t localID, int32_t instanceID,
                            Object& object, bool persistent);
+    // One object's read from its file; a script component that met its script unread is read again
+    // once the script is read.
+    void ReadObjectData(SerializedAssetFile& file, int32_t fileIndex, int64_t localID, bool persistent,
+                        Object& object, const TypeTree** storedTree, bool* tolerantRead);
     void MarkPendingObjectLoaded(int32_t instanceID, const TypeTree* storedTree, bool tolerantRead);
+    // Remembers the first script met unread during a read (the thread holds the main lock).
+    void NoteUnreadScript(int32_t instanceID, int32_t classID);
     void ReadUnreadPendingObjects();
     void TakePendingObjects(AfterLoadQueue& queue);
     void ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count);
@@ -241,6 +247,8 @@ private:
     PathRemapTable m_PathRemaps;
     int32_t m_CacheBlockCount;
     int32_t m_CurrentFile = -1;
+    // A script that the object being read referred to while it was produced but not read yet (0: none).
+    int32_t m_UnreadScript = 0;
     int32_t m_WrittenFile = -1;
     PathSet m_ExternalStreams;
     Mutex m_MainLock;

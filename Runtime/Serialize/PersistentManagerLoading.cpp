@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -50,6 +51,9 @@ size_t EstimateObjectBytes(const SerializedAssetFile& file, int32_t count)
     const size_t bytes = size_t(double(total) * std::min(1.0, double(count) / double(table.size())));
     return bytes >= kSmallestReservation ? bytes : 0;
 }
+
+constexpr int32_t kScriptClassID = 115;
+constexpr int32_t kScriptComponentClassID = 114;
 
 // How many objects ahead of the one being read the next ones are brought into the cache: each read takes a
 // lock, which waits for the misses before it, so without this every object's first touch is a full miss.
@@ -146,10 +150,30 @@ void PersistentManager::ReadPendingObject(SerializedAssetFile& file, int32_t fil
 {
     const TypeTree* tree = nullptr;
     bool tolerant = false;
-    m_CurrentFile = fileIndex;
-    file.ReadObject(localID, 1, persistent, &tree, &tolerant, object);
-    m_CurrentFile = -1;
+    ReadObjectData(file, fileIndex, localID, persistent, object, &tree, &tolerant);
     MarkPendingObjectLoaded(instanceID, tree, tolerant);
+}
+
+// A script component takes its class from its script as its data is read, and reads its fields into an
+// instance of it. A script only produced so far has no class yet, so the component's stored fields would
+// be skipped: reads cannot nest, so the script is read after the component, and the component once more.
+void PersistentManager::ReadObjectData(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
+                                       bool persistent, Object& object, const TypeTree** storedTree,
+                                       bool* tolerantRead)
+{
+    m_UnreadScript = 0;
+    m_CurrentFile = fileIndex;
+    file.ReadObject(localID, 1, persistent, storedTree, tolerantRead, object);
+    m_CurrentFile = -1;
+    const int32_t script = std::exchange(m_UnreadScript, 0);
+    if (script == 0 || !IsDerivedFromClassID(object.GetCachedClassID(), kScriptComponentClassID))
+        return;
+    if (LoadObjectFromFile(script) == nullptr || FindLoadedPendingObject(script) == nullptr)
+        return;
+    m_CurrentFile = fileIndex;
+    file.ReadObject(localID, 1, persistent, storedTree, tolerantRead, object);
+    m_CurrentFile = -1;
+    m_UnreadScript = 0;
 }
 
 void PersistentManager::MarkPendingObjectLoaded(int32_t instanceID, const TypeTree* storedTree,
@@ -339,6 +363,9 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         SerializedAssetFile* file = GetFileForObject(key.serializedFileIndex, key.localObjectID);
         if (file == nullptr)
             continue;
+        // Read already when it is asked for twice, or as the script of a component read before it.
+        if (FindLoadedPendingObject(instanceID) != nullptr)
+            continue;
         Object* object =
             GetOrProducePendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, true);
         if (object == nullptr)
@@ -377,7 +404,8 @@ bool PersistentManager::LoadingTable::Span(const int32_t* instanceIDs, int32_t c
 
 void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fileIndex,
                                            const int64_t* localIDs, const int32_t* instanceIDs, int32_t count,
-                                           Object** objects, SystemMemoryReservation& reservation)
+                                           Object** objects, dynamic_array<int32_t>& scripts,
+                                           SystemMemoryReservation& reservation)
 {
     // Small enough that the main thread's integration never waits long for the lock.
     constexpr int32_t kBatch = 256;
@@ -393,9 +421,14 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
             if (instanceIDs[k] == 0)
                 continue;
             objects[k] = GetOrProducePendingObjectLocked(file, fileIndex, localIDs[k], instanceIDs[k], true);
-            if (table && objects[k] != nullptr)
+            if (objects[k] == nullptr)
+                continue;
+            const int32_t classID = objects[k]->GetCachedClassID();
+            if (table)
                 m_LoadingObjects.entries[size_t(instanceIDs[k] - m_LoadingObjects.first) / 2] =
-                    LoadingTable::Entry{objects[k], objects[k]->GetCachedClassID()};
+                    LoadingTable::Entry{objects[k], classID};
+            if (classID == kScriptClassID)
+                scripts.push_back(k);
         }
     }
     m_ObjectReservation = nullptr;
@@ -446,23 +479,34 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ClearAlreadyLoadedIDs(instanceIDs, static_cast<size_t>(count));
 
     dynamic_array<Object*> objects(static_cast<size_t>(count), nullptr, kMemTempAlloc);
+    dynamic_array<int32_t> scripts(kMemTempAlloc);
     file->BeginCompleteRead();
     // The objects' memory, and that of the small blocks their reads make, set aside up front instead of
     // asked of the system heap block by block.
     SystemMemoryReservation reservation(EstimateObjectBytes(*file, count));
-    ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data(), reservation);
-    for (int32_t k = 0; k < count; ++k)
+    ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data(), scripts, reservation);
+    auto read = [&](int32_t k)
     {
-        progress.Advance();
-        if (k + kReadAhead < count)
-            PrefetchObject(objects[k + kReadAhead]);
-        if (objects[k] == nullptr)
-            continue;
         {
             SystemMemoryReservation::Use use(&reservation);
             ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
         }
         progress.Notify(objects[k]);
+    };
+    // The scripts first: a script component read before its script would find no class to read its
+    // stored fields into.
+    for (int32_t k : scripts)
+        read(k);
+    const int32_t* nextScript = scripts.begin();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        progress.Advance();
+        if (k + kReadAhead < count)
+            PrefetchObject(objects[k + kReadAhead]);
+        if (nextScript != scripts.end() && *nextScript == k)
+            ++nextScript;
+        else if (objects[k] != nullptr)
+            read(k);
     }
     m_LoadingObjects.Clear();
     ReadUnreadPendingObjects();
@@ -507,10 +551,8 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     }
     const TypeTree* tree = nullptr;
     bool tolerant = false;
-    m_CurrentFile = key.serializedFileIndex;
-    file->ReadObject(key.localObjectID, 1, true, &tree, &tolerant, object);
+    ReadObjectData(*file, key.serializedFileIndex, key.localObjectID, true, object, &tree, &tolerant);
     object.AfterLoadThreaded();
-    m_CurrentFile = -1;
     object.AfterLoad(3);
     IntegrateAllPendingObjects();
     return true;
@@ -556,7 +598,11 @@ Object* PersistentManager::FindOrProduceObjectAndClassForLoading(int32_t instanc
         if (Object* registered = FindRegisteredLocked(instanceID))
             return registered;
         if (const PendingLoadEntry* found = m_Pending.Find(instanceID))
+        {
+            if (!found->loaded)
+                NoteUnreadScript(instanceID, found->classID);
             return found->object;
+        }
     }
     FileObjectKey key;
     if (!m_Remapper.InstanceIDToKey(instanceID, key))
@@ -564,5 +610,15 @@ Object* PersistentManager::FindOrProduceObjectAndClassForLoading(int32_t instanc
     SerializedAssetFile* file = GetFileForObject(key.serializedFileIndex, key.localObjectID);
     if (file == nullptr)
         return nullptr;
-    return GetOrProducePendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, false);
+    Object* object =
+        GetOrProducePendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, false);
+    if (object != nullptr)
+        NoteUnreadScript(instanceID, object->GetCachedClassID());
+    return object;
+}
+
+void PersistentManager::NoteUnreadScript(int32_t instanceID, int32_t classID)
+{
+    if (classID == kScriptClassID && m_CurrentFile != -1 && m_UnreadScript == 0)
+        m_UnreadScript = instanceID;
 }

@@ -3,7 +3,7 @@
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/FieldText.h"
 
-#include <toml.hpp>
+#include <toml++/toml.h>
 
 #include <cmath>
 #include <sstream>
@@ -15,35 +15,42 @@ struct ManifestProblem
     std::string message;
 };
 
-const toml::value* Find(const toml::value& table, const char* key)
+// As deep as the builder lets game objects nest.
+constexpr int kMaxDepth = 128;
+
+const toml::node* Find(const toml::node& table, const char* key)
 {
-    return table.is_table() && table.contains(key) ? &table.at(key) : nullptr;
+    return table.is_table() ? table.as_table()->get(key) : nullptr;
 }
 
-const toml::array& ArrayAt(const toml::value& table, const char* key)
+const toml::array& ArrayAt(const toml::node& table, const char* key)
 {
     static const toml::array kEmpty;
-    const toml::value* value = Find(table, key);
-    return value != nullptr && value->is_array() ? value->as_array() : kEmpty;
+    const toml::node* value = Find(table, key);
+    return value != nullptr && value->is_array() ? *value->as_array() : kEmpty;
 }
 
-uint32_t CountGameObjects(const toml::array& objects)
+uint32_t CountGameObjects(const toml::array& objects, int depth)
 {
+    if (depth >= kMaxDepth)
+        throw ManifestProblem{"game objects nest more than " + std::to_string(kMaxDepth) + " deep"};
     uint32_t count = 0;
-    for (const toml::value& object : objects)
-        count += 1 + CountGameObjects(ArrayAt(object, "children"));
+    for (const toml::node& object : objects)
+        count += 1 + CountGameObjects(ArrayAt(object, "children"), depth + 1);
     return count;
 }
 
-const toml::value* FindComponent(const toml::array& objects, const char* script)
+const toml::node* FindComponent(const toml::array& objects, const char* script, int depth)
 {
-    for (const toml::value& object : objects)
+    if (depth >= kMaxDepth)
+        throw ManifestProblem{"game objects nest more than " + std::to_string(kMaxDepth) + " deep"};
+    for (const toml::node& object : objects)
     {
-        for (const toml::value& component : ArrayAt(object, "components"))
-            if (const toml::value* name = Find(component, "script");
-                name && name->is_string() && name->as_string() == script)
+        for (const toml::node& component : ArrayAt(object, "components"))
+            if (const toml::node* name = Find(component, "script");
+                name && name->is_string() && name->as_string()->get() == script)
                 return &component;
-        if (const toml::value* found = FindComponent(ArrayAt(object, "children"), script))
+        if (const toml::node* found = FindComponent(ArrayAt(object, "children"), script, depth + 1))
             return found;
     }
     return nullptr;
@@ -54,46 +61,46 @@ const toml::value* FindComponent(const toml::array& objects, const char* script)
     throw ManifestProblem{"FieldKinds field \"" + field + "\": " + message};
 }
 
-int64_t Integer(const toml::value& value, const std::string& field)
+int64_t Integer(const toml::node& value, const std::string& field)
 {
     if (!value.is_integer())
         Fail(field, "expected an integer");
-    return value.as_integer();
+    return value.as_integer()->get();
 }
 
-double Real(const toml::value& value, const std::string& field)
+double Real(const toml::node& value, const std::string& field)
 {
     if (value.is_integer())
-        return double(value.as_integer());
-    if (!value.is_floating())
+        return double(value.as_integer()->get());
+    if (!value.is_floating_point())
         Fail(field, "expected a number");
-    return value.as_floating();
+    return value.as_floating_point()->get();
 }
 
-std::string Text(const toml::value& value, const std::string& field)
+std::string Text(const toml::node& value, const std::string& field)
 {
     if (!value.is_string())
         Fail(field, "expected a string");
-    return value.as_string();
+    return value.as_string()->get();
 }
 
-std::string RecordText(const toml::value& value, const std::string& field)
+std::string RecordText(const toml::node& value, const std::string& field)
 {
     if (!value.is_table())
         Fail(field, "expected a table");
-    const toml::value* index = Find(value, "index");
-    const toml::value* label = Find(value, "label");
+    const toml::node* index = Find(value, "index");
+    const toml::node* label = Find(value, "label");
     return FieldText::Record({FieldText::Signed(index ? Integer(*index, field + ".index") : 0),
                               label ? Text(*label, field + ".label") : std::string()});
 }
 
 template <class Render>
-std::string ElementsText(const toml::value& value, const std::string& field, Render render)
+std::string ElementsText(const toml::node& value, const std::string& field, Render render)
 {
     if (!value.is_array())
         Fail(field, "expected an array");
     std::string text = "[";
-    for (const toml::value& element : value.as_array())
+    for (const toml::node& element : *value.as_array())
     {
         if (text.size() > 1)
             text += ',';
@@ -102,19 +109,19 @@ std::string ElementsText(const toml::value& value, const std::string& field, Ren
     return text + "]";
 }
 
-std::string ValueText(FieldKind kind, const toml::value& value, const std::string& field)
+std::string ValueText(FieldKind kind, const toml::node& value, const std::string& field)
 {
     switch (kind)
     {
     case FieldKind::kBool:
         if (!value.is_boolean())
             Fail(field, "expected true or false");
-        return FieldText::Bool(value.as_boolean());
+        return FieldText::Bool(value.as_boolean()->get());
     case FieldKind::kChar:
     case FieldKind::kUnsigned:
         if (Integer(value, field) < 0)
             Fail(field, "expected a value of at least 0");
-        return FieldText::Unsigned(uint64_t(value.as_integer()));
+        return FieldText::Unsigned(uint64_t(value.as_integer()->get()));
     case FieldKind::kSigned:
         return FieldText::Signed(Integer(value, field));
     case FieldKind::kSingle:
@@ -128,7 +135,7 @@ std::string ValueText(FieldKind kind, const toml::value& value, const std::strin
         return RecordText(value, field);
     case FieldKind::kSignedList:
         return ElementsText(value, field,
-                            [](const toml::value& element, const std::string& key)
+                            [](const toml::node& element, const std::string& key)
                             { return FieldText::Signed(Integer(element, key)); });
     case FieldKind::kStringArray:
         return ElementsText(value, field, Text);
@@ -154,34 +161,39 @@ bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::strin
 {
     try
     {
-        const toml::value manifest = toml::parse(manifestPath);
+        const toml::table manifest = toml::parse_file(manifestPath);
         const toml::array& scenes = ArrayAt(manifest, "scenes");
         if (scenes.empty())
             throw ManifestProblem{"the manifest lists no scene"};
         const toml::array& objects = ArrayAt(scenes[0], "objects");
-        const toml::value* component = FindComponent(objects, "Basics.FieldKinds");
+        const toml::node* component = FindComponent(objects, "Basics.FieldKinds", 0);
         if (component == nullptr)
             throw ManifestProblem{"the first scene has no FieldKinds component"};
-        const toml::value* fields = Find(*component, "fields");
+        const toml::node* fields = Find(*component, "fields");
         const std::vector<std::string> defaults = DefaultLines();
         std::string text;
         size_t i = 0;
         for (const FieldKindsEntry& entry : kFieldKindsLayout)
         {
-            const toml::value* value = fields != nullptr ? Find(*fields, entry.name) : nullptr;
+            const toml::node* value = fields != nullptr ? Find(*fields, entry.name) : nullptr;
             if (value == nullptr)
                 text += defaults.at(i);
             else
                 FieldText::AppendLine(text, entry.name, ValueText(entry.kind, *value, entry.name));
             ++i;
         }
-        lines = {"game objects: " + std::to_string(CountGameObjects(objects)),
-                 "field checksum: " + FieldText::Checksum(text)};
+        lines = {"game objects: " + std::to_string(CountGameObjects(objects, 0)),
+                 "field checksum: " + FieldText::Checksum(text), "heard OnApplicationQuit"};
         return true;
     }
     catch (const ManifestProblem& problem)
     {
         error = manifestPath + ": " + problem.message;
+    }
+    catch (const toml::parse_error& failure)
+    {
+        error = manifestPath + ":" + std::to_string(failure.source().begin.line) + ": " +
+                std::string(failure.description());
     }
     catch (const std::exception& failure)
     {

@@ -7,7 +7,8 @@
 // alone: the count of the first scene's game objects ("game objects: N") and
 // the checksum of the field values its FieldKinds component is given
 // ("field checksum: ..."; fields the manifest leaves out keep the script's
-// defaults). False with a reason for a manifest that cannot be read or lacks
+// defaults), and that the quitting script heard "OnApplicationQuit" ("heard
+// OnApplicationQuit"). False with a reason for a manifest that cannot be read or lacks
 // the component. Needs the scripting runtime with "Game.dll" loaded.
 bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::string>& lines,
                          std::string& error);

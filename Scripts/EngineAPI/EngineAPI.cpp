@@ -596,66 +596,66 @@ Ref<MObject> SetupCoroutine::InvokeMember(Ref<MObject> behaviour, Ref<calvex::St
     return Ref<MObject>(result);
 }
 
-void StackTraceUtility::Reflect(calvex::ClassBuilder<StackTraceUtility>& r)
+namespace
 {
-    r.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace, Public | Static);
-    r.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace, Public | Static);
-    r.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal,
-             Public | Static);
-    r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder, Public | Static);
-}
+InternalCall<void()> s_NativeUnhandledExceptionHandler{
+    "OrvelEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()"};
 
-Ref<calvex::String> StackTraceUtility::ExtractStackTrace()
+// What System.Exception's ToString gives: the class, the message, the stack text.
+std::string ExceptionText(const calvex::Exception& exception)
 {
-    return calvex::NewString(std::string_view(calvex::CurrentStackTrace()));
+    std::string text = calvex::FullNameOf(exception.GetClass());
+    if (exception._message && !exception._message->ToUtf8().empty())
+        text += ": " + exception._message->ToUtf8();
+    if (exception._stackTrace && !exception._stackTrace->ToUtf8().empty())
+        text += "\n" + exception._stackTrace->ToUtf8();
+    return text;
 }
-
-Ref<calvex::String> StackTraceUtility::PostprocessStacktrace(Ref<calvex::String> trace, bool)
-{
-    return trace;
-}
-
-void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<MObject> exception,
-                                                           Ref<calvex::String>& message,
-                                                           Ref<calvex::String>& stackTrace)
-{
-    if (exception.IsNull())
-        calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentException"),
-                               "ExtractStringFromExceptionInternal called with null exception");
-    if (!calvex::IsInstanceOf(exception.Get(), calvex::ClassOf<calvex::Exception>()))
-        calvex::RaiseFormatted(
-            calvex::SystemExceptionClass("ArgumentException"),
-            "ExtractStringFromExceptionInternal called with an exception that was not of type "
-            "System.Exception");
-    std::string trace;
-    std::string text;
-    for (auto* current = static_cast<calvex::Exception*>(exception.Get()); current != nullptr;
-         current = current->_innerException.Get())
-    {
-        const std::string own = Utf8(current->_stackTrace);
-        trace = trace.empty() ? own : own + "\n" + trace;
-        text = current->GetClass()->name;
-        const std::string said = Utf8(current->_message);
-        if (said.find_first_not_of(" \t\r\n") != std::string::npos)
-            text += ": " + said;
-        if (!current->_innerException.IsNull())
-            trace = "Rethrow as " + text + "\n" + trace;
-    }
-    message = calvex::NewString(std::string_view(text));
-    stackTrace = calvex::NewString(std::string_view(trace + "\n" + calvex::CurrentStackTrace()));
-}
-
-void StackTraceUtility::SetProjectFolder(Ref<calvex::String>)
-{
-}
+} // namespace
 
 void UnhandledExceptionHandler::Reflect(calvex::ClassBuilder<UnhandledExceptionHandler>& r)
 {
     r.Method("RegisterUECatcher", &UnhandledExceptionHandler::RegisterUECatcher, Public | Static);
+    r.Method("HandleUnhandledException", &UnhandledExceptionHandler::HandleUnhandledException, Static);
+    r.Method("PrintException", &UnhandledExceptionHandler::PrintException, Static);
+    r.Method("NativeUnhandledExceptionHandler", &UnhandledExceptionHandler::NativeUnhandledExceptionHandler,
+             Static);
 }
 
-// The scripting layer has no unhandled-exception event: every exception ends at an invocation.
+// Each engine start asks again; the handler is on the event once all the same.
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
+    const auto handler =
+        calvex::UnhandledExceptionEventHandler::Bind<&UnhandledExceptionHandler::HandleUnhandledException>();
+    calvex::RemoveUnhandledExceptionHandler(handler);
+    calvex::AddUnhandledExceptionHandler(handler);
+}
+
+void UnhandledExceptionHandler::HandleUnhandledException(Ref<MObject>,
+                                                         Ref<calvex::UnhandledExceptionEventArgs> args)
+{
+    if (args.IsNull())
+        calvex::RaiseNullReference();
+    const Ref<MObject> exception = args->_exception;
+    if (!exception.IsNull() && calvex::IsInstanceOf(exception.Get(), calvex::ClassOf<calvex::Exception>()))
+        PrintException(calvex::NewString(std::string_view("Unhandled Exception: ")),
+                       Ref<calvex::Exception>(static_cast<calvex::Exception*>(exception.Get())));
+    NativeUnhandledExceptionHandler();
+}
+
+// One error entry per exception of the chain, outermost first.
+void UnhandledExceptionHandler::PrintException(Ref<String> title, Ref<calvex::Exception> exception)
+{
+    for (Ref<calvex::Exception> current = exception; !current.IsNull(); current = current->_innerException)
+    {
+        Debug::LogError(
+            Ref<MObject>(calvex::NewString(std::string_view(title->ToUtf8() + ExceptionText(*current)))));
+        title = calvex::NewString(std::string_view("Inner Exception: "));
+    }
+}
+
+void UnhandledExceptionHandler::NativeUnhandledExceptionHandler()
+{
+    s_NativeUnhandledExceptionHandler();
 }
 } // namespace OrvelEngine

@@ -265,22 +265,17 @@ class SetupCoroutine : public calvex::MObject
                                                      calvex::Ref<calvex::MObject> argument);
 };
 
-class StackTraceUtility : public calvex::MObject
-{
-    CALVEX_CLASS(StackTraceUtility, calvex::MObject);
-    static calvex::Ref<calvex::String> ExtractStackTrace();
-    static calvex::Ref<calvex::String> PostprocessStacktrace(calvex::Ref<calvex::String> trace, bool strip);
-    // The message of the innermost exception and the stack texts of the chain.
-    static void ExtractStringFromExceptionInternal(calvex::Ref<calvex::MObject> exception,
-                                                   calvex::Ref<calvex::String>& message,
-                                                   calvex::Ref<calvex::String>& stackTrace);
-    static void SetProjectFolder(calvex::Ref<calvex::String> folder);
-};
-
+// Catches what left every script handler (see calvex::RaiseUnhandledException):
+// logs the exception and its inner ones as errors, then asks the engine to
+// stop the process when this happens on the main thread.
 class UnhandledExceptionHandler : public calvex::MObject
 {
     CALVEX_CLASS(UnhandledExceptionHandler, calvex::MObject);
     static void RegisterUECatcher();
+    static void HandleUnhandledException(calvex::Ref<calvex::MObject> sender,
+                                         calvex::Ref<calvex::UnhandledExceptionEventArgs> args);
+    static void PrintException(calvex::Ref<calvex::String> title, calvex::Ref<calvex::Exception> exception);
+    static void NativeUnhandledExceptionHandler();
 };
 
 } // namespace OrvelEngine

@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Time.h"
 
 #include "Runtime/Mono/EngineValueTypes.h"

@@ -41,6 +41,12 @@ void Quitter::Update()
     OrvelEngine::Application::Quit();
 }
 
+// Logged so that a run which loses the quit message shows it in its log.
+void Quitter::OnApplicationQuit()
+{
+    Log("heard OnApplicationQuit");
+}
+
 void Quitter::Reflect(calvex::ClassBuilder<Quitter>& r)
 {
     r.Field("seconds", &Quitter::seconds, calvex::FA::Public);
@@ -48,4 +54,5 @@ void Quitter::Reflect(calvex::ClassBuilder<Quitter>& r)
     r.Method(".ctor", &Quitter::Ctor);
     r.Method("Start", &Quitter::Start);
     r.Method<&Quitter::Update>("Update");
+    r.Method("OnApplicationQuit", &Quitter::OnApplicationQuit);
 }

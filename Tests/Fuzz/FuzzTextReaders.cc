@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the readers of outside text: the UTF-8 and UTF-16
 // converters (and back again), UTF16String, the command line, the path
-// functions, version and float parsing, and the user-defaults file loader.
+// functions, version and float parsing, and the user-defaults store and
+// journal loaders.
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -101,25 +102,41 @@ void ReadNumbers(const std::string& text)
     HexStringToBytes(text.c_str(), text.size() / 2, bytes.data());
 }
 
+bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+void OpenUserDefaults(const std::string& path)
+{
+    // A damaged store is moved aside: that copy goes too.
+    if (UserDefaultsOpenStore(path.c_str()) == UserDefaultsOpenResult::kRefused)
+    {
+        const std::string aside = UserDefaultsRefusedFilePath().c_str();
+        std::remove(aside.c_str());
+        std::remove((aside + ".journal").c_str());
+    }
+    UserDefaultValue value;
+    UserDefaultsGet("key", value);
+    UserDefaultsGet("", value);
+    UserDefaultsCloseStore();
+}
+
+// The bytes as a store file, then as the journal of a store without one.
 void LoadUserDefaults(const uint8_t* data, size_t size)
 {
     static const std::string path = "/tmp/orvel-fuzz-prefs-" + std::to_string(getpid());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (written)
-    {
-        // A damaged store is moved aside: that copy goes too.
-        if (UserDefaultsOpenStore(path.c_str()) == UserDefaultsOpenResult::kRefused)
-            std::remove(UserDefaultsRefusedFilePath().c_str());
-        UserDefaultValue value;
-        UserDefaultsGet("key", value);
-        UserDefaultsGet("", value);
-        UserDefaultsCloseStore();
-    }
+    static const std::string journal = path + ".journal";
+    if (WriteBytes(path, data, size))
+        OpenUserDefaults(path);
     std::remove(path.c_str());
+    if (WriteBytes(journal, data, size))
+        OpenUserDefaults(path);
+    std::remove(journal.c_str());
 }
 } // namespace
 

@@ -30,6 +30,7 @@ protected:
     }
 
     UserDefaultsOpenResult Reopen() { return UserDefaultsOpenStore(m_Path.c_str()); }
+    std::string Journal() const { return m_Path + ".journal"; }
 
     static std::string ReadFile(const std::string& path)
     {

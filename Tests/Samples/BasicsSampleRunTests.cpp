@@ -66,13 +66,14 @@ TEST_F(BasicsSampleRunThreaded, ItsScriptsLogWhatTheManifestPredictsAndTheShutdo
         IPhoneUpdateInput();
         IPhoneRunFrame();
     }
-    for (const std::string& line : expected)
-        EXPECT_TRUE(Printed(line + "\n")) << line << " in:\n" << m_Printed;
     for (const char* line : {"signal 7 reached Tower\n", "spawned Coin(Clone) 1\n", "destroyed clone 1\n"})
         EXPECT_TRUE(Printed(line)) << line << " in:\n" << m_Printed;
-    EXPECT_FALSE(Printed("Exception")) << m_Printed;
 
+    // The quit message is among the expected lines.
     IPhoneCleanup();
+    for (const std::string& line : expected)
+        EXPECT_TRUE(Printed(line + "\n")) << line << " in:\n" << m_Printed;
+    EXPECT_FALSE(Printed("Exception")) << m_Printed;
     EXPECT_EQ(ObjectsStillRegistered(), 0u) << "every object is destroyed by the shutdown";
 }
 } // namespace

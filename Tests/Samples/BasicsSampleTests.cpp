@@ -110,7 +110,8 @@ TEST_F(BasicsSampleTest, ManifestValuesGiveTheChecksumTheScriptLogsForThem)
                lines, error))
         << error;
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"game objects: 5", "field checksum: " + FieldText::Checksum(text)}));
+              (std::vector<std::string>{"game objects: 5", "field checksum: " + FieldText::Checksum(text),
+                                        "heard OnApplicationQuit"}));
 }
 
 TEST_F(BasicsSampleTest, FieldsTheManifestLeavesOutKeepTheScriptsDefaults)

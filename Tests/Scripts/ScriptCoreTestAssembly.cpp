@@ -138,6 +138,17 @@ Enumerator Coroutines::Operation()
     Record(this, "AfterOperation");
 }
 
+// Starts Inner, lets it end, then yields its handle: a finished coroutine is no reason to wait.
+Enumerator Coroutines::AwaitsFinished()
+{
+    Ref<OrvelEngine::Coroutine> inner = StartCoroutine(Inner());
+    Record(this, "AwaitsFinished");
+    co_yield nullptr;
+    co_yield nullptr;
+    co_yield inner;
+    Record(this, "AfterFinished");
+}
+
 void Renders::Reflect(calvex::ClassBuilder<Renders>& r)
 {
     r.Method("OnWillRenderObject", &Renders::OnWillRenderObject);
@@ -152,6 +163,7 @@ void Coroutines::Reflect(calvex::ClassBuilder<Coroutines>& r)
     r.Method("Failing", &Coroutines::Failing);
     r.Method("Forever", &Coroutines::Forever);
     r.Method("Operation", &Coroutines::Operation);
+    r.Method("AwaitsFinished", &Coroutines::AwaitsFinished);
     r.Method("Update", &Coroutines::Update);
     r.Method("LateUpdate", &Coroutines::LateUpdate);
 }
@@ -185,6 +197,11 @@ void Receiver::TakeInt(int32_t value)
     Record(this, ("TakeInt " + std::to_string(value)).c_str());
 }
 
+void Receiver::TakeTwo(float, float)
+{
+    Record(this, "TakeTwo");
+}
+
 void Receiver::DestroyOwner()
 {
     Record(this, "DestroyOwner");
@@ -196,6 +213,7 @@ void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
     r.Method("Ping", &Receiver::Ping);
     r.Method("Take", &Receiver::Take);
     r.Method("TakeInt", &Receiver::TakeInt);
+    r.Method("TakeTwo", &Receiver::TakeTwo);
     r.Method("DestroyOwner", &Receiver::DestroyOwner);
 }
 
@@ -207,6 +225,7 @@ void MessageScript::OnJointBreak(float force)
 void MessageScript::Reflect(calvex::ClassBuilder<MessageScript>& r)
 {
     r.Method("OnApplicationPause", &MessageScript::OnApplicationPause);
+    r.Method("OnApplicationFocus", &MessageScript::OnApplicationFocus);
     r.Method("OnJointBreak", &MessageScript::OnJointBreak);
     r.Method("OnBecameVisible", &MessageScript::OnBecameVisible);
 }
@@ -272,6 +291,20 @@ void Calls10::Reflect(calvex::ClassBuilder<Calls10>& r)
     r.Method("Throw", &Calls10::Throw);
 }
 
+void FailingFinalizer::Finalize()
+{
+    Ref<calvex::Exception> outer =
+        calvex::NewException(calvex::SystemExceptionClass("Exception"), "finalizer failed");
+    outer->_innerException =
+        calvex::NewException(calvex::SystemExceptionClass("InvalidOperationException"), "its cause");
+    calvex::Raise(outer);
+}
+
+void FailingFinalizer::Reflect(calvex::ClassBuilder<FailingFinalizer>& r)
+{
+    r.Finalizer(&FailingFinalizer::Finalize);
+}
+
 namespace
 {
 void RegisterAssembly(calvex::AssemblyBuilder& a)
@@ -294,6 +327,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Interface<IDamageable>("", "IDamageable");
     a.Class<Damageable>("", "Damageable");
     a.Class<Calls10>("", "Calls10");
+    a.Class<FailingFinalizer>("", "FailingFinalizer");
 }
 } // namespace
 

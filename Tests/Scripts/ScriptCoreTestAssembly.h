@@ -66,6 +66,7 @@ class Coroutines : public OrvelEngine::MonoBehaviour
     calvex::Enumerator Failing();
     calvex::Enumerator Forever();
     calvex::Enumerator Operation();
+    calvex::Enumerator AwaitsFinished();
     void Update() { Record(this, "Update"); }
     void LateUpdate() { Record(this, "LateUpdate"); }
 };
@@ -85,14 +86,17 @@ class Receiver : public OrvelEngine::MonoBehaviour
     void Ping() { Record(this, "Ping"); }
     void Take(float value);
     void TakeInt(int32_t value);
+    void TakeTwo(float first, float second);
     void DestroyOwner();
 };
 
-// Engine messages: a pause flag, a float, and one that takes no parameter received with one.
+// Engine messages: a pause flag, a float, one that takes no parameter received with one, and
+// one received with two parameters.
 class MessageScript : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(MessageScript, OrvelEngine::MonoBehaviour);
     void OnApplicationPause(bool paused) { Record(this, paused ? "Pause true" : "Pause false"); }
+    void OnApplicationFocus(bool, bool) { Record(this, "Focus"); }
     void OnJointBreak(float force);
     void OnBecameVisible(int32_t wrong) { Record(this, wrong ? "Visible" : "Visible"); }
 };
@@ -158,6 +162,13 @@ class Calls10 : public calvex::MObject
     bool Exceeds(float limit) const { return factor > limit; }
     void Throw();
     float factor;
+};
+
+// Its finalizer raises an exception with an inner one: nothing can catch it.
+class FailingFinalizer : public calvex::MObject
+{
+    CALVEX_CLASS(FailingFinalizer, calvex::MObject);
+    void Finalize();
 };
 
 calvex::AssemblyEntry GetScriptCoreTestsAssemblyEntry();

@@ -1,11 +1,20 @@
 #include "Tools/OrvelPlayer/PlayerOptions.h"
+#include "Tools/OrvelPlayer/StopSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <pty.h>
+#include <regex>
+#include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -57,13 +66,18 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         const char* said;
     };
     const Case cases[] = {
-        {{"--frames", "0"}, "must be a number above 0"},
-        {{"--frames", "many"}, "--frames"},
+        {{"--frames", "0"}, "must be a whole number from 1"},
+        {{"--frames", "many"}, "must be a whole number from 1"},
+        {{"--frames", "-1"}, "must be a whole number from 1"},
+        {{"--frames", "99999999999999999999999"}, "must be a whole number from 1"},
         {{"--size", "640"}, "expected WxH"},
         {{"--size", "0x480"}, "expected WxH"},
         {{"--size", "640x480x2"}, "expected WxH"},
         {{"--input", "/nonexistent/input.txt"}, "/nonexistent/input.txt"},
-        {{"--quit-after-seconds", "-1"}, "must be a number above 0"},
+        {{"--quit-after-seconds", "-1"}, "must be a finite number above 0"},
+        {{"--quit-after-seconds", "inf"}, "must be a finite number above 0"},
+        {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},
+        {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
         {{"a", "b"}, "b"},
     };
@@ -79,8 +93,8 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option :
-         {"--headless", "--frames", "--size", "--input", "--deterministic", "--log", "--quit-after-seconds"})
+    for (const char* option : {"--headless", "--frames", "--size", "--input", "--deterministic", "--log",
+                               "--quit-after-seconds", "--quiet"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 
@@ -175,18 +189,207 @@ TEST_F(PlayerProgramTest, TheLogFileTakesTheLog)
 
 TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
 {
-    const Result missing = Run("'" + s_Folder + "/NoSuchBundle' --headless --frames 1");
-    EXPECT_EQ(missing.status, kPlayerExitStartupFailure);
-    EXPECT_NE(missing.err.find("is no bundle folder"), std::string::npos) << missing.err;
-    EXPECT_TRUE(missing.out.find("frames:") == std::string::npos);
-
-    const Result usage = Run("--frames");
-    EXPECT_EQ(usage.status, kPlayerExitUsage);
-
     const std::string script = s_Folder + "/bad-input.txt";
-    std::ofstream(script) << "1 touch 0 move 1 1\n";
-    const Result input = Run(Bundle() + " --headless --input '" + script + "'");
-    EXPECT_EQ(input.status, kPlayerExitUsage);
-    EXPECT_NE(input.err.find("frame 1: finger 0 is not down"), std::string::npos) << input.err;
+    struct Case
+    {
+        std::string arguments;
+        int status;
+        std::string said;
+        const char* input = nullptr; // the script's text, for "--input"
+    };
+    const auto input = [&](const char* text, const std::string& said) {
+        return Case{Bundle() + " --headless --input '" + script + "'", kPlayerExitUsage, script + said, text};
+    };
+    const Case cases[] = {
+        {"'" + s_Folder + "/NoSuchBundle' --headless --frames 1", kPlayerExitStartupFailure,
+         "/NoSuchBundle\" is no bundle folder (it has no Data folder)"},
+        // Longer than the system takes: refused as a folder, not an abort.
+        {"'/" + std::string(5000, 'a') + "' --headless --frames 1", kPlayerExitStartupFailure,
+         "is no bundle folder (File name too long)"},
+        {"--frames", kPlayerExitUsage, "--frames"},
+        input("1 touch 0 move 1 1\n", ":1: finger 0 is not down at frame 1"),
+        input("1 key down space\n5 key down nosuchkey\n", ":2: unknown key name \"nosuchkey\""),
+        input("\n3 touch 0 down nan 1\n", ":2: x and y must be finite numbers"),
+        {Bundle() + " --headless --input /dev/zero", kPlayerExitUsage,
+         "cannot read \"/dev/zero\": not a regular file"},
+        {Bundle() + " --headless --frames 1 --log /nonexistent/run.log", kPlayerExitUsage,
+         "cannot write the log file \"/nonexistent/run.log\": No such file or directory"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string shown = c.arguments.substr(0, 80);
+        if (c.input != nullptr)
+            std::ofstream(script, std::ios::trunc) << c.input;
+        const Result r = Run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << shown << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
+        EXPECT_EQ(r.out.find("frames:"), std::string::npos) << shown;
+    }
+}
+
+TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
+{
+    const Result r = Run("--headless --frames 2", s_Folder);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames: 2\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("game objects: 280"), std::string::npos) << "the Basics scripts ran:\n" << r.err;
+}
+
+TEST_F(PlayerProgramTest, AnUnreadableInformationFileIsNamedInAWarningAndTheRunGoesOn)
+{
+    const std::string bundle = s_Folder + "/NoInfo";
+    ASSERT_EQ(
+        std::system(("rm -rf '" + bundle + "' && cp -r '" + s_Folder + "/Bundle' '" + bundle + "'").c_str()),
+        0);
+    const std::string info = bundle + "/Info.txt";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::remove(info.c_str()); }, "no such file"},
+        // A FIFO without a writer would block start-up for ever if it were opened for reading.
+        {"fifo", [&] { mkfifo(info.c_str(), 0600); }, "not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        std::remove(info.c_str());
+        c.make();
+        const Result r = Run("'" + bundle + "' --headless --frames 1");
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("warning: cannot read \"" + info + "\" (" + c.why +
+                             "); running with an empty bundle identifier and version"),
+                  std::string::npos)
+            << c.name << ": " << r.err;
+    }
+    const Result good = Run(Bundle() + " --headless --frames 1");
+    EXPECT_EQ(good.err.find("warning: cannot read"), std::string::npos) << good.err;
+    EXPECT_EQ(good.err.find("game time"), std::string::npos) << "no status line when not a terminal";
+}
+
+// A player started in the background, its streams in files.
+class PlayerChild
+{
+public:
+    PlayerChild(const std::vector<std::string>& arguments, const std::string& out, const std::string& err)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv{const_cast<char*>(ORVEL_PLAYER_TOOL)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        m_Spawned = posix_spawn(&m_Pid, ORVEL_PLAYER_TOOL, &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    bool Spawned() const { return m_Spawned; }
+    pid_t Pid() const { return m_Pid; }
+    // The exit status, or -1 when it ended by a signal.
+    int Wait()
+    {
+        int raw = 0;
+        waitpid(m_Pid, &raw, 0);
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+private:
+    pid_t m_Pid = 0;
+    bool m_Spawned = false;
+};
+
+TEST_F(PlayerProgramTest, AStopSignalMidRunTakesTheQuitPathAndPrintsTheSummary)
+{
+    const std::string out = s_Folder + "/signal-out.txt";
+    const std::string err = s_Folder + "/signal-err.txt";
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        // In real time the Basics sample's scripts quit after 20 s; the signal comes long before.
+        PlayerChild child({}, out, err);
+        ASSERT_TRUE(child.Spawned());
+        for (int wait = 0; wait < 200 && Read(err).find("game objects: ") == std::string::npos; ++wait)
+            usleep(50 * 1000);
+        usleep(300 * 1000);
+        kill(child.Pid(), signal);
+        EXPECT_EQ(child.Wait(), 0) << signal;
+        const std::string log = Read(err);
+        EXPECT_NE(log.find(signal == SIGINT ? "SIGINT: quitting" : "SIGTERM: quitting"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("quitting after "), std::string::npos) << "the scripts did not quit:\n" << log;
+        EXPECT_NE(log.find("heard OnApplicationQuit"), std::string::npos) << log;
+        EXPECT_NE(log.find("-> applicationWillTerminate()"), std::string::npos) << log;
+        EXPECT_NE(Read(out).find("objects left: 0\n"), std::string::npos) << Read(out);
+    }
+}
+
+TEST(StopSignalsTest, TheFirstSignalIsRecordedAndASecondEndsTheProcessAtOnce)
+{
+    InstallStopSignals();
+    EXPECT_EQ(StopSignalReceived(), 0);
+    raise(SIGTERM);
+    EXPECT_EQ(StopSignalReceived(), SIGTERM);
+    RemoveStopSignals();
+    EXPECT_EQ(StopSignalReceived(), 0);
+
+    EXPECT_EXIT(
+        {
+            InstallStopSignals();
+            raise(SIGINT);
+            if (StopSignalReceived() != SIGINT)
+                _exit(1);
+            raise(SIGTERM);
+            _exit(0);
+        },
+        testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+// The player with standard error on a terminal; what the terminal showed.
+std::string RunOnATerminal(const std::vector<std::string>& arguments)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0)
+    {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        std::vector<char*> argv{const_cast<char*>(ORVEL_PLAYER_TOOL)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ORVEL_PLAYER_TOOL, argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof(buffer))) > 0;)
+        shown.append(buffer, size_t(got));
+    close(terminal);
+    waitpid(pid, nullptr, 0);
+    return shown;
+}
+
+TEST_F(PlayerProgramTest, AStatusLineShowsOnATerminalOnlyAndGivesWayToLogLines)
+{
+    // Real time, so the run lasts long enough for a status line.
+    const std::vector<std::string> run = {s_Folder + "/Bundle", "--quit-after-seconds", "1.6"};
+    const std::string shown = RunOnATerminal(run);
+    const std::regex status("frame [0-9]+, game time [0-9.]+ s, mean frame [0-9.]+ ms");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(shown, match, status)) << shown;
+    // A log line that follows first clears the status line.
+    EXPECT_EQ(shown.compare(size_t(match.position(0) + match.length(0)), 4, "\r\x1b[K"), 0) << shown;
+
+    std::vector<std::string> quiet = run;
+    quiet.push_back("--quiet");
+    EXPECT_FALSE(std::regex_search(RunOnATerminal(quiet), status));
+
+    const std::string log = s_Folder + "/terminal.log";
+    std::vector<std::string> logged = run;
+    logged.insert(logged.end(), {"--log", log});
+    EXPECT_TRUE(std::regex_search(RunOnATerminal(logged), status));
+    EXPECT_FALSE(std::regex_search(Read(log), status)) << "never in the log file";
 }
 } // namespace

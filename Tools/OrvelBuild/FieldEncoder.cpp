@@ -1,11 +1,12 @@
 #include "Tools/OrvelBuild/FieldEncoder.h"
 
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Tools/OrvelBuild/ManifestKeys.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -17,6 +18,22 @@ bool HasAlignFlag(TypeTreeIterator node)
 uint64_t Aligned(uint64_t position)
 {
     return (position + 3) & ~uint64_t(3);
+}
+
+TypeTreeIterator FindChild(TypeTreeIterator node, std::string_view name)
+{
+    TypeTreeIterator child = node.FirstChild();
+    while (!child.IsNull() && name != child.Name())
+        child = child.NextSibling();
+    return child;
+}
+
+std::string NearestChild(TypeTreeIterator node, std::string_view name)
+{
+    std::vector<std::string_view> names;
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.Name());
+    return NearestKey(name, names);
 }
 
 bool IsLeaf(TypeTreeIterator node)
@@ -36,13 +53,6 @@ int32_t ReadCount(const dynamic_array<uint8_t>& bytes, uint64_t position)
     if (position + 4 <= bytes.size())
         std::memcpy(&count, bytes.data() + position, 4);
     return count < 0 ? 0 : count;
-}
-
-std::string Describe(const toml::value& value)
-{
-    std::ostringstream text;
-    text << value.type();
-    return text.str();
 }
 
 int HexDigit(char c)
@@ -97,15 +107,45 @@ bool FieldAt(TypeTreeIterator node, const dynamic_array<uint8_t>& bytes, uint64_
 }
 } // namespace
 
-std::string ManifestError::Describe() const
+std::string KeyPath::Text() const
 {
-    return file + ":" + std::to_string(line) + ": " + key + ": " + what();
+    if (value != nullptr)
+        return values->KeyOf(*value);
+    const std::string before = parent != nullptr ? parent->Text() : std::string();
+    if (index >= 0)
+        return before + "[" + std::to_string(index) + "]";
+    return Joined(before, name);
 }
 
-void FailAt(const toml::value& value, const std::string& key, const std::string& message)
+void FieldValues::Add(std::string_view field, const toml::node& value, const char* suffix,
+                      std::string_view name)
 {
-    const toml::source_location where = value.location();
-    throw ManifestError(where.file_name(), where.line(), key, message);
+    for (Value& existing : m_Values)
+        if (existing.field == field)
+        {
+            existing = Value{field, &value, suffix, name};
+            return;
+        }
+    m_Values.push_back(Value{field, &value, suffix, name});
+}
+
+void FieldValues::AddTable(const toml::table& table)
+{
+    for (const auto& [name, value] : table)
+        Add(name.str(), value, m_Key.empty() ? "" : ".", name.str());
+}
+
+const FieldValues::Value* FieldValues::Get(std::string_view field) const
+{
+    for (const Value& value : m_Values)
+        if (value.field == field)
+            return &value;
+    return nullptr;
+}
+
+std::string FieldValues::KeyOf(const Value& value) const
+{
+    return m_Key + value.suffix + std::string(value.name);
 }
 
 uint64_t SkipStoredNode(TypeTreeIterator node, const dynamic_array<uint8_t>& bytes, uint64_t position)
@@ -138,51 +178,67 @@ void FieldEncoder::SetElementDefaults(const char* typeName, dynamic_array<uint8_
     m_ElementDefaults[typeName] = std::move(bytes);
 }
 
-dynamic_array<uint8_t> FieldEncoder::Encode(const TypeTree& tree, const dynamic_array<uint8_t>& defaults,
-                                            const toml::value* table, const std::string& keyPrefix,
-                                            bool allowReferences)
+void FieldEncoder::Encode(const TypeTree& tree, const dynamic_array<uint8_t>& defaults,
+                          const FieldValues* values, Options options, dynamic_array<uint8_t>& out)
 {
-    m_Out.clear();
-    m_AllowReferences = allowReferences;
+    out.clear();
+    m_Out = &out;
+    m_Options = options;
+    m_Where = values != nullptr ? &values->Where() : nullptr;
     Cursor cursor{&defaults, 0};
-    if (table != nullptr && !table->is_table())
-        FailAt(*table, keyPrefix, "expected a table, found " + Describe(*table));
-    EncodeChildren(tree.Root(), table, &cursor, keyPrefix);
-    dynamic_array<uint8_t> result(kMemTempAlloc);
-    result.assign(m_Out.begin(), m_Out.end());
-    return result;
+    const TypeTreeIterator root = tree.Root();
+    if (values != nullptr)
+        for (const FieldValues::Value& value : values->All())
+            if (FindChild(root, value.field).IsNull())
+                Fail(*value.value, KeyPath{nullptr, values, &value},
+                     std::string("no such field in ") + root.TypeName() +
+                         DidYouMean(NearestChild(root, value.field)));
+    for (TypeTreeIterator child = root.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        const FieldValues::Value* value = values != nullptr ? values->Get(child.Name()) : nullptr;
+        EncodeNode(child, value != nullptr ? value->value : nullptr, &cursor,
+                   value != nullptr ? KeyPath{nullptr, values, value}
+                                    : KeyPath{nullptr, nullptr, nullptr, child.Name()});
+    }
+    m_Out = nullptr;
+    m_Where = nullptr;
+}
+
+void FieldEncoder::Fail(const toml::node& value, const KeyPath& key, const std::string& message) const
+{
+    FailAt(value, key.Text(), message, m_Where);
 }
 
 void FieldEncoder::Align()
 {
-    while (m_Out.size() % 4 != 0)
-        m_Out.push_back(0);
+    while (m_Out->size() % 4 != 0)
+        m_Out->push_back(0);
 }
 
-void FieldEncoder::EncodeChildren(TypeTreeIterator node, const toml::value* table, Cursor* defaults,
-                                  const std::string& key)
+void FieldEncoder::EncodeChildren(TypeTreeIterator node, const toml::table* table, Cursor* defaults,
+                                  const KeyPath& key)
 {
     if (table != nullptr)
-        for (const auto& [name, value] : table->as_table())
-        {
-            bool known = false;
-            for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && !known;
-                 child = child.NextSibling())
-                known = name == child.Name();
-            if (!known)
-                FailAt(value, key.empty() ? name : key + "." + name,
-                       std::string("no such field in ") + node.TypeName());
-        }
+        for (const auto& [name, value] : *table)
+            if (FindChild(node, name.str()).IsNull())
+                Fail(value, KeyPath{&key, nullptr, nullptr, name.str()},
+                     std::string("no such field in ") + node.TypeName() +
+                         DidYouMean(NearestChild(node, name.str())));
     for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
     {
-        const toml::value* value =
-            table != nullptr && table->contains(child.Name()) ? &table->at(child.Name()) : nullptr;
-        EncodeNode(child, value, defaults, key.empty() ? child.Name() : key + "." + child.Name());
+        const toml::node* value = table != nullptr ? table->get(child.Name()) : nullptr;
+        EncodeNode(child, value, defaults, KeyPath{&key, nullptr, nullptr, child.Name()});
     }
 }
 
-void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, Cursor* defaults,
-                              const std::string& key)
+void FieldEncoder::Append(const void* bytes, size_t size)
+{
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    m_Out->insert(m_Out->end(), first, first + size);
+}
+
+void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::node* value, Cursor* defaults,
+                              const KeyPath& key)
 {
     if (value == nullptr)
     {
@@ -190,45 +246,45 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
         return;
     }
     const uint64_t before = defaults != nullptr ? defaults->position : 0;
-    const std::string typeName = node.TypeName();
-    if (typeName.rfind("PPtr<", 0) == 0)
+    const std::string_view typeName = node.TypeName();
+    if (typeName.starts_with("PPtr<"))
     {
         int32_t instanceID = 0;
         if (m_Resolver)
-            instanceID = m_Resolver(*value, typeName, key);
-        else if (m_AllowReferences && value->is_integer())
-            instanceID = static_cast<int32_t>(value->as_integer());
+            instanceID = m_Resolver(*value, std::string(typeName), key);
+        else if (m_Options.allowReferences && value->is_integer())
+            instanceID = static_cast<int32_t>(value->as_integer()->get());
         else
-            FailAt(*value, key, "references between objects are made by the builder from names");
+            Fail(*value, key, "references between objects are made by the builder from names");
         const int64_t pathID = 0;
-        m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&instanceID),
-                     reinterpret_cast<const uint8_t*>(&instanceID) + 4);
-        m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&pathID),
-                     reinterpret_cast<const uint8_t*>(&pathID) + 8);
+        Append(&instanceID, 4);
+        Append(&pathID, 8);
     }
     else if (typeName == "string")
     {
         if (!value->is_string())
-            FailAt(*value, key, "expected a string, found " + Describe(*value));
-        const std::string& text = value->as_string().str;
+            Fail(*value, key, "expected a string, found " + KindOf(*value));
+        const std::string& text = value->as_string()->get();
+        if (!m_Options.freeText && HasControlCharacter(text))
+            Fail(*value, key, kControlCharacterMessage);
+        if (text.size() > size_t(std::numeric_limits<int32_t>::max()))
+            Fail(*value, key, "the text is too long");
         const int32_t length = static_cast<int32_t>(text.size());
-        m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&length),
-                     reinterpret_cast<const uint8_t*>(&length) + 4);
-        m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(text.data()),
-                     reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+        Append(&length, 4);
+        Append(text.data(), text.size());
         Align();
     }
     else if (typeName == "Hash128" && value->is_string())
     {
-        const std::string& text = value->as_string().str;
+        const std::string& text = value->as_string()->get();
         if (text.size() != 32)
-            FailAt(*value, key, "expected 32 hexadecimal digits");
+            Fail(*value, key, "expected 32 hexadecimal digits");
         for (size_t i = 0; i < 16; ++i)
         {
             const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
             if (high < 0 || low < 0)
-                FailAt(*value, key, "expected 32 hexadecimal digits");
-            m_Out.push_back(static_cast<uint8_t>(high * 16 + low));
+                Fail(*value, key, "expected 32 hexadecimal digits");
+            m_Out->push_back(static_cast<uint8_t>(high * 16 + low));
         }
     }
     else if (IsLeaf(node))
@@ -240,9 +296,9 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
     else
     {
         if (!value->is_table())
-            FailAt(*value, key,
-                   std::string("expected a table for ") + node.TypeName() + ", found " + Describe(*value));
-        EncodeChildren(node, value, defaults, key);
+            Fail(*value, key,
+                 std::string("expected a table for ") + node.TypeName() + ", found " + KindOf(*value));
+        EncodeChildren(node, value->as_table(), defaults, key);
     }
     if (HasAlignFlag(node))
         Align();
@@ -250,16 +306,21 @@ void FieldEncoder::EncodeNode(TypeTreeIterator node, const toml::value* value, C
         defaults->position = SkipStoredNode(node, *defaults->bytes, before);
 }
 
-void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::value& value, const std::string& key)
+void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::node& value, const KeyPath& key)
 {
-    const std::string typeName = node.TypeName();
+    const std::string_view typeName = node.TypeName();
     const uint32_t size = static_cast<uint32_t>(node.GetNode().m_ByteSize);
     uint8_t bytes[8] = {};
+    if (size > sizeof(bytes))
+        Fail(value, key, "a field of this type is not written from a manifest value");
     if (typeName == "float" || typeName == "double")
     {
-        if (!value.is_floating() && !value.is_integer())
-            FailAt(value, key, "expected a number, found " + Describe(value));
-        const double number = value.is_floating() ? value.as_floating() : double(value.as_integer());
+        if (!value.is_floating_point() && !value.is_integer())
+            Fail(value, key, "expected a number, found " + KindOf(value));
+        const double number =
+            value.is_floating_point() ? value.as_floating_point()->get() : double(value.as_integer()->get());
+        if (!std::isfinite(number) || (size == 4 && std::fabs(number) > std::numeric_limits<float>::max()))
+            Fail(value, key, "expected a finite number");
         if (size == 4)
         {
             const float single = static_cast<float>(number);
@@ -271,41 +332,40 @@ void FieldEncoder::EncodeLeaf(TypeTreeIterator node, const toml::value& value, c
     else if (typeName == "bool" || (size == 1 && value.is_boolean()))
     {
         if (!value.is_boolean())
-            FailAt(value, key, "expected true or false, found " + Describe(value));
-        bytes[0] = value.as_boolean() ? 1 : 0;
+            Fail(value, key, "expected true or false, found " + KindOf(value));
+        bytes[0] = value.as_boolean()->get() ? 1 : 0;
     }
     else
     {
         if (!value.is_integer())
-            FailAt(value, key, "expected an integer, found " + Describe(value));
-        const int64_t number = value.as_integer();
-        const bool isUnsigned = typeName.rfind("UInt", 0) == 0 || typeName.rfind("unsigned", 0) == 0;
+            Fail(value, key, "expected an integer, found " + KindOf(value));
+        const int64_t number = value.as_integer()->get();
+        const bool isUnsigned = typeName.starts_with("UInt") || typeName.starts_with("unsigned");
         const int bits = int(size) * 8;
         const int64_t low =
             isUnsigned ? 0 : (bits == 64 ? std::numeric_limits<int64_t>::min() : -(int64_t(1) << (bits - 1)));
         const int64_t high = bits == 64
                                  ? std::numeric_limits<int64_t>::max()
                                  : (isUnsigned ? (int64_t(1) << bits) - 1 : (int64_t(1) << (bits - 1)) - 1);
-        if (number < low || number > high)
-            FailAt(value, key, "out of range for " + typeName);
+        if (size == 0 || number < low || number > high)
+            Fail(value, key, "out of range for " + std::string(typeName));
         std::memcpy(bytes, &number, size); // little-endian: the low bytes
     }
-    m_Out.insert(m_Out.end(), bytes, bytes + size);
+    Append(bytes, size);
 }
 
-void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::value& value, const std::string& key)
+void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::node& value, const KeyPath& key)
 {
     if (!value.is_array())
-        FailAt(value, key, "expected an array, found " + Describe(value));
-    const auto& elements = value.as_array();
+        Fail(value, key, "expected an array, found " + KindOf(value));
+    const toml::array& elements = *value.as_array();
     const int32_t count = static_cast<int32_t>(elements.size());
-    m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&count),
-                 reinterpret_cast<const uint8_t*>(&count) + 4);
+    Append(&count, 4);
     const TypeTreeIterator element = ElementOf(arrayNode);
-    auto defaults = m_ElementDefaults.find(element.TypeName());
+    auto defaults = m_ElementDefaults.find(std::string(element.TypeName()));
     for (size_t i = 0; i < elements.size(); ++i)
     {
-        const std::string elementKey = key + "[" + std::to_string(i) + "]";
+        const KeyPath elementKey{&key, nullptr, nullptr, {}, int64_t(i)};
         if (defaults != m_ElementDefaults.end())
         {
             Cursor cursor{&defaults->second, 0};
@@ -325,7 +385,7 @@ void FieldEncoder::CopyDefault(TypeTreeIterator node, Cursor* defaults)
         for (uint64_t i = 0; i < size; ++i)
         {
             const bool available = defaults != nullptr && defaults->position < defaults->bytes->size();
-            m_Out.push_back(available ? (*defaults->bytes)[defaults->position] : 0);
+            m_Out->push_back(available ? (*defaults->bytes)[defaults->position] : 0);
             if (defaults != nullptr)
                 ++defaults->position;
         }
@@ -333,8 +393,7 @@ void FieldEncoder::CopyDefault(TypeTreeIterator node, Cursor* defaults)
     else if (node.GetNode().m_IsArray)
     {
         const int32_t count = defaults != nullptr ? ReadCount(*defaults->bytes, defaults->position) : 0;
-        m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&count),
-                     reinterpret_cast<const uint8_t*>(&count) + 4);
+        Append(&count, 4);
         if (defaults != nullptr)
             defaults->position += 4;
         for (int32_t i = 0; i < count; ++i)

@@ -31,13 +31,13 @@ void ObjectNames::AddAsset(const std::string& name, int32_t gameObject)
     m_Assets[name] = gameObject;
 }
 
-int32_t ObjectNames::Resolve(int32_t file, const toml::value& name, const std::string& referenceType,
+int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::string& referenceType,
                              const std::string& key, bool& unknown) const
 {
     unknown = false;
     if (!name.is_string())
         FailAt(name, key, "a reference is the name of a game object or asset (\"\" for none)");
-    const std::string& text = name.as_string().str;
+    const std::string& text = name.as_string()->get();
     if (text.empty())
         return 0;
     const Entry* entry = nullptr;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <toml.hpp>
+#include <toml++/toml.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The game objects and assets of a manifest by name, for script fields that
@@ -22,7 +23,7 @@ public:
     // The instance ID the name stands for in a field of referenceType ("PPtr<$GameObject>");
     // 0 for "". A name not known (yet) gives 0 and sets unknown; a name of several game objects,
     // a target without the referred type or a value that is not a string are manifest errors.
-    int32_t Resolve(int32_t file, const toml::value& name, const std::string& referenceType,
+    int32_t Resolve(int32_t file, const toml::node& name, const std::string& referenceType,
                     const std::string& key, bool& unknown) const;
 
 private:
@@ -35,6 +36,6 @@ private:
 
     std::vector<Entry> m_Entries;
     std::map<std::pair<int32_t, std::string>, std::vector<size_t>> m_ByName; // (file, name) -> entries
-    std::map<int32_t, size_t> m_ByGameObject;
+    std::unordered_map<int32_t, size_t> m_ByGameObject;
     std::map<std::string, int32_t> m_Assets; // name -> root game object
 };

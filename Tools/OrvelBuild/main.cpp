@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     // The script assemblies whose components this tool lays out: the engine API and the samples' scripts.
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 2);
-    const int result = RunOrvelBuild(argc - 1, argv + 1);
+    const int result = RunOrvelBuild(argc, argv);
     CleanupMemory();
     return result;
 }

@@ -3,21 +3,38 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace
 {
-// CLI11's own range checks print the whole range of the type; this says what is meant.
-const CLI::Validator kAboveZero(
+template <typename T> bool ParseWhole(const std::string& text, T& value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// CLI11's own checks print the whole range of the type, and its conversion
+// lets through what does not fit; these say what is meant.
+const CLI::Validator kFiniteAboveZero(
     [](std::string& text)
     {
         double value = 0.0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !(value > 0.0))
-            return std::string("must be a number above 0, got \"") + text + "\"";
+        if (!ParseWhole(text, value) || !std::isfinite(value) || !(value > 0.0))
+            return std::string("must be a finite number above 0, got \"") + text + "\"";
         return std::string();
     },
     "ABOVE 0");
+
+const CLI::Validator kFrameCount(
+    [](std::string& text)
+    {
+        uint64_t value = 0;
+        if (!ParseWhole(text, value) || value == 0)
+            return std::string("must be a whole number from 1 to 18446744073709551615, got \"") + text + "\"";
+        return std::string();
+    },
+    "1..2^64-1");
 } // namespace
 
 bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
@@ -47,9 +64,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
     CLI::App app{"Runs a game bundle: the shell and the engine on the bundle's data.", "orvel-player"};
     std::string size;
     app.add_option("bundle", options.bundleFolder,
-                   "The bundle folder (Info.txt and Data/); default: the sample bundle beside the player");
+                   "The bundle folder (Info.txt and Data/); default: the Basics sample the build makes, "
+                   "../Data/Basics from the player's own folder");
     app.add_flag("--headless", options.headless, "No window: a virtual clock and scripted input");
-    app.add_option("--frames", options.frames, "Quit cleanly after N frames")->check(kAboveZero);
+    app.add_option("--frames", options.frames, "Quit cleanly after N frames")->check(kFrameCount);
     app.add_option("--size", size, "Screen size in pixels, WxH (default 1136x640)");
     app.add_option("--input", options.inputScript, "Input script for the headless run")
         ->check(CLI::ExistingFile);
@@ -58,7 +76,8 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
     app.add_option("--log", options.logFile, "Write the log to FILE instead of standard error");
     app.add_option("--quit-after-seconds", options.quitAfterSeconds,
                    "Quit cleanly after S seconds of game time")
-        ->check(kAboveZero);
+        ->check(kFiniteAboveZero);
+    app.add_flag("--quiet", options.quiet, "No status line on a terminal");
 
     std::ostringstream outStream;
     std::ostringstream errStream;

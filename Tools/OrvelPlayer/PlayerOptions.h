@@ -6,9 +6,10 @@
 // The player's command line:
 //   orvel-player [BUNDLE-FOLDER] [--headless] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
+//                [--quiet]
 struct PlayerOptions
 {
-    std::string bundleFolder; // empty: the sample bundle beside the player
+    std::string bundleFolder; // empty: the Basics sample bundle of the player's build
     bool headless = false;
     uint64_t frames = 0; // 0: no limit
     int32_t width = 1136;
@@ -16,13 +17,15 @@ struct PlayerOptions
     std::string inputScript;
     bool deterministic = false;
     std::string logFile;
-    double quitAfterSeconds = 0.0; // 0: no limit
+    double quitAfterSeconds = 0.0; // of game time; 0: no limit
+    bool quiet = false;            // no status line
 };
 
 // Exit statuses of the player.
 constexpr int kPlayerExitClean = 0;
 constexpr int kPlayerExitStartupFailure = 1;
 constexpr int kPlayerExitUsage = 2;
+// 3 (a script exception unhandled on the main thread) is the shell's own stop.
 
 // Parses argv. Answers -1 when the player should run; otherwise the status to
 // exit with at once: 0 after --help (printed on out), 2 after a usage error

@@ -5,12 +5,20 @@
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/BundleInfo.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Tools/OrvelPlayer/StatusLine.h"
+#include "Tools/OrvelPlayer/StopSignals.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -24,20 +32,32 @@ void CountLogErrors(const char*, const char*, LogType type, bool)
         ++s_LogErrors;
 }
 
+// The build puts the player in <build>/Tools and the Basics sample in <build>/Data/Basics.
 std::string DefaultBundleFolder()
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return "Sample";
-    return (self.parent_path().parent_path() / "Sample").string();
+        return "Data/Basics";
+    return (self.parent_path().parent_path() / "Data" / "Basics").string();
 }
 
+// Every registered object: the registry keeps the count, no scan needed.
 uint64_t CountObjectsAlive()
 {
-    dynamic_array<Object*> objects;
-    Object::FindObjectsOfType(Object::kClassID, objects, false);
-    return objects.size();
+    const InstanceIDMap* map = GetInstanceIDMap();
+    return map != nullptr ? map->size() : 0;
+}
+
+bool IsEngineKeyName(std::string_view name)
+{
+    return KeyNameToCode(name) > 0;
+}
+
+double GameSeconds()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
 struct LogFile
@@ -49,18 +69,54 @@ struct LogFile
             std::fclose(file);
     }
 };
+
+// Absolute (the engine makes its data folder the working directory) and a
+// folder with a Data folder; why says what is wrong otherwise. Paths the
+// system cannot take (too long, say) are refused the same way.
+bool ResolveBundle(const std::string& given, std::string& bundle, std::string& why)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, error).lexically_normal();
+    bundle = error ? given : absolute.string();
+    if (error)
+    {
+        why = error.message();
+        return false;
+    }
+    const bool isBundle = std::filesystem::is_directory(absolute / "Data", error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        why = error.message();
+    else if (!isBundle)
+        why = "it has no Data folder";
+    return isBundle && !error;
+}
+
+// The engine runs with an empty identifier and version without Info.txt; say so.
+void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
+{
+    const std::string info = bundle + "/Info.txt";
+    std::string why;
+    if (!CheckInfoFile(info.c_str(), why))
+        std::fprintf(log,
+                     "orvel-player: warning: cannot read \"%s\" (%s); running with an empty bundle "
+                     "identifier and version\n",
+                     info.c_str(), why.c_str());
+}
+
+const char* SignalName(int number)
+{
+    return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal";
+}
 } // namespace
 
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary)
 {
-    // Absolute: the engine makes its data folder the working directory.
-    std::error_code absoluteError;
+    std::string bundle;
+    std::string why;
     const std::string given = options.bundleFolder.empty() ? DefaultBundleFolder() : options.bundleFolder;
-    const std::string bundle = std::filesystem::absolute(given, absoluteError).lexically_normal().string();
-    if (!std::filesystem::is_directory(std::filesystem::path(bundle) / "Data"))
+    if (!ResolveBundle(given, bundle, why))
     {
-        std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (it has no Data folder)\n",
-                     bundle.c_str());
+        std::fprintf(stderr, "orvel-player: \"%s\" is no bundle folder (%s)\n", bundle.c_str(), why.c_str());
         return kPlayerExitStartupFailure;
     }
     appkit::HeadlessBackend::Config config;
@@ -68,16 +124,11 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     if (!options.inputScript.empty())
     {
         std::string error;
-        if (!appkit::LoadInputScript(options.inputScript, config.input, error))
+        if (!appkit::LoadInputScript(options.inputScript, config.input, error, {&IsEngineKeyName}))
         {
             std::fprintf(stderr, "orvel-player: %s\n", error.c_str());
             return kPlayerExitUsage;
         }
-    }
-    if (!options.headless)
-    {
-        std::fprintf(stderr, "orvel-player: this build has no window yet; running headless in real time\n");
-        config.realTimePacing = true;
     }
     LogFile log;
     if (!options.logFile.empty())
@@ -85,10 +136,19 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         log.file = std::fopen(options.logFile.c_str(), "w");
         if (log.file == nullptr)
         {
-            std::fprintf(stderr, "orvel-player: cannot write the log file \"%s\"\n", options.logFile.c_str());
-            return kPlayerExitStartupFailure;
+            std::fprintf(stderr, "orvel-player: cannot write the log file \"%s\": %s\n",
+                         options.logFile.c_str(), std::strerror(errno));
+            return kPlayerExitUsage;
         }
     }
+    StatusLine status(stderr, !options.quiet);
+    FILE* logStream = status.LogStream(log.file != nullptr ? log.file : stderr);
+    if (!options.headless)
+    {
+        std::fprintf(stderr, "orvel-player: this build has no window yet; running headless in real time\n");
+        config.realTimePacing = true;
+    }
+    WarnOnUnreadableInfoFile(bundle, logStream);
     setenv("ORVEL_BUNDLE_DIR", bundle.c_str(), 1);
 
     appkit::HeadlessBackend backend(std::move(config));
@@ -100,28 +160,42 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             summary.quitByScripts = true;
             appkit::RunLoop::Main().Stop();
         });
+    int stopSignal = 0;
     controller.SetFrameObserver(
         [&]
         {
             if (GetShellState().engineQuit)
                 return;
             summary.objectsAlive = CountObjectsAlive();
-            const bool framesDone =
-                options.frames != 0 && controller.GetFrameStatistics().frames >= options.frames;
-            const bool timeDone =
-                options.quitAfterSeconds > 0.0 && backend.GetRefreshTime() >= options.quitAfterSeconds;
-            if (framesDone || timeDone)
+            const FrameStatistics& stats = controller.GetFrameStatistics();
+            const double gameSeconds = GameSeconds();
+            status.Update(stats.frames, gameSeconds, stats.totalSeconds / double(stats.frames));
+            const bool framesDone = options.frames != 0 && stats.frames >= options.frames;
+            const bool timeDone = options.quitAfterSeconds > 0.0 && gameSeconds >= options.quitAfterSeconds;
+            if (stopSignal == 0 && StopSignalReceived() != 0)
+            {
+                stopSignal = StopSignalReceived();
+                status.Clear();
+                std::fprintf(stderr, "orvel-player: %s: quitting (a second one stops at once)\n",
+                             SignalName(stopSignal));
+            }
+            if (framesDone || timeDone || stopSignal != 0)
                 appkit::RunLoop::Main().Stop();
         });
     s_LogErrors = 0;
     GetCallbackRegistry().logMessage.Register(&CountLogErrors);
 
     ShellLogOptions logOptions;
-    logOptions.stream = log.file != nullptr ? log.file : stderr;
+    logOptions.stream = logStream;
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
+    InstallStopSignals();
     OrvelMain(argc, argv, backend, controller, logOptions);
+    RemoveStopSignals();
     SetDeterministicMeasuring(false);
+    // The log's stream closes with this run.
+    SetConsolePrintHook(nullptr);
+    status.Clear();
     summary.objectsLeft =
         GetInstanceIDMap() != nullptr ? CountObjectsAlive() : GetObjectsLeftAtRegistryCleanup();
 

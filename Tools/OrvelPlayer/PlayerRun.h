@@ -16,8 +16,11 @@ struct PlayerSummary
     bool quitByScripts = false;
 };
 
-// Runs the shell and the engine on the bundle until the scripts quit or a
-// limit is reached, then shuts the engine down. Answers the exit status;
-// start-up failures of the engine end the process with status 1.
+// Runs the shell and the engine on the bundle until the scripts quit, a
+// limit is reached or a first SIGINT/SIGTERM comes, then shuts the engine
+// down. Answers the exit status: 1 for a folder that is no bundle, 2 for an
+// input script or log file it cannot use; start-up failures of the engine end
+// the process with status 1. A terminal on standard error shows a status
+// line unless options.quiet.
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary);
 void PrintPlayerSummary(const PlayerSummary& summary, FILE* out);

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 
+#include <CLI/CLI.hpp>
+
 namespace
 {
 constexpr int kWorkerCount = 4;
@@ -77,8 +79,20 @@ void PrintAllocator(const BaseAllocator* a)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    CLI::App app{"Prints the engine's build facts and the state of its memory and thread layers after a "
+                 "short workload.",
+                 "orvel-selfreport"};
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        // --help exits 0; every other parse error is bad usage.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
     InitializeMemory();
     ConsolePrintf("Orvel %s self-report\n", ORVEL_VERSION_STRING);
 #ifdef NDEBUG

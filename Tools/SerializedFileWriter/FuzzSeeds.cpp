@@ -1,7 +1,9 @@
 // orvel-fuzz-seeds: writes the fuzz seeds that come from the engine's own
 // writers into a folder, so a seed can be written again when a format
-// changes: a version-10 file with script components, and a user-defaults
-// store with a value of each kind.
+// changes: a version-10 file with script components, a file whose script
+// component is stored before its script (as the serialized-file target takes
+// it: an option byte, then the file), a user-defaults store with a value of
+// each kind, and a user-defaults journal of such changes.
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
@@ -70,9 +72,134 @@ bool WriteScriptSeed(const std::string& path)
     writer.AddExternal("library/orvel default resources");
     return writer.WriteToPath(path.c_str());
 }
-bool WriteUserDefaultsSeed(const std::string& path)
+
+template <typename T> dynamic_array<uint8_t> StoredBytes(T& value, const char* typeName, TypeTree& tree)
+{
+    GenerateTypeTree(value, typeName, tree, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter stream;
+    stream.GetCachedWriter().Start(&sink);
+    value.Transfer(stream);
+    stream.GetCachedWriter().End();
+    return bytes;
+}
+
+template <typename Tag> struct Reference
+{
+    int32_t m_FileID = 0;
+    int64_t m_PathID = 0;
+    static const char* GetTypeString() { return Tag::kTypeName; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(m_FileID, "m_FileID", 1);
+        transfer.Transfer(m_PathID, "m_PathID", 1);
+    }
+};
+struct GameObjectTag
+{
+    static constexpr const char* kTypeName = "PPtr<GameObject>";
+};
+struct ScriptTag
+{
+    static constexpr const char* kTypeName = "PPtr<MonoScript>";
+};
+
+struct PropertiesHash
+{
+    uint8_t bytes[16] = {};
+    static const char* GetTypeString() { return "Hash128"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
+                                               "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+                                               "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
+                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+            transfer.Transfer(bytes[i], kNames[i]);
+    }
+};
+
+// A script asset as the engine writes it.
+struct ScriptAsset
+{
+    String m_Name{"Shape"};
+    int32_t m_ExecutionOrder = 0;
+    PropertiesHash m_PropertiesHash;
+    String m_ClassName{"Shape"};
+    String m_Namespace{"FieldTests"};
+    String m_AssemblyName{"ScriptFieldsTests.dll"};
+    uint8_t m_IsEditorScript = 0;
+    static const char* GetTypeString() { return "MonoScript"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name", 1);
+        transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", 1);
+        transfer.Transfer(m_PropertiesHash, "m_PropertiesHash", 1);
+        transfer.Transfer(m_ClassName, "m_ClassName", 1);
+        transfer.Transfer(m_Namespace, "m_Namespace", 1);
+        transfer.Transfer(m_AssemblyName, "m_AssemblyName", 1);
+        transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 1);
+        transfer.Align();
+    }
+};
+
+// A script component of a script with a count and a label, as the engine writes it.
+struct FieldsComponent
+{
+    Reference<GameObjectTag> m_GameObject;
+    uint8_t m_Enabled = 1;
+    Reference<ScriptTag> m_Script;
+    String m_Name;
+    int32_t count = 7;
+    String label{"seven"};
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(m_GameObject, "m_GameObject");
+        transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+        transfer.Align();
+        transfer.Transfer(m_Script, "m_Script");
+        transfer.Transfer(m_Name, "m_Name", 1);
+        transfer.Transfer(count, "count", 0x800);
+        transfer.Transfer(label, "label", 0x800);
+    }
+};
+
+// A read of the component alone meets its script produced but not read yet.
+bool WriteComponentBeforeScriptSeed(const std::string& path)
+{
+    SerializedFileWriter writer{SerializedFileWriteSettings()};
+    FieldsComponent component;
+    component.m_Script.m_PathID = 2;
+    TypeTree componentTree(kMemTypeTree);
+    dynamic_array<uint8_t> componentBytes = StoredBytes(component, "MonoBehaviour", componentTree);
+    writer.AddType(-1, &componentTree);
+    writer.AddScriptType(0, 2);
+    writer.AddObject(1, -1, 114, componentBytes.data(), componentBytes.size(), 0);
+    ScriptAsset script;
+    TypeTree scriptTree(kMemTypeTree);
+    dynamic_array<uint8_t> scriptBytes = StoredBytes(script, "MonoScript", scriptTree);
+    writer.AddType(115, &scriptTree);
+    writer.AddObject(2, 115, 115, scriptBytes.data(), scriptBytes.size());
+    dynamic_array<uint8_t> file(kMemTempAlloc);
+    if (!writer.Write(file))
+        return false;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const uint8_t options = 0;
+    const bool written =
+        std::fwrite(&options, 1, 1, out) == 1 && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// A value of each kind and a removal, into the store at the path: they stay
+// in its journal unless the store is synchronised.
+bool WriteUserDefaults(const std::string& path, bool synchronise)
 {
     std::remove(path.c_str());
+    std::remove((path + ".journal").c_str());
     UserDefaultsOpenStore(path.c_str());
     UserDefaultValue integer{UserDefaultKind::kInteger, -42, 0.0, String()};
     UserDefaultValue boolean{UserDefaultKind::kBoolean, 1, 0.0, String()};
@@ -81,8 +208,25 @@ bool WriteUserDefaultsSeed(const std::string& path)
     UserDefaultValue text{UserDefaultKind::kString, 0, 0.0, String("caf\xc3\xa9\ttab\nline")};
     const bool written = UserDefaultsSet("level", integer) && UserDefaultsSet("sound on", boolean) &&
                          UserDefaultsSet("volume", real) && UserDefaultsSet("precise", precise) &&
-                         UserDefaultsSet("name\twith tab", text);
+                         UserDefaultsSet("name\twith tab", text) && UserDefaultsSet("gone", integer) &&
+                         UserDefaultsRemove("gone") && (!synchronise || UserDefaultsSynchronize());
     UserDefaultsCloseStore();
+    return written;
+}
+
+bool WriteUserDefaultsSeed(const std::string& path)
+{
+    const bool written = WriteUserDefaults(path, true);
+    return std::remove((path + ".journal").c_str()) == 0 && written;
+}
+
+// The journal of a store that has no store file yet.
+bool WriteUserDefaultsJournalSeed(const std::string& path)
+{
+    const std::string store = path + ".store";
+    const bool written =
+        WriteUserDefaults(store, false) && std::rename((store + ".journal").c_str(), path.c_str()) == 0;
+    std::remove(store.c_str());
     return written;
 }
 } // namespace
@@ -102,9 +246,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/sfile-v10-scripts'\n", folder.c_str());
         written = false;
     }
+    if (!WriteComponentBeforeScriptSeed(folder + "/sfile-v15-component-before-script"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/sfile-v15-component-before-script'\n",
+                     folder.c_str());
+        written = false;
+    }
     if (!WriteUserDefaultsSeed(folder + "/text-userdefaults"))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteUserDefaultsJournalSeed(folder + "/text-userdefaults-journal"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults-journal'\n",
+                     folder.c_str());
         written = false;
     }
     CleanupMemory();

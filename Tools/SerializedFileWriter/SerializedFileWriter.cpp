@@ -114,6 +114,19 @@ void EncodeTypeTree(const TypeTree& tree, uint32_t fileVersion, bool bigEndian,
     sink.PutBytes(strings.data(), strings.size());
 }
 
+namespace
+{
+// The word of a 32-bit colour holds its four bytes in the order r, g, b, a,
+// which files of either byte order store alike.
+bool IsColourWord(TypeTreeIterator it)
+{
+    if (std::strcmp(it.Name(), "rgba") != 0)
+        return false;
+    TypeTreeIterator parent = it.Parent();
+    return !parent.IsNull() && std::strcmp(parent.TypeName(), "ColorRGBA") == 0;
+}
+} // namespace
+
 uint64_t ReverseStoredBytes(TypeTreeIterator it, uint8_t* bytes, uint64_t size, uint64_t position)
 {
     const TypeTreeNode& node = it.GetNode();
@@ -123,7 +136,7 @@ uint64_t ReverseStoredBytes(TypeTreeIterator it, uint8_t* bytes, uint64_t size, 
         uint64_t width = node.m_ByteSize > 0 ? static_cast<uint64_t>(node.m_ByteSize) : 0;
         if (position + width > size)
             return size + 1;
-        if (width == 2 || width == 4 || width == 8)
+        if ((width == 2 || width == 4 || width == 8) && !IsColourWord(it))
             std::reverse(bytes + position, bytes + position + width);
         position += width;
     }

@@ -90,8 +90,9 @@ private:
 };
 
 // Reverses, in place, every 2-, 4- and 8-byte primitive of the bytes a tree
-// node describes, starting at position; answers the position after the node,
-// or a position past size when the bytes run out first.
+// node describes, starting at position, except the "rgba" word of a colour,
+// whose four bytes keep their order; answers the position after the node, or
+// a position past size when the bytes run out first.
 uint64_t ReverseStoredBytes(TypeTreeIterator node, uint8_t* bytes, uint64_t size, uint64_t position);
 
 // Appends a type tree in the encoding the given file version stores, in

@@ -1,7 +1,6 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Files/FileSystem.h"
@@ -33,7 +32,6 @@ struct CachedBlock
 namespace
 {
 constexpr double kMinIdleSeconds = 0.5;
-constexpr double kBusyPollSeconds = 0.01;
 constexpr uint32_t kStreamWindowSize = 0x20000;
 constexpr uint64_t kWebLengthFieldSize = 8;
 constexpr uint64_t kLzmaPropertySize = 5;
@@ -48,6 +46,13 @@ bool ClaimBusy(CachedBlock* entry)
 {
     int32_t expected = 0;
     return entry->busy.compare_exchange_strong(expected, 1);
+}
+
+// Wakes the readers waiting for the entry's decode (or for a brief claim) to end.
+void ClearBusy(CachedBlock* entry)
+{
+    entry->busy.store(0);
+    entry->busy.notify_all();
 }
 
 void LogDamaged(const String& name, const std::string& reason)
@@ -363,7 +368,7 @@ void ArchiveStorageReader::TrimCacheLocked()
         oldest->inputPosition = 0;
         oldest->compressedConsumed = 0;
         oldest->heldBytes.store(0);
-        oldest->busy.store(0);
+        ClearBusy(oldest);
     }
 }
 
@@ -574,8 +579,9 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
             // retarget the entry while this thread waits for its decode.
             entry->users.fetch_add(1);
             m_CacheMutex.Unlock();
-            while (entry->busy.load() != 0)
-                Thread::Sleep(kBusyPollSeconds);
+            // Waits for the clear, which wakes it, not a polling interval.
+            for (int32_t busy = entry->busy.load(); busy != 0; busy = entry->busy.load())
+                entry->busy.wait(busy);
             m_CacheMutex.Lock();
             if (entry->blockIndex == static_cast<int32_t>(block))
                 return entry;
@@ -590,7 +596,7 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
             entry->users.fetch_add(1);
             return entry;
         }
-        entry->busy.store(0);
+        ClearBusy(entry);
     }
     return nullptr;
 }
@@ -612,27 +618,27 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
                 (aged == nullptr || entry->lastUse < aged->lastUse))
             {
                 if (aged != nullptr && aged != idle)
-                    aged->busy.store(0);
+                    ClearBusy(aged);
                 aged = entry;
                 keep = true;
             }
             if (idle == nullptr || entry->lastUse < idle->lastUse)
             {
                 if (idle != nullptr && idle != aged)
-                    idle->busy.store(0);
+                    ClearBusy(idle);
                 idle = entry;
                 keep = true;
             }
         }
         if (!keep)
-            entry->busy.store(0);
+            ClearBusy(entry);
     }
     // Entries idle long enough are recycled first; a full cache recycles its
     // least recently used idle entry; only when every entry is in use does it grow.
     const bool full = m_Cache.size() >= m_CacheCapacity || CachedBytesLocked() >= m_CacheByteCapacity;
     CachedBlock* chosen = aged != nullptr ? aged : (full ? idle : nullptr);
     if (idle != nullptr && idle != chosen)
-        idle->busy.store(0);
+        ClearBusy(idle);
     if (chosen == nullptr)
     {
         chosen = OrvelNew<CachedBlock>(kMemFile);
@@ -649,14 +655,14 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     {
         chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
         if (!info.IsStreamed())
-            chosen->busy.store(0);
+            ClearBusy(chosen);
         return chosen;
     }
     Mutex::AutoLock lock(m_CacheMutex);
     chosen->blockIndex = -1;
     chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
     chosen->users.fetch_sub(1);
-    chosen->busy.store(0);
+    ClearBusy(chosen);
     return nullptr;
 }
 
@@ -669,7 +675,7 @@ void ArchiveStorageReader::ReleaseBlock(CachedBlock* entry)
     {
         // A streamed entry's buffers change while it is held; its holder counts them on release.
         entry->heldBytes.store(entry->window.capacity() + entry->input.capacity());
-        entry->busy.store(0);
+        ClearBusy(entry);
     }
     TrimCacheLocked();
 }

@@ -14,7 +14,9 @@
 class PlayerPrefsIPhone
 {
 public:
-    // False when the store could not be written (already logged).
+    // False (already logged) when the store did not take the change: it
+    // would pass the store's largest size (nothing changes), another
+    // process holds the store, or writing failed.
     static bool SetInt(const char* key, int32_t value);
     static bool SetFloat(const char* key, float value);
     static bool SetString(const char* key, const char* value);
@@ -25,7 +27,9 @@ public:
     // True for a value of any kind.
     static bool HasKey(const char* key);
     static void DeleteKey(const char* key);
-    // Makes what was written durable; run on pause and at shutdown.
+    // Folds the store's journal into its file and makes both durable; run on
+    // pause and at shutdown (not inside a signal handler: it locks and
+    // allocates).
     static void Sync();
 
     // The key as the store holds it.

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
@@ -24,9 +26,19 @@ void InternalLog(int32_t logType, ScriptingStringPtr message, ScriptingObjectPtr
     LogString(text.c_str(), 0, kLogSource, kLogSourceLine, ModeOfLogType(logType),
               GetInstanceIDFromScriptingObject(context), 0, nullptr);
 }
+
+// The process stops only for the main thread; elsewhere the exception was
+// logged and the thread goes on.
+void NativeUnhandledExceptionHandler()
+{
+    if (Thread::CurrentThreadIsMainThread())
+        ShellAbortOnUnhandledException();
+}
 } // namespace
 
 void RegisterDebugBindings()
 {
     RegisterBinding("OrvelEngine.DebugLogHandler::Internal_Log", &InternalLog);
+    RegisterBinding("OrvelEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+                    &NativeUnhandledExceptionHandler);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 using appkit::InputScript;
@@ -34,6 +37,11 @@ TEST(InputScriptTest, EventsAreReadAndOrderedByFrame)
     EXPECT_EQ(script.events[4].phase, TouchPhase::kEnded);
 }
 
+bool IsTestKeyName(std::string_view name)
+{
+    return name == "space" || name == "left";
+}
+
 TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLine)
 {
     struct Case
@@ -42,34 +50,70 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLine)
         const char* error;
     };
     const Case cases[] = {
-        {"0 touch 0 down 1 1\n", "line 1: the frame must be a number from 1"},
-        {"x touch 0 down 1 1\n", "line 1: the frame must be a number from 1"},
-        {"\n2 touch 0 press 1 1\n", "line 2: unknown touch phase \"press\""},
-        {"2 touch 128 down 1 1\n", "line 1: the finger must be a number from 0 to 127"},
-        {"2 touch 0 down 1\n", "line 1: expected <frame> touch <finger> down|move|up|cancel <x> <y>"},
-        {"2 touch 0 down 1 y\n", "line 1: x and y must be numbers"},
-        {"2 key press a\n", "line 1: expected <frame> key down|up <key name>"},
-        {"2 tap 1 1\n", "line 1: expected \"touch\" or \"key\" after the frame"},
-        {"2 touch 0 move 1 1\n", "frame 2: finger 0 is not down"},
-        {"2 touch 0 down 1 1\n3 touch 0 down 1 1\n", "frame 3: finger 0 lands while it is down"},
-        {"2 touch 0 down 1 1\n3 touch 0 up 1 1\n4 touch 0 up 1 1\n", "frame 4: finger 0 is not down"},
+        {"0 touch 0 down 1 1\n", "1: the frame must be a number from 1"},
+        {"x touch 0 down 1 1\n", "1: the frame must be a number from 1"},
+        {"\n2 touch 0 press 1 1\n", "2: unknown touch phase \"press\""},
+        {"2 touch 128 down 1 1\n", "1: the finger must be a number from 0 to 127"},
+        {"2 touch 0 down 1\n", "1: expected <frame> touch <finger> down|move|up|cancel <x> <y>"},
+        {"2 touch 0 down 1 y\n", "1: x and y must be finite numbers"},
+        {"2 touch 0 down nan 1\n", "1: x and y must be finite numbers"},
+        {"2 touch 0 down 1 inf\n", "1: x and y must be finite numbers"},
+        {"2 touch 0 down -inf 1\n", "1: x and y must be finite numbers"},
+        {"2 touch 0 down 1e39 1\n", "1: x and y must be finite numbers"},
+        {"2 key press space\n", "1: expected <frame> key down|up <key name>"},
+        {"1 key down space\n# a comment\n5 key down nosuchkey\n", "3: unknown key name \"nosuchkey\""},
+        {"5 key up Space\n", "1: unknown key name \"Space\""},
+        {"2 tap 1 1\n", "1: expected \"touch\" or \"key\" after the frame"},
+        // Order errors name the line, although events are sorted by frame first.
+        {"\n\n2 touch 0 move 1 1\n", "3: finger 0 is not down at frame 2"},
+        {"3 touch 0 down 1 1\n2 touch 0 down 1 1\n", "1: finger 0 lands while it is down at frame 3"},
+        {"2 touch 0 down 1 1\n3 touch 0 up 1 1\n4 touch 0 up 1 1\n", "3: finger 0 is not down at frame 4"},
     };
+    const appkit::InputScriptRules rules{&IsTestKeyName};
     for (const Case& c : cases)
     {
         InputScript script;
         script.events.resize(1);
         std::string error;
-        EXPECT_FALSE(appkit::ParseInputScript(c.text, script, error)) << c.text;
+        EXPECT_FALSE(appkit::ParseInputScript(c.text, script, error, rules)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(script.events.size(), 1u) << "a refused script leaves the output alone";
     }
 }
 
-TEST(InputScriptTest, AMissingFileIsReported)
+TEST(InputScriptTest, WithoutAKeyNameCheckAnyWordIsAKey)
 {
     InputScript script;
     std::string error;
-    EXPECT_FALSE(appkit::LoadInputScript("/nonexistent/input.txt", script, error));
-    EXPECT_EQ(error, "cannot read \"/nonexistent/input.txt\"");
+    ASSERT_TRUE(appkit::ParseInputScript("5 key down nosuchkey\n", script, error)) << error;
+    EXPECT_EQ(script.events[0].keyName, "nosuchkey");
+}
+
+TEST(InputScriptTest, FilesAreReadOnlyWhenRegularAndErrorsNameFileAndLine)
+{
+    char pattern[] = "/tmp/orvel-input-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string script = folder + "/input.txt";
+    std::ofstream(script) << "1 key down space\n2 key down shift\n";
+    struct Case
+    {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {script, script + ":2: unknown key name \"shift\""},
+        {"/nonexistent/input.txt", "cannot read \"/nonexistent/input.txt\": no such file"},
+        {"/dev/zero", "cannot read \"/dev/zero\": not a regular file"},
+        {folder, "cannot read \"" + folder + "\": a directory, not a file"},
+    };
+    for (const Case& c : cases)
+    {
+        InputScript loaded;
+        std::string error;
+        EXPECT_FALSE(appkit::LoadInputScript(c.path, loaded, error, {&IsTestKeyName})) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    std::filesystem::remove_all(folder);
 }
 } // namespace

@@ -110,14 +110,20 @@ TEST_F(CalvexLifetime, RingsAreCollectedUnlessSomethingHoldsThem)
         }
         if (c.holder == Holds::Queue)
         {
-            // A new object with no reference yet is still queued: it is a root.
+            // A new object with no reference yet is still queued: it is a
+            // root. The ring is drained first, so only the queued object
+            // keeps it.
+            local = first;
+            ScriptingFrameSafePoint();
             Ref<Node> fresh = New<Node>();
             fresh->next = first;
             Node* pending = fresh.Get();
             fresh.Reset(nullptr);
+            local = nullptr;
             Heap::Collect();
             EXPECT_EQ(Extra(), static_cast<size_t>(c.length) + 1) << "queued objects keep what they reach";
-            (void)pending;
+            EXPECT_EQ(pending->next.Get(), first) << "a queued object's references are not cleared";
+            EXPECT_EQ(first->next->value, c.length > 1 ? 1 : 0) << "what it reaches stays intact";
         }
         else
         {
@@ -172,6 +178,43 @@ TEST_F(CalvexLifetime, FinalizersRunOnceOnTheMainThread)
     ScriptingFrameSafePoint();
     EXPECT_EQ(Finalized::s_Runs, 3);
     EXPECT_TRUE(Finalized::s_OnMainThread);
+}
+
+struct RevivalCase
+{
+    const char* what;
+    bool cycle; // freed by the collector, else by the drain
+};
+
+TEST_F(CalvexLifetime, AnObjectItsFinalizerRevivesIsNotFreed)
+{
+    const RevivalCase cases[] = {{"drain", false}, {"collection", true}};
+    for (const RevivalCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Finalized::s_Runs = 0;
+        Finalized::s_Revive = true;
+        Finalized* raw = nullptr;
+        {
+            Ref<Finalized> object = New<Finalized>();
+            if (c.cycle)
+                object->partner = object;
+            raw = object.Get();
+        }
+        ScriptingFrameSafePoint();
+        if (c.cycle)
+            CollectGarbage();
+        Finalized::s_Revive = false;
+        EXPECT_EQ(Finalized::s_Runs, 1);
+        EXPECT_EQ(Finalized::s_Revived.Get(), raw);
+        EXPECT_EQ(Extra(), 1u) << "the revived object is still allocated";
+
+        Finalized::s_Revived = nullptr;
+        ScriptingFrameSafePoint();
+        CollectGarbage();
+        EXPECT_EQ(Extra(), 0u) << "freed once it is dropped again";
+        EXPECT_EQ(Finalized::s_Runs, 1) << "without a second finalizer run";
+    }
 }
 
 TEST_F(CalvexLifetime, HandlesHoldOneCountAndStaleHandlesGiveNull)

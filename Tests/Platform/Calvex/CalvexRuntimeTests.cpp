@@ -277,36 +277,61 @@ TEST_F(CalvexRuntime, MessagesAreCutAt5119Bytes)
     }
 }
 
-TEST_F(CalvexRuntime, NullReferencesRaiseAndDestroyedEngineObjectsEqualNull)
+TEST_F(CalvexRuntime, NullReferencesRaiseAndEngineObjectsCompareByInstanceID)
 {
     InvocationScope invocation;
     Ref<Node> none;
     EXPECT_THROW(none->value = 1, ManagedThrow);
 
     int native = 0;
-    Ref<Thing> alive = New<Thing>();
-    alive->m_NativePointer = &native;
-    alive->m_NativeInstanceID = 12;
-    Ref<Thing> destroyed = New<Thing>();
-    destroyed->m_NativeInstanceID = 13;
-    Ref<Thing> null;
+    const auto thing = [&](int32_t instanceID, bool bound)
+    {
+        Ref<Thing> made = New<Thing>();
+        made->m_NativeInstanceID = instanceID;
+        made->m_NativePointer = bound ? &native : nullptr;
+        return made;
+    };
+    Ref<Thing> alive = thing(12, true);
+    Ref<Thing> destroyed = thing(13, false);
+    Ref<Thing> destroyedTwin = thing(13, false); // another wrapper that kept ID 13
+    Ref<Thing> unbound = thing(0, false);
+    Ref<Thing> otherUnbound = thing(0, false);
+    Ref<Node> node = New<Node>();
+    Ref<Node> otherNode = New<Node>();
     struct EqualityCase
     {
-        const Ref<Thing>* a;
-        const Ref<Thing>* b;
+        const char* what;
+        MObject* a;
+        MObject* b;
         bool equal;
     };
     const EqualityCase cases[] = {
-        {&alive, &alive, true},    {&alive, &null, false},         {&destroyed, &null, true},
-        {&null, &destroyed, true}, {&destroyed, &destroyed, true}, {&alive, &destroyed, false},
-        {&null, &null, true},
+        {"two nulls", nullptr, nullptr, true},
+        {"a live object and null", alive.Get(), nullptr, false},
+        {"a destroyed object and null", destroyed.Get(), nullptr, true},
+        {"a never-bound object and null", unbound.Get(), nullptr, true},
+        {"an object and itself", alive.Get(), alive.Get(), true},
+        {"one destroyed object twice", destroyed.Get(), destroyed.Get(), true},
+        {"two wrappers of one instance ID", destroyed.Get(), destroyedTwin.Get(), true},
+        {"two never-bound objects", unbound.Get(), otherUnbound.Get(), true},
+        {"live and destroyed", alive.Get(), destroyed.Get(), false},
+        {"destroyed and never bound", destroyed.Get(), unbound.Get(), false},
+        {"a plain object and null", node.Get(), nullptr, false},
+        {"a plain object and itself", node.Get(), node.Get(), true},
+        {"two plain objects", node.Get(), otherNode.Get(), false},
+        {"a plain and a never-bound engine object", node.Get(), unbound.Get(), false},
     };
     for (const EqualityCase& c : cases)
-        EXPECT_EQ(*c.a == *c.b, c.equal);
+    {
+        EXPECT_EQ(CompareObjects(c.a, c.b), c.equal) << c.what;
+        EXPECT_EQ(CompareObjects(c.b, c.a), c.equal) << c.what << ", swapped";
+    }
+    EXPECT_TRUE(unbound == otherUnbound) << "== on engine references compares by instance ID";
+    EXPECT_FALSE(node == otherNode);
     EXPECT_TRUE(alive);
     EXPECT_FALSE(destroyed) << "exists is false once the native object is gone";
     EXPECT_EQ(destroyed->m_NativeInstanceID, 13) << "the wrapper stays readable";
-    EXPECT_FALSE(ReferenceEquals(destroyed, null)) << "identity still tells them apart";
+    EXPECT_FALSE(ReferenceEquals(destroyed, destroyedTwin)) << "identity still tells them apart";
 }
 
 TEST_F(CalvexRuntime, InternalCallsResolveOnceAndByTheShortName)

@@ -4,6 +4,8 @@ namespace calvextest
 {
 int32_t Finalized::s_Runs = 0;
 bool Finalized::s_OnMainThread = false;
+bool Finalized::s_Revive = false;
+Ref<Finalized> Finalized::s_Revived;
 Ref<Node> Holder::s_Static;
 int32_t Holder::s_Initialized = 0;
 
@@ -150,6 +152,8 @@ void Finalized::Release()
 {
     ++s_Runs;
     s_OnMainThread = IsMainThread();
+    if (s_Revive)
+        s_Revived = this;
 }
 void Finalized::Reflect(ClassBuilder<Finalized>& r)
 {

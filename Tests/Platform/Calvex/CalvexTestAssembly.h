@@ -102,7 +102,8 @@ public:
     int32_t value;
 };
 
-// Counts finalizer runs and the thread they ran on.
+// Counts finalizer runs and the thread they ran on; with s_Revive set, the
+// finalizer stores the object in s_Revived, bringing it back.
 class Finalized : public MObject
 {
     CALVEX_CLASS(Finalized, MObject);
@@ -112,6 +113,8 @@ public:
     void Release();
     static int32_t s_Runs;
     static bool s_OnMainThread;
+    static bool s_Revive;
+    static Ref<Finalized> s_Revived;
 };
 
 class Holder : public MObject

@@ -127,6 +127,41 @@ TEST_F(CalvexThreaded, ReleasesOutsideAScopeAreFreedByTheMainThread)
     EXPECT_EQ(Heap::LiveObjectCount(), before);
 }
 
+TEST_F(CalvexThreaded, ReleasesFromSeveralThreadsReachTheMainThreadWhileItDrains)
+{
+    constexpr int kThreads = 4;
+    constexpr int kObjectsPerThread = 2000;
+    ScriptingFrameSafePoint();
+    const size_t before = Heap::LiveObjectCount();
+    std::vector<std::vector<Ref<Node>>> held(kThreads);
+    for (std::vector<Ref<Node>>& objects : held)
+        for (int i = 0; i < kObjectsPerThread; ++i)
+            objects.push_back(New<Node>());
+    ScriptingFrameSafePoint();
+    ASSERT_EQ(Heap::LiveObjectCount(), before + kThreads * kObjectsPerThread);
+
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> workers;
+    for (std::vector<Ref<Node>>& objects : held)
+        workers.emplace_back(
+            [&]
+            {
+                ThreadRecord* record = AttachCurrentThread();
+                // Outside a scope each release goes to the shared queue.
+                for (Ref<Node>& object : objects)
+                    object = nullptr;
+                DetachThread(record);
+                --running;
+            });
+    while (running.load() > 0)
+        Heap::Drain();
+    for (std::thread& worker : workers)
+        worker.join();
+    Heap::Drain();
+    EXPECT_EQ(Heap::LiveObjectCount(), before) << "every released object is freed once";
+    EXPECT_EQ(Heap::QueuedObjectCount(), 0u);
+}
+
 void* AttachFromRawThread(void* result)
 {
     const ThreadId id = AttachCurrentThreadToScripting(GetScriptingDomain());

@@ -277,8 +277,9 @@ TEST_F(ObjectRegistryTest, DestructionUnbindsTheManagedWrapper)
     EXPECT_EQ(thing->GetCachedScriptingObject(), wrapper.Get());
     EXPECT_EQ(wrapper->GetRefCount(), 2u) << "the local and the handle";
 
+    const int32_t instanceID = thing->GetInstanceID();
     DestroyObjectInstance(thing);
-    EXPECT_EQ(GetInstanceIDFromScriptingObject(wrapper.Get()), 0);
+    EXPECT_EQ(GetInstanceIDFromScriptingObject(wrapper.Get()), instanceID) << "scripts still key by it";
     EXPECT_EQ(GetCachedPtrFromScriptingObject(wrapper.Get()), nullptr);
     EXPECT_EQ(GetScriptingGCHandleTarget(handle), nullptr) << "the handle is freed";
     EXPECT_EQ(wrapper->GetRefCount(), 1u);

@@ -2,6 +2,9 @@
 
 #include "Runtime/Files/FileTestSupport.h"
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -168,5 +171,50 @@ TEST_F(AssetCatalogTest, AMissingCatalogFindsNothing)
     EXPECT_FALSE(entry.Exists());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Asset catalog is missing"), std::string::npos);
     EXPECT_STREQ(GetAssetCatalogFolder("/b").c_str(), "/b/AssetCatalog");
+}
+
+using AssetCatalogThreaded = AssetCatalogTest;
+
+// A folder of the catalog is swapped, again and again, for a link to a
+// folder outside that holds a file of the same name. An open whose name was
+// checked while the real folder stood must not follow the link that replaced
+// it meanwhile.
+TEST_F(AssetCatalogThreaded, AFolderSwappedForALinkIsNotFollowed)
+{
+    ASSERT_EQ(mkdir(Path("elsewhere").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteTextFile(Path("elsewhere/a"), "secret"));
+    const std::string levels = m_Catalog + "/levels";
+    const std::string parked = m_Catalog + "/levels.parked";
+    const std::string link = m_Catalog + "/levels.link";
+    ASSERT_EQ(symlink(Path("elsewhere").c_str(), link.c_str()), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper(
+        [&]
+        {
+            while (!stop.load())
+            {
+                std::rename(levels.c_str(), parked.c_str());
+                std::rename(link.c_str(), levels.c_str());
+                std::rename(levels.c_str(), link.c_str());
+                std::rename(parked.c_str(), levels.c_str());
+                swaps.fetch_add(1);
+            }
+        });
+    testing::internal::CaptureStdout();
+    int readsInside = 0;
+    int readsOutside = 0;
+    for (int i = 0; i < 60000 && readsOutside == 0; ++i)
+    {
+        std::string text = ReadAll("res:levels/a");
+        readsInside += text == "0123456789";
+        readsOutside += text == "secret";
+    }
+    stop.store(true);
+    swapper.join();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readsOutside, 0);
+    EXPECT_GT(readsInside, 0);
+    EXPECT_GT(swaps.load(), 0);
 }
 } // namespace

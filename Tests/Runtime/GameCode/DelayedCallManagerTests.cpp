@@ -162,21 +162,26 @@ struct Rescheduler
     static inline Tag inner{"inner"};
 };
 
+// Schedules a call due at once on the frame clock.
 void ScheduleFromCallback(Object* object, void* userData)
 {
     auto* rescheduler = static_cast<Rescheduler*>(userData);
     s_DelayedEvents.push_back("outer");
-    rescheduler->calls->CallDelayed(&RecordCall, object->GetInstanceID(), &rescheduler->inner, nullptr, 3,
-                                    0.0f, 0.0f);
+    rescheduler->calls->CallDelayed(&RecordCall, object->GetInstanceID(), &rescheduler->inner, nullptr,
+                                    kRunDynamicFrameRate, 0.0f, 0.0f);
 }
 
+// The new call is due and queued behind one the pass has still to run, so the walk reaches it
+// in the same pass: only the pass it was scheduled in holds it back.
 TEST_F(DelayedCallTest, CallScheduledByACallbackWaitsForTheNextPass)
 {
+    static Tag later{"later"};
     Rescheduler rescheduler{m_Calls};
     m_Calls->CallDelayed(&ScheduleFromCallback, m_Target->GetInstanceID(), &rescheduler, nullptr, 3, 0.0f,
                          0.0f);
+    Schedule(later, 3, 0.5f);
     Frame(1.0);
-    EXPECT_EQ(TakeEvents(), Events{"outer"});
+    EXPECT_EQ(TakeEvents(), (Events{"outer", "call later", "cleanup later"}));
     m_Calls->Update(kRunDynamicFrameRate);
     EXPECT_EQ(TakeEvents(), Events{"call inner"});
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -69,13 +70,14 @@ protected:
         return *time;
     }
 
-    // One pass of the player loop at monotonic time now: the update, then the fixed steps.
+    // One pass of the player loop at monotonic time now: the update, then the fixed steps
+    // (given up after many more than any frame may run, so a loop that never ends fails).
     int32_t Frame(TimeManager& time, double now)
     {
         m_Clock.Set(now);
         time.Update();
         int32_t steps = 0;
-        while (time.StepFixedTime())
+        while (steps < 100000 && time.StepFixedTime())
         {
             EXPECT_TRUE(time.IsInsideFixedStep());
             EXPECT_EQ(time.GetCurTime(), time.GetFixedTime()) << "a fixed step reads the fixed clock";
@@ -162,7 +164,7 @@ TEST_F(TimeManagerTest, TimeScaleScalesEveryKindOfStep)
     {
         float scale;
         int32_t stepsAfterStall;
-    } scales[] = {{0.0f, 0}, {0.5f, 8}, {2.0f, 33}};
+    } scales[] = {{0.0f, 0}, {0.5f, 8}, {2.0f, 17}}; // 33 are due at 2, more than a frame runs
     for (const auto& s : scales)
     {
         SCOPED_TRACE(s.scale);
@@ -239,24 +241,68 @@ TEST_F(TimeManagerTest, PauseAndLevelLoadStepOverTheTimeThatPassed)
 
 TEST_F(TimeManagerTest, StoredSettingsAreKeptInRange)
 {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float third = 1.0f / 3.0f;
     const struct
     {
         StoredTime stored;
         float fixed;
         float maximum;
+        float scale;
+        int warnings; // one per setting that was not a finite number
     } cases[] = {
-        {{0.0f, 0.5f, 1.0f}, 0.0001f, 0.5f},
-        {{20.0f, 0.5f, 1.0f}, 10.0f, 10.0f},
-        {{0.02f, 0.01f, 1.0f}, 0.02f, 0.02f},
-        {{0.05f, 0.1f, 1.0f}, 0.05f, 0.1f},
+        {{0.0f, 0.5f, 1.0f}, 0.0001f, 0.5f, 1.0f, 0},  {{20.0f, 0.5f, 1.0f}, 10.0f, 10.0f, 1.0f, 0},
+        {{0.02f, 0.01f, 1.0f}, 0.02f, 0.02f, 1.0f, 0}, {{0.05f, 0.1f, 1.0f}, 0.05f, 0.1f, 1.0f, 0},
+        {{nan, 0.5f, 1.0f}, 0.02f, 0.5f, 1.0f, 1},     {{-inf, 0.01f, 1.0f}, 0.02f, 0.02f, 1.0f, 1},
+        {{0.05f, inf, 1.0f}, 0.05f, third, 1.0f, 1},   {{0.5f, nan, 2.0f}, 0.5f, 0.5f, 2.0f, 1},
+        {{0.02f, 0.5f, nan}, 0.02f, 0.5f, 1.0f, 1},    {{0.02f, 0.5f, -inf}, 0.02f, 0.5f, 1.0f, 1},
+        {{inf, -inf, nan}, 0.02f, third, 1.0f, 3},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.stored.fixedTimestep << " " << c.stored.maximumTimestep << " "
+                                        << c.stored.timeScale);
+        PrintedLogCapture log;
         TimeManager& time = Load(c.stored);
-        EXPECT_EQ(time.GetFixedDeltaTime(), c.fixed) << c.stored.fixedTimestep;
-        EXPECT_EQ(time.GetMaximumDeltaTime(), c.maximum) << c.stored.fixedTimestep;
+        EXPECT_EQ(time.GetFixedDeltaTime(), c.fixed);
+        EXPECT_EQ(time.GetMaximumDeltaTime(), c.maximum);
+        EXPECT_EQ(time.GetTimeScale(), c.scale);
         EXPECT_FLOAT_EQ(time.GetFixedClock().inverseDelta, 1.0f / c.fixed);
         EXPECT_EQ(time.GetFixedClock().smoothDelta, c.fixed);
+        EXPECT_EQ(log.Count("not a finite number; using its default"), c.warnings);
+    }
+}
+
+// A frame runs at most the maximum timestep over the fixed timestep (rounded up)
+// fixed steps, even when the frame clock ran far ahead: at a time scale above 1
+// or one so large that the fixed clock could never catch up. The rest is caught
+// up in later frames.
+TEST_F(TimeManagerTest, FixedStepsPerFrameAreBoundedWhateverTheClocksSay)
+{
+    const struct
+    {
+        StoredTime stored;
+        int32_t mostSteps;
+        int32_t stepsInTheStall;
+        int32_t stepsAfterTheStall; // in a 0.01 s frame
+    } cases[] = {
+        {{0.02f, 1.0f / 3.0f, 1.0f}, 17, 16, 1},
+        {{0.02f, 1.0f / 3.0f, 2.0f}, 17, 17, 17}, // 34 steps due: the rest is left to the next frame
+        {{0.0625f, 0.25f, 1e30f}, 4, 4, 4},       // an exact quotient
+        {{0.0625f, 0.3f, 1e30f}, 5, 5, 5},        // 4.8 rounded up
+        {{0.0001f, 0.0001f, 3e38f}, 1, 1, 1},     // the largest time scale, one step a frame
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored.timeScale);
+        TimeManager& time = Load(c.stored);
+        EXPECT_EQ(time.GetMaximumFixedStepsPerFrame(), c.mostSteps);
+        Frame(time, 100.0);
+        Frame(time, 100.5);
+        EXPECT_EQ(Frame(time, 110.0), c.stepsInTheStall) << "a stall";
+        EXPECT_EQ(Frame(time, 110.01), c.stepsAfterTheStall);
+        EXPECT_LE(Frame(time, 110.01), c.mostSteps) << "no time passed";
     }
 }
 

@@ -1,10 +1,15 @@
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Math/HtmlColor.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 TEST(HtmlColor, ParsesHexadecimalForms)
 {
@@ -82,4 +87,41 @@ TEST(FloatToHalf, ConvertsByTheExponentTables)
     const uint16_t nan = FloatToHalf(tables, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(nan & 0x7C00, 0x7C00);
     EXPECT_NE(nan & 0x03FF, 0);
+}
+
+// Engine classes store colours in the same trees as script fields: the
+// components of both colour forms carry meta flag 1.
+TEST(ColorSerialize, ComponentLeavesCarryMetaFlagOne)
+{
+    ColorRGBAf floats;
+    ColorRGBA32 bytes;
+    TypeTree floatTree;
+    TypeTree byteTree;
+    GenerateTypeTree(floats, "ColorRGBA", floatTree, 0);
+    GenerateTypeTree(bytes, "ColorRGBA", byteTree, 0);
+    struct Case
+    {
+        const TypeTree* tree;
+        uint32_t rootFlags;
+        int32_t version;
+        std::vector<std::string> leaves;
+    };
+    const Case cases[] = {
+        {&floatTree, kTransferUsingFlowMappingStyle, 1, {"r", "g", "b", "a"}},
+        {&byteTree, 0, 2, {"rgba"}},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTreeIterator root = c.tree->Root();
+        EXPECT_EQ(root.GetNode().m_MetaFlag, c.rootFlags);
+        EXPECT_EQ(root.GetNode().m_Version, c.version);
+        std::vector<std::string> names;
+        for (TypeTreeIterator leaf = root.FirstChild(); !leaf.IsNull(); leaf = leaf.NextSibling())
+        {
+            names.push_back(leaf.Name());
+            EXPECT_EQ(leaf.GetNode().m_MetaFlag, c.rootFlags | 1u) << leaf.Name();
+            EXPECT_EQ(leaf.GetNode().m_ByteSize, 4) << leaf.Name();
+        }
+        EXPECT_EQ(names, c.leaves);
+    }
 }

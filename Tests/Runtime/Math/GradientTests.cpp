@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace
 {
 GradientNEW SampleGradient()
@@ -32,18 +30,6 @@ void ExpectSameGradient(const GradientNEW& a, const GradientNEW& b)
     EXPECT_EQ(a.m_NumColorKeys, b.m_NumColorKeys);
     EXPECT_EQ(a.m_NumAlphaKeys, b.m_NumAlphaKeys);
 }
-
-// The bytes of the other byte order: every number reversed, but the colour
-// words keep their four bytes in order.
-dynamic_array<uint8_t> OtherByteOrder(const dynamic_array<uint8_t>& bytes, const TypeTree& tree)
-{
-    dynamic_array<uint8_t> swapped = bytes;
-    ReverseByTree(tree.Root(), swapped, 0);
-    for (int i = 0; i < GradientNEW::kMaxKeys; ++i)
-        std::reverse(swapped.data() + 4 * i, swapped.data() + 4 * i + 4);
-    return swapped;
-}
-
 } // namespace
 
 TEST(GradientSerialize, NewGradientsAreOpaqueWhiteAtBothEnds)
@@ -95,7 +81,10 @@ TEST(GradientSerialize, EveryReadPassGivesTheWrittenGradient)
     dynamic_array<uint8_t> bytes = WriteToBytes(original);
     TypeTree tree;
     GenerateTypeTree(original, "GradientNEW", tree, 0);
-    const dynamic_array<uint8_t> swapped = OtherByteOrder(bytes, tree);
+    dynamic_array<uint8_t> swapped = bytes;
+    ASSERT_EQ(ReverseByTree(tree.Root(), swapped, 0), 68u);
+    EXPECT_EQ(swapped[4], 11) << "the colour bytes keep their order";
+    EXPECT_EQ(swapped[32 + 2], 1001 >> 8) << "the times are reversed";
 
     GradientNEW read, readSwapped, tolerant, tolerantSwapped;
     uint64_t end = 0;

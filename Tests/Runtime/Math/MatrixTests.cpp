@@ -144,6 +144,56 @@ TEST(MatrixInverse, AffineInverseAndItsSingularThreshold)
     }
 }
 
+// Overflow and NaN must not pass for an inverse: such a matrix answers as a singular one does.
+TEST(MatrixInverse, NonFiniteDeterminantsAndResultsGiveZeroAndFalse)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const auto scaled = [](float x, float y, float z, float t) {
+        return MatrixOf({x, 0, 0, t, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1});
+    };
+    struct Case
+    {
+        const char* name;
+        bool affine; // InvertGeneral3D, else InvertMatrix4x4Full
+        Matrix4x4f m;
+        bool invertible;
+        float first; // element 0 of the inverse when invertible
+    };
+    const Case cases[] = {
+        {"determinant overflows", true, scaled(1e30f, 1e30f, 1, 0), false, 0},
+        {"NaN in the linear part", true, scaled(1, nan, 1, 0), false, 0},
+        {"infinite translation", true, scaled(1, 1, 1, inf), false, 0},
+        {"translation overflows in the inverse", true, scaled(1e-12f, 1e-12f, 1e13f, 1e30f), false, 0},
+        {"large but finite", true, scaled(1e15f, 1e15f, 1, 1e30f), true, 1e-15f},
+        {"NaN element", false, scaled(1, 1, 1, nan), false, 0},
+        {"NaN pivot", false, scaled(nan, 1, 1, 0), false, 0},
+        {"infinite element", false, scaled(1, inf, 1, 0), false, 0},
+        {"inverse overflows", false, scaled(1e-39f, 1, 1, 0), false, 0},
+        {"large elements, small inverse", false, scaled(1e30f, 1e30f, 1, 0), true, 1e-30f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Matrix4x4f out = kGeneral;
+        const bool invertible =
+            c.affine ? Matrix4x4f::InvertGeneral3D(c.m, out) : InvertMatrix4x4Full(c.m, out);
+        EXPECT_EQ(invertible, c.invertible);
+        if (c.invertible)
+        {
+            EXPECT_FLOAT_EQ(out.m_Data[0], c.first);
+        }
+        else
+        {
+            EXPECT_TRUE(IsZero(out));
+        }
+    }
+    Matrix3x3f withNaN;
+    withNaN.SetScale(Vector3f(1, nan, 1));
+    EXPECT_FALSE(withNaN.Invert());
+    EXPECT_EQ(withNaN.m_Data[4], 0.0f);
+}
+
 TEST(MatrixProperties, DeterminantClassificationAndAxisLength)
 {
     EXPECT_FLOAT_EQ(MatrixOf({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 5}).GetDeterminant(), 120.0f);

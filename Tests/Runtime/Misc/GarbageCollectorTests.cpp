@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -298,32 +299,51 @@ TEST_F(AssetCollection, ReportsWhatItUnloadedOnTheConsole)
     EXPECT_NE(m_Console.find(" ms  DeleteObjects: "), std::string::npos);
 }
 
+// A load while marking brings in an object the marking never saw, which here refers to an asset nothing
+// else keeps: deleting that asset would leave the new object a dangling reference.
 TEST_F(AssetCollection, LoadsDuringMarkingSkipTheDeletionAndAreReported)
 {
-    Orvel::GameObject* scene = CreateGameObjectWithTransform("Scene");
-    Holder* holder = Attach<Holder>(*scene);
-    Asset* loader = Make<Asset>();
-    holder->Refer(loader);
-    Asset* orphan = Make<Asset>();
-    // Following the loader's references brings a new object in, as an on-demand load would.
-    static Object* s_Loaded = nullptr;
-    loader->onRemap = []
-    { s_Loaded = Object::Produce(Asset::kClassID, 0, kMemBaseObject, kCreationModeNormal); };
+    for (bool alsoDestroy : {false, true})
+    {
+        SCOPED_TRACE(alsoDestroy ? "a load and a destroy" : "a load");
+        m_Console.clear();
+        Orvel::GameObject* scene = CreateGameObjectWithTransform("Scene");
+        Holder* holder = Attach<Holder>(*scene);
+        Asset* loader = Make<Asset>();
+        holder->Refer(loader);
+        static Asset* s_Orphan = nullptr;
+        static Asset* s_Spare = nullptr;
+        static Asset* s_Loaded = nullptr;
+        s_Orphan = Make<Asset>();
+        s_Spare = alsoDestroy ? Make<Asset>() : nullptr;
+        // Following the loader's references brings a new object in, as an on-demand load would, and
+        // may destroy another, so that the number of objects is what it was.
+        loader->onRemap = []
+        {
+            s_Loaded =
+                static_cast<Asset*>(Object::Produce(Asset::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+            s_Loaded->Refer(s_Orphan);
+            if (s_Spare != nullptr)
+                DestroyObjectInstance(std::exchange(s_Spare, nullptr));
+        };
 
-    const GarbageCollectionResult result = CollectUnusedAssets(true);
-    EXPECT_NE(m_Console.find("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause "
-                             "deadlocks or crashes."),
-              std::string::npos)
-        << m_Console;
-    EXPECT_TRUE(result.deletionSkipped);
-    EXPECT_TRUE(Alive(orphan));
-    EXPECT_TRUE(Alive(s_Loaded));
-    EXPECT_NE(m_Console.find("deleted nothing"), std::string::npos) << m_Console;
+        const GarbageCollectionResult result = CollectUnusedAssets(true);
+        EXPECT_NE(m_Console.find("UnloadUnusedAssets incorrect caused some assets to load. This can easily "
+                                 "cause deadlocks or crashes."),
+                  std::string::npos)
+            << m_Console;
+        EXPECT_TRUE(result.deletionSkipped);
+        EXPECT_TRUE(Alive(s_Orphan));
+        EXPECT_TRUE(Alive(s_Loaded));
+        EXPECT_NE(m_Console.find("deleted nothing"), std::string::npos) << m_Console;
 
-    loader->onRemap = nullptr;
-    const int32_t orphanID = orphan->GetInstanceID();
-    EXPECT_FALSE(CollectUnusedAssets(true).deletionSkipped);
-    EXPECT_EQ(Find(orphanID), nullptr);
+        loader->onRemap = nullptr;
+        const int32_t orphanID = s_Orphan->GetInstanceID();
+        s_Loaded->m_Refs.clear();
+        EXPECT_FALSE(CollectUnusedAssets(true).deletionSkipped);
+        EXPECT_EQ(Find(orphanID), nullptr);
+        DestroyObjectImmediate(scene, true);
+    }
 }
 
 // Loaded IDs outside the two dense runs (odd, beyond the direct range) and at

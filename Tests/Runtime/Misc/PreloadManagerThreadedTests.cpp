@@ -216,6 +216,49 @@ TEST(PreloadManagerThreaded, StoppingIntegratesPerformedWorkEvenWithoutActivatio
     gate->Release();
 }
 
+// An operation whose threaded part goes on until the test lets it end.
+class HeldOperation : public JournalOperation
+{
+public:
+    using JournalOperation::JournalOperation;
+    void Perform() override
+    {
+        m_Started.store(true);
+        while (!m_Release.load())
+            std::this_thread::yield();
+        JournalOperation::Perform();
+    }
+    std::atomic<bool> m_Started{false};
+    std::atomic<bool> m_Release{false};
+};
+
+// Stopping while the thread performs: the stop waits for the thread's signals (the operation
+// performed, the thread leaving its loop), integrates the operation and joins the thread.
+TEST(PreloadManagerThreaded, StoppingWhileAnOperationIsPerformedIntegratesItWhenItEnds)
+{
+    PreloadJournal journal;
+    PreloadManager manager;
+    HeldOperation* held = new HeldOperation(journal, 3);
+    held->SetAllowSceneActivation(false);
+    manager.AddToQueue(held);
+    manager.UpdatePreloading();
+    ASSERT_TRUE(WaitUntil([&] { return held->m_Started.load(); }));
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            held->m_Release.store(true);
+        });
+    manager.StopThread();
+    releaser.join();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_EQ(Snapshot(journal, &PreloadJournal::performed), (std::vector<int>{3}));
+    EXPECT_EQ(Snapshot(journal, &PreloadJournal::integrated), (std::vector<int>{3}));
+    EXPECT_FALSE(manager.IsThreadRunning());
+    EXPECT_FALSE(manager.IsLoadingOrQueued());
+    held->Release();
+}
+
 TEST(PreloadManagerThreaded, WorkNotTakenBeforeQuitIsCleanedUpAndReleasedUnperformed)
 {
     PreloadJournal journal;

@@ -62,9 +62,11 @@ TEST_F(CoroutineTest, WaitInstructionsResumeInTheirPasses)
     EXPECT_EQ(Steps(), Calls{});
     RunFrame(0.6);
     EXPECT_EQ(Steps(), (Calls{"co:AfterSeconds"}));
+    RunFrame(0.0);
+    EXPECT_EQ(Steps(), Calls{}) << "a frame without a fixed step does not resume a fixed-step wait";
     RunFrame(0.02);
-    EXPECT_EQ(Steps(), (Calls{"co:AfterFixed", "co:AfterEndOfFrame"}))
-        << "the next fixed step, then the end of that same frame";
+    EXPECT_EQ(TakeCalls(), (Calls{"co:AfterFixed", "co:Update", "co:LateUpdate", "co:AfterEndOfFrame"}))
+        << "the next fixed step, before the frame's updates, then the end of that same frame";
 }
 
 TEST_F(CoroutineTest, NestedCoroutineResumesItsCallerWhenItEnds)
@@ -74,6 +76,18 @@ TEST_F(CoroutineTest, NestedCoroutineResumesItsCallerWhenItEnds)
     EXPECT_EQ(Steps(), (Calls{"co:Nested", "co:Inner"}));
     RunFrame();
     EXPECT_EQ(Steps(), (Calls{"co:Inner+1", "co:AfterInner"})) << "the caller resumes as the nested one ends";
+}
+
+TEST_F(CoroutineTest, YieldingAFinishedCoroutineResumesAtOnce)
+{
+    FinishStart();
+    behaviour->StartCoroutineByName("AwaitsFinished", nullptr);
+    EXPECT_EQ(Steps(), (Calls{"co:Inner", "co:AwaitsFinished"}));
+    RunFrame();
+    EXPECT_EQ(Steps(), (Calls{"co:Inner+1"})) << "the awaited coroutine ends";
+    RunFrame();
+    EXPECT_EQ(Steps(), (Calls{"co:AfterFinished"})) << "in the same step that yields it";
+    EXPECT_EQ(behaviour->GetFirstCoroutine(), nullptr);
 }
 
 TEST_F(CoroutineTest, StoppingByNameByHandleAndByDestruction)

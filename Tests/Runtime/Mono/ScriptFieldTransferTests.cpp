@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -149,16 +150,8 @@ protected:
 
     static std::string Text(const Ref<calvex::String>& s) { return s ? s->ToUtf8() : "<null>"; }
 
-    // The writer turns a file big-endian by reversing every number its tree
-    // describes, the colour word of a Color32 too, where a file of that byte
-    // order keeps the four bytes as they are; those read back reversed.
-    void ExpectSame(const AllKinds& a, AllKinds& e, bool colourBytesReversed = false)
+    void ExpectSame(const AllKinds& a, const AllKinds& e)
     {
-        if (colourBytesReversed)
-        {
-            std::reverse(&e.color32.r, &e.color32.r + 4);
-            std::reverse(&(*e.colors)[1].r, &(*e.colors)[1].r + 4);
-        }
         EXPECT_EQ(a.flag, e.flag);
         EXPECT_EQ(a.letter, e.letter);
         EXPECT_EQ(a.tiny, e.tiny);
@@ -248,11 +241,6 @@ protected:
         ASSERT_EQ(a.targetList->Count(), 2);
         EXPECT_EQ(a.targetList->Elements()[0].Get(), m_TargetObject.Get());
         EXPECT_EQ(a.kept, e.kept);
-        if (colourBytesReversed)
-        {
-            std::reverse(&e.color32.r, &e.color32.r + 4);
-            std::reverse(&(*e.colors)[1].r, &(*e.colors)[1].r + 4);
-        }
     }
 
     Orvel::GameObject* m_Target = nullptr;
@@ -351,7 +339,7 @@ TEST_F(ScriptFieldTransfer, EveryKindRoundTripsThroughFilesOfBothByteOrders)
             {
                 EXPECT_EQ(read, bytes.size());
             }
-            ExpectSame(*target, *source, bigEndian);
+            ExpectSame(*target, *source);
             EXPECT_EQ(target->hidden, 0);
             EXPECT_EQ(target->notSerialized, 0);
             EXPECT_EQ(target->style->m_AfterDeserializeCalls, 1);
@@ -649,6 +637,110 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesDescribeTheFields)
     EXPECT_TRUE(k->record) << "the tree pass fills a null nested field too";
 }
 
+// Every leaf of the trees the fields' kinds make, single values and collection
+// elements, with its exact meta flags: its own, and those of the nodes above it
+// (0x800 for a script field, 0x200000 for a one-line value).
+TEST_F(ScriptFieldTransfer, TypeTreeLeavesCarryTheirMetaFlags)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* k = MakeInstance<AllKinds>("Tree");
+    TypeTree tree;
+    BuildTree(k, cache, tree);
+    auto find = [&](const std::string& path)
+    {
+        TypeTreeIterator node = tree.Root();
+        for (size_t start = 0; start <= path.size() && !node.IsNull();)
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            TypeTreeIterator child = node.FirstChild();
+            while (!child.IsNull() && path.compare(start, end - start, child.Name()) != 0)
+                child = child.NextSibling();
+            node = child;
+            start = end + 1;
+        }
+        return node;
+    };
+    constexpr uint32_t F = 0x800;
+    constexpr uint32_t kOneLine = kTransferUsingFlowMappingStyle;
+    constexpr uint32_t kAlign = kAlignBytesFlag;
+    using Names = std::vector<std::string>;
+    const Names xyz{"x", "y", "z"};
+    const Names xyzw{"x", "y", "z", "w"};
+    const Names sizeAndData{"size", "data"};
+    const Names reference{"m_FileID", "m_PathID"};
+    Names matrix;
+    for (const char* row : {"0", "1", "2", "3"})
+        for (const char* column : {"0", "1", "2", "3"})
+            matrix.push_back(std::string("e") + row + column);
+    struct Case
+    {
+        const char* node; // the leaf itself when leaves is empty
+        Names leaves;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"flag", {}, F | 0x100 | kAlign},
+        {"letter", {}, F | 0x2000000 | kAlign},
+        {"tiny", {}, F | kAlign},
+        {"octet", {}, F | kAlign},
+        {"shade", {}, F | kAlign},
+        {"shortValue", {}, F | kAlign},
+        {"ushortValue", {}, F | kAlign},
+        {"number", {}, F},
+        {"unsignedNumber", {}, F},
+        {"big", {}, F},
+        {"ubig", {}, F},
+        {"single", {}, F},
+        {"precise", {}, F},
+        {"mood", {}, F},
+        {"text/Array", sizeAndData, F | 1},
+        {"v2", {"x", "y"}, F | kOneLine},
+        {"v3", xyz, F | kOneLine},
+        {"v4", xyzw, F | kOneLine},
+        {"rotation", xyzw, F | kOneLine},
+        {"rect", {"x", "y", "width", "height"}, F},
+        {"matrix", matrix, F},
+        {"bounds/m_Center", xyz, F | kOneLine},
+        {"bounds/m_Extent", xyz, F | kOneLine},
+        {"color", {"r", "g", "b", "a"}, F | kOneLine | 1},
+        {"color32", {"rgba"}, F | 1},
+        {"mask", {"m_Bits"}, F | 0x400001},
+        {"target", reference, F | 1},
+        {"numbers/Array", sizeAndData, F},
+        {"flags/Array", sizeAndData, F | 0x100},
+        {"bytes/Array", sizeAndData, F},
+        {"shorts/Array", sizeAndData, F},
+        {"letters/Array", sizeAndData, F | 0x2000000},
+        {"doubles/Array", sizeAndData, F},
+        {"moods/Array", sizeAndData, F},
+        {"texts/Array/data/Array", sizeAndData, F | 1},
+        {"points/Array/data", xyz, F | kOneLine},
+        {"matrices/Array/data", matrix, F},
+        {"colors/Array/data", {"rgba"}, F | 1},
+        {"targets/Array/data", reference, F | 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.node);
+        TypeTreeIterator node = find(c.node);
+        ASSERT_FALSE(node.IsNull());
+        if (c.leaves.empty())
+        {
+            EXPECT_TRUE(node.FirstChild().IsNull());
+            EXPECT_EQ(node.GetNode().m_MetaFlag, c.flags);
+            continue;
+        }
+        Names names;
+        for (TypeTreeIterator leaf = node.FirstChild(); !leaf.IsNull(); leaf = leaf.NextSibling())
+        {
+            names.push_back(leaf.Name());
+            EXPECT_TRUE(leaf.FirstChild().IsNull()) << leaf.Name();
+            EXPECT_EQ(leaf.GetNode().m_MetaFlag, c.flags) << leaf.Name();
+        }
+        EXPECT_EQ(names, c.leaves);
+    }
+}
+
 TEST_F(ScriptFieldTransfer, ReferenceTypeNamesOfAnyLengthAreWhole)
 {
     HoldsLongNamed* holder = MakeInstance<HoldsLongNamed>("Holder");
@@ -709,5 +801,52 @@ TEST_F(ScriptFieldTransfer, ImpossibleCountsMarkTheStreamAndLeaveFieldsUnchanged
             EXPECT_TRUE(corrupted);
             EXPECT_EQ(target->numbers.Get(), before) << "the field is unchanged";
             EXPECT_FALSE(target->numberList) << "nothing after the damage is stored";
+        }
+}
+
+// A stored text length is taken only when that many bytes are left: the text
+// may run to the very end of the data, never past it.
+TEST_F(ScriptFieldTransfer, TextLengthsBeyondTheBytesLeftAreRefused)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* source = MakeInstance<AllKinds>("Source");
+    Fill(*source, 0);
+    dynamic_array<uint8_t> bytes = Write(source, cache);
+    // The offset of the "text" length: the first place where a copy with a longer text differs.
+    AllKinds* marked = MakeInstance<AllKinds>("Marked");
+    Fill(*marked, 0);
+    marked->text = NewString(std::string(0x3c, 'x').c_str());
+    dynamic_array<uint8_t> markedBytes = Write(marked, cache);
+    uint64_t offset = 0;
+    while (offset < bytes.size() && bytes[offset] == markedBytes[offset])
+        ++offset;
+    ASSERT_EQ(markedBytes[offset], 0x3c);
+    const uint32_t left = static_cast<uint32_t>(bytes.size() - offset - 4);
+    struct Case
+    {
+        const char* name;
+        uint32_t length;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"all the bytes left", left, true},        {"one more than the bytes left", left + 1, false},
+        {"the largest count", 0x7FFFFFFFu, false}, {"negative as stored", 0x80000000u, false},
+        {"all bits set", 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases)
+        for (bool swapped : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (swapped ? ", swapped" : ""));
+            dynamic_array<uint8_t> damaged = bytes;
+            uint32_t stored = swapped ? __builtin_bswap32(c.length) : c.length;
+            std::memcpy(damaged.data() + offset, &stored, 4);
+            AllKinds* target = MakeInstance<AllKinds>("Target");
+            target->text = NewString("before");
+            auto* before = target->text.Get();
+            bool corrupted = false;
+            ReadStream(damaged, swapped, target, cache, &corrupted);
+            EXPECT_TRUE(corrupted) << "the fields after the text find nothing left";
+            EXPECT_EQ(target->text.Get() != before, c.stored);
+            EXPECT_FALSE(target->numberList) << "nothing after the text is stored";
         }
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/Misc/LoadOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -12,6 +13,8 @@
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace persisttest;
 
@@ -75,6 +78,41 @@ protected:
             AddWithReferences(writer, 3 + i, component, {{501, 0, 1}, {502, 0, 2}});
         }
         return Write(writer, "scene.assets");
+    }
+
+    // The stored tree and bytes of a component of klass whose fields fill sets, its script
+    // referred to as the object scriptLocalID of the same file.
+    static bool StoreComponent(ScriptingClassPtr klass, void (*fill)(calvex::MObject* instance),
+                               int64_t scriptLocalID, TypeTree& tree, dynamic_array<uint8_t>& bytes)
+    {
+        constexpr int32_t kScriptStandIn = 900001;
+        MonoBehaviour stored(kMemBaseObject, kCreationModeLoadingThread);
+        stored.CreateInstanceForClass(klass, nullptr);
+        if (stored.GetInstance() == nullptr)
+            return false;
+        fill(static_cast<calvex::MObject*>(stored.GetInstance()));
+        stored.SetScriptReference(PPtr<MonoScript>(kScriptStandIn));
+        {
+            FakePersistentManager fake;
+            fake.AddStoredObject(kScriptStandIn, FileReference{0, scriptLocalID});
+            GenerateObjectTypeTree(static_cast<Object&>(stored), tree, 0);
+            MemoryCacheWriter sink(bytes);
+            BinaryStreamWriter stream(kReadWriteFromSerializedFile);
+            stream.GetCachedWriter().Start(&sink);
+            static_cast<Object&>(stored).VirtualTransferWrite(stream);
+            stream.GetCachedWriter().End();
+        }
+        SetPersistentManagerInterface(GetPersistentManager());
+        return true;
+    }
+
+    static void AddShapeScript(SerializedFileWriter& writer, int64_t localID)
+    {
+        MonoScript script(kMemBaseObject, kCreationModeLoadingThread);
+        script.SetClassName("Shape");
+        script.SetNamespace("FieldTests");
+        script.SetAssemblyName("ScriptFieldsTests.dll");
+        writer.AddObject(localID, script);
     }
 
     MonoBehaviour* Load(const std::string& path, int64_t localID)
@@ -203,39 +241,17 @@ std::string Text(const Ref<calvex::String>& text)
 // differ, with the same fields either way.
 TEST_F(ScriptFileLoadingThreaded, StoredScriptLayoutsAreComparedOncePerTypeAndDifferingOnesReadTolerantly)
 {
-    constexpr int32_t kScriptStandIn = 900001;
     for (const StoredLayoutCase& c : kStoredLayouts)
     {
         SCOPED_TRACE(c.name);
         SerializedFileWriteSettings settings;
         settings.bigEndian = c.bigEndian;
         SerializedFileWriter writer{settings};
+        AddShapeScript(writer, 1);
         {
-            MonoScript script(kMemBaseObject, kCreationModeLoadingThread);
-            script.SetClassName("Shape");
-            script.SetNamespace("FieldTests");
-            script.SetAssemblyName("ScriptFieldsTests.dll");
-            writer.AddObject(1, script);
-        }
-        {
-            MonoBehaviour stored(kMemBaseObject, kCreationModeLoadingThread);
-            stored.CreateInstanceForClass(c.storedClass(), nullptr);
-            ASSERT_NE(stored.GetInstance(), nullptr);
-            c.fill(static_cast<calvex::MObject*>(stored.GetInstance()));
-            stored.SetScriptReference(PPtr<MonoScript>(kScriptStandIn));
             TypeTree tree(kMemTypeTree);
             dynamic_array<uint8_t> bytes(kMemTempAlloc);
-            {
-                FakePersistentManager fake;
-                fake.AddStoredObject(kScriptStandIn, FileReference{0, 1});
-                GenerateObjectTypeTree(static_cast<Object&>(stored), tree, 0);
-                MemoryCacheWriter sink(bytes);
-                BinaryStreamWriter stream(kReadWriteFromSerializedFile);
-                stream.GetCachedWriter().Start(&sink);
-                static_cast<Object&>(stored).VirtualTransferWrite(stream);
-                stream.GetCachedWriter().End();
-            }
-            SetPersistentManagerInterface(GetPersistentManager());
+            ASSERT_TRUE(StoreComponent(c.storedClass(), c.fill, 1, tree, bytes));
             ASSERT_LT(c.cut, bytes.size());
             writer.AddType(-1, c.tree ? &tree : nullptr);
             writer.AddScriptType(0, 1);
@@ -274,4 +290,104 @@ TEST_F(ScriptFileLoadingThreaded, StoredScriptLayoutsAreComparedOncePerTypeAndDi
         EXPECT_EQ(type.layoutState, c.sameLayout ? 0 : 1);
         DestroyAllObjects();
     }
+}
+
+namespace
+{
+// How a component is asked for: on demand on the main thread, by a load operation of it alone on a
+// loading thread, or with its whole file on a loading thread.
+enum class LoadWay
+{
+    kOnDemand,
+    kOperation,
+    kWholeFile,
+};
+
+void LoadOnLoadingThread(const std::function<void()>& load)
+{
+    std::thread thread(
+        [&]
+        {
+            GetMemoryManager().AttachThread(0);
+            load();
+            GetMemoryManager().DetachThread();
+        });
+    thread.join();
+}
+} // namespace
+
+// A component read while its script is only produced, not read, still binds the script's class and
+// keeps the fields it stored, wherever the script lies in the file and however the component is loaded.
+TEST_F(ScriptFileLoadingThreaded, AComponentReadBeforeItsScriptKeepsItsStoredFields)
+{
+    int written = 0;
+    for (bool scriptStoredFirst : {true, false})
+        for (bool tableNamesScript : {true, false})
+            for (LoadWay way : {LoadWay::kOnDemand, LoadWay::kOperation, LoadWay::kWholeFile})
+            {
+                SCOPED_TRACE(testing::Message() << "script stored " << (scriptStoredFirst ? "first" : "last")
+                                                << (tableNamesScript ? ", named by the object table" : "")
+                                                << ", load way " << static_cast<int>(way));
+                const int64_t scriptLocalID = scriptStoredFirst ? 1 : 2;
+                const int64_t componentLocalID = 3 - scriptLocalID;
+                SerializedFileWriter writer{SerializedFileWriteSettings()};
+                AddShapeScript(writer, scriptLocalID);
+                TypeTree tree(kMemTypeTree);
+                dynamic_array<uint8_t> bytes(kMemTempAlloc);
+                ASSERT_TRUE(StoreComponent(calvex::ClassOf<Shape>(), &FillCountAndLabel<Shape>, scriptLocalID,
+                                           tree, bytes));
+                if (tableNamesScript)
+                {
+                    writer.AddType(-1, &tree);
+                    writer.AddScriptType(0, scriptLocalID);
+                    writer.AddObject(componentLocalID, -1, MonoBehaviour::kClassID, bytes.data(),
+                                     bytes.size(), 0);
+                }
+                else
+                {
+                    writer.AddType(MonoBehaviour::kClassID, &tree);
+                    writer.AddObject(componentLocalID, MonoBehaviour::kClassID, MonoBehaviour::kClassID,
+                                     bytes.data(), bytes.size());
+                }
+                const std::string path =
+                    Write(writer, ("before-script-" + std::to_string(written++) + ".assets").c_str());
+                m_Errors.clear();
+                const int32_t componentID =
+                    Manager().InstanceIDForPathAndLocalID(path.c_str(), componentLocalID);
+                if (way == LoadWay::kOperation)
+                {
+                    auto* operation = new LoadOperation(&componentID, 1);
+                    LoadOnLoadingThread([&] { operation->Perform(); });
+                    while (!operation->IntegrateTimeSliced(100))
+                    {
+                    }
+                    operation->IntegrateMainThread();
+                    operation->Release();
+                }
+                else if (way == LoadWay::kWholeFile)
+                {
+                    LoadOnLoadingThread(
+                        [&]
+                        {
+                            Manager().Lock();
+                            LoadProgress progress;
+                            EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1,
+                                                                           false, progress),
+                                      0);
+                            Manager().Unlock();
+                        });
+                    Manager().IntegratePendingObjects();
+                }
+                auto* loaded = static_cast<MonoBehaviour*>(
+                    DereferenceInstanceIDOfClass(componentID, MonoBehaviour::kClassID));
+                ASSERT_NE(loaded, nullptr);
+                EXPECT_EQ(Manager().GetPendingObjectCount(), 0u);
+                EXPECT_EQ(loaded->GetClass(), calvex::ClassOf<Shape>());
+                auto* shape = static_cast<Shape*>(loaded->GetInstance());
+                ASSERT_NE(shape, nullptr);
+                EXPECT_EQ(shape->count, 7);
+                EXPECT_EQ(Text(shape->label), "seven");
+                EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+                DestroyAllObjects();
+            }
 }

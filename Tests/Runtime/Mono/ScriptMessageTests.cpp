@@ -21,11 +21,17 @@ TEST_F(ScriptMessages, EngineMessagesReachTheirHandlersWithTheirArgument)
     force.SetFloat(2.5f);
     hero->SendNativeMessage(kJointBreak, force);
     hero->SendNativeMessage(kBecameVisible, MessageData());
+    hero->SendNativeMessage(kApplicationFocus, pause);
     EXPECT_EQ(TakeCalls(), (Calls{"hero:Pause true", "hero:Break 2.500000"}))
-        << "a handler that takes a parameter its message has not is never called";
+        << "a handler that takes a parameter its message has not, or two, is never called";
     EXPECT_EQ(
         LogsContaining("Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message "
                        "will be ignored.")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        LogsContaining("Script error: OnApplicationFocus\nThe message must have 0 or 1 parameters.\nThe "
+                       "message will be ignored.")
             .size(),
         1u);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Tests/Platform/Calvex/CalvexTestAssembly.h"
 
 namespace
 {
@@ -166,8 +167,14 @@ TEST_F(ScriptObjectAPI, ByNameMessagesFollowTheHierarchy)
     calvex::Ref<calvex::MObject> big = calvex::Ref<calvex::MObject>::FromObject(
         BoxScriptingValue(m_Manager->GetCommonClasses().doubleClass, &huge));
     SendScriptMessageToGameObject(*c, "TakeInt", big.Object());
+    SendScriptMessageToGameObject(*c, "TakeTwo", boxed.Object());
     EXPECT_EQ(TakeCalls(), (Calls{"c:Take 7.000000", "c:TakeInt 2147483647"}))
-        << "numbers convert to the parameter type, saturating";
+        << "numbers convert to the parameter type, saturating; a method of two parameters is not called";
+    EXPECT_EQ(
+        LogsContaining("Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 "
+                       "parameter but the function requires 2.")
+            .size(),
+        1u);
 
     const int32_t cID = c->GetInstanceID();
     EXPECT_TRUE(SendScriptMessageUpwards(*c, "DestroyOwner", nullptr));
@@ -250,4 +257,99 @@ TEST_F(ScriptObjectAPI, ListFormReusesTheListsArrayAndClearsItsTail)
     EXPECT_EQ(GetScriptingArrayRefElement(items, 1), nullptr);
     EXPECT_EQ(GetScriptingArrayRefElement(items, 2), nullptr);
     EXPECT_EQ(list->_version, version + 1);
+}
+
+namespace
+{
+struct HierarchySearchCase
+{
+    const char* name;
+    const char* start;
+    const char* stop;
+    const char* foundIn; // null: nothing found
+};
+
+const calvex::ClassInfo* TestAssemblyClass(const char* name)
+{
+    return name == nullptr
+               ? nullptr
+               : calvex::FindClassInImage(calvex::FindImage("CalvexTests.dll"), "CalvexTests", name);
+}
+} // namespace
+
+// FastComponent : Component : Thing : EngineObject; FastComponent has its own
+// Speed and Add, Component has Update, Add, Twice and two Overloads.
+TEST(ScriptMethodSearch, TheHierarchySearchStartsAtTheClassAndStopsBeforeTheStopClass)
+{
+    calvextest::EnsureTestRuntime();
+    const HierarchySearchCase cases[] = {
+        {"Speed", "FastComponent", "Component", "FastComponent"},
+        {"Add", "FastComponent", nullptr, "FastComponent"},
+        {"Update", "FastComponent", nullptr, "Component"},
+        {"Update", "FastComponent", "Thing", "Component"},
+        {"Update", "FastComponent", "Component", nullptr},
+        {"Update", "Component", "Component", "Component"},
+        {"Update", "FastComponent", "Node", "Component"},
+        {"Twice", "FastComponent", nullptr, "Component"},
+        {"Overload", "FastComponent", nullptr, "Component"},
+        {"Missing", "FastComponent", nullptr, nullptr},
+        {"Update", nullptr, nullptr, nullptr},
+    };
+    for (const HierarchySearchCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " from " + (c.start ? c.start : "null") + " stopping at " +
+                     (c.stop ? c.stop : "null"));
+        const ScriptingMethodPtr found =
+            FindScriptingMethodInHierarchy(c.name, TestAssemblyClass(c.start), TestAssemblyClass(c.stop));
+        if (c.foundIn == nullptr)
+        {
+            EXPECT_TRUE(found.IsNull());
+            continue;
+        }
+        ASSERT_FALSE(found.IsNull());
+        EXPECT_STREQ(GetScriptingMethodName(found), c.name);
+        EXPECT_EQ(found.method->klass, TestAssemblyClass(c.foundIn));
+    }
+}
+
+struct NonGenericCase
+{
+    const char* what;
+    const calvex::ClassInfo* start;
+    const calvex::ClassInfo* stop;
+    const calvex::ClassInfo* expected;
+};
+
+TEST(ScriptMethodSearch, TheFirstNonGenericClassSkipsDefinitionsAndInstancesUpToTheStopClass)
+{
+    calvextest::EnsureTestRuntime();
+    // leaf : outer : inner : Component, outer and inner instances of one
+    // generic definition: hand-made records (the runtime's only generic class
+    // is the list) marked as the runtime marks them.
+    const calvex::ClassInfo* base = TestAssemblyClass("Component");
+    calvex::ClassInfo definition;
+    definition.genericDefinition = true;
+    definition.parent = base;
+    calvex::ClassInfo inner;
+    inner.genericDefinitionClass = &definition;
+    inner.parent = base;
+    calvex::ClassInfo outer;
+    outer.genericDefinitionClass = &definition;
+    outer.parent = &inner;
+    calvex::ClassInfo leaf;
+    leaf.parent = &outer;
+    const calvex::ClassInfo* list = calvex::ClassOf<calvex::List<calvex::Ref<calvextest::Node>>>();
+
+    const NonGenericCase cases[] = {
+        {"a plain class is its own answer", &leaf, nullptr, &leaf},
+        {"a generic definition", &definition, nullptr, base},
+        {"two generic instances in a row", &outer, nullptr, base},
+        {"the stop class ends the walk", &outer, &inner, &inner},
+        {"a generic stop class is returned as it is", &outer, &outer, &outer},
+        {"a stop class above the answer changes nothing", &outer, TestAssemblyClass("Thing"), base},
+        {"the core library's list", list, nullptr, list->parent},
+        {"null", nullptr, nullptr, nullptr},
+    };
+    for (const NonGenericCase& c : cases)
+        EXPECT_EQ(GetFirstNonGenericScriptingClass(c.start, c.stop), c.expected) << c.what;
 }

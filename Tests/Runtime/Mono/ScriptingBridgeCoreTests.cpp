@@ -146,7 +146,12 @@ TEST_F(ScriptingBridgeCore, TheManagerInstallsTheStackTraceHookAndItsDestruction
     GetCallbackRegistry().logMessage.Register(&RecordTrace);
     s_Traces.clear();
     m_Manager->AfterLoad(0);
-    LogString("with the hook", 0, "", 12, kLogModeLog, 0, 0, nullptr);
+    {
+        // Logged from a script method whose frame knows its file.
+        calvex::StackFrameScope script(calvex::FindOwnMethod(TestClass("", "Calls10"), "Zero", 0),
+                                       "Assets/Calls10.cs", 7);
+        LogString("with the hook", 0, "", 12, kLogModeLog, 0, 0, nullptr);
+    }
     auto* second = static_cast<MonoManager*>(
         Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
     DestroyObjectInstance(second);
@@ -155,7 +160,8 @@ TEST_F(ScriptingBridgeCore, TheManagerInstallsTheStackTraceHookAndItsDestruction
     SetStackTraceLogType(kStackTraceLogNone);
 
     ASSERT_EQ(s_Traces.size(), 2u);
-    EXPECT_NE(s_Traces[0].find("StackTraceUtility:ExtractStackTrace()"), std::string::npos) << s_Traces[0];
+    EXPECT_EQ(s_Traces[0], "Calls10:Zero() (at Assets/Calls10.cs:7)\n")
+        << "the script's frame, without the utility's own or the entry's location line";
     EXPECT_EQ(s_Traces[1], "") << "a destroyed manager leaves no hook behind";
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Tests/Platform/Calvex/CalvexTestAssembly.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,26 @@ TEST_F(ScriptingStackTraceHook, AsksTheEngineAPIWhenTheProjectHasIt)
     OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
     ::String message("m"), processed("kept"), trace("kept too"), file("f.cpp");
     int32_t line = 3;
+    {
+        calvextest::EnsureTestRuntime();
+        calvex::StackFrameScope script(
+            calvex::FindOwnMethod(calvex::ClassOf<calvextest::Component>(), "Update", 0), "Component.cs", 12);
+        LogStackTraceCallback(message, processed, trace, 0, file, line, kLogModeError, 0);
+    }
+    EXPECT_STREQ(trace.c_str(), "CalvexTests.Component:Update() (at Component.cs:12)\n\n[f.cpp line 3]")
+        << "the caller's frames and the entry's location, not the utility's own frame";
+    EXPECT_STREQ(processed.c_str(), "CalvexTests.Component:Update() (at Component.cs:12)\n")
+        << "the location line is stripped";
+}
+
+TEST_F(ScriptingStackTraceHook, WithoutManagedFramesTheEntryGetsNoStackTrace)
+{
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
+    ::String message("m"), processed, trace, file("f.cpp");
+    int32_t line = 3;
     LogStackTraceCallback(message, processed, trace, 0, file, line, kLogModeError, 0);
-    EXPECT_NE(std::string(trace.c_str()).find("StackTraceUtility:ExtractStackTrace()"), std::string::npos);
-    EXPECT_NE(std::string(trace.c_str()).find("\n[f.cpp line 3]"), std::string::npos);
-    EXPECT_STREQ(processed.c_str(), trace.c_str());
+    EXPECT_STREQ(trace.c_str(), "");
+    EXPECT_STREQ(processed.c_str(), "");
 }
 
 struct ExtractionCase
@@ -105,10 +122,9 @@ TEST_F(ScriptingStackTraceHook, ALoggedExceptionNamesItsClassMessageAndFramesWit
         if (c.engineAPIInProject)
         {
             EXPECT_STREQ(info.file.c_str(), "currently not available on calvex");
-            EXPECT_NE(std::string(info.stackTrace.c_str()).find("CalvexTests.Component:Fail(System.String)"),
-                      std::string::npos);
-            EXPECT_STREQ(info.processedStackTrace.c_str(), info.stackTrace.c_str())
-                << "the engine API's postprocessing keeps these frames";
+            EXPECT_STREQ(info.stackTrace.c_str(), "CalvexTests.Component:Fail(System.String)\n\n")
+                << "the exception's frames, then the caller's (none)";
+            EXPECT_STREQ(info.processedStackTrace.c_str(), "CalvexTests.Component:Fail(System.String)\n");
         }
 
         m_Log.clear();
@@ -121,5 +137,48 @@ TEST_F(ScriptingStackTraceHook, ALoggedExceptionNamesItsClassMessageAndFramesWit
         EXPECT_NE(logged[0].message.find("CalvexTests.Component:Fail(System.String)"), std::string::npos)
             << logged[0].message;
     }
+}
+
+// A script's Update, whose frame knows its (backslashed) file, calls Fail,
+// which raises; Update wraps that in an engine exception of its own, which
+// reaches the engine and is logged.
+TEST_F(ScriptingStackTraceHook, ALoggedExceptionChainPrintsItsMessageAndEveryFrameInOrder)
+{
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
+    calvextest::EnsureTestRuntime();
+    ScriptingClassPtr component = calvex::ClassOf<calvextest::Component>();
+    calvex::Ref<calvex::Exception> outer = calvex::NewException(
+        calvex::FindClassInImage(calvex::FindImage("OrvelEngine.dll"), "OrvelEngine", "OrvelException"),
+        "while updating");
+    {
+        calvex::InvocationScope invocation;
+        calvex::StackFrameScope update(calvex::FindOwnMethod(component, "Update", 0),
+                                       "Assets\\Scripts\\Component.cs", 12);
+        ScriptingObjectPtr object = calvex::Heap::NewObject(component);
+        void* args[] = {NewScriptingString("it broke")};
+        ScriptingExceptionPtr inner = nullptr;
+        InvokeScriptingMethod(GetScriptingMethodByName(component, "Fail", 1), object, args, &inner, 0);
+        ASSERT_NE(inner, nullptr);
+        outer->_innerException = calvex::Ref<calvex::Exception>(static_cast<calvex::Exception*>(inner));
+        EXPECT_THROW(calvex::Raise(outer), calvex::ManagedThrow);
+    }
+
+    static LogCapture s_Capture;
+    s_Capture = LogCapture{};
+    LogCapture::Current() = &s_Capture;
+    SetConsolePrintHook(&LogCapture::ConsoleHook);
+    SetLogPreprocessCallback(&LogStackTraceCallback);
+    LogScriptingException(outer.Get(), 77);
+    ASSERT_EQ(s_Capture.console.size(), 1u);
+    EXPECT_EQ(s_Capture.console[0].text,
+              "ArgumentException: it broke\n"
+              "CalvexTests.Component:Fail(System.String)\n"
+              "CalvexTests.Component:Update() (at Assets/Scripts/Component.cs:12)\n"
+              "Rethrow as OrvelException: while updating\n"
+              "CalvexTests.Component:Update() (at Assets/Scripts/Component.cs:12)\n"
+              "\n"
+              " \n"
+              "(Filename: currently not available on calvex Line: -1)\n"
+              "\n");
 }
 } // namespace

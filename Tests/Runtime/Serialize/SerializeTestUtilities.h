@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,33 +60,11 @@ inline dynamic_array<uint8_t> Bytes(std::initializer_list<uint8_t> values)
     return dynamic_array<uint8_t>(values, kMemTempAlloc);
 }
 
-// Reverses, in place, every 2-, 4- and 8-byte primitive of a stream that a
-// type tree describes: the bytes another platform's writer would produce.
-// Counts are read before they are reversed. Answers the position after the node.
+// The bytes another platform's writer would produce from a stream that a
+// type tree describes, reversed in place as the file writer does for a
+// big-endian file. Answers the position after the node (past the end when
+// the bytes run out).
 inline uint64_t ReverseByTree(TypeTreeIterator it, dynamic_array<uint8_t>& bytes, uint64_t position)
 {
-    const TypeTreeNode& node = it.GetNode();
-    TypeTreeIterator child = it.FirstChild();
-    if (child.IsNull())
-    {
-        if (node.m_ByteSize == 2 || node.m_ByteSize == 4 || node.m_ByteSize == 8)
-            std::reverse(bytes.data() + position, bytes.data() + position + node.m_ByteSize);
-        position += node.m_ByteSize;
-    }
-    else if (node.m_IsArray)
-    {
-        int32_t count;
-        std::memcpy(&count, bytes.data() + position, 4);
-        std::reverse(bytes.data() + position, bytes.data() + position + 4);
-        position += 4;
-        TypeTreeIterator element = child.NextSibling();
-        for (int32_t i = 0; i < count; ++i)
-            position = ReverseByTree(element, bytes, position);
-    }
-    else
-        for (; !child.IsNull(); child = child.NextSibling())
-            position = ReverseByTree(child, bytes, position);
-    if (node.m_MetaFlag & kAlignBytesFlag)
-        position = (position + 3) & ~uint64_t(3);
-    return position;
+    return ReverseStoredBytes(it, bytes.data(), bytes.size(), position);
 }

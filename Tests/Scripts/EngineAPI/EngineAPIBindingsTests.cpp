@@ -189,6 +189,31 @@ TEST_F(EngineAPIBindings, ADestroyedObjectsWrapperRaisesNullReferenceWhereTheNat
               "<nothing raised>");
 }
 
+TEST_F(EngineAPIBindings, AWrapperKeepsItsInstanceIDOnceDestroyedAndANeverBoundOneHasNone)
+{
+    Orvel::GameObject* doomed = MakeObject("Doomed");
+    MonoBehaviour* behaviour = AddScript(*doomed, MakeScript("Invoker"));
+    Ref<OrvelEngine::Object> gameObject = Wrap<OrvelEngine::Object>(doomed);
+    Ref<OrvelEngine::Object> transform = Wrap<OrvelEngine::Object>(doomed->GetTransform());
+    Ref<OrvelEngine::Object> script = ScriptOf<OrvelEngine::Object>(behaviour);
+    const std::pair<Ref<OrvelEngine::Object>, int32_t> wrappers[] = {
+        {gameObject, doomed->GetInstanceID()},
+        {transform, doomed->GetTransform()->GetInstanceID()},
+        {script, behaviour->GetInstanceID()},
+        {calvex::New<OrvelEngine::Object>(), 0},
+    };
+    DestroyObjectImmediate(doomed, false);
+    for (const auto& [wrapper, instanceID] : wrappers)
+    {
+        SCOPED_TRACE(instanceID);
+        EXPECT_EQ(wrapper->GetInstanceID(), instanceID);
+        EXPECT_FALSE(wrapper) << "reads as destroyed";
+        EXPECT_TRUE(wrapper == nullptr);
+    }
+    EXPECT_NE(wrappers[0].second, 0);
+    EXPECT_FALSE(wrappers[0].first == wrappers[1].first) << "destroyed wrappers still differ by their IDs";
+}
+
 TEST_F(EngineAPIBindings, RefusedArgumentsRaiseTheirExceptions)
 {
     Orvel::GameObject* owner = MakeObject("Owner");

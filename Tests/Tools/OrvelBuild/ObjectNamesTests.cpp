@@ -41,7 +41,7 @@ TEST(ObjectNames, TheFieldsTypePicksWhatOfTheNamedGameObjectIsMeant)
     {
         SCOPED_TRACE(std::string(c.name) + " as " + c.type);
         bool unknown = !c.unknown;
-        EXPECT_EQ(names.Resolve(3, toml::value(c.name), c.type, "field", unknown), c.expected);
+        EXPECT_EQ(names.Resolve(3, toml::value<std::string>(c.name), c.type, "field", unknown), c.expected);
         EXPECT_EQ(unknown, c.unknown);
     }
 }
@@ -51,13 +51,13 @@ TEST(ObjectNames, AmbiguousMismatchedAndNonTextReferencesAreRefused)
     const ObjectNames names = MakeNames();
     const struct
     {
-        toml::value value;
+        toml::table value;
         const char* type;
         const char* message;
     } cases[] = {
-        {toml::value("Twin"), "PPtr<$GameObject>", "several game objects are named \"Twin\""},
-        {toml::value("Hero"), "PPtr<$Camera>", "\"Hero\" has no Camera"},
-        {toml::value(5), "PPtr<$GameObject>", "a reference is the name of a game object or asset"},
+        {toml::table{{"v", "Twin"}}, "PPtr<$GameObject>", "several game objects are named \"Twin\""},
+        {toml::table{{"v", "Hero"}}, "PPtr<$Camera>", "\"Hero\" has no Camera"},
+        {toml::table{{"v", 5}}, "PPtr<$GameObject>", "a reference is the name of a game object or asset"},
     };
     for (const auto& c : cases)
     {
@@ -65,7 +65,7 @@ TEST(ObjectNames, AmbiguousMismatchedAndNonTextReferencesAreRefused)
         bool unknown = false;
         try
         {
-            names.Resolve(3, c.value, c.type, "field", unknown);
+            names.Resolve(3, *c.value.get("v"), c.type, "field", unknown);
             ADD_FAILURE() << "accepted";
         }
         catch (const ManifestError& error)

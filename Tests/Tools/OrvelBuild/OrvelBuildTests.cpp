@@ -22,10 +22,15 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -35,6 +40,12 @@ struct ToolResult
     int status;
     std::string out;
     std::string err;
+};
+
+struct BadManifest
+{
+    std::string text;
+    std::string where; // the error's line after "<manifest>:"
 };
 
 class OrvelBuildTest : public testing::Test
@@ -70,6 +81,22 @@ protected:
         return path;
     }
 
+    // Each manifest is refused with exactly one error line, and nothing is written.
+    void ExpectRefused(std::span<const BadManifest> cases) const
+    {
+        for (const BadManifest& c : cases)
+        {
+            SCOPED_TRACE(c.text.substr(0, 200));
+            const std::string manifest = WriteManifest(c.text);
+            const ToolResult result = Run(manifest, m_Folder + "/Bad");
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err.rfind(manifest + ":" + c.where, 0), 0u) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0)
+                << "nothing is written for a bad manifest";
+        }
+    }
+
     std::string m_Folder;
 };
 
@@ -88,7 +115,21 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
               "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
     const ToolResult checked = Run(ORVEL_SAMPLE_MANIFEST, bundle, true);
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-    EXPECT_NE(checked.out.find("matches the manifest"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("orvel-build: " + bundle + " matches the manifest\n"), std::string::npos);
+}
+
+TEST_F(OrvelBuildTest, ACleanBuildAndCheckOfTheBasicsSampleLogNothingButTheirResult)
+{
+    // Every script of the sample has its class here, as have the default resources' scripts.
+    const std::string bundle = m_Folder + "/Basics";
+    const ToolResult built = Run(ORVEL_BASICS_MANIFEST, bundle);
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.out, "orvel-build: wrote " + bundle + "\n");
+    EXPECT_EQ(built.err, "");
+    const ToolResult checked = Run(ORVEL_BASICS_MANIFEST, bundle, true);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, "orvel-build: " + bundle + " matches the manifest\n");
+    EXPECT_EQ(checked.err, "");
 }
 
 TEST_F(OrvelBuildTest, ArchivedBundleHoldsEveryFileAndChecksClean)
@@ -116,53 +157,256 @@ TEST_F(OrvelBuildTest, CheckNamesTheFieldThatDiffers)
     EXPECT_NE(checked.out.find("field companyName"), std::string::npos) << checked.out;
 }
 
+const std::string kScene = "[[scenes]]\npath = \"Assets/A.scene\"\n";
+const std::string kScript =
+    "[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"Spinner\"\nnamespace = "
+    "\"Basics\"\nassembly = \"Game.dll\"\n";
+const std::string kCoin = "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }\n";
+
 TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
 {
-    const std::string scene = "[[scenes]]\npath = \"Assets/A.scene\"\n";
-    const struct
-    {
-        std::string text;
-        std::string where; // after "<manifest>:"
-    } cases[] = {
-        {"[player]\ncompanyName = \"x\"\nbogus = 3\n" + scene,
+    const BadManifest cases[] = {
+        {"[player]\ncompanyName = \"x\"\nbogus = 3\n" + kScene,
          "3: player.bogus: no such field in PlayerSettings"},
-        {"[player]\ndefaultScreenWidth = \"wide\"\n" + scene,
-         "2: player.defaultScreenWidth: expected an integer"},
-        {"[player]\nm_SupportedAspectRatios = { \"3:2\" = true }\n" + scene,
+        {"[player]\ndefaultScreenWidth = \"wide\"\n" + kScene,
+         "2: player.defaultScreenWidth: expected an integer, found a string"},
+        {"[player]\nm_SupportedAspectRatios = { \"3:2\" = true }\n" + kScene,
          "2: player.m_SupportedAspectRatios.3:2: no such field in AspectRatios"},
-        {"[quality]\nm_QualitySettings = [\n  { name = \"A\" },\n  { name = 5 },\n]\n" + scene,
+        {"[quality]\nm_QualitySettings = [\n  { name = \"A\" },\n  { name = 5 },\n]\n" + kScene,
          "4: quality.m_QualitySettings[1].name: expected a string"},
-        {"[time]\nm_TimeScale = true\n" + scene, "2: time.m_TimeScale: expected a number"},
-        {"[input]\naxes = []\n" + scene, "2: input.axes: no such field in InputManager"},
-        {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + scene,
+        {"[time]\nm_TimeScale = true\n" + kScene, "2: time.m_TimeScale: expected a number"},
+        {"[input]\naxes = []\n" + kScene, "2: input.axes: no such field in InputManager"},
+        {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + kScene,
          "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
-        {scene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n",
+        {kScene + "[[scenes.objects]]\nname = \"A\"\ntag = \"Nope\"\n",
          "5: scenes[0].objects[0].tag: no such tag"},
-        {scene + "[[scenes.objects]]\nlayer = 32\n", "4: scenes[0].objects[0].layer: a layer is 0 to 31"},
-        {scene + "[[scenes.objects]]\nposition = [1.0, \"up\", 0.0]\n",
+        {kScene + "[[scenes.objects]]\nlayer = 32\n", "4: scenes[0].objects[0].layer: a layer is 0 to 31"},
+        {kScene + "[[scenes.objects]]\nposition = [1.0, \"up\", 0.0]\n",
          "4: scenes[0].objects[0].position[1]: expected a number"},
-        {scene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
          "4: scenes[0].objects[0].components[0].type: component \"Light\" is not written"},
         {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "
          "speed = 1 }\n" +
-             scene,
+             kScene,
          "6: scripts[0].fields: script field layouts need the script binding"},
-        {"[[scripts]]\nclass = \"S\"\n" + scene, "1: scripts[0].assembly: assembly \"Assembly-CSharp.dll\""},
+        {"[[scripts]]\nclass = \"S\"\n" + kScene, "1: scripts[0].assembly: assembly \"Assembly-CSharp.dll\""},
         {"[player]\n", "1: scenes: a bundle needs at least one scene"},
         {"[player\n", "1: (syntax): "},
-        {"[sounds]\nx = 1\n" + scene, "1: sounds: unknown section"},
-        {"[[assemblies]]\nname = \"../x.dll\"\n" + scene,
+        {"[[assemblies]]\nname = \"../x.dll\"\n" + kScene,
          "2: assemblies[0].name: an assembly name is a plain"},
-        {"[[assemblies]]\nname = \"x.dll\"\npath = \"missing.dll\"\n" + scene,
+        {"[[assemblies]]\nname = \"x.dll\"\npath = \"missing.dll\"\n" + kScene,
          "3: assemblies[0].path: no such file"},
+        // The TOML library's own errors are not the builder's: kinds are checked, by the manifest's keys.
+        {kScript + "engineClass = \"yes\"\n" + kScene,
+         "7: scripts[0].engineClass: expected true or false, found a string"},
+        {kScript + "executionOrder = \"5\"\n" + kScene,
+         "7: scripts[0].executionOrder: expected an integer, found a string"},
+        {kScene + "[[scenes.objects]]\nactive = 1\n",
+         "4: scenes[0].objects[0].active: expected true or false"},
+        {kScript + kScene +
+             "[[scenes.objects]]\ncomponents = [{ type = \"MonoBehaviour\", script = \"Basics.Spinner\", "
+             "enabled = 2 }]\n",
+         "10: scenes[0].objects[0].components[0].enabled: expected true or false, found an integer"},
+    };
+    ExpectRefused(cases);
+}
+
+TEST_F(OrvelBuildTest, EveryTableRefusesKeysNotOnItsListNamingTheNearestKnownOne)
+{
+    const std::string object = kScene + "[[scenes.objects]]\n";
+    const BadManifest cases[] = {
+        {"[bundle]\nidentifer = \"com.x\"\n" + kScene,
+         "2: bundle.identifer: unknown key (did you mean \"identifier\"?)"},
+        {kScript + kScene +
+             "[[scenes.objects]]\ncomponents = [{ type = \"MonoBehaviour\", script = \"Basics.Spinner\", "
+             "enable = false }]\n",
+         "10: scenes[0].objects[0].components[0].enable: unknown key (did you mean \"enabled\"?)"},
+        {kScript + "executionorder = 5\n" + kScene,
+         "7: scripts[0].executionorder: unknown key (did you mean \"executionOrder\"?)"},
+        {"[[assemblies]]\nname = \"A.dll\"\npth = \"A.dll\"\n" + kScene,
+         "3: assemblies[0].pth: unknown key (did you mean \"path\"?)"},
+        {"[[assets]]\nname = \"A\"\nkind = \"prefab\"\nprefab = {}\n" + kScene,
+         "3: assets[0].kind: unknown key\n"},
+        {kCoin + "[[resources]]\npath = \"a\"\nasset = \"Coin\"\ndependancies = []\n" + kScene,
+         "7: resources[0].dependancies: unknown key (did you mean \"dependencies\"?)"},
+        {kScript + "runOnLoad = [{ method = \"Boot\", phaze = \"before\" }]\n" + kScene,
+         "7: scripts[0].runOnLoad[0].phaze: unknown key (did you mean \"phase\"?)"},
+        {kScene + "objcts = []\n", "3: scenes[0].objcts: unknown key (did you mean \"objects\"?)"},
+        {object + "nmae = \"A\"\n", "4: scenes[0].objects[0].nmae: unknown key (did you mean \"name\"?)"},
+        {"[sounds]\nx = 1\n" + kScene, "1: sounds: unknown key\n"},
+        {"[Player]\n" + kScene, "1: Player: unknown key (did you mean \"player\"?)"},
+        {"[player]\ncompanyname = \"x\"\n" + kScene,
+         "2: player.companyname: no such field in PlayerSettings (did you mean \"companyName\"?)"},
+    };
+    ExpectRefused(cases);
+}
+
+TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
+{
+    const std::string object = kScene + "[[scenes.objects]]\n";
+    const std::string axis = "[input]\nm_Axes = [{ m_Name = \"X\", ";
+    const BadManifest cases[] = {
+        {object + "position = [nan, 0, 0]\n",
+         "4: scenes[0].objects[0].position[0]: expected a finite number"},
+        {object + "position = [0, inf, 0]\n",
+         "4: scenes[0].objects[0].position[1]: expected a finite number"},
+        {object + "scale = [1, 1, -inf]\n", "4: scenes[0].objects[0].scale[2]: expected a finite number"},
+        {object + "position = [1e300, 0, 0]\n",
+         "4: scenes[0].objects[0].position[0]: expected a finite number"},
+        {object + "rotation = [0, 0.0, 0, 0]\n",
+         "4: scenes[0].objects[0].rotation: a rotation is not all zero"},
+        {"[time]\nm_TimeScale = nan\n" + kScene, "2: time.m_TimeScale: expected a finite number"},
+        {kScene + "[[scenes]]\npath = \"Assets/A.scene\"\n",
+         "4: scenes[1].path: scene \"Assets/A.scene\" is already scenes[0]"},
+        {"[[scenes]]\npath = \"\"\n", "2: scenes[0].path: a scene needs a path"},
+        {"[[assemblies]]\nname = \"A.dll\"\n[[assemblies]]\nname = \"A.dll\"\n" + kScene,
+         "4: assemblies[1].name: assembly \"A.dll\" is listed twice"},
+        {kCoin +
+             "[[resources]]\npath = \"Prefabs/Coin\"\nasset = \"Coin\"\n[[resources]]\npath = "
+             "\"prefabs/COIN\"\nasset = \"Coin\"\n" +
+             kScene,
+         "8: resources[1].path: resource path \"prefabs/COIN\" is already resources[0]"},
+        {"[tags]\ntags = [\"A\", \"B\", \"A\"]\n" + kScene, "2: tags.tags[2]: tag \"A\" is already a tag"},
+        {"[tags]\ntags = [\"Player\"]\n" + kScene, "2: tags.tags[0]: tag \"Player\" is already a tag"},
+        {axis + "type = 3 }]\n" + kScene, "2: input.m_Axes[0].type: expected 0 to 2, found 3"},
+        {axis + "type = -1 }]\n" + kScene, "2: input.m_Axes[0].type: expected 0 to 2, found -1"},
+        {axis + "axis = 28 }]\n" + kScene, "2: input.m_Axes[0].axis: expected 0 to 27, found 28"},
+        {axis + "joyNum = 12 }]\n" + kScene, "2: input.m_Axes[0].joyNum: expected 0 to 11, found 12"},
+        {axis + "gravity = -1.0 }]\n" + kScene, "2: input.m_Axes[0].gravity: must not be negative"},
+        {axis + "dead = -0.001 }]\n" + kScene, "2: input.m_Axes[0].dead: must not be negative"},
+    };
+    ExpectRefused(cases);
+}
+
+TEST_F(OrvelBuildTest, ControlCharactersAreRefusedInNamesAndInfoLines)
+{
+    const char* const controls[] = {"\\n", "\\r", "\\u0000"};
+    for (const char* control : controls)
+    {
+        SCOPED_TRACE(control);
+        const std::string text = std::string("a") + control + "b";
+        const BadManifest cases[] = {
+            {"[bundle]\nbuild = \"7" + std::string(control) + "CFBundleIdentifier = com.evil\"\n" + kScene,
+             "2: bundle.build: a control character (CR, LF or NUL) is not allowed here"},
+            {"[bundle]\nidentifier = \"" + text + "\"\n" + kScene,
+             "2: bundle.identifier: a control character"},
+            {"[bundle]\nversion = \"" + text + "\"\n" + kScene, "2: bundle.version: a control character"},
+            {kScene + "[[scenes.objects]]\nname = \"" + text + "\"\n",
+             "4: scenes[0].objects[0].name: a control character"},
+            {"[player]\ncompanyName = \"" + text + "\"\n" + kScene,
+             "2: player.companyName: a control character"},
+            {"[[scenes]]\npath = \"" + text + "\"\n", "2: scenes[0].path: a control character"},
+        };
+        ExpectRefused(cases);
+    }
+}
+
+TEST_F(OrvelBuildTest, DeepNestingIsRefusedWithoutCrashing)
+{
+    // Game objects through children headers: each header opens one level deeper.
+    std::string children = kScene, header = "scenes.objects";
+    for (int depth = 0; depth <= 128; ++depth, header += ".children")
+        children += "[[" + header + "]]\n";
+    std::string key = "scenes[0].objects[0]";
+    for (int depth = 0; depth < 127; ++depth)
+        key += ".children[0]";
+    std::string arrays = "[player]\nx = " + std::string(8000, '[') + std::string(8000, ']') + "\n";
+    std::string tables = "[" + std::string(6000 * 2 - 1, 'a') + "]\n";
+    for (size_t i = 2; i < tables.size() - 2; i += 2)
+        tables[i] = '.';
+    const BadManifest cases[] = {
+        {children, "131: " + key + ".children: game objects nest at most 128 deep"},
+        {arrays, "2: (syntax): "},
+        {tables + kScene, "1: a: unknown key"},
+    };
+    ExpectRefused(cases);
+}
+
+TEST_F(OrvelBuildTest, AManifestThatIsNotARegularFileOrTooLargeIsRefused)
+{
+    const std::string fifo = m_Folder + "/fifo.toml", large = m_Folder + "/large.toml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(truncate(WriteManifest(kScene).c_str(), 0), 0);
+    std::ofstream(large) << kScene;
+    ASSERT_EQ(truncate(large.c_str(), (64ll << 20) + 1), 0);
+    const struct
+    {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {m_Folder, m_Folder + ": not a regular file\n"},
+        {fifo, fifo + ": not a regular file\n"},
+        {large, large + ": larger than the 64 MiB a manifest may be\n"},
+        {m_Folder + "/none.toml", m_Folder + "/none.toml: No such file or directory\n"},
     };
     for (const auto& c : cases)
     {
-        const std::string manifest = WriteManifest(c.text);
-        const ToolResult result = Run(manifest, m_Folder + "/Bad");
-        EXPECT_EQ(result.status, 1) << c.text;
-        EXPECT_EQ(result.err.rfind(manifest + ":" + c.where, 0), 0u) << c.text << "\n" << result.err;
-        EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0) << "nothing is written for a bad manifest";
+        const ToolResult result = Run(c.path, m_Folder + "/Bad");
+        EXPECT_EQ(result.status, 1) << c.path;
+        EXPECT_EQ(result.err, c.error);
+    }
+}
+
+TEST_F(OrvelBuildTest, HelpListsEveryOptionAndBadUsageExitsTwo)
+{
+    const std::string tool = std::string("'") + ORVEL_BUILD_TOOL + "'";
+    const std::string out = m_Folder + "/out.txt", err = m_Folder + "/err.txt";
+    const struct
+    {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"--help", 0},
+        {"", 2},
+        {"'" + WriteManifest(kScene) + "'", 2},
+        {"'" + WriteManifest(kScene) + "' ''", 2}, // an empty folder would write into the working directory
+        {"'" + WriteManifest(kScene) + "' '" + m_Folder + "/B' --chek", 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const int status =
+            std::system((tool + " " + c.arguments + " >'" + out + "' 2>'" + err + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        if (c.status == 0)
+            for (const char* option : {"--help", "--check", "manifest", "out-folder"})
+                EXPECT_NE(ReadAll(out).find(option), std::string::npos) << option;
+        else
+            EXPECT_FALSE(ReadAll(err).empty());
+    }
+    EXPECT_NE(access((m_Folder + "/Data").c_str(), F_OK), 0) << "nothing written into the working directory";
+}
+
+TEST_F(OrvelBuildTest, CheckComparesEveryFileByteForByteAndListsFilesTheManifestDoesNotMake)
+{
+    const std::string manifest = WriteManifest(kScene), bundle = m_Folder + "/Bundle";
+    ASSERT_EQ(Run(manifest, bundle).status, 0);
+    const struct
+    {
+        std::function<void()> spoil;
+        std::string report;
+    } cases[] = {
+        {[&] { std::ofstream(bundle + "/Data/level0", std::ios::app) << 'x'; },
+         "Data/level0: 1 bytes longer than the manifest makes it\n"},
+        {[&] { std::ofstream(bundle + "/Info.txt", std::ios::app) << "CFBundleIdentifier = com.evil\n"; },
+         "Info.txt: 30 bytes longer than the manifest makes it\n"},
+        {[&] { std::ofstream(bundle + "/Data/level7") << 'x'; }, "Data/level7: not made by the manifest\n"},
+        {[&] { std::ofstream(bundle + "/Data/Managed/Old.dll") << 'x'; },
+         "Data/Managed/Old.dll: not made by the manifest\n"},
+        {[&] { std::filesystem::remove(bundle + "/Data/sharedassets0.assets"); },
+         "Data/sharedassets0.assets: missing (or not a readable file)\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.report);
+        ASSERT_EQ(Run(manifest, bundle).status, 0);
+        c.spoil();
+        const ToolResult checked = Run(manifest, bundle, true);
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.out, c.report + "orvel-build: " + bundle + " differs from the manifest\n");
+        std::filesystem::remove(bundle + "/Data/level7");
+        std::filesystem::remove(bundle + "/Data/Managed/Old.dll");
     }
 }
 
@@ -281,7 +525,8 @@ const std::string kScripts =
 TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
 {
     // A spawner without children clones only what its prefab field names: a scene object made
-    // after it, or an asset of another file. The record fields went missing from --check's reload.
+    // after it, or an asset of another file. A field may also name an object made (and its
+    // manifest tables released) before it.
     const std::string manifest = WriteManifest(
         kScripts +
         "[[scenes.objects]]\nname = \"Near\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
@@ -289,7 +534,7 @@ TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
         "[[scenes.objects]]\nname = \"Far\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
         "\"Basics.Spawner\", fields = { prefab = \"Ruby\", interval = 0.1, maximum = 1 } }]\n"
         "[[scenes.objects]]\nname = \"Kinds\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
-        "\"Basics.FieldKinds\", fields = { target = \"\", waypoint = { index = 4, label = \"gate\" }, "
+        "\"Basics.FieldKinds\", fields = { target = \"Near\", waypoint = { index = 4, label = \"gate\" }, "
         "route = [{ index = 1, label = \"a\" }] } }]\n"
         "[[scenes.objects]]\nname = \"Gem\"\nactive = false\n"
         "[[assets]]\nname = \"Ruby\"\nprefab = { name = \"Red\" }\n");
@@ -322,11 +567,13 @@ TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestEr
         std::string where;
     } cases[] = {
         {"\"Nobody\"", "",
-         "scenes[0].objects[0].components[0].target: no game object here and no asset is named"},
-        {"true", "", "scenes[0].objects[0].components[0].target: a reference is the name of a game object"},
-        {"2", "", "scenes[0].objects[0].components[0].target: a reference is the name of a game object"},
+         "scenes[0].objects[0].components[0].fields.target: no game object here and no asset is named"},
+        {"true", "",
+         "scenes[0].objects[0].components[0].fields.target: a reference is the name of a game object"},
+        {"2", "",
+         "scenes[0].objects[0].components[0].fields.target: a reference is the name of a game object"},
         {"\"Twin\"", "[[scenes.objects]]\nname = \"Twin\"\n[[scenes.objects]]\nname = \"Twin\"\n",
-         "scenes[0].objects[0].components[0].target: several game objects are named \"Twin\""},
+         "scenes[0].objects[0].components[0].fields.target: several game objects are named \"Twin\""},
     };
     for (const auto& c : cases)
     {

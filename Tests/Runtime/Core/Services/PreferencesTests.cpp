@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -23,9 +24,8 @@ protected:
     }
     void TearDown() override
     {
-        std::remove(m_Path.c_str());
-        rmdir(m_Folder.c_str());
         UserDefaultsCloseStore();
+        std::filesystem::remove_all(m_Folder);
     }
 
     std::string m_Folder;

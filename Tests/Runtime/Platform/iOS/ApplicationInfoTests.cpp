@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -119,5 +120,26 @@ TEST_F(ApplicationInfoTest, InformationFileLines)
     EXPECT_FALSE(ReadInfoFileValue((m_Bundle + "/missing.txt").c_str(), "Query", value));
     WriteInfo("Query = x\n" + std::string((1 << 20), '#'));
     EXPECT_FALSE(ReadBundleInfoValue(m_Bundle.c_str(), "Query", value));
+}
+
+TEST_F(ApplicationInfoTest, AByteOrderMarkDoesNotHideTheFirstKey)
+{
+    WriteInfo("\xEF\xBB\xBF"
+              "CFBundleIdentifier = com.example.marked\n");
+    EXPECT_STREQ(GetBundleIdentifier().c_str(), "com.example.marked");
+    std::string why;
+    EXPECT_TRUE(CheckInfoFile((m_Bundle + "/Info.txt").c_str(), why)) << why;
+}
+
+TEST_F(ApplicationInfoTest, AnInformationFileThatIsNoFileIsRefusedWithoutBlocking)
+{
+    const std::string info = m_Bundle + "/Info.txt";
+    ASSERT_EQ(mkfifo(info.c_str(), 0600), 0);
+    String value;
+    EXPECT_FALSE(ReadBundleInfoValue(m_Bundle.c_str(), "CFBundleIdentifier", value));
+    std::string why;
+    EXPECT_FALSE(CheckInfoFile(info.c_str(), why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_STREQ(GetBundleIdentifier().c_str(), "");
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "Tests/Runtime/Input/VirtualClock.h"
 #include "Tests/Runtime/Player/EngineRunTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -9,11 +10,14 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
 
+#include <iterator>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -23,6 +27,21 @@ const char* const kTwoObjects =
 
 class EngineEntryPointsThreaded : public EngineRunTest
 {
+protected:
+    // Overwrites the one run of three little-endian floats equal to from with to; false unless
+    // exactly one such run is in the file.
+    static bool ReplaceStoredWords(const std::string& path, const float (&from)[3], const float (&to)[3])
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string pattern(reinterpret_cast<const char*>(from), sizeof(from));
+        const size_t at = bytes.find(pattern);
+        if (at == std::string::npos || bytes.find(pattern, at + 1) != std::string::npos)
+            return false;
+        bytes.replace(at, sizeof(to), reinterpret_cast<const char*>(to), sizeof(to));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return true;
+    }
 };
 
 TEST_F(EngineEntryPointsThreaded, StartsRunsFramesAndGivesEverythingBackAtShutdown)
@@ -80,6 +99,67 @@ TEST_F(EngineEntryPointsThreaded, AQuitRequestedDuringAFrameShutsDownRightAfterI
     SetShellCallbacks(ShellCallbacks());
     EXPECT_EQ(s_Quits, 1);
     EXPECT_EQ(GetInputManagerPtr(), nullptr) << "the engine was shut down before the shell quit";
+}
+
+// Time settings that are not finite numbers would keep the clocks or the fixed-step loop from
+// ever ending a frame. The content builder refuses them in a manifest; a bundle whose stored values
+// were altered gets the defaults at start-up, with a warning for each, and even the largest finite
+// time scale runs a bounded number of fixed steps in a stalled frame.
+TEST_F(EngineEntryPointsThreaded, NonFiniteTimeSettingsOfABundleBecomeTheirDefaults)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float largest = std::numeric_limits<float>::max();
+    const float third = 1.0f / 3.0f;
+    // Values no other stored field holds, so the test finds the three words in the built file.
+    const char* const kBuilt =
+        "\"Fixed Timestep\" = 0.0123\n\"Maximum Allowed Timestep\" = 0.456\nm_TimeScale = 7.25\n";
+    const float built[3] = {0.0123f, 0.456f, 7.25f};
+    const struct
+    {
+        float stored[3];   // fixed timestep, maximum timestep, time scale
+        float expected[3]; // the same after start-up
+        int warnings;
+    } cases[] = {
+        {{nan, 0.456f, 7.25f}, {0.02f, 0.456f, 7.25f}, 1},
+        {{0.0123f, inf, 7.25f}, {0.0123f, third, 7.25f}, 1},
+        {{0.0123f, 0.456f, -inf}, {0.0123f, 0.456f, 1.0f}, 1},
+        {{inf, nan, nan}, {0.02f, third, 1.0f}, 3},
+        {{0.0f, 0.456f, 7.25f}, {0.0001f, 0.456f, 7.25f}, 0}, // a fixed clock that never moves
+        {{0.0123f, 0.456f, largest}, {0.0123f, 0.456f, largest}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stored[0] << " " << c.stored[1] << " " << c.stored[2]);
+        Build(Manifest(kTwoObjects, std::string("[time]\n") + kBuilt));
+        ASSERT_TRUE(ReplaceStoredWords(m_Bundle + "/Data/globalgamemanagers", built, c.stored));
+        m_Printed.clear();
+        VirtualClock clock(50.0);
+        ASSERT_TRUE(Start()) << m_Printed;
+        const TimeManager& time = GetTimeManager();
+        EXPECT_EQ(time.GetFixedDeltaTime(), c.expected[0]);
+        EXPECT_EQ(time.GetMaximumDeltaTime(), c.expected[1]);
+        EXPECT_EQ(time.GetTimeScale(), c.expected[2]);
+        size_t warnings = 0;
+        for (size_t at = m_Printed.find("not a finite number"); at != std::string::npos;
+             at = m_Printed.find("not a finite number", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, size_t(c.warnings)) << m_Printed;
+
+        const double most = double(time.GetTimeScale()) * time.GetMaximumDeltaTime() * (1.0 + 1e-6);
+        IPhoneRunFrame(); // only counts
+        for (double step : {0.02, 5.0, 0.02})
+        {
+            clock.Advance(step);
+            const double before = time.GetCurTime();
+            IPhoneRunFrame();
+            EXPECT_LE(GetPlayerLoopTimings().fixedSteps, time.GetMaximumFixedStepsPerFrame());
+            EXPECT_GT(time.GetCurTime(), before);
+            EXPECT_LE(time.GetCurTime() - before, most);
+        }
+        IPhoneCleanup();
+        ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
+    }
 }
 
 // Start-up failures: each stage answers false with the reason printed, and the process goes on.

@@ -1,0 +1,61 @@
+// libFuzzer target for the content builder's manifest reader: any text is
+// parsed and, when it is TOML, checked and built into objects in memory as
+// orvel-build builds it (every table's keys, every value, script fields over
+// the samples' scripts), and must end as a build or one manifest error, never
+// a crash, an overrun or a runaway recursion. Nothing is written.
+#include "Platform/Calvex/Runtime.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Samples/GameAssembly.h"
+#include "Tools/OrvelBuild/BuildEngine.h"
+#include "Tools/OrvelBuild/Manifest.h"
+#include "Tools/OrvelBuild/ObjectBuilder.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace
+{
+int Quiet(int32_t, const char*, va_list)
+{
+    return 1;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    InitializeMemory();
+    SetConsolePrintHook(&Quiet);
+    static const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                       GetSampleGameAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 2);
+    return StartBuildEngine() ? 0 : 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try
+    {
+        toml::table manifest = ParseManifest(text, "fuzz.toml");
+        ObjectBuilder builder(manifest, "fuzz.toml");
+        SetPersistentManagerInterface(builder.References());
+        try
+        {
+            builder.Build();
+        }
+        catch (const ManifestError&)
+        {
+        }
+        SetPersistentManagerInterface(GetPersistentManager());
+    }
+    catch (const ManifestError&)
+    {
+    }
+    return 0;
+}

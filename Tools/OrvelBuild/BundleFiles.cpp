@@ -1,0 +1,172 @@
+#include "Tools/OrvelBuild/BundleFiles.h"
+
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Files/Archive/ArchiveStorageCreator.h"
+#include "Runtime/Files/Archive/ArchiveStorageFormat.h"
+#include "Runtime/Files/Compression/Compressor.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tools/OrvelBuild/ObjectBuilder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char kArchivePath[] = "Data/data.orvel3d";
+
+bool ReadWhole(const fs::path& path, dynamic_array<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                 reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+    return bool(in) || in.eof();
+}
+
+// A serialized file of the data folder. Script components carry their script's fields: one type
+// (negative ID) and one script reference per script, so a reader finds each component's own layout.
+bool SerializeFile(const ObjectBuilder& builder, const BuiltFile& file, dynamic_array<uint8_t>& bytes)
+{
+    SerializedFileWriter writer(SerializedFileWriteSettings{});
+    std::map<int32_t, int16_t> scriptTypes; // script instance ID -> script type index
+    for (const BuiltObject& object : file.objects)
+    {
+        int32_t typeID = object.classID;
+        int16_t scriptTypeIndex = -1;
+        if (object.scriptID != 0)
+        {
+            auto [at, added] = scriptTypes.emplace(object.scriptID, int16_t(scriptTypes.size()));
+            scriptTypeIndex = at->second;
+            typeID = -1 - scriptTypeIndex;
+            if (added)
+                writer.AddScriptType(object.script.fileIndex, object.script.pathID);
+        }
+        if (!writer.HasType(typeID))
+            writer.AddType(typeID, &builder.TreeOf(object.classID, object.scriptID));
+        writer.AddObject(object.localID, typeID, int16_t(object.classID), object.bytes.data(),
+                         object.bytes.size(), scriptTypeIndex);
+    }
+    for (int32_t external : file.externals)
+        writer.AddExternal(builder.Files()[size_t(external)].name.c_str());
+    return writer.Write(bytes);
+}
+
+bool PackArchive(const std::vector<BundleFile>& loose, BundleFile& archive, std::string& error)
+{
+    // The archive writer writes to a path: a private temporary file, read back and removed.
+    std::string scratch = (fs::temp_directory_path() / "orvel-build-archive-XXXXXX").string();
+    const int descriptor = mkstemp(scratch.data());
+    if (descriptor < 0)
+    {
+        error = "cannot make a temporary file for the archive";
+        return false;
+    }
+    close(descriptor);
+    ArchiveStorageCreator creator;
+    creator.UseToolCompressors(true);
+    bool packed =
+        creator.Create(scratch.c_str(), true) && creator.BeginBlock(false, kCompressionLz4, 9, 0x20000);
+    uint64_t offset = 0;
+    for (size_t i = 0; packed && i < loose.size(); ++i)
+    {
+        const String node(loose[i].path.substr(5).c_str()); // inside "Data/"
+        packed =
+            creator.AddData(loose[i].bytes.data(), loose[i].bytes.size()) &&
+            creator.AddNode(node.c_str(), GetArchiveLegacyNodeFlags(node), offset, loose[i].bytes.size());
+        offset += loose[i].bytes.size();
+    }
+    uint32_t crc = 0;
+    packed = packed && creator.Finalize(crc) && ReadWhole(scratch, archive.bytes);
+    std::error_code removed;
+    fs::remove(scratch, removed);
+    if (!packed)
+        error = "cannot pack the archive";
+    return packed;
+}
+
+bool WriteWhole(const fs::path& path, const dynamic_array<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    return bool(out);
+}
+} // namespace
+
+bool MakeBundleFiles(const ObjectBuilder& builder, std::vector<BundleFile>& files, std::string& error)
+{
+    std::vector<BundleFile> serialized;
+    for (size_t i = 0; i < builder.Files().size(); ++i)
+    {
+        BundleFile file;
+        file.path = "Data/" + builder.Files()[i].name;
+        file.builtFile = int32_t(i);
+        if (!SerializeFile(builder, builder.Files()[i], file.bytes))
+        {
+            error = "cannot lay out " + file.path;
+            return false;
+        }
+        serialized.push_back(std::move(file));
+    }
+    files.clear();
+    if (builder.PacksArchive())
+    {
+        BundleFile archive;
+        archive.path = kArchivePath;
+        if (!PackArchive(serialized, archive, error))
+            return false;
+        files.push_back(std::move(archive));
+    }
+    else
+        for (BundleFile& file : serialized)
+            files.push_back(std::move(file));
+    for (const auto& [source, name] : builder.AssemblyFiles())
+    {
+        BundleFile assembly;
+        assembly.path = "Data/Managed/" + name;
+        if (!ReadWhole(source, assembly.bytes))
+        {
+            error = "cannot read " + source.string();
+            return false;
+        }
+        files.push_back(std::move(assembly));
+    }
+    BundleFile info;
+    info.path = "Info.txt";
+    const std::string text = builder.InfoText();
+    info.bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                      reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+    files.push_back(std::move(info));
+    return true;
+}
+
+bool WriteBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& builder,
+                      const fs::path& bundle, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(bundle / "Data" / "Managed", code);
+    if (code)
+    {
+        error = "cannot create '" + bundle.string() + "': " + code.message();
+        return false;
+    }
+    for (const BundleFile& file : files)
+        if (!WriteWhole(bundle / file.path, file.bytes))
+        {
+            error = "cannot write '" + (bundle / file.path).string() + "'";
+            return false;
+        }
+    // A copy of the other form from an earlier build would only be shadowed (or read instead).
+    if (builder.PacksArchive())
+        for (const BuiltFile& file : builder.Files())
+            fs::remove(bundle / "Data" / file.name, code);
+    else
+        fs::remove(bundle / kArchivePath, code);
+    return true;
+}

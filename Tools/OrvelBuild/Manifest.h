@@ -1,0 +1,60 @@
+#pragma once
+
+#include <toml++/toml.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A manifest error: where it is (file and line of the value) and which key,
+// as the manifest writes it ("scenes[0].objects[2].position[1]").
+struct ManifestError : std::runtime_error
+{
+    ManifestError(std::string file, size_t line, std::string key, const std::string& message)
+        : std::runtime_error(message), file(std::move(file)), line(line), key(std::move(key))
+    {
+    }
+    // "file:line: key: message"
+    std::string Describe() const;
+
+    std::string file;
+    size_t line;
+    std::string key;
+};
+
+// The largest manifest read, in bytes: bigger files are refused before they are read.
+constexpr uint64_t kMaxManifestBytes = 64ull << 20;
+
+// Reads and parses the manifest at path: a regular file of at most
+// kMaxManifestBytes. A file that cannot be read or parsed throws a
+// ManifestError (syntax errors name their line and the key "(syntax)").
+toml::table ReadManifest(const std::string& path);
+// The same for manifest text in memory, reported under path.
+toml::table ParseManifest(std::string_view text, const std::string& path);
+
+// The line of a manifest value; values the builder makes itself have none (0).
+size_t LineOf(const toml::node& value);
+// Throws the error for a manifest value, at its line (or at fallback's where the value has none).
+[[noreturn]] void FailAt(const toml::node& value, const std::string& key, const std::string& message,
+                         const toml::node* fallback = nullptr);
+
+// The value under key, or null.
+const toml::node* Find(const toml::table& table, std::string_view key);
+// A string value under key: fallback when absent (a missing key is an error without one); a value
+// that is not a string, or holds a CR, LF or NUL, is an error.
+std::string TextOf(const toml::table& table, const char* key, const std::string& where, const char* fallback);
+// An array under key, empty when absent; anything else is an error.
+const toml::array& ArrayOf(const toml::table& table, const char* key, const std::string& where);
+// The table an array element or value must be.
+const toml::table& TableOf(const toml::node& value, const std::string& key);
+// A true or false value; anything else is an error.
+bool BooleanOf(const toml::node& value, const std::string& key);
+// Refuses CR, LF and NUL: names and the lines of line-based files hold none.
+void CheckPlainText(const toml::node& value, const std::string& text, const std::string& key);
+bool HasControlCharacter(std::string_view text);
+extern const char kControlCharacterMessage[];
+// "string", "integer", "array", ... as the manifest's reader calls them.
+std::string KindOf(const toml::node& value);
+// "key.name", or name alone where key is empty.
+std::string Joined(const std::string& key, std::string_view name);

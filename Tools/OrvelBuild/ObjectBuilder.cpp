@@ -1,0 +1,842 @@
+#include "Tools/OrvelBuild/ObjectBuilder.h"
+
+#include "Platform/Calvex/Runtime.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Scene/Transform.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Tools/OrvelBuild/ManifestKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Files of the data folder, in the order they are numbered here.
+enum FixedFile : int32_t
+{
+    kGlobalManagersFile = 0,
+    kGlobalAssetsFile = 1,
+    kDefaultResourcesFile = 2,
+    kFirstSceneFile = 3, // then level i and sharedassets i, two per scene
+};
+
+// Reads bytes into the object with the in-memory read pass; false when they are not exactly one object.
+bool ReadBytes(Object& object, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    BinaryStreamReader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    object.VirtualTransferRead(reader);
+    const bool inBounds = !reader.GetCachedReader().IsOutOfBounds();
+    return reader.GetCachedReader().End() == bytes.size() && inBounds;
+}
+
+template <typename T> dynamic_array<uint8_t> WriteComposite(T& value)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    value.Transfer(writer);
+    writer.GetCachedWriter().End();
+    return bytes;
+}
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+std::string Indexed(const std::string& key, size_t index)
+{
+    return key + "[" + std::to_string(index) + "]";
+}
+
+// The integer under key, refused outside low..high.
+void CheckRange(const toml::table& table, const char* name, int64_t low, int64_t high, const std::string& key)
+{
+    const toml::node* value = Find(table, name);
+    if (value == nullptr || !value->is_integer())
+        return; // absent, or refused as the wrong kind by the field encoder
+    const int64_t number = value->as_integer()->get();
+    if (number < low || number > high)
+        FailAt(*value, Joined(key, name),
+               "expected " + std::to_string(low) + " to " + std::to_string(high) + ", found " +
+                   std::to_string(number));
+}
+
+void CheckNotNegative(const toml::table& table, const char* name, const std::string& key)
+{
+    const toml::node* value = Find(table, name);
+    const std::optional<double> number = value != nullptr ? value->value<double>() : std::nullopt;
+    if (number && *number < 0)
+        FailAt(*value, Joined(key, name), "must not be negative");
+}
+} // namespace
+
+struct ObjectBuilder::Layout
+{
+    TypeTree tree = TypeTree(kMemTypeTree);
+    dynamic_array<uint8_t> defaults = dynamic_array<uint8_t>(kMemSerialization);
+};
+
+ObjectBuilder::ObjectBuilder(toml::table& manifest, const std::string& manifestPath)
+    : m_Manifest(manifest), m_ManifestPath(manifestPath)
+{
+    m_Files.resize(kFirstSceneFile);
+    m_Files[kGlobalManagersFile].name = "globalgamemanagers";
+    m_Files[kGlobalAssetsFile].name = "globalgamemanagers.assets";
+    m_Files[kDefaultResourcesFile].name = "orvel default resources";
+    m_Files[kGlobalAssetsFile].nextLocalID = 2; // its preload data is local ID 1
+    QualitySetting level;
+    m_Encoder.SetElementDefaults("QualitySetting", WriteComposite(level));
+    SortingLayerEntry layer;
+    m_Encoder.SetElementDefaults("SortingLayerEntry", WriteComposite(layer));
+    InputAxis axis;
+    m_Encoder.SetElementDefaults("InputAxis", WriteComposite(axis));
+}
+
+ObjectBuilder::~ObjectBuilder()
+{
+    DestroyObjects();
+}
+
+const toml::table* ObjectBuilder::Section(const char* name)
+{
+    const toml::node* section = Find(m_Manifest, name);
+    return section != nullptr ? &TableOf(*section, name) : &m_Empty;
+}
+
+Object* ObjectBuilder::Make(int32_t file, int64_t localID, int32_t classID, const FieldValues* values,
+                            const std::string& key, bool references)
+{
+    const int32_t instanceID = m_NextInstanceID;
+    m_NextInstanceID += 2;
+    Object* object = Object::Produce(classID, instanceID, kMemBaseObject, kCreationModeNormal);
+    if (object == nullptr)
+        throw ManifestError(m_ManifestPath, 1, key,
+                            std::string("class ") + Object::ClassNameOfID(classID) +
+                                " cannot be made in this build");
+    if (object->IsDerivedFrom(GlobalGameManager::kClassID))
+        object->Reset();
+    m_References.Place(instanceID, file, localID);
+    BuiltObject& built = m_Files[file].objects.emplace_back();
+    built.localID = localID;
+    built.object = object;
+    built.classID = classID;
+    if (values != nullptr)
+        Fill(*object, *values, key, {references, false});
+    return object;
+}
+
+Object* ObjectBuilder::MakeNext(int32_t file, int32_t classID, const FieldValues& values,
+                                const std::string& key)
+{
+    return Make(file, m_Files[file].nextLocalID++, classID, &values, key, true);
+}
+
+const ObjectBuilder::Layout& ObjectBuilder::LayoutOf(Object& object)
+{
+    // Objects of one class (script components: of one script) share their tree and their defaults.
+    const int32_t classID = object.GetClassID();
+    const auto* behaviour =
+        classID == MonoBehaviour::kClassID ? static_cast<MonoBehaviour*>(&object) : nullptr;
+    const int32_t script = behaviour != nullptr && behaviour->GetInstance() != nullptr
+                               ? behaviour->GetScript().GetInstanceID()
+                               : 0;
+    std::unique_ptr<Layout>& layout = m_Layouts[{classID, script}];
+    if (layout == nullptr)
+    {
+        layout = std::make_unique<Layout>();
+        GenerateObjectTypeTree(object, layout->tree, 0);
+        WriteObjectToVector(object, layout->defaults, 0);
+    }
+    return *layout;
+}
+
+const TypeTree& ObjectBuilder::TreeOf(int32_t classID, int32_t scriptID) const
+{
+    return m_Layouts.at({classID, scriptID})->tree;
+}
+
+void ObjectBuilder::Fill(Object& object, const FieldValues& values, const std::string& key,
+                         FieldEncoder::Options options)
+{
+    const Layout& layout = LayoutOf(object);
+    m_Encoder.Encode(layout.tree, layout.defaults, &values, options, m_Scratch);
+    if (!ReadBytes(object, m_Scratch))
+        FailAt(values.Where(), key, "the values do not make a readable object");
+    // A component is listed by its game object only once the game object is read, after its components.
+    if (!object.IsDerivedFrom(Orvel::Component::kClassID))
+        object.CheckConsistency();
+}
+
+void ObjectBuilder::CheckRoot()
+{
+    CheckKeys(m_Manifest, ManifestTable::kRoot, "");
+    if (ArrayOf(m_Manifest, "scenes", "").empty())
+        FailAt(m_Manifest, "scenes", "a bundle needs at least one scene");
+    const toml::table& bundle = *Section("bundle");
+    CheckKeys(bundle, ManifestTable::kBundle, "bundle");
+    InfoText();
+    PacksArchive();
+}
+
+void ObjectBuilder::CheckTags(const toml::table& tags)
+{
+    // Listed tags are numbered in order from the first user tag: one that is already a tag
+    // (built in, or listed earlier) would not be.
+    const toml::node* listed = Find(tags, "tags");
+    if (listed == nullptr || !listed->is_array())
+        return;
+    int32_t next = TagManager::kFirstUserTagID;
+    const toml::array& names = *listed->as_array();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (!names[i].is_string() || names[i].as_string()->get().empty())
+            continue;
+        const std::string& name = names[i].as_string()->get();
+        if (m_Tags->TagIDOfName(name.c_str()) != next++)
+            FailAt(names[i], Indexed("tags.tags", i), "tag \"" + name + "\" is already a tag");
+    }
+}
+
+void ObjectBuilder::CheckInput(const toml::table& input)
+{
+    const toml::node* listed = Find(input, "m_Axes");
+    if (listed == nullptr || !listed->is_array())
+        return;
+    const toml::array& axes = *listed->as_array();
+    for (size_t i = 0; i < axes.size(); ++i)
+    {
+        if (!axes[i].is_table())
+            continue; // refused by the field encoder
+        const toml::table& axis = *axes[i].as_table();
+        const std::string key = Indexed("input.m_Axes", i);
+        // The read pass turns an unknown key name into no key at all; a manifest that names one is in error.
+        for (const char* button :
+             {"negativeButton", "positiveButton", "altNegativeButton", "altPositiveButton"})
+        {
+            const toml::node* name = Find(axis, button);
+            if (name != nullptr && name->is_string() && !name->as_string()->get().empty() &&
+                KeyNameToCode(name->as_string()->get()) == 0)
+                FailAt(*name, Joined(key, button), "no key named \"" + name->as_string()->get() + "\"");
+        }
+        CheckRange(axis, "type", InputAxis::kKeyOrMouseButton, InputAxis::kJoystickAxis, key);
+        CheckRange(axis, "axis", 0, InputManager::kJoystickAxes - 1, key);
+        CheckRange(axis, "joyNum", 0, InputManager::kJoystickRows - 1, key);
+        CheckNotNegative(axis, "gravity", key);
+        CheckNotNegative(axis, "dead", key);
+    }
+}
+
+void ObjectBuilder::BuildManagers()
+{
+    auto make = [&](int32_t slot, int32_t classID, const char* name)
+    {
+        FieldValues fields(*Section(name), name);
+        fields.AddTable(*Section(name));
+        return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
+    };
+    // Tags first: game objects name their tags.
+    m_Tags = static_cast<TagManager*>(make(kTagManagerSlot, TagManager::kClassID, "tags"));
+    CheckTags(*Section("tags"));
+    make(kPlayerSettingsSlot, PlayerSettings::kClassID, "player");
+    make(kTimeManagerSlot, TimeManager::kClassID, "time");
+    CheckInput(*Section("input"));
+    make(kInputManagerSlot, InputManager::kClassID, "input");
+    make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
+    // Managers without settings of their own, so start-up finds every manager this build has.
+    const FieldValues none(m_Empty, "");
+    Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
+    Make(kGlobalManagersFile, kNetworkManagerSlot + 1, NetworkManager::kClassID, &none, "", false);
+    Make(kGlobalManagersFile, kMasterServerInterfaceSlot + 1, MasterServerInterface::kClassID, &none, "",
+         false);
+}
+
+void ObjectBuilder::ReadAssemblies()
+{
+    const toml::array& listed = ArrayOf(m_Manifest, "assemblies", "");
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const std::string key = Indexed("assemblies", i);
+        const toml::table& assembly = TableOf(listed[i], key);
+        CheckKeys(assembly, ManifestTable::kAssembly, key);
+        const std::string name = TextOf(assembly, "name", key, nullptr);
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+            FailAt(*Find(assembly, "name"), key + ".name", "an assembly name is a plain file name");
+        if (std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), name) != m_AssemblyNames.end())
+            FailAt(*Find(assembly, "name"), key + ".name", "assembly \"" + name + "\" is listed twice");
+        m_AssemblyNames.push_back(name);
+        // The assembly file itself, copied into "Managed/", relative to the manifest's folder.
+        if (Find(assembly, "path") == nullptr)
+            continue;
+        fs::path source = TextOf(assembly, "path", key, nullptr);
+        if (source.is_relative())
+            source = fs::path(m_ManifestPath).parent_path() / source;
+        std::error_code error;
+        if (!fs::is_regular_file(source, error))
+            FailAt(*Find(assembly, "path"), key + ".path", "no such file: " + source.string());
+        m_AssemblyFiles.emplace_back(source, name);
+    }
+}
+
+void ObjectBuilder::BuildScripts()
+{
+    ReadAssemblies();
+    Object* scriptingManager = MakeScriptingManager();
+    const toml::array& scripts = ArrayOf(m_Manifest, "scripts", "");
+    std::vector<std::string> assemblyNames, namespaceNames;
+    toml::array classInfos, methodInfos, orders[4];
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        const std::string key = Indexed("scripts", i);
+        const toml::table& script = TableOf(scripts[i], key);
+        CheckKeys(script, ManifestTable::kScript, key);
+        const std::string className = TextOf(script, "class", key, nullptr);
+        const std::string nameSpace = TextOf(script, "namespace", key, "");
+        const std::string assembly = TextOf(script, "assembly", key, "Assembly-CSharp.dll");
+        if (std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), assembly) == m_AssemblyNames.end())
+            FailAt(script, key + ".assembly",
+                   "assembly \"" + assembly + "\" is not listed under [[assemblies]]");
+        const std::string fullName = nameSpace.empty() ? className : nameSpace + "." + className;
+        if (m_Scripts.count(fullName) != 0)
+            FailAt(script, key + ".class", "script \"" + fullName + "\" is listed twice");
+        if (const toml::node* fields = Find(script, "fields"))
+            FailAt(*fields, key + ".fields",
+                   "script field layouts need the script binding, not in this build yet");
+        const bool engine = Find(script, "engineClass") != nullptr &&
+                            BooleanOf(*Find(script, "engineClass"), key + ".engineClass");
+        FieldValues stored(script, key);
+        stored.Make("m_Name", className, ".class");
+        stored.Make("m_ClassName", className, ".class");
+        stored.Make("m_Namespace", nameSpace, ".namespace");
+        stored.Make("m_AssemblyName", assembly, ".assembly");
+        if (const toml::node* order = Find(script, "executionOrder"))
+            stored.Add("m_ExecutionOrder", *order, ".executionOrder");
+        Object* object = MakeNext(kGlobalAssetsFile, MonoScript::kClassID, stored, key);
+        m_Scripts[fullName] = object->GetInstanceID();
+        m_ScriptIDs.push_back(object->GetInstanceID());
+        m_ScriptObjects.push_back(static_cast<MonoScript*>(object));
+
+        const toml::array& methods = ArrayOf(script, "runOnLoad", key);
+        if (methods.empty())
+            continue;
+        auto indexOf = [](std::vector<std::string>& table, const std::string& text)
+        {
+            auto at = std::find(table.begin(), table.end(), text);
+            if (at == table.end())
+                at = table.insert(table.end(), text);
+            return static_cast<int64_t>(at - table.begin());
+        };
+        const int64_t classIndex = static_cast<int64_t>(classInfos.size());
+        classInfos.push_back(toml::table{{"m_AssemblyNameIndex", indexOf(assemblyNames, assembly)},
+                                         {"m_NamespaceIndex", indexOf(namespaceNames, nameSpace)},
+                                         {"m_ClassName", className},
+                                         {"m_NumOfMethods", static_cast<int64_t>(methods.size())},
+                                         {"m_MethodIndex", static_cast<int64_t>(methodInfos.size())},
+                                         {"m_IsOrvelClass", engine}});
+        for (size_t m = 0; m < methods.size(); ++m)
+        {
+            const std::string methodKey = Indexed(key + ".runOnLoad", m);
+            const toml::table& method = TableOf(methods[m], methodKey);
+            CheckKeys(method, ManifestTable::kRunOnLoad, methodKey);
+            const std::string phase = TextOf(method, "phase", methodKey, "after");
+            if (phase != "before" && phase != "after")
+                FailAt(*Find(method, "phase"), methodKey + ".phase", "expected \"before\" or \"after\"");
+            const int64_t methodIndex = static_cast<int64_t>(methodInfos.size());
+            methodInfos.push_back(toml::table{{"m_ClassIndex", classIndex},
+                                              {"m_MethodName", TextOf(method, "method", methodKey, nullptr)},
+                                              {"m_OrderNumber", methodIndex}});
+            orders[(engine ? 0 : 2) + (phase == "after" ? 1 : 0)].push_back(methodIndex);
+        }
+    }
+    Fill(*scriptingManager, ScriptingManagerValues(), "scripts", {true, false});
+    for (MonoScript* script : m_ScriptObjects)
+        script->Rebuild();
+    toml::array assemblyList, namespaceList;
+    for (const std::string& name : assemblyNames)
+        assemblyList.push_back(name);
+    for (const std::string& name : namespaceNames)
+        namespaceList.push_back(name);
+    FieldValues runOnLoad(m_Manifest, "scripts");
+    runOnLoad.Make("m_AssemblyNames", std::move(assemblyList));
+    runOnLoad.Make("m_NamespaceNames", std::move(namespaceList));
+    runOnLoad.Make("m_ClassInfos", std::move(classInfos));
+    runOnLoad.Make("m_ClassMethodInfos", std::move(methodInfos));
+    runOnLoad.Make("m_BeforeOrvelMethodExecutionOrders", std::move(orders[0]));
+    runOnLoad.Make("m_AfterOrvelMethodExecutionOrders", std::move(orders[1]));
+    runOnLoad.Make("m_BeforeMethodExecutionOrders", std::move(orders[2]));
+    runOnLoad.Make("m_AfterMethodExecutionOrders", std::move(orders[3]));
+    Make(kGlobalManagersFile, kRuntimeInitializeOnLoadManagerSlot + 1,
+         RuntimeInitializeOnLoadManager::kClassID, &runOnLoad, "scripts", false);
+}
+
+// The scripting manager: the assemblies to load, the engine API first, then every script. Made
+// before the scripts and loaded as the player loads it, so a script finds its class only in the
+// listed assemblies this tool carries, as it will in the player.
+Object* ObjectBuilder::MakeScriptingManager()
+{
+    const FieldValues values = ScriptingManagerValues();
+    Object* manager =
+        Make(kGlobalManagersFile, kMonoManagerSlot + 1, MonoManager::kClassID, &values, "assemblies", true);
+    constexpr int32_t kAfterLoadFromCode = 4;
+    if (calvex::RuntimeIsRunning())
+        manager->AfterLoad(kAfterLoadFromCode);
+    return manager;
+}
+
+FieldValues ObjectBuilder::ScriptingManagerValues()
+{
+    toml::array assemblyNames{"OrvelEngine.dll"};
+    for (const std::string& name : m_AssemblyNames)
+        if (name != "OrvelEngine.dll")
+            assemblyNames.push_back(name);
+    toml::array scriptReferences;
+    for (int32_t id : m_ScriptIDs)
+        scriptReferences.push_back(int64_t(id));
+    FieldValues values(m_Manifest, "");
+    values.Make("m_Scripts", std::move(scriptReferences), "scripts");
+    values.Make("m_AssemblyNames", std::move(assemblyNames), "assemblies");
+    return values;
+}
+
+void ObjectBuilder::BuildScenes()
+{
+    const toml::array& scenes = ArrayOf(m_Manifest, "scenes", "");
+    for (size_t i = 0; i < scenes.size(); ++i)
+    {
+        const std::string key = Indexed("scenes", i);
+        const toml::table& scene = TableOf(scenes[i], key);
+        CheckKeys(scene, ManifestTable::kScene, key);
+        const std::string path = TextOf(scene, "path", key, nullptr);
+        if (path.empty())
+            FailAt(*Find(scene, "path"), key + ".path", "a scene needs a path");
+        auto earlier = std::find(m_ScenePaths.begin(), m_ScenePaths.end(), path);
+        if (earlier != m_ScenePaths.end())
+            FailAt(*Find(scene, "path"), key + ".path",
+                   "scene \"" + path + "\" is already " +
+                       Indexed("scenes", size_t(earlier - m_ScenePaths.begin())));
+        m_ScenePaths.push_back(path);
+        const int32_t level = kFirstSceneFile + int32_t(2 * i);
+        m_Files.resize(level + 2);
+        m_Files[level].name = "level" + std::to_string(i);
+        m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
+        m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
+        ArrayOf(scene, "objects", key);     // refuses objects that are not an array
+        toml::array* objects =
+            m_Manifest.get_as<toml::array>("scenes")->get(i)->as_table()->get_as<toml::array>("objects");
+        for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)
+        {
+            const size_t pending = m_PendingFills.size();
+            BuildGameObject(level, *objects->get(o), Indexed(key + ".objects", o), 0, 0);
+            // Its tables are no longer needed unless a component waits to be filled from them.
+            if (m_PendingFills.size() == pending)
+                objects->replace(objects->cbegin() + std::ptrdiff_t(o), toml::table{});
+        }
+    }
+}
+
+void ObjectBuilder::AddVector(FieldValues& values, const toml::table& object, const std::string& key,
+                              const char* suffix, const char* field, size_t count)
+{
+    const char* manifestKey = suffix + 1; // past the "."
+    const toml::node* value = Find(object, manifestKey);
+    if (value == nullptr)
+        return;
+    if (!value->is_array() || value->as_array()->size() != count)
+        FailAt(*value, key + suffix, "expected " + std::to_string(count) + " numbers");
+    static const char* const kMembers[] = {"x", "y", "z", "w"};
+    toml::table stored;
+    bool allZero = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const toml::node& number = (*value->as_array())[i];
+        const std::optional<double> real = number.is_boolean() ? std::nullopt : number.value<double>();
+        if (!real)
+            FailAt(number, Indexed(key + suffix, i), "expected a number, found " + KindOf(number));
+        if (!std::isfinite(*real) || std::fabs(*real) > std::numeric_limits<float>::max())
+            FailAt(number, Indexed(key + suffix, i), "expected a finite number");
+        allZero = allZero && *real == 0;
+        stored.insert(kMembers[i], *real);
+    }
+    if (count == 4 && allZero)
+        FailAt(*value, key + suffix, "a rotation is not all zero (the identity is [0, 0, 0, 1])");
+    values.Make(field, std::move(stored), suffix);
+}
+
+ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, const toml::node& node,
+                                                              const std::string& key, int32_t father,
+                                                              int depth)
+{
+    const toml::table& object = TableOf(node, key);
+    CheckKeys(object, ManifestTable::kGameObject, key);
+    const std::string name = TextOf(object, "name", key, "GameObject");
+    int64_t tag = 0;
+    if (const toml::node* tagName = Find(object, "tag"))
+    {
+        const int32_t id =
+            tagName->is_string() ? m_Tags->TagIDOfName(tagName->as_string()->get().c_str()) : -1;
+        if (id < 0)
+            FailAt(*tagName, key + ".tag", "no such tag (list it under [tags] tags)");
+        tag = id;
+    }
+    // Every object of the tree is made first, so the read pass finds the ones it refers to.
+    Object* gameObject =
+        Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
+    Object* transform = Make(file, m_Files[file].nextLocalID++, Transform::kClassID, nullptr, key, true);
+    const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
+    m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID));
+    toml::array components{toml::table{{"first", int64_t(Transform::kClassID)}, {"second", transformID}}};
+
+    const toml::array& behaviours = ArrayOf(object, "components", key);
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        BuildComponent(file, behaviours[i], Indexed(key + ".components", i), int32_t(gameObjectID),
+                       components);
+
+    toml::array children;
+    const toml::array& childTables = ArrayOf(object, "children", key);
+    if (!childTables.empty() && depth + 1 >= kMaxChildDepth)
+        FailAt(*Find(object, "children"), key + ".children",
+               "game objects nest at most " + std::to_string(kMaxChildDepth) + " deep");
+    for (size_t i = 0; i < childTables.size(); ++i)
+        children.push_back(int64_t(BuildGameObject(file, childTables[i], Indexed(key + ".children", i),
+                                                   int32_t(transformID), depth + 1)
+                                       .transform));
+
+    FieldValues gameObjectValues(object, key);
+    gameObjectValues.Make("m_Component", std::move(components), ".components");
+    gameObjectValues.Make("m_Name", name, ".name");
+    gameObjectValues.Make("m_Tag", tag, ".tag");
+    if (const toml::node* layer = Find(object, "layer"))
+    {
+        if (!layer->is_integer() || layer->as_integer()->get() < 0 ||
+            layer->as_integer()->get() >= TagManager::kLayerCount)
+            FailAt(*layer, key + ".layer", "a layer is 0 to 31");
+        gameObjectValues.Add("m_Layer", *layer, ".layer");
+    }
+    // A game object is active unless the manifest says otherwise (a new one is stored inactive).
+    if (const toml::node* active = Find(object, "active"))
+    {
+        BooleanOf(*active, key + ".active");
+        gameObjectValues.Add("m_IsActive", *active, ".active");
+    }
+    else
+        gameObjectValues.Make("m_IsActive", true);
+    FieldValues transformValues(object, key);
+    transformValues.Make("m_GameObject", gameObjectID);
+    transformValues.Make("m_Children", std::move(children), ".children");
+    transformValues.Make("m_Father", int64_t(father));
+    AddVector(transformValues, object, key, ".position", "m_LocalPosition", 3);
+    AddVector(transformValues, object, key, ".rotation", "m_LocalRotation", 4);
+    AddVector(transformValues, object, key, ".scale", "m_LocalScale", 3);
+    Fill(*transform, transformValues, key, {true, false});
+    Fill(*gameObject, gameObjectValues, key, {true, false});
+    return {int32_t(gameObjectID), int32_t(transformID)};
+}
+
+void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const std::string& key,
+                                   int32_t gameObject, toml::array& components)
+{
+    const toml::table& component = TableOf(node, key);
+    CheckKeys(component, ManifestTable::kComponent, key);
+    const std::string type = TextOf(component, "type", key, nullptr);
+    if (type != "MonoBehaviour")
+        FailAt(*Find(component, "type"), key + ".type",
+               "component \"" + type + "\" is not written by this build yet (MonoBehaviour is)");
+    const std::string script = TextOf(component, "script", key, nullptr);
+    auto found = m_Scripts.find(script);
+    if (found == m_Scripts.end())
+        FailAt(*Find(component, "script"), key + ".script", "no script \"" + script + "\" under [[scripts]]");
+    FieldValues stored(component, key);
+    stored.Make("m_GameObject", int64_t(gameObject), ".m_GameObject");
+    stored.Make("m_Script", int64_t(found->second), ".m_Script");
+    if (const toml::node* enabled = Find(component, "enabled"))
+    {
+        BooleanOf(*enabled, key + ".enabled");
+        stored.Add("m_Enabled", *enabled, ".enabled");
+    }
+    // Bound to its script first, the component's type tree holds the script's fields: the
+    // manifest's values (or the script's defaults) are laid over them.
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        Make(file, m_Files[file].nextLocalID++, MonoBehaviour::kClassID, nullptr, key, true));
+    behaviour->SetScript(PPtr<MonoScript>(found->second));
+    m_Files[file].objects.back().scriptID = behaviour->GetInstance() != nullptr ? found->second : 0;
+    if (const toml::node* fields = Find(component, "fields"))
+    {
+        if (behaviour->GetInstance() == nullptr)
+            FailAt(*fields, key + ".fields",
+                   "script \"" + script + "\" has no class in this build's assemblies, so no fields");
+        for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
+        {
+            if (stored.Has(name.str()))
+                FailAt(value, key + ".fields." + std::string(name.str()), "not a field of the script");
+            stored.Add(name.str(), value, ".fields.", name.str());
+        }
+    }
+    m_Names.AddBehaviour(gameObject, script.substr(script.rfind('.') + 1), behaviour->GetInstanceID());
+    if (FillScriptComponent(*behaviour, stored, key, file, false))
+        m_PendingFills.push_back(PendingFill{behaviour, std::move(stored), key, file});
+    components.push_back(toml::table{{"first", int64_t(MonoBehaviour::kClassID)},
+                                     {"second", int64_t(behaviour->GetInstanceID())}});
+}
+
+bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
+                                        int32_t file, bool final)
+{
+    bool pending = false;
+    const FieldValues::Value* ownGameObject = values.Get("m_GameObject");
+    const FieldValues::Value* ownScript = values.Get("m_Script");
+    m_Encoder.SetReferenceResolver(
+        [&](const toml::node& name, const std::string& referenceType, const KeyPath& path)
+        {
+            // The component's own references are the instance IDs put in here; the script's are names.
+            if (&name == ownGameObject->value || &name == ownScript->value)
+                return static_cast<int32_t>(name.as_integer()->get());
+            bool unknown = false;
+            const std::string fieldKey = path.Text();
+            const int32_t instanceID = m_Names.Resolve(file, name, referenceType, fieldKey, unknown);
+            if (unknown && final)
+                FailAt(name, fieldKey,
+                       "no game object here and no asset is named \"" + name.as_string()->get() + "\"");
+            pending |= unknown;
+            return instanceID;
+        });
+    try
+    {
+        Fill(behaviour, values, key, {true, true});
+    }
+    catch (...)
+    {
+        m_Encoder.SetReferenceResolver(nullptr);
+        throw;
+    }
+    m_Encoder.SetReferenceResolver(nullptr);
+    return pending;
+}
+
+void ObjectBuilder::BuildResources()
+{
+    // Shared assets: prefabs (game-object trees) in the first scene's shared-assets file.
+    const int32_t shared = kFirstSceneFile + 1;
+    const toml::array& assets = ArrayOf(m_Manifest, "assets", "");
+    for (size_t i = 0; i < assets.size(); ++i)
+    {
+        const std::string key = Indexed("assets", i);
+        const toml::table& asset = TableOf(assets[i], key);
+        CheckKeys(asset, ManifestTable::kAsset, key);
+        const std::string name = TextOf(asset, "name", key, nullptr);
+        if (m_Assets.count(name) != 0)
+            FailAt(*Find(asset, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        const toml::node* prefab = Find(asset, "prefab");
+        if (prefab == nullptr)
+            FailAt(asset, key,
+                   "an asset needs a prefab (a game object tree); other kinds are not written yet");
+        m_Assets[name] = BuildGameObject(shared, *prefab, key + ".prefab", 0, 0).gameObject;
+        m_Names.AddAsset(name, m_Assets[name]);
+    }
+    auto* resources =
+        static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1,
+                                           ResourceManager::kClassID, nullptr, "resources", false));
+    const toml::array& entries = ArrayOf(m_Manifest, "resources", "");
+    std::map<std::string, size_t> paths; // lower-cased path -> entry
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::string key = Indexed("resources", i);
+        const toml::table& entry = TableOf(entries[i], key);
+        CheckKeys(entry, ManifestTable::kResource, key);
+        const std::string path = TextOf(entry, "path", key, nullptr);
+        const std::string assetName = TextOf(entry, "asset", key, nullptr);
+        auto asset = m_Assets.find(assetName);
+        if (asset == m_Assets.end())
+            FailAt(*Find(entry, "asset"), key + ".asset", "no asset \"" + assetName + "\" under [[assets]]");
+        // Lookups lower-case the path they are given, so only lower-case keys can be found.
+        auto [earlier, added] = paths.emplace(Lowered(path), i);
+        if (!added)
+            FailAt(*Find(entry, "path"), key + ".path",
+                   "resource path \"" + path + "\" is already " + Indexed("resources", earlier->second) +
+                       " (paths are compared ignoring case)");
+        resources->AddResource(Lowered(path).c_str(), PPtr<Object>(asset->second));
+        ResourceManagerDependency dependency;
+        dependency.m_Object = PPtr<Object>(asset->second);
+        const toml::array& dependencies = ArrayOf(entry, "dependencies", key);
+        for (size_t d = 0; d < dependencies.size(); ++d)
+        {
+            const toml::node& name = dependencies[d];
+            const std::string dependencyKey = Indexed(key + ".dependencies", d);
+            if (!name.is_string())
+                FailAt(name, dependencyKey, "expected the name of an asset or script, found " + KindOf(name));
+            auto found = m_Assets.find(name.as_string()->get());
+            auto script = m_Scripts.find(name.as_string()->get());
+            if (found == m_Assets.end() && script == m_Scripts.end())
+                FailAt(name, dependencyKey, "no asset or script \"" + name.as_string()->get() + "\"");
+            dependency.m_Dependencies.push_back(
+                PPtr<Object>(found != m_Assets.end() ? found->second : script->second));
+        }
+        if (!dependency.m_Dependencies.empty())
+            resources->AddDependencies(std::move(dependency));
+    }
+}
+
+void ObjectBuilder::BuildDefaultResources()
+{
+    // Only the built-in classes this build has: the scripts, and the skin where its script has a
+    // class here (a skin whose script has none would only be a component with a missing script).
+    size_t count = 0;
+    const BuiltinResourceEntry* table = GetBuiltinResourceTable(count);
+    std::map<std::string, MonoScript*> scripts;
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == MonoScript::kClassID)
+        {
+            FieldValues stored(m_Empty, "default resources");
+            stored.Make("m_Name", std::string(table[i].name));
+            stored.Make("m_ClassName", std::string(table[i].name));
+            stored.Make("m_Namespace", std::string("OrvelEngine"));
+            stored.Make("m_AssemblyName", std::string("OrvelEngine.dll"));
+            scripts[table[i].name] =
+                static_cast<MonoScript*>(Make(kDefaultResourcesFile, table[i].localID, MonoScript::kClassID,
+                                              &stored, "default resources", true));
+        }
+    MonoScript* skinScript = scripts["GUISkin"];
+    if (skinScript == nullptr || skinScript->GetClass() == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == MonoBehaviour::kClassID)
+        {
+            auto* skin = static_cast<MonoBehaviour*>(Make(kDefaultResourcesFile, table[i].localID,
+                                                          MonoBehaviour::kClassID, nullptr,
+                                                          "default resources", true));
+            skin->SetScript(PPtr<MonoScript>(skinScript->GetInstanceID()));
+            m_Files[kDefaultResourcesFile].objects.back().scriptID = skinScript->GetInstanceID();
+            FieldValues stored(m_Empty, "default resources");
+            stored.Make("m_Name", std::string("GameSkin"));
+            stored.Make("m_Script", int64_t(skinScript->GetInstanceID()));
+            Fill(*skin, stored, "default resources", {true, false});
+        }
+}
+
+void ObjectBuilder::BuildPreloadData(int32_t file, const std::vector<int32_t>& assets)
+{
+    toml::array ids;
+    for (int32_t id : assets)
+        ids.push_back(int64_t(id));
+    FieldValues stored(m_Empty, "preload data");
+    stored.Make("m_Assets", std::move(ids));
+    Make(file, 1, PreloadData::kClassID, &stored, "preload data", true);
+}
+
+void ObjectBuilder::Build()
+{
+    CheckRoot();
+    BuildManagers();
+    BuildScripts();
+    BuildScenes();
+    BuildResources();
+    // Every game object and asset is made: names made later than the components naming them resolve now.
+    for (const PendingFill& pending : m_PendingFills)
+        FillScriptComponent(*pending.behaviour, pending.values, pending.key, pending.file, true);
+    m_PendingFills.clear();
+    BuildDefaultResources();
+
+    // Build settings last: the scene list comes from [[scenes]].
+    const toml::table& build = *Section("build");
+    if (const toml::node* scenes = Find(build, "scenes"))
+        FailAt(*scenes, "build.scenes", "the scene list comes from [[scenes]]");
+    FieldValues buildValues(build, "build");
+    buildValues.AddTable(build);
+    toml::array scenePaths;
+    for (const std::string& path : m_ScenePaths)
+        scenePaths.push_back(path);
+    buildValues.Make("scenes", std::move(scenePaths));
+    Make(kGlobalManagersFile, kBuildSettingsSlot + 1, BuildSettings::kClassID, &buildValues, "build", false);
+
+    BuildPreloadData(kGlobalAssetsFile, m_ScriptIDs);
+    for (size_t level = kFirstSceneFile; level < m_Files.size(); level += 2)
+    {
+        std::vector<int32_t> assets = level == kFirstSceneFile ? m_ScriptIDs : std::vector<int32_t>();
+        for (const BuiltObject& object : m_Files[level + 1].objects)
+            assets.push_back(object.object->GetInstanceID());
+        BuildPreloadData(int32_t(level + 1), assets);
+    }
+    WriteStoredBytes();
+}
+
+void ObjectBuilder::WriteStoredBytes()
+{
+    // The stored bytes, references relative to each file.
+    for (size_t file = 0; file < m_Files.size(); ++file)
+    {
+        BuiltFile& built = m_Files[file];
+        m_References.SetWrittenFile(int32_t(file), &built.externals);
+        std::sort(built.objects.begin(), built.objects.end(),
+                  [](const BuiltObject& a, const BuiltObject& b) { return a.localID < b.localID; });
+        for (BuiltObject& object : built.objects)
+        {
+            LayoutOf(*object.object); // its tree outlives the object, for the file's type list
+            WriteObjectToVector(*object.object, object.bytes, kReadWriteFromSerializedFile);
+            if (object.scriptID != 0)
+                m_References.InstanceIDToFileReference(object.scriptID, object.script);
+        }
+    }
+    m_References.SetWrittenFile(-1, nullptr);
+}
+
+void ObjectBuilder::DestroyObjects()
+{
+    for (BuiltFile& file : m_Files)
+        for (BuiltObject& object : file.objects)
+            if (object.object != nullptr)
+            {
+                DestroyObjectInstance(object.object);
+                object.object = nullptr;
+            }
+}
+
+std::string ObjectBuilder::InfoText() const
+{
+    const toml::node* section = Find(m_Manifest, "bundle");
+    const toml::table& bundle = section != nullptr ? TableOf(*section, "bundle") : m_Empty;
+    return "# Written by orvel-build\nCFBundleIdentifier = " +
+           TextOf(bundle, "identifier", "bundle", "com.Company.ProductName") +
+           "\nCFBundleShortVersionString = " + TextOf(bundle, "version", "bundle", "1.0") +
+           "\nCFBundleVersion = " + TextOf(bundle, "build", "bundle", "1") + "\n";
+}
+
+bool ObjectBuilder::PacksArchive() const
+{
+    const toml::node* section = Find(m_Manifest, "bundle");
+    const toml::node* archive = section != nullptr ? Find(TableOf(*section, "bundle"), "archive") : nullptr;
+    return archive != nullptr && BooleanOf(*archive, "bundle.archive");
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Tools/OrvelBuild/FieldEncoder.h"
+#include "Tools/OrvelBuild/ObjectNames.h"
+#include "Tools/OrvelBuild/ReferenceTable.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class MonoScript;
+class Object;
+class TagManager;
+class TypeTree;
+
+// How deep game objects may nest through "children".
+constexpr int kMaxChildDepth = 128;
+
+// One object of a built file: its local ID, the object while it lives and
+// its stored bytes (references relative to the file) once built.
+struct BuiltObject
+{
+    int64_t localID = 0;
+    Object* object = nullptr;
+    int32_t classID = 0;
+    int32_t scriptID = 0;   // a script component's script (where it has a class here), else 0
+    FileReference script{}; // that script as the object's file refers to it
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemSerialization);
+};
+
+// One serialized file of the data folder.
+struct BuiltFile
+{
+    std::string name;
+    std::vector<BuiltObject> objects;
+    std::vector<int32_t> externals; // file numbers, in the order references first named them
+    int64_t nextLocalID = 1;
+};
+
+// The objects a manifest makes, file by file: the manifest is checked as it
+// is read (its keys against one list per table, its values), every object is
+// made by the engine's read pass from the manifest's values laid over the
+// class's type tree, and written back by the write pass into its stored bytes.
+// Every problem is thrown as a ManifestError. The engine must be running, with
+// References() installed as the persistent manager while Build runs. Build
+// releases the tables of each scene's game objects once they are made (the
+// manifest's largest part), so the manifest is not whole afterwards.
+class ObjectBuilder
+{
+public:
+    ObjectBuilder(toml::table& manifest, const std::string& manifestPath);
+    ~ObjectBuilder();
+    ObjectBuilder(const ObjectBuilder&) = delete;
+    ObjectBuilder& operator=(const ObjectBuilder&) = delete;
+
+    void Build();
+    // Destroys the objects made; the files keep their bytes.
+    void DestroyObjects();
+
+    const std::vector<BuiltFile>& Files() const { return m_Files; }
+    // The type tree of each kind of object built (class, script), for the files' type lists.
+    const TypeTree& TreeOf(int32_t classID, int32_t scriptID) const;
+    // Assemblies copied into "Managed/": source file, name there.
+    const std::vector<std::pair<std::filesystem::path, std::string>>& AssemblyFiles() const
+    {
+        return m_AssemblyFiles;
+    }
+    // The text of Info.txt.
+    std::string InfoText() const;
+    // [bundle] archive = true: the serialized files go into "data.orvel3d" instead of loose files.
+    bool PacksArchive() const;
+    PersistentManagerInterface* References() { return &m_References; }
+
+private:
+    struct Layout; // a class's (or script's) type tree and the bytes of its default object
+    struct BuiltGameObject
+    {
+        int32_t gameObject;
+        int32_t transform;
+    };
+    struct PendingFill
+    {
+        Object* behaviour;
+        FieldValues values;
+        std::string key;
+        int32_t file;
+    };
+
+    const toml::table* Section(const char* name);
+    Object* Make(int32_t file, int64_t localID, int32_t classID, const FieldValues* values,
+                 const std::string& key, bool references);
+    Object* MakeNext(int32_t file, int32_t classID, const FieldValues& values, const std::string& key);
+    // Lays the values over the object's type tree and reads them in.
+    void Fill(Object& object, const FieldValues& values, const std::string& key,
+              FieldEncoder::Options options);
+    const Layout& LayoutOf(Object& object);
+    void CheckRoot();
+    void BuildManagers();
+    void CheckTags(const toml::table& tags);
+    void CheckInput(const toml::table& input);
+    void ReadAssemblies();
+    void BuildScripts();
+    Object* MakeScriptingManager();
+    FieldValues ScriptingManagerValues();
+    void BuildScenes();
+    BuiltGameObject BuildGameObject(int32_t file, const toml::node& object, const std::string& key,
+                                    int32_t father, int depth);
+    void BuildComponent(int32_t file, const toml::node& component, const std::string& key, int32_t gameObject,
+                        toml::array& components);
+    // position, rotation or scale (suffix ".position", ...) as the table of the field's vector.
+    void AddVector(FieldValues& values, const toml::table& object, const std::string& key, const char* suffix,
+                   const char* field, size_t count);
+    // Fills a script component, its fields' object names resolved in its file; final refuses unknown names.
+    bool FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
+                             int32_t file, bool final);
+    void BuildResources();
+    void BuildDefaultResources();
+    void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
+    void WriteStoredBytes();
+
+    toml::table& m_Manifest;
+    std::string m_ManifestPath;
+    const toml::table m_Empty;
+    std::vector<std::pair<std::filesystem::path, std::string>> m_AssemblyFiles;
+    std::vector<BuiltFile> m_Files;
+    ReferenceTable m_References;
+    FieldEncoder m_Encoder;
+    dynamic_array<uint8_t> m_Scratch = dynamic_array<uint8_t>(kMemSerialization);
+    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Layout>> m_Layouts;
+    int32_t m_NextInstanceID = 2;
+    std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
+    std::map<std::string, int32_t> m_Assets;  // shared assets by name
+    ObjectNames m_Names;                      // for script fields that refer to objects by name
+    // Script components whose fields name objects made after them: filled again once all are made.
+    std::vector<PendingFill> m_PendingFills;
+    std::vector<int32_t> m_ScriptIDs;
+    std::vector<MonoScript*> m_ScriptObjects;
+    std::vector<std::string> m_AssemblyNames; // as listed
+    std::vector<std::string> m_ScenePaths;
+    TagManager* m_Tags = nullptr;
+};

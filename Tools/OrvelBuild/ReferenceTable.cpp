@@ -1,0 +1,40 @@
+#include "Tools/OrvelBuild/ReferenceTable.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <algorithm>
+
+void ReferenceTable::SetWrittenFile(int32_t file, std::vector<int32_t>* externals)
+{
+    m_WrittenFile = file;
+    m_Externals = externals;
+}
+
+Object* ReferenceTable::LoadObject(int32_t instanceID)
+{
+    return GetInstanceIDMap()->FindObject(instanceID);
+}
+
+void ReferenceTable::FileReferenceToInstanceID(const FileReference& reference, int32_t& instanceID)
+{
+    // The read pass of a built object takes instance IDs as they are.
+    instanceID = reference.fileIndex;
+}
+
+void ReferenceTable::InstanceIDToFileReference(int32_t instanceID, FileReference& reference)
+{
+    reference = FileReference{};
+    auto found = m_Places.find(instanceID);
+    if (found == m_Places.end() || m_WrittenFile < 0 || m_Externals == nullptr)
+        return;
+    const Location place = found->second;
+    reference.pathID = place.localID;
+    if (place.file == m_WrittenFile)
+        return;
+    std::vector<int32_t>& externals = *m_Externals;
+    auto at = std::find(externals.begin(), externals.end(), place.file);
+    if (at == externals.end())
+        at = externals.insert(externals.end(), place.file);
+    reference.fileIndex = static_cast<int32_t>(at - externals.begin()) + 1;
+}
