@@ -1,5 +1,38 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
+#include "Runtime/Player/PlayerPlatformHooks.h"
+
+#include <memory>
+
+namespace
+{
+std::unique_ptr<ScreenManager> s_Manager;
+} // namespace
+
+ScreenManager* GetScreenManagerPtr()
+{
+    return s_Manager.get();
+}
+
+ScreenManager& GetScreenManager()
+{
+    return *s_Manager;
+}
+
+void CreateScreenManager()
+{
+    if (s_Manager != nullptr)
+        return;
+    const PlayerPlatformHooks* platform = GetPlayerPlatformHooks();
+    if (platform != nullptr)
+        s_Manager.reset(platform->makeScreenManager());
+}
+
+void DestroyScreenManager()
+{
+    s_Manager.reset();
+}
+
 void ScreenManager::SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate)
 {
     m_PendingWidth = width;

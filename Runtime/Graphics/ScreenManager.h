@@ -83,6 +83,7 @@ private:
 // DestroyScreenManager (it is never made on demand).
 ScreenManager* GetScreenManagerPtr();
 ScreenManager& GetScreenManager();
-// Makes the platform's manager (once; a second call keeps the first).
+// Makes the platform's manager (once; a second call keeps the first), as the
+// platform layer's hooks make it (PlayerPlatformHooks); none without them.
 void CreateScreenManager();
 void DestroyScreenManager();

@@ -22,8 +22,8 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <chrono>
@@ -249,7 +249,8 @@ void RunFrame(bool batchMode, bool rendering)
     }
     if (time != nullptr && std::fabs(time->GetTimeScale()) <= 1e-6f)
         Hook(kHookPhysicsAtZeroTimeScale);
-    RaisePendingShellEvents();
+    if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
+        platform->raisePendingShellEvents();
     CallUnbuilt("RunMainThreadTasks");
     Hook(kHookDirectorPrepareFrame);
     if (IsPlayModeActive())

@@ -23,9 +23,9 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
-#include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
@@ -160,7 +160,8 @@ bool PlayerShutdown(bool force)
     CleanupEngine();
     SetLogPreprocessCallback(nullptr);
     CleanupScriptingRuntime();
-    ShutdownTouchInput();
+    if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
+        platform->shutdownTouchInput();
     CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();
     DestroyAsyncReadManager();

@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -93,6 +94,7 @@ bool IPhoneInitCommandLine(int argc, const char** argv)
 
 bool IPhoneInitEngine(const char* bundlePath)
 {
+    InstallPlayerPlatformHooksIPhone();
     s_CleanupDue = true;
     const std::string dataFolder = AppendPathName(bundlePath, "Data");
     const String managedFolder(AppendPathName(dataFolder, "Managed").c_str());
