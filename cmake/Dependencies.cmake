@@ -27,3 +27,9 @@ target_link_libraries(orvel_deps INTERFACE orvel_lzma_sdk)
 # fontconfig: where the system's font files lie, by family name.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::FONTCONFIG)
+
+# OpenGL ES and EGL (Mesa through libglvnd): the headless contexts of the
+# application layer and the OpenGL ES back end, which finds its entry points
+# in the program image, so the program links libGLESv2.
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)

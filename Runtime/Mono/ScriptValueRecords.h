@@ -1,27 +1,12 @@
 #pragma once
 
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
 
 // Native forms of the managed value types that script fields hold and that
 // no other subsystem defines. Their bytes equal the managed values' bytes.
-
-struct Vector4f
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
-
-    friend bool operator==(const Vector4f&, const Vector4f&) = default;
-    static const char* GetTypeString() { return "Vector4f"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        AddOwnMetaFlag(transfer, kTransferUsingFlowMappingStyle);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
 
 struct Rectf
 {

@@ -10,7 +10,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
@@ -75,15 +75,24 @@ void RunDelayedCalls(uint32_t mode)
         calls->Update(mode);
 }
 
+// Devices that reset their own statistics answer that the loop should not.
+void ResetFrameStatsUnlessSkipped()
+{
+    const PlayerGfxDevice device = GetPlayerGfxDevice();
+    if (!device.ShouldSkipFrameStatsReset())
+        device.ResetFrameStats();
+}
+
 bool DeviceIsValid()
 {
-    return HasGfxDevice() && GetGfxDevice().IsValidState();
+    return HasPlayerGfxDevice() && GetPlayerGfxDevice().IsValidState();
 }
 
 // True when the frame may go on; a lost device that cannot be recovered skips it.
 bool RecoverDevice(const char* warning)
 {
-    if (!HasGfxDevice() || GetGfxDevice().IsValidState() || GetGfxDevice().HandleInvalidState())
+    if (!HasPlayerGfxDevice() || GetPlayerGfxDevice().IsValidState() ||
+        GetPlayerGfxDevice().HandleInvalidState())
         return true;
     ORVEL_LOG_WARNING(warning);
     return false;
@@ -207,9 +216,9 @@ void RenderAndPresent(bool batchMode, bool deviceWasInsideFrame, PlayerLoopTimin
     else
         PlayerRender(false);
     PlayerEndOfFrame();
-    if (batchMode || !HasGfxDevice())
+    if (batchMode || !HasPlayerGfxDevice())
         return;
-    GetGfxDevice().EndFrame();
+    GetPlayerGfxDevice().EndFrame();
     PlayerPresentAfterRender(deviceWasInsideFrame);
 }
 
@@ -218,17 +227,17 @@ void RunFrame(bool batchMode, bool rendering)
     Hook(kHookAfterRecursionGuard);
     if (!RecoverDevice("Skipped frame because GfxDevice is in invalid state (device lost)"))
         return;
-    const bool deviceWasInsideFrame = HasGfxDevice() && GetGfxDevice().IsInsideFrame();
+    const bool deviceWasInsideFrame = HasPlayerGfxDevice() && GetPlayerGfxDevice().IsInsideFrame();
     Hook(kHookCloudServices);
     Hook(kHookAfterCloudServices);
     RunQueuedMainThreadCallbacks();
     if (!batchMode)
         TellScreenWhetherMouseIsInside();
-    if (!deviceWasInsideFrame && HasGfxDevice())
+    if (!deviceWasInsideFrame && HasPlayerGfxDevice())
     {
         if (!batchMode && s_Frame.frameRendered)
             PlayerPresentFrame();
-        GetGfxDevice().ResetFrameStats();
+        ResetFrameStatsUnlessSkipped();
     }
     CallUnbuilt("PollWWWAssetBundleStreams");
     GetPreloadManager().UpdatePreloading();
@@ -309,11 +318,11 @@ void RunFrame(bool batchMode, bool rendering)
     CallUnbuilt("ApplyPendingShaderFallbacks");
     GetMemoryManager().FrameMaintenance(false);
     CallUnbuilt("GameCenter::DeliverOneCallback");
-    if (HasGfxDevice())
+    if (HasPlayerGfxDevice())
     {
-        GetGfxDevice().AdvanceDynamicBuffersFrame();
+        GetPlayerGfxDevice().ResetDynamicVBOFrame(0);
         if (deviceWasInsideFrame)
-            GetGfxDevice().ResetFrameStats();
+            ResetFrameStatsUnlessSkipped();
     }
 }
 } // namespace
@@ -362,8 +371,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
     }
     PlayerUpdateTime();
     const QualitySetting* level = CurrentQualityLevel();
-    if (HasGfxDevice() && level != nullptr)
-        GetGfxDevice().SetAsyncUploadSettings(level->asyncUploadTimeSlice, level->asyncUploadBufferSize);
+    if (HasPlayerGfxDevice() && level != nullptr)
+        GetPlayerGfxDevice().ProcessAsyncResourceUploads(level->asyncUploadTimeSlice,
+                                                         level->asyncUploadBufferSize);
     Hook(kHookFrameStartB);
     Hook(kHookFrameStartA);
     s_Frame.inLoop = true;
@@ -375,10 +385,11 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
 void PlayerRender(bool presentNow)
 {
-    if (!HasGfxDevice() || !RecoverDevice("Skipped rendering frame because GfxDevice is in invalid state "
-                                          "(device lost)"))
+    if (!HasPlayerGfxDevice() ||
+        !RecoverDevice("Skipped rendering frame because GfxDevice is in invalid state "
+                       "(device lost)"))
         return;
-    GfxDevice& device = GetGfxDevice();
+    const PlayerGfxDevice device = GetPlayerGfxDevice();
     CallUnbuilt("RenderManager::RenderOffscreenCameras");
     CallUnbuilt("RenderTexture::SetActive");
     if (!device.IsInsideFrame())
@@ -393,14 +404,14 @@ void PlayerRender(bool presentNow)
         if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
             overlay(display);
         PlayerRenderOverlays(display);
-        if (screen != nullptr && screen->IsStereoOutput())
+        if (screen != nullptr && screen->IsStereoscopic())
         {
-            device.SetStereoEye(1);
+            device.SetStereoTarget(true);
             PlayerRenderOverlays(display);
-            device.SetStereoEye(0);
+            device.SetStereoTarget(false);
         }
     }
-    device.ExecuteGeometryJobs();
+    device.EndAllGeometryJobs();
     CallUnbuilt("RenderTexture::SetActive");
     s_Frame.frameRendered = true;
     if (presentNow)
@@ -414,7 +425,7 @@ void PlayerRender(bool presentNow)
 
 void PlayerRenderOverlays(int32_t display)
 {
-    GfxDevice& device = GetGfxDevice();
+    const PlayerGfxDevice device = GetPlayerGfxDevice();
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     if (PlayerLoopDisplayHook repaint = GetPlayerLoopCallbacks().guiRepaint)
@@ -430,9 +441,9 @@ void PlayerEndOfFrame()
 
 void PlayerPresentFrame()
 {
-    if (HasGfxDevice())
+    if (HasPlayerGfxDevice())
     {
-        GfxDevice& device = GetGfxDevice();
+        const PlayerGfxDevice device = GetPlayerGfxDevice();
         device.SetInvertProjectionMatrix(false);
         device.PresentFrame();
     }

@@ -11,7 +11,7 @@ class SceneRecord;
 struct GarbageCollectorState;
 
 // The process-wide callback lists through which modules hook into each other
-// without direct calls. The forty lists keep their fixed numbering (noted on
+// without direct calls. The lists keep their fixed numbering (noted on
 // each member); each is invoked by the owner named beside it. Lists marked
 // "not invoked" are filled by their registrants but nothing calls them; the
 // empty slots have no user yet.
@@ -28,7 +28,7 @@ struct GlobalCallbacks
     CallbackArray postLevelLoadCleanup;                                 // 8: before render textures go
     CallbackArray emptySlot9;                                           // 9
     CallbackArray initializedEngineNoGraphics;                          // 10
-    CallbackArray beforeGfxDeviceCreated;                               // 11
+    CallbackArray beforeGfxDeviceCreated;                               // 11: device creation, in order
     CallbackArray initializedEngineGraphics;                            // 12
     CallbackArray beforeDestroyRemainingObjects;                        // 13: engine shutdown
     CallbackArray emptySlots14To17[4];                                  // 14-17
@@ -43,6 +43,7 @@ struct GlobalCallbacks
     CallbackArrayOf<const char*, const char*, LogType, bool> logMessage; // 37: message, stack, type, main
     CallbackArrayOf<SceneRecord*, SceneRecord*> activeSceneChanged;      // 38: previous, new
     CallbackArray notInvoked39;                                          // 39: not invoked
+    CallbackArrayOf<int32_t> gfxDeviceEvent;                             // 40: plug-ins; event type
 };
 
 // The registry; its lists are zero at static initialisation, so modules may

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -37,27 +37,15 @@ bool s_AssetCatalogMounted = false;
 int s_ArgumentCount = 0;
 const char** s_ArgumentVector = nullptr;
 
-constexpr int32_t kAutoRotation = 5;
-
 // The orientations automatic rotation may reach, and the one asked for first, from the player settings.
-// Their default orientation counts landscape right as 2 and landscape left as 3, the reverse of the
-// screen's codes.
 void ApplyStartupScreenOrientation()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     ScreenManager* screen = GetScreenManagerPtr();
     if (settings == nullptr || screen == nullptr)
         return;
-    const int32_t allowed = (settings->allowedAutorotateToPortrait ? 1 : 0) |
-                            (settings->allowedAutorotateToPortraitUpsideDown ? 2 : 0) |
-                            (settings->allowedAutorotateToLandscapeRight ? 8 : 0) |
-                            (settings->allowedAutorotateToLandscapeLeft ? 4 : 0);
-    screen->SetAllowedOrientationBits(15, false);
-    screen->SetAllowedOrientationBits(allowed, true);
-    constexpr int32_t kRequested[] = {1, 2, 4, 3, kAutoRotation};
-    const int32_t orientation = settings->defaultScreenOrientation;
-    if (orientation >= 0 && orientation <= 4)
-        screen->RequestOrientation(kRequested[orientation]);
+    screen->ApplyAllowedOrientationsFromSettings(*settings);
+    screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
 }
 
 int ShellAPIFromBuildAPI(int32_t buildAPI)
@@ -110,7 +98,7 @@ bool IPhoneInitEngine(const char* bundlePath)
 
 bool IPhoneInitGraphics()
 {
-    if (!InitializeGfxDevice())
+    if (!InitializePlayerGfxDevice(0))
         return StartupFailed("gfx device intialization failed");
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
@@ -124,8 +112,8 @@ bool IPhoneStart()
 {
     if (!PlayerStartFirstScene())
         return StartupFailed("first scene failed to load");
-    if (HasGfxDevice())
-        GetGfxDevice().BeginStatsTiming();
+    if (HasPlayerGfxDevice())
+        GetPlayerGfxDevice().BeginStatsTiming();
     return true;
 }
 

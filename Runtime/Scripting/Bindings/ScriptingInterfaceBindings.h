@@ -11,3 +11,5 @@ void RegisterInputBindings();
 void RegisterApplicationBindings();
 void RegisterDebugBindings();
 void RegisterQuaternionBindings();
+void RegisterGLBindings();
+void RegisterScreenBindings();

@@ -1,0 +1,13 @@
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
+
+static constinit GfxDeviceCallbacks s_GfxDeviceCallbacks;
+
+GfxDeviceCallbacks& GetGfxDeviceCallbacks()
+{
+    return s_GfxDeviceCallbacks;
+}
+
+void ClearGfxDeviceCallbacks()
+{
+    s_GfxDeviceCallbacks = GfxDeviceCallbacks();
+}
