@@ -493,12 +493,18 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& output) const
             output.push_back(0);
         dataOffset = output.size();
         if (!AppendObjectData(output, dataOffset, 0, order, starts, sizes))
+        {
+            output.clear();
             return false;
+        }
     }
     else
     {
         if (!AppendObjectData(output, sizeof(header), sizeof(header), order, starts, sizes))
+        {
+            output.clear();
             return false;
+        }
         const size_t metadataStart = output.size();
         output.push_back(m_Settings.bigEndian ? 1 : 0);
         WriteMetadata(output, starts, sizes, order);

@@ -49,7 +49,8 @@ public:
     void AddScriptType(int32_t fileID, int64_t localID);
     void AddExternal(const char* pathName, const uint32_t* guid = nullptr, int32_t type = 0);
 
-    // The whole file; false when a big-endian object's type has no tree to swap it by.
+    // The whole file, laid out in output; false (output empty) when a big-endian object's type has
+    // no tree to swap it by, or an object's bytes run out before its tree does.
     bool Write(dynamic_array<uint8_t>& output) const;
     bool WriteToPath(const char* path) const;
 

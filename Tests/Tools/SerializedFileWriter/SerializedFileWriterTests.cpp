@@ -89,3 +89,37 @@ TEST(SerializedFileWriterTest, ViewsAndCopiesOfObjectBytesWriteTheSameFile)
             EXPECT_EQ(std::find(copied.begin(), copied.end(), uint8_t(0xEE)), copied.end());
         }
 }
+
+// A file that cannot be laid out is refused whole: nothing of it is left in the output.
+TEST(SerializedFileWriterTest, AFileThatCannotBeLaidOutLeavesNoBytes)
+{
+    const TypeTree tree = RecordTree();
+    const std::vector<uint8_t> shortRecord = {1, 2, 3};
+    const struct
+    {
+        const char* what;
+        uint32_t version;
+        bool bigEndian;
+        bool withTree;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"big-endian, type without a tree", 15, true, false, RecordBytes(1)},
+        {"bytes shorter than the tree, swapped", 15, true, true, shortRecord},
+        {"bytes shorter than the tree, padding left out", 3, false, true, shortRecord},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SerializedFileWriteSettings settings;
+        settings.version = c.version;
+        settings.bigEndian = c.bigEndian;
+        SerializedFileWriter writer(settings);
+        writer.AddType(7, c.withTree ? &tree : nullptr);
+        writer.AddObjectView(1, 7, 7, RecordBytes(9));
+        writer.AddObjectView(2, 7, 7, c.bytes);
+        dynamic_array<uint8_t> file(kMemSerialization);
+        file.push_back(0xAB); // what a caller held before
+        EXPECT_FALSE(writer.Write(file));
+        EXPECT_TRUE(file.empty());
+    }
+}
