@@ -75,6 +75,14 @@ void RunDelayedCalls(uint32_t mode)
         calls->Update(mode);
 }
 
+// Devices that reset their own statistics answer that the loop should not.
+void ResetFrameStatsUnlessSkipped()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (!device.ShouldSkipFrameStatsReset())
+        device.ResetFrameStats();
+}
+
 bool DeviceIsValid()
 {
     return HasGfxDevice() && GetGfxDevice().IsValidState();
@@ -228,7 +236,7 @@ void RunFrame(bool batchMode, bool rendering)
     {
         if (!batchMode && s_Frame.frameRendered)
             PlayerPresentFrame();
-        GetGfxDevice().ResetFrameStats();
+        ResetFrameStatsUnlessSkipped();
     }
     CallUnbuilt("PollWWWAssetBundleStreams");
     GetPreloadManager().UpdatePreloading();
@@ -310,9 +318,9 @@ void RunFrame(bool batchMode, bool rendering)
     CallUnbuilt("GameCenter::DeliverOneCallback");
     if (HasGfxDevice())
     {
-        GetGfxDevice().AdvanceDynamicBuffersFrame();
+        GetGfxDevice().ResetDynamicVBOFrame(0);
         if (deviceWasInsideFrame)
-            GetGfxDevice().ResetFrameStats();
+            ResetFrameStatsUnlessSkipped();
     }
 }
 } // namespace
@@ -362,7 +370,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
     PlayerUpdateTime();
     const QualitySetting* level = CurrentQualityLevel();
     if (HasGfxDevice() && level != nullptr)
-        GetGfxDevice().SetAsyncUploadSettings(level->asyncUploadTimeSlice, level->asyncUploadBufferSize);
+        GetGfxDevice().ProcessAsyncResourceUploads(level->asyncUploadTimeSlice, level->asyncUploadBufferSize);
     Hook(kHookFrameStartB);
     Hook(kHookFrameStartA);
     s_Frame.inLoop = true;
@@ -392,14 +400,14 @@ void PlayerRender(bool presentNow)
         if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
             overlay(display);
         PlayerRenderOverlays(display);
-        if (screen != nullptr && screen->IsStereoOutput())
+        if (screen != nullptr && screen->IsStereoscopic())
         {
-            device.SetStereoEye(1);
+            device.SetStereoTarget(true);
             PlayerRenderOverlays(display);
-            device.SetStereoEye(0);
+            device.SetStereoTarget(false);
         }
     }
-    device.ExecuteGeometryJobs();
+    device.EndAllGeometryJobs();
     CallUnbuilt("RenderTexture::SetActive");
     s_Frame.frameRendered = true;
     if (presentNow)

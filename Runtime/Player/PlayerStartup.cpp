@@ -32,6 +32,7 @@
 
 namespace
 {
+UnsupportedGPUMessageSource s_UnsupportedGPUMessage = nullptr;
 constexpr const char* kGlobalManagersFile = "globalgamemanagers";
 constexpr const char* kGlobalManagersAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kFirstLevelFile = "level0";
@@ -161,6 +162,11 @@ void ClearEngineGraphicsInitialized()
     s_GraphicsInitialized = false;
 }
 
+void SetUnsupportedGPUMessageSource(UnsupportedGPUMessageSource source)
+{
+    s_UnsupportedGPUMessage = source;
+}
+
 bool PlayerInitEngineGraphics()
 {
     if (!InitializeEngineGraphics())
@@ -169,6 +175,12 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     CallUnbuilt("SendHardwareStatsReport");
+    const String unsupported = s_UnsupportedGPUMessage != nullptr ? s_UnsupportedGPUMessage() : String();
+    if (!unsupported.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     const String error = LoadGlobalManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, ~0u);
     if (!error.empty())
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Strings/String.h"
+
 class LoadSceneOperation;
 
 // The player's start-up in stages. Each stage answers false (after printing
@@ -28,6 +30,10 @@ bool IsEngineGraphicsInitialized();
 void ClearEngineGraphicsInitialized();
 // InitializeEngineGraphics, then every global manager and the preload data of
 // "globalgamemanagers.assets".
+// Why the GPU cannot run the player, or empty when it can. Installed by the
+// graphics device's start-up; without one every GPU is taken as supported.
+using UnsupportedGPUMessageSource = String (*)();
+void SetUnsupportedGPUMessageSource(UnsupportedGPUMessageSource source);
 bool PlayerInitEngineGraphics();
 // A fresh active scene, then the first scene of the build's list over it.
 // False (printed) when the build settings are missing, list no scene, or the

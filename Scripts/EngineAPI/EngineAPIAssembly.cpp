@@ -4,6 +4,7 @@
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Debug.h"
+#include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Time.h"
@@ -170,6 +171,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");
     a.Class<E::Input>(kEngine, "Input");
     a.Class<E::Time>(kEngine, "Time");
+    a.Class<E::GL>(kEngine, "GL");
     DeclareRest(a);
 }
 

@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
 
@@ -37,9 +38,10 @@ Parsed Parse(std::vector<const char*> args)
 
 TEST(PlayerOptionsTest, EveryOptionIsRead)
 {
-    const Parsed p = Parse({"/games/tiny", "--headless", "--frames", "120", "--size", "640x480", "--input",
-                            ORVEL_SAMPLE_MANIFEST, "--deterministic", "--log", "/tmp/run.log",
-                            "--quit-after-seconds", "2.5"});
+    const Parsed p =
+        Parse({"/games/tiny", "--headless", "--frames", "120", "--size", "640x480", "--input",
+               ORVEL_SAMPLE_MANIFEST, "--deterministic", "--log", "/tmp/run.log", "--quit-after-seconds",
+               "2.5", "--gfx-api", "recording", "--gfx-log", "/tmp/gfx.txt"});
     ASSERT_EQ(p.status, -1) << p.err;
     EXPECT_EQ(p.options.bundleFolder, "/games/tiny");
     EXPECT_TRUE(p.options.headless);
@@ -50,12 +52,16 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_TRUE(p.options.deterministic);
     EXPECT_EQ(p.options.logFile, "/tmp/run.log");
     EXPECT_EQ(p.options.quitAfterSeconds, 2.5);
+    EXPECT_EQ(p.options.gfxAPI, "recording");
+    EXPECT_EQ(p.options.gfxLogFile, "/tmp/gfx.txt");
 
     const Parsed defaults = Parse({});
     ASSERT_EQ(defaults.status, -1);
     EXPECT_TRUE(defaults.options.bundleFolder.empty());
     EXPECT_EQ(defaults.options.frames, 0u);
     EXPECT_EQ(defaults.options.width, 1136);
+    EXPECT_EQ(defaults.options.gfxAPI, "recording");
+    EXPECT_TRUE(defaults.options.gfxLogFile.empty()) << "no device log unless asked";
 }
 
 TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
@@ -79,6 +85,8 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
+        {{"--gfx-api", "gles"}, "gles"},
+        {{"--gfx-log"}, "--gfx-log"},
         {{"a", "b"}, "b"},
     };
     for (const Case& c : cases)
@@ -94,7 +102,7 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
     for (const char* option : {"--headless", "--frames", "--size", "--input", "--deterministic", "--log",
-                               "--quit-after-seconds", "--quiet"})
+                               "--quit-after-seconds", "--quiet", "--gfx-api", "--gfx-log"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 
@@ -233,6 +241,31 @@ TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("frames: 2\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("game objects: 280"), std::string::npos) << "the Basics scripts ran:\n" << r.err;
+}
+
+TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesItsGoldenFile)
+{
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string path = s_Folder + "/gfx" + std::to_string(run) + ".txt";
+        const Result r = Run("--headless --frames 3 --gfx-log '" + path + "'", s_Folder);
+        ASSERT_EQ(r.status, 0) << r.err;
+        logs[run] = Read(path);
+    }
+    EXPECT_EQ(logs[0], logs[1]) << DescribeGfxLogDifference(CompareGfxLogTexts(logs[0], logs[1]));
+    const std::string golden = Read(ORVEL_GOLDEN_FOLDER "/player-headless-3-frames.gfxlog");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_TRUE(CompareGfxLogTexts(golden, logs[0]).same)
+        << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[0]));
+}
+
+TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)
+{
+    const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /nonexistent/gfx.txt");
+    EXPECT_EQ(r.status, kPlayerExitUsage);
+    EXPECT_NE(r.err.find("cannot write the device log \"/nonexistent/gfx.txt\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("frames:"), std::string::npos);
 }
 
 TEST_F(PlayerProgramTest, AnUnreadableInformationFileIsNamedInAWarningAndTheRunGoesOn)

@@ -78,6 +78,11 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "Quit cleanly after S seconds of game time")
         ->check(kFiniteAboveZero);
     app.add_flag("--quiet", options.quiet, "No status line on a terminal");
+    app.add_option("--gfx-api", options.gfxAPI,
+                   "The graphics device: recording (draws nothing, logs every call; the default)")
+        ->check(CLI::IsMember({"recording"}));
+    app.add_option("--gfx-log", options.gfxLogFile,
+                   "Write the graphics device's calls to FILE as text, one line per call");
 
     std::ostringstream outStream;
     std::ostringstream errStream;

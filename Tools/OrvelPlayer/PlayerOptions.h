@@ -6,7 +6,7 @@
 // The player's command line:
 //   orvel-player [BUNDLE-FOLDER] [--headless] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
-//                [--quiet]
+//                [--quiet] [--gfx-api recording] [--gfx-log FILE]
 struct PlayerOptions
 {
     std::string bundleFolder; // empty: the Basics sample bundle of the player's build
@@ -19,6 +19,8 @@ struct PlayerOptions
     std::string logFile;
     double quitAfterSeconds = 0.0; // of game time; 0: no limit
     bool quiet = false;            // no status line
+    std::string gfxAPI = "recording";
+    std::string gfxLogFile; // empty: no device log
 };
 
 // Exit statuses of the player.

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Tools/OrvelPlayer/PlayerGfxDevice.h"
 #include "Tools/OrvelPlayer/StatusLine.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
 
@@ -103,6 +104,22 @@ void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
                      info.c_str(), why.c_str());
 }
 
+// Writes the run's device log and closes the file; false (reported) when it could not be written whole.
+bool WriteGfxLog(const PlayerGfxDevice& gfx, const std::string& path, FILE* file)
+{
+    std::string text;
+    std::string error;
+    const bool read = gfx.GetLogText(text, error);
+    const bool written = read && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!read)
+        std::fprintf(stderr, "orvel-player: the device log is malformed: %s\n", error.c_str());
+    else if (!written || !closed)
+        std::fprintf(stderr, "orvel-player: cannot write the device log \"%s\": %s\n", path.c_str(),
+                     std::strerror(errno));
+    return read && written && closed;
+}
+
 const char* SignalName(int number)
 {
     return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal";
@@ -138,6 +155,17 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         {
             std::fprintf(stderr, "orvel-player: cannot write the log file \"%s\": %s\n",
                          options.logFile.c_str(), std::strerror(errno));
+            return kPlayerExitUsage;
+        }
+    }
+    FILE* gfxLogFile = nullptr;
+    if (!options.gfxLogFile.empty())
+    {
+        gfxLogFile = std::fopen(options.gfxLogFile.c_str(), "w");
+        if (gfxLogFile == nullptr)
+        {
+            std::fprintf(stderr, "orvel-player: cannot write the device log \"%s\": %s\n",
+                         options.gfxLogFile.c_str(), std::strerror(errno));
             return kPlayerExitUsage;
         }
     }
@@ -190,7 +218,12 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
-    OrvelMain(argc, argv, backend, controller, logOptions);
+    {
+        PlayerGfxDevice gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
+        OrvelMain(argc, argv, backend, controller, logOptions);
+        if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
+            summary.logErrors += 1;
+    }
     RemoveStopSignals();
     SetDeterministicMeasuring(false);
     // The log's stream closes with this run.

@@ -1,13 +1,10 @@
 #include "Runtime/Graphics/Device/ActiveRenderer.h"
 
-static ActiveRendererSource s_Source = nullptr;
-
-void SetActiveRendererSource(ActiveRendererSource source)
-{
-    s_Source = source;
-}
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 
 int32_t GetActiveGfxRenderer()
 {
-    return s_Source ? s_Source() : kGfxRendererNone;
+    const GfxDevice* device = PeekGfxDevice();
+    return device ? device->GetRenderer() : kGfxRendererNone;
 }

@@ -36,27 +36,15 @@ bool s_AssetCatalogMounted = false;
 int s_ArgumentCount = 0;
 const char** s_ArgumentVector = nullptr;
 
-constexpr int32_t kAutoRotation = 5;
-
 // The orientations automatic rotation may reach, and the one asked for first, from the player settings.
-// Their default orientation counts landscape right as 2 and landscape left as 3, the reverse of the
-// screen's codes.
 void ApplyStartupScreenOrientation()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     ScreenManager* screen = GetScreenManagerPtr();
     if (settings == nullptr || screen == nullptr)
         return;
-    const int32_t allowed = (settings->allowedAutorotateToPortrait ? 1 : 0) |
-                            (settings->allowedAutorotateToPortraitUpsideDown ? 2 : 0) |
-                            (settings->allowedAutorotateToLandscapeRight ? 8 : 0) |
-                            (settings->allowedAutorotateToLandscapeLeft ? 4 : 0);
-    screen->SetAllowedOrientationBits(15, false);
-    screen->SetAllowedOrientationBits(allowed, true);
-    constexpr int32_t kRequested[] = {1, 2, 4, 3, kAutoRotation};
-    const int32_t orientation = settings->defaultScreenOrientation;
-    if (orientation >= 0 && orientation <= 4)
-        screen->RequestOrientation(kRequested[orientation]);
+    screen->ApplyAllowedOrientationsFromSettings(*settings);
+    screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
 }
 
 int ShellAPIFromBuildAPI(int32_t buildAPI)
@@ -108,7 +96,7 @@ bool IPhoneInitEngine(const char* bundlePath)
 
 bool IPhoneInitGraphics()
 {
-    if (!InitializeGfxDevice())
+    if (InitializeGfxDevice(0) == nullptr)
         return StartupFailed("gfx device intialization failed");
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())

@@ -53,7 +53,8 @@ void AlignRequestedResolution(int32_t orientation)
 }
 } // namespace
 
-void ScreenManagerIPhone::SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate)
+void ScreenManagerIPhone::SetResolution(int32_t width, int32_t height, int32_t fullScreen,
+                                        int32_t refreshRate)
 {
     ScreenManager::SetResolution(width, height, fullScreen, refreshRate);
     s_Screen.requestedWidth = width;

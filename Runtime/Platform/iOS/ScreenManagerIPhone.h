@@ -13,7 +13,7 @@ class ScreenManagerIPhone : public ScreenManager
 {
 public:
     // Records the request, then keeps it in the shape of the orientation shown.
-    void SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
+    void SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override;
     // The surface follows the request before the next frame; nothing to do here.
     bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
     Resolution GetCurrentResolution() const override;

@@ -11,6 +11,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterObjectBindings,      &RegisterGameObjectBindings, &RegisterTransformBindings,
     &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
     &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
+    &RegisterGLBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -11,3 +11,4 @@ void RegisterInputBindings();
 void RegisterApplicationBindings();
 void RegisterDebugBindings();
 void RegisterQuaternionBindings();
+void RegisterGLBindings();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerShutdown.h"
+#include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +79,12 @@ protected:
         Current() = this;
         SetConsolePrintHook(&Record);
         UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
+        SetGfxDeviceFactory(&CreateTestRecordingDevice, nullptr);
     }
     void TearDown() override
     {
         IPhoneCleanup();
+        SetGfxDeviceFactory(nullptr, nullptr);
         UserDefaultsCloseStore();
         SetConsolePrintHook(nullptr);
         Current() = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -67,6 +68,57 @@ public:
     }
 };
 
+// The frame operations of the device record their names into the list too.
+class StepRecordingDevice : public RecordingGfxDevice
+{
+public:
+    StepRecordingDevice() : RecordingGfxDevice(Options{}) {}
+    void ProcessAsyncResourceUploads(int32_t timeSlice, int32_t bufferSize) override
+    {
+        Record("GfxDevice::ProcessAsyncResourceUploads");
+        RecordingGfxDevice::ProcessAsyncResourceUploads(timeSlice, bufferSize);
+    }
+    void ResetFrameStats() override
+    {
+        Record("GfxDevice::ResetFrameStats");
+        RecordingGfxDevice::ResetFrameStats();
+    }
+    bool ShouldSkipFrameStatsReset() const override { return skipStatsReset; }
+    void BeginFrame() override
+    {
+        Record("GfxDevice::BeginFrame");
+        RecordingGfxDevice::BeginFrame();
+    }
+    int32_t SetActiveDisplay(int32_t display) override
+    {
+        Record("GfxDevice::SetActiveDisplay");
+        return RecordingGfxDevice::SetActiveDisplay(display);
+    }
+    void EndAllGeometryJobs() override
+    {
+        Record("GfxDevice::EndAllGeometryJobs");
+        RecordingGfxDevice::EndAllGeometryJobs();
+    }
+    void EndFrame() override
+    {
+        Record("GfxDevice::EndFrame");
+        RecordingGfxDevice::EndFrame();
+    }
+    void PresentFrame() override
+    {
+        Record("GfxDevice::PresentFrame");
+        RecordingGfxDevice::PresentFrame();
+    }
+
+    // Devices of this system leave the reset to themselves; the loop's own reset is seen with false.
+    bool skipStatsReset = false;
+};
+
+GfxDevice* CreateStepRecordingDevice(int32_t, int32_t, void*)
+{
+    return OrvelNew<StepRecordingDevice>(kMemGfxDevice);
+}
+
 // Every hook slot, the unbuilt subsystems, the device, audio and the delayed calls record into one list.
 class PlayerLoopOrder : public InputFrameTest
 {
@@ -77,7 +129,8 @@ protected:
         FillEveryHook(std::make_integer_sequence<int, kPlayerLoopHookCount>());
         SetUnbuiltCallRecorder(&Record);
         SetIAudio(&m_Audio);
-        ASSERT_TRUE(InitializeGfxDevice());
+        SetGfxDeviceFactory(&CreateStepRecordingDevice, nullptr);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
         m_Delayed = OrvelNew<RecordingDelayedCalls>(kMemBaseObject, kMemBaseObject, kCreationModeNormal);
         GetManagerTable().SetManager(kDelayedCallManagerSlot, m_Delayed);
         GetManagerTable().SetManager(kBuildSettingsSlot,
@@ -95,6 +148,7 @@ protected:
             GetManagerTable().SetManager(slot, nullptr);
         OrvelDelete(m_Delayed, kMemBaseObject);
         DestroyGfxDevice();
+        SetGfxDeviceFactory(nullptr, nullptr);
         SetIAudio(nullptr);
         SetUnbuiltCallRecorder(nullptr);
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
@@ -121,7 +175,7 @@ protected:
 
 // One frame with one fixed step, from the time step to the end of the frame.
 const std::vector<std::string> kFrameWithOneFixedStep = {
-    "GfxDevice::SetAsyncUploadSettings", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
+    "GfxDevice::ProcessAsyncResourceUploads", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
     "PollWWWAssetBundleStreams", "RendererScene::ApplyPendingRendererUpdates",
     "RenderBufferManager::GarbageCollect", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
     // the fixed step
@@ -134,7 +188,7 @@ const std::vector<std::string> kFrameWithOneFixedStep = {
     // rendering, the end of the frame and the present decision
     "RenderManager::RenderOffscreenCameras", "RenderTexture::SetActive", "GfxDevice::BeginFrame",
     "GfxDevice::SetActiveDisplay", "RenderManager::RenderCameras", "h13:0", "h42:0",
-    "GfxDevice::ExecuteGeometryJobs", "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
+    "GfxDevice::EndAllGeometryJobs", "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
     "RendererScene::EndFrame", "ApplyPendingShaderFallbacks", "GameCenter::DeliverOneCallback"};
 
 TEST_F(PlayerLoopOrder, EveryStepRunsInItsPlaceOfTheFrame)
@@ -189,6 +243,19 @@ TEST_F(PlayerLoopOrder, ADeviceInsideAFramePresentsRightAfterRenderingAndResetsI
     EXPECT_EQ(*(end + 1), "GfxDevice::PresentFrame");
     EXPECT_EQ(steps.back(), "GfxDevice::ResetFrameStats");
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "GfxDevice::ResetFrameStats"), 1);
+}
+
+TEST_F(PlayerLoopOrder, ADeviceThatResetsItsOwnStatisticsIsNotResetByTheLoop)
+{
+    static_cast<StepRecordingDevice&>(GetGfxDevice()).skipStatsReset = true;
+    for (bool insideFrame : {false, true})
+    {
+        if (insideFrame)
+            GetGfxDevice().BeginFrame();
+        const std::vector<std::string> steps = Frame(0.02);
+        EXPECT_FALSE(Has(steps, "GfxDevice::ResetFrameStats")) << insideFrame;
+        EXPECT_TRUE(Has(steps, "GfxDevice::EndFrame")) << insideFrame;
+    }
 }
 
 TEST_F(PlayerLoopOrder, ANestedFrameIsRefusedOnceAndTheOuterFrameGoesOn)

@@ -1,0 +1,165 @@
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+
+#include "Platform/ProcessorCount.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Services/CommandLine.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <atomic>
+
+namespace
+{
+GfxDevice* s_Current = nullptr;
+std::atomic<GfxDevice*> s_Backend{nullptr};
+std::atomic<ThreadId> s_RenderThread{};
+GfxDeviceFactory s_Factory = nullptr;
+void* s_FactoryUser = nullptr;
+
+void DestroyDevice(GfxDevice* device)
+{
+    OrvelDelete(device, kMemGfxDevice);
+}
+
+String UnsupportedGPUMessage()
+{
+    return GetUnsupportedGPUMessage(GetGraphicsCaps());
+}
+
+} // namespace
+
+void SetGfxDeviceFactory(GfxDeviceFactory factory, void* user)
+{
+    s_Factory = factory;
+    s_FactoryUser = user;
+}
+
+int32_t RendererForShellAPI(int32_t shellAPI)
+{
+    switch (shellAPI)
+    {
+    case 2:
+        return kGfxRendererOpenGLES20;
+    case 3:
+        return kGfxRendererOpenGLES3x;
+    case 4:
+        return kGfxRendererMetal;
+    default:
+        return kGfxRendererNone;
+    }
+}
+
+int32_t GLESLevelForHint(int32_t hint, int32_t shellAPI)
+{
+    if (hint != 4)
+        return hint;
+    return shellAPI >= 2 && shellAPI <= 5 ? shellAPI - 1 : 4;
+}
+
+GfxDevice* InitializeGfxDevice(uint32_t flags)
+{
+    return InitializeGfxDeviceWith(flags, GetProcessorCount(), IsHumanControllingUs());
+}
+
+GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling)
+{
+    GetCallbackRegistry().beforeGfxDeviceCreated.Invoke();
+    // The threaded candidate is carried along; the direct flag decides.
+    const bool threaded = processorCount > 1 && humanControlling;
+    const uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
+    GfxDevice* device = CreateGfxDevice(RendererForShellAPI(ShellSelectedRenderingAPI()), createFlags);
+    if (device == nullptr)
+        return nullptr;
+    if ((flags & kGfxCreateDontMakeCurrent) == 0)
+        SetGfxDevice(device);
+    FinalizeGraphicsCaps();
+    CreateTextureIdMap();
+    CreateRenderTextureIdMap();
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
+    return device;
+}
+
+GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
+{
+    if ((flags & kGfxCreateDirect) != 0)
+        return CreateBackendGfxDevice(renderer, (flags & kGfxCreateWorkerFlag) != 0 ? 1 : 0);
+    // The threaded client and its render worker are not built yet.
+    return nullptr;
+}
+
+GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t)
+{
+    if (s_Factory != nullptr)
+    {
+        const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+                          renderer == kGfxRendererOpenGLCore;
+        const int32_t level = gles ? GLESLevelForHint(4, ShellSelectedRenderingAPI()) : 0;
+        if (GfxDevice* device = s_Factory(renderer, level, s_FactoryUser))
+            return device;
+    }
+    // The OpenGL ES and Metal back ends are not built yet.
+    return nullptr;
+}
+
+bool HasGfxDevice()
+{
+    return s_Current != nullptr;
+}
+
+GfxDevice& GetGfxDevice()
+{
+    return *s_Current;
+}
+
+GfxDevice* PeekGfxDevice()
+{
+    return s_Current;
+}
+
+void SetGfxDevice(GfxDevice* device)
+{
+    s_Current = device;
+}
+
+GfxDevice* GetBackendGfxDevice()
+{
+    GfxDevice* backend = s_Backend.load(std::memory_order_acquire);
+    return backend != nullptr ? backend : s_Current;
+}
+
+void SetBackendGfxDevice(GfxDevice* device)
+{
+    s_Backend.store(device, std::memory_order_release);
+    SetRenderThreadToCurrent();
+}
+
+void SetRenderThreadToCurrent()
+{
+    s_RenderThread.store(Thread::GetCurrentThreadID(), std::memory_order_release);
+}
+
+bool IsOnRenderThread()
+{
+    if (s_Backend.load(std::memory_order_acquire) == nullptr)
+        return true;
+    return s_RenderThread.load(std::memory_order_acquire) == Thread::GetCurrentThreadID();
+}
+
+void DestroyBackendGfxDevice()
+{
+    if (GfxDevice* backend = s_Backend.exchange(nullptr, std::memory_order_acq_rel))
+        DestroyDevice(backend);
+}
+
+void DestroyGfxDevice()
+{
+    DestroyDevice(s_Current);
+    s_Current = nullptr;
+}

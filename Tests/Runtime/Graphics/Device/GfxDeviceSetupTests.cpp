@@ -1,0 +1,174 @@
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+int32_t s_ShellAPI = 0;
+std::vector<std::string> s_Calls;
+
+GfxDevice* CountingFactory(int32_t renderer, int32_t level, void* user)
+{
+    s_Calls.push_back("create " + std::to_string(renderer) + " at " + std::to_string(level));
+    // Renderer 4 is no back end: the hook, like creation, makes nothing for it.
+    return renderer == kGfxRendererNone ? nullptr : CreateTestRecordingDevice(renderer, level, user);
+}
+
+// The shell's selected API, a recording factory and no current device.
+class GfxDeviceSetupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShellCallbacks shell;
+        shell.selectedRenderingAPI = [] { return int(s_ShellAPI); };
+        SetShellCallbacks(shell);
+        SetGfxDeviceFactory(&CountingFactory, nullptr);
+        s_Calls.clear();
+    }
+    void TearDown() override
+    {
+        DestroyGfxDevice();
+        SetGfxDeviceFactory(nullptr, nullptr);
+        SetShellCallbacks(ShellCallbacks());
+        GetCallbackRegistry().beforeGfxDeviceCreated = CallbackArray();
+    }
+};
+
+TEST_F(GfxDeviceSetupTest, TheShellsAPIChoosesTheRendererWhateverTheProcessorsAndTheBatchMode)
+{
+    struct Case
+    {
+        int32_t shellAPI;
+        int32_t renderer; // 0: no device
+        int32_t level;
+    };
+    const Case cases[] = {{2, kGfxRendererOpenGLES20, 1},
+                          {3, kGfxRendererOpenGLES3x, 2},
+                          {4, kGfxRendererMetal, 0},
+                          {7, 0, 0},
+                          {0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        for (int32_t processors : {1, 2, 8})
+        {
+            for (bool human : {true, false})
+            {
+                SCOPED_TRACE("shell API " + std::to_string(c.shellAPI) + ", " + std::to_string(processors) +
+                             " processors, human " + std::to_string(human));
+                s_ShellAPI = c.shellAPI;
+                s_Calls.clear();
+                GfxDevice* device = InitializeGfxDeviceWith(0, processors, human);
+                const int32_t asked = c.renderer != 0 ? c.renderer : kGfxRendererNone;
+                ASSERT_EQ(s_Calls, std::vector<std::string>{"create " + std::to_string(asked) + " at " +
+                                                            std::to_string(c.level)})
+                    << "one direct creation";
+                if (c.renderer == 0)
+                {
+                    EXPECT_EQ(device, nullptr);
+                    EXPECT_FALSE(HasGfxDevice()) << "nothing is published";
+                    continue;
+                }
+                ASSERT_NE(device, nullptr);
+                EXPECT_EQ(PeekGfxDevice(), device);
+                EXPECT_EQ(device->GetRenderer(), c.renderer);
+                EXPECT_EQ(static_cast<RecordingGfxDevice*>(device)->GetAPILevel(), c.level);
+                EXPECT_EQ(GetBackendGfxDevice(), device) << "no threaded client in front of it";
+                DestroyGfxDevice();
+            }
+        }
+    }
+}
+
+TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithTheBackBufferBound)
+{
+    static std::vector<std::string>* s_Order = &s_Calls;
+    GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 1"); });
+    GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 2"); });
+    s_ShellAPI = 3;
+    EXPECT_FALSE(HasGfxDevice());
+    EXPECT_EQ(PeekGfxDevice(), nullptr);
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"hook 1", "hook 2", "create 11 at 2"}));
+    EXPECT_EQ(&GetGfxDevice(), device);
+    EXPECT_NE(GetTextureIdMap(), nullptr);
+    EXPECT_NE(GetRenderTextureIdMap(), nullptr);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface());
+    EXPECT_TRUE(GetUnsupportedGPUMessage(GetGraphicsCaps()).empty());
+}
+
+TEST_F(GfxDeviceSetupTest, FlagsDecideWhetherTheDeviceIsMadeAndPublished)
+{
+    s_ShellAPI = 2;
+    GfxDevice* unpublished = InitializeGfxDeviceWith(kGfxCreateDontMakeCurrent, 4, true);
+    ASSERT_NE(unpublished, nullptr);
+    EXPECT_FALSE(HasGfxDevice()) << "flag 32 keeps the current device";
+    SetGfxDevice(unpublished);
+    // Without the direct flag a threaded client would be made; there is none yet.
+    for (uint32_t flags : {0u, uint32_t(kGfxCreateThreaded), uint32_t(kGfxCreateNoBackend)})
+        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES20, flags), nullptr) << flags;
+    EXPECT_EQ(s_Calls.size(), 1u) << "no back end is made for them";
+}
+
+TEST_F(GfxDeviceSetupTest, WithoutAThreadedClientEveryThreadIsTheRenderThread)
+{
+    s_ShellAPI = 2;
+    ASSERT_NE(InitializeGfxDevice(0), nullptr);
+    DestroyBackendGfxDevice(); // nothing registered: nothing happens
+    EXPECT_EQ(GetBackendGfxDevice(), PeekGfxDevice());
+    EXPECT_TRUE(IsOnRenderThread());
+    bool other = false;
+    std::thread([&] { other = IsOnRenderThread(); }).join();
+    EXPECT_TRUE(other);
+}
+
+TEST(GfxDeviceLevelsTest, TheAutomaticLevelFollowsTheShellsAPI)
+{
+    struct Case
+    {
+        int32_t hint;
+        int32_t shellAPI;
+        int32_t level;
+    };
+    const Case cases[] = {{4, 2, 1}, {4, 3, 2}, {4, 5, 4}, {4, 1, 4},
+                          {4, 6, 4}, {1, 3, 1}, {2, 2, 2}, {6, 2, 6}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GLESLevelForHint(c.hint, c.shellAPI), c.level) << c.hint << " " << c.shellAPI;
+}
+
+std::string s_Printed;
+int KeepPrinted(int32_t, const char* format, va_list arguments)
+{
+    char buffer[256];
+    const int length = std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    s_Printed += buffer;
+    return length;
+}
+
+TEST_F(GfxDeviceSetupTest, AShellAPIWithoutABackEndFailsGraphicsStartUpWithItsLine)
+{
+    s_ShellAPI = 7;
+    s_Printed.clear();
+    SetConsolePrintHook(&KeepPrinted);
+    const bool started = IPhoneInitGraphics();
+    SetConsolePrintHook(nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(s_Printed, "   gfx device intialization failed\n");
+    EXPECT_FALSE(HasGfxDevice());
+}
+} // namespace

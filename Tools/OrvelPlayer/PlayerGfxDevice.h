@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Runtime/Graphics/Device/Recording/GfxLog.h"
+
+#include <cstdint>
+#include <string>
+
+// The graphics device the player runs on. Installed as the device factory
+// for one run: it makes the device --gfx-api names (only the recording
+// device so far) with the screen size, and hands it the run's device log
+// when --gfx-log asked for one.
+class PlayerGfxDevice
+{
+public:
+    PlayerGfxDevice(const std::string& api, int32_t width, int32_t height, bool logging);
+    ~PlayerGfxDevice();
+    PlayerGfxDevice(const PlayerGfxDevice&) = delete;
+    PlayerGfxDevice& operator=(const PlayerGfxDevice&) = delete;
+
+    // The log as text; false with the reason when it cannot be read.
+    bool GetLogText(std::string& text, std::string& error) const;
+
+private:
+    static class GfxDevice* Create(int32_t renderer, int32_t level, void* user);
+
+    std::string m_API;
+    int32_t m_Width;
+    int32_t m_Height;
+    bool m_Logging;
+    GfxLogWriter m_Log;
+};
