@@ -98,6 +98,25 @@ public:
     void BindTransformFeedbackBufferBase(int32_t index, uint32_t buffer);
     void BindShaderStorageBufferBase(int32_t index, uint32_t buffer);
     void BindAtomicCounterBufferBase(int32_t index, uint32_t buffer);
+    // Buffer objects (GLWrapperBuffersGLES.cpp). Each binds through
+    // BindBuffer and leaves the buffer bound. Negative offsets or sizes are
+    // refused with a console error and no GL call.
+    uint32_t CreateBuffer(int32_t targetIndex, int64_t size, const void* data, uint32_t usage);
+    void BufferData(uint32_t buffer, int32_t targetIndex, int64_t size, const void* data, uint32_t usage);
+    void BufferSubData(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t size, const void* data);
+    void* MapBufferRange(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t length,
+                         uint32_t access);
+    void UnmapBuffer(uint32_t buffer, int32_t targetIndex);
+    void FlushMappedBufferRange(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t length);
+    void CopyBufferSubData(uint32_t source, uint32_t destination, int64_t sourceOffset,
+                           int64_t destinationOffset, int64_t size);
+    void ClearBuffer(uint32_t buffer, int32_t targetIndex);
+    // Zeroes whole 32-bit words: by the GL clear when the driver has it,
+    // else through a mapping, else not at all.
+    void ClearBufferRange(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t size);
+    // Unbinds the buffer wherever the cache holds it, deletes it and sets
+    // the name to kUnknown; names 0 and kUnknown are left alone.
+    void DeleteBuffer(uint32_t& buffer);
     void BindVertexArray(uint32_t vertexArray);
     uint32_t GenVertexArray();
     void DeleteVertexArray(uint32_t& vertexArray);
@@ -168,6 +187,7 @@ private:
     void SetEnabled(int32_t capability, bool on);
     bool ValidName(uint32_t name) const { return name != 0 && name != kUnknown; }
     void ForgetProgram(uint32_t program);
+    void ForgetBuffer(uint32_t buffer);
 
     GraphicsCaps& m_Caps;
     GLEnumTablesGLES m_Tables;
