@@ -16,6 +16,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -123,6 +124,7 @@ void BM_TouchTrackingTenFingers(benchmark::State& state)
 {
     ExecuteInitializations();
     appkit::ComputeSystemVersionFlags();
+    InstallPlayerPlatformHooksIPhone();
     CreateScreenManager();
     UpdateScreenFromSurfaceSize(1136, 640, 3);
     InitTouchInput();

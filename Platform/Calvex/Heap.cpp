@@ -105,6 +105,7 @@ bool OnOwnQueue() noexcept
 
 void RunFinalizer(MObject* object, const ClassInfo* klass)
 {
+    InvocationScope invocation;
     try
     {
         klass->finalizer(object);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 
 #include <cstdint>
+
+class Object;
 
 // Start-up loading of the global managers into the manager table. Both
 // answer an error text, empty on success; the start-up caller prints it and
@@ -17,3 +20,9 @@ String PreloadGlobalManagers(const char* globalManagersPath);
 // one leaves its slot null), then the preload data and the whole assets file.
 // Afterwards file objects get IDs from 10002 and run-time objects from -10002.
 String LoadGlobalManagers(const char* globalManagersPath, const char* assetsPath, uint32_t slotMask);
+
+// How the global-manager loading reads the assets a preload data object
+// (class 150) names, in file order; installed by that class's registration.
+// Without it no preload data is found.
+using PreloadDataAssets = void (*)(const Object& preloadData, dynamic_array<int32_t>& assets);
+void SetPreloadDataAssets(PreloadDataAssets read);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/BaseClasses/ScriptingHandles.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,21 @@
 #include "Runtime/BaseClasses/Object.h"
 
-#include "Runtime/Mono/ScriptingGarbageCollection.h"
-#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+
+namespace
+{
+const ScriptingWrapperHooks* s_WrapperHooks = nullptr;
+} // namespace
+
+void SetScriptingWrapperHooks(const ScriptingWrapperHooks* hooks)
+{
+    s_WrapperHooks = hooks;
+}
+
+const ScriptingWrapperHooks* GetScriptingWrapperHooks()
+{
+    return s_WrapperHooks;
+}
 
 Object::Object(int32_t label, CreationMode /*mode*/)
     : m_InstanceID(0), m_Bits(static_cast<uint32_t>(label) & kLabelMask), m_EventListeners(nullptr),
@@ -32,14 +46,17 @@ void Object::BindScriptingObject(ScriptingObjectPtr wrapper)
     // Rebinding releases the previous wrapper first, so no handle is leaked.
     if (m_ScriptingObject != nullptr)
     {
-        SetCachedPtrOnScriptingObject(m_ScriptingObject, nullptr);
-        FreeScriptingGCHandle(m_ScriptingGCHandle);
+        if (s_WrapperHooks != nullptr)
+        {
+            s_WrapperHooks->setNativePointer(m_ScriptingObject, nullptr);
+            s_WrapperHooks->freeHandle(m_ScriptingGCHandle);
+        }
         m_ScriptingGCHandle = 0;
         m_ScriptingObject = nullptr;
     }
     if (wrapper != nullptr)
     {
-        m_ScriptingGCHandle = NewScriptingGCHandle(wrapper);
+        m_ScriptingGCHandle = s_WrapperHooks != nullptr ? s_WrapperHooks->newHandle(wrapper) : 0;
         m_ScriptingObject = wrapper;
     }
 }

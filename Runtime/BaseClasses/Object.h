@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Runtime/BaseClasses/ScriptingHandles.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Strings/String.h"
+
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -34,6 +37,19 @@ public:
     virtual void FileReferenceToInstanceID(const FileReference& reference, int32_t& instanceID) = 0;
     // The ID maps to a stored object whose class is registered and not abstract.
     virtual bool IsObjectAvailable(int32_t instanceID) = 0;
+
+    // What the start-up loading of the global managers asks of files; the
+    // defaults are those of a manager without files.
+    // The instance ID of a stored object, allocated when not yet known.
+    virtual int32_t InstanceIDForPathAndLocalID(const char* /*path*/, int64_t /*localID*/) { return 0; }
+    // After an opening attempt: the too-new, unknown-error or not-found text; empty when it opened.
+    virtual String GetLoadError(const char* /*path*/) { return String(); }
+    // Reads the objects not loaded yet in one batch, as the loading thread does.
+    virtual void LoadObjects(const int32_t* /*instanceIDs*/, size_t /*count*/) {}
+    // 0 success, 1 the file is missing or does not open (logged with its path).
+    virtual int32_t LoadFileCompletely(const char* /*path*/) { return 1; }
+    // File-object IDs continue above 10000 and run-time IDs below -10000.
+    virtual void ReserveLowInstanceIDs() {}
 };
 
 // Null until the persistent manager installs itself; pass null to uninstall.

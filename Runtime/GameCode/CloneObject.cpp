@@ -7,7 +7,6 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 #include <algorithm>
 #include <optional>
@@ -152,7 +152,7 @@ Object* ProduceCloneLocked(const Object& source, TempRemapTable& table, Produced
     Object* clone = Object::Produce(classID, 0, kMemBaseObject, kCreationModeRegistryLocked);
     if (clone == nullptr)
         return nullptr;
-    NoteClone(classID, source.IsDerivedFrom(MonoBehaviour::kClassID),
+    NoteClone(classID, source.IsDerivedFrom(ScriptComponentLoading::kClassID),
               TempRemapPair{source.GetInstanceID(), clone->GetInstanceID()}, table, produced);
     return clone;
 }
@@ -279,9 +279,10 @@ int32_t AddStep(Object& source, int32_t classID, int32_t owner, Transform* sourc
                 ProducedClones& produced)
 {
     const auto index = int32_t(produced.steps.size());
-    produced.steps.push_back(CloneStep{
-        &source, nullptr, sourceTransform, nullptr, source.GetInstanceID(), Object::NextInstanceID(), classID,
-        owner, 0, classID == kGameObjectClassID, source.IsDerivedFrom(MonoBehaviour::kClassID), false});
+    produced.steps.push_back(CloneStep{&source, nullptr, sourceTransform, nullptr, source.GetInstanceID(),
+                                       Object::NextInstanceID(), classID, owner, 0,
+                                       classID == kGameObjectClassID,
+                                       source.IsDerivedFrom(ScriptComponentLoading::kClassID), false});
     return index;
 }
 
@@ -434,13 +435,14 @@ void FinishProducedClones(const ProducedClones& produced)
             step.cloneTransform->SetParentWithFlags(produced.steps[size_t(step.owner)].cloneTransform,
                                                     kSuppressNotifications);
     }
+    const ScriptComponentLoading* scripts = GetScriptComponentLoading();
     for (const TempRemapPair& pair : produced.scripts)
     {
         Object* source = DereferenceInstanceID(pair.source);
         Object* clone = DereferenceInstanceID(pair.clone);
-        if (source == nullptr || clone == nullptr)
+        if (source == nullptr || clone == nullptr || scripts == nullptr)
             continue;
-        static_cast<MonoBehaviour*>(clone)->SetScript(static_cast<MonoBehaviour*>(source)->GetScript());
+        scripts->bindScriptOfSource(*clone, *source);
     }
 }
 

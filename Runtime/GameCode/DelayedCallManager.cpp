@@ -1,35 +1,18 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
-#include "Runtime/Scene/DestroyObject.h"
-
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Input/TimeManager.h"
 
 #include <limits>
 
 namespace
 {
-struct Clock
-{
-    double fixedTime = 0.0;
-    double frameTime = 0.0;
-    double currentTime = 0.0;
-    int32_t frameCount = 0;
-};
+DelayedCallClockReader s_ReadClock = nullptr;
 
-Clock ReadClock()
+DelayedCallClock ReadClock()
 {
-    Clock clock;
-    if (const TimeManager* time = GetTimeManagerPtr())
-    {
-        clock.fixedTime = time->GetFixedTime();
-        clock.frameTime = time->GetFrameTime();
-        clock.currentTime = time->GetCurTime();
-        clock.frameCount = time->GetFrameCount();
-    }
-    return clock;
+    return s_ReadClock != nullptr ? s_ReadClock() : DelayedCallClock{};
 }
 
 Object* FindRegisteredObject(int32_t instanceID)
@@ -38,14 +21,6 @@ Object* FindRegisteredObject(int32_t instanceID)
     return instanceID != 0 && map != nullptr ? map->FindObject(instanceID) : nullptr;
 }
 
-// With the component-removal checks applied: a delayed destroy must not
-// leave a game object without the components others require.
-void DestroyDelayedObject(Object* object, void*)
-{
-    DestroyObjectImmediate(object, false);
-}
-
-constexpr uint32_t kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;
 } // namespace
 
 DelayedCallManager::DelayedCallManager(int32_t label, CreationMode mode)
@@ -62,7 +37,7 @@ void DelayedCallManager::PrepareForDestroy()
 void DelayedCallManager::CallDelayed(DelayedCallback callback, int32_t instanceID, void* userData,
                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
 {
-    const Clock clock = ReadClock();
+    const DelayedCallClock clock = ReadClock();
     double base = std::numeric_limits<double>::max();
     if (mode & kRunFixedFrameRate)
         base = clock.fixedTime;
@@ -159,7 +134,7 @@ bool DelayedCallManager::HasDelayedCall(int32_t instanceID, DelayedCallback call
 
 void DelayedCallManager::Update(uint32_t passMode)
 {
-    const Clock clock = ReadClock();
+    const DelayedCallClock clock = ReadClock();
     const double now = clock.currentTime;
     ++m_PassCounter;
 
@@ -239,16 +214,14 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerTable().GetManagerIfExists(kDelayedCallManagerSlot));
 }
 
+void SetDelayedCallClock(DelayedCallClockReader read)
+{
+    s_ReadClock = read;
+}
+
 DelayedCallManager& GetDelayedCallManager()
 {
     return *GetDelayedCallManagerPtr();
-}
-
-void DestroyObjectDelayed(Object* object, float delay)
-{
-    GetDelayedCallManager().CallDelayed(&DestroyDelayedObject,
-                                        object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
-                                        kDestroyDelayedMode, delay, 0.0f);
 }
 
 void RegisterClass_DelayedCallManager()

@@ -110,8 +110,17 @@ private:
 DelayedCallManager& GetDelayedCallManager();
 DelayedCallManager* GetDelayedCallManagerPtr();
 
-// Destroys the object (0 for null) at the first fixed-step or after-update
-// pass after the delay, or at shutdown when still pending.
-void DestroyObjectDelayed(Object* object, float delay);
+// The clocks delayed calls are due by. The time manager's registration
+// installs its reading; without it, or while no time manager exists, every
+// time and the frame count are 0.
+struct DelayedCallClock
+{
+    double fixedTime = 0.0;
+    double frameTime = 0.0;
+    double currentTime = 0.0;
+    int32_t frameCount = 0;
+};
+using DelayedCallClockReader = DelayedCallClock (*)();
+void SetDelayedCallClock(DelayedCallClockReader read);
 
 void RegisterClass_DelayedCallManager();

@@ -2,10 +2,38 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
+
+#include <memory>
 
 namespace
 {
+std::unique_ptr<ScreenManager> s_Manager;
 LowerResBlitTextureMaker s_LowerResBlitTextureMaker = nullptr;
+} // namespace
+
+ScreenManager* GetScreenManagerPtr()
+{
+    return s_Manager.get();
+}
+
+ScreenManager& GetScreenManager()
+{
+    return *s_Manager;
+}
+
+void CreateScreenManager()
+{
+    if (s_Manager != nullptr)
+        return;
+    const PlayerPlatformHooks* platform = GetPlayerPlatformHooks();
+    if (platform != nullptr)
+        s_Manager.reset(platform->makeScreenManager());
+}
+
+void DestroyScreenManager()
+{
+    s_Manager.reset();
 }
 
 void SetLowerResBlitTextureMaker(LowerResBlitTextureMaker maker)

@@ -128,6 +128,7 @@ void SetLowerResBlitTextureMaker(LowerResBlitTextureMaker maker);
 // DestroyScreenManager (it is never made on demand).
 ScreenManager* GetScreenManagerPtr();
 ScreenManager& GetScreenManager();
-// Makes the platform's manager (once; a second call keeps the first).
+// Makes the platform's manager (once; a second call keeps the first), as the
+// platform layer's hooks make it (PlayerPlatformHooks); none without them.
 void CreateScreenManager();
 void DestroyScreenManager();

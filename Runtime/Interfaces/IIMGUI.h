@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/BaseClasses/ScriptingHandles.h"
 
 // What the engine asks of the immediate-mode GUI module: running OnGUI of script components.
 // Its operations are added by the module and its callers as they need them.

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ComponentRequirement.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scene/ComponentRelations.h"
 
 #include <algorithm>
 #include <map>
@@ -112,4 +113,12 @@ void ReleaseComponentRequirementTables()
 {
     delete s_Tables;
     s_Tables = nullptr;
+}
+
+const ComponentRelations& GetComponentRequirementRelations()
+{
+    static constexpr ComponentRelations kRelations{
+        &GetRequiredComponentClasses, &GetConflictingComponentClasses, &IsMultipleComponentAllowed,
+        &ReleaseComponentRequirementTables};
+    return kRelations;
 }

@@ -20,3 +20,7 @@ const dynamic_array<int32_t>& GetConflictingComponentClasses(int32_t classID);
 bool IsMultipleComponentAllowed(int32_t classID);
 // Frees the tables (with the class registry); the next query builds them again.
 void ReleaseComponentRequirementTables();
+
+struct ComponentRelations;
+// These tables as the scene graph's component rules ask them; RegisterMiscSubsystem installs them.
+const ComponentRelations& GetComponentRequirementRelations();

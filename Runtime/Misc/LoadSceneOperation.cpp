@@ -9,14 +9,21 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
-#include "Runtime/Player/PlayerSceneCleanup.h"
+#include "Runtime/Scene/SceneQueries.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 namespace
 {
 // Hide-flag bit of the object bit word that spares an object from the scene clean-up.
 constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
+
+const SceneActivationSteps* s_ActivationSteps = nullptr;
 } // namespace
+
+void SetSceneActivationSteps(const SceneActivationSteps* steps)
+{
+    s_ActivationSteps = steps;
+}
 
 LoadSceneOperation::LoadSceneOperation(SceneRecord& scene, const char* path, int32_t loadMode,
                                        bool mustCompleteNextFrame)
@@ -76,12 +83,14 @@ void LoadSceneOperation::ActivateSingle()
         object->SetHideFlags(object->GetHideFlags() | kKeepAcrossLoadFlag);
         marked.push_back(object);
     }
-    CleanupSceneObjects();
+    if (s_ActivationSteps != nullptr)
+        s_ActivationSteps->cleanupSceneObjects();
     for (Object* object : marked)
         object->SetHideFlags(object->GetHideFlags() & ~kKeepAcrossLoadFlag);
 
     AwakeSceneObjects();
-    PostLevelLoadCleanup();
+    if (s_ActivationSteps != nullptr)
+        s_ActivationSteps->postLevelLoadCleanup();
     MessageData buildIndex;
     buildIndex.SetInt(m_Scene.GetBuildIndex());
     SendMessageToAllGameObjects(kLevelWasLoaded, buildIndex);

@@ -47,6 +47,18 @@ private:
     bool m_MustCompleteNextFrame;
 };
 
+// The player's steps around a single-scene activation: before the scene's
+// objects wake, destroying every game object that is neither persistent nor
+// kept (with the previous scenes); after, the level-loaded steps. The player
+// installs them with the build's classes (RegisterIncludedClasses); without
+// them a single activation keeps the earlier objects and runs no such steps.
+struct SceneActivationSteps
+{
+    void (*cleanupSceneObjects)();
+    void (*postLevelLoadCleanup)();
+};
+void SetSceneActivationSteps(const SceneActivationSteps* steps);
+
 // Closes unused files on the preload thread, then collects unused assets on the main thread. The
 // preload thread waits until it has finished.
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation

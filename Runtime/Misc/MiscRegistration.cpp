@@ -2,13 +2,17 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scene/ComponentRelations.h"
 
 void RegisterMiscSubsystem()
 {
+    // The scene graph's component rules answer from the relation tables.
+    SetComponentRelations(&GetComponentRequirementRelations());
     Object::AddClassRegistration(PreloadData::kClassID, &RegisterClass_PreloadData, nullptr, nullptr,
                                  nullptr);
 

@@ -1,5 +1,10 @@
 #include "Runtime/Misc/PreloadData.h"
 
+#include "Runtime/BaseClasses/GameManagerLoading.h"
+
+// The global-manager loading looks preload data up by this ID.
+static_assert(PreloadData::kClassID == 150);
+
 PreloadData::PreloadData(int32_t label, CreationMode mode)
     : NamedObject(label, mode), m_Assets(kMemDynamicArray), m_Dependencies(kMemDynamicArray)
 {
@@ -20,4 +25,6 @@ void RegisterClass_PreloadData()
         RegisterClass_NamedObject();
     Object::RegisterClass(PreloadData::kClassID, NamedObject::kClassID, "PreloadData", sizeof(PreloadData),
                           &ProduceObject<PreloadData>, false);
+    SetPreloadDataAssets([](const Object& preloadData, dynamic_array<int32_t>& assets)
+                         { static_cast<const PreloadData&>(preloadData).GetAssetInstanceIDs(assets); });
 }

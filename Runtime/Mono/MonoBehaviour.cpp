@@ -3,11 +3,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourLoading.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -16,7 +18,9 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 #include <optional>
 #include <type_traits>
@@ -578,6 +582,7 @@ void RegisterClass_MonoBehaviour()
         RegisterClass_Behaviour();
     Object::RegisterClass(MonoBehaviour::kClassID, Behaviour::kClassID, "MonoBehaviour",
                           sizeof(MonoBehaviour), &ProduceObject<MonoBehaviour>, false);
+    SetScriptComponentLoading(&GetMonoBehaviourLoading());
 }
 
 constinit thread_local int32_t MonoBehaviour::s_CatchingPasses = 0;
@@ -611,6 +616,8 @@ constexpr BehaviourPassHandler kCatchingPass{&EnterCatchingPass, &LeaveCatchingP
 void InitializeMonoBehaviourClass()
 {
     SetBehaviourPassHandler(&kCatchingPass);
+    // Script components bind wrappers in processes that never start the scripting runtime's start-up.
+    SetScriptingWrapperHooks(&GetScriptingWrapperHooksOfBridge());
     RegisterClassScriptMessageHandler(MonoBehaviour::kClassID, &MonoBehaviour::DispatchEngineMessage,
                                       &MonoBehaviour::CanHandleEngineMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");

@@ -5,8 +5,21 @@
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Mono/ScriptingClassForClassID.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
+#include "Runtime/Mono/ScriptingGarbageCollection.h"
+
+namespace
+{
+const ScriptingWrapperHooks kWrapperHooks{&NewScriptingGCHandle, &FreeScriptingGCHandle,
+                                          &SetCachedPtrOnScriptingObject};
+} // namespace
+
+const ScriptingWrapperHooks& GetScriptingWrapperHooksOfBridge()
+{
+    return kWrapperHooks;
+}
 
 ScriptingObjectPtr NewScriptingObject(ScriptingClassPtr klass)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Object;
+struct ScriptingWrapperHooks;
 
 // Managed objects as the engine sees them: the two fields of engine
 // wrappers, construction, boxing and virtual resolution.
@@ -37,6 +38,10 @@ ScriptingObjectPtr NewScriptingObject(ScriptingClassPtr klass);
 // NewScriptingObject of the class bound to the class ID, else of the nearest
 // base class ID that has one; null when the walk reaches class ID 0.
 ScriptingObjectPtr InstantiateScriptingObjectForClassID(int32_t classID);
+
+// The operations the object base binds wrappers through; the scripting
+// start-up and the script component's class initialization install them.
+const ScriptingWrapperHooks& GetScriptingWrapperHooksOfBridge();
 
 // The parameterless ".ctor" (for a box, run on the value inside it).
 void RunScriptingDefaultConstructor(ScriptingObjectPtr object);

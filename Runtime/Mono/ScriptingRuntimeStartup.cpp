@@ -2,10 +2,12 @@
 
 #include "Platform/Calvex/InternalCall.h"
 #include "Platform/Calvex/Runtime.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Misc/GarbageCollector.h"
 #include "Runtime/Mono/ManagedHeapMarking.h"
 #include "Runtime/Mono/ScriptComponentSupport.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
@@ -32,6 +34,7 @@ bool InitializeScriptingRuntime(const String& configFolder, const String& dataFo
     s_ConfigFolder = configFolder.empty() ? s_DataFolder + "/etc" : std::string(configFolder.c_str());
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", s_ConfigFolder.c_str(),
                                                 s_DataFolder.c_str()});
+    SetScriptingWrapperHooks(&GetScriptingWrapperHooksOfBridge());
     SetScriptComponentSupport(&GetScriptingComponentSupport());
     SetManagedHeapMarking(&GetScriptingHeapMarking());
     return true;

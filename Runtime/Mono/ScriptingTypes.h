@@ -2,39 +2,7 @@
 
 #include "Platform/Calvex/MObject.h"
 #include "Platform/Calvex/Metadata.h"
+#include "Runtime/BaseClasses/ScriptingHandles.h"
 
-#include <cstdint>
-
-namespace calvex
-{
-class String;
-class ArrayBase;
-struct Domain;
-struct ThreadRecord;
-} // namespace calvex
-
-// The handles through which the engine talks to the scripting runtime. All
-// are the runtime's records; the engine reads only what the bridge functions
-// give, apart from the instance-ID and native-pointer fields of engine wrappers.
-using ScriptingObjectPtr = calvex::MObject*;
-using ScriptingClassPtr = const calvex::ClassInfo*;
-using ScriptingTypePtr = const calvex::TypeInfo*;
-using ScriptingFieldPtr = const calvex::FieldInfo*;
-using ScriptingImagePtr = const calvex::Image*;
-using ScriptingDomainPtr = calvex::Domain*;
-using ScriptingStringPtr = calvex::String*;
-using ScriptingArrayPtr = calvex::ArrayBase*;
-using ScriptingExceptionPtr = calvex::MObject*;
-using ScriptingThreadPtr = calvex::ThreadRecord*;
-using ScriptingGCHandle = uint32_t;
-
-// A method and a flag byte; handles made from a method or found by name carry flag 0.
-struct ScriptingMethodPtr
-{
-    const calvex::MethodInfo* method = nullptr;
-    uint8_t flags = 0;
-
-    bool IsNull() const { return method == nullptr; }
-    explicit operator bool() const { return method != nullptr; }
-    bool operator==(const ScriptingMethodPtr& other) const { return method == other.method; }
-};
+// The scripting runtime's handle types (`ScriptingHandles.h`) with the
+// runtime's records they point to, for the bridge and the layers above it.

@@ -11,7 +11,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerSceneCleanup.h"
+#include "Runtime/Scene/SceneQueries.h"
 
 namespace
 {

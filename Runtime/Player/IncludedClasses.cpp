@@ -4,13 +4,16 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Network/NetworkRegistration.h"
+#include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
 
 void RegisterIncludedClasses()
 {
+    SetSceneActivationSteps(&GetPlayerSceneActivationSteps());
     RegisterBaseClassesSubsystem();
     RegisterSceneSubsystem();
     RegisterInputSubsystem();

@@ -10,7 +10,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -22,8 +21,9 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <chrono>
@@ -78,20 +78,21 @@ void RunDelayedCalls(uint32_t mode)
 // Devices that reset their own statistics answer that the loop should not.
 void ResetFrameStatsUnlessSkipped()
 {
-    GfxDevice& device = GetGfxDevice();
+    const PlayerGfxDevice device = GetPlayerGfxDevice();
     if (!device.ShouldSkipFrameStatsReset())
         device.ResetFrameStats();
 }
 
 bool DeviceIsValid()
 {
-    return HasGfxDevice() && GetGfxDevice().IsValidState();
+    return HasPlayerGfxDevice() && GetPlayerGfxDevice().IsValidState();
 }
 
 // True when the frame may go on; a lost device that cannot be recovered skips it.
 bool RecoverDevice(const char* warning)
 {
-    if (!HasGfxDevice() || GetGfxDevice().IsValidState() || GetGfxDevice().HandleInvalidState())
+    if (!HasPlayerGfxDevice() || GetPlayerGfxDevice().IsValidState() ||
+        GetPlayerGfxDevice().HandleInvalidState())
         return true;
     ORVEL_LOG_WARNING(warning);
     return false;
@@ -215,9 +216,9 @@ void RenderAndPresent(bool batchMode, bool deviceWasInsideFrame, PlayerLoopTimin
     else
         PlayerRender(false);
     PlayerEndOfFrame();
-    if (batchMode || !HasGfxDevice())
+    if (batchMode || !HasPlayerGfxDevice())
         return;
-    GetGfxDevice().EndFrame();
+    GetPlayerGfxDevice().EndFrame();
     PlayerPresentAfterRender(deviceWasInsideFrame);
 }
 
@@ -226,13 +227,13 @@ void RunFrame(bool batchMode, bool rendering)
     Hook(kHookAfterRecursionGuard);
     if (!RecoverDevice("Skipped frame because GfxDevice is in invalid state (device lost)"))
         return;
-    const bool deviceWasInsideFrame = HasGfxDevice() && GetGfxDevice().IsInsideFrame();
+    const bool deviceWasInsideFrame = HasPlayerGfxDevice() && GetPlayerGfxDevice().IsInsideFrame();
     Hook(kHookCloudServices);
     Hook(kHookAfterCloudServices);
     RunQueuedMainThreadCallbacks();
     if (!batchMode)
         TellScreenWhetherMouseIsInside();
-    if (!deviceWasInsideFrame && HasGfxDevice())
+    if (!deviceWasInsideFrame && HasPlayerGfxDevice())
     {
         if (!batchMode && s_Frame.frameRendered)
             PlayerPresentFrame();
@@ -257,7 +258,8 @@ void RunFrame(bool batchMode, bool rendering)
     }
     if (time != nullptr && std::fabs(time->GetTimeScale()) <= 1e-6f)
         Hook(kHookPhysicsAtZeroTimeScale);
-    RaisePendingShellEvents();
+    if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
+        platform->raisePendingShellEvents();
     CallUnbuilt("RunMainThreadTasks");
     Hook(kHookDirectorPrepareFrame);
     if (IsPlayModeActive())
@@ -316,9 +318,9 @@ void RunFrame(bool batchMode, bool rendering)
     CallUnbuilt("ApplyPendingShaderFallbacks");
     GetMemoryManager().FrameMaintenance(false);
     CallUnbuilt("GameCenter::DeliverOneCallback");
-    if (HasGfxDevice())
+    if (HasPlayerGfxDevice())
     {
-        GetGfxDevice().ResetDynamicVBOFrame(0);
+        GetPlayerGfxDevice().ResetDynamicVBOFrame(0);
         if (deviceWasInsideFrame)
             ResetFrameStatsUnlessSkipped();
     }
@@ -369,8 +371,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
     }
     PlayerUpdateTime();
     const QualitySetting* level = CurrentQualityLevel();
-    if (HasGfxDevice() && level != nullptr)
-        GetGfxDevice().ProcessAsyncResourceUploads(level->asyncUploadTimeSlice, level->asyncUploadBufferSize);
+    if (HasPlayerGfxDevice() && level != nullptr)
+        GetPlayerGfxDevice().ProcessAsyncResourceUploads(level->asyncUploadTimeSlice,
+                                                         level->asyncUploadBufferSize);
     Hook(kHookFrameStartB);
     Hook(kHookFrameStartA);
     s_Frame.inLoop = true;
@@ -382,10 +385,11 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
 void PlayerRender(bool presentNow)
 {
-    if (!HasGfxDevice() || !RecoverDevice("Skipped rendering frame because GfxDevice is in invalid state "
-                                          "(device lost)"))
+    if (!HasPlayerGfxDevice() ||
+        !RecoverDevice("Skipped rendering frame because GfxDevice is in invalid state "
+                       "(device lost)"))
         return;
-    GfxDevice& device = GetGfxDevice();
+    const PlayerGfxDevice device = GetPlayerGfxDevice();
     CallUnbuilt("RenderManager::RenderOffscreenCameras");
     CallUnbuilt("RenderTexture::SetActive");
     if (!device.IsInsideFrame())
@@ -421,7 +425,7 @@ void PlayerRender(bool presentNow)
 
 void PlayerRenderOverlays(int32_t display)
 {
-    GfxDevice& device = GetGfxDevice();
+    const PlayerGfxDevice device = GetPlayerGfxDevice();
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     if (PlayerLoopDisplayHook repaint = GetPlayerLoopCallbacks().guiRepaint)
@@ -437,9 +441,9 @@ void PlayerEndOfFrame()
 
 void PlayerPresentFrame()
 {
-    if (HasGfxDevice())
+    if (HasPlayerGfxDevice())
     {
-        GfxDevice& device = GetGfxDevice();
+        const PlayerGfxDevice device = GetPlayerGfxDevice();
         device.SetInvertProjectionMatrix(false);
         device.PresentFrame();
     }

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
@@ -23,22 +24,6 @@ namespace
 // The hide-flag bit that spares an object from the clean-up (bit 16 of the object bit word).
 constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 
-// Sending a message to every game object misses the cache on each one and
-// again on its component list: the game objects further ahead are fetched,
-// and the component lists of those nearer, whose game object has arrived by
-// then. Only live objects are read: the lookups answer null for destroyed ones.
-void PrefetchGameObjectAhead(const dynamic_array<int32_t>& gameObjects, size_t i)
-{
-    constexpr size_t kObjectAhead = 16;
-    constexpr size_t kComponentsAhead = 8;
-    if (i + kObjectAhead < gameObjects.size())
-        __builtin_prefetch(GetInstanceIDMap()->FindObject(gameObjects[i + kObjectAhead]));
-    if (i + kComponentsAhead < gameObjects.size())
-        if (auto* gameObject = static_cast<Orvel::GameObject*>(
-                GetInstanceIDMap()->FindObject(gameObjects[i + kComponentsAhead]));
-            gameObject != nullptr && gameObject->GetComponentCount() != 0)
-            __builtin_prefetch(&gameObject->GetComponentEntry(0));
-}
 } // namespace
 
 void CleanupSceneObjects()
@@ -82,16 +67,8 @@ void PostLevelLoadCleanup()
         quality->ApplySettings();
 }
 
-void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data)
+const SceneActivationSteps& GetPlayerSceneActivationSteps()
 {
-    dynamic_array<int32_t> gameObjects(kMemTempAlloc);
-    Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
-    for (size_t i = 0; i < gameObjects.size(); ++i)
-    {
-        PrefetchGameObjectAhead(gameObjects, i);
-        // A receiver may destroy other game objects.
-        auto* gameObject = static_cast<Orvel::GameObject*>(GetInstanceIDMap()->FindObject(gameObjects[i]));
-        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
-            gameObject->SendNativeMessage(message, data);
-    }
+    static constexpr SceneActivationSteps kSteps{&CleanupSceneObjects, &PostLevelLoadCleanup};
+    return kSteps;
 }

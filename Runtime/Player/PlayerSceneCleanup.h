@@ -13,5 +13,6 @@ void CleanupSceneObjects();
 // log-once set emptied, the physics manager refreshed, the delayed calls
 // waiting for a load run and the current quality level applied again.
 void PostLevelLoadCleanup();
-// Sends a native message to every game object that is active in its hierarchy.
-void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data);
+// Both, as the scene load operation runs them around a single activation.
+struct SceneActivationSteps;
+const SceneActivationSteps& GetPlayerSceneActivationSteps();

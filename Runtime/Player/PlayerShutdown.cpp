@@ -16,16 +16,16 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
-#include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
@@ -135,8 +135,8 @@ void CleanupAllObjects()
 
 void CleanupEngine()
 {
-    if (HasGfxDevice())
-        GetGfxDevice().Flush();
+    if (HasPlayerGfxDevice())
+        GetPlayerGfxDevice().Flush();
     CleanupAllObjects();
     Object::TearDownClassRegistry();
     DestroyMessageDispatchTable();
@@ -147,7 +147,7 @@ void CleanupEngine()
     DestroyBackgroundWorkerQueue();
     DestroyJobQueue();
     DestroyScreenManager();
-    DestroyGfxDevice();
+    DestroyPlayerGfxDevice();
 }
 
 bool PlayerShutdown(bool force)
@@ -160,7 +160,8 @@ bool PlayerShutdown(bool force)
     CleanupEngine();
     SetLogPreprocessCallback(nullptr);
     CleanupScriptingRuntime();
-    ShutdownTouchInput();
+    if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
+        platform->shutdownTouchInput();
     CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();
     DestroyAsyncReadManager();

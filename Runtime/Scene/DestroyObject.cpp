@@ -4,8 +4,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 
@@ -166,7 +167,7 @@ bool CanRemoveComponent(const Orvel::Component& component, std::string& error)
     for (size_t i = 0; i < owner->GetComponentCount(); ++i)
     {
         const Orvel::ComponentEntry& entry = owner->GetComponentEntry(i);
-        const dynamic_array<int32_t>& required = GetRequiredComponentClasses(entry.classID);
+        const dynamic_array<int32_t>& required = RequiredComponentClasses(entry.classID);
         if (std::binary_search(required.begin(), required.end(), classID))
         {
             if (!dependants.empty())
@@ -241,4 +242,23 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
         return;
     }
     DestroyObjectInstance(object);
+}
+
+namespace
+{
+// With the component-removal checks applied: a delayed destroy must not
+// leave a game object without the components others require.
+void DestroyDelayedObject(Object* object, void*)
+{
+    DestroyObjectImmediate(object, false);
+}
+
+constexpr uint32_t kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;
+} // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    GetDelayedCallManager().CallDelayed(&DestroyDelayedObject,
+                                        object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
+                                        kDestroyDelayedMode, delay, 0.0f);
 }

@@ -20,3 +20,6 @@ bool CanRemoveComponent(const Orvel::Component& component, std::string& error);
 // Deactivates with mode 2, tells every game object of the hierarchy
 // WillDestroy, detaches it from its father and deletes it, children first.
 void DestroyGameObjectHierarchyImmediate(Orvel::GameObject& gameObject);
+// Destroys the object (0 for null) at the first fixed-step or after-update
+// pass after the delay, or at shutdown when still pending.
+void DestroyObjectDelayed(Object* object, float delay);

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <cstring>
@@ -56,7 +56,7 @@ bool CheckAddable(Orvel::GameObject& gameObject, int32_t classID, const Componen
         SetError(error, Format("Can't add component because '%s' is not derived from Component.", className));
         return false;
     }
-    const dynamic_array<int32_t>& conflicts = GetConflictingComponentClasses(classID);
+    const dynamic_array<int32_t>& conflicts = ConflictingComponentClasses(classID);
     if (Orvel::Component* existing = gameObject.FindComponentOfAnyClass(classID))
     {
         SetError(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' "
@@ -77,7 +77,7 @@ bool CheckAddable(Orvel::GameObject& gameObject, int32_t classID, const Componen
             }
         }
     }
-    if (gameObject.FindComponentOfClass(classID) != nullptr && !IsMultipleComponentAllowed(classID))
+    if (gameObject.FindComponentOfClass(classID) != nullptr && !IsMultipleComponentClassAllowed(classID))
     {
         SetError(error, Format("Can't add component '%s' to %s because such a component is already added to "
                                "the game object!",
@@ -213,7 +213,7 @@ bool CanAddComponent(Orvel::GameObject& gameObject, int32_t classID, ScriptClass
     if (!CheckAddable(gameObject, classID, inProgress, error))
         return false;
     inProgress.push_back(ComponentRequest{classID, scriptClass});
-    for (int32_t requiredID : GetRequiredComponentClasses(classID))
+    for (int32_t requiredID : RequiredComponentClasses(classID))
     {
         if (gameObject.FindComponentOfClass(requiredID) != nullptr ||
             AnyRequestDerivesFrom(inProgress, requiredID))

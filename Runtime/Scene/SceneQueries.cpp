@@ -2,75 +2,57 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingClasses.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingObjects.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Scripting/ActiveGameObjectsWithTag.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 
 namespace
 {
 constexpr uint16_t kMainCameraTag = 5;
 constexpr int32_t kCameraClassID = 20;
-constexpr int32_t kScriptComponentClassID = 114;
+
+// Sending a message to every game object misses the cache on each one and
+// again on its component list: the game objects further ahead are fetched,
+// and the component lists of those nearer, whose game object has arrived by
+// then. Only live objects are read: the lookups answer null for destroyed ones.
+void PrefetchGameObjectAhead(const dynamic_array<int32_t>& gameObjects, size_t i)
+{
+    constexpr size_t kObjectAhead = 16;
+    constexpr size_t kComponentsAhead = 8;
+    if (i + kObjectAhead < gameObjects.size())
+        __builtin_prefetch(GetInstanceIDMap()->FindObject(gameObjects[i + kObjectAhead]));
+    if (i + kComponentsAhead < gameObjects.size())
+        if (auto* gameObject = static_cast<Orvel::GameObject*>(
+                GetInstanceIDMap()->FindObject(gameObjects[i + kComponentsAhead]));
+            gameObject != nullptr && gameObject->GetComponentCount() != 0)
+            __builtin_prefetch(&gameObject->GetComponentEntry(0));
+}
 } // namespace
+
+void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data)
+{
+    dynamic_array<int32_t> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, true);
+    for (size_t i = 0; i < gameObjects.size(); ++i)
+    {
+        PrefetchGameObjectAhead(gameObjects, i);
+        // A receiver may destroy other game objects.
+        auto* gameObject = static_cast<Orvel::GameObject*>(GetInstanceIDMap()->FindObject(gameObjects[i]));
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+            gameObject->SendNativeMessage(message, data);
+    }
+}
 
 Behaviour* FindMainCamera()
 {
-    dynamic_array<Orvel::GameObject*> tagged(kMemTempAlloc);
-    CollectActiveGameObjectsWithTag(kMainCameraTag, tagged);
-    for (Orvel::GameObject* gameObject : tagged)
+    const Orvel::ActiveGameObjectList& tagged = Orvel::GetActiveGameObjectLists().tagged;
+    for (const Orvel::ActiveListNode* node = tagged.First(); node != tagged.End(); node = node->next)
     {
-        auto* camera = dynamic_cast<Behaviour*>(gameObject->GetComponentExactClass(kCameraClassID));
+        if (node->owner->GetTag() != kMainCameraTag)
+            continue;
+        auto* camera = dynamic_cast<Behaviour*>(node->owner->GetComponentExactClass(kCameraClassID));
         if (camera != nullptr && camera->GetEnabled())
             return camera;
     }
     return nullptr;
-}
-
-Orvel::Component* GetComponentWithScript(Orvel::GameObject& gameObject, int32_t classID,
-                                         const MonoScript* script)
-{
-    if (classID != kScriptComponentClassID)
-        return gameObject.FindComponentOfClass(classID);
-    const ScriptingClassPtr scriptClass = script != nullptr ? script->GetClass() : nullptr;
-    if (scriptClass == nullptr)
-        return nullptr;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
-        if (entry.component == nullptr || !IsDerivedFromClassID(entry.classID, kScriptComponentClassID))
-            continue;
-        const ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(entry.component)->GetInstance();
-        if (instance != nullptr &&
-            ScriptingClassIsSubclassOf(GetScriptingClassOfObject(instance), scriptClass))
-            return entry.component;
-    }
-    return nullptr;
-}
-
-std::string ObjectToString(const Object* object)
-{
-    if (object == nullptr)
-        return "null";
-    if (object->IsDerivedFrom(kScriptComponentClassID))
-        return Format("%s (%s)", object->GetName(),
-                      static_cast<const MonoBehaviour*>(object)->GetScriptFullClassName().c_str());
-    return Format("%s (OrvelEngine.%s)", object->GetName(), Object::ClassNameOf(object));
-}
-
-int32_t TagNameToIDChecked(ScriptingStringPtr name)
-{
-    if (name == nullptr)
-        RaiseNullException("Tag: tag name is null.");
-    const String text = ScriptingStringToUtf8(name);
-    const TagManager* tags = GetTagManagerPtr();
-    const int32_t tag = tags != nullptr ? tags->TagIDOfName(text.c_str()) : -1;
-    if (tag < 0)
-        RaiseOrvelException("Tag: %s is not defined.", text.c_str());
-    return tag;
 }

@@ -1,34 +1,16 @@
 #pragma once
 
-#include "Runtime/Mono/ScriptingTypes.h"
-
-#include <cstdint>
-#include <string>
-
 class Behaviour;
-class MonoScript;
-class Object;
-namespace Orvel
-{
-class Component;
-class GameObject;
-} // namespace Orvel
+struct MessageData;
+struct MessageDescriptor;
 
-// Scene-wide object queries for the player loop and the scripting API. (The
-// broadcast of a native message to every active game object is
-// SendMessageToAllGameObjects of the player's scene clean-up.) Main thread only.
+// Scene-wide messages and object queries for the player loop and the
+// scripting API. (The queries about scripts are in
+// `Runtime/Mono/ScriptSceneQueries.h`.) Main thread only.
+
+// Sends a native message to every game object that is active in its hierarchy.
+void SendMessageToAllGameObjects(const MessageDescriptor& message, const MessageData& data);
 
 // The first active game object tagged "MainCamera" whose camera (class 20
 // exactly) is enabled; null when there is none.
 Behaviour* FindMainCamera();
-// For a class other than the script component's, the first component of that
-// class or derived; for script components the first whose managed instance is
-// of the script's class or derived (null without script or class).
-Orvel::Component* GetComponentWithScript(Orvel::GameObject& gameObject, int32_t classID,
-                                         const MonoScript* script);
-// "null", or the name and, in parentheses, the script's full class name or
-// "OrvelEngine." and the engine class name.
-std::string ObjectToString(const Object* object);
-// The tag ID of a tag name from a script; a null or unknown name raises the
-// managed exception in the calling script and does not return.
-int32_t TagNameToIDChecked(ScriptingStringPtr name);

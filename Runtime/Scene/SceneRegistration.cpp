@@ -1,7 +1,7 @@
 #include "Runtime/Scene/SceneRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Scene/Transform.h"
 
@@ -9,7 +9,7 @@ void RegisterSceneSubsystem()
 {
     // The relation tables expand over the registered classes: they go with the registry.
     Object::AddClassRegistration(Transform::kClassID, &RegisterClass_Transform, nullptr, nullptr,
-                                 &ReleaseComponentRequirementTables);
+                                 &ReleaseComponentRelations);
     Object::AddClassRegistration(UI::RectTransform::kClassID, &RegisterClass_RectTransform,
                                  &InitializeRectTransformClass, nullptr, nullptr);
 }

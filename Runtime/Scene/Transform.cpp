@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/RectTransform.h"
 
@@ -792,8 +792,7 @@ Orvel::Component* AddTransform(Orvel::GameObject& gameObject, std::string& error
 }
 
 constexpr Orvel::GameObjectHierarchy kTransformHierarchy{
-    &ParentGameObject, &ChildCount,   &ChildGameObject,
-    &MergeInto,        &AddTransform, &GetConflictingComponentClasses,
+    &ParentGameObject, &ChildCount, &ChildGameObject, &MergeInto, &AddTransform, &ConflictingComponentClasses,
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 #include <algorithm>
 
@@ -28,8 +28,9 @@ constexpr int32_t kIntegratedAfterLoadingMode = 3;
 
 int32_t ExecutionOrderOf(int32_t instanceID)
 {
-    Object* object = DereferenceInstanceIDOfClass(instanceID, MonoBehaviour::kClassID);
-    return object != nullptr ? static_cast<MonoBehaviour*>(object)->GetScriptExecutionOrder() : 0;
+    Object* object = DereferenceInstanceIDOfClass(instanceID, ScriptComponentLoading::kClassID);
+    const ScriptComponentLoading* scripts = GetScriptComponentLoading();
+    return object != nullptr && scripts != nullptr ? scripts->executionOrder(*object) : 0;
 }
 
 // A batch's objects were last touched long before, often on another thread: asking for the ones a few
@@ -78,7 +79,7 @@ int AfterLoadQueue::QueueOfClassID(int32_t classID)
     {
     case kAnimatorClassID:
         return 8;
-    case MonoBehaviour::kClassID:
+    case ScriptComponentLoading::kClassID:
         return kScriptQueue;
     case kEarlyAssetClassID:
         return 1;

@@ -94,14 +94,14 @@ public:
     bool IsFileLoaded(const char* path);
     bool IsExternalStream(const char* path);
     // After an opening attempt made here: the too-new, unknown-error or not-found text; empty when it opened.
-    String GetLoadError(const char* path);
+    String GetLoadError(const char* path) override;
     void UnloadStream(const char* path, bool forgetDestroyedObjects);
     void UnloadUnusedFiles();
     void Lock() { m_MainLock.Lock(); }
     void Unlock() { m_MainLock.Unlock(); }
 
     // Identifiers.
-    int32_t InstanceIDForPathAndLocalID(const char* path, int64_t localID);
+    int32_t InstanceIDForPathAndLocalID(const char* path, int64_t localID) override;
     bool InstanceIDToFileObjectKey(int32_t instanceID, FileObjectKey& key);
     void FileReferenceToInstanceIDInFile(int32_t fileIndex, const FileReference& reference,
                                          int32_t& instanceID);
@@ -120,7 +120,7 @@ public:
     // Mode 1 also records the object as destroyed from its file.
     void MakeObjectUnpersistent(int32_t instanceID, int32_t mode);
     // File-object IDs continue above 10000 and run-time IDs below -10000 (no lock).
-    void ReserveLowInstanceIDs();
+    void ReserveLowInstanceIDs() override;
     // The file that references are written relative to; -1 when none (references then write as (0, 0)).
     void SetWrittenFile(int32_t fileIndex) { m_WrittenFile = fileIndex; }
     InstanceIDRemapper& GetRemapper() { return m_Remapper; }
@@ -129,10 +129,12 @@ public:
     Object* LoadObject(int32_t instanceID) override;
     bool ReloadFromDisk(Object& object);
     // 0 success, 1 the file is missing or does not open (logged with its path).
-    int32_t LoadFileCompletely(const char* path);
+    int32_t LoadFileCompletely(const char* path) override;
 
     // Batch loads (loading thread or main thread), under the main lock.
     void LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress);
+    // LoadObjectsThreaded without progress reports.
+    void LoadObjects(const int32_t* instanceIDs, size_t count) override;
     // count -1: every object of the file. Scene mode: IDs preallocated in one block, read not persistent.
     int32_t LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs, int32_t* instanceIDs,
                                        int32_t count, bool sceneMode, LoadProgress& progress);

@@ -6,11 +6,10 @@
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/ClassInfoCache.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 #include <algorithm>
 #include <climits>
@@ -101,14 +100,16 @@ Object* PersistentManager::ProduceObject(SerializedAssetFile& file, int32_t file
                 .c_str());
         return nullptr;
     }
-    if (script.localID == 0 || !IsDerivedFromClassID(classID, MonoBehaviour::kClassID))
+    const ScriptComponentLoading* scripts = GetScriptComponentLoading();
+    if (script.localID == 0 || scripts == nullptr ||
+        !IsDerivedFromClassID(classID, ScriptComponentLoading::kClassID))
         return object;
 
     int32_t scriptID = 0;
     FileReferenceToInstanceIDInFile(fileIndex, FileReference{script.fileID, script.localID}, scriptID);
     // The managed instance is bound when the component's data is read, where the script asset is
     // looked up: finding it here as well would take the registry lock once more per component.
-    static_cast<MonoBehaviour*>(object)->SetScriptReference(PPtr<MonoScript>(scriptID));
+    scripts->setScriptReference(*object, scriptID);
     return object;
 }
 
@@ -344,6 +345,12 @@ void PersistentManager::ClearAlreadyLoadedIDs(int32_t* instanceIDs, size_t count
         }
     }
     ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)
+{
+    LoadProgress progress;
+    LoadObjectsThreaded(instanceIDs, count, progress);
 }
 
 void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)

@@ -6,12 +6,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ClassInfoCache.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/ScriptComponentLoading.h"
 #include "Runtime/Serialize/SerializedFileMetadataCursor.h"
 
 #include <algorithm>
@@ -708,9 +707,9 @@ bool SerializedAssetFile::StoredLayoutMatches(SerializedTypeEntry& type, const O
     if (!m_TypeTreesPresent)
         return type.layoutState == 0;
     // Script types are stored under type IDs of their own (negative), one per script.
-    if (entry.typeID < 0 && entry.classID == MonoBehaviour::kClassID &&
-        object.GetClassID() == MonoBehaviour::kClassID)
-        return ScriptLayoutMatches(type, static_cast<MonoBehaviour&>(object), mode);
+    if (entry.typeID < 0 && entry.classID == kScriptComponentClassID &&
+        object.GetClassID() == kScriptComponentClassID)
+        return ScriptLayoutMatches(type, object, mode);
     if (object.GetClassID() == entry.typeID && type.layoutState == -1)
     {
         TypeTree current(kMemTypeTree);
@@ -726,30 +725,28 @@ bool SerializedAssetFile::StoredLayoutMatches(SerializedTypeEntry& type, const O
 // script here, and the read keeps the binding, so the comparison holds for
 // the data read. Everything else (a missing or unloaded script, an unusable
 // class, a component already bound) is read tolerantly, as before.
-bool SerializedAssetFile::ScriptLayoutMatches(SerializedTypeEntry& type, MonoBehaviour& behaviour,
-                                              int32_t mode)
+bool SerializedAssetFile::ScriptLayoutMatches(SerializedTypeEntry& type, Object& behaviour, int32_t mode)
 {
-    const int32_t scriptID = behaviour.GetScript().GetInstanceID();
-    if (scriptID == 0 || behaviour.GetScriptCache() != nullptr)
+    const ScriptComponentLoading* scripts = GetScriptComponentLoading();
+    if (scripts == nullptr)
         return false;
     // Found only when loaded already (as a scene's scripts are); one still to be
     // produced is left to the read, which loads it as before.
-    MonoScript* script =
-        DynamicCastMonoScript(FindObjectForLoading(scriptID, mode == 1 ? kFindOnLoadingThread : 0));
-    const MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
-    if (cache == nullptr)
+    uint64_t serial = 0;
+    Object* script = scripts->scriptToCompare(behaviour, mode == 1 ? kFindOnLoadingThread : 0, serial);
+    if (script == nullptr)
         return false;
-    if (type.layoutScript != cache->serial)
+    if (type.layoutScript != serial)
     {
         TypeTree current(kMemTypeTree);
         const bool generated =
-            behaviour.GenerateLayoutForScript(*cache, current, m_Options | kBuildTypeTreeForComparison);
+            scripts->generateLayout(behaviour, *script, current, m_Options | kBuildTypeTreeForComparison);
         type.layoutState = generated && TypeTree::Equals(current.Root(), type.tree->Root()) ? 0 : 1;
-        type.layoutScript = cache->serial;
+        type.layoutScript = serial;
     }
     if (type.layoutState != 0)
         return false;
-    behaviour.BindScriptBeforeRead(script);
+    scripts->bindBeforeRead(behaviour, *script);
     return true;
 }
 
@@ -759,14 +756,11 @@ void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uin
     if (classID == kScriptComponentClassID)
     {
         std::string name = "script unknown or not yet loaded";
-        if (object.GetClassID() == MonoBehaviour::kClassID)
-        {
-            int32_t scriptID = static_cast<MonoBehaviour&>(object).GetScript().GetInstanceID();
-            Object* script = scriptID != 0 ? FindObjectForLoading(scriptID, kFindOnLoadingThread) : nullptr;
-            if (script != nullptr && script->GetClassID() == MonoScript::kClassID)
-                name = std::string("probably ") +
-                       static_cast<MonoScript*>(script)->GetScriptClassName().c_str() + "?";
-        }
+        const ScriptComponentLoading* scripts = GetScriptComponentLoading();
+        String scriptName;
+        if (object.GetClassID() == kScriptComponentClassID && scripts != nullptr &&
+            scripts->referencedScriptClassName(object, scriptName))
+            name = std::string("probably ") + scriptName.c_str() + "?";
         LogErrorf(
             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "
             "expected %d bytes)\nDid you #ifdef ORVEL_EDITOR a section of your serialized properties in any "

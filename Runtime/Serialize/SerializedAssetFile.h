@@ -10,7 +10,6 @@
 #include <utility>
 
 class CacheReaderBase;
-class MonoBehaviour;
 class Object;
 class SerializedFileMetadataCursor;
 
@@ -160,7 +159,7 @@ private:
     ExternalFileEntry& External(size_t index) const;
     bool StoredLayoutMatches(SerializedTypeEntry& type, const ObjectTableEntry& entry, int32_t mode,
                              Object& object);
-    bool ScriptLayoutMatches(SerializedTypeEntry& type, MonoBehaviour& behaviour, int32_t mode);
+    bool ScriptLayoutMatches(SerializedTypeEntry& type, Object& behaviour, int32_t mode);
     void ReportMismatch(int32_t classID, uint32_t expected, uint64_t read, Object& object) const;
 
     dynamic_array<std::pair<int32_t, SerializedTypeEntry>> m_Types; // ascending type ID

@@ -6,6 +6,7 @@
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Time.h"
 
@@ -172,6 +173,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Input>(kEngine, "Input");
     a.Class<E::Time>(kEngine, "Time");
     a.Class<E::GL>(kEngine, "GL");
+    a.Class<E::Screen>(kEngine, "Screen");
     DeclareRest(a);
 }
 

@@ -2,7 +2,9 @@
 // parsed and, when it is TOML, checked and built into objects in memory as
 // orvel-build builds it (every table's keys, every value, script fields over
 // the samples' scripts), and must end as a build or one manifest error, never
-// a crash, an overrun or a runaway recursion. Nothing is written.
+// a crash, an overrun or a runaway recursion. Nothing is written. Read block
+// by block, the text must also give what it gives parsed whole: the same
+// values at the same lines, or the same first error.
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
+#include "Tests/Tools/OrvelBuild/ManifestAgreement.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
@@ -17,6 +20,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace
@@ -40,10 +45,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const std::string difference = manifestagreement::ManifestDifference(text); !difference.empty())
+    {
+        std::fprintf(stderr, "read block by block, the manifest differs: %s\n", difference.c_str());
+        std::abort();
+    }
     try
     {
-        toml::table manifest = ParseManifest(text, "fuzz.toml");
-        ObjectBuilder builder(manifest, "fuzz.toml");
+        ManifestDocument manifest(std::string(text), "fuzz.toml");
+        ObjectBuilder builder(manifest);
         SetPersistentManagerInterface(builder.References());
         try
         {

@@ -254,7 +254,7 @@ TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesI
         logs[run] = Read(path);
     }
     EXPECT_EQ(logs[0], logs[1]) << DescribeGfxLogDifference(CompareGfxLogTexts(logs[0], logs[1]));
-    const std::string golden = Read(ORVEL_GOLDEN_FOLDER "/player-headless-3-frames.gfxlog");
+    const std::string golden = Read(ORVEL_TESTS_SOURCE_DIR "/Tools/Golden/player-headless-3-frames.gfxlog");
     ASSERT_FALSE(golden.empty());
     EXPECT_TRUE(CompareGfxLogTexts(golden, logs[0]).same)
         << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[0]));

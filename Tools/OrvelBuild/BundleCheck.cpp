@@ -54,15 +54,18 @@ std::string PlaceInFile(const BuiltFile& file, const ObjectBuilder& builder,
     for (const BuiltObject& object : file.objects)
     {
         position = (position + 7) & ~uint64_t(7);
-        if (offset >= position && offset < position + object.bytes.size())
+        const std::span<const uint8_t> stored = file.BytesOf(object);
+        if (offset >= position && offset < position + stored.size())
         {
-            const std::string field = FieldAtOffset(builder.TreeOf(object.classID, object.scriptID),
-                                                    object.bytes, offset - position);
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            bytes.assign(stored.begin(), stored.end());
+            const std::string field =
+                FieldAtOffset(builder.TreeOf(object.classID, object.scriptID), bytes, offset - position);
             return "object " + std::to_string(object.localID) + " (" + Object::ClassNameOfID(object.classID) +
                    ") differs at byte " + std::to_string(offset - position) +
                    (field.empty() ? std::string() : ", field " + field);
         }
-        position += object.bytes.size();
+        position += stored.size();
     }
     return "differs at byte " + std::to_string(offset) + " of the file";
 }

@@ -31,8 +31,9 @@ bool ReadWhole(const fs::path& path, dynamic_array<uint8_t>& bytes)
 
 // A serialized file of the data folder. Script components carry their script's fields: one type
 // (negative ID) and one script reference per script, so a reader finds each component's own layout.
-bool SerializeFile(const ObjectBuilder& builder, const BuiltFile& file, dynamic_array<uint8_t>& bytes)
+bool SerializeFile(ObjectBuilder& builder, size_t index, bool keepStoredBytes, dynamic_array<uint8_t>& bytes)
 {
+    const BuiltFile& file = builder.Files()[index];
     SerializedFileWriter writer(SerializedFileWriteSettings{});
     std::map<int32_t, int16_t> scriptTypes; // script instance ID -> script type index
     for (const BuiltObject& object : file.objects)
@@ -49,11 +50,14 @@ bool SerializeFile(const ObjectBuilder& builder, const BuiltFile& file, dynamic_
         }
         if (!writer.HasType(typeID))
             writer.AddType(typeID, &builder.TreeOf(object.classID, object.scriptID));
-        writer.AddObject(object.localID, typeID, int16_t(object.classID), object.bytes.data(),
-                         object.bytes.size(), scriptTypeIndex);
+        const std::span<const uint8_t> bytes = file.BytesOf(object);
+        writer.AddObject(object.localID, typeID, int16_t(object.classID), bytes.data(), bytes.size(),
+                         scriptTypeIndex);
     }
     for (int32_t external : file.externals)
         writer.AddExternal(builder.Files()[size_t(external)].name.c_str());
+    if (!keepStoredBytes)
+        builder.ReleaseStoredBytes(index); // the writer has its own copy
     return writer.Write(bytes);
 }
 
@@ -99,7 +103,8 @@ bool WriteWhole(const fs::path& path, const dynamic_array<uint8_t>& bytes)
 }
 } // namespace
 
-bool MakeBundleFiles(const ObjectBuilder& builder, std::vector<BundleFile>& files, std::string& error)
+bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std::string& error,
+                     bool keepStoredBytes)
 {
     std::vector<BundleFile> serialized;
     for (size_t i = 0; i < builder.Files().size(); ++i)
@@ -107,7 +112,7 @@ bool MakeBundleFiles(const ObjectBuilder& builder, std::vector<BundleFile>& file
         BundleFile file;
         file.path = "Data/" + builder.Files()[i].name;
         file.builtFile = int32_t(i);
-        if (!SerializeFile(builder, builder.Files()[i], file.bytes))
+        if (!SerializeFile(builder, i, keepStoredBytes, file.bytes))
         {
             error = "cannot lay out " + file.path;
             return false;

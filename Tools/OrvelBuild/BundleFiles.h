@@ -19,8 +19,11 @@ struct BundleFile
 
 // Every file a build writes, in memory: the serialized files (loose, or
 // packed into "Data/data.orvel3d"), the copied assemblies and Info.txt. False
-// with a reason when one cannot be made.
-bool MakeBundleFiles(const ObjectBuilder& builder, std::vector<BundleFile>& files, std::string& error);
+// with a reason when one cannot be made. Unless keepStoredBytes (which
+// --check needs to name a field that differs), the builder's stored bytes
+// are let go as each file is laid out.
+bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std::string& error,
+                     bool keepStoredBytes);
 
 // Writes the files into the bundle folder, removing the loose serialized files an
 // archive build replaces (or the archive a loose build replaces). False with a reason.

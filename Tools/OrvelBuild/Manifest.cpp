@@ -45,6 +45,29 @@ std::string ReadRegularFile(const std::string& path)
         throw ManifestError(path, 0, "", problem);
     return text;
 }
+
+// A part parsed on its own is named "<path>\0<lines before it>": every node keeps its source's
+// name, so it carries both its file and how far its lines are shifted.
+constexpr char kShiftSeparator = '\0';
+
+std::string PartSourceName(const std::string& path, size_t linesBefore)
+{
+    return path + kShiftSeparator + std::to_string(linesBefore);
+}
+
+std::string_view FileOfSource(std::string_view name)
+{
+    return name.substr(0, name.find(kShiftSeparator));
+}
+
+size_t ShiftOfSource(std::string_view name)
+{
+    const size_t separator = name.find(kShiftSeparator);
+    size_t shift = 0;
+    for (size_t i = separator == std::string_view::npos ? name.size() : separator + 1; i < name.size(); ++i)
+        shift = shift * 10 + size_t(name[i] - '0');
+    return shift;
+}
 } // namespace
 
 std::string ManifestError::Describe() const
@@ -59,6 +82,11 @@ toml::table ReadManifest(const std::string& path)
     return ParseManifest(ReadRegularFile(path), path);
 }
 
+std::string ReadManifestText(const std::string& path)
+{
+    return ReadRegularFile(path);
+}
+
 toml::table ParseManifest(std::string_view text, const std::string& path)
 {
     try
@@ -71,9 +99,25 @@ toml::table ParseManifest(std::string_view text, const std::string& path)
     }
 }
 
+toml::table ParseManifestPart(std::string_view text, const std::string& path, size_t linesBefore)
+{
+    try
+    {
+        return toml::parse(text, PartSourceName(path, linesBefore));
+    }
+    catch (const toml::parse_error& error)
+    {
+        throw ManifestError(path, error.source().begin.line + linesBefore, "(syntax)",
+                            std::string(error.description()));
+    }
+}
+
 size_t LineOf(const toml::node& value)
 {
-    return value.source().begin.line;
+    const toml::source_region& source = value.source();
+    if (source.begin.line == 0)
+        return 0;
+    return source.begin.line + (source.path != nullptr ? ShiftOfSource(*source.path) : 0);
 }
 
 void FailAt(const toml::node& value, const std::string& key, const std::string& message,
@@ -81,7 +125,8 @@ void FailAt(const toml::node& value, const std::string& key, const std::string& 
 {
     const toml::node& where = LineOf(value) == 0 && fallback != nullptr ? *fallback : value;
     const auto& path = where.source().path;
-    throw ManifestError(path != nullptr ? *path : std::string(), LineOf(where), key, message);
+    throw ManifestError(path != nullptr ? std::string(FileOfSource(*path)) : std::string(), LineOf(where),
+                        key, message);
 }
 
 const toml::node* Find(const toml::table& table, std::string_view key)

@@ -30,10 +30,15 @@ constexpr uint64_t kMaxManifestBytes = 64ull << 20;
 // kMaxManifestBytes. A file that cannot be read or parsed throws a
 // ManifestError (syntax errors name their line and the key "(syntax)").
 toml::table ReadManifest(const std::string& path);
+// The text of the manifest at path, read as ReadManifest reads it.
+std::string ReadManifestText(const std::string& path);
 // The same for manifest text in memory, reported under path.
 toml::table ParseManifest(std::string_view text, const std::string& path);
+// A part of a manifest that starts after linesBefore of its lines, parsed on its own: its nodes
+// and its errors name their lines in the whole manifest.
+toml::table ParseManifestPart(std::string_view text, const std::string& path, size_t linesBefore);
 
-// The line of a manifest value; values the builder makes itself have none (0).
+// The line of a manifest value in its file; values the builder makes itself have none (0).
 size_t LineOf(const toml::node& value);
 // Throws the error for a manifest value, at its line (or at fallback's where the value has none).
 [[noreturn]] void FailAt(const toml::node& value, const std::string& key, const std::string& message,

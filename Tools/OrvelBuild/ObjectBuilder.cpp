@@ -112,8 +112,8 @@ struct ObjectBuilder::Layout
     dynamic_array<uint8_t> defaults = dynamic_array<uint8_t>(kMemSerialization);
 };
 
-ObjectBuilder::ObjectBuilder(toml::table& manifest, const std::string& manifestPath)
-    : m_Manifest(manifest), m_ManifestPath(manifestPath)
+ObjectBuilder::ObjectBuilder(ManifestDocument& manifest)
+    : m_Document(manifest), m_Manifest(manifest.Root()), m_ManifestPath(manifest.Path())
 {
     m_Files.resize(kFirstSceneFile);
     m_Files[kGlobalManagersFile].name = "globalgamemanagers";
@@ -466,7 +466,23 @@ void ObjectBuilder::BuildScenes()
             if (m_PendingFills.size() == pending)
                 objects->replace(objects->cbegin() + std::ptrdiff_t(o), toml::table{});
         }
+        // The scene's game objects that the root leaves out (it has none of its own then).
+        for (size_t o = 0; o < m_Document.BlockCount(i); ++o)
+        {
+            std::unique_ptr<toml::table> block = m_Document.ParseBlock(i, o);
+            const toml::node& object = ManifestDocument::BlockObject(*block);
+            BuildSceneObject(level, std::move(block), object, Indexed(key + ".objects", o));
+        }
     }
+}
+
+void ObjectBuilder::BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block,
+                                     const toml::node& object, const std::string& key)
+{
+    const size_t pending = m_PendingFills.size();
+    BuildGameObject(file, object, key, 0, 0);
+    if (m_PendingFills.size() != pending)
+        m_WaitingBlocks.push_back(std::move(block));
 }
 
 void ObjectBuilder::AddVector(FieldValues& values, const toml::table& object, const std::string& key,
@@ -759,15 +775,32 @@ void ObjectBuilder::BuildPreloadData(int32_t file, const std::vector<int32_t>& a
 
 void ObjectBuilder::Build()
 {
+    try
+    {
+        BuildAll();
+    }
+    catch (...)
+    {
+        // A syntax error anywhere in the manifest comes before what the build finds.
+        m_Document.ThrowFirstUnparsedError();
+        throw;
+    }
+}
+
+void ObjectBuilder::BuildAll()
+{
     CheckRoot();
     BuildManagers();
     BuildScripts();
     BuildScenes();
+    m_Document.ReleaseBlocks();
     BuildResources();
     // Every game object and asset is made: names made later than the components naming them resolve now.
     for (const PendingFill& pending : m_PendingFills)
         FillScriptComponent(*pending.behaviour, pending.values, pending.key, pending.file, true);
     m_PendingFills.clear();
+    m_WaitingBlocks.clear();
+    m_Names = ObjectNames(); // every name is resolved
     BuildDefaultResources();
 
     // Build settings last: the scene list comes from [[scenes]].
@@ -805,12 +838,24 @@ void ObjectBuilder::WriteStoredBytes()
         for (BuiltObject& object : built.objects)
         {
             LayoutOf(*object.object); // its tree outlives the object, for the file's type list
-            WriteObjectToVector(*object.object, object.bytes, kReadWriteFromSerializedFile);
+            WriteObjectToVector(*object.object, m_Scratch, kReadWriteFromSerializedFile);
+            object.bytesAt = built.bytes.size();
+            object.byteCount = m_Scratch.size();
+            built.bytes.insert(built.bytes.end(), m_Scratch.begin(), m_Scratch.end());
             if (object.scriptID != 0)
                 m_References.InstanceIDToFileReference(object.scriptID, object.script);
         }
     }
     m_References.SetWrittenFile(-1, nullptr);
+    m_References.Clear(); // every reference is written
+}
+
+void ObjectBuilder::ReleaseStoredBytes(size_t file)
+{
+    BuiltFile& built = m_Files[file];
+    built.bytes = dynamic_array<uint8_t>(kMemSerialization);
+    for (BuiltObject& object : built.objects)
+        object.bytesAt = object.byteCount = 0;
 }
 
 void ObjectBuilder::DestroyObjects()

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
+#include "Tools/OrvelBuild/ManifestDocument.h"
 #include "Tools/OrvelBuild/ObjectNames.h"
 #include "Tools/OrvelBuild/ReferenceTable.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +25,7 @@ class TypeTree;
 constexpr int kMaxChildDepth = 128;
 
 // One object of a built file: its local ID, the object while it lives and
-// its stored bytes (references relative to the file) once built.
+// where its stored bytes (references relative to the file) lie in the file's once built.
 struct BuiltObject
 {
     int64_t localID = 0;
@@ -31,7 +33,8 @@ struct BuiltObject
     int32_t classID = 0;
     int32_t scriptID = 0;   // a script component's script (where it has a class here), else 0
     FileReference script{}; // that script as the object's file refers to it
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemSerialization);
+    size_t bytesAt = 0;
+    size_t byteCount = 0;
 };
 
 // One serialized file of the data folder.
@@ -41,6 +44,13 @@ struct BuiltFile
     std::vector<BuiltObject> objects;
     std::vector<int32_t> externals; // file numbers, in the order references first named them
     int64_t nextLocalID = 1;
+    // Every object's stored bytes, one after another in local-ID order: one block, not one per object.
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemSerialization);
+
+    std::span<const uint8_t> BytesOf(const BuiltObject& object) const
+    {
+        return {bytes.data() + object.bytesAt, object.byteCount};
+    }
 };
 
 // The objects a manifest makes, file by file: the manifest is checked as it
@@ -49,12 +59,13 @@ struct BuiltFile
 // class's type tree, and written back by the write pass into its stored bytes.
 // Every problem is thrown as a ManifestError. The engine must be running, with
 // References() installed as the persistent manager while Build runs. Build
-// releases the tables of each scene's game objects once they are made (the
-// manifest's largest part), so the manifest is not whole afterwards.
+// parses the manifest's game object blocks one at a time and releases the
+// tables of each scene's game objects once they are made (the manifest's
+// largest part), so the manifest is not whole afterwards.
 class ObjectBuilder
 {
 public:
-    ObjectBuilder(toml::table& manifest, const std::string& manifestPath);
+    explicit ObjectBuilder(ManifestDocument& manifest);
     ~ObjectBuilder();
     ObjectBuilder(const ObjectBuilder&) = delete;
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
@@ -62,6 +73,8 @@ public:
     void Build();
     // Destroys the objects made; the files keep their bytes.
     void DestroyObjects();
+    // Lets a file's stored bytes go once they are laid out (its objects' bytes are empty then).
+    void ReleaseStoredBytes(size_t file);
 
     const std::vector<BuiltFile>& Files() const { return m_Files; }
     // The type tree of each kind of object built (class, script), for the files' type lists.
@@ -92,6 +105,7 @@ private:
         int32_t file;
     };
 
+    void BuildAll();
     const toml::table* Section(const char* name);
     Object* Make(int32_t file, int64_t localID, int32_t classID, const FieldValues* values,
                  const std::string& key, bool references);
@@ -109,6 +123,9 @@ private:
     Object* MakeScriptingManager();
     FieldValues ScriptingManagerValues();
     void BuildScenes();
+    // Builds a scene's game object; its tables are released unless a component waits to be filled.
+    void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,
+                          const std::string& key);
     BuiltGameObject BuildGameObject(int32_t file, const toml::node& object, const std::string& key,
                                     int32_t father, int depth);
     void BuildComponent(int32_t file, const toml::node& component, const std::string& key, int32_t gameObject,
@@ -124,8 +141,10 @@ private:
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
     void WriteStoredBytes();
 
+    ManifestDocument& m_Document;
     toml::table& m_Manifest;
     std::string m_ManifestPath;
+    std::vector<std::unique_ptr<toml::table>> m_WaitingBlocks; // blocks of the pending fills' values
     const toml::table m_Empty;
     std::vector<std::pair<std::filesystem::path, std::string>> m_AssemblyFiles;
     std::vector<BuiltFile> m_Files;

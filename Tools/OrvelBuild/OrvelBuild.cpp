@@ -1,6 +1,7 @@
 #include "Tools/OrvelBuild/OrvelBuild.h"
 
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/BundleCheck.h"
@@ -46,9 +47,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
     return std::nullopt;
 }
 
-int Build(toml::table& manifest, const BuildOptions& options)
+int Build(ManifestDocument& manifest, const BuildOptions& options)
 {
-    ObjectBuilder builder(manifest, options.manifest);
+    ObjectBuilder builder(manifest);
     std::vector<BundleFile> files;
     std::string error;
     try
@@ -67,7 +68,9 @@ int Build(toml::table& manifest, const BuildOptions& options)
     }
     SetPersistentManagerInterface(GetPersistentManager());
     builder.DestroyObjects();
-    if (error.empty() && !MakeBundleFiles(builder, files, error))
+    // The objects' pages go back to the system before the files' large blocks are laid out.
+    GetMemoryManager().ReturnFreedMemory();
+    if (error.empty() && !MakeBundleFiles(builder, files, error, options.check))
         error = "orvel-build: " + error;
     if (!error.empty())
     {
@@ -97,10 +100,10 @@ int RunOrvelBuild(int argc, const char* const* argv)
     BuildOptions options;
     if (const std::optional<int> status = ParseOptions(argc, argv, options))
         return *status;
-    toml::table manifest;
+    std::optional<ManifestDocument> manifest;
     try
     {
-        manifest = ReadManifest(options.manifest);
+        manifest.emplace(ManifestDocument::Read(options.manifest));
     }
     catch (const ManifestError& failure)
     {
@@ -113,7 +116,7 @@ int RunOrvelBuild(int argc, const char* const* argv)
         StopBuildEngine();
         return 1;
     }
-    const int status = Build(manifest, options);
+    const int status = Build(*manifest, options);
     StopBuildEngine();
     return status;
 }

@@ -4,6 +4,16 @@
 #include "Runtime/BaseClasses/PPtr.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+void ReferenceTable::Place(int32_t instanceID, int32_t file, int64_t localID)
+{
+    if (instanceID <= 0)
+        throw std::invalid_argument("an object to place needs a positive instance ID");
+    if (size_t(instanceID) >= m_Places.size())
+        m_Places.resize(std::max(size_t(instanceID) + 1, 2 * m_Places.size()));
+    m_Places[size_t(instanceID)] = {file, localID};
+}
 
 void ReferenceTable::SetWrittenFile(int32_t file, std::vector<int32_t>* externals)
 {
@@ -25,10 +35,12 @@ void ReferenceTable::FileReferenceToInstanceID(const FileReference& reference, i
 void ReferenceTable::InstanceIDToFileReference(int32_t instanceID, FileReference& reference)
 {
     reference = FileReference{};
-    auto found = m_Places.find(instanceID);
-    if (found == m_Places.end() || m_WrittenFile < 0 || m_Externals == nullptr)
+    if (instanceID <= 0 || size_t(instanceID) >= m_Places.size() || m_WrittenFile < 0 ||
+        m_Externals == nullptr)
         return;
-    const Location place = found->second;
+    const Location place = m_Places[size_t(instanceID)];
+    if (place.file < 0)
+        return;
     reference.pathID = place.localID;
     if (place.file == m_WrittenFile)
         return;

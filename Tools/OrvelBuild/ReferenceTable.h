@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // Where each built object goes, for the write pass's references: an object
@@ -11,13 +10,18 @@
 // number, given in the order the written file first refers to it. Installed
 // as the persistent manager while the builder makes and writes objects: the
 // objects it refers to are the ones the builder made, not ones of files.
+// Places are kept in one array by instance ID (the builder hands them out in
+// sequence), not one allocation each among the objects.
 class ReferenceTable : public PersistentManagerInterface
 {
 public:
-    void Place(int32_t instanceID, int32_t file, int64_t localID) { m_Places[instanceID] = {file, localID}; }
+    // instanceID > 0; a second place for one ID replaces the first.
+    void Place(int32_t instanceID, int32_t file, int64_t localID);
     // The file whose bytes are written next (-1: none; references are then null). Its externals
     // are its list of file numbers, appended to as references first name them.
     void SetWrittenFile(int32_t file, std::vector<int32_t>* externals);
+    // Forgets every place.
+    void Clear() { m_Places = std::vector<Location>(); }
 
     Object* LoadObject(int32_t instanceID) override;
     Object* FindOrProduceObjectForLoading(int32_t instanceID) override { return LoadObject(instanceID); }
@@ -29,10 +33,10 @@ public:
 private:
     struct Location
     {
-        int32_t file;
-        int64_t localID;
+        int32_t file = -1; // -1: no object has the ID
+        int64_t localID = 0;
     };
-    std::unordered_map<int32_t, Location> m_Places;
+    std::vector<Location> m_Places; // by instance ID
     int32_t m_WrittenFile = -1;
     std::vector<int32_t>* m_Externals = nullptr;
 };

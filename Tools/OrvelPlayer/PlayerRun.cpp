@@ -13,7 +13,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Tools/OrvelPlayer/PlayerGfxDevice.h"
+#include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/StatusLine.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
 
@@ -105,7 +105,7 @@ void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
 }
 
 // Writes the run's device log and closes the file; false (reported) when it could not be written whole.
-bool WriteGfxLog(const PlayerGfxDevice& gfx, const std::string& path, FILE* file)
+bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, FILE* file)
 {
     std::string text;
     std::string error;
@@ -219,7 +219,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
     {
-        PlayerGfxDevice gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
+        PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
         OrvelMain(argc, argv, backend, controller, logOptions);
         if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
             summary.logErrors += 1;

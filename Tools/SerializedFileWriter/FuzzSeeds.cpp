@@ -3,16 +3,19 @@
 // changes: a version-10 file with script components, a file whose script
 // component is stored before its script (as the serialized-file target takes
 // it: an option byte, then the file), a user-defaults store with a value of
-// each kind, and a user-defaults journal of such changes.
+// each kind, a user-defaults journal of such changes, and binary sub-program
+// records.
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -229,6 +232,35 @@ bool WriteUserDefaultsJournalSeed(const std::string& path)
     std::remove(store.c_str());
     return written;
 }
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// A record with something in every field: keywords, padded code, bindings,
+// global and constant-buffer parameters, each kind of resource.
+bool WriteSubProgramSeed(const std::string& path)
+{
+    Vesperine::ParserSubProgram sub;
+    sub.programType = 4;
+    sub.code = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }";
+    sub.flags = 1;
+    sub.keywords = {"FOG_LINEAR", "SHADOWS_DEPTH"};
+    sub.channels = {{0, 0}, {1, 2}, {3, 4}};
+    sub.values = {{"_Color", kShaderParamFloat, 0, 4}};
+    sub.matrices = {{"orvel_MatrixVP", kShaderParamFloat, 16, 4}};
+    sub.constantBuffers = {
+        {"PerDraw", 80, {{"_Scale", kShaderParamHalf, 64, 3}}, {{"_M", kShaderParamFloat, 0, 4}}}};
+    sub.textures = {{"_MainTex", 0, 0, 2}, {"_Cube", 1, -1, 4}};
+    sub.constantBufferBindings = {{"PerDraw", 1}};
+    sub.buffers = {{"_Data", 2}};
+    return WriteBytes(path, SubProgramRecordWriter::Write(sub));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,6 +293,11 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/text-userdefaults-journal'\n",
                      folder.c_str());
+        written = false;
+    }
+    if (!WriteSubProgramSeed(folder + "/subprogram-record"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/subprogram-record'\n", folder.c_str());
         written = false;
     }
     CleanupMemory();

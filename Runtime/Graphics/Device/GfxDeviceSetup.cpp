@@ -6,9 +6,11 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -26,6 +28,34 @@ void DestroyDevice(GfxDevice* device)
 {
     OrvelDelete(device, kMemGfxDevice);
 }
+
+// The player's view of the current device; installed when this file is part
+// of the program, which it is wherever a device can be made.
+const PlayerGfxDeviceCalls kPlayerCalls{
+    [](uint32_t flags) { return InitializeGfxDevice(flags) != nullptr; },
+    [] { DestroyGfxDevice(); },
+    [] { return HasGfxDevice(); },
+    [] { return GetGfxDevice().IsValidState(); },
+    [] { return GetGfxDevice().HandleInvalidState(); },
+    [] { return GetGfxDevice().IsInsideFrame(); },
+    [] { GetGfxDevice().BeginFrame(); },
+    [] { GetGfxDevice().EndFrame(); },
+    [] { GetGfxDevice().PresentFrame(); },
+    [](bool enable) { GetGfxDevice().SetInvertProjectionMatrix(enable); },
+    [] { return GetGfxDevice().ShouldSkipFrameStatsReset(); },
+    [] { GetGfxDevice().ResetFrameStats(); },
+    [] { GetGfxDevice().BeginStatsTiming(); },
+    [](int32_t timeSliceMs, int32_t bufferSizeMB)
+    { GetGfxDevice().ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB); },
+    [] { GetGfxDevice().Flush(); },
+    [] { GetGfxDevice().EndAllGeometryJobs(); },
+    [](uint16_t frame) { GetGfxDevice().ResetDynamicVBOFrame(frame); },
+    [](int32_t display) { GetGfxDevice().SetActiveDisplay(display); },
+    [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
+    [] { return GetGfxDevice().GetSRGBWrite(); },
+    [](bool enable) { GetGfxDevice().SetSRGBWrite(enable); },
+};
+const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
 
 String UnsupportedGPUMessage()
 {
@@ -70,6 +100,8 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
 GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling)
 {
     GetCallbackRegistry().beforeGfxDeviceCreated.Invoke();
+    // The text and GUI modules register into the device's lists once it exists.
+    ClearGfxDeviceCallbacks();
     // The threaded candidate is carried along; the direct flag decides.
     const bool threaded = processorCount > 1 && humanControlling;
     const uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -16,11 +15,13 @@
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -81,6 +82,7 @@ bool IPhoneInitCommandLine(int argc, const char** argv)
 
 bool IPhoneInitEngine(const char* bundlePath)
 {
+    InstallPlayerPlatformHooksIPhone();
     s_CleanupDue = true;
     const std::string dataFolder = AppendPathName(bundlePath, "Data");
     const String managedFolder(AppendPathName(dataFolder, "Managed").c_str());
@@ -96,7 +98,7 @@ bool IPhoneInitEngine(const char* bundlePath)
 
 bool IPhoneInitGraphics()
 {
-    if (InitializeGfxDevice(0) == nullptr)
+    if (!InitializePlayerGfxDevice(0))
         return StartupFailed("gfx device intialization failed");
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
@@ -110,8 +112,8 @@ bool IPhoneStart()
 {
     if (!PlayerStartFirstScene())
         return StartupFailed("first scene failed to load");
-    if (HasGfxDevice())
-        GetGfxDevice().BeginStatsTiming();
+    if (HasPlayerGfxDevice())
+        GetPlayerGfxDevice().BeginStatsTiming();
     return true;
 }
 

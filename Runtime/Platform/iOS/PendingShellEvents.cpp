@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Player/PlayerSceneCleanup.h"
+#include "Runtime/Scene/SceneQueries.h"
 
 #include <array>
 

@@ -23,7 +23,6 @@ struct ScreenState
     int32_t requestedOrientation = 0;
 };
 ScreenState s_Screen;
-std::unique_ptr<ScreenManager> s_Manager;
 
 bool IsPortrait(int32_t o)
 {
@@ -160,29 +159,13 @@ void GetRenderingResolution(int32_t& width, int32_t& height)
 
 bool IsOrientationEnabled(int32_t orientation)
 {
-    return s_Manager != nullptr && s_Manager->IsOrientationEnabled(orientation);
+    const ScreenManager* manager = GetScreenManagerPtr();
+    return manager != nullptr && manager->IsOrientationEnabled(orientation);
 }
 
-ScreenManager* GetScreenManagerPtr()
+ScreenManager* MakeScreenManagerIPhone()
 {
-    return s_Manager.get();
-}
-
-ScreenManager& GetScreenManager()
-{
-    return *s_Manager;
-}
-
-void CreateScreenManager()
-{
-    if (s_Manager != nullptr)
-        return;
     // Each engine start begins with no surface reported.
     s_Screen = ScreenState{};
-    s_Manager = std::make_unique<ScreenManagerIPhone>();
-}
-
-void DestroyScreenManager()
-{
-    s_Manager.reset();
+    return new ScreenManagerIPhone();
 }

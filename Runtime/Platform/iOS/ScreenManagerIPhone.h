@@ -43,3 +43,7 @@ bool IsScreenAutorotating();
 void GetRenderingResolution(int32_t& width, int32_t& height);
 // Whether automatic rotation may reach the orientation (false before the manager exists).
 bool IsOrientationEnabled(int32_t orientation);
+
+// A new manager, the screen state reset as for a fresh engine start; the
+// player's platform hooks make the process's manager with it.
+ScreenManager* MakeScreenManagerIPhone();

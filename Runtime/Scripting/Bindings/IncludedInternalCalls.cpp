@@ -11,7 +11,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterObjectBindings,      &RegisterGameObjectBindings, &RegisterTransformBindings,
     &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
     &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
-    &RegisterGLBindings,
+    &RegisterGLBindings,          &RegisterScreenBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

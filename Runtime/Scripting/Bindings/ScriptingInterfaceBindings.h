@@ -12,3 +12,4 @@ void RegisterApplicationBindings();
 void RegisterDebugBindings();
 void RegisterQuaternionBindings();
 void RegisterGLBindings();
+void RegisterScreenBindings();

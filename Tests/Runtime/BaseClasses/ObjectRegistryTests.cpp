@@ -1,5 +1,6 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Mono/ScriptingGarbageCollection.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Tests/Platform/Calvex/CalvexTestAssembly.h"
@@ -262,6 +263,7 @@ TEST_F(ObjectRegistryTest, DuplicateListenersAreSeparateNodes)
 calvex::Ref<calvextest::Thing> NewWrapper()
 {
     calvextest::EnsureTestRuntime();
+    SetScriptingWrapperHooks(&GetScriptingWrapperHooksOfBridge());
     return calvex::New<calvextest::Thing>();
 }
 

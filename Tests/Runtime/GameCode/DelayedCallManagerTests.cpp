@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Scene/DestroyObject.h"
 
 #include <string>
 #include <vector>

@@ -5,11 +5,11 @@
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ManagedHeapMarking.h"
 #include "Runtime/Mono/ScriptComponentSupport.h"
+#include "Runtime/Mono/ScriptSceneQueries.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Scene/SceneQueries.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tests/Scripts/SceneScriptTestAssembly.h"
 

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/RectTransform.h"
@@ -141,6 +142,7 @@ protected:
         BuildMessageDispatchTable();
         s_ScriptOf.clear();
         SetScriptComponentSupport(&kFakeScripts);
+        SetComponentRelations(&GetComponentRequirementRelations());
     }
 
     void TearDown() override
@@ -152,6 +154,7 @@ protected:
         for (int32_t instanceID : gameObjects)
             DestroyObjectImmediate(Find(instanceID), true);
         FreshObjectRegistry::TearDown();
+        SetComponentRelations(nullptr);
     }
 
     static std::vector<int32_t> ClassesOf(const Orvel::GameObject& gameObject)

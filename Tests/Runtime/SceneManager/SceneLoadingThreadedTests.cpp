@@ -14,6 +14,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Player/PlayerDataArchive.h"
+#include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
@@ -154,6 +155,7 @@ protected:
         s_ActiveChanges.clear();
         s_ReadSequence = 0;
         SetUnloadUnusedAssetsFunction(&RecordCollection);
+        SetSceneActivationSteps(&GetPlayerSceneActivationSteps());
         GetCallbackRegistry().activeSceneChanged.Register(&RecordActiveChange);
     }
 
@@ -163,6 +165,7 @@ protected:
         DestroyRuntimeSceneManager();
         GetCallbackRegistry().activeSceneChanged.Unregister(&RecordActiveChange);
         SetUnloadUnusedAssetsFunction(nullptr);
+        SetSceneActivationSteps(nullptr);
         ResetCurrentDirectory();
         PersistentManagerTest::TearDown();
         // The data archive mounts once per file system: later tests get a fresh one.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -11,12 +12,33 @@ namespace
 {
 constexpr int kFileCount = 6;
 
-// One load operation's view: what the loading thread recorded as pending, file by file.
+// One load operation's view: what the loading thread recorded as pending, file by file. After the
+// first file the loading thread stops until the main thread lets it go on, so the main thread
+// integrates while files are still to be read however the two threads are scheduled.
 struct RecordedIDs
 {
     std::mutex lock;
+    std::condition_variable changed;
     std::vector<int32_t> ids;
     std::atomic<int> filesDone{0};
+    bool goOn = false;
+
+    void WaitForFirstFile()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return filesDone.load() > 0; });
+    }
+    void LetTheLoaderGoOn()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        goOn = true;
+        changed.notify_all();
+    }
+    void WaitToGoOn()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return goOn; });
+    }
 };
 
 // Parameter: assets per file. The larger files fill several pages of the pending table, which the main
@@ -66,8 +88,11 @@ protected:
             {
                 std::lock_guard<std::mutex> guard(recorded.lock);
                 recorded.ids.insert(recorded.ids.end(), pending.begin(), pending.end());
+                recorded.filesDone.fetch_add(1);
+                recorded.changed.notify_all();
             }
-            recorded.filesDone.fetch_add(1);
+            if (&path == &m_Paths.front())
+                recorded.WaitToGoOn();
         }
         GetMemoryManager().DetachThread();
     }
@@ -95,14 +120,32 @@ TEST_P(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads
     RecordedIDs recorded;
     std::thread loader([&] { LoadOnSecondThread(recorded); });
 
+    // The first file's objects are integrated while the loading thread waits with five files to read.
+    std::vector<int32_t> ids;
+    size_t next = 0;
+    recorded.WaitForFirstFile();
+    {
+        std::lock_guard<std::mutex> guard(recorded.lock);
+        ids = recorded.ids;
+    }
+    EXPECT_EQ(ids.size(), size_t(m_AssetsPerFile + 1));
+    // Nothing else takes the integration lock now, so a frame ends without progress only when its
+    // budget runs out before it starts; the cap ends a fault that keeps the lock taken.
+    for (int frame = 0; frame < 1000000 && next < ids.size(); ++frame)
+        next = IntegrateFrame(ids, next, std::chrono::microseconds(500));
+    EXPECT_EQ(next, ids.size());
+    EXPECT_EQ(recorded.filesDone.load(), 1);
+    EXPECT_EQ(Manager().GetPendingObjectCount(), 0u);
+    auto* firstHolder =
+        static_cast<PMHolder*>(Find(Manager().InstanceIDForPathAndLocalID(m_Paths.front().c_str(), 1)));
+    EXPECT_TRUE(firstHolder != nullptr && firstHolder->afterLoads == 1);
+    recorded.LetTheLoaderGoOn(); // before any assertion can return, so the loading thread always ends
+
     // An on-demand load meanwhile: waits for the loading thread's file, or integrates what it read.
     const int32_t lastHolderID = Manager().InstanceIDForPathAndLocalID(m_Paths.back().c_str(), 1);
     auto* lastHolder = static_cast<PMHolder*>(DereferenceInstanceID(lastHolderID));
     ASSERT_NE(lastHolder, nullptr);
 
-    std::vector<int32_t> ids;
-    size_t next = 0;
-    int frames = 0;
     for (;;)
     {
         const bool loaderDone = recorded.filesDone.load() == kFileCount;
@@ -111,12 +154,10 @@ TEST_P(PersistentManagerThreaded, MainThreadIntegratesWhileTheLoadingThreadReads
             ids.assign(recorded.ids.begin(), recorded.ids.end());
         }
         next = IntegrateFrame(ids, next, std::chrono::microseconds(500));
-        ++frames;
         if (loaderDone && next == ids.size())
             break;
     }
     loader.join();
-    EXPECT_GT(frames, 1);
     EXPECT_EQ(Manager().GetPendingObjectCount(), 0u);
 
     for (int k = 0; k < kFileCount; ++k)

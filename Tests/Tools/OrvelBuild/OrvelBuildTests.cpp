@@ -211,6 +211,29 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
     ExpectRefused(cases);
 }
 
+// Game objects are read one `[[scenes.objects]]` block at a time: errors keep their lines in the
+// file, and a syntax error anywhere still comes before what the build finds.
+TEST_F(OrvelBuildTest, ErrorsInGameObjectBlocksNameTheirLinesInTheFile)
+{
+    const std::string blocks =
+        kScene + "[[scenes.objects]]\nname = \"A\"\n[[scenes.objects]]\nname = \"B\"\n";
+    const BadManifest cases[] = {
+        {blocks + "[[scenes.objects]]\nname = \"C\"\nlayer = 32\n",
+         "9: scenes[0].objects[2].layer: a layer is 0 to 31"},
+        {blocks +
+             "[[scenes]]\npath = \"B\"\n[[scenes.objects]]\n[[scenes.objects]]\n# one\nposition = [0.0]\n",
+         "12: scenes[1].objects[1].position: expected 3 numbers"},
+        {kScene + "[[scenes.objects]]\nlayer = 32\n[[scenes.objects]]\n[[scenes.objects]]\nname = "
+                  "\"C\"\nname = \"D\"\n",
+         "8: (syntax): "},
+        {blocks + "[bundle]\nidentifier = \"a\"\n[[scenes.objects]]\n[bundle]\n", "10: (syntax): "},
+        // A header line inside a string (continued past its line break) is the string's.
+        {blocks + "[[scenes.objects]]\nname = \"\"\"C\\\n[[scenes.objects]]\"\"\"\nlayer = -1\n",
+         "10: scenes[0].objects[2].layer: a layer is 0 to 31"},
+    };
+    ExpectRefused(cases);
+}
+
 TEST_F(OrvelBuildTest, EveryTableRefusesKeysNotOnItsListNamingTheNearestKnownOne)
 {
     const std::string object = kScene + "[[scenes.objects]]\n";

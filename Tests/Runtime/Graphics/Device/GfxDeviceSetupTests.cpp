@@ -1,6 +1,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -98,6 +99,7 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     static std::vector<std::string>* s_Order = &s_Calls;
     GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 1"); });
     GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 2"); });
+    GetGfxDeviceCallbacks().lists[1].Register([] {});
     s_ShellAPI = 3;
     EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(PeekGfxDevice(), nullptr);
@@ -110,6 +112,7 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface());
     EXPECT_TRUE(GetUnsupportedGPUMessage(GetGraphicsCaps()).empty());
+    EXPECT_EQ(GetGfxDeviceCallbacks().lists[1].GetCount(), 0u) << "the device's lists start empty";
 }
 
 TEST_F(GfxDeviceSetupTest, FlagsDecideWhetherTheDeviceIsMadeAndPublished)

@@ -1,4 +1,5 @@
 #include "Platform/PlatformInfo.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
@@ -9,7 +10,11 @@ namespace
 class ScreenManagerIPhoneTest : public testing::Test
 {
 protected:
-    void SetUp() override { CreateScreenManager(); }
+    void SetUp() override
+    {
+        InstallPlayerPlatformHooksIPhone();
+        CreateScreenManager();
+    }
     void TearDown() override
     {
         DestroyScreenManager();

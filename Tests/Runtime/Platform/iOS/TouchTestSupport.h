@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Platform/iOS/MouseEmulation.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
@@ -29,6 +30,7 @@ protected:
     {
         InputFrameTest::SetUp();
         appkit::ComputeSystemVersionFlags();
+        InstallPlayerPlatformHooksIPhone();
         CreateScreenManager();
         UpdateScreenFromSurfaceSize(int32_t(kWidth), int32_t(kHeight), 1);
         InitTouchInput();

@@ -223,7 +223,7 @@ TEST_P(GLCapsGolden, RecordAtLevelMatchesMesa)
     ASSERT_TRUE(context.Start(level));
     EXPECT_EQ(std::string(context.caps.rendererString.c_str()).rfind("llvmpipe", 0), 0u);
     const std::string actual = DescribeCaps(context.caps);
-    const std::string path = std::string(ORVEL_TEST_SOURCE_DIR) +
+    const std::string path = std::string(ORVEL_TESTS_SOURCE_DIR) +
                              "/Runtime/Graphics/Device/GLES/Golden/caps-level" + std::to_string(level) +
                              ".txt";
     if (getenv("ORVEL_WRITE_GOLDEN") != nullptr)

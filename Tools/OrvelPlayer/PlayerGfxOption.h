@@ -9,13 +9,13 @@
 // for one run: it makes the device --gfx-api names (only the recording
 // device so far) with the screen size, and hands it the run's device log
 // when --gfx-log asked for one.
-class PlayerGfxDevice
+class PlayerGfxOption
 {
 public:
-    PlayerGfxDevice(const std::string& api, int32_t width, int32_t height, bool logging);
-    ~PlayerGfxDevice();
-    PlayerGfxDevice(const PlayerGfxDevice&) = delete;
-    PlayerGfxDevice& operator=(const PlayerGfxDevice&) = delete;
+    PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging);
+    ~PlayerGfxOption();
+    PlayerGfxOption(const PlayerGfxOption&) = delete;
+    PlayerGfxOption& operator=(const PlayerGfxOption&) = delete;
 
     // The log as text; false with the reason when it cannot be read.
     bool GetLogText(std::string& text, std::string& error) const;

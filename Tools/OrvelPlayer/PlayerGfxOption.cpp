@@ -1,28 +1,28 @@
-#include "Tools/OrvelPlayer/PlayerGfxDevice.h"
+#include "Tools/OrvelPlayer/PlayerGfxOption.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 
-PlayerGfxDevice::PlayerGfxDevice(const std::string& api, int32_t width, int32_t height, bool logging)
+PlayerGfxOption::PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging)
     : m_API(api), m_Width(width), m_Height(height), m_Logging(logging)
 {
-    SetGfxDeviceFactory(&PlayerGfxDevice::Create, this);
+    SetGfxDeviceFactory(&PlayerGfxOption::Create, this);
 }
 
-PlayerGfxDevice::~PlayerGfxDevice()
+PlayerGfxOption::~PlayerGfxOption()
 {
     SetGfxDeviceFactory(nullptr, nullptr);
 }
 
-bool PlayerGfxDevice::GetLogText(std::string& text, std::string& error) const
+bool PlayerGfxOption::GetLogText(std::string& text, std::string& error) const
 {
     return GfxLogToText(m_Log.GetBytes(), text, error);
 }
 
-GfxDevice* PlayerGfxDevice::Create(int32_t renderer, int32_t level, void* user)
+GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
 {
-    auto* self = static_cast<PlayerGfxDevice*>(user);
+    auto* self = static_cast<PlayerGfxOption*>(user);
     if (self->m_API != "recording")
         return nullptr;
     RecordingGfxDevice::Options options;

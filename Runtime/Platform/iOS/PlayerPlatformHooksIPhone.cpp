@@ -1,0 +1,16 @@
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
+
+#include "Runtime/Platform/iOS/PendingShellEvents.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
+
+namespace
+{
+constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShellEvents, &ShutdownTouchInput};
+} // namespace
+
+void InstallPlayerPlatformHooksIPhone()
+{
+    SetPlayerPlatformHooks(&kHooks);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Installs what the player asks of this platform layer (PlayerPlatformHooks):
+// the iOS screen manager, the pending shell events and the touch input. The
+// engine start-up of the entry points runs it; it stays installed.
+void InstallPlayerPlatformHooksIPhone();

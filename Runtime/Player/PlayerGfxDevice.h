@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+// The graphics device as start-up, the player loop and shutdown drive it.
+// The graphics layer installs the table when its device code is part of the
+// program; with none installed there is never a device: HasPlayerGfxDevice
+// answers false and InitializePlayerGfxDevice fails. Main thread.
+struct PlayerGfxDeviceCalls
+{
+    // Start-up's creation with its flags; false when no device could be made.
+    bool (*initialize)(uint32_t flags);
+    void (*destroy)();
+    bool (*exists)();
+    bool (*isValidState)();
+    bool (*handleInvalidState)();
+    bool (*isInsideFrame)();
+    void (*beginFrame)();
+    void (*endFrame)();
+    void (*presentFrame)();
+    void (*setInvertProjectionMatrix)(bool enable);
+    bool (*shouldSkipFrameStatsReset)();
+    void (*resetFrameStats)();
+    void (*beginStatsTiming)();
+    void (*processAsyncResourceUploads)(int32_t timeSliceMs, int32_t bufferSizeMB);
+    void (*flush)();
+    void (*endAllGeometryJobs)();
+    void (*resetDynamicVBOFrame)(uint16_t frame);
+    void (*setActiveDisplay)(int32_t display);
+    void (*setStereoTarget)(bool rightEye);
+    bool (*getSRGBWrite)();
+    void (*setSRGBWrite)(bool enable);
+};
+
+void SetPlayerGfxDeviceCalls(const PlayerGfxDeviceCalls* calls);
+
+// The current device's operations the player uses, by the device's names.
+// Only valid while HasPlayerGfxDevice().
+class PlayerGfxDevice
+{
+public:
+    explicit PlayerGfxDevice(const PlayerGfxDeviceCalls& calls) : m_Calls(calls) {}
+
+    bool IsValidState() const { return m_Calls.isValidState(); }
+    bool HandleInvalidState() const { return m_Calls.handleInvalidState(); }
+    bool IsInsideFrame() const { return m_Calls.isInsideFrame(); }
+    void BeginFrame() const { m_Calls.beginFrame(); }
+    void EndFrame() const { m_Calls.endFrame(); }
+    void PresentFrame() const { m_Calls.presentFrame(); }
+    void SetInvertProjectionMatrix(bool enable) const { m_Calls.setInvertProjectionMatrix(enable); }
+    bool ShouldSkipFrameStatsReset() const { return m_Calls.shouldSkipFrameStatsReset(); }
+    void ResetFrameStats() const { m_Calls.resetFrameStats(); }
+    void BeginStatsTiming() const { m_Calls.beginStatsTiming(); }
+    void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB) const
+    {
+        m_Calls.processAsyncResourceUploads(timeSliceMs, bufferSizeMB);
+    }
+    void Flush() const { m_Calls.flush(); }
+    void EndAllGeometryJobs() const { m_Calls.endAllGeometryJobs(); }
+    void ResetDynamicVBOFrame(uint16_t frame) const { m_Calls.resetDynamicVBOFrame(frame); }
+    void SetActiveDisplay(int32_t display) const { m_Calls.setActiveDisplay(display); }
+    void SetStereoTarget(bool rightEye) const { m_Calls.setStereoTarget(rightEye); }
+    bool GetSRGBWrite() const { return m_Calls.getSRGBWrite(); }
+    void SetSRGBWrite(bool enable) const { m_Calls.setSRGBWrite(enable); }
+
+private:
+    const PlayerGfxDeviceCalls& m_Calls;
+};
+
+bool InitializePlayerGfxDevice(uint32_t flags);
+void DestroyPlayerGfxDevice();
+bool HasPlayerGfxDevice();
+PlayerGfxDevice GetPlayerGfxDevice();

@@ -1,0 +1,138 @@
+#!/bin/sh
+# Fails on any #include "…" of the engine's source folders that the layer
+# table of docs/ARCHITECTURE.md does not allow, naming the file, the line and
+# both layers with the table cells they come from. Tests and benchmarks may
+# include anything and are not read.
+#
+# Allowed exceptions, one per line: including file, included file, why no
+# interface can serve. An exception that no longer matches an include fails
+# too, so the list only shrinks.
+set -eu
+cd "$(dirname "$0")/.."
+
+exceptions=$(
+  cat <<'EOF'
+Runtime/Mono/ScriptingRuntimeStartup.cpp Runtime/Scripting/Bindings/IncludedInternalCalls.h  the scripting start-up registers the build's internal calls before the runtime starts, and only the list of the scripting interface's binding groups names them all; an installed list would have to be installed first by every process that starts the scripting runtime (player, content builder, tests), as no layer above the start-up runs before it
+Runtime/Player/IncludedClasses.cpp Runtime/Network/NetworkRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
+EOF
+)
+
+table=docs/ARCHITECTURE.md
+folders="Runtime Platform Classes Scripts Tools Samples"
+
+# shellcheck disable=SC2086 # the folder list is split on purpose
+files=$(git ls-files --cached --others --exclude-standard -- $folders |
+  grep -E '\.(h|hpp|cpp|cc|inl)$' | sort -u)
+
+# shellcheck disable=SC2086
+printf '%s\n' "$files" | xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' /dev/null |
+  awk -v table="$table" -v exceptions="$exceptions" '
+function fail(text) { print text > "/dev/stderr"; failures++ }
+
+# Splits the backticked tokens of text into parts[1..n].
+function backticked(text, parts,   n, rest, start, stop) {
+  delete parts
+  n = 0
+  rest = text
+  while ((start = index(rest, "`")) > 0) {
+    rest = substr(rest, start + 1)
+    stop = index(rest, "`")
+    if (stop == 0) break
+    parts[++n] = substr(rest, 1, stop - 1)
+    rest = substr(rest, stop + 1)
+  }
+  return n
+}
+
+# Which table cell holds a path: a file cell names the path without its
+# extension; else the longest folder cell that begins it.
+function cell_of(path,   stem, best, token) {
+  stem = path
+  sub(/\.[^.\/]*$/, "", stem)
+  if ((stem ".*") in cell) return stem ".*"
+  best = ""
+  for (token in cell)
+    if (token ~ /\/$/ && index(path, token) == 1 && length(token) > length(best)) best = token
+  return best
+}
+
+# May layer a include layer b: the same layer, or one its rows build on, directly or through them.
+function allowed(a, b,   i, below) {
+  if (a == b) return 1
+  if ((a, b) in reach) return reach[a, b]
+  reach[a, b] = 0
+  for (i = 1; i <= lowerCount[rank[a]]; i++) {
+    below = lower[rank[a], i]
+    if (below == b || allowed(below, b)) { reach[a, b] = 1; break }
+  }
+  return reach[a, b]
+}
+
+BEGIN {
+  FS = ":"
+  # The layer table: rows "| `name` | cells | `lower`, `lower` |" after "## Layers".
+  while ((getline line < table) > 0) {
+    if (line ~ /^## Layers/) { inside = 1; continue }
+    if (inside && line ~ /^## /) break
+    if (!inside || line !~ /^\| `/) continue
+    split(line, columns, "|")
+    n = backticked(columns[2], parts)
+    name = parts[1]
+    if (name in rank) { fail(table ": layer `" name "` is in the table twice"); continue }
+    rank[name] = ++layers
+    layerName[layers] = name
+    n = backticked(columns[3], parts)
+    for (i = 1; i <= n; i++) {
+      if (parts[i] !~ /\//) continue
+      if (parts[i] in cell) fail(table ": `" parts[i] "` is in two rows")
+      cell[parts[i]] = name
+    }
+    n = backticked(columns[4], parts)
+    lowerCount[layers] = n
+    for (i = 1; i <= n; i++) lower[layers, i] = parts[i]
+  }
+  close(table)
+  if (layers == 0) { fail(table ": no layer table under \"## Layers\""); exit 1 }
+  for (l = 1; l <= layers; l++)
+    for (i = 1; i <= lowerCount[l]; i++)
+      if (!(lower[l, i] in rank)) fail(table ": layer `" layerName[l] "` builds on unknown layer `" lower[l, i] "`")
+      else if (rank[lower[l, i]] >= l) fail(table ": layer `" layerName[l] "` builds on `" lower[l, i] "`, which is not above it in the table")
+
+  count = split(exceptions, lines, "\n")
+  for (i = 1; i <= count; i++) {
+    if (lines[i] ~ /^[[:space:]]*(#|$)/) continue
+    if (split(lines[i], words, " ") < 3) fail("scripts/check-layers.sh: exception without a reason: " lines[i])
+    excepted[words[1], words[2]] = 1
+    exceptionLine[words[1], words[2]] = lines[i]
+  }
+}
+
+{
+  file = $1
+  line = $2
+  if (!match($0, /#[[:space:]]*include[[:space:]]+"[^"]+"/)) next
+  target = substr($0, RSTART, RLENGTH)
+  sub(/^[^"]*"/, "", target)
+  sub(/"$/, "", target)
+  if (target !~ /^(Runtime|Platform|Classes|Scripts|Tools|Samples)\//) next
+
+  fromCell = cell_of(file)
+  toCell = cell_of(target)
+  if (fromCell == "") { if (!(file in unplaced)) fail(file ": in no row of the layer table (" table ")"); unplaced[file] = 1; next }
+  if (toCell == "") { fail(file ":" line ": includes " target ", which is in no row of the layer table (" table ")"); next }
+  from = cell[fromCell]
+  to = cell[toCell]
+  if (allowed(from, to)) next
+  if ((file, target) in excepted) { used[file, target] = 1; next }
+  fail(file ":" line ": includes " target ": layer `" from "` (" fromCell ") may not include layer `" to "` (" toCell ")")
+}
+
+END {
+  for (key in excepted)
+    if (!(key in used)) fail("scripts/check-layers.sh: exception no longer needed: " exceptionLine[key])
+  if (failures > 0) {
+    print failures " layer violation(s); the order is the table under \"## Layers\" in " table > "/dev/stderr"
+    exit 1
+  }
+}
+'
