@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/RenderTargetsGLES.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -245,6 +246,29 @@ void RenderTargetsGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& color, co
     m_DefaultFramebuffer = framebuffer;
 }
 
+void RenderTargetsGLES::SetBackBufferSurfacesAndCreate(const RenderSurfaceGLES& color,
+                                                       const RenderSurfaceGLES& depth)
+{
+    SetBackBufferSurfaces(color, depth, 0);
+    m_Framebuffers.erase(FramebufferKeyGLES::Of(m_BackBuffer));
+    m_DefaultFramebuffer = GetOrCreateFramebuffer(m_BackBuffer);
+}
+
+uint32_t RenderTargetsGLES::GetFramebufferForColour(RenderSurfaceGLES& surface)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = &surface;
+    setup.colorCount = 1;
+    return GetOrCreateFramebuffer(setup);
+}
+
+uint32_t RenderTargetsGLES::GetFramebufferForDepth(RenderSurfaceGLES& surface)
+{
+    RenderTargetSetup setup;
+    setup.depth = &surface;
+    return GetOrCreateFramebuffer(setup);
+}
+
 void RenderTargetsGLES::DiscardAttachments(const bool* colorFlags, int32_t colorCount, bool depthFlag)
 {
     if (!m_GL.GetCaps().gles.hasInvalidateFramebuffer || m_GL.gl.InvalidateFramebuffer == nullptr)
@@ -453,8 +477,10 @@ void RenderTargetsGLES::DeleteFramebuffersWhere(const std::function<bool(const F
         m_GL.BindFramebuffer(0, remembered);
 }
 
-void RenderTargetsGLES::ReleaseSurface(RenderSurfaceGLES& surface)
+void RenderTargetsGLES::ReleaseSurface(RenderSurfaceGLES& surface, ContextMapGLES* contexts)
 {
+    if (contexts != nullptr)
+        contexts->QueueSurfaceReleaseInOtherContexts(surface);
     DeleteFramebuffersWhere([&](const FramebufferKeyGLES& key) { return key.Uses(surface); });
     const bool current = SetupUses(m_Current, &surface);
     if (SetupUses(m_Pending, &surface))

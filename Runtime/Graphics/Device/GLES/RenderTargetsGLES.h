@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+class ContextMapGLES;
 class GLWrapperGLES;
 
 // What identifies a framebuffer object: its attachments, mip level and face.
@@ -57,6 +58,10 @@ public:
     // The display's surfaces become the back buffer's, with its framebuffer.
     void SetBackBufferSurfaces(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth,
                                uint32_t framebuffer);
+    void SetBackBufferSurfacesAndCreate(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth);
+    // Framebuffers of a one-surface set (mip 0, no face).
+    uint32_t GetFramebufferForColour(RenderSurfaceGLES& surface);
+    uint32_t GetFramebufferForDepth(RenderSurfaceGLES& surface);
     void SetRenderTargets(const RenderTargetSetup& setup);
     void ActivateSetup(Which which);
     void BeginFrameTargets(Which which, bool discardContents);
@@ -69,7 +74,9 @@ public:
     void MarkSurfaceDiscardable(RenderSurfaceGLES& surface);
     // The surface is being destroyed: its framebuffers go, a target set
     // using it falls back to the back buffer, its GL objects are deleted.
-    void ReleaseSurface(RenderSurfaceGLES& surface);
+    // With a context map, the other contexts queue it for their next
+    // ProcessDeferredReleases.
+    void ReleaseSurface(RenderSurfaceGLES& surface, ContextMapGLES* contexts = nullptr);
     // For a surface destroyed while another context was current.
     void QueueSurfaceRelease(const RenderSurfaceGLES& surface);
     void ProcessDeferredReleases();
