@@ -72,3 +72,67 @@ void GLWrapperGLES::DeleteRenderbuffer(uint32_t& renderbuffer)
     gl.DeleteRenderbuffers(1, &renderbuffer);
     renderbuffer = kUnknown;
 }
+
+namespace
+{
+constexpr uint32_t kScaledResolveNicest = 0x90BB;
+constexpr int32_t kKeepReadBuffer = 1;
+} // namespace
+
+void GLWrapperGLES::BlitFramebuffer(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                                    uint32_t intermediate, const GfxRect& sourceRect,
+                                    const GfxRect& destinationRect, int32_t blitKind)
+{
+    if (!m_Caps.gles.hasBlitFramebuffer || gl.BlitFramebuffer == nullptr)
+        return;
+    const uint32_t rememberedRead = GetFramebufferBinding(1);
+    const uint32_t rememberedDraw = GetFramebufferBinding(0);
+    BindFramebuffer(0, source);
+    const int32_t samples = GetInteger(GL_SAMPLES);
+    if (m_Caps.gles.rebindFramebuffersForBlit)
+    {
+        BindFramebuffer(1, rememberedRead);
+        BindFramebuffer(0, rememberedDraw);
+    }
+    const bool sameSize =
+        sourceRect.width == destinationRect.width && sourceRect.height == destinationRect.height;
+    const bool multisampled = samples > 1;
+    const uint32_t filter = sameSize ? GL_NEAREST : multisampled ? kScaledResolveNicest : GL_LINEAR;
+    const bool twoStep = !sameSize && multisampled && !m_Caps.gles.hasBlitScaled;
+
+    const bool setReadBuffer = sourceColorIndex != kKeepReadBuffer && gl.ReadBuffer != nullptr;
+    const int32_t rememberedReadBuffer = setReadBuffer ? GetInteger(GL_READ_BUFFER) : 0;
+    BindFramebuffer(1, source);
+    if (setReadBuffer)
+        gl.ReadBuffer(source == 0 ? GL_BACK : m_Tables.ColorBuffer(sourceColorIndex));
+    const uint32_t mask = m_Tables.BlitMask(blitKind);
+    const GfxRect& s = sourceRect;
+    const GfxRect& d = destinationRect;
+    if (twoStep)
+    {
+        BindFramebuffer(0, intermediate);
+        gl.BlitFramebuffer(s.x, s.y, s.x + s.width, s.y + s.height, s.x, s.y, s.x + s.width, s.y + s.height,
+                           mask, GL_NEAREST);
+        BindFramebuffer(1, intermediate);
+        BindFramebuffer(0, destination);
+        gl.BlitFramebuffer(s.x, s.y, s.x + s.width, s.y + s.height, d.x, d.y, d.x + d.width, d.y + d.height,
+                           mask, GL_LINEAR);
+    }
+    else
+    {
+        BindFramebuffer(0, destination);
+        gl.BlitFramebuffer(s.x, s.y, s.x + s.width, s.y + s.height, d.x, d.y, d.x + d.width, d.y + d.height,
+                           mask, filter);
+    }
+    BindFramebuffer(1, rememberedRead);
+    if (setReadBuffer)
+        gl.ReadBuffer(static_cast<GLenum>(rememberedReadBuffer));
+    BindFramebuffer(0, rememberedDraw);
+}
+
+void GLWrapperGLES::BlitFramebufferSameRect(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                                            int32_t width, int32_t height, int32_t blitKind)
+{
+    const GfxRect rect{0, 0, width, height};
+    BlitFramebuffer(source, sourceColorIndex, destination, 0, rect, rect, blitKind);
+}

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GLES/GLEntryPointsGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
 #include <pthread.h>
 
@@ -169,6 +170,16 @@ public:
     // driver can. 0 for a size GL cannot take.
     uint32_t CreateRenderbuffer(int32_t samples, int32_t row, int32_t width, int32_t height);
     void DeleteRenderbuffer(uint32_t& renderbuffer);
+    // Copies a rectangle between framebuffers (only where the driver can
+    // blit). Source colour index as in the colour-buffer table, 1 keeping
+    // the read buffer; blit kind as in the blit-mask table. A scaled copy of
+    // a multisampled source goes through `intermediate` when the driver
+    // cannot resolve and scale in one step. Bindings are restored.
+    void BlitFramebuffer(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                         uint32_t intermediate, const GfxRect& sourceRect, const GfxRect& destinationRect,
+                         int32_t blitKind);
+    void BlitFramebufferSameRect(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                                 int32_t width, int32_t height, int32_t blitKind);
     void BindVertexArray(uint32_t vertexArray);
     uint32_t GenVertexArray();
     void DeleteVertexArray(uint32_t& vertexArray);

@@ -252,3 +252,46 @@ TEST(RenderTargetsGL, DeferredReleasesDeleteTheFramebuffersOfQueuedSurfacesOnly)
     EXPECT_EQ(f.targets->GetFramebufferCount(), framebuffers - 2) << "the lists were emptied";
 }
 } // namespace
+
+namespace
+{
+TEST(GLBlitFramebuffer, CopiesSameSizeAndScaledRectanglesAndRestoresTheBindings)
+{
+    RenderTargetsFixture f;
+    ASSERT_TRUE(f.Start());
+    GLWrapperGLES& gl = *f.context.wrapper;
+    ASSERT_TRUE(f.context.caps.gles.hasBlitFramebuffer);
+    RenderSurfaceGLES* source = f.Texture(2, 1);
+    RenderSurfaceGLES* destination = f.Texture(2, 1);
+    const uint32_t from = f.targets->GetFramebufferForColour(*source);
+    const uint32_t to = f.targets->GetFramebufferForColour(*destination);
+    struct Case
+    {
+        GfxRect sourceRect, destinationRect;
+    };
+    for (const Case& c : {Case{{0, 0, 16, 16}, {0, 0, 16, 16}}, Case{{0, 0, 8, 8}, {0, 0, 16, 16}}})
+    {
+        const float red[4] = {1, 0, 0, 1};
+        const float black[4] = {0, 0, 0, 1};
+        gl.BindFramebuffer(0, to);
+        gl.Clear(GL_COLOR_BUFFER_BIT, black, 0, 1.0f);
+        gl.BindFramebuffer(0, from);
+        gl.Clear(GL_COLOR_BUFFER_BIT, red, 0, 1.0f);
+        gl.BindFramebuffer(0, f.backFramebuffer);
+        gl.BindFramebuffer(1, f.backFramebuffer);
+        if (c.sourceRect.width == c.destinationRect.width)
+            gl.BlitFramebufferSameRect(from, 3, to, 16, 16, 0);
+        else
+            gl.BlitFramebuffer(from, 3, to, 0, c.sourceRect, c.destinationRect, 0);
+        EXPECT_EQ(gl.GetInteger(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<int32_t>(f.backFramebuffer));
+        EXPECT_EQ(gl.GetInteger(GL_READ_FRAMEBUFFER_BINDING), static_cast<int32_t>(f.backFramebuffer));
+        gl.BindFramebuffer(1, to);
+        uint8_t corner[4] = {};
+        gl.gl.ReadPixels(15, 15, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+        gl.BindFramebuffer(1, f.backFramebuffer);
+        EXPECT_EQ(corner[0], 255) << c.sourceRect.width;
+        EXPECT_EQ(corner[1], 0) << c.sourceRect.width;
+        EXPECT_EQ(gl.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+} // namespace
