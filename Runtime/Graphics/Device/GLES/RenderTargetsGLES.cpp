@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace
 {
@@ -193,9 +194,43 @@ uint32_t RenderTargetsGLES::GetOrCreateFramebuffer(const RenderTargetSetup& setu
         const uint32_t none = GL_NONE;
         m_GL.SetDrawBuffers(1, &none);
     }
+    if (caps.gles.hasDebugLabel)
+        LabelLikeAttachments(framebuffer, setup, key);
     m_GL.BindFramebuffer(0, remembered);
     m_Framebuffers.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void RenderTargetsGLES::LabelLikeAttachments(uint32_t framebuffer, const RenderTargetSetup& setup,
+                                             const FramebufferKeyGLES& key)
+{
+    constexpr int32_t kTextureLabel = 8, kRenderbufferLabel = 9, kFramebufferLabel = 10;
+    constexpr int32_t kCapacity = 128;
+    std::string common;
+    bool any = false;
+    bool same = true;
+    auto read = [&](const RenderSurfaceBase* surface)
+    {
+        const uint32_t texture = GLTextureForID(surface->textureID);
+        char label[kCapacity] = {};
+        int32_t length = 0;
+        if (texture != 0)
+            m_GL.GetObjectLabel(kTextureLabel, texture, kCapacity, &length, label);
+        else
+            m_GL.GetObjectLabel(kRenderbufferLabel, AsGLES(surface)->renderbuffer, kCapacity, &length, label);
+        const std::string text(label, static_cast<size_t>(std::clamp(length, 0, kCapacity - 1)));
+        same = same && (!any || text == common);
+        common = any ? common : text;
+        any = true;
+    };
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+        if (Created(setup.color[i]))
+            read(setup.color[i]);
+    if (key.hasDepth)
+        read(setup.depth);
+    // An unlabelled set gives nothing to name the framebuffer after.
+    if (any && same && !common.empty())
+        m_GL.SetObjectLabel(kFramebufferLabel, framebuffer, 0, common.c_str());
 }
 
 void RenderTargetsGLES::SetFramebufferForSetup(const RenderTargetSetup& setup, uint32_t framebuffer)

@@ -94,6 +94,10 @@ private:
     RenderTargetSetup& Setup(Which which);
     void DiscardAttachments(const bool* colorFlags, int32_t colorCount, bool depthFlag);
     void ApplyViewportAndScissor();
+    // Names the framebuffer after its attachments when they all share one
+    // label.
+    void LabelLikeAttachments(uint32_t framebuffer, const RenderTargetSetup& setup,
+                              const FramebufferKeyGLES& key);
     void DeleteFramebuffersWhere(const std::function<bool(const FramebufferKeyGLES&)>& uses);
     static bool SetupUses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface);
 

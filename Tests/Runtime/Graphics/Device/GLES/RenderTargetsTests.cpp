@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -292,6 +294,77 @@ TEST(GLBlitFramebuffer, CopiesSameSizeAndScaledRectanglesAndRestoresTheBindings)
         EXPECT_EQ(corner[0], 255) << c.sourceRect.width;
         EXPECT_EQ(corner[1], 0) << c.sourceRect.width;
         EXPECT_EQ(gl.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+} // namespace
+
+namespace
+{
+// Labels kept by the test in place of the driver's.
+// Keyed by object type and name: the name spaces of each type overlap.
+std::map<std::pair<GLenum, GLuint>, std::string> s_Labels;
+std::map<uint32_t, std::string> s_FramebufferLabels;
+
+void GL_APIENTRY FakeGetObjectLabel(GLenum type, GLuint name, GLsizei capacity, GLsizei* length,
+                                    GLchar* label)
+{
+    const std::string& text = s_Labels[{type, name}];
+    const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), label);
+    label[n] = 0;
+    *length = static_cast<GLsizei>(n);
+}
+
+void GL_APIENTRY FakeLabelObject(GLenum type, GLuint name, GLsizei, const GLchar* label)
+{
+    if (type == GL_FRAMEBUFFER)
+        s_FramebufferLabels[name] = label;
+}
+
+TEST(RenderTargetsGL, AFramebufferIsLabelledOnlyWhenAllItsAttachmentsShareALabel)
+{
+    struct Case
+    {
+        const char* color;
+        const char* depth;
+        const char* expected; // null: no label
+    };
+    for (const Case& c : {Case{"Shadow", "Shadow", "Shadow"}, Case{"Shadow", "Other", nullptr},
+                          Case{"", "", nullptr}, Case{"Solo", nullptr, "Solo"}})
+    {
+        RenderTargetsFixture f;
+        ASSERT_TRUE(f.Start());
+        GLWrapperGLES& gl = *f.context.wrapper;
+        f.context.caps.gles.hasDebugLabel = true;
+        const auto originalGet = gl.gl.GetObjectLabelEXT;
+        const auto originalSet = gl.gl.LabelObjectEXT;
+        gl.gl.GetObjectLabelEXT = FakeGetObjectLabel;
+        gl.gl.LabelObjectEXT = FakeLabelObject;
+        s_Labels.clear();
+        s_FramebufferLabels.clear();
+        RenderSurfaceGLES* color = f.Texture(2, 1);
+        RenderSurfaceGLES depth;
+        depth.width = depth.height = 16;
+        depth.formatRow = 29; // 16-bit depth
+        depth.renderbuffer = gl.CreateRenderbuffer(1, 29, 16, 16);
+        s_Labels[{GL_TEXTURE, GLTextureForID(color->textureID)}] = c.color;
+        if (c.depth != nullptr)
+            s_Labels[{GL_RENDERBUFFER, depth.renderbuffer}] = c.depth;
+        RenderTargetSetup setup = RenderTargetsFixture::One(color);
+        setup.depth = c.depth != nullptr ? &depth : nullptr;
+        const uint32_t framebuffer = f.targets->GetOrCreateFramebuffer(setup);
+        gl.gl.GetObjectLabelEXT = originalGet;
+        gl.gl.LabelObjectEXT = originalSet;
+        f.context.caps.gles.hasDebugLabel = false;
+        const auto labelled = s_FramebufferLabels.find(framebuffer);
+        if (c.expected == nullptr)
+            EXPECT_EQ(labelled, s_FramebufferLabels.end()) << c.color;
+        else if (labelled == s_FramebufferLabels.end())
+            ADD_FAILURE() << "not labelled: " << c.color;
+        else
+            EXPECT_EQ(labelled->second, c.expected);
+        EXPECT_TRUE(gl.CheckFramebuffer(framebuffer)) << c.color;
+        gl.DeleteRenderbuffer(depth.renderbuffer);
     }
 }
 } // namespace
