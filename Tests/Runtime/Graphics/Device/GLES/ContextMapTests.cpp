@@ -68,5 +68,6 @@ TEST(ContextMapGL, ASurfaceReleasedInOneContextLeavesTheOthersFramebuffersUntilT
     map.SwitchContext(gl, &kFirst);
     other.ProcessDeferredReleases();
     EXPECT_EQ(other.GetFramebufferCount(), 0u);
+    EXPECT_EQ(GetTextureIdMap()->Find(surface.textureID), nullptr) << "the released texture left the map";
 }
 } // namespace

@@ -28,6 +28,14 @@ struct RenderTargetsFixture
     uint32_t backRenderbuffer = 0;
     int32_t nextID = 9000;
 
+    // The map is process-wide; its entries must not outlive the records.
+    ~RenderTargetsFixture()
+    {
+        if (TextureIdMap* map = GetTextureIdMap())
+            for (const auto& surface : surfaces)
+                map->Erase(surface->textureID);
+    }
+
     bool Start()
     {
         if (!context.Start(4))
