@@ -9,17 +9,16 @@ ChannelAssigns::ChannelAssigns()
 
 void ChannelAssigns::Bind(int32_t shaderChannel, int32_t vertexComponent)
 {
-    if (shaderChannel < 0 || shaderChannel >= kShaderChannelCount || vertexComponent < -1 ||
-        vertexComponent >= kVertexComponentCount)
+    if (shaderChannel < 0 || shaderChannel >= 32)
         return;
-    m_ChannelMask |= 1u << shaderChannel;
-    if (vertexComponent == -1)
+    m_TargetMask |= 1u << shaderChannel;
+    if (vertexComponent < 0 || vertexComponent >= kVertexComponentCount)
         return;
     m_Channels[vertexComponent] = int8_t(shaderChannel);
-    m_ComponentMask |= 1u << vertexComponent;
+    m_SourceMask |= 1u << vertexComponent;
 }
 
-int32_t ChannelAssigns::GetChannelForComponent(int32_t vertexComponent) const
+int32_t ChannelAssigns::GetChannel(int32_t vertexComponent) const
 {
     if (vertexComponent < 0 || vertexComponent >= kVertexComponentCount)
         return -1;

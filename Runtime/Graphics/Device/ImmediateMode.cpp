@@ -145,7 +145,7 @@ void ImmediateModeState::End()
 void ImmediateModeState::DrawBatch()
 {
     const int32_t primitives = ImmediatePrimitiveCount(m_PrimitiveType, m_VertexCount);
-    VertexDeclaration* declaration = m_Format.GetVertexDeclaration(m_Device, m_Channels.GetChannelMask());
+    VertexDeclaration* declaration = m_Format.GetVertexDeclaration(m_Device, m_Channels.GetTargetMask());
     if (m_UseDynamicVBO)
     {
         DynamicVBO* vbo = m_Device.GetDynamicVBO();
@@ -153,7 +153,7 @@ void ImmediateModeState::DrawBatch()
             return;
         vbo->ReleaseChunk(m_Chunk, m_VertexCount, 0);
         if (primitives > 0)
-            vbo->DrawChunk(m_Chunk, m_Channels, m_Channels.GetChannelMask(), declaration, nullptr);
+            vbo->DrawChunk(m_Chunk, m_Channels, m_Channels.GetTargetMask(), declaration, nullptr);
         m_Chunk = DynamicVBOChunkHandle();
     }
     else

@@ -37,7 +37,7 @@ DrawBuffersRange ChooseRange(GfxDevice& device, const SubMeshDrawRange& subMesh)
 void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t subMesh)
 {
     MeshBuffers buffers;
-    if (mesh.GetMeshBuffers(buffers, channels.GetChannelMask()))
+    if (mesh.GetMeshBuffers(buffers, channels.GetTargetMask()))
         DrawMeshBuffersSubMesh(buffers, mesh, channels, subMesh);
 }
 

@@ -208,8 +208,8 @@ TEST(ImmediateMode, TheDefaultChannelMapDependsOnTheBackEnd)
         DrawNumbered(device, 5, 1);
         ASSERT_EQ(device.draws.size(), 1u);
         for (int32_t i = 0; i < 5; ++i)
-            EXPECT_EQ(device.draws[0].channels.GetChannelForComponent(c.components[i]), channels[i]);
-        EXPECT_EQ(device.draws[0].channels.GetChannelMask(), 0x7Fu);
+            EXPECT_EQ(device.draws[0].channels.GetChannel(c.components[i]), channels[i]);
+        EXPECT_EQ(device.draws[0].channels.GetTargetMask(), 0x7Fu);
 
         // A program's own map is used as given.
         ChannelAssigns own;
@@ -218,8 +218,8 @@ TEST(ImmediateMode, TheDefaultChannelMapDependsOnTheBackEnd)
         device.ImmediateVertex(0, 0, 0);
         device.ImmediateEnd();
         ASSERT_EQ(device.draws.size(), 2u);
-        EXPECT_EQ(device.draws[1].channels.GetChannelForComponent(3), 0);
-        EXPECT_EQ(device.draws[1].channels.GetChannelMask(), 1u);
+        EXPECT_EQ(device.draws[1].channels.GetChannel(3), 0);
+        EXPECT_EQ(device.draws[1].channels.GetTargetMask(), 1u);
     }
 }
 
