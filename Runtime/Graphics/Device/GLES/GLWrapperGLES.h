@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GLES/GLEntryPointsGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
 #include <pthread.h>
 
@@ -155,6 +156,30 @@ public:
     uint32_t CreateSampler(int32_t filter, int32_t wrap, int32_t anisotropy);
     void DeleteSampler(uint32_t& sampler);
     int32_t GetActiveTextureUnit() const { return m_ActiveUnit; }
+    // Framebuffers and renderbuffers (GLWrapperFramebuffersGLES.cpp).
+    uint32_t GenFramebuffer();
+    // Whether GL finds the framebuffer complete; the draw binding is kept.
+    bool CheckFramebuffer(uint32_t framebuffer);
+    // Rebinds `replacement` (0 when it is the framebuffer itself) wherever
+    // the framebuffer is bound, deletes it and sets it to kUnknown; names 0
+    // and kUnknown are left alone.
+    void DeleteFramebuffer(uint32_t& framebuffer, uint32_t replacement);
+    // For the bound framebuffer; counts outside 0..8 are refused.
+    void SetDrawBuffers(int32_t count, const uint32_t* attachments);
+    // Storage of the row's internal format; multisampled when asked and the
+    // driver can. 0 for a size GL cannot take.
+    uint32_t CreateRenderbuffer(int32_t samples, int32_t row, int32_t width, int32_t height);
+    void DeleteRenderbuffer(uint32_t& renderbuffer);
+    // Copies a rectangle between framebuffers (only where the driver can
+    // blit). Source colour index as in the colour-buffer table, 1 keeping
+    // the read buffer; blit kind as in the blit-mask table. A scaled copy of
+    // a multisampled source goes through `intermediate` when the driver
+    // cannot resolve and scale in one step. Bindings are restored.
+    void BlitFramebuffer(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                         uint32_t intermediate, const GfxRect& sourceRect, const GfxRect& destinationRect,
+                         int32_t blitKind);
+    void BlitFramebufferSameRect(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                                 int32_t width, int32_t height, int32_t blitKind);
     void BindVertexArray(uint32_t vertexArray);
     uint32_t GenVertexArray();
     void DeleteVertexArray(uint32_t& vertexArray);
