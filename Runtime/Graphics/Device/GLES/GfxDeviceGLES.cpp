@@ -50,9 +50,17 @@ GfxDeviceGLES::GfxDeviceGLES(GraphicsCaps& caps) : m_Wrapper(caps)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    if (g_DeviceStateGLES == &m_State)
+        g_DeviceStateGLES = nullptr;
     if (!m_Initialized)
         return;
-    MakeMainContextCurrent();
+    if (!MakeMainContextCurrent())
+    {
+        // The context and its objects are gone already: forget, touch no GL.
+        GetDataBufferPool().ForgetAll();
+        DestroyDataBufferPool();
+        return;
+    }
     DestroyCommonResources();
     ReleaseDynamicVBO();
     DestroyDataBufferPool();
@@ -61,8 +69,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& [context, targets] : m_Contexts)
         if (context == kMainContext && targets.GetDefaultVertexArray() != 0)
             m_Wrapper.DeleteVertexArray(targets.GetDefaultVertexArray());
-    if (g_DeviceStateGLES == &m_State)
-        g_DeviceStateGLES = nullptr;
 }
 
 bool GfxDeviceGLES::Init(int32_t level)

@@ -248,6 +248,13 @@ TEST(GfxDeviceGLESState, DerivedStatesAndWhatStaysBoundAfterAClear)
 
     device.SetSRGBWrite(true);
     EXPECT_FALSE(device.GetSRGBWrite());
+
+    for (bool halfFloat : {false, true})
+    {
+        state.caps.supportsRenderTextureFormat[2] = halfFloat;
+        EXPECT_EQ(device.GetDefaultHDRRenderTextureFormat(),
+                  halfFloat ? 2 : device.GetDefaultRenderTextureFormat());
+    }
 }
 
 TEST(GfxDeviceGLESState, WindingFollowsBothFlagsAndInvalidationResetsGLInFull)

@@ -162,4 +162,19 @@ TEST_F(GfxDeviceGLESStartUp, EachNativeContextKeepsItsOwnFramebufferState)
     EXPECT_EQ(device->GetBackBufferColorSurface(), mainColor);
     EXPECT_EQ(device->GetCurrentContextValue(), screen.framebuffer);
 }
+TEST_F(GfxDeviceGLESStartUp, OwnershipLeavesAndRetakesTheMainContext)
+{
+    s_ShellAPI = 3;
+    GLTestScreen screen;
+    ASSERT_TRUE(screen.Start(3, 8, 8));
+    ConsoleCapture quiet;
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    device->ReleaseThreadOwnership();
+    EXPECT_EQ(appkit::GLESContext::GetCurrent(), nullptr);
+    device->AcquireThreadOwnership();
+    EXPECT_EQ(appkit::GLESContext::GetCurrent(), screen.context.get());
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    EXPECT_EQ(screen.ReadPixel(3, 3), (std::array<int, 4>{0, 255, 0, 255}));
+}
 } // namespace
