@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 #include "Tools/OrvelData/ToolErrors.h"
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 void IgnoreError(const char*)
 {
 }
@@ -35,8 +31,7 @@ void Run(const OrvelDataCommand& command, std::vector<std::string> arguments)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     SetErrorHook(&IgnoreError);
     // One read manager for the whole run, which the commands read through
     // and leave running: starting and stopping its thread three times an

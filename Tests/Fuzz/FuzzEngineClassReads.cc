@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeConversions.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,15 +31,9 @@ struct ProducibleClass
 
 std::vector<ProducibleClass>* s_Classes = nullptr;
 
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 bool Initialize()
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

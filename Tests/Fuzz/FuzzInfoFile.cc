@@ -3,6 +3,7 @@
 #include "Platform/BundleInfo.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +17,11 @@ namespace
 int s_File = -1;
 std::string s_Path;
 
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     // An in-memory regular file, rewritten for every input.
     s_File = memfd_create("orvel-fuzz-info", 0);
     if (s_File < 0)

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Tools/OrvelBuild/ManifestAgreement.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/Manifest.h"
@@ -24,18 +25,9 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace
-{
-int Quiet(int32_t, const char*, va_list)
-{
-    return 1;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Quiet);
+    StartQuietFuzzing();
     static const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
                                                        GetSampleGameAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 2);

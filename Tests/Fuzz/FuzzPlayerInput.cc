@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 
 #include <cmath>
@@ -17,11 +18,6 @@
 
 namespace
 {
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 bool IsEngineKeyName(std::string_view name)
 {
     return KeyNameToCode(name) > 0;
@@ -74,8 +70,7 @@ void ReadOptions(std::string_view text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 
 #include <cstdarg>
@@ -30,17 +31,13 @@ namespace
 MonoScriptCache* s_Cache = nullptr;
 TypeTree* s_Tree = nullptr;
 
-int Quiet(int32_t, const char*, va_list)
-{
-    return 1;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     InitializeMemory();
     ExecuteInitializations();
-    SetConsolePrintHook(&Quiet);
+    SetConsolePrintHook(&SilentConsole);
     InitializeObjectRegistry();
     RegisterIncludedClasses();
     Object::SetUpClassRegistry();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tools/OrvelData/StoredFieldPrinter.h"
 
 #include <cstddef>
@@ -44,15 +45,9 @@ public:
 };
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(FuzzAsset)
 
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 bool Initialize()
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     CreateClassRegistryStorage();
     RegisterClass_NamedObject();
     Object::RegisterClass(FuzzAsset::kClassID, NamedObject::kClassID, "FuzzAsset", sizeof(FuzzAsset),

@@ -3,22 +3,14 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Shaders/Vesperine/ShaderParser.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     return 0;
 }
 

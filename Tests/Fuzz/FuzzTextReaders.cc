@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/NumberConversion.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/VersionString.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,11 +25,6 @@
 
 namespace
 {
-int Silence(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 void ConvertBothWays(const std::string& text)
 {
     std::vector<uint16_t> units(text.size() + 1);
@@ -142,8 +138,7 @@ void LoadUserDefaults(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeMemory();
-    SetConsolePrintHook(&Silence);
+    StartQuietFuzzing();
     return 0;
 }
 
