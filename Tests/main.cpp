@@ -1,6 +1,40 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+StackAllocator* MainThreadTemporaries()
+{
+    TLSAllocator<StackAllocator>* front = GetMemoryManager().GetThreadTempAllocator();
+    return front ? front->GetThreadAllocator() : nullptr;
+}
+
+// Code under test that overflows the main thread's temporary block grows it
+// at the next maintenance point, in whichever test comes next. Each test gets
+// the block start-up made, so no test sees the size an earlier one left.
+class MainThreadTemporaryBlockReset : public testing::EmptyTestEventListener
+{
+public:
+    explicit MainThreadTemporaryBlockReset(size_t startSize) : m_StartSize(startSize) {}
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        StackAllocator* stack = MainThreadTemporaries();
+        if (stack == nullptr || stack->GetAllocationCount() != 0)
+            return;
+        if (stack->GetOverflowPeakBytes() != 0)
+            stack->FrameMaintenance(false);
+        if (stack->GetStackBlockSize() != m_StartSize)
+            stack->ResizeBlock(m_StartSize);
+    }
+
+private:
+    size_t m_StartSize;
+};
+} // namespace
 
 // The test program starts the engine's memory layer on the main thread like
 // the player does, so every test runs with the labelled allocators in place.
@@ -8,6 +42,9 @@ int main(int argc, char** argv)
 {
     InitializeMemory();
     testing::InitGoogleTest(&argc, argv);
+    if (StackAllocator* stack = MainThreadTemporaries())
+        testing::UnitTest::GetInstance()->listeners().Append(
+            new MainThreadTemporaryBlockReset(stack->GetStackBlockSize()));
     int result = RUN_ALL_TESTS();
     CleanupMemory();
     return result;

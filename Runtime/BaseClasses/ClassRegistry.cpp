@@ -9,6 +9,7 @@
 
 const uint32_t* gClassDerivationMatrix = nullptr;
 int32_t gClassDerivationWidth = 0;
+uint32_t gClassDerivationGeneration = 0;
 
 namespace
 {
@@ -81,6 +82,7 @@ void BuildDerivationData()
     }
     gClassDerivationMatrix = s_DerivationMatrix->data();
     gClassDerivationWidth = kClassIDMatrixWidth;
+    ++gClassDerivationGeneration;
 }
 
 template <typename Member> void CallRegisteredCallbacks(Member member)
@@ -111,6 +113,7 @@ void DestroyClassRegistryStorage()
 {
     gClassDerivationMatrix = nullptr;
     gClassDerivationWidth = 0;
+    ++gClassDerivationGeneration;
     OrvelDelete(s_ClassMap, kMemBaseObject);
     OrvelDelete(s_NameMap, kMemBaseObject);
     OrvelDelete(s_DerivationMatrix, kMemBaseObject);

@@ -58,6 +58,10 @@ constexpr int32_t kClassIDMatrixWidth = 327;
 // Published by Object::SetUpClassRegistry; null and 0 until then.
 extern const uint32_t* gClassDerivationMatrix;
 extern int32_t gClassDerivationWidth;
+// Changes each time the derivation data is built or dropped, so that what was
+// derived from an earlier class set is known to be stale (a matrix built
+// again may sit at the old address).
+extern uint32_t gClassDerivationGeneration;
 
 // Whether class `classID` is class `baseClassID` or derives from it. IDs
 // outside the matrix (unregistered, -1 from a failed name lookup) answer false.

@@ -245,6 +245,11 @@ bool CreateAsyncReadManager()
     return manager->Start();
 }
 
+bool IsAsyncReadManagerCreated()
+{
+    return s_Manager.load() != nullptr;
+}
+
 void DestroyAsyncReadManager()
 {
     AsyncReadManager* manager = s_Manager.load();

@@ -41,6 +41,8 @@ struct AsyncReadCommand
 // Starts the thread "AsyncReadManager". False, logged, when the thread could
 // not be started; requests then fail at once.
 bool CreateAsyncReadManager();
+// Whether the thread was created and not yet destroyed.
+bool IsAsyncReadManagerCreated();
 // Stops the thread after the batch it is performing; commands still queued
 // complete with kFailed (waking callers already waiting for them). Closes
 // every cached file. No request or wait may begin once this has begun.

@@ -40,7 +40,7 @@ struct Tables
     RelationTable required;
     RelationTable conflicting;
     dynamic_array<int32_t> multiple = dynamic_array<int32_t>(kMemBaseObject);
-    const uint32_t* builtForMatrix = nullptr;
+    uint32_t builtForGeneration = 0;
 };
 
 Tables* s_Tables = nullptr;
@@ -80,11 +80,11 @@ void Expand(RelationTable& table, const ClassPair* pairs, size_t count)
 // A registry set up again (another class set) makes the old expansion stale.
 Tables& GetTables()
 {
-    if (s_Tables != nullptr && s_Tables->builtForMatrix == gClassDerivationMatrix)
+    if (s_Tables != nullptr && s_Tables->builtForGeneration == gClassDerivationGeneration)
         return *s_Tables;
     ReleaseComponentRequirementTables();
     s_Tables = new Tables;
-    s_Tables->builtForMatrix = gClassDerivationMatrix;
+    s_Tables->builtForGeneration = gClassDerivationGeneration;
     Expand(s_Tables->required, kRequirements, std::size(kRequirements));
     Expand(s_Tables->conflicting, kConflicts, std::size(kConflicts));
     for (int32_t classID : kMultipleAllowed)

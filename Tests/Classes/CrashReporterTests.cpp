@@ -30,6 +30,10 @@ int Capture(int32_t, const char* format, va_list arguments)
 
 TEST(CrashReporterTest, TheEarlierHandlerRunsAfterTheLogLineWithTheSameException)
 {
+    s_PreviousCalls = 0;
+    s_SeenByPrevious = nullptr;
+    s_Lines = 0;
+    s_Text.clear();
     const std::terminate_handler original = std::set_terminate(&PreviousHandler);
     InstallUncaughtExceptionLogger();
     EXPECT_EQ(GetPreviousUncaughtExceptionHandler(), &PreviousHandler);

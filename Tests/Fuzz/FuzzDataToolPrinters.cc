@@ -2,6 +2,7 @@
 // whatever it holds, each prints, or refuses with a reason, without overruns.
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 #include "Tools/OrvelData/ToolErrors.h"
 
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InitializeMemory();
     SetConsolePrintHook(&Silence);
     SetErrorHook(&IgnoreError);
+    // One read manager for the whole run, which the commands read through
+    // and leave running: starting and stopping its thread three times an
+    // input cost most of each run.
+    CreateAsyncReadManager();
     return 0;
 }
 
@@ -53,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Run(kInspectCommand, {path});
         Run(kDumpCommand, {path});
         Run(kDumpCommand, {path, "--json"});
+        // Waits for the closes the commands queued, so that no work of this
+        // input is left for the next: memory still held after an input makes
+        // libFuzzer run it again to look for a leak.
+        AsyncReadCloseFile(path.c_str());
     }
     std::remove(path.c_str());
     return 0;

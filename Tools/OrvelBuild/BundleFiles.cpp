@@ -46,19 +46,22 @@ bool SerializeFile(ObjectBuilder& builder, size_t index, bool keepStoredBytes, d
             scriptTypeIndex = at->second;
             typeID = -1 - scriptTypeIndex;
             if (added)
-                writer.AddScriptType(object.script.fileIndex, object.script.pathID);
+            {
+                const FileReference& script = file.scripts.at(object.scriptID);
+                writer.AddScriptType(script.fileIndex, script.pathID);
+            }
         }
         if (!writer.HasType(typeID))
             writer.AddType(typeID, &builder.TreeOf(object.classID, object.scriptID));
-        const std::span<const uint8_t> bytes = file.BytesOf(object);
-        writer.AddObject(object.localID, typeID, int16_t(object.classID), bytes.data(), bytes.size(),
-                         scriptTypeIndex);
+        writer.AddObjectView(object.localID, typeID, int16_t(object.classID), file.BytesOf(object),
+                             scriptTypeIndex);
     }
     for (int32_t external : file.externals)
         writer.AddExternal(builder.Files()[size_t(external)].name.c_str());
+    const bool written = writer.Write(bytes);
     if (!keepStoredBytes)
-        builder.ReleaseStoredBytes(index); // the writer has its own copy
-    return writer.Write(bytes);
+        builder.ReleaseStoredBytes(index); // the file holds them now
+    return written;
 }
 
 bool PackArchive(const std::vector<BundleFile>& loose, BundleFile& archive, std::string& error)

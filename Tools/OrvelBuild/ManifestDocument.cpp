@@ -89,12 +89,16 @@ std::unique_ptr<toml::table> ManifestDocument::ParseBlock(size_t scene, size_t i
     const size_t block = FirstBlockOf(scene) + index;
     std::unique_ptr<toml::table> parsed = ParseBlockAt(block);
     m_Parsed = std::max(m_Parsed, block + 1);
+    if (m_Parsed == m_Blocks.size())
+        m_Text = std::string(); // every block is parsed: the text, as large as the manifest, goes
     return parsed;
 }
 
 std::unique_ptr<toml::table> ManifestDocument::ParseBlockAt(size_t block) const
 {
     const ObjectBlock& where = m_Blocks[block];
+    if (where.end > m_Text.size())
+        throw std::logic_error("a manifest block is parsed again after the last one");
     return std::make_unique<toml::table>(ParseManifestPart(
         std::string_view(m_Text).substr(where.begin, where.end - where.begin), m_Path, where.firstLine - 1));
 }

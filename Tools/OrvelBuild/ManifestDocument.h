@@ -24,8 +24,8 @@ public:
     const std::string& Path() const { return m_Path; }
     // The blocks of scene `scene` (from 0) left out of the root.
     size_t BlockCount(size_t scene) const;
-    // Parses one of them (blocks parse in file order): a document whose only node outside
-    // `scenes.objects[0]` is the path there; BlockObject finds it.
+    // Parses one of them (blocks parse in file order, each once): a document whose only node outside
+    // `scenes.objects[0]` is the path there; BlockObject finds it. The text is let go with the last.
     std::unique_ptr<toml::table> ParseBlock(size_t scene, size_t index);
     static toml::node& BlockObject(toml::table& block);
     // Throws the first syntax error among the blocks not parsed yet: a whole parse reports it before

@@ -106,6 +106,23 @@ void CheckNotNegative(const toml::table& table, const char* name, const std::str
 }
 } // namespace
 
+void BuiltFile::AppendBytes(BuiltObject& object, const dynamic_array<uint8_t>& stored)
+{
+    constexpr size_t kBlockBytes = 64 << 10;
+    object.byteCount = stored.size();
+    if (stored.empty())
+        return;
+    if (bytes.empty() || bytes.back().capacity() - bytes.back().size() < stored.size())
+    {
+        bytes.emplace_back(kMemSerialization);
+        bytes.back().reserve(std::max(kBlockBytes, stored.size()));
+    }
+    dynamic_array<uint8_t>& block = bytes.back();
+    object.bytesBlock = static_cast<uint32_t>(bytes.size() - 1);
+    object.bytesAt = static_cast<uint32_t>(block.size()); // below kBlockBytes, or 0 in a block of its own
+    block.insert(block.end(), stored.begin(), stored.end());
+}
+
 struct ObjectBuilder::Layout
 {
     TypeTree tree = TypeTree(kMemTypeTree);
@@ -461,7 +478,9 @@ void ObjectBuilder::BuildScenes()
         for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)
         {
             const size_t pending = m_PendingFills.size();
+            const int64_t first = m_Files[level].nextLocalID;
             BuildGameObject(level, *objects->get(o), Indexed(key + ".objects", o), 0, 0);
+            m_Files[level].trees.emplace_back(first, m_Files[level].nextLocalID - 1);
             // Its tables are no longer needed unless a component waits to be filled from them.
             if (m_PendingFills.size() == pending)
                 objects->replace(objects->cbegin() + std::ptrdiff_t(o), toml::table{});
@@ -480,7 +499,9 @@ void ObjectBuilder::BuildSceneObject(int32_t file, std::unique_ptr<toml::table> 
                                      const toml::node& object, const std::string& key)
 {
     const size_t pending = m_PendingFills.size();
+    const int64_t first = m_Files[file].nextLocalID;
     BuildGameObject(file, object, key, 0, 0);
+    m_Files[file].trees.emplace_back(first, m_Files[file].nextLocalID - 1);
     if (m_PendingFills.size() != pending)
         m_WaitingBlocks.push_back(std::move(block));
 }
@@ -835,27 +856,46 @@ void ObjectBuilder::WriteStoredBytes()
         m_References.SetWrittenFile(int32_t(file), &built.externals);
         std::sort(built.objects.begin(), built.objects.end(),
                   [](const BuiltObject& a, const BuiltObject& b) { return a.localID < b.localID; });
-        for (BuiltObject& object : built.objects)
+        auto tree = built.trees.begin();
+        for (size_t i = 0; i < built.objects.size(); ++i)
         {
+            BuiltObject& object = built.objects[i];
             LayoutOf(*object.object); // its tree outlives the object, for the file's type list
             WriteObjectToVector(*object.object, m_Scratch, kReadWriteFromSerializedFile);
-            object.bytesAt = built.bytes.size();
-            object.byteCount = m_Scratch.size();
-            built.bytes.insert(built.bytes.end(), m_Scratch.begin(), m_Scratch.end());
+            built.AppendBytes(object, m_Scratch);
             if (object.scriptID != 0)
-                m_References.InstanceIDToFileReference(object.scriptID, object.script);
+                m_References.InstanceIDToFileReference(object.scriptID, built.scripts[object.scriptID]);
+            while (tree != built.trees.end() && tree->second < object.localID)
+                ++tree;
+            if (tree != built.trees.end() && tree->second == object.localID)
+                DestroyWrittenTree(built, i, tree->first);
         }
     }
     m_References.SetWrittenFile(-1, nullptr);
     m_References.Clear(); // every reference is written
 }
 
+// Objects of one game object tree point at each other (parent, children, game object and
+// components); objects of other trees reach them only by instance ID, which outlives them, and
+// every script field is filled. So once the last object of a tree is written, the tree goes.
+void ObjectBuilder::DestroyWrittenTree(BuiltFile& file, size_t last, int64_t firstLocalID)
+{
+    for (size_t i = last + 1; i-- > 0 && file.objects[i].localID >= firstLocalID;)
+    {
+        DestroyObjectInstance(file.objects[i].object);
+        file.objects[i].object = nullptr;
+    }
+}
+
 void ObjectBuilder::ReleaseStoredBytes(size_t file)
 {
     BuiltFile& built = m_Files[file];
-    built.bytes = dynamic_array<uint8_t>(kMemSerialization);
+    built.bytes = std::vector<dynamic_array<uint8_t>>();
     for (BuiltObject& object : built.objects)
-        object.bytesAt = object.byteCount = 0;
+    {
+        object.bytesBlock = object.bytesAt = 0;
+        object.byteCount = 0;
+    }
 }
 
 void ObjectBuilder::DestroyObjects()

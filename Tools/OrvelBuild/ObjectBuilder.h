@@ -31,9 +31,9 @@ struct BuiltObject
     int64_t localID = 0;
     Object* object = nullptr;
     int32_t classID = 0;
-    int32_t scriptID = 0;   // a script component's script (where it has a class here), else 0
-    FileReference script{}; // that script as the object's file refers to it
-    size_t bytesAt = 0;
+    int32_t scriptID = 0; // a script component's script (where it has a class here), else 0
+    uint32_t bytesBlock = 0;
+    uint32_t bytesAt = 0; // in the block
     size_t byteCount = 0;
 };
 
@@ -42,15 +42,22 @@ struct BuiltFile
 {
     std::string name;
     std::vector<BuiltObject> objects;
-    std::vector<int32_t> externals; // file numbers, in the order references first named them
+    std::vector<int32_t> externals;           // file numbers, in the order references first named them
+    std::map<int32_t, FileReference> scripts; // the scripts' references (by instance ID), once written
+    // A scene's game object trees: first and last local ID of each (its objects have the IDs between).
+    std::vector<std::pair<int64_t, int64_t>> trees;
     int64_t nextLocalID = 1;
-    // Every object's stored bytes, one after another in local-ID order: one block, not one per object.
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemSerialization);
+    // Every object's stored bytes, one after another in local-ID order, in blocks of a fixed size
+    // (an object larger than that has a block of its own), so no byte is copied as the file grows.
+    std::vector<dynamic_array<uint8_t>> bytes;
 
     std::span<const uint8_t> BytesOf(const BuiltObject& object) const
     {
-        return {bytes.data() + object.bytesAt, object.byteCount};
+        if (object.byteCount == 0)
+            return {};
+        return {bytes[object.bytesBlock].data() + object.bytesAt, object.byteCount};
     }
+    void AppendBytes(BuiltObject& object, const dynamic_array<uint8_t>& stored);
 };
 
 // The objects a manifest makes, file by file: the manifest is checked as it
@@ -139,7 +146,9 @@ private:
     void BuildResources();
     void BuildDefaultResources();
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
+    // Writes every object's stored bytes, destroying each scene tree once it is written.
     void WriteStoredBytes();
+    void DestroyWrittenTree(BuiltFile& file, size_t last, int64_t firstLocalID);
 
     ManifestDocument& m_Document;
     toml::table& m_Manifest;

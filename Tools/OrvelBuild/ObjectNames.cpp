@@ -16,14 +16,25 @@ void ObjectNames::AddGameObject(int32_t file, const std::string& name, int32_t g
 {
     m_ByGameObject[gameObject] = m_Entries.size();
     m_ByName[{file, name}].push_back(m_Entries.size());
-    m_Entries.push_back(Entry{gameObject, transform, {}});
+    m_Entries.push_back(Entry{gameObject, transform});
 }
 
 void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour)
 {
     auto found = m_ByGameObject.find(gameObject);
-    if (found != m_ByGameObject.end())
-        m_Entries[found->second].behaviours.emplace_back(className, behaviour);
+    if (found == m_ByGameObject.end())
+        return;
+    auto [name, added] = m_ClassIndex.emplace(className, uint32_t(m_ClassNames.size()));
+    if (added)
+        m_ClassNames.push_back(className);
+    const int32_t index = int32_t(m_Behaviours.size());
+    m_Behaviours.push_back(Behaviour{name->second, behaviour});
+    Entry& entry = m_Entries[found->second];
+    if (entry.lastBehaviour < 0)
+        entry.firstBehaviour = index;
+    else
+        m_Behaviours[size_t(entry.lastBehaviour)].next = index;
+    entry.lastBehaviour = index;
 }
 
 void ObjectNames::AddAsset(const std::string& name, int32_t gameObject)
@@ -61,8 +72,12 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
         return entry->gameObject;
     if (referred == "Transform" || referred == "Component")
         return entry->transform;
-    for (const auto& [className, behaviour] : entry->behaviours)
-        if (className == referred || referred == "MonoBehaviour" || referred == "Behaviour")
-            return behaviour;
+    for (int32_t at = entry->firstBehaviour; at >= 0; at = m_Behaviours[size_t(at)].next)
+    {
+        const Behaviour& behaviour = m_Behaviours[size_t(at)];
+        if (m_ClassNames[behaviour.className] == referred || referred == "MonoBehaviour" ||
+            referred == "Behaviour")
+            return behaviour.component;
+    }
     FailAt(name, key, "\"" + text + "\" has no " + referred + " to refer to");
 }

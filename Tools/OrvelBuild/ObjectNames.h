@@ -27,14 +27,26 @@ public:
                     const std::string& key, bool& unknown) const;
 
 private:
+    // A game object's script components, in the order added, are a list through m_Behaviours
+    // (-1 ends it); class names are kept once each, not once per component.
     struct Entry
     {
         int32_t gameObject;
         int32_t transform;
-        std::vector<std::pair<std::string, int32_t>> behaviours; // script class name, component
+        int32_t firstBehaviour = -1;
+        int32_t lastBehaviour = -1;
+    };
+    struct Behaviour
+    {
+        uint32_t className; // in m_ClassNames
+        int32_t component;
+        int32_t next = -1;
     };
 
     std::vector<Entry> m_Entries;
+    std::vector<Behaviour> m_Behaviours;
+    std::vector<std::string> m_ClassNames;
+    std::map<std::string, uint32_t> m_ClassIndex;
     std::map<std::pair<int32_t, std::string>, std::vector<size_t>> m_ByName; // (file, name) -> entries
     std::unordered_map<int32_t, size_t> m_ByGameObject;
     std::map<std::string, int32_t> m_Assets; // name -> root game object

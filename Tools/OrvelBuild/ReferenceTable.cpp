@@ -8,11 +8,12 @@
 
 void ReferenceTable::Place(int32_t instanceID, int32_t file, int64_t localID)
 {
-    if (instanceID <= 0)
-        throw std::invalid_argument("an object to place needs a positive instance ID");
-    if (size_t(instanceID) >= m_Places.size())
-        m_Places.resize(std::max(size_t(instanceID) + 1, 2 * m_Places.size()));
-    m_Places[size_t(instanceID)] = {file, localID};
+    if (instanceID <= 0 || instanceID % 2 != 0)
+        throw std::invalid_argument("an object to place needs a positive, even instance ID");
+    const size_t slot = size_t(instanceID) / 2;
+    if (slot >= m_Places.size())
+        m_Places.resize(std::max(slot + 1, 2 * m_Places.size()));
+    m_Places[slot] = {file, localID};
 }
 
 void ReferenceTable::SetWrittenFile(int32_t file, std::vector<int32_t>* externals)
@@ -35,10 +36,10 @@ void ReferenceTable::FileReferenceToInstanceID(const FileReference& reference, i
 void ReferenceTable::InstanceIDToFileReference(int32_t instanceID, FileReference& reference)
 {
     reference = FileReference{};
-    if (instanceID <= 0 || size_t(instanceID) >= m_Places.size() || m_WrittenFile < 0 ||
-        m_Externals == nullptr)
+    if (instanceID <= 0 || instanceID % 2 != 0 || size_t(instanceID) / 2 >= m_Places.size() ||
+        m_WrittenFile < 0 || m_Externals == nullptr)
         return;
-    const Location place = m_Places[size_t(instanceID)];
+    const Location place = m_Places[size_t(instanceID) / 2];
     if (place.file < 0)
         return;
     reference.pathID = place.localID;

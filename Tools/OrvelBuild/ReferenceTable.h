@@ -10,12 +10,12 @@
 // number, given in the order the written file first refers to it. Installed
 // as the persistent manager while the builder makes and writes objects: the
 // objects it refers to are the ones the builder made, not ones of files.
-// Places are kept in one array by instance ID (the builder hands them out in
-// sequence), not one allocation each among the objects.
+// Places are kept in one array by instance ID (the builder hands out even IDs
+// in sequence), not one allocation each among the objects.
 class ReferenceTable : public PersistentManagerInterface
 {
 public:
-    // instanceID > 0; a second place for one ID replaces the first.
+    // instanceID > 0 and even; a second place for one ID replaces the first.
     void Place(int32_t instanceID, int32_t file, int64_t localID);
     // The file whose bytes are written next (-1: none; references are then null). Its externals
     // are its list of file numbers, appended to as references first name them.
@@ -36,7 +36,7 @@ private:
         int32_t file = -1; // -1: no object has the ID
         int64_t localID = 0;
     };
-    std::vector<Location> m_Places; // by instance ID
+    std::vector<Location> m_Places; // by instance ID / 2
     int32_t m_WrittenFile = -1;
     std::vector<int32_t>* m_Externals = nullptr;
 };

@@ -12,6 +12,17 @@
 
 namespace
 {
+// Whether the open file's read manager was started for it: only then does
+// its close stop it. One already running (the engine's, a caller's) stays.
+bool s_StartedReadManager = false;
+
+void StopStartedReadManager()
+{
+    if (s_StartedReadManager)
+        DestroyAsyncReadManager();
+    s_StartedReadManager = false;
+}
+
 // Opens through the running read manager; on failure prints why, releases the file and answers null.
 SerializedAssetFile* OpenThroughReadManager(const char* command, const char* path, SerializedAssetFile* file)
 {
@@ -41,6 +52,7 @@ SerializedAssetFile* OpenSerializedFile(const char* command, const char* path)
     }
     InitializeFileSystem();
     SerializedAssetFile* file = OrvelNew<SerializedAssetFile>(kMemSerialization);
+    s_StartedReadManager = !IsAsyncReadManagerCreated();
     if (file == nullptr || !CreateAsyncReadManager())
     {
         PrintError("orvel-data %s: unable to start reading '%s'\n", command, path);
@@ -49,7 +61,7 @@ SerializedAssetFile* OpenSerializedFile(const char* command, const char* path)
     }
     file = OpenThroughReadManager(command, path, file);
     if (file == nullptr)
-        DestroyAsyncReadManager();
+        StopStartedReadManager();
     return file;
 }
 
@@ -68,7 +80,7 @@ void CloseSerializedFile(SerializedAssetFile* file)
 {
     if (file != nullptr)
         file->Release();
-    DestroyAsyncReadManager();
+    StopStartedReadManager();
 }
 
 void FormatWords(const unsigned int* words, char (&text)[33])

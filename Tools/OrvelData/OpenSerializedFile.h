@@ -3,9 +3,10 @@
 class SerializedAssetFile;
 
 // Opens a serialized file for a subcommand, starting the read manager it
-// reads through. On failure prints "orvel-data <command>: '<path>' ..." with
-// the reason and file offset and answers null; otherwise the caller ends the
-// file with CloseSerializedFile.
+// reads through unless one runs already. On failure prints "orvel-data
+// <command>: '<path>' ..." with the reason and file offset and answers null;
+// otherwise the caller ends the file with CloseSerializedFile, which stops the
+// read manager again if the open started it.
 SerializedAssetFile* OpenSerializedFile(const char* command, const char* path);
 void CloseSerializedFile(SerializedAssetFile* file);
 // Opens and closes a file (a path of the engine's file system, inside the data

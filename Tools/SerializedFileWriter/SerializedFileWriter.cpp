@@ -12,11 +12,14 @@
 
 namespace
 {
-// Appends values in one byte order; aligns relative to the first byte of the output.
+// Appends values in one byte order; aligns relative to the output's size when the sink was made.
 class ByteSink
 {
 public:
-    ByteSink(dynamic_array<uint8_t>& output, bool bigEndian) : m_Output(output), m_BigEndian(bigEndian) {}
+    ByteSink(dynamic_array<uint8_t>& output, bool bigEndian)
+        : m_Output(output), m_Base(output.size()), m_BigEndian(bigEndian)
+    {
+    }
 
     template <typename T> void Put(T value)
     {
@@ -38,12 +41,13 @@ public:
     }
     void Align4()
     {
-        while (m_Output.size() & 3)
+        while ((m_Output.size() - m_Base) & 3)
             m_Output.push_back(0);
     }
 
 private:
     dynamic_array<uint8_t>& m_Output;
+    size_t m_Base;
     bool m_BigEndian;
 };
 
@@ -215,7 +219,7 @@ TypeTree WithoutMetaFlags(const TypeTree& tree)
 
 SerializedFileWriter::SerializedFileWriter(const SerializedFileWriteSettings& settings)
     : m_Settings(settings), m_Types(kMemSerialization), m_Objects(kMemSerialization),
-      m_Externals(kMemSerialization), m_ScriptTypes(kMemSerialization)
+      m_OwnedBytes(kMemSerialization), m_Externals(kMemSerialization), m_ScriptTypes(kMemSerialization)
 {
 }
 
@@ -223,8 +227,6 @@ SerializedFileWriter::~SerializedFileWriter()
 {
     for (Type& type : m_Types)
         OrvelDelete(type.tree, kMemTypeTree);
-    for (StoredObject* object : m_Objects)
-        OrvelDelete(object, kMemSerialization);
     for (External* external : m_Externals)
         OrvelDelete(external, kMemSerialization);
 }
@@ -253,14 +255,21 @@ const SerializedFileWriter::Type* SerializedFileWriter::FindType(int32_t typeID)
 void SerializedFileWriter::AddObject(int64_t localID, int32_t typeID, int16_t classID, const uint8_t* bytes,
                                      size_t size, int16_t scriptTypeIndex)
 {
-    StoredObject* object = OrvelNew<StoredObject>(kMemSerialization);
-    object->localID = localID;
-    object->typeID = typeID;
-    object->classID = classID;
-    object->scriptTypeIndex = scriptTypeIndex;
-    object->bytes.set_memory_label(kMemSerialization);
-    object->bytes.assign(bytes, bytes + size);
-    m_Objects.push_back(object);
+    m_Objects.push_back({localID, typeID, classID, scriptTypeIndex, nullptr, m_OwnedBytes.size(), size});
+    m_OwnedBytes.insert(m_OwnedBytes.end(), bytes, bytes + size);
+}
+
+void SerializedFileWriter::AddObjectView(int64_t localID, int32_t typeID, int16_t classID,
+                                         std::span<const uint8_t> bytes, int16_t scriptTypeIndex)
+{
+    m_Objects.push_back({localID, typeID, classID, scriptTypeIndex, bytes.data(), 0, bytes.size()});
+}
+
+std::span<const uint8_t> SerializedFileWriter::BytesOf(const StoredObject& object) const
+{
+    if (object.view != nullptr)
+        return {object.view, object.size};
+    return {m_OwnedBytes.data() + object.ownedAt, object.size};
 }
 
 void SerializedFileWriter::AddObject(int64_t localID, Object& object, int16_t scriptTypeIndex)
@@ -389,73 +398,119 @@ void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& metadata,
         sink.PutCString("");
 }
 
-bool SerializedFileWriter::Write(dynamic_array<uint8_t>& output) const
+size_t SerializedFileWriter::MetadataSizeHint(size_t objects) const
+{
+    // Only a hint for reserving: a little over what a file of these objects and types stores.
+    size_t bytes = 256 + 32 * objects + 16 * m_ScriptTypes.size();
+    for (const Type& type : m_Types)
+        bytes += 64 + (type.tree != nullptr
+                           ? 48 * type.tree->GetNodes().size() + 2 * type.tree->GetStringBuffer().size()
+                           : 0);
+    for (const External* external : m_Externals)
+        bytes += 48 + external->pathName.size();
+    return bytes;
+}
+
+// Appends every object's bytes, each 8-aligned relative to dataStart, recording where each starts
+// (dataBase plus its place in the data area) and how many bytes it stores.
+bool SerializedFileWriter::AppendObjectData(dynamic_array<uint8_t>& output, size_t dataStart,
+                                            uint64_t dataBase,
+                                            const dynamic_array<const StoredObject*>& order,
+                                            dynamic_array<uint32_t>& starts,
+                                            dynamic_array<uint32_t>& sizes) const
 {
     const uint32_t version = m_Settings.version;
-    const bool headerOrder = version >= kVersionHeaderByteOrder;
-    dynamic_array<const StoredObject*> order(kMemTempAlloc);
-    order.assign(m_Objects.begin(), m_Objects.end());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const StoredObject* a, const StoredObject* b) { return a->localID < b->localID; });
-
-    // Object data: each object 8-aligned within the data area.
-    dynamic_array<uint8_t> data(kMemSerialization);
-    dynamic_array<uint32_t> starts(kMemTempAlloc);
-    dynamic_array<uint32_t> sizes(kMemTempAlloc);
-    const uint64_t dataBase = headerOrder ? 0 : kSerializedFileHeaderSize;
+    starts.clear();
+    sizes.clear();
     for (const StoredObject* object : order)
     {
-        while (data.size() & 7)
-            data.push_back(0);
-        starts.push_back(static_cast<uint32_t>(dataBase + data.size()));
-        const size_t at = data.size();
+        while ((output.size() - dataStart) & 7)
+            output.push_back(0);
+        starts.push_back(static_cast<uint32_t>(dataBase + (output.size() - dataStart)));
+        const size_t at = output.size();
+        const std::span<const uint8_t> bytes = BytesOf(*object);
         const Type* type = FindType(object->typeID);
         const bool unaligned = !StoresAlignment(version) && type != nullptr && type->tree != nullptr;
         if (unaligned)
         {
-            if (CopyWithoutAlignment(type->tree->Root(), object->bytes.data(), object->bytes.size(), 0,
-                                     data) > object->bytes.size())
+            if (CopyWithoutAlignment(type->tree->Root(), bytes.data(), bytes.size(), 0, output) >
+                bytes.size())
                 return false;
         }
         else
-            data.insert(data.end(), object->bytes.begin(), object->bytes.end());
-        const uint64_t stored = data.size() - at;
+            output.insert(output.end(), bytes.data(), bytes.data() + bytes.size());
+        const uint64_t stored = output.size() - at;
         sizes.push_back(static_cast<uint32_t>(stored));
         if (m_Settings.bigEndian)
         {
             if (type == nullptr || type->tree == nullptr)
                 return false;
             const TypeTree tree = unaligned ? WithoutMetaFlags(*type->tree) : *type->tree;
-            if (ReverseStoredBytes(tree.Root(), data.data() + at, stored, 0) > stored)
+            if (ReverseStoredBytes(tree.Root(), output.data() + at, stored, 0) > stored)
                 return false;
         }
     }
+    return true;
+}
 
-    dynamic_array<uint8_t> metadata(kMemSerialization);
-    if (!headerOrder)
-        metadata.push_back(m_Settings.bigEndian ? 1 : 0);
-    dynamic_array<uint8_t> proper(kMemSerialization);
-    WriteMetadata(proper, starts, sizes, order);
-    metadata.insert(metadata.end(), proper.begin(), proper.end());
+bool SerializedFileWriter::Write(dynamic_array<uint8_t>& output) const
+{
+    const uint32_t version = m_Settings.version;
+    const bool headerOrder = version >= kVersionHeaderByteOrder;
+    dynamic_array<const StoredObject*> order(kMemTempAlloc);
+    order.reserve(m_Objects.size());
+    for (const StoredObject& object : m_Objects)
+        order.push_back(&object);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const StoredObject* a, const StoredObject* b) { return a->localID < b->localID; });
+    size_t dataBytes = 0; // at most, with each object's alignment
+    for (const StoredObject* object : order)
+        dataBytes += object->size + 7;
 
-    uint8_t header[kSerializedFileHeaderSize] = {};
+    // The file is laid out in place: header, then object data and metadata in the version's order.
+    dynamic_array<uint32_t> starts(kMemTempAlloc);
+    dynamic_array<uint32_t> sizes(kMemTempAlloc);
+    const uint8_t header[kSerializedFileHeaderSize] = {};
     output.clear();
+    output.reserve(sizeof(header) + MetadataSizeHint(order.size()) + 16 + dataBytes);
     output.insert(output.end(), header, header + sizeof(header));
+    size_t metadataSize = 0;
     uint64_t dataOffset = 0;
     if (headerOrder)
     {
-        output.insert(output.end(), metadata.begin(), metadata.end());
+        // Every object stores its bytes as they are, so where each lies is known before the metadata.
+        uint64_t offset = 0;
+        for (const StoredObject* object : order)
+        {
+            offset = (offset + 7) & ~uint64_t(7);
+            starts.push_back(static_cast<uint32_t>(offset));
+            sizes.push_back(static_cast<uint32_t>(object->size));
+            offset += object->size;
+        }
+        WriteMetadata(output, starts, sizes, order);
+        metadataSize = output.size() - sizeof(header);
         while (output.size() & 15)
             output.push_back(0);
         dataOffset = output.size();
-        output.insert(output.end(), data.begin(), data.end());
+        if (!AppendObjectData(output, dataOffset, 0, order, starts, sizes))
+        {
+            output.clear();
+            return false;
+        }
     }
     else
     {
-        output.insert(output.end(), data.begin(), data.end());
-        output.insert(output.end(), metadata.begin(), metadata.end());
+        if (!AppendObjectData(output, sizeof(header), sizeof(header), order, starts, sizes))
+        {
+            output.clear();
+            return false;
+        }
+        const size_t metadataStart = output.size();
+        output.push_back(m_Settings.bigEndian ? 1 : 0);
+        WriteMetadata(output, starts, sizes, order);
+        metadataSize = output.size() - metadataStart;
     }
-    PutBigEndianWord(output.data(), static_cast<uint32_t>(metadata.size()));
+    PutBigEndianWord(output.data(), static_cast<uint32_t>(metadataSize));
     PutBigEndianWord(output.data() + 4, static_cast<uint32_t>(output.size()));
     PutBigEndianWord(output.data() + 8, version);
     if (headerOrder)

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstdint>
+#include <span>
 
 class Object;
 
@@ -37,15 +38,19 @@ public:
     void AddType(int32_t typeID, const TypeTree* tree, const uint32_t* typeHash = nullptr,
                  const uint32_t* scriptID = nullptr);
     bool HasType(int32_t typeID) const { return FindType(typeID) != nullptr; }
-    // An object's stored bytes, little-endian.
+    // An object's stored bytes, little-endian; the writer keeps a copy.
     void AddObject(int64_t localID, int32_t typeID, int16_t classID, const uint8_t* bytes, size_t size,
                    int16_t scriptTypeIndex = -1);
+    // The same without a copy: the caller keeps the bytes alive and unchanged until the last Write.
+    void AddObjectView(int64_t localID, int32_t typeID, int16_t classID, std::span<const uint8_t> bytes,
+                       int16_t scriptTypeIndex = -1);
     // An engine object: its bytes from the write pass; its class's type from the type-tree pass (added once).
     void AddObject(int64_t localID, Object& object, int16_t scriptTypeIndex = -1);
     void AddScriptType(int32_t fileID, int64_t localID);
     void AddExternal(const char* pathName, const uint32_t* guid = nullptr, int32_t type = 0);
 
-    // The whole file; false when a big-endian object's type has no tree to swap it by.
+    // The whole file, laid out in output; false (output empty) when a big-endian object's type has
+    // no tree to swap it by, or an object's bytes run out before its tree does.
     bool Write(dynamic_array<uint8_t>& output) const;
     bool WriteToPath(const char* path) const;
 
@@ -57,13 +62,16 @@ private:
         uint32_t typeHash[4];
         uint32_t scriptID[4];
     };
+    // An object's bytes lie in the caller's memory (view) or, copied, at ownedAt in m_OwnedBytes.
     struct StoredObject
     {
         int64_t localID;
         int32_t typeID;
         int16_t classID;
         int16_t scriptTypeIndex;
-        dynamic_array<uint8_t> bytes;
+        const uint8_t* view;
+        size_t ownedAt;
+        size_t size;
     };
     struct External
     {
@@ -78,13 +86,19 @@ private:
     };
 
     const Type* FindType(int32_t typeID) const;
-    void WriteMetadata(dynamic_array<uint8_t>& metadata, const dynamic_array<uint32_t>& starts,
+    std::span<const uint8_t> BytesOf(const StoredObject& object) const;
+    bool AppendObjectData(dynamic_array<uint8_t>& output, size_t dataStart, uint64_t dataBase,
+                          const dynamic_array<const StoredObject*>& order, dynamic_array<uint32_t>& starts,
+                          dynamic_array<uint32_t>& sizes) const;
+    size_t MetadataSizeHint(size_t objects) const;
+    void WriteMetadata(dynamic_array<uint8_t>& output, const dynamic_array<uint32_t>& starts,
                        const dynamic_array<uint32_t>& sizes,
                        const dynamic_array<const StoredObject*>& order) const;
 
     SerializedFileWriteSettings m_Settings;
     dynamic_array<Type> m_Types;
-    dynamic_array<StoredObject*> m_Objects;
+    dynamic_array<StoredObject> m_Objects;
+    dynamic_array<uint8_t> m_OwnedBytes; // copied objects' bytes, one after another
     dynamic_array<External*> m_Externals;
     dynamic_array<ScriptType> m_ScriptTypes;
 };

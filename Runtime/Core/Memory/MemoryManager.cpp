@@ -115,16 +115,23 @@ MemoryManager::MemoryManager(pthread_t mainThread) : MemoryManager()
     m_MainThread = mainThread;
 }
 
+MemoryManager::~MemoryManager()
+{
+    while (m_PlacedCount > 0)
+        m_Placed[--m_PlacedCount]->~BaseAllocator();
+}
+
 template <typename T, typename... Args> T* MemoryManager::Place(Args&&... args)
 {
     size_t slot = ArenaSlot(sizeof(T));
-    if (m_ArenaUsed + slot > kArenaBytes)
+    if (m_ArenaUsed + slot > kArenaBytes || m_PlacedCount == kMaxAllocators)
     {
         ConsolePrintf("The memory manager's arena is exhausted.\n");
         abort();
     }
     T* object = new (m_Arena + m_ArenaUsed) T(std::forward<Args>(args)...);
     m_ArenaUsed += slot;
+    m_Placed[m_PlacedCount++] = object;
     return object;
 }
 

@@ -112,7 +112,9 @@ template <class LowLevel> class OrvelDefaultAllocator;
 
 // The router itself: each label names one allocator; requests go there,
 // frees find their block's owner even under a wrong label. The manager and its
-// allocators live in its own arena and are never freed. Threads attach their
+// allocators live in its own arena; the process-wide one is never destroyed,
+// one made by a test is destroyed once its threads detached and its blocks
+// are freed, with every allocator it made. Threads attach their
 // temporary allocator at start and detach it at their end; a block size of 0
 // picks the default. The first main-thread attach creates the allocators; the
 // main thread's detach retires them: the fallback heap serves new requests
@@ -124,6 +126,7 @@ public:
     // A manager whose main thread is the given one rather than the engine's
     // (for a manager driven by a thread of its own).
     explicit MemoryManager(pthread_t mainThread);
+    ~MemoryManager();
     MemoryManager(const MemoryManager&) = delete;
     MemoryManager& operator=(const MemoryManager&) = delete;
 
@@ -200,6 +203,8 @@ private:
     BaseAllocator* m_Labels[kMemLabelCount] = {};
     OrvelDefaultAllocator<LowLevelAllocator>* m_LabelHeaps[kMemLabelCount] = {};
     ThreadsafeLinearAllocator* m_JobHeap = nullptr;
+    BaseAllocator* m_Placed[kMaxAllocators] = {};
+    int32_t m_PlacedCount = 0;
     size_t m_ArenaUsed = 0;
     alignas(64) unsigned char m_Arena[kArenaBytes];
 };

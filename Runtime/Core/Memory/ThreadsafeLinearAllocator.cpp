@@ -4,6 +4,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -86,6 +88,17 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t 
     m_Blocks = reinterpret_cast<Block*>((reinterpret_cast<uintptr_t>(m_BlockStorage) + 63) & ~uintptr_t(63));
     InstanceList& list = Instances();
     Mutex::AutoLock lock(list.mutex);
+    // An allocator made over a live one that was never destroyed would link
+    // the list into a loop that every ending thread then walks for ever
+    // under the lock: the caller's fault, stopped where it is made.
+    for (const ThreadsafeLinearAllocator* a = list.head; a != nullptr; a = a->m_NextInstance)
+    {
+        if (a == this)
+        {
+            std::fprintf(stderr, "A job allocator was made over a live one that was never destroyed.\n");
+            abort();
+        }
+    }
     m_Serial = list.nextSerial++;
     m_NextInstance = list.head;
     list.head = this;

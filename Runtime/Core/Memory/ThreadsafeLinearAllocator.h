@@ -12,7 +12,8 @@
 // from the memory manager or ends. Requests that fit no block (none free, or
 // too large) come from the memory manager under label TempOverflow. Frees
 // may happen on any thread. The peak is sampled: the highest use seen by a
-// read of the statistics or when a thread changes blocks.
+// read of the statistics or when a thread changes blocks. Making one over a
+// live one that was never destroyed is refused: the process stops.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:

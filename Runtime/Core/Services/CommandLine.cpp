@@ -3,9 +3,15 @@
 #include "Runtime/Core/Logging/LogString.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
+// A copy, so a caller's vector may go away after set-up (tests and tools
+// start the engine with vectors of their own).
+std::vector<std::string> s_Texts;
+std::vector<const char*> s_Pointers;
 int s_ArgumentCount = 0;
 const char* const* s_Arguments = nullptr;
 bool s_BatchMode = false;
@@ -51,8 +57,17 @@ void ApplyStackTraceLogType(const char* value)
 
 void SetupCommandLine(int argc, const char* const* argv)
 {
-    s_ArgumentCount = argv != nullptr && argc > 0 ? argc : 0;
-    s_Arguments = argv;
+    const int count = argv != nullptr && argc > 0 ? argc : 0;
+    std::vector<std::string> texts;
+    std::vector<const char*> pointers;
+    for (int i = 0; i < count; ++i)
+        texts.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    for (int i = 0; i < count; ++i)
+        pointers.push_back(argv[i] != nullptr ? texts[i].c_str() : nullptr);
+    s_Texts.swap(texts);
+    s_Pointers.swap(pointers);
+    s_ArgumentCount = static_cast<int>(s_Pointers.size());
+    s_Arguments = s_Pointers.data();
     s_BatchMode = HasCommandLineArgument("batchmode");
     s_Automated = HasCommandLineArgument("automated");
     s_RunNativeTests = HasCommandLineArgument("runNativeTests");

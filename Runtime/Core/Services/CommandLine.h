@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 
-// The process command line as the entry point received it. The vector is not
-// copied: it must stay valid for the life of the process (argv does). It is
-// set once before other threads exist and only read afterwards.
+// The process command line as the entry point received it, copied (a null
+// argument stays null). It is set before other threads exist and only read
+// afterwards; pointers it hands out last until the next set-up.
 //
 // An option is an argument "-name" (one dash, name compared ASCII
 // case-insensitively); its values are the arguments after it up to the next

@@ -282,19 +282,27 @@ void FreeEndedSlots(uint32_t count)
     }
     s_Tracker.liveCount = highest;
 }
+// A start or a stop of the tracker: the samples go, and the next one is a
+// first sample again, with no delta to a sample of the earlier run.
+void ForgetAccelerationSamples()
+{
+    ClearAccelerationEvents();
+    Mutex::AutoLock lock(InputMutex());
+    s_Sensors.lastTimestamp = -1.0;
+}
 } // namespace
 
 void InitTouchInput()
 {
     s_Tracker.frame = 1;
     ResetTouches();
-    ClearAccelerationEvents();
+    ForgetAccelerationSamples();
 }
 
 void ShutdownTouchInput()
 {
     ResetTouches();
-    ClearAccelerationEvents();
+    ForgetAccelerationSamples();
     StopOrientationNotifications();
 }
 

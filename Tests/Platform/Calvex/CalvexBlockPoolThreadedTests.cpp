@@ -110,6 +110,11 @@ TEST(CalvexBlockPoolThreaded, BlocksFreedOnAnotherThreadServeTheMakingThreadAgai
 TEST(CalvexBlockPoolThreaded, ManagedObjectsMadeOnALoadingThreadAreFreedOnTheMainThread)
 {
     EnsureTestRuntime();
+    // Garbage earlier tests left goes first, so that only this test's objects
+    // move the count (the safe point below may collect).
+    ScriptingFrameSafePoint();
+    CollectGarbage();
+    ScriptingFrameSafePoint();
     const size_t live = Heap::LiveObjectCount();
     std::vector<Ref<Node>> nodes;
     std::thread loading(

@@ -336,33 +336,44 @@ TEST_F(CalvexRuntime, NullReferencesRaiseAndEngineObjectsCompareByInstanceID)
 
 TEST_F(CalvexRuntime, InternalCallsResolveOnceAndByTheShortName)
 {
-    static int s_First = 0;
-    static int s_Second = 0;
+    // The names registered here resolve to nothing again at the end.
+    struct Forget
+    {
+        ~Forget()
+        {
+            for (const char* name : {"CalvexTests.Thing::Poke", "CalvexTests.Thing::Missing"})
+                RegisterInternalCallAddress(name, nullptr, nullptr);
+        }
+    } forget;
+    static int s_First;
+    static int s_Second;
+    static int s_Late;
+    s_First = s_Second = s_Late = 0;
     RegisterInternalCall(
         "CalvexTests.Thing::Poke", +[]() { ++s_First; });
     RegisterInternalCall(
         "CalvexTests.Thing::Poke", +[]() { ++s_Second; });
-    static ICall<void()> s_Poke{"CalvexTests.Thing::Poke()"};
-    EXPECT_FALSE(s_Poke.IsResolved());
-    s_Poke();
-    s_Poke();
+    ICall<void()> poke{"CalvexTests.Thing::Poke()"};
+    EXPECT_FALSE(poke.IsResolved());
+    poke();
+    poke();
     EXPECT_EQ(s_First, 0) << "the last registration wins";
     EXPECT_EQ(s_Second, 2);
-    EXPECT_TRUE(s_Poke.IsResolved());
+    EXPECT_TRUE(poke.IsResolved());
     RegisterInternalCall(
         "CalvexTests.Thing::Poke", +[]() { s_Second += 100; });
-    s_Poke();
+    poke();
     EXPECT_EQ(s_Second, 3) << "a resolved slot is not looked up again";
 
     EXPECT_EQ(ResolveInternalCall("CalvexTests.Thing::Absent").function, nullptr);
     EXPECT_EQ(ResolveInternalCall("CalvexTests.Thing::Absent(System.Int32)").function, nullptr);
-    static ICall<void()> s_Missing{"CalvexTests.Thing::Missing()"};
+    ICall<void()> missing{"CalvexTests.Thing::Missing()"};
     InvocationScope invocation;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         try
         {
-            s_Missing();
+            missing();
             ADD_FAILURE();
         }
         catch (const ManagedThrow& thrown)
@@ -370,10 +381,9 @@ TEST_F(CalvexRuntime, InternalCallsResolveOnceAndByTheShortName)
             EXPECT_EQ(thrown.exception->GetClass(), SystemExceptionClass("MissingMethodException"));
         }
     }
-    static int s_Late = 0;
     RegisterInternalCall(
         "CalvexTests.Thing::Missing", +[]() { ++s_Late; });
-    s_Missing();
+    missing();
     EXPECT_EQ(s_Late, 1) << "an unresolved name is retried on the next call";
 }
 

@@ -191,6 +191,15 @@ TEST_F(ComponentRules, TablesExpandEveryRuleToTheRegisteredSubclasses)
     EXPECT_FALSE(IsMultipleComponentAllowed(56)); // derived classes only by their own ID
 }
 
+TEST_F(ComponentRules, TablesFollowTheClassesOfARegistrySetUpAgain)
+{
+    EXPECT_TRUE(GetConflictingComponentClasses(135).empty()) << "not registered yet";
+    // The derivation data is built again in place, at the address it had.
+    Object::RegisterClass(135, 56, "SphereCollider", 16, &ProduceObject<RuleComponent<135>>, false);
+    Object::SetUpClassRegistry();
+    EXPECT_EQ(Values(GetConflictingComponentClasses(135)), (std::vector<int32_t>{50, 53, 230}));
+}
+
 TEST_F(ComponentRules, RequirementsAreAddedFirstAndTheRequestedComponentIsTheResult)
 {
     Orvel::GameObject* object = CreateGameObject("Rig", {});

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -103,10 +105,18 @@ TEST_F(FastPropertyNameTest, NamesWithoutAnIdentifierReadAsNoninit)
 
 TEST_F(FastPropertyNameTest, ARequestBeforeInitialisationIsFilledThenAndMatchesLaterOnes)
 {
-    // Statics, as the requests of static constructors are: the queue keeps
-    // them, so every later initialisation fills them again.
-    static FastPropertyName queued[600];
-    static std::string names[600];
+    // Kept for the process, as the requests of static constructors are: the
+    // queue keeps them, so every later initialisation fills them again. Each
+    // run of the test queues names of its own.
+    struct Requests
+    {
+        FastPropertyName queued[600];
+        std::string names[600];
+    };
+    static std::vector<std::unique_ptr<Requests>> runs;
+    runs.push_back(std::make_unique<Requests>());
+    FastPropertyName* queued = runs.back()->queued;
+    std::string* names = runs.back()->names;
     CleanupShaderPropertyNames();
     for (int32_t i = 0; i < 600; ++i)
     {

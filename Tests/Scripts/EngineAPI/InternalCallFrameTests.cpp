@@ -65,7 +65,12 @@ TEST(EngineAPIInternalCalls, EveryCallTheAPIMakesIsRegisteredUnderItsNameWithIts
 TEST(EngineAPIInternalCalls, AnUnknownNameRaisesMissingMethodOnEachCallUntilItIsRegistered)
 {
     // A slot of calvex's own kind, so it stays out of the engine API's list.
-    static calvex::ICall<int32_t(int32_t)> unknown{"OrvelEngine.Nowhere::Missing(System.Int32)"};
+    calvex::ICall<int32_t(int32_t)> unknown{"OrvelEngine.Nowhere::Missing(System.Int32)"};
+    // The name registered below resolves to nothing again at the end.
+    struct Forget
+    {
+        ~Forget() { calvex::RegisterInternalCallAddress("OrvelEngine.Nowhere::Missing", nullptr, nullptr); }
+    } forget;
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::InvocationScope invocation;
     for (int attempt = 0; attempt < 2; ++attempt)

@@ -548,10 +548,10 @@ const std::string kScripts =
 TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
 {
     // A spawner without children clones only what its prefab field names: a scene object made
-    // after it, or an asset of another file. A field may also name an object made (and its
-    // manifest tables released) before it.
+    // after it, one made (its manifest tables released, its tree written and destroyed) before it,
+    // or an asset of another file.
     const std::string manifest = WriteManifest(
-        kScripts +
+        kScripts + "[[scenes.objects]]\nname = \"Opal\"\nactive = false\n" +
         "[[scenes.objects]]\nname = \"Near\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
         "\"Basics.Spawner\", fields = { prefab = \"Gem\", interval = 0.1, maximum = 1 } }]\n"
         "[[scenes.objects]]\nname = \"Far\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
@@ -560,6 +560,8 @@ TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
         "\"Basics.FieldKinds\", fields = { target = \"Near\", waypoint = { index = 4, label = \"gate\" }, "
         "route = [{ index = 1, label = \"a\" }] } }]\n"
         "[[scenes.objects]]\nname = \"Gem\"\nactive = false\n"
+        "[[scenes.objects]]\nname = \"Back\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"Basics.Spawner\", fields = { prefab = \"Opal\", interval = 0.1, maximum = 1 } }]\n"
         "[[assets]]\nname = \"Ruby\"\nprefab = { name = \"Red\" }\n");
     const std::string bundle = m_Folder + "/Refs";
     const ToolResult built = Run(manifest, bundle);
@@ -575,6 +577,7 @@ TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
     const std::string text = ReadAll(log);
     EXPECT_NE(text.find("spawned Gem(Clone) 1"), std::string::npos) << text;
     EXPECT_NE(text.find("spawned Red(Clone) 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("spawned Opal(Clone) 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("no prefab"), std::string::npos) << text;
 }
 

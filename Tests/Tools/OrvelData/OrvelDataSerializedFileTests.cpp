@@ -118,6 +118,27 @@ TEST_F(OrvelDataSerializedFileThreaded, DumpPrintsFieldsAsTextAndJsonInEitherByt
     }
 }
 
+// A command reads through the read manager that runs (the engine's, here the
+// fixture's) and leaves it running; one it had to start it stops again.
+TEST_F(OrvelDataSerializedFileThreaded, CommandsStopOnlyTheReadManagerTheyStarted)
+{
+    const std::string path = WriteSamples(false);
+    const std::string bad = m_Folder + "/bad.assets";
+    std::ofstream(bad, std::ios::binary) << "not a serialized file at all, only text";
+    for (bool running : {true, false})
+    {
+        if (!running)
+            DestroyAsyncReadManager();
+        for (const std::string& file : {path, bad})
+        {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(Run(kInspectCommand, {file}), file == path ? 0 : 1);
+            EXPECT_EQ(Run(kDumpCommand, {file, "--json"}), file == path ? 0 : 1);
+            EXPECT_EQ(IsAsyncReadManagerCreated(), running);
+        }
+    }
+}
+
 TEST_F(OrvelDataSerializedFileThreaded, BadFilesAndArgumentsFailWithAReason)
 {
     std::string path = WriteSamples(false);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GLES/GLEntryPointsGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
 #include <pthread.h>
 
@@ -98,6 +99,87 @@ public:
     void BindTransformFeedbackBufferBase(int32_t index, uint32_t buffer);
     void BindShaderStorageBufferBase(int32_t index, uint32_t buffer);
     void BindAtomicCounterBufferBase(int32_t index, uint32_t buffer);
+    // Buffer objects (GLWrapperBuffersGLES.cpp). Each binds through
+    // BindBuffer and leaves the buffer bound. Negative offsets or sizes are
+    // refused with a console error and no GL call.
+    uint32_t CreateBuffer(int32_t targetIndex, int64_t size, const void* data, uint32_t usage);
+    void BufferData(uint32_t buffer, int32_t targetIndex, int64_t size, const void* data, uint32_t usage);
+    void BufferSubData(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t size, const void* data);
+    void* MapBufferRange(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t length,
+                         uint32_t access);
+    void UnmapBuffer(uint32_t buffer, int32_t targetIndex);
+    void FlushMappedBufferRange(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t length);
+    void CopyBufferSubData(uint32_t source, uint32_t destination, int64_t sourceOffset,
+                           int64_t destinationOffset, int64_t size);
+    void ClearBuffer(uint32_t buffer, int32_t targetIndex);
+    // Zeroes whole 32-bit words: by the GL clear when the driver has it,
+    // else through a mapping, else not at all.
+    void ClearBufferRange(uint32_t buffer, int32_t targetIndex, int64_t offset, int64_t size);
+    // Unbinds the buffer wherever the cache holds it, deletes it and sets
+    // the name to kUnknown; names 0 and kUnknown are left alone.
+    void DeleteBuffer(uint32_t& buffer);
+    // Textures and samplers (GLWrapperTexturesGLES.cpp). Dimensions 2 (2D),
+    // 3 (3D), 4 (cube); rows of the format table. Operations that bind a
+    // texture restore the active unit's binding unless they say otherwise.
+    // Sizes, levels and image sizes that GL cannot take are refused with a
+    // console error and no GL call.
+    uint32_t GenTexture();
+    // The storage of every level; answers the levels allocated (0 when
+    // refused).
+    uint32_t CreateTexture(int32_t dimension, int32_t row, int32_t mipCount, int32_t width, int32_t height,
+                           int32_t depth, bool generateMipmaps, int32_t& levels);
+    int32_t CreateTextureStorage(uint32_t texture, int32_t dimension, int32_t row, int32_t mipCount,
+                                 int32_t width, int32_t height, int32_t depth, bool generateMipmaps);
+    // On the texture bound by the caller. False, with the error logged, when
+    // the size is not a multiple of the format's tile.
+    bool CreateSparseTexture(int32_t dimension, int32_t row, int32_t mipCount, int32_t width, int32_t height,
+                             int32_t& tileWidth, int32_t& tileHeight, int32_t& firstNonSparseLevel);
+    void CommitSparseRegion(int32_t dimension, int32_t level, int32_t x, int32_t y, int32_t z, int32_t width,
+                            int32_t height, int32_t depth, bool commit);
+    // One whole level of the texture bound by the caller; face -1 or 0-5.
+    void UploadTextureImage(int32_t dimension, int32_t face, int32_t row, int32_t level, int32_t width,
+                            int32_t height, int32_t depth, int32_t imageSize, const void* data);
+    void UploadTextureSubImage(uint32_t texture, int32_t dimension, int32_t row, int32_t level, int32_t x,
+                               int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth,
+                               int32_t imageSize, const void* data);
+    void GenerateMipmaps(uint32_t texture, int32_t dimension);
+    // On the texture bound to the active unit. Filter 0 point, 1 bilinear,
+    // 2 trilinear; wrap 0 repeat, 1 clamp; shadow compare 0 on, 1 off;
+    // sRGB decode 1 skip, 0 decode; other values of those two leave GL as is.
+    void SetTextureParameters(int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy,
+                              bool hasMipmaps, int32_t shadowCompare, int32_t sRGBDecode, float mipBias);
+    void SetTextureSwizzle(int32_t dimension, int32_t swizzle);
+    // Unbinds the texture from every unit that holds it (keeping each unit's
+    // dimension), re-activates the active unit, deletes it and sets the name
+    // to kUnknown; names 0 and kUnknown are left alone.
+    void DeleteTexture(uint32_t& texture);
+    uint32_t CreateSampler(int32_t filter, int32_t wrap, int32_t anisotropy);
+    void DeleteSampler(uint32_t& sampler);
+    int32_t GetActiveTextureUnit() const { return m_ActiveUnit; }
+    // Framebuffers and renderbuffers (GLWrapperFramebuffersGLES.cpp).
+    uint32_t GenFramebuffer();
+    // Whether GL finds the framebuffer complete; the draw binding is kept.
+    bool CheckFramebuffer(uint32_t framebuffer);
+    // Rebinds `replacement` (0 when it is the framebuffer itself) wherever
+    // the framebuffer is bound, deletes it and sets it to kUnknown; names 0
+    // and kUnknown are left alone.
+    void DeleteFramebuffer(uint32_t& framebuffer, uint32_t replacement);
+    // For the bound framebuffer; counts outside 0..8 are refused.
+    void SetDrawBuffers(int32_t count, const uint32_t* attachments);
+    // Storage of the row's internal format; multisampled when asked and the
+    // driver can. 0 for a size GL cannot take.
+    uint32_t CreateRenderbuffer(int32_t samples, int32_t row, int32_t width, int32_t height);
+    void DeleteRenderbuffer(uint32_t& renderbuffer);
+    // Copies a rectangle between framebuffers (only where the driver can
+    // blit). Source colour index as in the colour-buffer table, 1 keeping
+    // the read buffer; blit kind as in the blit-mask table. A scaled copy of
+    // a multisampled source goes through `intermediate` when the driver
+    // cannot resolve and scale in one step. Bindings are restored.
+    void BlitFramebuffer(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                         uint32_t intermediate, const GfxRect& sourceRect, const GfxRect& destinationRect,
+                         int32_t blitKind);
+    void BlitFramebufferSameRect(uint32_t source, int32_t sourceColorIndex, uint32_t destination,
+                                 int32_t width, int32_t height, int32_t blitKind);
     void BindVertexArray(uint32_t vertexArray);
     uint32_t GenVertexArray();
     void DeleteVertexArray(uint32_t& vertexArray);
@@ -168,6 +250,14 @@ private:
     void SetEnabled(int32_t capability, bool on);
     bool ValidName(uint32_t name) const { return name != 0 && name != kUnknown; }
     void ForgetProgram(uint32_t program);
+    void ForgetBuffer(uint32_t buffer);
+    struct TextureBinding
+    {
+        uint32_t texture;
+        int32_t dimension;
+    };
+    TextureBinding RememberTexture() const;
+    void RestoreTexture(const TextureBinding& binding);
 
     GraphicsCaps& m_Caps;
     GLEnumTablesGLES m_Tables;

@@ -177,7 +177,17 @@ int g_DestroyCalls = 0;
 
 TEST(ModuleLifecycle, FirstStepRunsOnceBeforeCreationAndDestruction)
 {
-    ModuleLifecycleCallbacks& callbacks = GetModuleLifecycleCallbacks();
+    // The process-wide lists, empty and not yet registered for this test
+    // (as at start-up), and given back as they were after it.
+    struct Restore
+    {
+        ModuleLifecycleCallbacks& callbacks = GetModuleLifecycleCallbacks();
+        const ModuleLifecycleCallbacks saved = callbacks;
+        ~Restore() { callbacks = saved; }
+    } restore;
+    ModuleLifecycleCallbacks& callbacks = restore.callbacks;
+    callbacks = ModuleLifecycleCallbacks{};
+    g_FirstStepCalls = g_CreateCalls = g_DestroyCalls = 0;
     callbacks.firstStep.Register([] { ++g_FirstStepCalls; });
     callbacks.create.Register([] { ++g_CreateCalls; });
     callbacks.destroy.Register([] { ++g_DestroyCalls; });

@@ -153,10 +153,10 @@ TEST(JobSystem, WithoutEngineQueueWorkRunsAtOnce)
 class BackgroundJobQueueThreaded : public testing::Test
 {
 protected:
-    // The queue is created on first use; a suite run again after its
-    // destruction brings it back.
-    static void SetUpTestSuite() { GetBackgroundWorkerQueue().Initialize(); }
-    static void TearDownTestSuite() { DestroyBackgroundWorkerQueue(); }
+    // The queue is created on first use; each test brings it back after an
+    // earlier destruction (one of them destroys it) and shuts it down again.
+    void SetUp() override { GetBackgroundWorkerQueue().Initialize(); }
+    void TearDown() override { DestroyBackgroundWorkerQueue(); }
 };
 
 TEST_F(BackgroundJobQueueThreaded, RunsJobsOnLowestPriorityWorkers)

@@ -502,6 +502,19 @@ TEST(ThreadsafeLinearAllocator, ReallocateKeepsLargeEnoughBlocks)
     EXPECT_EQ(jobs->GetAllocationCount(), 0u);
 }
 
+TEST(ThreadsafeLinearAllocator, OneMadeOverALiveOneStopsTheProcess)
+{
+    // Linked twice, the list of live allocators would be a loop that the
+    // next ending thread walks for ever.
+    alignas(ThreadsafeLinearAllocator) unsigned char storage[sizeof(ThreadsafeLinearAllocator)];
+    auto* live = new (storage) ThreadsafeLinearAllocator(65536, 4, "JOBS");
+    EXPECT_DEATH(new (storage) ThreadsafeLinearAllocator(65536, 4, "JOBS"), "made over a live one");
+    live->~ThreadsafeLinearAllocator();
+    auto* again = new (storage) ThreadsafeLinearAllocator(65536, 4, "JOBS");
+    EXPECT_EQ(again->GetBlockCount(), 0);
+    again->~ThreadsafeLinearAllocator();
+}
+
 TEST(LowLevelAllocator, CallocCheckedRefusesOverflowingSizes)
 {
     ConsoleCapture console;

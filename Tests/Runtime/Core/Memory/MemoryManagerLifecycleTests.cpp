@@ -13,7 +13,7 @@ namespace
 {
 // A manager of its own, driven by a thread that plays its main thread, so the
 // process-wide manager stays untouched. It lives in static storage like the
-// real one and is never destroyed.
+// real one and is destroyed at the end, so the test runs again in one process.
 alignas(MemoryManager) unsigned char g_Storage[sizeof(MemoryManager)];
 
 struct LifecycleRecord
@@ -96,6 +96,7 @@ void RunLifecycle(LifecycleRecord& r)
     alignas(16) char foreign[32];
     m->Deallocate(foreign, kMemDefault); // ignored once the manager is inactive
     r.shutdownOutput = console.Text();
+    m->~MemoryManager();
 }
 } // namespace
 

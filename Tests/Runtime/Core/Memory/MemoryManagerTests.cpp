@@ -287,6 +287,13 @@ TEST(MemoryManager, TemporaryAllocationsUseTheThreadStackAndOverflowToJobs)
     EXPECT_EQ(stack->GetOverflowUsedBytes(), 0u);
     ORVEL_FREE(kMemTempAlloc, small);
     EXPECT_EQ(stack->GetAllocationCount(), 0u);
+
+    // The overflow grows the block at the next maintenance point; the main
+    // thread then gets its start-up block back.
+    stack->FrameMaintenance(false);
+    EXPECT_EQ(stack->GetStackBlockSize(), 3u * 1048576);
+    EXPECT_EQ(stack->GetOverflowPeakBytes(), 0u);
+    ASSERT_TRUE(Manager().ResizeThreadTempBlock(1048576));
 }
 
 TEST(MemoryManager, OperatorNewUsesTheNewDeleteAllocator)

@@ -26,7 +26,10 @@ void RecordInvocation(const char* className, const char* methodName)
 
 TEST(PendingShellEventsTest, EventsOfOneFrameAreRaisedOnceInTheirFixedOrder)
 {
+    SetShellEventScriptInvoker(nullptr);
+    RaisePendingShellEvents(); // drops whatever earlier tests left pending
     s_Invoked.clear();
+    s_RecordAgain = true;
     SetShellEventScriptInvoker(&RecordInvocation);
     SetPendingShellEvent(kShellEventBannerLoaded);
     SetPendingShellEvent(kShellEventBannerClicked);

@@ -229,6 +229,11 @@ TEST_F(TouchTrackerTest, AccelerationSamplesOfOneFrameAreCappedAndStartWithNoDel
     Frame();
     QueueAccelerationEvent(1.0f, 2.0f, 3.0f, 7.0);
     EXPECT_EQ(GetAccelerationEventCount(), 1u); // a new frame starts a new list
+
+    ShutdownTouchInput();
+    InitTouchInput();
+    QueueAccelerationEvent(1.0f, 2.0f, 3.0f, 2.0);
+    EXPECT_EQ(GetAccelerationEvent(0).deltaTime, 0.0f) << "no delta to a sample before the restart";
 }
 
 TEST_F(TouchTrackerTest, ResetDropsEveryTouchWithoutAnEnd)

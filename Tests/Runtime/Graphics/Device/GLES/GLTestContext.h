@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,4 @@ struct GLTestContext
         wrapper.reset();
         appkit::GLESContext::ClearCurrent();
     }
-};
-
-// Collects console output (the wrapper's messages and logged errors) while
-// alive.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    const std::string& Text() const;
 };
