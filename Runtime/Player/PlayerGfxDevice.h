@@ -26,6 +26,8 @@ struct PlayerGfxDeviceCalls
     void (*flush)();
     void (*endAllGeometryJobs)();
     void (*resetDynamicVBOFrame)(uint16_t frame);
+    // Starts the next frame of dynamic-vertex-buffer chunks (not a device call).
+    void (*nextDynamicVBOFrame)();
     void (*setActiveDisplay)(int32_t display);
     void (*setStereoTarget)(bool rightEye);
     bool (*getSRGBWrite)();
@@ -58,6 +60,7 @@ public:
     void Flush() const { m_Calls.flush(); }
     void EndAllGeometryJobs() const { m_Calls.endAllGeometryJobs(); }
     void ResetDynamicVBOFrame(uint16_t frame) const { m_Calls.resetDynamicVBOFrame(frame); }
+    void NextDynamicVBOFrame() const { m_Calls.nextDynamicVBOFrame(); }
     void SetActiveDisplay(int32_t display) const { m_Calls.setActiveDisplay(display); }
     void SetStereoTarget(bool rightEye) const { m_Calls.setStereoTarget(rightEye); }
     bool GetSRGBWrite() const { return m_Calls.getSRGBWrite(); }

@@ -321,6 +321,7 @@ void RunFrame(bool batchMode, bool rendering)
     if (HasPlayerGfxDevice())
     {
         GetPlayerGfxDevice().ResetDynamicVBOFrame(0);
+        GetPlayerGfxDevice().NextDynamicVBOFrame();
         if (deviceWasInsideFrame)
             ResetFrameStatsUnlessSkipped();
     }

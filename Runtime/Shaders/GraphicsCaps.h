@@ -194,6 +194,8 @@ struct GraphicsCaps
     bool hasLightPrePass = false;
     bool hasDeferredShading = false;
     bool useDynamicVBOForImmediate = true;
+    // The device draws quads itself; otherwise they are drawn as triangles.
+    bool hasNativeQuad = false;
     bool usesGenericVertexInputSlots = false;
 
     GraphicsCapsGLES gles;

@@ -3,6 +3,7 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -37,6 +38,7 @@ GfxDevice::GfxDevice() = default;
 
 GfxDevice::~GfxDevice()
 {
+    ReleaseImmediateMode();
     ReleaseDynamicVBO();
 }
 
@@ -236,10 +238,48 @@ void GfxDevice::UnregisterNativeTexture(TextureID texture)
         map->Erase(texture);
 }
 
-void GfxDevice::ResetDynamicVBOFrame(uint16_t)
+void GfxDevice::ResetDynamicVBOFrame(uint16_t frame)
 {
     if (DynamicVBO* vbo = GetDynamicVBO())
-        vbo->OnFrameEnd();
+        vbo->ResetFrame(frame);
+}
+
+void GfxDevice::DrawImmediateShape(int32_t shape, const ChannelAssigns* channels, float x, float y, float z,
+                                   float size)
+{
+    DrawImmediateShapeOn(*this, shape, channels, x, y, z, size);
+}
+
+void GfxDevice::ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels)
+{
+    if (m_ImmediateMode == nullptr)
+        m_ImmediateMode =
+            OrvelNew<ImmediateModeState>(kMemGfxDevice, *this, GetGraphicsCaps().useDynamicVBOForImmediate);
+    if (m_ImmediateMode == nullptr)
+        return;
+    const bool wasOpen = m_ImmediateMode->IsOpen();
+    m_ImmediateMode->Begin(primitiveType, channels);
+    if (!wasOpen)
+        m_Immediate = ImmediateVertexState();
+}
+
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    static_assert(sizeof(ImmediateVertexState) == sizeof(ImmediateVertexData) - 3 * sizeof(float));
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->AddVertex(x, y, z, &m_Immediate);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->End();
+}
+
+void GfxDevice::ReleaseImmediateMode()
+{
+    OrvelDelete(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
 }
 
 void GfxDevice::ImmediateNormal(float x, float y, float z)

@@ -16,6 +16,7 @@ class DynamicVBO;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
+class ImmediateModeState;
 class ShaderPropertySheet;
 class VertexDeclaration;
 struct DynamicVBOChunkHandle;
@@ -265,18 +266,18 @@ public:
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
 
-    // Immediate mode: drawing comes with its subsystem; the base keeps the current vertex.
-    virtual void DrawImmediateShape(int32_t /*shape*/, int32_t /*primitiveType*/, float /*x*/, float /*y*/,
-                                    float /*z*/, float /*size*/)
-    {
-    }
-    virtual void ImmediateVertex(float /*x*/, float /*y*/, float /*z*/) {}
+    // Immediate mode: vertices between ImmediateBegin and ImmediateEnd are
+    // drawn in batches through the dynamic vertex buffer (or a private one
+    // when the capability record says so, read when the device first begins).
+    virtual void DrawImmediateShape(int32_t shape, const ChannelAssigns* channels, float x, float y, float z,
+                                    float size);
+    virtual void ImmediateVertex(float x, float y, float z);
     virtual void ImmediateNormal(float x, float y, float z);
     virtual void ImmediateColor(float r, float g, float b, float a);
     virtual void ImmediateTexCoordAll(float x, float y, float z);
     virtual void ImmediateTexCoord(int32_t unit, float x, float y, float z);
-    virtual void ImmediateBegin(int32_t /*primitiveType*/, const ChannelAssigns* /*channels*/) {}
-    virtual void ImmediateEnd() {}
+    virtual void ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels);
+    virtual void ImmediateEnd();
 
     // Read-back and copies
     virtual bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) = 0;
@@ -409,6 +410,8 @@ public:
     // Null when the back end makes none.
     DynamicVBO* GetDynamicVBO();
     void ReleaseDynamicVBO();
+    // Deletes the immediate-mode buffers; back ends call it before their own destruction.
+    void ReleaseImmediateMode();
     void LinkBuffer(GfxBuffer* buffer);
     void UnlinkBuffer(GfxBuffer* buffer);
     // Head of the device's list of live buffers of a kind.
@@ -476,6 +479,7 @@ private:
     int32_t m_AuxiliaryValue2 = 0;
     DefaultChannelBuffer m_DefaultChannels[2];
     DynamicVBO* m_DynamicVBO = nullptr;
+    ImmediateModeState* m_ImmediateMode = nullptr;
     GfxBuffer* m_BufferLists[2] = {};
     ImmediateVertexState m_Immediate;
 };

@@ -5,9 +5,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
@@ -50,6 +52,7 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     [] { GetGfxDevice().Flush(); },
     [] { GetGfxDevice().EndAllGeometryJobs(); },
     [](uint16_t frame) { GetGfxDevice().ResetDynamicVBOFrame(frame); },
+    [] { DynamicVBO::NextFrame(); },
     [](int32_t display) { GetGfxDevice().SetActiveDisplay(display); },
     [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
     [] { return GetGfxDevice().GetSRGBWrite(); },
@@ -128,15 +131,15 @@ GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
 
 GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t)
 {
+    const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+                      renderer == kGfxRendererOpenGLCore;
+    const int32_t level = gles ? GLESLevelForHint(4, ShellSelectedRenderingAPI()) : 0;
     if (s_Factory != nullptr)
-    {
-        const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
-                          renderer == kGfxRendererOpenGLCore;
-        const int32_t level = gles ? GLESLevelForHint(4, ShellSelectedRenderingAPI()) : 0;
         if (GfxDevice* device = s_Factory(renderer, level, s_FactoryUser))
             return device;
-    }
-    // The OpenGL ES and Metal back ends are not built yet.
+    // The desktop GL and Metal back ends are not built.
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
+        return CreateGfxDeviceGLES(level);
     return nullptr;
 }
 

@@ -17,6 +17,13 @@ protected:
         CleanupShaderPropertyNames();
         InitializeShaderPropertyNames();
     }
+    // Some cases end with the tables cleaned up: later tests find them as the
+    // start-up left them.
+    void TearDown() override
+    {
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+    }
 };
 
 TEST_F(FastPropertyNameTest, BuiltinNamesCarryTheirKindAndIndex)

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 
 #include <algorithm>
@@ -170,6 +171,9 @@ RecordingGfxDevice::RecordingGfxDevice(const Options& options) : m_Log(options.l
 RecordingGfxDevice::~RecordingGfxDevice()
 {
     m_Log = nullptr;
+    // Their buffers go through this device's DeleteBuffer, so before the base's destructor.
+    ReleaseImmediateMode();
+    ReleaseDynamicVBO();
     DestroyCommonResources();
     for (GfxBufferTarget target : {kGfxBufferIndex, kGfxBufferVertex})
     {
@@ -821,6 +825,11 @@ void RecordingGfxDevice::ResetDynamicVBOFrame(uint16_t frame)
     if (call.log != nullptr)
         call.log->UInt(frame);
     GfxDevice::ResetDynamicVBOFrame(frame);
+}
+
+DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
+{
+    return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 2u, 0x100000u, 0x10000u);
 }
 
 bool RecordingGfxDevice::IsValidState()

@@ -139,7 +139,8 @@ public:
     void SetStereoTarget(bool rightEye) override;
     int32_t SetActiveDisplay(int32_t display) override;
     void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB) override;
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    // Sub-allocating from buffers of at least 1 MiB of vertices and 64 KiB of indices.
+    DynamicVBO* CreateDynamicVBO() override;
 
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const params[kShaderStageCount],

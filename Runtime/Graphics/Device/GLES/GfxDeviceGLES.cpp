@@ -1,0 +1,429 @@
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+
+#include "Platform/AppKitLinux/GLESContext.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
+#include "Runtime/Graphics/Device/GLES/MainDisplayGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+namespace
+{
+// Desktop GL names the OpenGL ES headers lack.
+constexpr GLenum kGLLineSmooth = 0x0B20;
+constexpr GLenum kGLBackLeft = 0x0402;
+constexpr GLenum kGLBackRight = 0x0403;
+
+int32_t RendererForLevel(int32_t level, int32_t current)
+{
+    if (level == 1)
+        return kGfxRendererOpenGLES20;
+    if (level >= 2 && level <= 4)
+        return kGfxRendererOpenGLES3x;
+    if (level >= 6 && level <= 13)
+        return kGfxRendererOpenGLCore;
+    return current;
+}
+
+// The shell's main context made current; without an installed display the
+// context already current is the main one.
+bool MakeMainContextCurrent()
+{
+    const MainDisplayGLES* display = GetMainDisplayGLES();
+    if (display != nullptr && display->context != nullptr)
+        return display->context->MakeCurrent() == appkit::GLESStatus::Ok;
+    return appkit::GLESContext::GetCurrent() != nullptr;
+}
+
+uint32_t MainFramebuffer()
+{
+    const MainDisplayGLES* display = GetMainDisplayGLES();
+    return display != nullptr ? display->framebuffer : 0;
+}
+} // namespace
+
+GfxDeviceGLES::GfxDeviceGLES(GraphicsCaps& caps) : m_Wrapper(caps)
+{
+    m_Current = &m_Contexts[kMainContext];
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (g_DeviceStateGLES == &m_State)
+        g_DeviceStateGLES = nullptr;
+    if (!m_Initialized)
+        return;
+    if (!MakeMainContextCurrent())
+    {
+        // The context and its objects are gone already: forget, touch no GL.
+        GetDataBufferPool().ForgetAll();
+        DestroyDataBufferPool();
+        return;
+    }
+    DestroyCommonResources();
+    ReleaseDynamicVBO();
+    DestroyDataBufferPool();
+    if (m_Wrapper.GetCaps().gles.hasSamplerObjects)
+        m_State.textureUnits.DeleteSamplers(m_Wrapper);
+    for (auto& [context, targets] : m_Contexts)
+        if (context == kMainContext && targets.GetDefaultVertexArray() != 0)
+            m_Wrapper.DeleteVertexArray(targets.GetDefaultVertexArray());
+}
+
+bool GfxDeviceGLES::Init(int32_t level)
+{
+    if (!MakeMainContextCurrent())
+        return false;
+    g_DeviceStateGLES = &m_State;
+    SetRenderer(RendererForLevel(level, GetRenderer()));
+    if (!m_Wrapper.Init(level))
+    {
+        g_DeviceStateGLES = nullptr;
+        return false;
+    }
+    m_Initialized = true;
+    m_State.wrapper = &m_Wrapper;
+    SetActiveContext(kMainContext);
+    const GraphicsCapsGLES& gles = m_Wrapper.GetCaps().gles;
+    const int32_t actual = m_Wrapper.GetLevel();
+    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n",
+                  actual >= 1 && actual <= 4 ? " ES " : " ", gles.majorVersion, gles.minorVersion);
+    InitializeDeviceStateGLES(m_State, m_Wrapper, Targets().GetDefaultFramebuffer(),
+                              Targets().GetDefaultVertexArray());
+    InvalidateState();
+    SetGlobalDepthBias(0.0f, 0.0f);
+    SetThreadable(true);
+    return true;
+}
+
+int32_t GfxDeviceGLES::GetGLAPILevel() const
+{
+    return m_Wrapper.GetCaps().gles.level;
+}
+
+void GfxDeviceGLES::ResetState(bool resetGL)
+{
+    ResetDeviceStateGLES(m_State, resetGL, Targets().GetDefaultFramebuffer(),
+                         Targets().GetDefaultVertexArray());
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_State.dirty |= kAllMatricesDirty;
+    ResetState(true);
+    ApplyFrontFace();
+    Targets().ForgetAppliedState();
+}
+
+void GfxDeviceGLES::BeforePluginEvent()
+{
+    Targets().Prepare(m_Wrapper);
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    BackBufferTargetsGLES& targets = m_Contexts[context];
+    m_Current = &targets;
+    targets.SetupBackBuffer(context == kMainContext ? MainFramebuffer() : 0);
+    if (m_State.defaultDepth != nullptr)
+        ResetState(true);
+    targets.ForgetAppliedState();
+    m_BackBufferColor = targets.GetBackBufferColor();
+    m_BackBufferDepth = targets.GetBackBufferDepth();
+}
+
+void GfxDeviceGLES::Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
+{
+    Targets().Prepare(m_Wrapper);
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    ClearWithWriteMasks(m_Wrapper, (clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
+                        (clearFlags & kGfxClearStencil) != 0, rgba, stencil, depth);
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Wrapper.gl.BlendBarrier != nullptr)
+        m_Wrapper.gl.BlendBarrier();
+}
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    return const_cast<DeviceBlendStateGLES*>(FindOrCreateBlendStateGLES(m_State, state));
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    return const_cast<DeviceDepthStateGLES*>(
+        FindOrCreateDepthStateGLES(m_State, state.depthWrite != 0, state.depthFunc));
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    return const_cast<DeviceStencilStateGLES*>(FindOrCreateStencilStateGLES(m_State, state));
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    return const_cast<DeviceRasterStateGLES*>(
+        FindOrCreateRasterStateGLES(m_State, state.cullMode, state.depthBias, state.slopeScaledDepthBias));
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    const auto* blend = static_cast<const DeviceBlendStateGLES*>(state);
+    if (!Targets().PendingColorHasStorage())
+    {
+        GfxBlendState masked = (blend != nullptr ? blend : m_State.blend)->sourceState;
+        masked.renderTargetWriteMask = 0;
+        blend = FindOrCreateBlendStateGLES(m_State, masked);
+    }
+    else if (blend != nullptr && blend->sourceState.renderTargetWriteMask == 0)
+    {
+        blend = m_State.noColorWriteBlend;
+    }
+    ApplyBlendStateGLES(m_State, blend);
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* depth = static_cast<const DeviceDepthStateGLES*>(state);
+    ApplyDepthStateGLES(m_State, Targets().PendingDepthHasStorage() ? depth : m_State.defaultDepth);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    ApplyStencilStateGLES(m_State, static_cast<const DeviceStencilStateGLES*>(state), stencilRef);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    const DeviceRasterStateGLES* raster = state;
+    if (GetGlobalDepthBias() != 0.0f || GetGlobalSlopeDepthBias() != 0.0f)
+    {
+        const DeviceRasterStateGLES* base = raster != nullptr ? raster : m_State.raster;
+        const GfxRasterState& source = base->sourceState;
+        raster = FindOrCreateRasterStateGLES(
+            m_State, source.cullMode,
+            static_cast<int32_t>(static_cast<float>(source.depthBias) + GetGlobalDepthBias()),
+            source.slopeScaledDepthBias + GetGlobalSlopeDepthBias());
+    }
+    if (GetForceCullMode() != -1)
+    {
+        const GfxRasterState& source = (raster != nullptr ? raster : m_State.raster)->sourceState;
+        raster = FindOrCreateRasterStateGLES(m_State, GetForceCullMode(), source.depthBias,
+                                             source.slopeScaledDepthBias);
+    }
+    ApplyRasterStateGLES(m_State, raster);
+}
+
+void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)
+{
+    if (cullMode == GetForceCullMode())
+        return;
+    StoreForceCullMode(cullMode);
+    SetRasterState(m_State.raster);
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_State.sRGBWriteRequested = enable;
+    // GL changes only where the framebuffer's sRGB conversion can be read and
+    // written; OpenGL ES detection never reports that, so this only records.
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    if (caps.hasSRGBReadWrite && caps.gles.hasSRGBWriteControl)
+    {
+        if (enable)
+            m_Wrapper.Enable(kGLCapFramebufferSRGB);
+        else
+            m_Wrapper.Disable(kGLCapFramebufferSRGB);
+    }
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    return caps.hasSRGBReadWrite && caps.gles.hasSRGBWriteControl && m_State.sRGBWriteRequested;
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_Wrapper.gl.FrontFace(GetUserBackfaceMode() == m_State.oddNegativeScale ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (enable == GetUserBackfaceMode())
+        return;
+    StoreUserBackfaceMode(enable);
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetOddNegativeScale(bool negative)
+{
+    if (negative == m_State.oddNegativeScale)
+        return;
+    m_State.oddNegativeScale = negative;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_State.world = matrix;
+    m_State.dirty |= kWorldMatrixDirty;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_State.dirty |= kWorldMatrixDirty | kViewMatrixDirty;
+    m_BuiltinParams.SetMatrix(kShaderMatView, matrix);
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(m_BuiltinParams.GetMatrix(kShaderMatProj), matrix, viewProjection);
+    m_BuiltinParams.SetMatrix(kShaderMatViewProj, viewProjection);
+    m_State.world.SetIdentity();
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_State.projection = matrix;
+    m_BuiltinParams.SetMatrix(kShaderMatProj, matrix);
+    m_State.dirty |= kProjectionMatrixDirty;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
+{
+    if ((m_State.dirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
+    {
+        MultiplyMatrices4x4(GetViewMatrix(), m_State.world, m_State.worldView);
+        m_State.dirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty);
+    }
+    return m_State.worldView;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const
+{
+    return m_BuiltinParams.GetMatrix(kShaderMatView);
+}
+
+void GfxDeviceGLES::SetViewport(const GfxRect& rect)
+{
+    m_State.viewport = rect;
+    Targets().SetViewport(m_Wrapper, rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const GfxRect& rect)
+{
+    if (!m_State.scissorEnabled)
+    {
+        m_Wrapper.Enable(kGLCapScissorTest);
+        m_State.scissorEnabled = true;
+    }
+    m_State.scissor = rect;
+    Targets().SetScissor(m_Wrapper, rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_State.scissorEnabled)
+        return;
+    m_Wrapper.Disable(kGLCapScissorTest);
+    m_State.scissorEnabled = false;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
+{
+    return index == 0 ? m_BackBufferColor : nullptr;
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    SetInsideFrame(true);
+    Targets().BeginFrameTargets(true);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    Targets().DiscardDepthAttachments(m_Wrapper);
+    GetDataBufferPool().OnFrameEnd();
+    SetInsideFrame(false);
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    const MainDisplayGLES* display = GetMainDisplayGLES();
+    if (display != nullptr && display->present != nullptr)
+        display->present(display->user);
+    else
+        m_Wrapper.Submit(0);
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    // A headless EGL context is never lost, so there is nothing to restore.
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::ReloadResources()
+{
+    ReleaseDynamicVBO();
+    InvalidateState();
+}
+
+void GfxDeviceGLES::Flush()
+{
+    m_Wrapper.Submit(1);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    MakeMainContextCurrent();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    m_Wrapper.Submit(0);
+    appkit::GLESContext::ClearCurrent();
+}
+
+int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
+{
+    return m_Wrapper.GetCaps().gles.defaultRenderTextureFormat;
+}
+
+int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
+{
+    return m_Wrapper.GetCaps().supportsRenderTextureFormat[2] ? 2 : GetDefaultRenderTextureFormat();
+}
+
+void GfxDeviceGLES::SetStereoTarget(bool rightEye)
+{
+    // Only a desktop context's default framebuffer has left and right buffers.
+    if (m_Wrapper.gl.DrawBuffers == nullptr || Targets().GetDefaultFramebuffer() != 0 ||
+        !m_Wrapper.GetCaps().gles.hasPolygonMode)
+        return;
+    Targets().Prepare(m_Wrapper);
+    const GLenum buffer = rightEye ? kGLBackRight : kGLBackLeft;
+    m_Wrapper.gl.DrawBuffers(1, &buffer);
+}
+
+void GfxDeviceGLES::SetAntiAliasedLines(bool enable)
+{
+    if (!m_Wrapper.GetCaps().gles.hasPolygonMode)
+        return;
+    if (enable)
+        m_Wrapper.gl.Enable(kGLLineSmooth);
+    else
+        m_Wrapper.gl.Disable(kGLLineSmooth);
+}
+
+GfxDevice* CreateGfxDeviceGLES(int32_t level)
+{
+    GfxDeviceGLES* device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+    if (device->Init(level))
+        return device;
+    OrvelDelete(device, kMemGfxDevice);
+    return nullptr;
+}

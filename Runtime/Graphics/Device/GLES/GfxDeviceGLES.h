@@ -1,0 +1,155 @@
+#pragma once
+
+#include "Runtime/Graphics/Device/GLES/BackBufferTargetsGLES.h"
+#include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
+#include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+
+#include <map>
+
+// The OpenGL ES back end of GfxDevice, on the thread whose context is
+// current. It reaches GL only through its wrapper, keeps one framebuffer
+// state per platform context and its own shadow of the render state, so
+// setters issue GL calls only for what changed. Frames draw into the main
+// display's screen buffer (MainDisplayGLES). Resources (buffers, textures,
+// render textures), programs and draws are not reached through it yet:
+// those operations keep least forms that make and draw nothing.
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    // The native context value naming the main context.
+    static inline void* const kMainContext = reinterpret_cast<void*>(1);
+
+    // Touches no GL.
+    explicit GfxDeviceGLES(GraphicsCaps& caps);
+    ~GfxDeviceGLES() override;
+
+    // False, with nothing to undo but destruction, when the main context
+    // cannot be made current or the wrapper finds no usable driver.
+    bool Init(int32_t level) override;
+    GLWrapperGLES& GetWrapper() { return m_Wrapper; }
+    DeviceStateGLES& GetState() { return m_State; }
+    size_t GetContextCount() const { return m_Contexts.size(); }
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override { InvalidateState(); }
+    int32_t GetGLAPILevel() const override;
+    void Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_State.world; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_State.projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_State.projection; }
+    void SetOddNegativeScale(bool negative) override;
+    void SetViewport(const GfxRect& rect) override;
+    GfxRect GetViewport() const override { return m_State.viewport; }
+    void SetScissorRect(const GfxRect& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_State.scissorEnabled; }
+    GfxRect GetScissorRect() const override { return m_State.scissor; }
+
+    // Least forms until textures, programs and render textures reach the device.
+    void SetTextures(int32_t, int32_t, const GfxTextureBinding*) override {}
+    void SetTextureParams(TextureID, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t,
+                          int32_t) override
+    {
+    }
+    void SetShaderProperties(const ShaderPropertySheet&) override {}
+    bool IsShaderStageActive(int32_t) const override { return false; }
+    void DestroySubProgram(Vesperine::SubProgram*) override {}
+    void SetShadersThreadable(GpuProgram* const[kShaderStageCount],
+                              const GpuProgramParameters* const[kShaderStageCount],
+                              const uint8_t* const[kShaderStageCount]) override
+    {
+    }
+    void SetRenderTargets(const RenderTargetSetup&) override {}
+    RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
+    int32_t GetActiveRenderTargetCount() const override { return 1; }
+    int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceBase); }
+    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    void UploadTexture2D(TextureID, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                         uint32_t, int32_t, int32_t) override
+    {
+    }
+    void UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                int32_t, int32_t, int32_t) override
+    {
+    }
+    void UploadTextureCube(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
+                           int32_t) override
+    {
+    }
+    void UploadTexture3D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                         uint32_t) override
+    {
+    }
+    void DeleteTexture(TextureID) override {}
+    bool ReadPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*) override { return false; }
+    bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
+    {
+        return false;
+    }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int32_t, int32_t, int32_t,
+                               int32_t) override
+    {
+    }
+    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+
+    bool ShouldSkipFrameStatsReset() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    bool HandleInvalidState() override;
+    void ReloadResources() override;
+    void Flush() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void SetActiveContext(void* context) override;
+    int32_t GetDefaultRenderTextureFormat() const override;
+    int32_t GetDefaultHDRRenderTextureFormat() const override;
+    int32_t GetReservedValue() const override { return 0; }
+    int32_t SetActiveDisplay(int32_t) override { return 0; }
+    void SetStereoTarget(bool rightEye) override;
+    void OnClientAttached(int32_t) override {}
+    uint32_t GetCurrentContextValue() override { return Targets().GetDefaultFramebuffer(); }
+    void SetAntiAliasedLines(bool enable) override;
+
+private:
+    BackBufferTargetsGLES& Targets() const { return *m_Current; }
+    void ApplyFrontFace();
+    void ResetState(bool resetGL);
+
+    GLWrapperGLES m_Wrapper;
+    mutable DeviceStateGLES m_State;
+    std::map<void*, BackBufferTargetsGLES> m_Contexts;
+    BackBufferTargetsGLES* m_Current = nullptr;
+    bool m_Initialized = false;
+};
+
+// Makes and initialises the device at `level`; null when Init fails.
+GfxDevice* CreateGfxDeviceGLES(int32_t level);
