@@ -1,9 +1,10 @@
 // Texture ID map lookups, hits and misses, and churn (one texture destroyed
 // and one made per step) at 1 thousand and 100 thousand live textures,
-// against std::unordered_map<int32_t, void*> holding the same entries in the
-// same run. IDs come from a counter as the device hands them out; a third of
-// the textures has been destroyed and replaced before timing, so both maps
-// have seen erases.
+// against std::unordered_map<int32_t, void*> holding the same entries with
+// the same history in the same run. IDs come from a counter as the device
+// hands them out; before timing, a third of the textures has been destroyed,
+// each followed by a new one as a running game does, so both maps have seen
+// erases and neither has held more than the live count plus one.
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 
 #include <benchmark/benchmark.h>
@@ -23,24 +24,28 @@ void* Record(int32_t id)
 struct Population
 {
     std::vector<int32_t> live;
+    // Destroyed before timing, in the order they went.
+    std::vector<int32_t> destroyed;
     std::vector<int32_t> missing;
+    int32_t count = 0;
     int32_t next = 1;
 
-    explicit Population(size_t count)
+    explicit Population(size_t liveCount) : count(int32_t(liveCount))
     {
         std::mt19937 random(1234);
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < liveCount; ++i)
             live.push_back(next++);
         std::shuffle(live.begin(), live.end(), random);
-        for (size_t i = 0; i < count / 3; ++i)
+        for (size_t i = 0; i < liveCount / 3; ++i)
         {
-            missing.push_back(live.back());
+            destroyed.push_back(live.back());
             live.pop_back();
         }
-        for (size_t i = 0; i < count / 3; ++i)
+        for (size_t i = 0; i < liveCount / 3; ++i)
             live.push_back(next++);
+        missing = destroyed;
         // Never made: above the counter.
-        for (size_t i = 0; i < count / 3; ++i)
+        for (size_t i = 0; i < liveCount / 3; ++i)
             missing.push_back(next + int32_t(i) * 7);
         std::shuffle(live.begin(), live.end(), random);
         std::shuffle(missing.begin(), missing.end(), random);
@@ -55,9 +60,12 @@ struct EngineMap
     void* Find(int32_t id) const { return map.Find(TextureID(id)); }
 };
 
-struct StdMap
+// The standard map with its own hash (the identity for integers), and with
+// the engine map's hash: the second separates what the table costs from what
+// the hash's scattering of counter IDs over the whole table costs.
+template <typename Hash> struct StdMapWith
 {
-    std::unordered_map<int32_t, void*> map;
+    std::unordered_map<int32_t, void*, Hash> map;
     void Set(int32_t id) { map[id] = Record(id); }
     void Erase(int32_t id) { map.erase(id); }
     void* Find(int32_t id) const
@@ -66,15 +74,21 @@ struct StdMap
         return it == map.end() ? nullptr : it->second;
     }
 };
+using StdMap = StdMapWith<std::hash<int32_t>>;
+using StdMapEngineHash = StdMapWith<TextureIDHash>;
 
-// Builds the map with the erase history of the population.
+// Builds the map with the history of the population: the first textures,
+// then each destroyed one followed by its replacement.
 template <typename Map> void Fill(Map& map, const Population& population)
 {
-    for (int32_t id = 1; id < population.next; ++id)
+    for (int32_t id = 1; id <= population.count; ++id)
         map.Set(id);
-    for (size_t i = 0; i < population.missing.size(); ++i)
-        if (population.missing[i] < population.next)
-            map.Erase(population.missing[i]);
+    int32_t replacement = population.count + 1;
+    for (int32_t id : population.destroyed)
+    {
+        map.Erase(id);
+        map.Set(replacement++);
+    }
 }
 
 template <typename Map> void BM_FindHit(benchmark::State& state)
@@ -124,7 +138,10 @@ template <typename Map> void BM_Churn(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_FindHit, EngineMap)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_FindHit, StdMap)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_FindHit, StdMapEngineHash)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_FindMiss, EngineMap)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_FindMiss, StdMap)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_FindMiss, StdMapEngineHash)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_Churn, EngineMap)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_Churn, StdMap)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_Churn, StdMapEngineHash)->Arg(1000)->Arg(100000);

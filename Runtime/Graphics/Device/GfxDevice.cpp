@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <atomic>
@@ -423,6 +425,21 @@ void GfxDevice::DestroyCommonResources()
             DeleteBuffer(slot.buffer);
         slot = DefaultChannelBuffer();
     }
+}
+
+void GfxDevice::ReloadGraphicsResources(uint32_t flags)
+{
+    if (flags & kReloadTextures)
+    {
+        dynamic_array<Object*> textures;
+        Object::FindObjectsOfType(Texture::kClassID, textures, true);
+        for (Object* texture : textures)
+            static_cast<Texture*>(texture)->UploadToGfxDevice();
+    }
+    if (flags & kReloadShaders)
+        ORVEL_LOG_ERROR("Cannot reload shaders on this platform");
+    if (flags & kReloadBackBuffer)
+        RenderTexture::SetActive(nullptr);
 }
 
 GfxRect GfxDevice::FlipRectY(const GfxRect& rect, int32_t targetHeight)

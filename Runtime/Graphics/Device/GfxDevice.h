@@ -424,6 +424,14 @@ public:
     GfxBuffer* GetDefaultChannelBuffer(int32_t kind, uint32_t vertexCount);
     // Deletes both default channel buffers; back ends call it before their own destruction.
     void DestroyCommonResources();
+    // Rebuilds device copies after the API lost them, in this order. Textures:
+    // every loaded texture uploads again. Shaders: not possible here, an
+    // error is logged. Back buffer: the current device's back buffer becomes
+    // the render target again (RenderTexture::SetActive with none).
+    static constexpr uint32_t kReloadBackBuffer = 1;
+    static constexpr uint32_t kReloadShaders = 2;
+    static constexpr uint32_t kReloadTextures = 4;
+    void ReloadGraphicsResources(uint32_t flags);
     static GfxRect FlipRectY(const GfxRect& rect, int32_t targetHeight);
     static constexpr int32_t GetMaxBatchIndexCount() { return 0xC000; }
 
