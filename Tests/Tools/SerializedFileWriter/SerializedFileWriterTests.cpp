@@ -115,7 +115,8 @@ TEST(SerializedFileWriterTest, AFileThatCannotBeLaidOutLeavesNoBytes)
         settings.bigEndian = c.bigEndian;
         SerializedFileWriter writer(settings);
         writer.AddType(7, c.withTree ? &tree : nullptr);
-        writer.AddObjectView(1, 7, 7, RecordBytes(9));
+        const std::vector<uint8_t> first = RecordBytes(9); // a view: kept alive past the write
+        writer.AddObjectView(1, 7, 7, first);
         writer.AddObjectView(2, 7, 7, c.bytes);
         dynamic_array<uint8_t> file(kMemSerialization);
         file.push_back(0xAB); // what a caller held before
