@@ -117,11 +117,11 @@ void GfxDevice::AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t o
     m_Stats.AddDrawCall(primitives, vertices, objects);
 }
 
-RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
-                                                       int32_t samples, int32_t depth, int32_t dimension,
-                                                       int32_t colorFormat, uint32_t flags)
+RenderSurfaceBase* GfxDevice::AllocSurfaceRecord(bool color, TextureID texture, int32_t width, int32_t height,
+                                                 int32_t samples, int32_t depth, int32_t dimension,
+                                                 uint32_t flags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    RenderSurfaceBase* surface = AllocRenderSurface(color);
     if (surface == nullptr)
         return nullptr;
     surface->textureID = texture;
@@ -132,6 +132,17 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int32_
     surface->dim = dimension;
     surface->flags = flags;
     surface->backBuffer = 0;
+    return surface;
+}
+
+RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
+                                                       int32_t samples, int32_t depth, int32_t dimension,
+                                                       int32_t colorFormat, uint32_t flags)
+{
+    RenderSurfaceBase* surface =
+        AllocSurfaceRecord(true, texture, width, height, samples, depth, dimension, flags);
+    if (surface == nullptr)
+        return nullptr;
     if (!CreateColorSurfacePlatform(surface, colorFormat))
         surface->flags |= kSurfaceCreateFailed;
     return surface;
@@ -141,17 +152,10 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID texture, int32_
                                                        int32_t samples, int32_t dimension,
                                                        int32_t depthFormat, uint32_t flags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(false);
+    RenderSurfaceBase* surface =
+        AllocSurfaceRecord(false, texture, width, height, samples, 1, dimension, flags);
     if (surface == nullptr)
         return nullptr;
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = samples;
-    surface->depth = 1;
-    surface->dim = dimension;
-    surface->flags = flags;
-    surface->backBuffer = 0;
     if (!CreateDepthSurfacePlatform(surface, depthFormat))
         surface->flags |= kSurfaceCreateFailed;
     return surface;

@@ -450,6 +450,9 @@ protected:
     void SetThreadable(bool threadable) { m_Threadable = threadable ? 1 : 0; }
     void StoreUserBackfaceMode(bool enable) { m_UserBackfaceMode = enable ? 1 : 0; }
     void StoreForceCullMode(int32_t cullMode) { m_ForceCullMode = cullMode; }
+    // A surface record of the back end's kind with the fields both surface kinds share.
+    RenderSurfaceBase* AllocSurfaceRecord(bool color, TextureID texture, int32_t width, int32_t height,
+                                          int32_t samples, int32_t depth, int32_t dimension, uint32_t flags);
 
     BuiltinShaderParamValues m_BuiltinParams;
     GfxDeviceStats m_Stats;

@@ -217,52 +217,38 @@ void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
     GfxDevice::SetInvertProjectionMatrix(enable);
 }
 
-DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+template <typename Descriptor, typename Object>
+Object* RecordingGfxDevice::CreateState(GfxDeviceOp op, GfxObjectKind kind,
+                                        StateCache<Descriptor, Object>& cache, const Descriptor& state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateBlendState);
-    DeviceBlendState* object = m_BlendStates.Find(state);
+    RecordingLogScope call(*this, op);
+    Object* object = cache.Find(state);
     if (call.log != nullptr)
     {
         call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::BlendState, decltype(m_BlendStates)::NumberOf(object));
+        call.log->Object(kind, StateCache<Descriptor, Object>::NumberOf(object));
     }
     return object;
+}
+
+DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    return CreateState(GfxDeviceOp::CreateBlendState, GfxObjectKind::BlendState, m_BlendStates, state);
 }
 
 DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateDepthState);
-    DeviceDepthState* object = m_DepthStates.Find(state);
-    if (call.log != nullptr)
-    {
-        call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::DepthState, decltype(m_DepthStates)::NumberOf(object));
-    }
-    return object;
+    return CreateState(GfxDeviceOp::CreateDepthState, GfxObjectKind::DepthState, m_DepthStates, state);
 }
 
 DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateStencilState);
-    DeviceStencilState* object = m_StencilStates.Find(state);
-    if (call.log != nullptr)
-    {
-        call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::StencilState, decltype(m_StencilStates)::NumberOf(object));
-    }
-    return object;
+    return CreateState(GfxDeviceOp::CreateStencilState, GfxObjectKind::StencilState, m_StencilStates, state);
 }
 
 DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateRasterState);
-    DeviceRasterState* object = m_RasterStates.Find(state);
-    if (call.log != nullptr)
-    {
-        call.log->Payload(&state, sizeof(state));
-        call.log->Object(GfxObjectKind::RasterState, decltype(m_RasterStates)::NumberOf(object));
-    }
-    return object;
+    return CreateState(GfxDeviceOp::CreateRasterState, GfxObjectKind::RasterState, m_RasterStates, state);
 }
 
 void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)

@@ -196,6 +196,11 @@ private:
         }
     };
 
+    // One state object per descriptor, its creation logged with the descriptor's bytes.
+    template <typename Descriptor, typename Object>
+    Object* CreateState(GfxDeviceOp op, GfxObjectKind kind, StateCache<Descriptor, Object>& cache,
+                        const Descriptor& state);
+
     // True when this call is logged: the outermost call with a log writer.
     bool LogBegin(GfxDeviceOp op);
     void LogEnd();
