@@ -104,22 +104,6 @@ protected:
     }
 
     bool Alive(const Object* object, int32_t instanceID) { return Find(instanceID) == object; }
-
-    // The message of the managed exception a call raised.
-    template <class F> static std::string Raised(F&& raise)
-    {
-        calvex::InvocationScope invocation;
-        try
-        {
-            raise();
-        }
-        catch (const calvex::ManagedThrow& thrown)
-        {
-            return std::string(calvex::FullNameOf(thrown.exception->GetClass())) + ": " +
-                   thrown.exception->_message->ToUtf8();
-        }
-        return "<nothing raised>";
-    }
 };
 } // namespace
 

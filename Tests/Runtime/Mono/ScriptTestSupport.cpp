@@ -76,6 +76,22 @@ void ScriptFixture::OpenAssemblies(std::initializer_list<const char*> fileNames)
     RecordLog();
 }
 
+std::string ScriptFixture::Raised(const std::function<void()>& call)
+{
+    calvex::InvocationScope invocation;
+    try
+    {
+        call();
+    }
+    catch (const calvex::ManagedThrow& thrown)
+    {
+        const auto& message = thrown.exception->_message;
+        return calvex::FullNameOf(thrown.exception->GetClass()) + ": " +
+               (message.IsNull() ? std::string() : message->ToUtf8());
+    }
+    return "<nothing raised>";
+}
+
 void ScriptFixture::TearDown()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);

@@ -19,6 +19,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Scripts/ScriptCoreTestAssembly.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ protected:
     std::vector<std::string> TakeCalls();
     std::vector<ScriptLogEntry> LogsContaining(const std::string& text) const;
     std::vector<ScriptLogEntry> Exceptions() const;
+    // "<exception class>: <message>" of the managed exception the call raised,
+    // or "<nothing raised>".
+    static std::string Raised(const std::function<void()>& call);
 
     MonoManager* m_Manager = nullptr;
     TimeManager* m_Time = nullptr;

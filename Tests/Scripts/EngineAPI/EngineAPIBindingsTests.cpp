@@ -35,22 +35,6 @@ protected:
         return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
     }
 
-    // "<exception class>: <message>" of what the call raised.
-    static std::string Raised(const std::function<void()>& call)
-    {
-        calvex::InvocationScope invocation;
-        try
-        {
-            call();
-        }
-        catch (const calvex::ManagedThrow& thrown)
-        {
-            const auto& message = thrown.exception->_message;
-            return calvex::FullNameOf(thrown.exception->GetClass()) + ": " +
-                   (message.IsNull() ? std::string() : message->ToUtf8());
-        }
-        return "<nothing raised>";
-    }
     static std::string MessageOf(const std::string& raised) { return raised.substr(raised.find(": ") + 2); }
 };
 

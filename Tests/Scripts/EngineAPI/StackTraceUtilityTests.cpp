@@ -36,22 +36,6 @@ protected:
         ScriptFixture::TearDown();
     }
 
-    // "<exception class>: <message>" of what the call raised.
-    static std::string Raised(const std::function<void()>& call)
-    {
-        calvex::InvocationScope invocation;
-        try
-        {
-            call();
-        }
-        catch (const calvex::ManagedThrow& thrown)
-        {
-            const auto& message = thrown.exception->_message;
-            return calvex::FullNameOf(thrown.exception->GetClass()) + ": " +
-                   (message.IsNull() ? std::string() : message->ToUtf8());
-        }
-        return "<nothing raised>";
-    }
     static std::string Postprocess(const char* trace, bool strip)
     {
         return StackTraceUtility::PostprocessStacktrace(Text(trace), strip)->ToUtf8();
