@@ -14,6 +14,7 @@
 class ChannelAssigns;
 class DynamicVBO;
 class GpuProgram;
+class GpuProgramCreationRecord;
 class GpuProgramParameters;
 class ImageReference;
 class ImmediateModeState;
@@ -112,15 +113,17 @@ public:
     {
         SetShaderProperties(properties);
     }
-    // Program creation by type arrives with the GPU program types; until then none is made.
+    // The back end's program for a sub-program of that type (CreateGpuProgramOfType on the back-end
+    // device's renderer); null when the renderer cannot run it or no program class is installed.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
-                                         GpuProgramParameters* output);
+                                         GpuProgramCreationRecord& record);
     // A threadable device reports the misuse and binds nothing.
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const params[kShaderStageCount],
                                       const ShaderPropertySheet* properties);
     virtual bool IsShaderStageActive(int32_t stage) const = 0;
     virtual void DestroySubProgram(Vesperine::SubProgram* subProgram) = 0;
+    // Deletes the program (null: nothing).
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int32_t /*nameID*/, int32_t /*size*/) {}
 
