@@ -89,6 +89,47 @@ TextureID OrDefault(TextureID id, int32_t dimension)
 {
     return id.IsValid() ? id : GetBuiltinDefaultTexture(dimension);
 }
+
+// Where a texture binding came from: a sheet's data offset, a built-in
+// (0xC0000000 | index) or nowhere (-1); patched unless from the draw's sheet.
+struct TextureSource
+{
+    TextureID texture;
+    int32_t patchSource = 0;
+    bool patched = false;
+};
+
+// The built-in texture of a built-in name when it holds a texture of the dimension wanted.
+bool FindBuiltinTexture(const BuiltinShaderParamValues& builtins, int32_t nameID, int32_t dimension,
+                        TextureSource& found)
+{
+    if (!IsBuiltinID(nameID) || BuiltinIndex(nameID) >= kBuiltinTextureCount)
+        return false;
+    const BuiltinTextureValue& value = builtins.GetTexture(BuiltinIndex(nameID));
+    if (!value.texture.IsValid() || !DimensionFits(value.dimension, dimension))
+        return false;
+    found = {value.texture, int32_t(FastPropertyName::kBuiltinTextureTag | uint32_t(BuiltinIndex(nameID))),
+             true};
+    return true;
+}
+
+// The sheet's texture of that name and dimension; where its entry holds none
+// (or one of another dimension), the built-in texture the entry names as its
+// default, when that one fits.
+bool FindTextureIn(const ShaderPropertySheet* sheet, FastPropertyName name, int32_t dimension,
+                   const BuiltinShaderParamValues& builtins, TextureSource& found, bool patched)
+{
+    const int32_t offset = sheet ? sheet->FindTexture(name) : -1;
+    if (offset < 0)
+        return false;
+    const TexturePropertyEntry entry = EntryAt(*sheet, offset);
+    if (entry.textureID != 0 && DimensionFits(entry.dimension, dimension))
+    {
+        found = {TextureID(entry.textureID), offset, patched};
+        return true;
+    }
+    return FindBuiltinTexture(builtins, entry.defaultTextureName, dimension, found);
+}
 } // namespace
 
 // Where values come from and where they go for one write of the flat buffer.
@@ -264,44 +305,31 @@ void GpuProgramParameters::WriteTextures(Sources& sources)
         GfxTextureBinding binding;
         binding.textureUnit = param.textureUnit;
         binding.samplerBinding = param.samplerBinding;
-        int32_t patchSource = 0;
-        bool patched = false;
         const FastPropertyName name{param.nameID};
-        const int32_t local = sources.local ? sources.local->FindTexture(name) : -1;
-        const TexturePropertyEntry localEntry =
-            local >= 0 ? EntryAt(*sources.local, local) : TexturePropertyEntry();
-        if (local >= 0 && DimensionFits(localEntry.dimension, param.dimension) &&
-            (sources.sheetOnly || localEntry.textureID != 0))
-            binding.texture = OrDefault(TextureID(localEntry.textureID), param.dimension);
-        else if (sources.sheetOnly)
-            continue;
-        else if (const int32_t global = sources.global ? sources.global->FindTexture(name) : -1;
-                 global >= 0 && EntryAt(*sources.global, global).textureID != 0 &&
-                 DimensionFits(EntryAt(*sources.global, global).dimension, param.dimension))
+        TextureSource found;
+        if (sources.sheetOnly)
         {
-            binding.texture = TextureID(EntryAt(*sources.global, global).textureID);
-            patchSource = global;
-            patched = true;
+            const int32_t offset = sources.local->FindTexture(name);
+            if (offset < 0)
+                continue;
+            const TexturePropertyEntry entry = EntryAt(*sources.local, offset);
+            if (!DimensionFits(entry.dimension, param.dimension))
+                continue;
+            found.texture = OrDefault(TextureID(entry.textureID), param.dimension);
         }
-        else if (IsBuiltinID(param.nameID) && BuiltinIndex(param.nameID) < kBuiltinTextureCount &&
-                 sources.builtins->GetTexture(BuiltinIndex(param.nameID)).texture.IsValid())
+        else if (!FindTextureIn(sources.local, name, param.dimension, *sources.builtins, found, false) &&
+                 !FindTextureIn(sources.global, name, param.dimension, *sources.builtins, found, true) &&
+                 !FindBuiltinTexture(*sources.builtins, param.nameID, param.dimension, found))
         {
-            binding.texture = sources.builtins->GetTexture(BuiltinIndex(param.nameID)).texture;
-            patchSource =
-                int32_t(FastPropertyName::kBuiltinTextureTag | uint32_t(BuiltinIndex(param.nameID)));
-            patched = true;
-        }
-        else
-        {
-            binding.texture = GetBuiltinDefaultTexture(param.dimension);
-            patchSource = -1;
-            patched = true;
+            found = {GetBuiltinDefaultTexture(param.dimension), -1, true};
             if (sources.missingTexture)
                 *sources.missingTexture = true;
         }
-        if (patched)
-            sources.Patch(&ValuePatchLists::textures, {patchSource, param.nameID, sources.OffsetOfNext(),
-                                                       binding.textureUnit, binding.samplerBinding});
+        binding.texture = found.texture;
+        if (found.patched)
+            sources.Patch(&ValuePatchLists::textures,
+                          {found.patchSource, param.nameID, sources.OffsetOfNext(), binding.textureUnit,
+                           binding.samplerBinding});
         Append(sources.buffer, &binding, sizeof(binding));
         ++count;
     }
