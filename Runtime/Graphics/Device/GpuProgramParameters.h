@@ -119,6 +119,8 @@ public:
 
 private:
     struct Sources;
+    // The bytes the flat buffer takes at most (the full form with its buffer section).
+    size_t FlatSize(bool withBuffers) const;
     void WriteValues(const std::vector<ValueParam>& params, Sources& sources);
     void WriteTextures(Sources& sources);
 
