@@ -3,6 +3,7 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"

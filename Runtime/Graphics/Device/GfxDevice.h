@@ -113,8 +113,8 @@ public:
     {
         SetShaderProperties(properties);
     }
-    // The back end's program for a sub-program of that type (CreateGpuProgramOfType on the back-end
-    // device's renderer); null when the renderer cannot run it or no program class is installed.
+    // The program the back-end device's renderer makes for the type
+    // (CreateGpuProgramOfType); the back end fills the record.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
                                          GpuProgramCreationRecord& record);
     // A threadable device reports the misuse and binds nothing.
@@ -123,7 +123,6 @@ public:
                                       const ShaderPropertySheet* properties);
     virtual bool IsShaderStageActive(int32_t stage) const = 0;
     virtual void DestroySubProgram(Vesperine::SubProgram* subProgram) = 0;
-    // Deletes the program (null: nothing).
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int32_t /*nameID*/, int32_t /*size*/) {}
 
