@@ -96,7 +96,8 @@ void BindTangent(GLWrapperGLES& wrapper, std::string_view source, ChannelAssigns
         if (channels.GetChannel(component) != -1)
             continue;
         channels.Bind(kTangentChannel, component);
-        BindInput(wrapper, program, component - 1, Contains(source, "in_TANGENT0") ? "in_TANGENT0" : "_glesTANGENT");
+        BindInput(wrapper, program, component - 1,
+                  Contains(source, "in_TANGENT0") ? "in_TANGENT0" : "_glesTANGENT");
         return;
     }
 }
@@ -196,8 +197,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLWrapperGLES& wrapper, const GpuProgramS
     m_UniformCache.Create(params);
     if (int32_t(params.GetTextureParams().size()) > m_Wrapper.GetCaps().maxTextureUnits)
     {
-        ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
-                      shaderName);
+        ConsolePrintf(
+            "Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
+            shaderName);
         return;
     }
     m_NotSupported = false;
@@ -259,11 +261,21 @@ bool GlslGpuProgramGLES::ReadStageFacts(const GlslStageSources& sources)
     gl.GetProgramiv(m_Program, GL_GEOMETRY_INPUT_TYPE, &input);
     switch (input)
     {
-    case GL_POINTS: m_GeometryInput = 5; return true;
-    case GL_LINES: m_GeometryInput = 3; return true;
-    case GL_LINE_STRIP: m_GeometryInput = 4; return true;
-    case GL_TRIANGLES: m_GeometryInput = 0; return true;
-    case GL_TRIANGLE_STRIP: m_GeometryInput = 1; return true;
+    case GL_POINTS:
+        m_GeometryInput = 5;
+        return true;
+    case GL_LINES:
+        m_GeometryInput = 3;
+        return true;
+    case GL_LINE_STRIP:
+        m_GeometryInput = 4;
+        return true;
+    case GL_TRIANGLES:
+        m_GeometryInput = 0;
+        return true;
+    case GL_TRIANGLE_STRIP:
+        m_GeometryInput = 1;
+        return true;
     default:
         ORVEL_LOG_ERROR("GLSL shader program has a geometry shader with unsupported primitive input type");
         m_Wrapper.DeleteProgram(m_Program);

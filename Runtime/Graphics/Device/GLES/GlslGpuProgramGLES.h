@@ -34,8 +34,8 @@ public:
 
     // `nameCollector` (may be null) receives the property names reflection
     // registers. The program type is not used by GL.
-    GlslGpuProgramGLES(GLWrapperGLES& wrapper, const GpuProgramSource& source, GpuProgramCreationRecord& record,
-                       std::vector<int32_t>* nameCollector);
+    GlslGpuProgramGLES(GLWrapperGLES& wrapper, const GpuProgramSource& source,
+                       GpuProgramCreationRecord& record, std::vector<int32_t>* nameCollector);
     ~GlslGpuProgramGLES() override;
 
     void Prepare() override {}

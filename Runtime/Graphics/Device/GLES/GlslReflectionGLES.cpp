@@ -78,30 +78,52 @@ UniformShape ShapeOf(GLenum type, bool hasCompute)
 {
     switch (type)
     {
-    case GL_FLOAT: return {Kind::Value, 0, 1, 1};
-    case GL_FLOAT_VEC2: return {Kind::Value, 0, 1, 2};
-    case GL_FLOAT_VEC3: return {Kind::Value, 0, 1, 3};
-    case GL_FLOAT_VEC4: return {Kind::Value, 0, 1, 4};
-    case GL_INT: return {Kind::Value, 1, 1, 1};
-    case GL_INT_VEC2: return {Kind::Value, 1, 1, 2};
-    case GL_INT_VEC3: return {Kind::Value, 1, 1, 3};
-    case GL_INT_VEC4: return {Kind::Value, 1, 1, 4};
-    case GL_BOOL: return {Kind::Value, 2, 1, 1};
-    case GL_BOOL_VEC2: return {Kind::Value, 2, 1, 2};
-    case GL_BOOL_VEC3: return {Kind::Value, 2, 1, 3};
-    case GL_BOOL_VEC4: return {Kind::Value, 2, 1, 4};
-    case GL_UNSIGNED_INT: return {Kind::Value, 5, 1, 1};
-    case GL_UNSIGNED_INT_VEC2: return {Kind::Value, 5, 1, 2};
-    case GL_UNSIGNED_INT_VEC3: return {Kind::Value, 5, 1, 3};
-    case GL_UNSIGNED_INT_VEC4: return {Kind::Value, 5, 1, 4};
-    case GL_FLOAT_MAT3: return {Kind::Matrix, 0, 3, 3};
-    case GL_FLOAT_MAT4: return {Kind::Matrix, 0, 4, 4};
+    case GL_FLOAT:
+        return {Kind::Value, 0, 1, 1};
+    case GL_FLOAT_VEC2:
+        return {Kind::Value, 0, 1, 2};
+    case GL_FLOAT_VEC3:
+        return {Kind::Value, 0, 1, 3};
+    case GL_FLOAT_VEC4:
+        return {Kind::Value, 0, 1, 4};
+    case GL_INT:
+        return {Kind::Value, 1, 1, 1};
+    case GL_INT_VEC2:
+        return {Kind::Value, 1, 1, 2};
+    case GL_INT_VEC3:
+        return {Kind::Value, 1, 1, 3};
+    case GL_INT_VEC4:
+        return {Kind::Value, 1, 1, 4};
+    case GL_BOOL:
+        return {Kind::Value, 2, 1, 1};
+    case GL_BOOL_VEC2:
+        return {Kind::Value, 2, 1, 2};
+    case GL_BOOL_VEC3:
+        return {Kind::Value, 2, 1, 3};
+    case GL_BOOL_VEC4:
+        return {Kind::Value, 2, 1, 4};
+    case GL_UNSIGNED_INT:
+        return {Kind::Value, 5, 1, 1};
+    case GL_UNSIGNED_INT_VEC2:
+        return {Kind::Value, 5, 1, 2};
+    case GL_UNSIGNED_INT_VEC3:
+        return {Kind::Value, 5, 1, 3};
+    case GL_UNSIGNED_INT_VEC4:
+        return {Kind::Value, 5, 1, 4};
+    case GL_FLOAT_MAT3:
+        return {Kind::Matrix, 0, 3, 3};
+    case GL_FLOAT_MAT4:
+        return {Kind::Matrix, 0, 4, 4};
     case GL_SAMPLER_2D:
-    case GL_SAMPLER_2D_SHADOW: return {Kind::Texture, 0, 0, 0, 2};
-    case GL_SAMPLER_3D: return {Kind::Texture, 0, 0, 0, 3};
+    case GL_SAMPLER_2D_SHADOW:
+        return {Kind::Texture, 0, 0, 0, 2};
+    case GL_SAMPLER_3D:
+        return {Kind::Texture, 0, 0, 0, 3};
     case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_CUBE_SHADOW: return {Kind::Texture, 0, 0, 0, 4};
-    case GL_UNSIGNED_INT_ATOMIC_COUNTER: return hasCompute ? UniformShape{Kind::AtomicCounter} : UniformShape{};
+    case GL_SAMPLER_CUBE_SHADOW:
+        return {Kind::Texture, 0, 0, 0, 4};
+    case GL_UNSIGNED_INT_ATOMIC_COUNTER:
+        return hasCompute ? UniformShape{Kind::AtomicCounter} : UniformShape{};
     case GL_IMAGE_2D:
     case GL_IMAGE_3D:
     case GL_IMAGE_CUBE:
@@ -113,8 +135,10 @@ UniformShape ShapeOf(GLenum type, bool hasCompute)
     case GL_UNSIGNED_INT_IMAGE_2D:
     case GL_UNSIGNED_INT_IMAGE_3D:
     case GL_UNSIGNED_INT_IMAGE_CUBE:
-    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY: return {Kind::Image};
-    default: return {};
+    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+        return {Kind::Image};
+    default:
+        return {};
     }
 }
 
@@ -144,7 +168,8 @@ class Reflection
 public:
     Reflection(GLWrapperGLES& wrapper, uint32_t program, GpuProgramParameters& params,
                std::vector<int32_t>* collector)
-        : m_GL(wrapper.gl), m_Caps(wrapper.GetCaps()), m_Program(program), m_Params(params), m_Collector(collector)
+        : m_GL(wrapper.gl), m_Caps(wrapper.GetCaps()), m_Program(program), m_Params(params),
+          m_Collector(collector)
     {
     }
 
@@ -198,7 +223,8 @@ private:
     {
         const GLint count = ResourceCount(GL_ATOMIC_COUNTER_BUFFER);
         for (GLint index = 0; index < count; ++index)
-            m_Params.AddAtomicCounterBinding(ResourceValue(GL_ATOMIC_COUNTER_BUFFER, GLuint(index), GL_BUFFER_BINDING));
+            m_Params.AddAtomicCounterBinding(
+                ResourceValue(GL_ATOMIC_COUNTER_BUFFER, GLuint(index), GL_BUFFER_BINDING));
     }
 
     void ReflectStorageBlocks()
@@ -207,8 +233,8 @@ private:
         for (GLint index = 0; index < count; ++index)
         {
             char name[kMaxNameLength] = {};
-            m_GL.GetProgramResourceName(m_Program, GL_SHADER_STORAGE_BLOCK, GLuint(index), kMaxNameLength, nullptr,
-                                        name);
+            m_GL.GetProgramResourceName(m_Program, GL_SHADER_STORAGE_BLOCK, GLuint(index), kMaxNameLength,
+                                        nullptr, name);
             const GLint binding = ResourceValue(GL_SHADER_STORAGE_BLOCK, GLuint(index), GL_BUFFER_BINDING);
             const int32_t nameID = PropertyNameToID(name);
             int32_t counterBinding = -1, counterOffset = 0;
@@ -271,12 +297,23 @@ private:
         const UniformShape shape = ShapeOf(uniform.type, m_Caps.hasComputeShaders);
         switch (shape.kind)
         {
-        case Kind::Value: AddValue(uniform, shape); break;
-        case Kind::Matrix: AddMatrix(uniform, shape); break;
-        case Kind::Texture: AddTexture(uniform, shape); break;
-        case Kind::Image: AddImage(uniform); break;
-        case Kind::AtomicCounter: AddCounter(uniform); break;
-        case Kind::None: break;
+        case Kind::Value:
+            AddValue(uniform, shape);
+            break;
+        case Kind::Matrix:
+            AddMatrix(uniform, shape);
+            break;
+        case Kind::Texture:
+            AddTexture(uniform, shape);
+            break;
+        case Kind::Image:
+            AddImage(uniform);
+            break;
+        case Kind::AtomicCounter:
+            AddCounter(uniform);
+            break;
+        case Kind::None:
+            break;
         }
     }
 
@@ -347,8 +384,9 @@ private:
             return;
         const std::vector<int32_t>& bindings = m_Params.GetAtomicCounterBindings();
         // The buffer index comes from the driver: one outside the list has no binding.
-        const int32_t binding =
-            uniform.block >= 0 && size_t(uniform.block) < bindings.size() ? bindings[size_t(uniform.block)] : -1;
+        const int32_t binding = uniform.block >= 0 && size_t(uniform.block) < bindings.size()
+                                    ? bindings[size_t(uniform.block)]
+                                    : -1;
         const std::string rest = name.substr(0, name.size() - kSuffix.size());
         m_Counters.push_back({PropertyNameToID(rest.c_str()), binding, uniform.location});
     }

@@ -35,19 +35,35 @@ void Send(const GLEntryPoints& gl, bool integer, int32_t location, int32_t count
             ints[i] = static_cast<GLint>(std::trunc(values[i]));
         switch (count)
         {
-        case 1: gl.Uniform1iv(location, 1, ints); break;
-        case 2: gl.Uniform2iv(location, 1, ints); break;
-        case 3: gl.Uniform3iv(location, 1, ints); break;
-        default: gl.Uniform4iv(location, 1, ints); break;
+        case 1:
+            gl.Uniform1iv(location, 1, ints);
+            break;
+        case 2:
+            gl.Uniform2iv(location, 1, ints);
+            break;
+        case 3:
+            gl.Uniform3iv(location, 1, ints);
+            break;
+        default:
+            gl.Uniform4iv(location, 1, ints);
+            break;
         }
         return;
     }
     switch (count)
     {
-    case 1: gl.Uniform1fv(location, 1, values); break;
-    case 2: gl.Uniform2fv(location, 1, values); break;
-    case 3: gl.Uniform3fv(location, 1, values); break;
-    default: gl.Uniform4fv(location, 1, values); break;
+    case 1:
+        gl.Uniform1fv(location, 1, values);
+        break;
+    case 2:
+        gl.Uniform2fv(location, 1, values);
+        break;
+    case 3:
+        gl.Uniform3fv(location, 1, values);
+        break;
+    default:
+        gl.Uniform4fv(location, 1, values);
+        break;
     }
 }
 } // namespace

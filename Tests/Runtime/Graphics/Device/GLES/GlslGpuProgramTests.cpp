@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -29,15 +30,16 @@ TEST(GlslStageSplit, EachStageIsTheCommonTextAndItsBlocks)
     };
     const Case cases[] = {
         // No vertex block: the common text alone is compiled as the vertex stage.
-        {"uniform vec4 c;\n#ifdef FRAGMENT\nvoid f(){}\n#endif\n", "uniform vec4 c;", "uniform vec4 c;\n\nvoid f(){}",
-         "", ""},
-        {"  common\n#ifdef VERTEX\nv\n#endif\n#ifdef FRAGMENT\nf\n#endif\n\t", "common\n\t\nv", "common\n\t\nf", "",
-         ""},
+        {"uniform vec4 c;\n#ifdef FRAGMENT\nvoid f(){}\n#endif\n", "uniform vec4 c;",
+         "uniform vec4 c;\n\nvoid f(){}", "", ""},
+        {"  common\n#ifdef VERTEX\nv\n#endif\n#ifdef FRAGMENT\nf\n#endif\n\t", "common\n\t\nv",
+         "common\n\t\nf", "", ""},
         // A hull block of two characters is stray line endings, not a stage.
         {"#ifdef VERTEX\nv\n#endif\n#ifdef HULL\n\n#endif\n", "v", "", "", ""},
         {"#ifdef VERTEX\nv\n#endif\n#ifdef HULL\nh\n#endif\n", "v", "", "h", ""},
         // A longer keyword that begins with VERTEX is no vertex block.
-        {"#ifdef VERTEXFOO\nx\n#endif\n", "#ifdef VERTEXFOO\nx\n#endif", "#ifdef VERTEXFOO\nx\n#endif", "", ""},
+        {"#ifdef VERTEXFOO\nx\n#endif\n", "#ifdef VERTEXFOO\nx\n#endif", "#ifdef VERTEXFOO\nx\n#endif", "",
+         ""},
         {"#ifdef GEOMETRY\ngeo\n#endif\n", "", "", "", "geo"},
     };
     for (const Case& c : cases)
@@ -60,9 +62,11 @@ TEST(GlslFragmentPrecision, TheDefaultLineFollowsTheDirectivesUnlessOneExists)
     };
     const Case cases[] = {
         {"#version 100\n#extension GL_OES_standard_derivatives : enable\nvoid main(){}", false,
-         "#version 100\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main(){}"},
+         "#version 100\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid "
+         "main(){}"},
         {"void main(){}", true, "precision highp float;\nvoid main(){}"},
-        {"  \n#define A 1\r\n  void main(){}", false, "  \n#define A 1\r\n  precision mediump float;\nvoid main(){}"},
+        {"  \n#define A 1\r\n  void main(){}", false,
+         "  \n#define A 1\r\n  precision mediump float;\nvoid main(){}"},
         {"#version 100", true, "#version 100precision highp float;\n"},
         {"uniform float x; precision mediump float; void main(){}", true,
          "uniform float x; precision mediump float; void main(){}"},
@@ -106,7 +110,8 @@ void main()
 
 struct BuiltProgram
 {
-    std::unique_ptr<GpuProgramCreationRecord> record = std::make_unique<GpuProgramCreationRecord>("Test/Shader");
+    std::unique_ptr<GpuProgramCreationRecord> record =
+        std::make_unique<GpuProgramCreationRecord>("Test/Shader");
     std::unique_ptr<GlslGpuProgramGLES> program;
     std::vector<int32_t> names;
 
@@ -162,7 +167,8 @@ TEST(GlslGpuProgram, BuildsBindsInputsAndReflectsItsUniformsAtEveryLevel)
             const std::string name = "C" + std::to_string(element);
             ASSERT_NE(built.Value(name.c_str()), nullptr) << name;
             const std::string glName = "C[" + std::to_string(element) + "]";
-            EXPECT_EQ(built.Value(name.c_str())->index, glGetUniformLocation(program, glName.c_str())) << name;
+            EXPECT_EQ(built.Value(name.c_str())->index, glGetUniformLocation(program, glName.c_str()))
+                << name;
         }
         ASSERT_NE(built.Value("_Mode"), nullptr);
         EXPECT_EQ(built.Value("_Mode")->dataType, 1);
@@ -184,7 +190,8 @@ TEST(GlslGpuProgram, BuildsBindsInputsAndReflectsItsUniformsAtEveryLevel)
             EXPECT_EQ(texture.dimension, name == "_Sky" ? 4 : 2) << name;
         }
         EXPECT_EQ(built.Params().GetStatus(), GpuProgramParameters::kSealed);
-        EXPECT_NE(std::find(built.names.begin(), built.names.end(), PropertyNameToID("_Color")), built.names.end());
+        EXPECT_NE(std::find(built.names.begin(), built.names.end(), PropertyNameToID("_Color")),
+                  built.names.end());
     }
 }
 
@@ -200,11 +207,13 @@ TEST(GlslGpuProgram, FailedProgramsAreProgramZeroAndUnsupported)
         const char* message;
     };
     const Case cases[] = {
-        {"a fragment that does not compile", "#version 300 es\n#ifdef VERTEX\nvoid main(){gl_Position=vec4(0);}\n#endif\n"
-                                             "#ifdef FRAGMENT\nvoid main(){ nothing = 1; }\n#endif\n",
+        {"a fragment that does not compile",
+         "#version 300 es\n#ifdef VERTEX\nvoid main(){gl_Position=vec4(0);}\n#endif\n"
+         "#ifdef FRAGMENT\nvoid main(){ nothing = 1; }\n#endif\n",
          "Note: Creation of internal variant of shader 'Test/Shader' failed.\n"},
-        {"no vertex stage to link", "#version 300 es\n#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\n"
-                                    "void main(){ c = vec4(1.0); }\n#endif\n",
+        {"no vertex stage to link",
+         "#version 300 es\n#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\n"
+         "void main(){ c = vec4(1.0); }\n#endif\n",
          "Note: Creation of internal variant of shader 'Test/Shader' failed.\n"},
     };
     for (const Case& c : cases)
@@ -220,12 +229,14 @@ TEST(GlslGpuProgram, FailedProgramsAreProgramZeroAndUnsupported)
     context.caps.gles.hasVertexTextures = 0;
     {
         ConsoleCapture capture;
-        BuiltProgram built(wrapper, "#version 300 es\n#ifdef VERTEX\nuniform sampler2D t;\nvoid main(){ "
-                                    "gl_Position = textureLod(t, vec2(0), 0.0); } // tex2Dlod\n#endif\n"
-                                    "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\nvoid main(){ c = "
-                                    "vec4(1.0); }\n#endif\n");
+        BuiltProgram built(wrapper,
+                           "#version 300 es\n#ifdef VERTEX\nuniform sampler2D t;\nvoid main(){ "
+                           "gl_Position = textureLod(t, vec2(0), 0.0); } // tex2Dlod\n#endif\n"
+                           "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\nvoid main(){ c = "
+                           "vec4(1.0); }\n#endif\n");
         EXPECT_FALSE(built.program->IsSupported());
-        EXPECT_NE(capture.Text().find("GLES20: vprog textures are used, but not supported."), std::string::npos)
+        EXPECT_NE(capture.Text().find("GLES20: vprog textures are used, but not supported."),
+                  std::string::npos)
             << capture.Text();
     }
 
@@ -236,9 +247,10 @@ TEST(GlslGpuProgram, FailedProgramsAreProgramZeroAndUnsupported)
         BuiltProgram built(wrapper, kProgram);
         EXPECT_FALSE(built.program->IsSupported());
         EXPECT_NE(built.program->GetProgram(), 0u);
-        EXPECT_NE(capture.Text().find("Warning: Shader 'Test/Shader' exceeds the number of texture image units, "
-                                      "marking as unsupported.\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            capture.Text().find("Warning: Shader 'Test/Shader' exceeds the number of texture image units, "
+                                "marking as unsupported.\n"),
+            std::string::npos)
             << capture.Text();
     }
 }
@@ -298,7 +310,8 @@ TEST(GlslVertexInputs, TangentTakesTheFirstFreeComponentAndTooManyInputsStop)
     EXPECT_EQ(counting.Take(), (std::vector<std::string>{"glBindAttribLocation"}));
     EXPECT_EQ(channels.GetChannel(4), 3);
     EXPECT_EQ(channels.GetChannel(5), -1);
-    EXPECT_NE(capture.Text().find("Shader uses too many vertex attributes for this platform"), std::string::npos);
+    EXPECT_NE(capture.Text().find("Shader uses too many vertex attributes for this platform"),
+              std::string::npos);
     glDeleteProgram(program);
 }
 
@@ -355,7 +368,52 @@ TEST(GlslReflection, BlockMembersLargeArraysAndAliases)
 
     const ValueParam* light = built.Value("orvel_LightPosition2");
     ASSERT_NE(light, nullptr);
-    EXPECT_EQ(light->index, glGetUniformLocation(built.program->GetProgram(), "_glesLightSource[2].position"));
+    EXPECT_EQ(light->index,
+              glGetUniformLocation(built.program->GetProgram(), "_glesLightSource[2].position"));
+}
+
+// What a desktop driver reports: a built-in "gl_" uniform next to the program's own.
+struct FakeUniform
+{
+    const char* name;
+    GLenum type;
+};
+constexpr FakeUniform kFakeUniforms[] = {{"gl_ModelViewMatrix", GL_FLOAT_MAT4}, {"_Tint", GL_FLOAT_VEC4}};
+void FakeGetProgramiv(GLuint, GLenum what, GLint* value)
+{
+    *value = what == GL_ACTIVE_UNIFORMS ? GLint(std::size(kFakeUniforms)) : 0;
+}
+void FakeGetActiveUniform(GLuint, GLuint index, GLsizei, GLsizei* length, GLint* size, GLenum* type,
+                          GLchar* name)
+{
+    std::strcpy(name, kFakeUniforms[index].name);
+    *length = GLsizei(std::strlen(name));
+    *size = 1;
+    *type = kFakeUniforms[index].type;
+}
+GLint FakeGetUniformLocation(GLuint, const GLchar* name)
+{
+    return std::strcmp(name, "_Tint") == 0 ? 5 : 9;
+}
+
+TEST(GlslReflection, BuiltinGLUniformsAreSkipped)
+{
+    GLTestContext context;
+    ASSERT_TRUE(context.Start(2));
+    ExecuteInitializations();
+    GLWrapperGLES& wrapper = *context.wrapper;
+    const GLEntryPoints real = wrapper.gl;
+    wrapper.gl.GetProgramiv = FakeGetProgramiv;
+    wrapper.gl.GetActiveUniform = FakeGetActiveUniform;
+    wrapper.gl.GetUniformLocation = FakeGetUniformLocation;
+    context.caps.gles.hasUniformBuffers = false;
+    context.caps.hasComputeShaders = false;
+    GpuProgramParameters params;
+    ReflectGlslProgram(wrapper, 1, params, nullptr);
+    wrapper.gl = real;
+    ASSERT_EQ(params.GetValueParams().size(), 1u);
+    EXPECT_EQ(params.GetValueParams()[0].nameID, PropertyNameToID("_Tint"));
+    EXPECT_EQ(params.GetValueParams()[0].index, 5);
 }
 
 TEST(GlslReflection, StorageBlocksTakeTheirCounterAndImagesTheirUnit)
