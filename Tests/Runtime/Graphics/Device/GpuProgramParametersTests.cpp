@@ -248,10 +248,8 @@ TEST_F(GpuProgramParametersTest, TextureSectionsBindOnTheDevice)
               reinterpret_cast<const uint8_t*>(&none) + 4);
     std::string text, error;
     ASSERT_TRUE(GfxLogToText(log.GetBytes(), text, error)) << error;
-    size_t calls = 0;
-    for (size_t at = 0; (at = text.find("SetTextures", at)) != std::string::npos; ++at)
-        ++calls;
-    EXPECT_EQ(calls, 1u) << text;
+    // Stage 1, two bindings: the sheet's texture, then the cube default for the missing one.
+    EXPECT_EQ(text, "SetTextures 1 2 0 -1 texture#0 1 3 texture#1\n");
 }
 
 TEST(GpuProgramParameterNames, ArrayNames)
