@@ -6,6 +6,8 @@
 #include "Runtime/Shaders/Vesperine/Program.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,6 +53,8 @@ public:
 class ProgramTest : public testing::Test
 {
 protected:
+    // Property names are numbered once the start-up functions ran.
+    static void SetUpTestSuite() { ExecuteInitializations(); }
     void SetUp() override
     {
         m_SavedLevel = GetGraphicsCaps().gles.level;
