@@ -279,6 +279,24 @@ TEST_F(ProgramTest, SetsDifferingOnlyAboveBit63AreCachedApart)
     program->Release();
 }
 
+TEST(ProgramFlagsTest, AFailureRecordedFromOutsideIsSkippedByLaterRequests)
+{
+    ScopedTestDevice device(kGfxRendererNone);
+    Program* program = Program::Create(2, 0);
+    auto* none = OrvelNew<SubProgram>(kMemShader, kGlslES3, std::string(), nullptr);
+    auto* onlyA = OrvelNew<SubProgram>(kMemShader, kGlslES3, std::string(), nullptr);
+    onlyA->SetKeywords(Set({kA}));
+    program->AddSubProgram(none);
+    program->AddSubProgram(onlyA);
+    program->RecordUnusable(Set({kA, kB}), Set({kA}));
+    program->RecordUnusable(Set({kA, kB}), Set({kA}));
+    EXPECT_EQ(program->GetUnusableKeywordSets(), (std::vector<ShaderKeywordSet>{Set({kA, kB}), Set({kA})}));
+    ShaderKeywordSet matched;
+    int32_t status = -1;
+    EXPECT_EQ(program->GetMatchingSubProgram(Set({kA}), matched, status), none);
+    program->Release();
+}
+
 TEST(ProgramFlagsTest, ShadowKeywordsAreNoticedAndFollowStripping)
 {
     ScopedTestDevice device(kGfxRendererNone);
