@@ -2,10 +2,13 @@
 // textures of 256 KiB (256x256 RGBA32, files of the project's writer) are
 // queued at once and frames run until all are on the recording device. Each
 // iteration reports its worst frame; the counters are the mean over
-// iterations of the worst frame and of its overshoot past 2 ms. The device's
+// iterations of the worst frame, of its overshoot past 2 ms and of the
+// frames taken (1 ms passes between frames, not counted), and the largest
+// overshoot of any iteration. The device's
 // upload costs nothing beyond the recording device's copy, or a fixed 0.5 or
 // 1.5 ms more (argument, microseconds), standing in for a driver's upload.
 #include "Platform/ElapsedTime.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
@@ -24,6 +27,7 @@ namespace
 constexpr int32_t kTextures = 32;
 constexpr int32_t kSliceMs = 2;
 constexpr int32_t kRingMB = 4;
+constexpr double kRestOfFrame = 0.001;
 
 struct TextureFiles
 {
@@ -63,6 +67,7 @@ void BM_AsyncUploadWorstFrame(benchmark::State& state)
     double worstSum = 0.0;
     double overshootSum = 0.0;
     double frames = 0.0;
+    double worstOfAll = 0.0;
     for (auto _ : state)
     {
         device.uploads.clear();
@@ -87,8 +92,11 @@ void BM_AsyncUploadWorstFrame(benchmark::State& state)
             const double took = GetElapsedSeconds() - start;
             worst = took > worst ? took : worst;
             frames += 1.0;
+            // The rest of a frame, during which the file thread reads on.
+            Thread::Sleep(kRestOfFrame);
         }
         worstSum += worst;
+        worstOfAll = worst > worstOfAll ? worst : worstOfAll;
         overshootSum += worst > kSliceMs / 1000.0 ? worst - kSliceMs / 1000.0 : 0.0;
         // The idle frame that frees the ring, as between loads.
         device.ProcessAsyncResourceUploads(kSliceMs, kRingMB);
@@ -97,6 +105,8 @@ void BM_AsyncUploadWorstFrame(benchmark::State& state)
     state.counters["worst_frame_ms"] = worstSum / iterations * 1000.0;
     state.counters["overshoot_ms"] = overshootSum / iterations * 1000.0;
     state.counters["frames"] = frames / iterations;
+    state.counters["max_overshoot_ms"] =
+        worstOfAll > kSliceMs / 1000.0 ? (worstOfAll - kSliceMs / 1000.0) * 1000.0 : 0.0;
     DestroyAsyncResourceUploadManager();
     if (ownsReads)
         DestroyAsyncReadManager();

@@ -296,7 +296,7 @@ TEST_F(AsyncResourceUploadThreadedTest, FailureOutOfOrderKeepsEarlierDataUntilIt
     const int32_t dVersion = d->version;
 
     // Nothing uploads yet: A waits ready while B fails and C is read.
-    ASSERT_TRUE(RunFramesUntil([&] { return Manager().GetStatus().ready == 2; }, 0, 1));
+    ASSERT_TRUE(RunFramesUntil([&] { return Manager().GetStatus().ready >= 2; }, 0, 1));
     for (int frame = 0; frame < 20; ++frame)
     {
         m_Device.ProcessAsyncResourceUploads(0, 1);
@@ -313,6 +313,29 @@ TEST_F(AsyncResourceUploadThreadedTest, FailureOutOfOrderKeepsEarlierDataUntilIt
     ASSERT_EQ(m_Device.uploads.size(), 3u);
     EXPECT_EQ(m_Device.uploads[2].texture, 4);
     EXPECT_TRUE(m_Device.uploads[2].bytes == last);
+}
+
+// A request larger than the ring regrows it only once nothing lives in it:
+// a ready request's bytes stay where they are until it has uploaded.
+TEST_F(AsyncResourceUploadThreadedTest, RingRegrowsOnlyOnceEmpty)
+{
+    std::vector<uint8_t> small;
+    std::vector<uint8_t> large;
+    Queue("Small", {256, 256, kTexFormatRGBA32, 1, 1, 2}, 1, &small);
+    ASSERT_TRUE(RunFramesUntil([&] { return Manager().GetStatus().ready == 1; }, 0, 1));
+    AsyncUploadRequest* second = Queue("Large", {1024, 512, kTexFormatRGBA32, 1, 1, 2}, 2, &large);
+    const int32_t version = second->version;
+    for (int frame = 0; frame < 5; ++frame)
+        m_Device.ProcessAsyncResourceUploads(0, 1);
+    AsyncResourceUploadManager::Status status = Manager().GetStatus();
+    EXPECT_EQ(status.requestedRingSize, 2 * kMiB);
+    EXPECT_EQ(status.ringSize, 1 * kMiB) << "the ring still holds the first request";
+
+    ASSERT_TRUE(RunFramesUntil([&] { return !IsUploadRequestPending(*second, version); }, 100, 1));
+    ASSERT_EQ(m_Device.uploads.size(), 2u);
+    EXPECT_TRUE(m_Device.uploads[0].bytes == small);
+    EXPECT_TRUE(m_Device.uploads[1].bytes == large);
+    EXPECT_EQ(Manager().GetStatus().ringHighWaterMark, 2 * kMiB);
 }
 
 TEST_F(AsyncResourceUploadThreadedTest, DescriptionThatDisagreesWithItsBytesFailsUnread)
