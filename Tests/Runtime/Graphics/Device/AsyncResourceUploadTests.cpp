@@ -1,3 +1,4 @@
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
@@ -360,6 +361,21 @@ TEST_F(AsyncResourceUploadThreadedTest, DescriptionThatDisagreesWithItsBytesFail
 
 TEST_F(AsyncResourceUploadThreadedTest, PreparedImagesAndBlockCompressedConversion)
 {
+    // The conversions run on the job system's workers.
+    struct ScopedJobQueue
+    {
+        bool owned = GetJobQueue() == nullptr;
+        ScopedJobQueue()
+        {
+            if (owned)
+                CreateJobQueue();
+        }
+        ~ScopedJobQueue()
+        {
+            if (owned)
+                DestroyJobQueue();
+        }
+    } jobs;
     // A 6x6 texture prepared into 8x8 images for the main and the second texture.
     const TextureFileShape shape{6, 6, kTexFormatRGBA32, 1, 1, 2};
     std::vector<uint8_t> pixels = TexturePixels(TextureImageSize(shape), 30);
