@@ -7,17 +7,10 @@
 
 enum TextureFormatCode : int32_t
 {
-    kTexFormatAlpha8 = 1,
     kTexFormatRGB24 = 3,
     kTexFormatRGBA32 = 4,
     kTexFormatARGB32 = 5,
-    kTexFormatRGB565 = 7,
     kTexFormatDXT1 = 10,
-    kTexFormatDXT5 = 12,
-    kTexFormatRGBAFloat = 20,
-    kTexFormatPVRTC_RGB2 = 30,
-    kTexFormatETC_RGB4 = 34,
-    kTexFormatASTC_RGBA_12x12 = 59,
 };
 
 // Bytes of one pixel; 0 for the block-compressed codes and codes without a meaning.
