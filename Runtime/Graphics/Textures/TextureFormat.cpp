@@ -34,11 +34,6 @@ int32_t GetRowBytes(int32_t width, int32_t format)
     return width * GetBytesPerPixel(format);
 }
 
-bool IsCompressedTextureFormat(int32_t format)
-{
-    return (format >= 10 && format <= 12) || (format >= 28 && format <= 36) || (format >= 41 && format <= 59);
-}
-
 int32_t ComputeMipCount(int32_t width, int32_t height, int32_t depth)
 {
     uint32_t largest = uint32_t(width > height ? width : height);

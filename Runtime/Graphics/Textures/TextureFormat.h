@@ -16,8 +16,6 @@ enum TextureFormatCode : int32_t
 // Bytes of one pixel; 0 for the block-compressed codes and codes without a meaning.
 int32_t GetBytesPerPixel(int32_t format);
 int32_t GetRowBytes(int32_t width, int32_t format);
-// The DXT, Crunch, PVRTC, ATC, ETC, EAC, ETC2 and ASTC families.
-bool IsCompressedTextureFormat(int32_t format);
 // Levels of a full chain: 1 + floor(log2(largest side)); 0 when all are 0.
 int32_t ComputeMipCount(int32_t width, int32_t height, int32_t depth);
 // Bytes of one level of one image (block formats count whole blocks).
