@@ -1255,6 +1255,47 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurf
     Writer().Submit();
 }
 
+// ---- Forwarded to the back end ----
+
+int32_t GfxDeviceClient::GetDefaultRenderTextureFormat() const
+{
+    return m_Backend != nullptr ? m_Backend->GetDefaultRenderTextureFormat()
+                                : GfxDevice::GetDefaultRenderTextureFormat();
+}
+
+int32_t GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
+{
+    return m_Backend != nullptr ? m_Backend->GetDefaultHDRRenderTextureFormat()
+                                : GfxDevice::GetDefaultHDRRenderTextureFormat();
+}
+
+bool GfxDeviceClient::SupportsHook() const
+{
+    return m_Backend != nullptr ? m_Backend->SupportsHook() : GfxDevice::SupportsHook();
+}
+
+void GfxDeviceClient::ResetHook()
+{
+    if (m_Backend != nullptr)
+        m_Backend->ResetHook();
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    AcquireThreadOwnership();
+    void* device = m_Backend->GetNativeGfxDevice();
+    ReleaseThreadOwnership();
+    return device;
+}
+
+intptr_t GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    AcquireThreadOwnership();
+    const intptr_t pointer = m_Backend->GetNativeTexturePointer(texture);
+    ReleaseThreadOwnership();
+    return pointer;
+}
+
 // ---- Names ----
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)

@@ -169,7 +169,6 @@ public:
     bool IsValidState() override;
     void Flush() override;
     uint32_t InsertCPUFence() override;
-    uint32_t GetNextCPUFence() override { return m_Threaded ? m_FenceCount + 1 : 0; }
     void WaitOnCPUFence(uint32_t fence) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
@@ -185,6 +184,13 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     uint64_t GetDeviceCacheKey() const override { return m_CacheKey; }
+    int32_t GetDefaultRenderTextureFormat() const override;
+    int32_t GetDefaultHDRRenderTextureFormat() const override;
+    bool SupportsHook() const override;
+    void ResetHook() override;
+    // Asked on this thread while the main thread owns the context.
+    void* GetNativeGfxDevice() override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
 
     ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, uint64_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle*& program) override;
