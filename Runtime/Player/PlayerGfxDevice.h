@@ -32,6 +32,8 @@ struct PlayerGfxDeviceCalls
     void (*setStereoTarget)(bool rightEye);
     bool (*getSRGBWrite)();
     void (*setSRGBWrite)(bool enable);
+    // The active colour target's rectangle as RGBA8, rows from the bottom up.
+    bool (*readPixels)(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba);
 };
 
 void SetPlayerGfxDeviceCalls(const PlayerGfxDeviceCalls* calls);
@@ -65,6 +67,10 @@ public:
     void SetStereoTarget(bool rightEye) const { m_Calls.setStereoTarget(rightEye); }
     bool GetSRGBWrite() const { return m_Calls.getSRGBWrite(); }
     void SetSRGBWrite(bool enable) const { m_Calls.setSRGBWrite(enable); }
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) const
+    {
+        return m_Calls.readPixels(x, y, width, height, rgba);
+    }
 
 private:
     const PlayerGfxDeviceCalls& m_Calls;
