@@ -38,10 +38,29 @@ Parsed Parse(std::vector<const char*> args)
 
 TEST(PlayerOptionsTest, EveryOptionIsRead)
 {
-    const Parsed p =
-        Parse({"/games/tiny", "--headless", "--frames", "120", "--size", "640x480", "--input",
-               ORVEL_SAMPLE_MANIFEST, "--deterministic", "--log", "/tmp/run.log", "--quit-after-seconds",
-               "2.5", "--gfx-api", "recording", "--gfx-log", "/tmp/gfx.txt"});
+    const Parsed p = Parse({"/games/tiny",
+                            "--headless",
+                            "--frames",
+                            "120",
+                            "--size",
+                            "640x480",
+                            "--input",
+                            ORVEL_SAMPLE_MANIFEST,
+                            "--deterministic",
+                            "--log",
+                            "/tmp/run.log",
+                            "--quit-after-seconds",
+                            "2.5",
+                            "--gfx-api",
+                            "recording",
+                            "--gles-api",
+                            "2",
+                            "--gfx-log",
+                            "/tmp/gfx.txt",
+                            "--png-dir",
+                            "/tmp/frames",
+                            "--png-frames",
+                            "120,1,60,60"});
     ASSERT_EQ(p.status, -1) << p.err;
     EXPECT_EQ(p.options.bundleFolder, "/games/tiny");
     EXPECT_TRUE(p.options.headless);
@@ -53,15 +72,22 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.logFile, "/tmp/run.log");
     EXPECT_EQ(p.options.quitAfterSeconds, 2.5);
     EXPECT_EQ(p.options.gfxAPI, "recording");
+    EXPECT_EQ(p.options.glesAPI, 2);
     EXPECT_EQ(p.options.gfxLogFile, "/tmp/gfx.txt");
+    EXPECT_EQ(p.options.pngDir, "/tmp/frames");
+    EXPECT_EQ(p.options.pngFrames, (std::vector<uint64_t>{1, 60, 120})) << "sorted, without repeats";
 
     const Parsed defaults = Parse({});
     ASSERT_EQ(defaults.status, -1);
     EXPECT_TRUE(defaults.options.bundleFolder.empty());
     EXPECT_EQ(defaults.options.frames, 0u);
     EXPECT_EQ(defaults.options.width, 1136);
-    EXPECT_EQ(defaults.options.gfxAPI, "recording");
+    EXPECT_EQ(defaults.options.gfxAPI, "gles");
+    EXPECT_EQ(defaults.options.glesAPI, 0) << "the bundle's build settings choose";
     EXPECT_TRUE(defaults.options.gfxLogFile.empty()) << "no device log unless asked";
+    EXPECT_TRUE(defaults.options.pngDir.empty()) << "no frames written unless asked";
+    EXPECT_TRUE(defaults.options.pngFrames.empty());
+    EXPECT_EQ(Parse({"--gfx-api", "gles", "--gles-api", "3"}).options.glesAPI, 3);
 }
 
 TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
@@ -85,8 +111,19 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
-        {{"--gfx-api", "gles"}, "gles"},
+        {{"--gfx-api", "metal"}, "metal"},
+        {{"--gles-api", "4"}, "--gles-api"},
+        {{"--gles-api", "three"}, "--gles-api"},
         {{"--gfx-log"}, "--gfx-log"},
+        {{"--png-dir"}, "--png-dir"},
+        {{"--png-frames", "1,2"}, "--png-dir"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "0"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "1,,2"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "1,2,"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "-3"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "1 2"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", ""}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "99999999999999999999999"}, "expected frame numbers from 1"},
         {{"a", "b"}, "b"},
     };
     for (const Case& c : cases)
@@ -101,8 +138,9 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option : {"--headless", "--frames", "--size", "--input", "--deterministic", "--log",
-                               "--quit-after-seconds", "--quiet", "--gfx-api", "--gfx-log"})
+    for (const char* option :
+         {"--headless", "--frames", "--size", "--input", "--deterministic", "--log", "--quit-after-seconds",
+          "--quiet", "--gfx-api", "--gles-api", "--gfx-log", "--png-dir", "--png-frames"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 
@@ -222,6 +260,8 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
          "cannot read \"/dev/zero\": not a regular file"},
         {Bundle() + " --headless --frames 1 --log /nonexistent/run.log", kPlayerExitUsage,
          "cannot write the log file \"/nonexistent/run.log\": No such file or directory"},
+        {Bundle() + " --headless --frames 1 --png-dir /dev/null/frames", kPlayerExitUsage,
+         "cannot make the frame folder \"/dev/null/frames\""},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 
 #include "Classes/OrvelAppController.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/StatusLine.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -120,6 +123,54 @@ bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, FILE* file
     return read && written && closed;
 }
 
+int s_GLESAPI = 0;
+
+// The one API --gles-api names, in place of the bundle's candidates.
+int SelectChosenGLESAPI(int maxCount, int* out)
+{
+    if (maxCount < 1)
+        return 0;
+    out[0] = s_GLESAPI;
+    return 1;
+}
+
+// The frames --png-dir writes: a request is filed for the frame to come, so
+// the shell serves it before that frame is presented.
+class FrameCapture
+{
+public:
+    FrameCapture(const std::string& folder, const std::vector<uint64_t>& frames)
+        : m_Folder(folder), m_Frames(frames)
+    {
+    }
+    // Before the frame runs; nothing when no folder was given or the frame is not chosen.
+    void RequestFor(uint64_t frame) const
+    {
+        if (m_Folder.empty() ||
+            (!m_Frames.empty() && !std::binary_search(m_Frames.begin(), m_Frames.end(), frame)))
+            return;
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%05llu.png", static_cast<unsigned long long>(frame));
+        RequestScreenshot((m_Folder + name).c_str(), 1);
+    }
+
+private:
+    std::string m_Folder;
+    std::vector<uint64_t> m_Frames;
+};
+
+// The folder made when missing; false (reported) when it cannot be.
+bool MakePNGFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error))
+        return true;
+    std::fprintf(stderr, "orvel-player: cannot make the frame folder \"%s\": %s\n", folder.c_str(),
+                 error ? error.message().c_str() : "it is not a folder");
+    return false;
+}
+
 const char* SignalName(int number)
 {
     return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal";
@@ -169,6 +220,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             return kPlayerExitUsage;
         }
     }
+    if (!options.pngDir.empty() && !MakePNGFolder(options.pngDir))
+        return kPlayerExitUsage;
+    const FrameCapture capture(options.pngDir, options.pngFrames);
     StatusLine status(stderr, !options.quiet);
     FILE* logStream = status.LogStream(log.file != nullptr ? log.file : stderr);
     if (!options.headless)
@@ -209,6 +263,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             }
             if (framesDone || timeDone || stopSignal != 0)
                 appkit::RunLoop::Main().Stop();
+            else
+                capture.RequestFor(stats.frames + 1);
         });
     s_LogErrors = 0;
     GetCallbackRegistry().logMessage.Register(&CountLogErrors);
@@ -218,13 +274,25 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
+    if (options.glesAPI != 0)
+    {
+        s_GLESAPI = options.glesAPI;
+        ShellEngine engine = EngineEntryPointsTable();
+        engine.selectRenderingAPIs = &SelectChosenGLESAPI;
+        SetShellEngine(engine);
+    }
+    capture.RequestFor(1);
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
         OrvelMain(argc, argv, backend, controller, logOptions);
+        WaitForScreenshotWriter();
+        // A request the last frame left unserved is dropped.
+        RequestScreenshot(nullptr, 0);
         if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
             summary.logErrors += 1;
     }
     RemoveStopSignals();
+    SetShellEngine(EngineEntryPointsTable());
     SetDeterministicMeasuring(false);
     // The log's stream closes with this run.
     SetConsolePrintHook(nullptr);
