@@ -140,6 +140,8 @@ bool EncodeScreenshotPNG(const ScreenshotPicture& picture, std::vector<uint8_t>&
     image.width = png_uint_32(picture.width);
     image.height = png_uint_32(picture.height);
     image.format = PNG_FORMAT_RGB;
+    // Frames are written while the game runs: speed over size.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     png.resize(size);
     // A negative stride: the rows are stored from the bottom up.
