@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <pty.h>
@@ -298,6 +303,48 @@ TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesI
     ASSERT_FALSE(golden.empty());
     EXPECT_TRUE(CompareGfxLogTexts(golden, logs[0]).same)
         << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[0]));
+}
+
+TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::string options;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"chosen frames",
+         "--frames 5 --png-frames 5,1,3",
+         {"frame-00001.png", "frame-00003.png", "frame-00005.png"}},
+        {"every frame", "--frames 3", {"frame-00001.png", "frame-00002.png", "frame-00003.png"}},
+        {"past the last frame", "--frames 2 --png-frames 2,9", {"frame-00002.png"}},
+        {"on the recording device", "--frames 2 --gfx-api recording --png-frames 2", {"frame-00002.png"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = s_Folder + "/png/made";
+        std::system(("rm -rf '" + s_Folder + "/png'").c_str());
+        const Result r = Run(Bundle() + " --headless --size 48x30 --png-dir '" + folder + "' " + c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("log errors: 0\n"), std::string::npos) << r.err;
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.files);
+        for (const std::string& name : written)
+        {
+            png_image image;
+            std::memset(&image, 0, sizeof(image));
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_NE(png_image_begin_read_from_file(&image, (folder + "/" + name).c_str()), 0) << name;
+            EXPECT_EQ(image.width, 48u) << name;
+            EXPECT_EQ(image.height, 30u) << name;
+            png_image_free(&image);
+        }
+    }
 }
 
 TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)
