@@ -8,12 +8,13 @@
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GLES/MainDisplayGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -46,8 +47,10 @@ struct CaptureScreen
     std::unique_ptr<appkit::GLESContext> context;
     appkit::GLESLayerStorage storage;
     GLuint framebuffer = 0;
-    MainDisplayGLES display;
+    RenderSurfaceGLES color;
+    RenderSurfaceGLES depth;
     bool started = false;
+    static inline CaptureScreen* s_Current = nullptr;
 
     CaptureScreen()
     {
@@ -61,9 +64,14 @@ struct CaptureScreen
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   storage.GetRenderbuffer());
-        display = {context.get(), framebuffer,
-                   [](void* user) { static_cast<appkit::GLESLayerStorage*>(user)->Present(); }, &storage};
-        SetMainDisplayGLES(&display);
+        const DisplayBufferDesc desc{kWidth, kHeight, 1, 1, 1};
+        FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
+        FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
+        s_Current = this;
+        ShellCallbacks shell;
+        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
+        shell.notifyPresent = [](const void*) { s_Current->storage.Present(); };
+        SetShellCallbacks(shell);
         DrawPicture();
         InstallPlayerPlatformHooksIPhone();
         CreateScreenManager();
@@ -73,6 +81,10 @@ struct CaptureScreen
         started = device->Init(2);
         SetConsolePrintHook(nullptr);
         SetGfxDevice(device);
+        if (!started)
+            return;
+        device->RegisterDisplayFramebuffer(&color, &depth, framebuffer);
+        device->SetDisplayBackBuffer(&color, &depth);
     }
 
     void DrawPicture()
@@ -110,7 +122,8 @@ struct CaptureScreen
     {
         DestroyGfxDevice();
         DestroyScreenManager();
-        SetMainDisplayGLES(nullptr);
+        SetShellCallbacks(ShellCallbacks());
+        s_Current = nullptr;
         if (framebuffer != 0)
             glDeleteFramebuffers(1, &framebuffer);
         appkit::GLESContext::ClearCurrent();

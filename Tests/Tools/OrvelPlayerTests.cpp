@@ -290,19 +290,22 @@ TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
 
 TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesItsGoldenFile)
 {
-    std::string logs[2];
-    for (int run = 0; run < 2; ++run)
+    // Twice on OpenGL ES, then on the recording device: the engine's calls are the same.
+    const char* const devices[] = {"", "", " --gfx-api recording"};
+    std::string logs[3];
+    for (int run = 0; run < 3; ++run)
     {
         const std::string path = s_Folder + "/gfx" + std::to_string(run) + ".txt";
-        const Result r = Run("--headless --frames 3 --gfx-log '" + path + "'", s_Folder);
+        const Result r = Run("--headless --frames 3 --gfx-log '" + path + "'" + devices[run], s_Folder);
         ASSERT_EQ(r.status, 0) << r.err;
         logs[run] = Read(path);
     }
     EXPECT_EQ(logs[0], logs[1]) << DescribeGfxLogDifference(CompareGfxLogTexts(logs[0], logs[1]));
     const std::string golden = Read(ORVEL_TESTS_SOURCE_DIR "/Tools/Golden/player-headless-3-frames.gfxlog");
     ASSERT_FALSE(golden.empty());
-    EXPECT_TRUE(CompareGfxLogTexts(golden, logs[0]).same)
-        << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[0]));
+    for (int run : {0, 2})
+        EXPECT_TRUE(CompareGfxLogTexts(golden, logs[run]).same)
+            << devices[run] << ": " << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[run]));
 }
 
 TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)

@@ -134,8 +134,11 @@ int SelectChosenGLESAPI(int maxCount, int* out)
     return 1;
 }
 
-// The frames --png-dir writes: a request is filed for the frame to come, so
-// the shell serves it before that frame is presented.
+// The frames --png-dir writes. The engine presents a frame at the start of
+// the next one, so a chosen frame's request is filed once it has run and
+// the shell serves it just before that present. A frame that is never
+// presented (the shell's hidden first frame, or the last frame of the run)
+// is read from the screen buffer at once instead.
 class FrameCapture
 {
 public:
@@ -143,8 +146,7 @@ public:
         : m_Folder(folder), m_Frames(frames)
     {
     }
-    // Before the frame runs; nothing when no folder was given or the frame is not chosen.
-    void RequestFor(uint64_t frame) const
+    void AfterFrame(uint64_t frame, bool lastFrame) const
     {
         if (m_Folder.empty() ||
             (!m_Frames.empty() && !std::binary_search(m_Frames.begin(), m_Frames.end(), frame)))
@@ -152,6 +154,8 @@ public:
         char name[32];
         std::snprintf(name, sizeof(name), "/frame-%05llu.png", static_cast<unsigned long long>(frame));
         RequestScreenshot((m_Folder + name).c_str(), 1);
+        if (lastFrame || GetShellState().suppressPresent)
+            CaptureRequestedScreenshot();
     }
 
 private:
@@ -261,10 +265,10 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
                 std::fprintf(stderr, "orvel-player: %s: quitting (a second one stops at once)\n",
                              SignalName(stopSignal));
             }
-            if (framesDone || timeDone || stopSignal != 0)
+            const bool lastFrame = framesDone || timeDone || stopSignal != 0;
+            capture.AfterFrame(stats.frames, lastFrame);
+            if (lastFrame)
                 appkit::RunLoop::Main().Stop();
-            else
-                capture.RequestFor(stats.frames + 1);
         });
     s_LogErrors = 0;
     GetCallbackRegistry().logMessage.Register(&CountLogErrors);
@@ -281,7 +285,6 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         engine.selectRenderingAPIs = &SelectChosenGLESAPI;
         SetShellEngine(engine);
     }
-    capture.RequestFor(1);
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
         OrvelMain(argc, argv, backend, controller, logOptions);

@@ -118,8 +118,10 @@ protected:
             if (!m_Screen->Start(3, width, height))
                 return false;
             ConsoleCapture quiet;
-            if (InitializeGfxDevice(0) == nullptr)
+            auto* device = dynamic_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+            if (device == nullptr)
                 return false;
+            m_Screen->Show(*device);
         }
         DrawFrame(kind);
         return true;

@@ -50,8 +50,6 @@ void LogRect(GfxLogWriter& log, const GfxRect& rect)
 
 LoggingGfxDevice::LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log) : m_Inner(inner), m_Log(&log)
 {
-    m_Surfaces[m_Inner->GetBackBufferColorSurface()] = m_SurfaceCount++;
-    m_Surfaces[m_Inner->GetBackBufferDepthSurface()] = m_SurfaceCount++;
     FollowInner();
 }
 
@@ -507,17 +505,35 @@ void LoggingGfxDevice::AddSetPassCall()
     FollowStats();
 }
 
+uint32_t LoggingGfxDevice::SurfaceNumber(const RenderSurfaceBase* surface)
+{
+    const auto found = m_Surfaces.find(surface);
+    if (found != m_Surfaces.end())
+        return found->second;
+    // The back buffer a device shows may be handed to it after creation.
+    const RenderSurfaceBase* backBuffer[2] = {m_Inner->GetBackBufferColorSurface(),
+                                              m_Inner->GetBackBufferDepthSurface()};
+    uint32_t number = m_SurfaceCount;
+    for (uint32_t slot = 0; slot < 2 && number == m_SurfaceCount; ++slot)
+    {
+        if (!m_BackBufferNumbered[slot] && surface == backBuffer[slot])
+        {
+            m_BackBufferNumbered[slot] = true;
+            number = slot;
+        }
+    }
+    if (number == m_SurfaceCount)
+        ++m_SurfaceCount;
+    m_Surfaces.emplace(surface, number);
+    return number;
+}
+
 void LoggingGfxDevice::LogSurface(const RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
-    {
         m_Log->Int(-1);
-        return;
-    }
-    const auto [found, added] = m_Surfaces.emplace(surface, m_SurfaceCount);
-    if (added)
-        ++m_SurfaceCount;
-    m_Log->Object(GfxObjectKind::Surface, found->second);
+    else
+        m_Log->Object(GfxObjectKind::Surface, SurfaceNumber(surface));
 }
 
 void LoggingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
@@ -546,7 +562,7 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderColorSurface(TextureID texture,
     RenderSurfaceBase* surface = m_Inner->CreateRenderColorSurface(texture, width, height, samples, depth,
                                                                    dimension, colorFormat, flags);
     if (surface != nullptr)
-        m_Surfaces[surface] = m_SurfaceCount++;
+        SurfaceNumber(surface);
     if (GfxLogWriter* log = call.log)
     {
         LogTexture(texture);
@@ -567,7 +583,7 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderDepthSurface(TextureID texture,
     RenderSurfaceBase* surface =
         m_Inner->CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, flags);
     if (surface != nullptr)
-        m_Surfaces[surface] = m_SurfaceCount++;
+        SurfaceNumber(surface);
     if (GfxLogWriter* log = call.log)
     {
         LogTexture(texture);

@@ -11,9 +11,9 @@
 // A device in front of another that hands every call on to it and writes
 // the calls the recording device logs to a log writer, in its format: the
 // same calls give the same records whichever device runs behind. Objects are
-// numbered per kind by this layer, in order of creation through it (the
-// back buffer's colour and depth surfaces are 0 and 1); surfaces and
-// textures first seen in a call get the next number then.
+// numbered per kind by this layer, in order of creation through it or of
+// first sight in a call; surfaces 0 and 1 are the colour and depth of the
+// back buffer the inner device has when they are first seen.
 //
 // Calls the inner device makes on itself are not logged. The base helpers
 // that only compose other operations (immediate mode, the world matrix with
@@ -472,6 +472,7 @@ private:
     void LogState(GfxLogWriter* log, GfxObjectKind kind, const StateNumbers<Descriptor>& numbers,
                   const void* object);
     void LogBuffer(const GfxBuffer* buffer);
+    uint32_t SurfaceNumber(const RenderSurfaceBase* surface);
     void LogSurface(const RenderSurfaceBase* surface);
     uint32_t TextureNumber(TextureID texture);
     void LogTexture(TextureID texture);
@@ -490,6 +491,8 @@ private:
     std::unordered_map<const GfxBuffer*, BufferRecord> m_Buffers;
     uint32_t m_BufferCount = 0;
     std::unordered_map<const RenderSurfaceBase*, uint32_t> m_Surfaces;
-    uint32_t m_SurfaceCount = 0;
+    // 0 and 1 are kept for the back buffer's colour and depth.
+    uint32_t m_SurfaceCount = 2;
+    bool m_BackBufferNumbered[2] = {};
     std::map<int32_t, uint32_t> m_Textures;
 };

@@ -31,9 +31,8 @@ Matrix4x4f Shifted(float x)
 }
 
 // A frame's calls that any device takes: arguments and state objects only.
-void DrawAFrame(GfxThreadableDevice& device)
+void DrawAFrame(GfxDevice& device)
 {
-    EXPECT_TRUE(device.Init(2));
     device.BeginFrame();
     GfxBlendState blend;
     DeviceBlendState* opaque = device.CreateBlendState(blend);
@@ -143,6 +142,7 @@ TEST(LoggingGfxDeviceTest, InFrontOfTheRecordingDeviceItLogsWhatTheRecordingDevi
     GfxLogWriter recorded;
     {
         RecordingGfxDevice device(RecordingOptions(&recorded));
+        EXPECT_TRUE(device.Init(2));
         DrawAFrame(device);
         UseResources(device);
     }
@@ -150,6 +150,7 @@ TEST(LoggingGfxDeviceTest, InFrontOfTheRecordingDeviceItLogsWhatTheRecordingDevi
     {
         auto* inner = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingOptions(nullptr));
         LoggingGfxDevice device(inner, forwarded);
+        EXPECT_TRUE(device.Init(2));
         DrawAFrame(device);
         UseResources(device);
         EXPECT_EQ(device.GetRenderer(), kGfxRendererOpenGLES3x);
@@ -169,6 +170,7 @@ TEST(LoggingGfxDeviceTest, InFrontOfTheOpenGLESDeviceAFrameLogsAsOnTheRecordingD
     GfxLogWriter recorded;
     {
         RecordingGfxDevice device(RecordingOptions(&recorded));
+        EXPECT_TRUE(device.Init(2));
         DrawAFrame(device);
     }
     ShellCallbacks shell;
@@ -179,7 +181,10 @@ TEST(LoggingGfxDeviceTest, InFrontOfTheOpenGLESDeviceAFrameLogsAsOnTheRecordingD
         GLTestScreen screen;
         ASSERT_TRUE(screen.Start(3, 8, 6));
         ConsoleCapture quiet;
-        LoggingGfxDevice device(OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps()), forwarded);
+        auto* gles = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+        LoggingGfxDevice device(gles, forwarded);
+        EXPECT_TRUE(device.Init(2));
+        screen.Show(*gles);
         DrawAFrame(device);
         EXPECT_EQ(screen.storage.GetPresentCount(), 1u);
         EXPECT_EQ(screen.ReadPixel(7, 5), (std::array<int, 4>{64, 128, 191, 255}));
