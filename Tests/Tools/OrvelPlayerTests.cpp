@@ -350,6 +350,23 @@ TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
     }
 }
 
+TEST_F(PlayerProgramTest, TheShellsContextAPIChoosesTheDevicesLevel)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Init 1\n"}, // the sample's build settings name no API: OpenGL ES 2.0
+        {" --gles-api 2", "Init 1\n"},
+        {" --gles-api 3", "Init 2\n"},
+        {" --gles-api 3 --gfx-api recording", "Init 2\n"},
+    };
+    for (const auto& [options, first] : cases)
+    {
+        const std::string path = s_Folder + "/api.txt";
+        const Result r = Run("--headless --frames 1 --gfx-log '" + path + "'" + options, s_Folder);
+        ASSERT_EQ(r.status, 0) << options << ": " << r.err;
+        EXPECT_EQ(Read(path).rfind(first, 0), 0u) << options << ": " << Read(path).substr(0, 40);
+    }
+}
+
 TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)
 {
     const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /nonexistent/gfx.txt");

@@ -211,20 +211,29 @@ TEST_F(ScreenshotCaptureTest, ThePictureHasTheScreenSizeTimesTheFactorAndTheClea
     }
 }
 
-TEST_F(ScreenshotCaptureTest, CapturesInSuccessiveFramesWriteOneFileEach)
+// The writer thread: a capture waits for the write before it.
+class ScreenshotWriterThreaded : public ScreenshotCaptureTest
 {
-    ASSERT_TRUE(StartDevice(DeviceKind::GLES, 16, 8));
-    const std::string first = m_Folder + "/frame-00001.png";
-    const std::string second = m_Folder + "/frame-00002.png";
-    RequestScreenshot(first.c_str(), 1);
-    CaptureRequestedScreenshot();
-    DrawFrame(DeviceKind::GLES);
-    EXPECT_TRUE(Capture(second, 1).empty());
-    for (const std::string& path : {first, second})
+};
+
+TEST_F(ScreenshotWriterThreaded, CapturesInSuccessiveFramesWriteOneFileEach)
+{
+    ASSERT_TRUE(StartDevice(DeviceKind::Recording, 16, 8));
+    std::vector<std::string> paths;
+    for (int frame = 1; frame <= 4; ++frame)
     {
-        const DecodedPNG png = Decode(path);
-        EXPECT_EQ(png.width, 16) << path;
-        EXPECT_EQ(png.height, 8) << path;
+        paths.push_back(m_Folder + "/frame-0000" + std::to_string(frame) + ".png");
+        RequestScreenshot(paths.back().c_str(), frame % 2 + 1);
+        CaptureRequestedScreenshot(); // no wait: the next capture waits for this write
+        DrawFrame(DeviceKind::Recording);
+    }
+    WaitForScreenshotWriter();
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const DecodedPNG png = Decode(paths[i]);
+        const int32_t factor = int32_t(i + 1) % 2 + 1;
+        EXPECT_EQ(png.width, 16 * factor) << paths[i];
+        EXPECT_EQ(png.height, 8 * factor) << paths[i];
     }
 }
 
