@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// The graphics device as start-up, the player loop and shutdown drive it.
-// The graphics layer installs the table when its device code is part of the
-// program; with none installed there is never a device: HasPlayerGfxDevice
-// answers false and InitializePlayerGfxDevice fails. Main thread.
+// The graphics device as start-up, the player loop, shutdown and the
+// screenshot capture drive it. The graphics layer installs the table when
+// its device code is part of the program; with none installed there is
+// never a device: HasPlayerGfxDevice answers false and
+// InitializePlayerGfxDevice fails. Main thread.
 struct PlayerGfxDeviceCalls
 {
     // Start-up's creation with its flags; false when no device could be made.
