@@ -85,7 +85,7 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
-        {{"--gfx-api", "gles"}, "gles"},
+        {{"--gfx-api", "metal"}, "metal"},
         {{"--gfx-log"}, "--gfx-log"},
         {{"a", "b"}, "b"},
     };
