@@ -432,7 +432,9 @@ SurfaceRebuild DecideSurfaceRebuild(OrvelDisplaySurfaceBase& surface, const Rend
     surface.linearColor = params.linearColor;
 
     rebuild.screen = sizeChanged || !screenBufferExists;
-    rebuild.engineSurfaces = rebuild.target || rebuild.screen;
+    // A rebuilt depth buffer is a new renderbuffer (or none): the engine's
+    // depth surface must wrap it, not the deleted one.
+    rebuild.engineSurfaces = rebuild.target || rebuild.screen || rebuild.depth;
     return rebuild;
 }
 

@@ -280,6 +280,18 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
     }
 }
 
+TEST_F(PlayerProgramTest, WithoutAnOpenGLESContextStartUpEndsWithTheDeviceFailure)
+{
+    // EGL finds no driver: neither OpenGL ES context can be made.
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json", 1);
+    const Result r = Run(Bundle() + " --headless --gfx-api gles --frames 2");
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
+    EXPECT_NE(r.err.find("OpenGL ES 2 context: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("   gfx device intialization failed\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("frames:"), std::string::npos);
+}
+
 TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
 {
     const Result r = Run("--headless --frames 2", s_Folder);
