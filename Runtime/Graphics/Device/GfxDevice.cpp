@@ -3,6 +3,11 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
+#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -82,6 +87,27 @@ void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpe
         matrix.Get(2, column) = 0.5f * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
 }
 
+void GfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (AsyncResourceUploadManager* manager = GetAsyncResourceUploadManager())
+        manager->Process(*this, timeSliceMs, bufferSizeMB);
+}
+
+void GfxDevice::WaitOnAsyncResourceUpload(TextureID, AsyncUploadRequest* request, int32_t version,
+                                          int32_t bufferSizeMB)
+{
+    constexpr int32_t kWaitSliceMs = 2;
+    constexpr double kPause = 0.0002; // lets the file thread finish a read between passes
+    if (request == nullptr || GetAsyncResourceUploadManager() == nullptr)
+        return;
+    while (IsUploadRequestPending(*request, version))
+    {
+        ProcessAsyncResourceUploads(kWaitSliceMs, bufferSizeMB);
+        if (IsUploadRequestPending(*request, version))
+            Thread::Sleep(kPause);
+    }
+}
+
 void GfxDevice::SetLODFade(float fade)
 {
     const float steps = std::floor(16.0f * fade);
@@ -89,9 +115,11 @@ void GfxDevice::SetLODFade(float fade)
     m_BuiltinParams.SetVector(kShaderVecLODFade, Vector4f{fade, quantized, 0.0f, 0.0f});
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const void*, GpuProgramParameters*)
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const void* source,
+                                        GpuProgramCreationRecord& record)
 {
-    return nullptr;
+    const GfxDevice* backend = GetBackendGfxDevice();
+    return CreateGpuProgramOfType(programType, source, record, (backend ? backend : this)->GetRenderer());
 }
 
 void GfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
@@ -103,8 +131,7 @@ void GfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParamet
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
-    // Programs have no engine type yet; none is ever created, so none is destroyed here.
-    (void)program;
+    delete program;
 }
 
 void GfxDevice::AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects)

@@ -14,6 +14,7 @@
 class ChannelAssigns;
 class DynamicVBO;
 class GpuProgram;
+class GpuProgramCreationRecord;
 class GpuProgramParameters;
 class ImageReference;
 class ImmediateModeState;
@@ -112,9 +113,10 @@ public:
     {
         SetShaderProperties(properties);
     }
-    // Program creation by type arrives with the GPU program types; until then none is made.
+    // The program the back-end device's renderer makes for the type
+    // (CreateGpuProgramOfType); the back end fills the record.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
-                                         GpuProgramParameters* output);
+                                         GpuProgramCreationRecord& record);
     // A threadable device reports the misuse and binds nothing.
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const params[kShaderStageCount],
@@ -382,12 +384,11 @@ public:
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
     virtual int32_t GetReservedValue() const { return 0; }
     virtual int32_t SetActiveDisplay(int32_t /*display*/) { return 0; }
-    // Asynchronous uploads come with their manager; the base has nothing to process yet.
-    virtual void ProcessAsyncResourceUploads(int32_t /*timeSliceMs*/, int32_t /*bufferSizeMB*/) {}
-    virtual void WaitOnAsyncResourceUpload(TextureID /*texture*/, AsyncUploadRequest* /*request*/,
-                                           int32_t /*version*/, int32_t /*bufferSizeMB*/)
-    {
-    }
+    // One frame of the asynchronous upload manager's work on this device (nothing without a manager).
+    virtual void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB);
+    // Processes with a 2 ms slice until the request's version differs from the one given.
+    virtual void WaitOnAsyncResourceUpload(TextureID texture, AsyncUploadRequest* request, int32_t version,
+                                           int32_t bufferSizeMB);
     virtual void CopyBuiltinParamValues(const GfxDevice& source) { m_BuiltinParams = source.m_BuiltinParams; }
     virtual void ExecuteAsyncCommand(GfxAsyncCommand callback, GfxDeviceAsyncCommandArg* argument,
                                      JobFence* fence);
