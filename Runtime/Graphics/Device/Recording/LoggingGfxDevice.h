@@ -87,9 +87,9 @@ public:
                           int32_t compareMode) override;
     void SetShaderProperties(const ShaderPropertySheet& properties) override;
     GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
-                                 GpuProgramParameters* output) override
+                                 GpuProgramCreationRecord& record) override
     {
-        return m_Inner->CreateGpuProgram(programType, source, output);
+        return m_Inner->CreateGpuProgram(programType, source, record);
     }
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const params[kShaderStageCount],
