@@ -1,9 +1,9 @@
 // A captured frame of 1136x640 (read back through the current OpenGL ES
 // device, converted to RGB24 and encoded as PNG) against libpng encoding the
-// same RGB24 pixels alone, on Mesa's software rasteriser. The screen holds a
-// gradient with some noise, blitted in once, so the encoder has the kind of
-// work a rendered frame gives it. The read-back and conversion are the
-// difference.
+// same RGB24 pixels alone, and the read-back alone, on Mesa's software
+// rasteriser. The screen holds a gradient with some noise, blitted in once,
+// so the encoder has the kind of work a rendered frame gives it. The
+// read-back and conversion are the difference.
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -152,6 +152,28 @@ void BM_CapturedFrameReadBackAndEncode(benchmark::State& state)
     state.counters["png_bytes"] = double(png.size());
 }
 BENCHMARK(BM_CapturedFrameReadBackAndEncode)->Unit(benchmark::kMillisecond);
+
+// The read-back on its own: the share of the capture that is not encoding.
+void BM_ReadBackAlone(benchmark::State& state)
+{
+    CaptureScreen screen;
+    if (!screen.started)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    ScreenshotPicture picture;
+    for (auto _ : state)
+    {
+        if (!ReadScreenshotPicture(1, picture))
+        {
+            state.SkipWithError("the read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(picture.rgba.data());
+    }
+}
+BENCHMARK(BM_ReadBackAlone)->Unit(benchmark::kMillisecond);
 
 void BM_LibpngEncodeAlone(benchmark::State& state)
 {
