@@ -9,7 +9,6 @@
 
 #include <png.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
