@@ -22,6 +22,7 @@ ShellEngine EngineEntryPointsTable()
     e.selectRenderingAPIs = &IPhoneSelectRenderingAPIs;
     e.getTargetFrameRate = &IPhoneGetTargetFrameRate;
     e.getAppInBackgroundBehavior = &IPhoneGetAppInBackgroundBehavior;
+    e.getDisableDepthAndStencil = &IPhoneGetDisableDepthAndStencil;
     e.setScreenSize = &IPhoneSetScreenSize;
     e.touchesBegan = &IPhoneTouchesBegan;
     e.touchesMoved = &IPhoneTouchesMoved;
@@ -29,5 +30,15 @@ ShellEngine EngineEntryPointsTable()
     e.touchesCancelled = &IPhoneTouchesCancelled;
     e.setKeyState = &IPhoneSetKeyState;
     e.keyNameToCode = &IPhoneKeyNameToCode;
+    e.hasGLESExtension = &IPhoneHasGLESExtension;
+    e.createRenderSurfaceGLES = &IPhoneCreateRenderSurfaceGLES;
+    e.resetRenderSurface = &IPhoneResetRenderSurface;
+    e.destroyRenderSurface = &IPhoneDestroyRenderSurface;
+    e.registerFramebufferGLES = &IPhoneRegisterFramebufferGLES;
+    e.bindFramebufferGLES = &IPhoneBindFramebufferGLES;
+    e.preparePresent = &IPhonePreparePresent;
+    e.releaseSurfaceCameras = &IPhoneReleaseSurfaceCameras;
+    e.isScreenshotRequested = &IPhoneIsScreenshotRequested;
+    e.captureScreenshot = &IPhoneCaptureScreenshot;
     return e;
 }

@@ -1,9 +1,11 @@
 #include "Classes/OrvelAppController.h"
 
 #include "Classes/CrashReporter.h"
+#include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelView.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
+#include "Platform/AppKitLinux/Backend.h"
 #include "Platform/AppKitLinux/Device.h"
 #include "Platform/AppKitLinux/NotificationCenter.h"
 #include "Platform/AppKitLinux/RunLoop.h"
@@ -46,6 +48,31 @@ void ShellCallbackPresent(const void* stats)
         s_Current->CallbackPresent(stats);
 }
 
+appkit::GLESContext* ShellCallbackMasterGLESContext()
+{
+    const appkit::Backend* backend = appkit::Application::Shared().GetBackend();
+    return backend != nullptr ? backend->GetGLESContext() : nullptr;
+}
+
+void ShellCallbackInitMainDisplayRendering()
+{
+    if (s_Current != nullptr)
+        s_Current->InitMainDisplayRendering();
+}
+
+appkit::GLESContext* ShellCallbackMainDisplayGLESContext()
+{
+    const OrvelDisplaySurfaceGLES* surface =
+        s_Current != nullptr ? s_Current->GetMainDisplaySurface() : nullptr;
+    return surface != nullptr ? surface->context.get() : nullptr;
+}
+
+void ShellCallbackReleaseDisplaySurfaces()
+{
+    if (s_Current != nullptr)
+        s_Current->ReleaseMainDisplaySurface();
+}
+
 appkit::View* ShellCallbackMainView()
 {
     if (s_Current == nullptr)
@@ -84,6 +111,10 @@ OrvelAppController::OrvelAppController()
     callbacks.selectedRenderingAPI = &OrvelSelectedRenderingAPI;
     callbacks.mainView = &ShellCallbackMainView;
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
+    callbacks.masterGLESContext = &ShellCallbackMasterGLESContext;
+    callbacks.initMainDisplayRendering = &ShellCallbackInitMainDisplayRendering;
+    callbacks.mainDisplayGLESContext = &ShellCallbackMainDisplayGLESContext;
+    callbacks.releaseDisplaySurfaces = &ShellCallbackReleaseDisplaySurfaces;
     SetShellCallbacks(callbacks);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 class OrvelView;
+struct OrvelDisplaySurfaceGLES;
 
 // Graphics APIs the shell can choose.
 enum RenderingAPI : int
@@ -90,6 +91,12 @@ public:
     void CallbackGfxInited();
     void CallbackPresent(const void* frameStats);
     void CallbackFramerateChange(float frameRate);
+    // The main display's OpenGL ES surface: made with its own context when
+    // the device starts, built at the view's pixel size once the device is
+    // ready, presented with every frame, torn down before the device goes.
+    void InitMainDisplayRendering();
+    OrvelDisplaySurfaceGLES* GetMainDisplaySurface() const { return m_MainDisplaySurface.get(); }
+    void ReleaseMainDisplaySurface();
     // Whether the run loop takes pending input after each frame.
     bool WaitsForInput() const { return m_InputWait; }
 
@@ -113,6 +120,7 @@ private:
     FrameStatistics m_FrameStats;
     bool m_InputWait = false;
     std::unique_ptr<OrvelView> m_PendingView; // made by CreateOrvelView, handed to the root controller
+    std::unique_ptr<OrvelDisplaySurfaceGLES> m_MainDisplaySurface;
 };
 
 // A shell assertion: reported through the engine log; the caller goes on.

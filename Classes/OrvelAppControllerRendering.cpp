@@ -1,4 +1,6 @@
+#include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelView.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/Backend.h"
@@ -113,7 +115,9 @@ void OrvelAppController::RunEngineFrame()
     const ShellEngine& engine = GetShellEngine();
     const auto begin = std::chrono::steady_clock::now();
     engine.updateInput();
-    engine.beginFrameRendering(nullptr, nullptr);
+    const OrvelDisplaySurfaceGLES* surface = m_MainDisplaySurface.get();
+    engine.beginFrameRendering(surface != nullptr ? surface->engineColorBuffer : nullptr,
+                               surface != nullptr ? surface->engineDepthBuffer : nullptr);
     engine.runFrame();
     // A quit in this frame has shut the engine down: the frame ends here.
     if (!GetShellState().engineQuit)
@@ -131,9 +135,40 @@ void OrvelAppController::RunEngineFrame()
         m_FrameObserver();
 }
 
+void OrvelAppController::InitMainDisplayRendering()
+{
+    const appkit::Backend* backend = appkit::Application::Shared().GetBackend();
+    const appkit::GLESContext* master = backend != nullptr ? backend->GetGLESContext() : nullptr;
+    if (master == nullptr || m_OrvelView == nullptr)
+        return;
+    auto surface = std::make_unique<OrvelDisplaySurfaceGLES>();
+    surface->layer = &m_OrvelView->GetLayer();
+    surface->context = CreateSharedEAGLContext(*master);
+    surface->api = master->GetAPI();
+    if (surface->context != nullptr)
+        m_MainDisplaySurface = std::move(surface);
+}
+
+void OrvelAppController::ReleaseMainDisplaySurface()
+{
+    if (m_MainDisplaySurface != nullptr)
+        DestroySurfaceGLES(*m_MainDisplaySurface);
+}
+
 void OrvelAppController::CallbackGfxInited()
 {
     GetShellState().graphicsInitialised = true;
+    OrvelDisplaySurfaceGLES* surface = m_MainDisplaySurface.get();
+    if (surface == nullptr)
+        return;
+    InitRenderingGLES(surface->api);
+    surface->screenshotEnabled = 1;
+    // The main display's first surface, at the view's pixel size, with the
+    // engine's defaults: no multisampling, depth unless the settings drop it.
+    RenderingSurfaceParams params;
+    params.noDepthStencil = GetShellEngine().getDisableDepthAndStencil() ? 1 : 0;
+    const appkit::Size pixels = surface->layer->DrawableSize();
+    RecreateSurfaceGLES(*surface, params, pixels.width, pixels.height);
 }
 
 void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
@@ -141,6 +176,11 @@ void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
     const ShellState& state = GetShellState();
     if (state.suppressPresent || state.inactive)
         return;
+    if (OrvelDisplaySurfaceGLES* surface = m_MainDisplaySurface.get())
+    {
+        PreparePresentGLES(*surface, surface->context.get());
+        PresentSurfaceGLES(*surface);
+    }
     if (appkit::Backend* backend = appkit::Application::Shared().GetBackend())
         backend->Present();
 }

@@ -45,3 +45,8 @@ RenderTextureIdMap* GetRenderTextureIdMap()
 {
     return s_RenderTextureIdMap;
 }
+
+void ReleaseAllRenderTextures()
+{
+    RenderTexture::SetActive(nullptr);
+}
