@@ -56,6 +56,7 @@ struct BlitScene
         device = dynamic_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
         if (device == nullptr)
             return false;
+        screen.Show(*device);
         device->BeginFrame();
         // A context made current without a surface starts with an empty viewport.
         device->SetViewport(GfxRect{0, 0, width, height});
