@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
@@ -293,6 +294,26 @@ TEST_F(GlesSurface, RecreationRebuildsOnlyWhatChanged)
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         TearDown();
     }
+}
+
+TEST_F(GlesSurface, TearingDownReleasesTheEngineSurfacesAndTheTexturesTheyRegistered)
+{
+    ASSERT_TRUE(Start(3, 64.0f, 32.0f));
+    ASSERT_NE(GetTextureIdMap(), nullptr);
+    const size_t textures = GetTextureIdMap()->Size();
+    Recreate({4, 32, 16, 0, 0, 0}, 64.0f, 32.0f);
+    EXPECT_EQ(GetTextureIdMap()->Size(), textures + 1) << "the resolved surface over the target texture";
+    Recreate({}, 64.0f, 32.0f);
+    EXPECT_EQ(GetTextureIdMap()->Size(), textures) << "no target texture is left registered";
+    Recreate({0, 32, 16, 0, 0, 0}, 64.0f, 32.0f);
+    EXPECT_EQ(GetTextureIdMap()->Size(), textures + 1) << "the engine surface over the target texture";
+    DestroySurfaceGLES(*surface);
+    EXPECT_EQ(GetTextureIdMap()->Size(), textures);
+    EXPECT_EQ(surface->engineColorBuffer, nullptr);
+    EXPECT_EQ(surface->systemColorBuffer, nullptr);
+    EXPECT_EQ(surface->screenFramebuffer, 0u);
+    EXPECT_EQ(surface->targetColorTexture, 0u);
+    EXPECT_EQ(surface->layerStorage.GetRenderbuffer(), 0u);
 }
 
 struct ExtensionCase
