@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 namespace
 {
@@ -212,6 +213,11 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
                                              source.slopeScaledDepthBias);
     }
     ApplyRasterStateGLES(m_State, raster);
+}
+
+void GfxDeviceGLES::DestroySubProgram(Vesperine::SubProgram* subProgram)
+{
+    Vesperine::DeleteSubProgram(subProgram);
 }
 
 void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -441,9 +442,31 @@ void RecordingGfxDevice::SetShaderProperties(const ShaderPropertySheet&)
     RecordingLogScope call(*this, GfxDeviceOp::SetShaderProperties);
 }
 
-void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
     RecordingLogScope call(*this, GfxDeviceOp::DestroySubProgram);
+    Vesperine::DeleteSubProgram(subProgram);
+}
+
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void* source,
+                                                 GpuProgramCreationRecord& record)
+{
+    RecordingLogScope call(*this, GfxDeviceOp::CreateGpuProgram);
+    GpuProgram* program = GfxDevice::CreateGpuProgram(programType, source, record);
+    if (call.log != nullptr)
+    {
+        call.log->Int(programType);
+        call.log->Bool(program != nullptr);
+    }
+    return program;
+}
+
+void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    RecordingLogScope call(*this, GfxDeviceOp::DestroyGpuProgram);
+    if (call.log != nullptr)
+        call.log->Bool(program != nullptr);
+    GfxDevice::DestroyGpuProgram(program);
 }
 
 GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
