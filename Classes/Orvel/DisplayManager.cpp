@@ -211,11 +211,12 @@ void DisplayManager::Present() const
 
 void DisplayManager::ScreenDidConnect(const appkit::Notification& notification)
 {
-    auto* screen = static_cast<appkit::Screen*>(const_cast<void*>(notification.object));
-    if (screen == nullptr)
-        return;
-    RegisterScreen(*screen);
-    UpdateDisplayListInEngine();
+    for (appkit::Screen* screen : appkit::Screen::Screens())
+        if (screen == notification.object)
+        {
+            RegisterScreen(*screen);
+            UpdateDisplayListInEngine();
+        }
 }
 
 void DisplayManager::ScreenDidDisconnect(const appkit::Notification& notification)
@@ -263,9 +264,11 @@ void EnsureDisplayIsInited(DisplayConnection& connection)
     params.useTextureCache = 0;
     connection.RecreateSurface(params);
     // The main frame goes on after the second surface was built.
-    SetCurrentEAGLContext(GetMainDisplayContextGLES());
     if (OrvelDisplaySurfaceGLES* main = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES())
+    {
+        SetCurrentEAGLContext(main->context.get());
         BeginSurfaceFrameGLES(*main);
+    }
 }
 
 void GetDisplaySystemResolution(const appkit::Screen& screen, int32_t* width, int32_t* height)

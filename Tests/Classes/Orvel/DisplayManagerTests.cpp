@@ -75,6 +75,11 @@ TEST_F(DisplayManagerTest, AScreenJoinsAndLeavesThroughTheNotificationCentre)
     EXPECT_TRUE(IsShellEventPending(kShellEventDisplaysUpdated));
     RaisePendingShellEvents();
 
+    appkit::Screen stray; // never connected: its notifications change nothing
+    appkit::NotificationCenter::Default().Post(appkit::kScreenDidConnectNotification, &stray);
+    appkit::NotificationCenter::Default().Post(appkit::kScreenDidDisconnectNotification, &stray);
+    EXPECT_EQ(GetDisplayCount(), 2u);
+
     appkit::Screen::Disconnect(external);
     EXPECT_EQ(GetDisplayCount(), 1u);
     EXPECT_FALSE(IsDisplayAvailable(external));
