@@ -948,12 +948,16 @@ int32_t RecordingGfxDevice::SetActiveDisplay(int32_t display)
 
 void RecordingGfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
-    if (call.log != nullptr)
     {
-        call.log->Int(timeSliceMs);
-        call.log->Int(bufferSizeMB);
+        RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
+        if (call.log != nullptr)
+        {
+            call.log->Int(timeSliceMs);
+            call.log->Int(bufferSizeMB);
+        }
     }
+    // The uploads it makes are logged as calls of their own.
+    GfxDevice::ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
 }
 
 void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
