@@ -85,7 +85,7 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
-        {{"--gfx-api", "gles"}, "gles"},
+        {{"--gfx-api", "metal"}, "metal"},
         {{"--gfx-log"}, "--gfx-log"},
         {{"a", "b"}, "b"},
     };
@@ -233,6 +233,18 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
         EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
         EXPECT_EQ(r.out.find("frames:"), std::string::npos) << shown;
     }
+}
+
+TEST_F(PlayerProgramTest, WithoutAnOpenGLESContextStartUpEndsWithTheDeviceFailure)
+{
+    // EGL finds no driver: neither OpenGL ES context can be made.
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json", 1);
+    const Result r = Run(Bundle() + " --headless --gfx-api gles --frames 2");
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
+    EXPECT_NE(r.err.find("OpenGL ES 2 context: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("   gfx device intialization failed\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("frames:"), std::string::npos);
 }
 
 TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)

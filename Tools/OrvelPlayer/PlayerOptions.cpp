@@ -79,8 +79,9 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(kFiniteAboveZero);
     app.add_flag("--quiet", options.quiet, "No status line on a terminal");
     app.add_option("--gfx-api", options.gfxAPI,
-                   "The graphics device: recording (draws nothing, logs every call; the default)")
-        ->check(CLI::IsMember({"recording"}));
+                   "The graphics device: recording (draws nothing, logs every call; the default) or gles "
+                   "(OpenGL ES on the headless EGL context)")
+        ->check(CLI::IsMember({"recording", "gles"}));
     app.add_option("--gfx-log", options.gfxLogFile,
                    "Write the graphics device's calls to FILE as text, one line per call");
 

@@ -461,16 +461,11 @@ void GfxDevice::DestroyCommonResources()
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 {
     if (flags & kReloadTextures)
-    {
-        dynamic_array<Object*> textures;
-        Object::FindObjectsOfType(Texture::kClassID, textures, true);
-        for (Object* texture : textures)
-            static_cast<Texture*>(texture)->UploadToGfxDevice();
-    }
+        ReloadAllTextures();
     if (flags & kReloadShaders)
         ORVEL_LOG_ERROR("Cannot reload shaders on this platform");
     if (flags & kReloadBackBuffer)
-        RenderTexture::SetActive(nullptr);
+        ReleaseAllRenderTextures();
 }
 
 GfxRect GfxDevice::FlipRectY(const GfxRect& rect, int32_t targetHeight)
