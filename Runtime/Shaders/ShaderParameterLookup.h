@@ -36,8 +36,8 @@ float LookupFloatPropertyValue(const ShaderPropertySheet* draw, const ShaderProp
 const Vector4f& LookupVectorPropertyValue(const ShaderPropertySheet* draw, const ShaderPropertySheet* global,
                                           int32_t id, uint64_t& source);
 // The identity when nothing holds it.
-const Matrix4x4f& LookupMatrixPropertyValue(const ShaderPropertySheet* draw, const ShaderPropertySheet* global,
-                                            int32_t id, uint64_t& source);
+const Matrix4x4f& LookupMatrixPropertyValue(const ShaderPropertySheet* draw,
+                                            const ShaderPropertySheet* global, int32_t id, uint64_t& source);
 // A bound texture of the dimension (kTexDimAny accepts any): a sheet entry
 // without a texture or of another dimension falls to its default texture
 // when that is a built-in one, else the search goes on. Nothing found gives

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -441,9 +442,10 @@ void RecordingGfxDevice::SetShaderProperties(const ShaderPropertySheet&)
     RecordingLogScope call(*this, GfxDeviceOp::SetShaderProperties);
 }
 
-void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
     RecordingLogScope call(*this, GfxDeviceOp::DestroySubProgram);
+    Vesperine::DeleteSubProgram(subProgram);
 }
 
 GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
