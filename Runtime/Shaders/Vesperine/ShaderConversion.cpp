@@ -184,7 +184,7 @@ SubProgram* BuildSubProgram(const Conversion& conversion, const ParserSubProgram
         return BuildBinarySubProgram(conversion, record.binaryIndex, passProperties);
     if (IsGpuProgramTypeUnsupported(record.programType, conversion.request.renderer))
         return nullptr;
-    SubProgram* sub = new SubProgram(record.programType, record.code, &passProperties);
+    SubProgram* sub = OrvelNew<SubProgram>(kMemShader, record.programType, record.code, &passProperties);
     ShaderKeywordSet keywords;
     for (const std::string& keyword : record.keywords)
         keywords.Enable(GetShaderKeywordIndex(keyword.c_str()));

@@ -27,8 +27,8 @@ struct PassSpec
 struct SubShaderSpec
 {
     int32_t lod = 0;
-    std::vector<PassSpec> passes;
-    std::vector<std::pair<const char*, const char*>> tags;
+    std::vector<PassSpec> passes = {};
+    std::vector<std::pair<const char*, const char*>> tags = {};
 };
 
 inline Vesperine::Pass* MakePass(const PassSpec& spec)

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"
 
