@@ -37,7 +37,8 @@ VertexChannelsLayout FullVertexLayout()
 // limit that has one; null when none does.
 Vesperine::Pass* FindWarmUpPass(const Vesperine::RuntimeShader& shader, int32_t lightMode)
 {
-    const int32_t maximumLOD = shader.maximumLOD == -1 ? Vesperine::GetGlobalMaximumShaderLOD() : shader.maximumLOD;
+    const int32_t maximumLOD =
+        shader.maximumLOD == -1 ? Vesperine::GetGlobalMaximumShaderLOD() : shader.maximumLOD;
     for (int32_t i = 0; i < shader.GetSubShaderCount(); ++i)
     {
         const Vesperine::SubShader& subShader = shader.GetSubShader(i);
@@ -115,7 +116,8 @@ void ShaderVariantCollection::WarmUp()
                 if (pass == nullptr || pass->type != Vesperine::kPassNormal)
                     continue;
                 context.keywords = variant.keywords;
-                const ChannelAssigns* channels = pass->ApplyPass(0, shader->GetDeclaredDefaults(), context, shader);
+                const ChannelAssigns* channels =
+                    pass->ApplyPass(0, shader->GetDeclaredDefaults(), context, shader);
                 if (channels != nullptr)
                     vbo->DrawChunk(chunk, *channels, channels->GetTargetMask(),
                                    format.GetVertexDeclaration(device, channels->GetTargetMask()), nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderLookup.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
@@ -30,6 +32,14 @@ struct SubShaderSpec
     std::vector<PassSpec> passes = {};
     std::vector<std::pair<const char*, const char*>> tags = {};
 };
+
+// Property names and keywords numbered as after start-up, whatever earlier tests left.
+inline void StartShaderNames()
+{
+    CleanupShaderPropertyNames();
+    InitializeShaderPropertyNames();
+    RegisterBuiltinShaderKeywords();
+}
 
 inline Vesperine::Pass* MakePass(const PassSpec& spec)
 {

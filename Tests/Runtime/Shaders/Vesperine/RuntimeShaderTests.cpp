@@ -204,8 +204,8 @@ TEST_F(RuntimeShaderSupport, AFailedVertexLitOrUntaggedPassRemovesTheWholeSubSha
 {
     for (const char* lightMode : {"Vertex", "VertexLM", "VertexLMRGBM", static_cast<const char*>(nullptr)})
     {
-        auto shader = MakeShader(
-            {{0, {{kPassGrab, "ForwardBase", "FIRST"}, {kPassUse, lightMode}}}, {0, {{kPassGrab, "Always", "KEPT"}}}});
+        auto shader = MakeShader({{0, {{kPassGrab, "ForwardBase", "FIRST"}, {kPassUse, lightMode}}},
+                                  {0, {{kPassGrab, "Always", "KEPT"}}}});
         Vesperine::RemoveUnsupportedSubShaders(*shader);
         ASSERT_EQ(shader->GetSubShaderCount(), 1) << (lightMode ? lightMode : "no tag");
         EXPECT_EQ(shader->GetSubShader(0).GetPass(0)->name, "KEPT");
@@ -237,8 +237,9 @@ TEST_F(RuntimeShaderSupport, APassWithoutProgramsHasNoVertexShader)
     Vesperine::SetCurrentShaderName("Tests/Empty");
     auto shader = MakeShader({{0, {{kPassNormal, "ForwardBase", "BARE"}}}});
     EXPECT_FALSE(Vesperine::IsPassSupported(*shader->GetSubShader(0).GetPass(0)));
-    EXPECT_EQ(ConsoleTexts(), (std::vector<std::string>{
-                                  "WARNING: Shader ", "Unsupported: 'Tests/Empty' - Pass 'BARE' has no vertex shader\n"}));
+    EXPECT_EQ(ConsoleTexts(),
+              (std::vector<std::string>{"WARNING: Shader ",
+                                        "Unsupported: 'Tests/Empty' - Pass 'BARE' has no vertex shader\n"}));
     Vesperine::SetCurrentShaderName("");
 }
 
@@ -323,16 +324,19 @@ TEST_F(RuntimeShaderFallback, DependenciesAreLookedUpAndMissingOnesReported)
     std::vector<int32_t> referenced;
     Vesperine::ApplyDependencies(*shader, &referenced);
     EXPECT_EQ(referenced, std::vector<int32_t>{9});
-    EXPECT_EQ(ConsoleTexts(), std::vector<std::string>{
-                                  "Shader 'Tests/Main': dependency 'AddPassShader' shader 'Tests/Gone' not found\n"});
+    EXPECT_EQ(ConsoleTexts(),
+              std::vector<std::string>{
+                  "Shader 'Tests/Main': dependency 'AddPassShader' shader 'Tests/Gone' not found\n"});
 }
 
 TEST(RuntimeShaderDefaults, APropertySheetForTheShaderCopiesTheDeclaredDefaults)
 {
+    StartShaderNames();
     auto shader = MakeShader({});
     const FastPropertyName glossiness{PropertyNameToID("_GlossinessForSheetTest")};
     shader->GetDeclaredDefaults().SetFloat(glossiness, 0.75f, false);
     ShaderPropertySheet* sheet = Vesperine::CreatePropertySheetForShader(*shader, kMemMaterial);
+    ASSERT_TRUE(glossiness.IsValid());
     ASSERT_GE(sheet->FindFloat(glossiness), 0);
     EXPECT_EQ(sheet->GetRefCount(), 1);
     sheet->SetFloat(glossiness, 0.25f, false);
