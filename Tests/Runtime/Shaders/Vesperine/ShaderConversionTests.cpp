@@ -132,4 +132,242 @@ TEST_F(ShaderConversion, TheMainRoadSetsStateObjectsAndProgramsOnTheDevice)
     EXPECT_EQ(TestGpuProgram::CreatedCount(), 2);
     sheet->ReleaseWithLabel(kMemMaterial);
 }
+
+// Records 0 and 1 are a vertex and a fragment program; PROGRAMS in a source
+// stands for both, so a pass written with it runs on the device.
+class ShaderConversionCases : public ShaderConversion
+{
+protected:
+    void SetUp() override
+    {
+        ShaderConversion::SetUp();
+        m_Asset.AddGlslRecord("#version 300 es\nvoid main() {}");
+        m_Asset.AddGlslRecord("#version 300 es\nprecision mediump float;");
+        m_Other = RuntimeShaderTesting::MakeShader({{0,
+                                                     {{Vesperine::kPassGrab, nullptr, "BASE"},
+                                                      {Vesperine::kPassGrab, nullptr, "OTHER"},
+                                                      {Vesperine::kPassGrab, nullptr, "BASE"}}}});
+        m_Lookup.shaders["Tests/Other"] = {42, m_Other.get()};
+    }
+    static std::string WithPrograms(const std::string& source)
+    {
+        return Replace(source, "PROGRAMS",
+                       "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
+                       "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } }");
+    }
+    static std::vector<std::vector<std::string>> PassNames(const Vesperine::RuntimeShader& shader)
+    {
+        std::vector<std::vector<std::string>> names;
+        for (int32_t i = 0; i < shader.GetSubShaderCount(); ++i)
+        {
+            names.emplace_back();
+            for (int32_t p = 0; p < shader.GetSubShader(i).GetPassCount(); ++p)
+                names.back().push_back(shader.GetSubShader(i).GetPass(p)->name);
+        }
+        return names;
+    }
+
+    RuntimeShaderTesting::ScopedRenderTextureCaps m_Caps{true};
+    RuntimeShaderTesting::StandInLookup m_Lookup;
+    std::unique_ptr<Vesperine::RuntimeShader> m_Other;
+};
+
+TEST_F(ShaderConversionCases, SourcesToSubShadersPassesAndMessages)
+{
+    using Names = std::vector<std::vector<std::string>>;
+    using Texts = std::vector<std::string>;
+    const std::string fragmentOnly = "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } }";
+    const std::string notSupported =
+        "warning -1: Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)";
+    struct Case
+    {
+        const char* what;
+        std::string source;
+        bool loads;
+        Names passes;
+        Texts messages;
+        Texts console;
+        bool persistent = true;
+    };
+    const Case cases[] = {
+        {"byte-order mark",
+         "\xEF\xBB\xBFShader \"Tests/A\" { SubShader { Pass { Name \"P\" PROGRAMS } } }",
+         true,
+         Names{{"P"}},
+         {},
+         {}},
+        {"fallback to itself",
+         "Shader \"Tests/Self\" { SubShader { Pass { Name \"P\" PROGRAMS } } Fallback \"Tests/Self\" }",
+         true,
+         Names{{"P"}},
+         Texts{"warning 0: can't fallback to the same shader name 'Tests/Self'"},
+         {}},
+        {"pass by name takes every pass of that name",
+         "Shader \"Tests/A\" { SubShader { UsePass \"Tests/Other/BASE\" Pass { Name \"OWN\" PROGRAMS } } }",
+         true,
+         Names{{"BASE", "BASE", "OWN"}},
+         {},
+         {}},
+        {"pass names are case-sensitive",
+         "Shader \"Tests/A\" { SubShader { UsePass \"Tests/Other/Base\" Pass { Name \"OWN\" PROGRAMS } } "
+         "SubShader { Pass { Name \"SECOND\" PROGRAMS } } }",
+         true,
+         Names{{"SECOND"}},
+         {},
+         {}},
+        {"pass by name without a slash",
+         "Shader \"Tests/A\" { SubShader { UsePass \"NoSlash\" } SubShader { Pass { Name \"SECOND\" PROGRAMS "
+         "} } }",
+         true,
+         Names{{"SECOND"}},
+         Texts{"error -1: UsePass: unable to separate shader/passname part in 'NoSlash'"},
+         {}},
+        {"pass by name of an unknown shader",
+         "Shader \"Tests/A\" { SubShader { UsePass \"Tests/Gone/BASE\" } SubShader { Pass { Name \"S\" "
+         "PROGRAMS } } }",
+         true,
+         Names{{"S"}},
+         {},
+         {}},
+        {"deferred pass without deferred shading",
+         "Shader \"Tests/A\" { SubShader { Pass { Name \"DEF\" Tags { \"LightMode\" = \"deferred\" } "
+         "PROGRAMS } "
+         "Pass { Name \"FWD\" Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }",
+         true,
+         Names{{"FWD"}},
+         {},
+         {}},
+        {"every subshader removed",
+         "Shader \"Tests/Half\" { SubShader { Pass { Name \"HALF\" " + fragmentOnly + " } } }",
+         false,
+         {},
+         Texts{notSupported},
+         Texts{"WARNING: Shader ", "Unsupported: 'Tests/Half' - Pass 'HALF' has no vertex shader\n"}},
+        {"every subshader removed, FALLBACK OFF",
+         "Shader \"Tests/Half\" { SubShader { Pass { Name \"HALF\" " + fragmentOnly + " } } Fallback Off }",
+         false,
+         {},
+         {},
+         Texts{"WARNING: Shader ", "Unsupported: 'Tests/Half' - Pass 'HALF' has no vertex shader\n"}},
+        {"every subshader removed from a shader made in code",
+         "Shader \"Tests/Half\" { SubShader { Pass { Name \"HALF\" " + fragmentOnly + " } } }",
+         false,
+         {},
+         Texts{"warning -1: Shader is not supported. Are you creating a fixed function shader using "
+               "Material(string) constructor?"},
+         Texts{"WARNING: Shader ", "Unsupported: 'Tests/Half' - Pass 'HALF' has no vertex shader\n"},
+         false},
+        {"a fallback stands in for removed subshaders",
+         "Shader \"Tests/Falls\" { SubShader { Pass { Name \"HALF\" " + fragmentOnly +
+             " } } Fallback \"Tests/Other\" }",
+         true,
+         Names{{"BASE", "OTHER", "BASE"}},
+         {},
+         Texts{"WARNING: Shader ", "Unsupported: 'Tests/Falls' - Pass 'HALF' has no vertex shader\n"}},
+        {"a binary record that is not there",
+         "Shader \"Tests/A\" { SubShader { Pass { Name \"P\" Program \"vp\" { SubProgram \"gles3 \" { "
+         "GpuProgramIndex "
+         "9 } } " +
+             fragmentOnly + " } } }",
+         false,
+         {},
+         Texts{"error 0: Failed to find expected binary shader data in 'Tests/Asset'.", notSupported},
+         Texts{"WARNING: Shader ", "Unsupported: 'Tests/A' - Pass 'P' has no vertex shader\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Capture.console.clear();
+        m_Asset.persistent = c.persistent;
+        auto shader = Load(WithPrograms(c.source));
+        EXPECT_EQ(shader != nullptr, c.loads) << c.what;
+        if (shader != nullptr)
+        {
+            EXPECT_EQ(PassNames(*shader), c.passes) << c.what;
+        }
+        EXPECT_EQ(Messages(), c.messages) << c.what;
+        EXPECT_EQ(ConsoleTexts(), c.console) << c.what;
+    }
+}
+
+TEST_F(ShaderConversionCases, ADamagedBinaryRecordFailsItsSubProgram)
+{
+    std::vector<uint8_t> damaged = m_Asset.records[0];
+    damaged.resize(damaged.size() - 3);
+    m_Asset.records.push_back(damaged);
+    auto shader = Load(
+        WithPrograms("Shader \"Tests/A\" { SubShader { Pass { Name \"P\" Program \"vp\" { SubProgram "
+                     "\"gles3 \" { GpuProgramIndex 2 } } } } SubShader { Pass { Name \"S\" PROGRAMS } } }"));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(PassNames(*shader), (std::vector<std::vector<std::string>>{{"S"}}));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "error 0: Failed to load GpuProgram from binary shader data in 'Tests/Asset'."});
+}
+
+TEST_F(ShaderConversionCases, ShadowCastersDropTheUsualOneOneOffset)
+{
+    struct Case
+    {
+        const char* lightMode;
+        const char* offset;
+        float factor;
+        float units;
+    };
+    const Case cases[] = {
+        {"ShadowCaster", "1, 1", 0.0f, 0.0f},
+        {"ShadowCaster", "1, 2", 1.0f, 2.0f},
+        {"ForwardBase", "1, 1", 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        auto shader = Load(
+            WithPrograms(std::string("Shader \"Tests/A\" { SubShader { Pass { Tags { \"LightMode\" = \"") +
+                         c.lightMode + "\" } Offset " + c.offset + " PROGRAMS } } }"));
+        ASSERT_NE(shader, nullptr) << testing::PrintToString(Messages());
+        const Vesperine::ShaderState& state = shader->GetSubShader(0).GetPass(0)->state;
+        EXPECT_EQ(state.offsetFactor.value, c.factor) << c.lightMode << " " << c.offset;
+        EXPECT_EQ(state.offsetUnits.value, c.units) << c.lightMode << " " << c.offset;
+    }
+}
+
+TEST_F(ShaderConversionCases, NativeShadowVariantsNeedShadowSamplers)
+{
+    m_Asset.AddGlslRecord("#version 300 es\n// native shadows", {"SHADOWS_NATIVE"});
+    const std::string source = "Shader \"Tests/A\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 "
+                               "\" { GpuProgramIndex 0 } "
+                               "SubProgram \"gles3 \" { Keywords { \"SHADOWS_NATIVE\" } GpuProgramIndex 2 } "
+                               "} Program \"fp\" { SubProgram "
+                               "\"gles3 \" { GpuProgramIndex 1 } } } } }";
+    const bool samplers = GetGraphicsCaps().hasShadowSamplers;
+    for (const bool hasSamplers : {false, true})
+    {
+        GetGraphicsCaps().hasShadowSamplers = hasSamplers;
+        auto shader = Load(source);
+        ASSERT_NE(shader, nullptr);
+        const Vesperine::Program* vertex = shader->GetSubShader(0).GetPass(0)->state.GetProgram(1);
+        ASSERT_NE(vertex, nullptr);
+        EXPECT_EQ(vertex->GetSubProgramCount(), hasSamplers ? 2u : 1u);
+    }
+    GetGraphicsCaps().hasShadowSamplers = samplers;
+}
+
+TEST_F(ShaderConversionCases, AnUnusableVariantFallsToTheNextBestWhenThePassIsApplied)
+{
+    m_Asset.AddGlslRecord("unsupported: fails to compile", {"FOR_TEST_A"});
+    auto shader = Load("Shader \"Tests/A\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { "
+                       "GpuProgramIndex 0 } SubProgram \"gles3 \" { GpuProgramIndex 2 } } Program \"fp\" { "
+                       "SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }");
+    ASSERT_NE(shader, nullptr) << testing::PrintToString(Messages());
+    Vesperine::Pass& pass = *shader->GetSubShader(0).GetPass(0);
+    ShaderPassContext& context = GetGlobalPassContext();
+    const ShaderKeywordSet saved = context.keywords;
+    context.keywords.Reset();
+    context.keywords.Enable(GetShaderKeywordIndex("FOR_TEST_A"));
+    pass.ApplyPass(0, shader->GetDeclaredDefaults(), context, shader.get());
+    context.keywords = saved;
+    ASSERT_NE(m_Device.device->bound[1], nullptr);
+    EXPECT_EQ(m_Device.device->bound[1]->source, "#version 300 es\nvoid main() {}");
+    // The failed variant was stripped from the program.
+    EXPECT_EQ(pass.state.GetProgram(1)->GetSubProgramCount(), 1u);
+}
 } // namespace
