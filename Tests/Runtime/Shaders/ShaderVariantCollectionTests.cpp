@@ -29,10 +29,11 @@ protected:
         m_Asset.AddGlslRecord("#version 300 es\n// plain");
         m_Asset.AddGlslRecord("#version 300 es\n// fragment");
         m_Asset.AddGlslRecord("#version 300 es\n// with A", {"FOR_WARMUP_A"});
-        const std::string source =
-            "Shader \"Tests/WarmUp\" { SubShader { GrabPass { } Pass { Tags { \"LightMode\" = \"ForwardBase\" } "
-            "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } SubProgram \"gles3 \" { GpuProgramIndex 2 "
-            "} } Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }";
+        const std::string source = "Shader \"Tests/WarmUp\" { SubShader { GrabPass { } Pass { Tags { "
+                                   "\"LightMode\" = \"ForwardBase\" } "
+                                   "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } SubProgram "
+                                   "\"gles3 \" { GpuProgramIndex 2 "
+                                   "} } Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }";
         Vesperine::ShaderLoadRequest request;
         request.asset = &m_Asset;
         request.renderer = kGfxRendererOpenGLES3x;
@@ -76,8 +77,8 @@ TEST_F(ShaderVariantWarmUp, EachListedVariantIsMadeOnceInsideAFrameItOpens)
     collection.AddVariant(m_Shader.get(), VariantOf({m_A}, kLightModeForwardBase));
     collection.AddVariant(m_Shader.get(), VariantOf({}, kLightModeForwardBase));
     collection.AddVariant(m_Shader.get(), VariantOf({m_A}, kLightModeShadowCaster)); // no such pass
-    collection.AddVariant(m_Shader.get(), VariantOf({}, kLightModeAlways));         // the grab pass
-    collection.AddVariant(nullptr, VariantOf({}, kLightModeForwardBase));           // does not resolve
+    collection.AddVariant(m_Shader.get(), VariantOf({}, kLightModeAlways));          // the grab pass
+    collection.AddVariant(nullptr, VariantOf({}, kLightModeForwardBase));            // does not resolve
     EXPECT_EQ(collection.GetVariantCount(), 5);
     const int32_t madeAtLoad = TestGpuProgram::CreatedCount();
     const ShaderKeywordSet keywords = GetGlobalPassContext().keywords;
