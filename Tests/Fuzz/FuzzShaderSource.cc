@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -57,14 +58,15 @@ void CheckParse(const uint8_t* data, size_t size)
     Vesperine::ShaderErrors messages;
     const auto shader =
         Vesperine::ParseShaderSource(reinterpret_cast<const char*>(data), size, options, messages);
-    // A tree comes only with the parse's messages free of syntax errors.
-    if (shader != nullptr)
+    // A tree comes only with the parse's errors free of syntax errors. The
+    // source's own "#warning" and "#error" texts may say anything.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (shader == nullptr || text.find("#error") != std::string_view::npos)
+        return;
+    for (const Vesperine::ShaderErrorMessage& message : messages.GetMessages())
     {
-        for (const Vesperine::ShaderErrorMessage& message : messages.GetMessages())
-        {
-            if (message.message.rfind("Parse error: ", 0) == 0)
-                __builtin_trap();
-        }
+        if (!message.warning && message.message.rfind("Parse error: ", 0) == 0)
+            __builtin_trap();
     }
 }
 

@@ -58,10 +58,10 @@ void ConvertDefaults(const ParserShader& parsed, ShaderPropertySheet& defaults)
         switch (property.type)
         {
         case kParserPropertyColor:
-            defaults.SetVector(name, Vector4f(v[0], v[1], v[2], v[3]), true);
+            defaults.SetVector(name, Vector4f{v[0], v[1], v[2], v[3]}, true);
             break;
         case kParserPropertyVector:
-            defaults.SetVector(name, Vector4f(v[0], v[1], v[2], v[3]), gamma);
+            defaults.SetVector(name, Vector4f{v[0], v[1], v[2], v[3]}, gamma);
             break;
         case kParserPropertyFloat:
         case kParserPropertyRange:
