@@ -183,6 +183,11 @@ int32_t GpuProgramParameters::AddConstantBuffer(const char* name, int32_t size)
     return int32_t(m_ConstantBuffers.size()) - 1;
 }
 
+void GpuProgramParameters::AddImageParam(const char* name, int32_t unit, std::vector<int32_t>* collector)
+{
+    m_ImageParams.push_back({Register(name, collector), unit});
+}
+
 void GpuProgramParameters::SealParams()
 {
     if (m_Status != kChanged)

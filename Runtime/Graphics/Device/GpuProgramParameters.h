@@ -37,6 +37,13 @@ struct BufferParam
     int32_t value1 = 0;
 };
 
+// An image a compute or fragment stage writes at random, on its image unit.
+struct ImageParam
+{
+    int32_t nameID = -1;
+    int32_t unit = 0;
+};
+
 struct ConstantBufferParam
 {
     int32_t nameID = -1;
@@ -94,6 +101,9 @@ public:
                         int32_t value0, int32_t value1);
     // Answers the new buffer's index.
     int32_t AddConstantBuffer(const char* name, int32_t size);
+    void AddImageParam(const char* name, int32_t unit, std::vector<int32_t>* collector);
+    // The binding of the next active atomic-counter buffer, in the driver's order.
+    void AddAtomicCounterBinding(int32_t binding) { m_AtomicCounterBindings.push_back(binding); }
 
     void SealParams();
 
@@ -112,6 +122,8 @@ public:
     const std::vector<TextureParam>& GetTextureParams() const { return m_TextureParams; }
     const std::vector<BufferParam>& GetBufferParams() const { return m_BufferParams; }
     const std::vector<ConstantBufferParam>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<ImageParam>& GetImageParams() const { return m_ImageParams; }
+    const std::vector<int32_t>& GetAtomicCounterBindings() const { return m_AtomicCounterBindings; }
     const BuiltinPerObjectMatrixParams& GetPerObjectMatrices() const { return m_PerObjectMatrices; }
     // Low 32 bits name ID, bits 32-47 constant buffer (0xFFFF outside), 48-63 parameter index.
     const std::vector<uint64_t>& GetNameLookup() const { return m_NameLookup; }
@@ -127,6 +139,8 @@ private:
     std::vector<TextureParam> m_TextureParams;
     std::vector<BufferParam> m_BufferParams;
     std::vector<ConstantBufferParam> m_ConstantBuffers;
+    std::vector<ImageParam> m_ImageParams;
+    std::vector<int32_t> m_AtomicCounterBindings;
     BuiltinPerObjectMatrixParams m_PerObjectMatrices;
     Status m_Status = kNew;
 };
