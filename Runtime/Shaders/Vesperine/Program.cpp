@@ -170,15 +170,20 @@ SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, Sh
         found->EnsureGpuProgram();
         if (CannotRun(*found))
         {
-            AddOnce(m_Unusable, requested);
-            AddOnce(m_Unusable, matched);
-            m_Filled = true;
+            RecordUnusable(requested, matched);
             status = kVariantUnusable;
             return found;
         }
     }
     m_Cache[requested] = found;
     return found;
+}
+
+void Program::RecordUnusable(const ShaderKeywordSet& requested, const ShaderKeywordSet& matched)
+{
+    AddOnce(m_Unusable, requested);
+    AddOnce(m_Unusable, matched);
+    m_Filled = true;
 }
 
 void Program::StripUnusableVariants(const std::vector<ShaderKeywordSet>& sets)

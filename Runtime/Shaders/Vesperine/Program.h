@@ -71,6 +71,10 @@ public:
     SubProgram* GetMatchingSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& matched,
                                       int32_t& status);
 
+    // Remembers both sets as unusable on this device: later requests skip
+    // variants of them. A pass records a failed choice in all its programs.
+    void RecordUnusable(const ShaderKeywordSet& requested, const ShaderKeywordSet& matched);
+
     // Destroys every variant whose keyword set is listed and empties the cache.
     void StripUnusableVariants(const std::vector<ShaderKeywordSet>& sets);
 
