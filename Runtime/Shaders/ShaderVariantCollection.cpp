@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -97,10 +98,7 @@ void ShaderVariantCollection::WarmUp()
         const Matrix4x4f world = device.GetWorldMatrix();
         // The projection is restored too, so warming up leaves no trace on the frame.
         const Matrix4x4f projection = device.GetProjectionMatrix();
-        Matrix4x4f ortho;
-        device.SetProjectionMatrix(ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f));
-        Matrix4x4f identity;
-        device.SetViewMatrix(identity.SetIdentity());
+        LoadFullScreenOrthoMatrix(-1.0f, device, 100.0f);
         ShaderPassContext& context = GetGlobalPassContext();
         const ShaderKeywordSet keywords = context.keywords;
         const MeshVertexFormat format(FullVertexLayout());

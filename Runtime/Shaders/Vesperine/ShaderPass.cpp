@@ -19,7 +19,8 @@ namespace
 constexpr int32_t kMaxSelectionRestarts = 10;
 
 // One variant per stage for the keywords; false when a chosen variant turned
-// out unusable (it is then remembered and the next try skips it).
+// out unusable. Every program of the pass then remembers the failed choice,
+// so the next try skips it in all stages.
 bool SelectSubPrograms(const ShaderState& state, const ShaderKeywordSet& keywords,
                        SubProgram* chosen[kProgramSlotCount])
 {
@@ -32,8 +33,14 @@ bool SelectSubPrograms(const ShaderState& state, const ShaderKeywordSet& keyword
         ShaderKeywordSet matched;
         int32_t status = kVariantFound;
         chosen[stage] = program->GetMatchingSubProgram(keywords, matched, status);
-        if (status == kVariantUnusable)
-            return false;
+        if (status != kVariantUnusable)
+            continue;
+        for (int32_t other = 0; other < kProgramSlotCount; ++other)
+        {
+            if (Program* recording = state.GetProgram(other))
+                recording->RecordUnusable(keywords, matched);
+        }
+        return false;
     }
     return true;
 }
@@ -99,8 +106,13 @@ const ChannelAssigns* Pass::ApplyPass(int32_t stateKey, const ShaderPropertyShee
     int32_t restarts = 0;
     for (; !selected && restarts < kMaxSelectionRestarts; ++restarts)
         selected = SelectSubPrograms(state, context.keywords, chosen);
+    // Stripping destroys every variant any program found unusable, which
+    // may include one just chosen in another stage: choose again from what is left.
     if (restarts > 0)
+    {
         state.StripUnusableVariants();
+        selected = selected && SelectSubPrograms(state, context.keywords, chosen);
+    }
     // Binding a variant known not to run would draw with an invalid program.
     if (!selected)
         std::fill(std::begin(chosen), std::end(chosen), nullptr);

@@ -351,12 +351,14 @@ TEST_F(ShaderConversionCases, NativeShadowVariantsNeedShadowSamplers)
     GetGraphicsCaps().hasShadowSamplers = samplers;
 }
 
-TEST_F(ShaderConversionCases, AnUnusableVariantFallsToTheNextBestWhenThePassIsApplied)
+TEST_F(ShaderConversionCases, AnUnusableVariantFallsToTheNextBestInEveryStage)
 {
     m_Asset.AddGlslRecord("unsupported: fails to compile", {"FOR_TEST_A"});
-    auto shader = Load("Shader \"Tests/A\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { "
-                       "GpuProgramIndex 0 } SubProgram \"gles3 \" { GpuProgramIndex 2 } } Program \"fp\" { "
-                       "SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }");
+    m_Asset.AddGlslRecord("#version 300 es\n// fragment for A", {"FOR_TEST_A"});
+    auto shader = Load(
+        "Shader \"Tests/A\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { "
+        "GpuProgramIndex 0 } SubProgram \"gles3 \" { GpuProgramIndex 2 } } Program \"fp\" { "
+        "SubProgram \"gles3 \" { GpuProgramIndex 1 } SubProgram \"gles3 \" { GpuProgramIndex 3 } } } } }");
     ASSERT_NE(shader, nullptr) << testing::PrintToString(Messages());
     Vesperine::Pass& pass = *shader->GetSubShader(0).GetPass(0);
     ShaderPassContext& context = GetGlobalPassContext();
@@ -367,7 +369,11 @@ TEST_F(ShaderConversionCases, AnUnusableVariantFallsToTheNextBestWhenThePassIsAp
     context.keywords = saved;
     ASSERT_NE(m_Device.device->bound[1], nullptr);
     EXPECT_EQ(m_Device.device->bound[1]->source, "#version 300 es\nvoid main() {}");
-    // The failed variant was stripped from the program.
+    // The fragment stage drops its variant for the failed keywords too, so
+    // both stages draw the same keyword state.
+    ASSERT_NE(m_Device.device->bound[2], nullptr);
+    EXPECT_EQ(m_Device.device->bound[2]->source, "#version 300 es\nprecision mediump float;");
     EXPECT_EQ(pass.state.GetProgram(1)->GetSubProgramCount(), 1u);
+    EXPECT_EQ(pass.state.GetProgram(2)->GetSubProgramCount(), 1u);
 }
 } // namespace
