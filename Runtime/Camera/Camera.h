@@ -1,19 +1,26 @@
 #pragma once
 
-#include "Runtime/Math/Rectf.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Math/Matrix4x4f.h"
 
-// What shaders ask of a camera until the camera component exists: the
-// rectangle it renders to in screen pixels and whether it renders in HDR.
-// Main thread.
-class Camera
+// A camera (class 20) as far as drawing reads it so far: its world-to-camera
+// matrix, identity until set. Its class registration, projection and
+// rendering come with the camera subsystem.
+class Camera : public Behaviour
 {
 public:
-    Rectf GetScreenViewportRect() const { return m_ScreenViewportRect; }
-    void SetScreenViewportRect(const Rectf& rect) { m_ScreenViewportRect = rect; }
-    bool IsHDR() const { return m_HDR; }
-    void SetHDR(bool hdr) { m_HDR = hdr; }
+    static constexpr int32_t kClassID = 20;
+
+    Camera(int32_t label, CreationMode mode) : Behaviour(label, mode) {}
+    ~Camera() override = default;
+
+    int32_t GetClassID() const override { return kClassID; }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    const Matrix4x4f& GetWorldToCameraMatrix() const { return m_WorldToCamera; }
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix) { m_WorldToCamera = matrix; }
 
 private:
-    Rectf m_ScreenViewportRect;
-    bool m_HDR = false;
+    Matrix4x4f m_WorldToCamera;
 };

@@ -27,9 +27,11 @@ uint32_t BuiltinIndexOf(int32_t id)
     return uint32_t(id) & FastPropertyName::kBuiltinIndexMask;
 }
 
-const BuiltinShaderParamValues& Builtins()
+// The current device's block; null without a device (nothing built in is found then).
+const BuiltinShaderParamValues* Builtins()
 {
-    return GetGfxDevice().GetBuiltinParamValues();
+    const GfxDevice* device = PeekGfxDevice();
+    return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
 }
 
 // The data offset of the kind's property named id in sheet, or -1.
@@ -67,15 +69,16 @@ const void* FindValue(const ShaderPropertySheet* draw, const ShaderPropertySheet
     {
         const uint32_t index = BuiltinIndexOf(id);
         const bool matrix = kind == ShaderPropertySheet::kMatrix;
+        const BuiltinShaderParamValues* builtins = Builtins();
         // An index past the block names nothing (a damaged identifier must not read beyond it).
-        if (index >= uint32_t(matrix ? kBuiltinMatrixCount : kBuiltinVectorCount))
+        if (builtins == nullptr || index >= uint32_t(matrix ? kBuiltinMatrixCount : kBuiltinVectorCount))
         {
             source = kValueSourceNotFound;
             return nullptr;
         }
         source = MakeValueSource(kValueFromBuiltin, index);
-        return matrix ? static_cast<const void*>(&Builtins().GetMatrix(int32_t(index)))
-                      : static_cast<const void*>(&Builtins().GetVector(int32_t(index)));
+        return matrix ? static_cast<const void*>(&builtins->GetMatrix(int32_t(index)))
+                      : static_cast<const void*>(&builtins->GetVector(int32_t(index)));
     }
     if (const int32_t offset = FindIn(draw, kind, id); offset >= 0)
     {
@@ -100,9 +103,10 @@ bool DimensionFits(int32_t stored, int32_t wanted)
 bool FindBuiltinTexture(int32_t id, int32_t dimension, TexturePropertyEntry& entry, uint64_t& source)
 {
     const uint32_t index = BuiltinIndexOf(id);
-    if (index >= uint32_t(kBuiltinTextureCount))
+    const BuiltinShaderParamValues* builtins = Builtins();
+    if (builtins == nullptr || index >= uint32_t(kBuiltinTextureCount))
         return false;
-    const BuiltinTextureValue& value = Builtins().GetTexture(int32_t(index));
+    const BuiltinTextureValue& value = builtins->GetTexture(int32_t(index));
     if (!value.texture.IsValid() || !DimensionFits(value.dimension, dimension))
         return false;
     entry = TexturePropertyEntry();
@@ -235,6 +239,9 @@ void SetColorSpaceParams(BuiltinShaderParamValues& values, bool linear)
 
 void SetShaderTimeParams(float time)
 {
+    GfxDevice* device = PeekGfxDevice();
+    if (device == nullptr)
+        return;
     float delta = 0.0f;
     float smoothDelta = 0.0f;
     if (const TimeManager* timeManager = GetTimeManagerPtr())
@@ -250,7 +257,7 @@ void SetShaderTimeParams(float time)
     delta = std::clamp(delta, 0.005f, 0.2f);
     smoothDelta = std::clamp(smoothDelta, 0.005f, 0.2f);
 
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
     const float t = time;
     constexpr float kPi = 3.1415927f;
     SetBuiltinVector(values, "_Time", {t * 0.05f, t, 2.0f * t, 3.0f * t});

@@ -9,11 +9,11 @@
 
 // Where a pass finds each value it needs, by property identifier: built-in
 // identifiers in the current device's built-in block, others in the draw's
-// sheet and then the global sheet (either sheet may be null). A lookup never
-// fails: nothing found gives the kind's default. The source out-parameter
-// says where the value came from, as the high word kind and the low word
-// position below; callers set it to kValueSourceNotFound first. Main thread;
-// nothing allocates.
+// sheet and then the global sheet (either sheet may be null; without a
+// device nothing built in is found). A lookup never fails: nothing found
+// gives the kind's default. The source out-parameter says where the value
+// came from, as the high word kind and the low word position below; callers
+// set it to kValueSourceNotFound first. Main thread; nothing allocates.
 enum ShaderValueSourceKind : uint32_t
 {
     kValueFromDrawSheet = 0, // low word: the value's byte offset in the sheet's data
@@ -55,5 +55,6 @@ GfxTextureBinding MakeTextureBinding(const TexturePropertyEntry& entry, int32_t 
                                      int32_t samplerIndex);
 
 // Writes the time, delta-time and colour-space built-ins into the current
-// device's block; a negative time reads the time manager's.
+// device's block (nothing without a device); a negative time reads the
+// time manager's.
 void SetShaderTimeParams(float time);

@@ -109,8 +109,11 @@ public:
 
     // Appends the full flat buffer, each value from the local sheet, the
     // global sheet, the built-in block, else its default (zero, identity, the
-    // default texture of the dimension). Patches (when lists are given) carry
-    // byte offsets counted from baseOffset at the first byte written here.
+    // default texture of the dimension). A sheet's texture entry that holds no
+    // texture of the dimension wanted stands for the built-in texture it names
+    // as its default, when that one is bound and fits. Patches (when lists are
+    // given) carry byte offsets counted from baseOffset at the first byte
+    // written here. Allocates only when the buffer or a list must grow.
     void PrepareValues(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
                        const BuiltinShaderParamValues& builtins, std::vector<uint8_t>& buffer,
                        uint64_t baseOffset, ValuePatchLists* patches, bool* missingTexture);
@@ -131,6 +134,8 @@ public:
 
 private:
     struct Sources;
+    // The bytes the flat buffer takes at most (the full form with its buffer section).
+    size_t FlatSize(bool withBuffers) const;
     void WriteValues(const std::vector<ValueParam>& params, Sources& sources);
     void WriteTextures(Sources& sources);
 

@@ -267,7 +267,7 @@ bool ShaderState::IsStateSupported(const GraphicsCaps& caps) const
     if (m_UnusableProgram)
         return false;
     GfxBlendState blend;
-    if (!m_Entries.empty())
+    if (!m_Entries.empty() && m_Entries.front().blend != nullptr)
         blend = m_Entries.front().blend->sourceState;
     else
     {
@@ -309,6 +309,8 @@ void ShaderState::ApplyStateObjects(int32_t key, const ShaderPropertySheet* draw
         key = ComputeStateKey(m_ReferencedProperties, draw, global);
         EnsureStateObjects(key, draw, global);
     }
+    if (m_Entries.empty())
+        return; // out of memory, already reported
     const StateObjects& entry = FindEntry(key);
     GfxDevice& device = GetGfxDevice();
     device.SetBlendState(entry.blend);

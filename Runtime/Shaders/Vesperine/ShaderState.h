@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
@@ -146,7 +148,7 @@ private:
     };
     const StateObjects& FindEntry(int32_t key) const;
 
-    std::vector<StateObjects> m_Entries;
+    dynamic_array<StateObjects> m_Entries{kMemShader};
     std::vector<int32_t> m_ReferencedProperties;
     bool m_UndeclaredReference = false;
     bool m_UnusableProgram = false;

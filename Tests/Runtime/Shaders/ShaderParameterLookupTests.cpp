@@ -177,6 +177,19 @@ TEST_F(ShaderParameterLookupTest, TexturesMatchTheirDimensionOrFallToTheirDefaul
     EXPECT_EQ(MakeTextureBinding(unbound, 0, -1).texture, TextureID(12));
 }
 
+TEST_F(ShaderParameterLookupTest, WithoutADeviceNothingBuiltInIsFound)
+{
+    GfxDevice* device = PeekGfxDevice();
+    SetGfxDevice(nullptr);
+    uint64_t source = kValueSourceNotFound;
+    EXPECT_EQ(LookupFloatPropertyValue(&m_Draw, &m_Global, ID("_Time"), source), 0.0f);
+    EXPECT_EQ(source, kValueSourceNotFound);
+    EXPECT_EQ(LookupTexturePropertyValue(&m_Draw, &m_Global, ID("white"), kTexDim2D, source).textureID, 900);
+    EXPECT_EQ(source, kValueSourceNotFound);
+    SetShaderTimeParams(1.0f);
+    SetGfxDevice(device);
+}
+
 TEST_F(ShaderParameterLookupTest, BuffersWithoutAHandleAreMissing)
 {
     uint64_t source = kValueSourceNotFound;

@@ -448,6 +448,27 @@ void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
     Vesperine::DeleteSubProgram(subProgram);
 }
 
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void* source,
+                                                 GpuProgramCreationRecord& record)
+{
+    RecordingLogScope call(*this, GfxDeviceOp::CreateGpuProgram);
+    GpuProgram* program = GfxDevice::CreateGpuProgram(programType, source, record);
+    if (call.log != nullptr)
+    {
+        call.log->Int(programType);
+        call.log->Bool(program != nullptr);
+    }
+    return program;
+}
+
+void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    RecordingLogScope call(*this, GfxDeviceOp::DestroyGpuProgram);
+    if (call.log != nullptr)
+        call.log->Bool(program != nullptr);
+    GfxDevice::DestroyGpuProgram(program);
+}
+
 GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
 {
     RecordingLogScope call(*this, GfxDeviceOp::CreateIndexBuffer);
@@ -927,12 +948,16 @@ int32_t RecordingGfxDevice::SetActiveDisplay(int32_t display)
 
 void RecordingGfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
-    if (call.log != nullptr)
     {
-        call.log->Int(timeSliceMs);
-        call.log->Int(bufferSizeMB);
+        RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
+        if (call.log != nullptr)
+        {
+            call.log->Int(timeSliceMs);
+            call.log->Int(bufferSizeMB);
+        }
     }
+    // The uploads it makes are logged as calls of their own.
+    GfxDevice::ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
 }
 
 void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
