@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 enum : int32_t
@@ -58,7 +62,16 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
         out[1] = uint16_t(source[0] + rebase);
         out += 2;
     }
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi16(int16_t(rebase));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(indices, add));
+    }
+#endif
+    for (; i < count; ++i)
         out[i] = uint16_t(source[i] + rebase);
     out += count;
     if (strip && (count & 1) != 0)

@@ -19,7 +19,11 @@ enum VertexChannel : int32_t
 // Bytes of one component of a channel format: 32-bit float 0 and 32-bit
 // integer 4 take four, 16-bit float 1 two, unsigned and signed bytes 2 and 3
 // one; 0 for any other format.
-uint32_t GetVertexFormatSize(uint32_t format);
+inline uint32_t GetVertexFormatSize(uint32_t format)
+{
+    constexpr uint8_t kSizes[5] = {4, 2, 1, 1, 4};
+    return format < 5 ? kSizes[format] : 0;
+}
 
 // The CPU copy of a mesh's vertices as batching reads it: up to four
 // interleaved streams in one block of bytes and the channel layout over
@@ -41,9 +45,25 @@ struct MeshVertexData
     const uint8_t* data = nullptr;
 
     // Bytes of one value of the channel; 0 when it is absent, of an unknown
-    // format or in a stream past the four.
-    uint32_t GetChannelSize(int32_t channel) const;
+    // format or in a stream past the four. Inline: batching asks per mesh.
+    uint32_t GetChannelSize(int32_t channel) const
+    {
+        if (channel < 0 || channel >= kVertexChannelCount)
+            return 0;
+        const VertexChannelsLayout::Channel& info = layout.channels[channel];
+        return info.stream < kMaxStreams ? GetVertexFormatSize(info.format) * info.dimension : 0;
+    }
     // The channel's value at a vertex; null when the channel is absent.
-    const uint8_t* GetChannelPointer(int32_t channel, uint32_t vertex) const;
-    uint32_t GetChannelStride(int32_t channel) const;
+    const uint8_t* GetChannelPointer(int32_t channel, uint32_t vertex) const
+    {
+        if (data == nullptr || GetChannelSize(channel) == 0)
+            return nullptr;
+        const VertexChannelsLayout::Channel& info = layout.channels[channel];
+        const Stream& stream = streams[info.stream];
+        return data + stream.offset + size_t(stream.stride) * vertex + info.offset;
+    }
+    uint32_t GetChannelStride(int32_t channel) const
+    {
+        return GetChannelSize(channel) != 0 ? streams[layout.channels[channel].stream].stride : 0;
+    }
 };
