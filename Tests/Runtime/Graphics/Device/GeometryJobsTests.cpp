@@ -287,6 +287,38 @@ TEST_F(GeometryJobsThreaded, SharedChunkPlacesEveryJobAtItsOwnStride)
     }
 }
 
+TEST_F(GeometryJobsThreaded, MoreSharedJobsThanFitOnTheStackAllRunInPlace)
+{
+    for (uint32_t count : {124u, 125u, 300u})
+    {
+        SCOPED_TRACE(count);
+        m_Done = 0;
+        std::vector<ChunkJob> jobs(count);
+        std::vector<GeometryJobData> data(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            jobs[i].stride = 4;
+            jobs[i].value = uint8_t(i);
+            jobs[i].done = &m_Done;
+            data[i].output = &jobs[i].output;
+            data[i].vertexStride = 4;
+            data[i].vertexCount = 1;
+            data[i].indexCount = 1;
+        }
+        data[0].handle = m_Device.AllocateGeometryJobHandle();
+        DynamicVBOChunkHandle chunk;
+        m_Device.ScheduleGeometryJobsWithDependency(&FillChunkJob, data.data(), int32_t(count), 0, &chunk);
+        m_Device.EndGeometryJob(data[0].handle);
+        ASSERT_EQ(m_Done.load(), int32_t(count));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(jobs[i].output.vertices, static_cast<uint8_t*>(chunk.vbPtr) + 4 * i);
+            ASSERT_EQ(jobs[i].output.indices, static_cast<uint16_t*>(chunk.ibPtr) + i);
+            ASSERT_EQ(static_cast<uint16_t*>(chunk.ibPtr)[i], uint16_t(uint8_t(i) * 100));
+        }
+    }
+}
+
 TEST_F(GeometryJobsThreaded, EndAllUnmapsEveryJobAndFreesEveryHandle)
 {
     GfxBuffer* vertices = m_Device.MakeBuffer(false, 256, 0);
