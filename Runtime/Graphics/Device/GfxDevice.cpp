@@ -5,6 +5,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -93,9 +95,11 @@ void GfxDevice::SetLODFade(float fade)
     m_BuiltinParams.SetVector(kShaderVecLODFade, Vector4f{fade, quantized, 0.0f, 0.0f});
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const void*, GpuProgramParameters*)
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const void* source,
+                                        GpuProgramCreationRecord& record)
 {
-    return nullptr;
+    const GfxDevice* backend = GetBackendGfxDevice();
+    return CreateGpuProgramOfType(programType, source, record, (backend ? backend : this)->GetRenderer());
 }
 
 void GfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
@@ -107,8 +111,7 @@ void GfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParamet
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
-    // Programs have no engine type yet; none is ever created, so none is destroyed here.
-    (void)program;
+    delete program;
 }
 
 void GfxDevice::AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects)

@@ -16,6 +16,7 @@ class DynamicBatchState;
 class DynamicVBO;
 class GeometryJobTable;
 class GpuProgram;
+class GpuProgramCreationRecord;
 class GpuProgramParameters;
 class ImageReference;
 class ImmediateModeState;
@@ -115,9 +116,10 @@ public:
     {
         SetShaderProperties(properties);
     }
-    // Program creation by type arrives with the GPU program types; until then none is made.
+    // The program the back-end device's renderer makes for the type
+    // (CreateGpuProgramOfType); the back end fills the record.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
-                                         GpuProgramParameters* output);
+                                         GpuProgramCreationRecord& record);
     // A threadable device reports the misuse and binds nothing.
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const params[kShaderStageCount],

@@ -54,7 +54,8 @@ private:
 };
 
 // The program classes of the back ends, installed by each back end when it
-// exists; a missing maker makes nothing (null).
+// exists (tests install their own); a missing maker makes nothing (null).
+// Programs are made with new: the device's DestroyGpuProgram deletes them.
 struct GpuProgramMakers
 {
     GpuProgram* (*makeGLES)(int32_t type, const void* source, GpuProgramCreationRecord& record) = nullptr;

@@ -13,6 +13,7 @@ namespace
 constexpr uint64_t kOutsideBuffers = 0xFFFF;
 constexpr int32_t kTerminator = -1;
 const Matrix4x4f kIdentity;
+constexpr float kZeros[16] = {};
 
 bool IsBuiltinID(int32_t id)
 {
@@ -32,18 +33,6 @@ int32_t Register(const char* name, std::vector<int32_t>* collector)
     return id;
 }
 
-void Append(std::vector<uint8_t>& buffer, const void* bytes, size_t size)
-{
-    const size_t at = buffer.size();
-    buffer.resize(at + size);
-    std::memcpy(buffer.data() + at, bytes, size);
-}
-
-void AppendInt(std::vector<uint8_t>& buffer, int32_t value)
-{
-    Append(buffer, &value, 4);
-}
-
 enum ValueKind
 {
     kFloatValue,
@@ -56,6 +45,20 @@ ValueKind KindOf(const ValueParam& param)
     if (param.isMatrix || param.arraySize > 1)
         return kMatrixValue;
     return param.columnCount == 1 ? kFloatValue : kVectorValue;
+}
+
+size_t ValueSize(ValueKind kind)
+{
+    return kind == kMatrixValue ? 64 : 16;
+}
+
+// The bytes one value section takes at most: every value, then the terminator.
+size_t SectionSize(const std::vector<ValueParam>& params)
+{
+    size_t size = 4;
+    for (const ValueParam& param : params)
+        size += 4 + ValueSize(KindOf(param));
+    return size;
 }
 
 int32_t FindInSheet(const ShaderPropertySheet* sheet, ValueKind kind, FastPropertyName name)
@@ -89,28 +92,94 @@ TextureID OrDefault(TextureID id, int32_t dimension)
 {
     return id.IsValid() ? id : GetBuiltinDefaultTexture(dimension);
 }
+
+// Where a texture binding came from: a sheet's data offset, a built-in
+// (0xC0000000 | index) or nowhere (-1); patched unless from the draw's sheet.
+struct TextureSource
+{
+    TextureID texture;
+    int32_t patchSource = 0;
+    bool patched = false;
+};
+
+// The built-in texture of a built-in name when it holds a texture of the dimension wanted.
+bool FindBuiltinTexture(const BuiltinShaderParamValues& builtins, int32_t nameID, int32_t dimension,
+                        TextureSource& found)
+{
+    if (!IsBuiltinID(nameID) || BuiltinIndex(nameID) >= kBuiltinTextureCount)
+        return false;
+    const BuiltinTextureValue& value = builtins.GetTexture(BuiltinIndex(nameID));
+    if (!value.texture.IsValid() || !DimensionFits(value.dimension, dimension))
+        return false;
+    found = {value.texture, int32_t(FastPropertyName::kBuiltinTextureTag | uint32_t(BuiltinIndex(nameID))),
+             true};
+    return true;
+}
+
+// The sheet's texture of that name and dimension; where its entry holds none
+// (or one of another dimension), the built-in texture the entry names as its
+// default, when that one fits.
+bool FindTextureIn(const ShaderPropertySheet* sheet, FastPropertyName name, int32_t dimension,
+                   const BuiltinShaderParamValues& builtins, TextureSource& found, bool patched)
+{
+    const int32_t offset = sheet ? sheet->FindTexture(name) : -1;
+    if (offset < 0)
+        return false;
+    const TexturePropertyEntry entry = EntryAt(*sheet, offset);
+    if (entry.textureID != 0 && DimensionFits(entry.dimension, dimension))
+    {
+        found = {TextureID(entry.textureID), offset, patched};
+        return true;
+    }
+    return FindBuiltinTexture(builtins, entry.defaultTextureName, dimension, found);
+}
 } // namespace
 
-// Where values come from and where they go for one write of the flat buffer.
+// Where values come from and where they go for one write of the flat
+// buffer. The buffer is sized once for the most this write can take and
+// written through a cursor; Finish cuts it to what was written.
 struct GpuProgramParameters::Sources
 {
     const ShaderPropertySheet* local;
     const ShaderPropertySheet* global;
     const BuiltinShaderParamValues* builtins;
     std::vector<uint8_t>& buffer;
-    size_t start;
     uint64_t baseOffset;
     ValuePatchLists* patches;
     bool* missingTexture;
     bool sheetOnly;
+    size_t start = 0;
+    uint8_t* cursor = nullptr;
 
-    uint64_t OffsetOfNext() const { return baseOffset + (buffer.size() - start); }
+    void Begin(size_t most)
+    {
+        start = buffer.size();
+        buffer.resize(start + most);
+        cursor = buffer.data() + start;
+    }
+    void Finish() { buffer.resize(size_t(cursor - buffer.data())); }
+    uint8_t* Take(size_t size)
+    {
+        uint8_t* at = cursor;
+        cursor += size;
+        return at;
+    }
+    void Int(int32_t value) { std::memcpy(Take(4), &value, 4); }
+    uint64_t OffsetOfNext() const { return baseOffset + uint64_t(cursor - (buffer.data() + start)); }
     void Patch(std::vector<ValuePatch> ValuePatchLists::*list, ValuePatch patch) const
     {
         if (patches)
             (patches->*list).push_back(patch);
     }
 };
+
+size_t GpuProgramParameters::FlatSize(bool withBuffers) const
+{
+    size_t size = SectionSize(m_ValueParams) + 4 + m_TextureParams.size() * sizeof(GfxTextureBinding) + 4;
+    for (const ConstantBufferParam& cb : m_ConstantBuffers)
+        size += SectionSize(cb.values);
+    return withBuffers ? size + 8 * m_BufferParams.size() : size;
+}
 
 ValueParam* GpuProgramParameters::AddVectorParam(int32_t index, int32_t dataType, int32_t columnCount,
                                                  const char* name, int32_t constantBuffer,
@@ -183,6 +252,11 @@ int32_t GpuProgramParameters::AddConstantBuffer(const char* name, int32_t size)
     return int32_t(m_ConstantBuffers.size()) - 1;
 }
 
+void GpuProgramParameters::AddImageParam(const char* name, int32_t unit, std::vector<int32_t>* collector)
+{
+    m_ImageParams.push_back({Register(name, collector), unit});
+}
+
 void GpuProgramParameters::SealParams()
 {
     if (m_Status != kChanged)
@@ -209,103 +283,92 @@ void GpuProgramParameters::WriteValues(const std::vector<ValueParam>& params, So
     {
         const ValueParam& param = params[i];
         const ValueKind kind = KindOf(param);
-        const size_t size = kind == kMatrixValue ? 64 : 16;
-        float value[16] = {};
-        if (kind == kMatrixValue)
-            std::memcpy(value, kIdentity.m_Data, 64);
         const FastPropertyName name{param.nameID};
-        const size_t copied = kind == kFloatValue ? 4 : size;
-        int32_t patchSource = 0;
-        bool patched = false;
+        // Null: the default (zero, the identity for a matrix).
+        const void* from = nullptr;
+        int32_t patchSource = -1;
+        bool patched = true;
         if (const int32_t offset = FindInSheet(sources.local, kind, name); offset >= 0)
-            std::memcpy(value, sources.local->GetValueData(offset), copied);
+        {
+            from = sources.local->GetValueData(offset);
+            patched = false;
+        }
         else if (sources.sheetOnly)
             continue;
         else if (param.nameID == -1)
-            std::memset(value, 0, sizeof(value));
+        {
+            from = &kZeros;
+            patched = false;
+        }
         else if (const int32_t global = FindInSheet(sources.global, kind, name); global >= 0)
         {
-            std::memcpy(value, sources.global->GetValueData(global), copied);
+            from = sources.global->GetValueData(global);
             patchSource = global;
-            patched = true;
         }
         else if (IsBuiltinID(param.nameID))
         {
-            const int32_t index = BuiltinIndex(param.nameID);
-            const bool isMatrix = kind == kMatrixValue;
-            if (index < (isMatrix ? kBuiltinMatrixCount : kBuiltinVectorCount))
-                std::memcpy(value,
-                            isMatrix ? sources.builtins->GetMatrix(index).m_Data
-                                     : &sources.builtins->GetVector(index).x,
-                            copied);
-            patchSource = index;
-            patched = true;
+            patchSource = BuiltinIndex(param.nameID);
+            if (kind != kMatrixValue && patchSource < kBuiltinVectorCount)
+                from = &sources.builtins->GetVector(patchSource);
+            else if (kind == kMatrixValue && patchSource < kBuiltinMatrixCount)
+                from = &sources.builtins->GetMatrix(patchSource);
         }
-        else
-        {
-            patchSource = -1;
-            patched = true;
-        }
-        AppendInt(sources.buffer, int32_t(i));
+        sources.Int(int32_t(i));
         if (patched)
             sources.Patch(kLists[kind], {patchSource, param.nameID, sources.OffsetOfNext(), -1, -1});
-        Append(sources.buffer, value, size);
+        // Each size a constant, so every copy is a few vector moves.
+        uint8_t* to = sources.Take(ValueSize(kind));
+        if (kind == kMatrixValue)
+            std::memcpy(to, from ? from : kIdentity.m_Data, 64);
+        else if (kind == kVectorValue)
+            std::memcpy(to, from ? from : kZeros, 16);
+        else
+        {
+            std::memcpy(to, kZeros, 16);
+            std::memcpy(to, from ? from : kZeros, 4);
+        }
     }
-    AppendInt(sources.buffer, kTerminator);
+    sources.Int(kTerminator);
 }
 
 void GpuProgramParameters::WriteTextures(Sources& sources)
 {
-    const size_t countAt = sources.buffer.size();
-    AppendInt(sources.buffer, 0);
+    uint8_t* countAt = sources.Take(4);
     int32_t count = 0;
     for (const TextureParam& param : m_TextureParams)
     {
         GfxTextureBinding binding;
         binding.textureUnit = param.textureUnit;
         binding.samplerBinding = param.samplerBinding;
-        int32_t patchSource = 0;
-        bool patched = false;
         const FastPropertyName name{param.nameID};
-        const int32_t local = sources.local ? sources.local->FindTexture(name) : -1;
-        const TexturePropertyEntry localEntry =
-            local >= 0 ? EntryAt(*sources.local, local) : TexturePropertyEntry();
-        if (local >= 0 && DimensionFits(localEntry.dimension, param.dimension) &&
-            (sources.sheetOnly || localEntry.textureID != 0))
-            binding.texture = OrDefault(TextureID(localEntry.textureID), param.dimension);
-        else if (sources.sheetOnly)
-            continue;
-        else if (const int32_t global = sources.global ? sources.global->FindTexture(name) : -1;
-                 global >= 0 && EntryAt(*sources.global, global).textureID != 0 &&
-                 DimensionFits(EntryAt(*sources.global, global).dimension, param.dimension))
+        TextureSource found;
+        if (sources.sheetOnly)
         {
-            binding.texture = TextureID(EntryAt(*sources.global, global).textureID);
-            patchSource = global;
-            patched = true;
+            const int32_t offset = sources.local->FindTexture(name);
+            if (offset < 0)
+                continue;
+            const TexturePropertyEntry entry = EntryAt(*sources.local, offset);
+            if (!DimensionFits(entry.dimension, param.dimension))
+                continue;
+            found.texture = OrDefault(TextureID(entry.textureID), param.dimension);
         }
-        else if (IsBuiltinID(param.nameID) && BuiltinIndex(param.nameID) < kBuiltinTextureCount &&
-                 sources.builtins->GetTexture(BuiltinIndex(param.nameID)).texture.IsValid())
+        else if (!FindTextureIn(sources.local, name, param.dimension, *sources.builtins, found, false) &&
+                 !FindTextureIn(sources.global, name, param.dimension, *sources.builtins, found, true) &&
+                 !FindBuiltinTexture(*sources.builtins, param.nameID, param.dimension, found))
         {
-            binding.texture = sources.builtins->GetTexture(BuiltinIndex(param.nameID)).texture;
-            patchSource =
-                int32_t(FastPropertyName::kBuiltinTextureTag | uint32_t(BuiltinIndex(param.nameID)));
-            patched = true;
-        }
-        else
-        {
-            binding.texture = GetBuiltinDefaultTexture(param.dimension);
-            patchSource = -1;
-            patched = true;
+            found = {GetBuiltinDefaultTexture(param.dimension), -1, true};
             if (sources.missingTexture)
                 *sources.missingTexture = true;
         }
-        if (patched)
-            sources.Patch(&ValuePatchLists::textures, {patchSource, param.nameID, sources.OffsetOfNext(),
-                                                       binding.textureUnit, binding.samplerBinding});
-        Append(sources.buffer, &binding, sizeof(binding));
+        binding.texture = found.texture;
+        if (found.patched)
+            sources.Patch(&ValuePatchLists::textures,
+                          {found.patchSource, param.nameID, sources.OffsetOfNext(), binding.textureUnit,
+                           binding.samplerBinding});
+        std::memcpy(sources.Take(sizeof(binding)), &binding, sizeof(binding));
         ++count;
     }
-    std::memcpy(sources.buffer.data() + countAt, &count, 4);
+    std::memcpy(countAt, &count, 4);
 }
 
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
@@ -314,8 +377,8 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
                                          ValuePatchLists* patches, bool* missingTexture)
 {
     SealParams();
-    Sources sources{local,      global,  &builtins,      buffer, buffer.size(),
-                    baseOffset, patches, missingTexture, false};
+    Sources sources{local, global, &builtins, buffer, baseOffset, patches, missingTexture, false};
+    sources.Begin(FlatSize(true));
     WriteValues(m_ValueParams, sources);
     for (const ConstantBufferParam& cb : m_ConstantBuffers)
         WriteValues(cb.values, sources);
@@ -330,24 +393,27 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
             std::memcpy(&handle, local->GetValueData(inLocal), 4);
         if (handle == 0 && inGlobal >= 0)
             std::memcpy(&handle, global->GetValueData(inGlobal), 4);
-        AppendInt(buffer, int32_t(i));
+        sources.Int(int32_t(i));
         if (inLocal < 0 || handle == 0)
             sources.Patch(&ValuePatchLists::buffers,
                           {handle != 0 ? inGlobal : -1, name.index, sources.OffsetOfNext(), -1, -1});
-        AppendInt(buffer, handle);
+        sources.Int(handle);
     }
-    AppendInt(buffer, kTerminator);
+    sources.Int(kTerminator);
+    sources.Finish();
 }
 
 void GpuProgramParameters::WriteSheetValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer)
 {
     SealParams();
-    Sources sources{&sheet, nullptr, nullptr, buffer, buffer.size(), 0, nullptr, nullptr, true};
+    Sources sources{&sheet, nullptr, nullptr, buffer, 0, nullptr, nullptr, true};
+    sources.Begin(FlatSize(false));
     WriteValues(m_ValueParams, sources);
     for (const ConstantBufferParam& cb : m_ConstantBuffers)
         WriteValues(cb.values, sources);
     WriteTextures(sources);
-    AppendInt(buffer, kTerminator);
+    sources.Int(kTerminator);
+    sources.Finish();
 }
 
 const uint8_t* ApplyTextureBindings(const uint8_t* section, GfxDevice& device, int32_t shaderStage)

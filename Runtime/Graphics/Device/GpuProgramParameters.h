@@ -37,6 +37,13 @@ struct BufferParam
     int32_t value1 = 0;
 };
 
+// An image a compute or fragment stage writes at random, on its image unit.
+struct ImageParam
+{
+    int32_t nameID = -1;
+    int32_t unit = 0;
+};
+
 struct ConstantBufferParam
 {
     int32_t nameID = -1;
@@ -94,13 +101,19 @@ public:
                         int32_t value0, int32_t value1);
     // Answers the new buffer's index.
     int32_t AddConstantBuffer(const char* name, int32_t size);
+    void AddImageParam(const char* name, int32_t unit, std::vector<int32_t>* collector);
+    // The binding of the next active atomic-counter buffer, in the driver's order.
+    void AddAtomicCounterBinding(int32_t binding) { m_AtomicCounterBindings.push_back(binding); }
 
     void SealParams();
 
     // Appends the full flat buffer, each value from the local sheet, the
     // global sheet, the built-in block, else its default (zero, identity, the
-    // default texture of the dimension). Patches (when lists are given) carry
-    // byte offsets counted from baseOffset at the first byte written here.
+    // default texture of the dimension). A sheet's texture entry that holds no
+    // texture of the dimension wanted stands for the built-in texture it names
+    // as its default, when that one is bound and fits. Patches (when lists are
+    // given) carry byte offsets counted from baseOffset at the first byte
+    // written here. Allocates only when the buffer or a list must grow.
     void PrepareValues(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
                        const BuiltinShaderParamValues& builtins, std::vector<uint8_t>& buffer,
                        uint64_t baseOffset, ValuePatchLists* patches, bool* missingTexture);
@@ -112,6 +125,8 @@ public:
     const std::vector<TextureParam>& GetTextureParams() const { return m_TextureParams; }
     const std::vector<BufferParam>& GetBufferParams() const { return m_BufferParams; }
     const std::vector<ConstantBufferParam>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<ImageParam>& GetImageParams() const { return m_ImageParams; }
+    const std::vector<int32_t>& GetAtomicCounterBindings() const { return m_AtomicCounterBindings; }
     const BuiltinPerObjectMatrixParams& GetPerObjectMatrices() const { return m_PerObjectMatrices; }
     // Low 32 bits name ID, bits 32-47 constant buffer (0xFFFF outside), 48-63 parameter index.
     const std::vector<uint64_t>& GetNameLookup() const { return m_NameLookup; }
@@ -119,6 +134,8 @@ public:
 
 private:
     struct Sources;
+    // The bytes the flat buffer takes at most (the full form with its buffer section).
+    size_t FlatSize(bool withBuffers) const;
     void WriteValues(const std::vector<ValueParam>& params, Sources& sources);
     void WriteTextures(Sources& sources);
 
@@ -127,6 +144,8 @@ private:
     std::vector<TextureParam> m_TextureParams;
     std::vector<BufferParam> m_BufferParams;
     std::vector<ConstantBufferParam> m_ConstantBuffers;
+    std::vector<ImageParam> m_ImageParams;
+    std::vector<int32_t> m_AtomicCounterBindings;
     BuiltinPerObjectMatrixParams m_PerObjectMatrices;
     Status m_Status = kNew;
 };

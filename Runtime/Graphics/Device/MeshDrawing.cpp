@@ -1,6 +1,11 @@
 #include "Runtime/Graphics/Device/MeshDrawing.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -10,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -32,24 +38,46 @@ DrawBuffersRange ChooseRange(GfxDevice& device, const SubMeshDrawRange& subMesh)
     }
     return range;
 }
+
+// The index of the sub-mesh drawn for a request: past the last, the last.
+size_t ClampSubMesh(const Mesh& mesh, int32_t subMesh)
+{
+    const size_t count = mesh.GetSubMeshCount();
+    return subMesh < 0 || size_t(subMesh) >= count ? count - 1 : size_t(subMesh);
+}
+
+MeshRenderNodeData NodeData(const RenderNodeQueue& queue, const RenderNode& node)
+{
+    MeshRenderNodeData data;
+    if (node.rendererDataOffset >= 0)
+        std::memcpy(&data, queue.GetData(node.rendererDataOffset), sizeof(data));
+    return data;
+}
 } // namespace
 
-void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t subMesh)
+void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t subMesh,
+                     const MeshBuffers* vertexStreams)
 {
     MeshBuffers buffers;
-    if (mesh.GetMeshBuffers(buffers, channels.GetTargetMask()))
-        DrawMeshBuffersSubMesh(buffers, mesh, channels, subMesh);
+    // With streams of its own the caller vouches for the channels.
+    if (!mesh.GetMeshBuffers(buffers, vertexStreams ? 0 : channels.GetTargetMask()))
+        return;
+    if (vertexStreams)
+    {
+        std::copy(vertexStreams->streams, vertexStreams->streams + MeshBuffers::kMaxStreams, buffers.streams);
+        buffers.streamCount = vertexStreams->streamCount;
+        buffers.declaration = vertexStreams->declaration;
+    }
+    DrawMeshBuffersSubMesh(buffers, mesh, channels, subMesh);
 }
 
 void DrawMeshBuffersSubMesh(const MeshBuffers& buffers, const Mesh& mesh, const ChannelAssigns& channels,
                             int32_t subMesh)
 {
-    const size_t count = mesh.GetSubMeshCount();
-    if (count == 0)
+    if (mesh.GetSubMeshCount() == 0)
         return;
-    const size_t index = subMesh < 0 || size_t(subMesh) >= count ? count - 1 : size_t(subMesh);
     GfxDevice& device = GetGfxDevice();
-    const DrawBuffersRange range = ChooseRange(device, mesh.GetSubMesh(index));
+    const DrawBuffersRange range = ChooseRange(device, mesh.GetSubMesh(ClampSubMesh(mesh, subMesh)));
     if (range.vertexCount == 0)
         return;
     device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
@@ -65,8 +93,10 @@ void DrawMeshNow(const ChannelAssigns& channels, const Mesh& mesh, const Matrix4
                  int32_t subMesh, uint32_t transformFlags)
 {
     GfxDevice& device = GetGfxDevice();
-    // No render manager keeps a current camera yet, so the view stays the device's.
     DeviceMatricesState saved(device);
+    if (const RenderManager* manager = GetRenderManager())
+        if (const Camera* camera = manager->GetCurrentCamera())
+            device.SetViewMatrix(camera->GetWorldToCameraMatrix());
     SetupObjectMatrix(transform, transformFlags);
     if (subMesh != -1)
     {
@@ -75,6 +105,33 @@ void DrawMeshNow(const ChannelAssigns& channels, const Mesh& mesh, const Matrix4
     }
     for (size_t i = 0; i < mesh.GetSubMeshCount(); ++i)
         DrawMeshSubMesh(channels, mesh, int32_t(i));
+}
+
+void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels,
+                          int32_t subMesh)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    const MeshRenderNodeData data = NodeData(queue, node);
+    MeshBuffers buffers;
+    if (!data.mesh || data.mesh->GetSubMeshCount() == 0 ||
+        !data.mesh->GetMeshBuffers(buffers, channels.GetTargetMask()))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const DrawBuffersRange range =
+        ChooseRange(device, data.mesh->GetSubMesh(ClampSubMesh(*data.mesh, subMesh)));
+    SetupObjectMatrix(node.worldMatrix, node.transformType);
+    if (node.customProperties)
+        device.SetShaderPropertiesOther(*node.customProperties);
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                       buffers.declaration, &channels);
+}
+
+void ReleaseMeshNodeCallback(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    const MeshRenderNodeData data = NodeData(queue, queue.GetNode(nodeIndex));
+    for (ThreadSharedObject* shared : data.sharedBuffers)
+        if (shared)
+            shared->ReleaseWithLabel(kMemVertexData);
 }
 
 void DrawProcedural(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount)

@@ -6,6 +6,8 @@
 
 class ChannelAssigns;
 class Mesh;
+class RenderNodeQueue;
+class ThreadSharedObject;
 struct MeshBuffers;
 using ComputeBufferID = uint32_t;
 
@@ -13,15 +15,37 @@ using ComputeBufferID = uint32_t;
 // index past the last draws the last; a mesh without buffers for the
 // program's channels draws nothing.
 
-void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t subMesh);
+// vertexStreams, when given, replaces the mesh's vertex streams and their
+// declaration (the mesh then needs only its index buffer); the ranges stay the mesh's.
+void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t subMesh,
+                     const MeshBuffers* vertexStreams = nullptr);
 void DrawMeshBuffersSubMesh(const MeshBuffers& buffers, const Mesh& mesh, const ChannelAssigns& channels,
                             int32_t subMesh);
 void DrawMesh(const ChannelAssigns& channels, const Mesh& mesh);
-// Draws one sub-mesh, or every one in order for -1, with the transform; the
-// device's view and world matrices are as they were afterwards.
+// Draws one sub-mesh, or every one in order for -1, with the transform and,
+// while a camera renders, that camera's view; the device's view and world
+// matrices are as they were afterwards.
 void DrawMeshNow(const ChannelAssigns& channels, const Mesh& mesh, const Matrix4x4f& transform,
                  int32_t subMesh, uint32_t transformFlags);
 // Geometry made by the vertex program alone; more than one instance needs
 // instancing support, an indirect draw instancing and compute support and a buffer.
 void DrawProcedural(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount);
 void DrawProceduralIndirect(int32_t primitiveType, ComputeBufferID buffer, uint32_t argumentOffset);
+
+// A mesh renderer's block in a render node's data: the mesh it draws and up
+// to four counted references to the shared data its buffers live in (null
+// where unused), which keep that data alive while the node is queued.
+struct MeshRenderNodeData
+{
+    static constexpr int32_t kMaxSharedBuffers = 4;
+    const Mesh* mesh = nullptr;
+    ThreadSharedObject* sharedBuffers[kMaxSharedBuffers] = {};
+};
+
+// The draw callback of mesh render nodes: the node's sub-mesh (clamped, in
+// triangle-list form where the native one cannot be drawn) with the node's
+// transform and, when it has one, its property sheet.
+void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels,
+                          int32_t subMesh);
+// The clean-up callback: drops the node's references to its shared buffers.
+void ReleaseMeshNodeCallback(RenderNodeQueue& queue, uint32_t nodeIndex);

@@ -307,10 +307,11 @@ TEST(PreloadManager, IntegrationBudgetFollowsThreadPriority)
 TEST(PreloadManagerThreaded, WaitingForAllEndsAsSoonAsTheThreadHasPerformedTheWork)
 {
     // Each wait needs the preload thread to perform one operation; pausing a fixed 11 ms between steps, as a
-    // poll would, makes twenty of them take at least 220 ms however fast the thread is.
+    // poll would, makes a hundred of them take at least 1.1 s however fast the thread is, while waking on the
+    // thread's signal takes a few milliseconds in all: the bound leaves a loaded machine wide room.
     PreloadJournal journal;
     PreloadManager manager;
-    constexpr int kWaits = 20;
+    constexpr int kWaits = 100;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kWaits; ++i)
     {
@@ -322,6 +323,6 @@ TEST(PreloadManagerThreaded, WaitingForAllEndsAsSoonAsTheThreadHasPerformedTheWo
         operation->Release();
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(150));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
     EXPECT_EQ(Snapshot(journal, &PreloadJournal::completed).size(), size_t(kWaits));
 }

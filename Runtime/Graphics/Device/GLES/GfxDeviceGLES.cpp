@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -84,6 +85,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     }
     m_Initialized = true;
     m_State.wrapper = &m_Wrapper;
+    InstallGlslProgramMaker();
     SetActiveContext(kMainContext);
     const GraphicsCapsGLES& gles = m_Wrapper.GetCaps().gles;
     const int32_t actual = m_Wrapper.GetLevel();

@@ -446,6 +446,27 @@ void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram*)
     RecordingLogScope call(*this, GfxDeviceOp::DestroySubProgram);
 }
 
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void* source,
+                                                 GpuProgramCreationRecord& record)
+{
+    RecordingLogScope call(*this, GfxDeviceOp::CreateGpuProgram);
+    GpuProgram* program = GfxDevice::CreateGpuProgram(programType, source, record);
+    if (call.log != nullptr)
+    {
+        call.log->Int(programType);
+        call.log->Bool(program != nullptr);
+    }
+    return program;
+}
+
+void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    RecordingLogScope call(*this, GfxDeviceOp::DestroyGpuProgram);
+    if (call.log != nullptr)
+        call.log->Bool(program != nullptr);
+    GfxDevice::DestroyGpuProgram(program);
+}
+
 GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
 {
     RecordingLogScope call(*this, GfxDeviceOp::CreateIndexBuffer);

@@ -75,6 +75,10 @@ public:
     void SetShaderProperties(const ShaderPropertySheet& properties) override;
     bool IsShaderStageActive(int32_t /*stage*/) const override { return false; }
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
+    // Made by the base (the installed program makers); logged as the type and whether one was made.
+    GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
+                                 GpuProgramCreationRecord& record) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
 
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;

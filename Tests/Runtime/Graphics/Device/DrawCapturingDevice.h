@@ -21,6 +21,7 @@ public:
         DrawBuffersRange range;
         ChannelAssigns channels;
         Matrix4x4f world;
+        Matrix4x4f view;
     };
 
     explicit DrawCapturingDevice(int32_t renderer = kGfxRendererNone)
@@ -37,8 +38,8 @@ public:
     {
         EXPECT_EQ(streamCount, 1);
         EXPECT_EQ(rangeCount, 1);
-        draws.push_back(
-            {indexBuffer, streams[0], ranges[0], channels ? *channels : ChannelAssigns(), GetWorldMatrix()});
+        draws.push_back({indexBuffer, streams[0], ranges[0], channels ? *channels : ChannelAssigns(),
+                         GetWorldMatrix(), GetViewMatrix()});
         RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration,
                                         channels);
     }

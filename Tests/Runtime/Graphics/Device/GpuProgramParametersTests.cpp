@@ -248,10 +248,8 @@ TEST_F(GpuProgramParametersTest, TextureSectionsBindOnTheDevice)
               reinterpret_cast<const uint8_t*>(&none) + 4);
     std::string text, error;
     ASSERT_TRUE(GfxLogToText(log.GetBytes(), text, error)) << error;
-    size_t calls = 0;
-    for (size_t at = 0; (at = text.find("SetTextures", at)) != std::string::npos; ++at)
-        ++calls;
-    EXPECT_EQ(calls, 1u) << text;
+    // Stage 1, two bindings: the sheet's texture, then the cube default for the missing one.
+    EXPECT_EQ(text, "SetTextures 1 2 0 -1 texture#0 1 3 texture#1\n");
 }
 
 TEST(GpuProgramParameterNames, ArrayNames)
@@ -291,3 +289,117 @@ TEST(ChannelAssignsTest, BindingSetsTheMapAndBothMasks)
     EXPECT_EQ(channels.GetChannel(28), -1);
 }
 } // namespace
+
+// Where one texture parameter's binding comes from, across the draw's sheet,
+// the global sheet (each entry falling back to the built-in it names as its
+// default), the built-in block and the default texture of the dimension.
+TEST(GpuProgramTextureSources, EachSourceInTurn)
+{
+    ExecuteInitializations();
+    constexpr uint32_t kTag = FastPropertyName::kBuiltinTextureTag;
+    enum Sheet
+    {
+        kNone,
+        kLocal,
+        kGlobal
+    };
+    struct Case
+    {
+        const char* what;
+        const char* param;
+        int32_t dimension;
+        // The property "_Tex" in one sheet: bound ID and dimension, default built-in.
+        Sheet boundIn;
+        int32_t boundID, boundDimension;
+        Sheet defaultIn;
+        const char* defaultName;
+        // One more "_Tex" in the global sheet when non-zero (2D).
+        int32_t globalID;
+        int32_t expectedTexture;
+        // Patch source: kGlobal's offset, a built-in tag, -1; no patch when 0 and from the draw's sheet.
+        int64_t expectedPatch;
+        bool missing;
+    };
+    // Built-ins: white 11 (2D), black 13 (2D), blackCube 12 (cube), _DitherMaskLOD 14 (3D); red none.
+    // The default texture of 2D is 70, of 3D 71.
+    const int64_t kGlobalPatch = -2;
+    const int64_t kNoPatch = 0;
+    const Case cases[] = {
+        {"the draw's sheet", "_Tex", 2, kLocal, 5, 2, kNone, nullptr, 0, 5, kNoPatch, false},
+        {"any dimension takes a cube", "_Tex", 5, kLocal, 5, 4, kNone, nullptr, 0, 5, kNoPatch, false},
+        {"another dimension falls to the global", "_Tex", 2, kLocal, 5, 4, kNone, nullptr, 6, 6, kGlobalPatch,
+         false},
+        {"an empty entry takes its default built-in", "_Tex", 2, kNone, 0, 0, kLocal, "white", 6, 11,
+         kTag | 0, false},
+        {"a default of another dimension is passed over", "_Tex", 2, kNone, 0, 0, kLocal, "blackCube", 0, 70,
+         -1, true},
+        {"an unbound default built-in falls to the global", "_Tex", 2, kNone, 0, 0, kLocal, "red", 6, 6,
+         kGlobalPatch, false},
+        {"the global entry's default built-in", "_Tex", 2, kNone, 0, 0, kGlobal, "black", 0, 13, kTag | 1,
+         false},
+        {"a built-in name", "_DitherMaskLOD", 3, kNone, 0, 0, kNone, nullptr, 0, 14, kTag | 15, false},
+        {"a built-in name of another dimension", "_DitherMaskLOD", 2, kNone, 0, 0, kNone, nullptr, 0, 70, -1,
+         true},
+        {"nothing anywhere", "_Tex", 3, kNone, 0, 0, kNone, nullptr, 0, 71, -1, true},
+    };
+    BuiltinShaderParamValues builtins;
+    const auto setBuiltin = [&](const char* name, int32_t id, int32_t dimension)
+    {
+        BuiltinTextureValue value;
+        value.texture = TextureID(id);
+        value.dimension = dimension;
+        builtins.SetTexture(Name(name).BuiltinIndex(), value);
+    };
+    setBuiltin("white", 11, 2);
+    setBuiltin("black", 13, 2);
+    setBuiltin("blackCube", 12, 4);
+    setBuiltin("_DitherMaskLOD", 14, 3);
+    SetBuiltinDefaultTexture(kTexDim2D, TextureID(70));
+    SetBuiltinDefaultTexture(kTexDim3D, TextureID(71));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ShaderPropertySheet local(kMemMaterial), global(kMemShader);
+        ShaderPropertySheet* sheets[] = {nullptr, &local, &global};
+        if (c.boundIn != kNone)
+            sheets[c.boundIn]->SetTextureID(Name("_Tex"), TextureID(c.boundID), c.boundDimension);
+        if (c.defaultIn != kNone)
+        {
+            TexturePropertyDescription description;
+            description.defaultTexture = Name(c.defaultName);
+            sheets[c.defaultIn]->AddTextureProperty(Name("_Tex"), &description);
+        }
+        if (c.globalID != 0)
+            global.SetTextureID(Name("_Tex"), TextureID(c.globalID), kTexDim2D);
+        GpuProgramParameters params;
+        params.AddTextureParam(2, 7, c.param, c.dimension, nullptr);
+        std::vector<uint8_t> buffer;
+        ValuePatchLists patches;
+        bool missing = false;
+        params.PrepareValues(&local, &global, builtins, buffer, 0, &patches, &missing);
+
+        Expected expected;
+        expected.Int(-1);
+        expected.Int(1);
+        const uint64_t bindingAt = expected.Binding(2, 7, c.expectedTexture);
+        expected.Int(-1);
+        EXPECT_EQ(buffer, expected.bytes);
+        EXPECT_EQ(missing, c.missing);
+        if (c.expectedPatch == kNoPatch)
+        {
+            EXPECT_TRUE(patches.textures.empty());
+            continue;
+        }
+        ASSERT_EQ(patches.textures.size(), 1u);
+        const ValuePatch& patch = patches.textures[0];
+        const int64_t source =
+            c.expectedPatch == kGlobalPatch ? global.FindTexture(Name("_Tex")) : c.expectedPatch;
+        EXPECT_EQ(patch.sourceIndex, int32_t(source));
+        EXPECT_EQ(patch.nameID, Name(c.param).index);
+        EXPECT_EQ(patch.byteOffset, bindingAt);
+        EXPECT_EQ(patch.textureUnit, 2);
+        EXPECT_EQ(patch.samplerBinding, 7);
+    }
+    SetBuiltinDefaultTexture(kTexDim2D, TextureID());
+    SetBuiltinDefaultTexture(kTexDim3D, TextureID());
+}

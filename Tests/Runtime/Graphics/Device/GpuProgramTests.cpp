@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
+#include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
@@ -57,6 +58,15 @@ protected:
         gles.hasES31Compatibility = facts.es31;
     }
 
+    // Made by the device and given back to it.
+    static bool MadeOn(GfxDevice& device, int32_t type)
+    {
+        GpuProgramCreationRecord record("Test");
+        GpuProgram* program = device.CreateGpuProgram(type, nullptr, record);
+        if (program != nullptr)
+            device.DestroyGpuProgram(program);
+        return program != nullptr;
+    }
     static bool Made(int32_t type, int32_t renderer)
     {
         GpuProgramCreationRecord record("Test");
@@ -65,23 +75,65 @@ protected:
     }
 };
 
-TEST_F(GpuProgramTypeTest, CreationAndTheUnsupportedTestAgree)
+// Through the device as the shader layer asks: every program the device makes
+// is one the unsupported test lets through, and the device log says so.
+TEST_F(GpuProgramTypeTest, DeviceCreationAndTheUnsupportedTestAgree)
 {
     const int32_t renderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal,
                                  kGfxRendererOpenGLCore};
     const int32_t levels[] = {0, 1, 2, 3, 4, 5, 6, 9, 11, 13, 14};
     for (int32_t renderer : renderers)
+    {
+        GfxLogWriter log;
+        ScopedTestDevice device(renderer, &log);
+        std::string expected;
         for (int32_t level : levels)
             for (int32_t compatibility = 0; compatibility < 8; ++compatibility)
             {
                 SetFacts(
                     {level, (compatibility & 1) != 0, (compatibility & 2) != 0, (compatibility & 4) != 0});
                 for (int32_t type = 1; type <= 24; ++type)
-                    EXPECT_EQ(Made(type, renderer), !IsGpuProgramTypeUnsupported(type, renderer))
+                {
+                    const bool made = MadeOn(device.Device(), type);
+                    EXPECT_EQ(made, !IsGpuProgramTypeUnsupported(type))
                         << "type " << type << " renderer " << renderer << " level " << level
                         << " compatibility " << compatibility;
+                    expected += "CreateGpuProgram " + std::to_string(type) + (made ? " true\n" : " false\n");
+                    if (made)
+                        expected += "DestroyGpuProgram true\n";
+                }
             }
+        std::string text, error;
+        ASSERT_TRUE(GfxLogToText(log.GetBytes(), text, error)) << error;
+        EXPECT_EQ(text, expected) << "renderer " << renderer;
+    }
     EXPECT_TRUE(m_Capture.entries.empty());
+}
+
+TEST_F(GpuProgramTypeTest, TheDeviceMakesNothingOnRendererNoneAndReportsUnknownTypes)
+{
+    SetFacts({4, true, true, true});
+    {
+        ScopedTestDevice none(kGfxRendererNone);
+        for (int32_t type = 1; type <= 24; ++type)
+            EXPECT_FALSE(MadeOn(none.Device(), type)) << type;
+    }
+    EXPECT_TRUE(m_Capture.entries.empty());
+    ScopedTestDevice device(kGfxRendererOpenGLES3x);
+    EXPECT_FALSE(IsGpuProgramTypeUnsupported(30));
+    EXPECT_FALSE(MadeOn(device.Device(), 30));
+    ASSERT_EQ(m_Capture.entries.size(), 1u);
+    EXPECT_EQ(m_Capture.entries[0].message,
+              "GpuProgram creation error: shader program type is unrecognised. You "
+              "might have a precompiled shader asset from an old Orvel version.");
+    // The maker filled the record it was given.
+    GpuProgramCreationRecord record("Test");
+    GpuProgram* program = device.Device().CreateGpuProgram(4, nullptr, record);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(record.GetParams(), nullptr);
+    EXPECT_EQ(static_cast<TestProgram*>(program)->type, 4);
+    device.Device().DestroyGpuProgram(program);
+    device.Device().DestroyGpuProgram(nullptr);
 }
 
 TEST_F(GpuProgramTypeTest, WhichTypesEachDeviceRuns)

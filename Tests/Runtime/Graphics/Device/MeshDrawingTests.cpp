@@ -1,11 +1,20 @@
 #include "Runtime/Graphics/Device/MeshDrawing.h"
 
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -154,5 +163,186 @@ TEST_F(MeshDrawingTest, ProceduralDrawsNeedTheirCapabilities)
         EXPECT_EQ(device.GetFrameStats().GetGeneralDraws().vertices, c.counted);
         EXPECT_EQ(device.GetFrameStats().GetGeneralDrawCount(), c.counted);
     }
+}
+TEST_F(MeshDrawingTest, OwnVertexStreamsReplaceTheMeshsAndItsChannelCheck)
+{
+    GfxBuffer* other = device.CreateVertexBuffer();
+    MeshBuffers streams;
+    streams.streams[0] = {other, 32};
+    streams.streamCount = 1;
+    ChannelAssigns tangents;
+    tangents.Bind(7, 3); // a channel the mesh lacks
+    DrawMeshSubMesh(tangents, mesh, 0, &streams);
+    DrawMeshSubMesh(tangents, mesh, 0);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].stream.buffer, other);
+    EXPECT_EQ(device.draws[0].stream.stride, 32u);
+    EXPECT_EQ(device.draws[0].range.vertexCount, 3u);
+
+    // The index buffer is still the mesh's: a mesh without buffers draws nothing.
+    Mesh bare;
+    bare.SetSubMeshes(&mesh.GetSubMesh(0), 1);
+    DrawMeshSubMesh(channels, bare, 0, &streams);
+    EXPECT_EQ(device.draws.size(), 1u);
+    device.DeleteBuffer(other);
+}
+
+// Counts what the node callbacks hand the device besides draws.
+class NodeDrawingDevice : public DrawCapturingDevice
+{
+public:
+    void SetShaderPropertiesOther(const ShaderPropertySheet& properties) override
+    {
+        sheets.push_back(&properties);
+    }
+    std::vector<const ShaderPropertySheet*> sheets;
+};
+
+// A shared block as the mesh data is, freed with the vertex-data label.
+class SharedBlock : public ThreadSharedObject
+{
+};
+
+TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
+{
+    NodeDrawingDevice device;
+    ScopedCurrentDevice current(device);
+    GfxBuffer* vertices = device.CreateVertexBuffer();
+    Mesh mesh;
+    MeshBuffers buffers;
+    buffers.streams[0] = {vertices, 12};
+    buffers.streamCount = 1;
+    mesh.SetBuffers(buffers, 0x1);
+    SubMeshDrawRange ranges[2];
+    ranges[0].range.vertexCount = 3;
+    ranges[1].range.vertexCount = 4;
+    ranges[1].range.topology = 2; // quads: drawn from the triangle-list form
+    ranges[1].triangleFirstIndexByte = 40;
+    ranges[1].triangleIndexCount = 6;
+    mesh.SetSubMeshes(ranges, 2);
+    ShaderPropertySheet properties(kMemMaterial);
+    SharedBlock* shared = OrvelNew<SharedBlock>(kMemVertexData);
+    SharedBlock* second = OrvelNew<SharedBlock>(kMemVertexData);
+
+    RenderNodeQueue queue;
+    const auto addNode = [&](float x, const ShaderPropertySheet* sheet, std::vector<ThreadSharedObject*> refs)
+    {
+        RenderNode node;
+        node.worldMatrix = Translation(x);
+        node.customProperties = sheet;
+        node.draw = &DrawMeshNodeCallback;
+        node.release = &ReleaseMeshNodeCallback;
+        node.rendererDataOffset = queue.AllocateData(sizeof(MeshRenderNodeData));
+        MeshRenderNodeData data;
+        data.mesh = &mesh;
+        for (size_t i = 0; i < refs.size(); ++i)
+        {
+            refs[i]->Retain();
+            data.sharedBuffers[i == 0 ? 0 : 3] = refs[i];
+        }
+        std::memcpy(queue.GetData(node.rendererDataOffset), &data, sizeof(data));
+        return queue.AddRenderNode(node);
+    };
+    const uint32_t first = addNode(1, nullptr, {shared});
+    const uint32_t withSheet = addNode(2, &properties, {shared, second});
+    EXPECT_EQ(shared->GetRefCount(), 3);
+
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+    struct Case
+    {
+        uint32_t node;
+        int32_t subMesh;
+        float x;
+        uint32_t vertices, firstIndexByte, indexCount;
+        size_t sheets;
+    };
+    const Case cases[] = {
+        {first, 0, 1, 3, 0, 0, 0},
+        {withSheet, 1, 2, 4, 40, 6, 1},
+        {first, 9, 1, 4, 40, 6, 1}, // past the end: the last
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "node " << c.node << " sub-mesh " << c.subMesh);
+        device.draws.clear();
+        queue.GetNode(c.node).draw(queue, c.node, channels, c.subMesh);
+        ASSERT_EQ(device.draws.size(), 1u);
+        EXPECT_EQ(device.draws[0].world.Get(0, 3), c.x);
+        EXPECT_EQ(device.draws[0].range.vertexCount, c.vertices);
+        EXPECT_EQ(device.draws[0].range.topology, 0u);
+        EXPECT_EQ(device.draws[0].range.firstIndexByte, c.firstIndexByte);
+        EXPECT_EQ(device.draws[0].range.indexCount, c.indexCount);
+        EXPECT_EQ(device.draws[0].stream.buffer, vertices);
+        EXPECT_EQ(device.sheets.size(), c.sheets);
+    }
+    EXPECT_EQ(device.sheets.back(), &properties);
+
+    // Channels the mesh lacks: nothing drawn.
+    device.draws.clear();
+    ChannelAssigns tangents;
+    tangents.Bind(7, 3);
+    DrawMeshNodeCallback(queue, first, tangents, 0);
+    EXPECT_TRUE(device.draws.empty());
+
+    queue.Cleanup();
+    EXPECT_EQ(queue.GetNodeCount(), 0u);
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    EXPECT_EQ(second->GetRefCount(), 1);
+    shared->ReleaseWithLabel(kMemVertexData);
+    second->ReleaseWithLabel(kMemVertexData);
+    device.DeleteBuffer(vertices);
+}
+
+// DrawMeshNow while a camera renders: the draws see that camera's view,
+// and the device's own view comes back afterwards.
+class MeshDrawingCameraTest : public FreshObjectRegistry
+{
+protected:
+    void TearDown() override
+    {
+        GetRenderManager()->SetCurrentCamera(nullptr);
+        FreshObjectRegistry::TearDown();
+    }
+};
+
+TEST_F(MeshDrawingCameraTest, DrawMeshNowUsesTheCurrentCamerasView)
+{
+    DrawCapturingDevice device;
+    ScopedCurrentDevice current(device);
+    Mesh mesh;
+    MeshBuffers buffers;
+    buffers.streams[0] = {device.CreateVertexBuffer(), 12};
+    buffers.streamCount = 1;
+    mesh.SetBuffers(buffers, 0x1);
+    SubMeshDrawRange ranges[2];
+    ranges[0].range.vertexCount = 3;
+    ranges[1].range.vertexCount = 3;
+    mesh.SetSubMeshes(ranges, 2);
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+
+    auto* camera = static_cast<Camera*>(ProduceObject<Camera>(kMemBaseObject, kCreationModeNormal));
+    Object::RegisterWithNewInstanceID(camera);
+    camera->SetWorldToCameraMatrix(Translation(5));
+    device.SetViewMatrix(Translation(7));
+    EXPECT_EQ(GetRenderManager()->GetCurrentCamera(), nullptr);
+    GetRenderManager()->SetCurrentCamera(camera);
+    EXPECT_EQ(GetRenderManager()->GetCurrentCamera(), camera);
+
+    DrawMeshNow(channels, mesh, Translation(3), -1, 1);
+    ASSERT_EQ(device.draws.size(), 2u);
+    for (const DrawCapturingDevice::Draw& draw : device.draws)
+        EXPECT_EQ(draw.view.Get(0, 3), 5.0f);
+    EXPECT_EQ(device.GetViewMatrix().Get(0, 3), 7.0f);
+
+    // A destroyed camera is no current camera: the device's view stays.
+    DestroyObjectInstance(camera);
+    EXPECT_EQ(GetRenderManager()->GetCurrentCamera(), nullptr);
+    device.draws.clear();
+    DrawMeshNow(channels, mesh, Translation(3), 0, 1);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].view.Get(0, 3), 7.0f);
+    device.DeleteBuffer(buffers.streams[0].buffer);
 }
 } // namespace

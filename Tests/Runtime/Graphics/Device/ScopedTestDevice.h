@@ -3,12 +3,13 @@
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 
 // A recording device of the given renderer made current for a scope; the
-// previous current device comes back afterwards.
+// previous current device comes back afterwards. With a log, every call
+// from outside is recorded there.
 class ScopedTestDevice
 {
 public:
-    explicit ScopedTestDevice(int32_t renderer)
-        : m_Previous(PeekGfxDevice()), m_Device(CreateTestRecordingDevice(renderer, 0, nullptr))
+    explicit ScopedTestDevice(int32_t renderer, GfxLogWriter* log = nullptr)
+        : m_Previous(PeekGfxDevice()), m_Device(CreateTestRecordingDevice(renderer, 0, log))
     {
         SetGfxDevice(m_Device);
     }
