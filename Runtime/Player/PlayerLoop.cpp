@@ -359,6 +359,14 @@ void PlayerUpdateTime()
     time->Update();
 }
 
+void ProcessUploadsForFrame()
+{
+    const QualitySetting* level = CurrentQualityLevel();
+    if (HasPlayerGfxDevice() && level != nullptr)
+        GetPlayerGfxDevice().ProcessAsyncResourceUploads(level->asyncUploadTimeSlice,
+                                                         level->asyncUploadBufferSize);
+}
+
 void PlayerLoop(bool batchMode, bool performRendering)
 {
     // Refused before the time step: a nested frame must not advance the clock under the outer one.
@@ -371,10 +379,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
         return;
     }
     PlayerUpdateTime();
-    const QualitySetting* level = CurrentQualityLevel();
-    if (HasPlayerGfxDevice() && level != nullptr)
-        GetPlayerGfxDevice().ProcessAsyncResourceUploads(level->asyncUploadTimeSlice,
-                                                         level->asyncUploadBufferSize);
+    ProcessUploadsForFrame();
     Hook(kHookFrameStartB);
     Hook(kHookFrameStartA);
     s_Frame.inLoop = true;

@@ -18,6 +18,9 @@ struct QualitySetting;
 const QualitySetting* CurrentQualityLevel();
 // The time step of the frame, from the quality level's vSync count.
 void PlayerUpdateTime();
+// The frame's asynchronous texture uploads on the device, with the quality
+// level's "asyncUploadTimeSlice" and "asyncUploadBufferSize".
+void ProcessUploadsForFrame();
 // Renders every active display; with presentNow the frame is also ended and presented.
 void PlayerRender(bool presentNow);
 void PlayerRenderOverlays(int32_t display);

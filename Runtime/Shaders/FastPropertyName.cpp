@@ -91,6 +91,10 @@ const char* FastPropertyName::GetName() const
 
 int32_t PropertyNameToID(const char* name)
 {
+    // A request made now would be resolved later through the address of this
+    // temporary (and the caller's name, which need not outlive the call).
+    if (!s_State)
+        return -1;
     FastPropertyName property;
     property.Init(name);
     return property.index;

@@ -37,7 +37,7 @@ struct FastPropertyName
     friend bool operator==(const FastPropertyName&, const FastPropertyName&) = default;
 };
 
-// The identifier of name, made when it is new (after initialisation only).
+// The identifier of name, made when it is new; -1 before initialisation.
 int32_t PropertyNameToID(const char* name);
 // The name of an identifier; "<noninit>" for -1, for numbers not handed out
 // and for built-in indices outside their list.

@@ -4,13 +4,14 @@
 // component is stored before its script (as the serialized-file target takes
 // it: an option byte, then the file), a user-defaults store with a value of
 // each kind, a user-defaults journal of such changes, and binary sub-program
-// records.
+// records, and upload requests with their texture files.
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <cstdio>
@@ -263,6 +264,36 @@ bool WriteSubProgramSeed(const std::string& path)
 }
 } // namespace
 
+// An upload request as the upload-request target takes it: the loader's
+// description, the pixels' offset in the file, bytes taken from the ring
+// first, then the texture file itself.
+bool WriteUploadRequestSeed(const std::string& path, const TextureFileShape& shape, bool prepared)
+{
+    std::vector<uint8_t> pixels(size_t(TextureImageSize(shape)) * size_t(shape.imageCount));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7);
+    std::vector<uint8_t> file;
+    const uint64_t offset = LayOutTextureFile("Seed", shape, pixels, file);
+    if (offset == UINT64_MAX)
+        return false;
+    AsyncUploadTextureDesc desc = MakeTextureDesc(shape);
+    if (prepared)
+    {
+        // Sides rounded up to the next power of two, as for a device without odd sizes.
+        const uint32_t size = uint32_t(ComputeMipChainSize(8, 8, shape.format, 1));
+        desc.settings |= (1u << 29) | (1u << 30);
+        desc.prepared[0] = desc.prepared[1] = {shape.format, 8, 8, 1, shape.imageCount, size};
+    }
+    const uint32_t words[2] = {uint32_t(offset), 700000};
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(&desc, sizeof(desc), 1, out) == 1 &&
+                         std::fwrite(words, 4, 2, out) == 2 &&
+                         std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -300,6 +331,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/subprogram-record'\n", folder.c_str());
         written = false;
     }
+    const struct
+    {
+        const char* name;
+        TextureFileShape shape;
+        bool prepared;
+    } uploads[] = {
+        {"upload-request-mips", {16, 16, kTexFormatRGBA32, 5, 1, 2}, false},
+        {"upload-request-prepared", {6, 5, kTexFormatRGB24, 1, 1, 2}, true},
+        {"upload-request-cube", {8, 8, kTexFormatDXT1, 2, 6, 4}, false},
+    };
+    for (const auto& upload : uploads)
+        if (!WriteUploadRequestSeed(folder + "/" + upload.name, upload.shape, upload.prepared))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), upload.name);
+            written = false;
+        }
     CleanupMemory();
     return written ? 0 : 1;
 }

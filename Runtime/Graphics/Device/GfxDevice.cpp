@@ -3,6 +3,9 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
+#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -86,6 +89,27 @@ void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpe
     // Clip depth from -w..w to 0..w.
     for (int column = 0; column < 4; ++column)
         matrix.Get(2, column) = 0.5f * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
+}
+
+void GfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (AsyncResourceUploadManager* manager = GetAsyncResourceUploadManager())
+        manager->Process(*this, timeSliceMs, bufferSizeMB);
+}
+
+void GfxDevice::WaitOnAsyncResourceUpload(TextureID, AsyncUploadRequest* request, int32_t version,
+                                          int32_t bufferSizeMB)
+{
+    constexpr int32_t kWaitSliceMs = 2;
+    constexpr double kPause = 0.0002; // lets the file thread finish a read between passes
+    if (request == nullptr || GetAsyncResourceUploadManager() == nullptr)
+        return;
+    while (IsUploadRequestPending(*request, version))
+    {
+        ProcessAsyncResourceUploads(kWaitSliceMs, bufferSizeMB);
+        if (IsUploadRequestPending(*request, version))
+            Thread::Sleep(kPause);
+    }
 }
 
 void GfxDevice::SetLODFade(float fade)

@@ -388,12 +388,11 @@ public:
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
     virtual int32_t GetReservedValue() const { return 0; }
     virtual int32_t SetActiveDisplay(int32_t /*display*/) { return 0; }
-    // Asynchronous uploads come with their manager; the base has nothing to process yet.
-    virtual void ProcessAsyncResourceUploads(int32_t /*timeSliceMs*/, int32_t /*bufferSizeMB*/) {}
-    virtual void WaitOnAsyncResourceUpload(TextureID /*texture*/, AsyncUploadRequest* /*request*/,
-                                           int32_t /*version*/, int32_t /*bufferSizeMB*/)
-    {
-    }
+    // One frame of the asynchronous upload manager's work on this device (nothing without a manager).
+    virtual void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB);
+    // Processes with a 2 ms slice until the request's version differs from the one given.
+    virtual void WaitOnAsyncResourceUpload(TextureID texture, AsyncUploadRequest* request, int32_t version,
+                                           int32_t bufferSizeMB);
     virtual void CopyBuiltinParamValues(const GfxDevice& source) { m_BuiltinParams = source.m_BuiltinParams; }
     virtual void ExecuteAsyncCommand(GfxAsyncCommand callback, GfxDeviceAsyncCommandArg* argument,
                                      JobFence* fence);

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
@@ -116,6 +117,7 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
     FinalizeGraphicsCaps();
     CreateTextureIdMap();
     CreateRenderTextureIdMap();
+    CreateAsyncResourceUploadManager();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
     return device;
@@ -195,6 +197,7 @@ void DestroyBackendGfxDevice()
 
 void DestroyGfxDevice()
 {
+    DestroyAsyncResourceUploadManager();
     DestroyDevice(s_Current);
     s_Current = nullptr;
 }

@@ -35,6 +35,12 @@ RenderTexture* RenderTexture::GetActive()
     return s_Active;
 }
 
+void RenderTexture::GrabPixels(RenderTexture* texture, int32_t, int32_t, int32_t, int32_t)
+{
+    // Only a render texture's own surfaces could receive the copy, and none can be made yet.
+    (void)texture;
+}
+
 void CreateRenderTextureIdMap()
 {
     if (!s_RenderTextureIdMap)

@@ -18,6 +18,9 @@ public:
                           uint32_t flags = 0);
     // Null while the back buffer is active.
     static RenderTexture* GetActive();
+    // Copies that rectangle of the current render target into texture. With
+    // no render texture to copy into (none exists yet) nothing is copied.
+    static void GrabPixels(RenderTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 
     RenderTexture() = delete;
 };

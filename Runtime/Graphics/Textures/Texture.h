@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/Device/TextureID.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The base of every texture object: the device texture it stands for (an ID
@@ -34,6 +35,15 @@ public:
 
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
+    // Makes the vertical texel size negative when the texture is stored
+    // flipped, positive when not.
+    void SetTexelSizeYFlip(bool flipped)
+    {
+        m_TexelSizeY = flipped ? -std::fabs(m_TexelSizeY) : std::fabs(m_TexelSizeY);
+    }
+    // The filter mode its sampling settings carry: 0 point, 1 bilinear, 2 trilinear.
+    void SetFilterMode(int32_t mode) { m_FilterMode = mode; }
+    int32_t GetFilterMode() const { return m_FilterMode; }
     int32_t GetUsageMode() const { return m_UsageMode; }
     bool GetSRGB() const { return m_SRGB; }
 
@@ -48,6 +58,7 @@ private:
     TextureID m_TexID;
     float m_TexelSizeX = 1.0f;
     float m_TexelSizeY = 1.0f;
+    int32_t m_FilterMode = 1;
     int32_t m_UsageMode = 0;
     bool m_SRGB = false;
 };

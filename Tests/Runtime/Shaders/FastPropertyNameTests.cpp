@@ -26,6 +26,20 @@ protected:
     }
 };
 
+TEST_F(FastPropertyNameTest, AnIdentifierAskedForBeforeTheTablesExistIsNoneAndLeavesNothingBehind)
+{
+    CleanupShaderPropertyNames();
+    {
+        const std::string name = "_AQuiteLongPropertyNameOnTheHeap";
+        EXPECT_EQ(PropertyNameToID(name.c_str()), -1);
+    }
+    // Resolving the pending requests must not reach the caller's temporary or its name.
+    InitializeShaderPropertyNames();
+    const int32_t id = PropertyNameToID("_AQuiteLongPropertyNameOnTheHeap");
+    EXPECT_NE(id, -1);
+    EXPECT_STREQ(GetPropertyName(id), "_AQuiteLongPropertyNameOnTheHeap");
+}
+
 TEST_F(FastPropertyNameTest, BuiltinNamesCarryTheirKindAndIndex)
 {
     struct Case

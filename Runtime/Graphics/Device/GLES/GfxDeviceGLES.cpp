@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/MainDisplayGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 namespace
 {
@@ -219,6 +220,11 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
                                              source.slopeScaledDepthBias);
     }
     ApplyRasterStateGLES(m_State, raster);
+}
+
+void GfxDeviceGLES::DestroySubProgram(Vesperine::SubProgram* subProgram)
+{
+    Vesperine::DeleteSubProgram(subProgram);
 }
 
 void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)

@@ -77,7 +77,7 @@ public:
     }
     void SetShaderProperties(const ShaderPropertySheet&) override {}
     bool IsShaderStageActive(int32_t) const override { return false; }
-    void DestroySubProgram(Vesperine::SubProgram*) override {}
+    void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
     void SetShadersThreadable(GpuProgram* const[kShaderStageCount],
                               const GpuProgramParameters* const[kShaderStageCount],
                               const uint8_t* const[kShaderStageCount]) override

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -441,9 +442,10 @@ void RecordingGfxDevice::SetShaderProperties(const ShaderPropertySheet&)
     RecordingLogScope call(*this, GfxDeviceOp::SetShaderProperties);
 }
 
-void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
     RecordingLogScope call(*this, GfxDeviceOp::DestroySubProgram);
+    Vesperine::DeleteSubProgram(subProgram);
 }
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void* source,
@@ -947,12 +949,16 @@ int32_t RecordingGfxDevice::SetActiveDisplay(int32_t display)
 
 void RecordingGfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
-    if (call.log != nullptr)
     {
-        call.log->Int(timeSliceMs);
-        call.log->Int(bufferSizeMB);
+        RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
+        if (call.log != nullptr)
+        {
+            call.log->Int(timeSliceMs);
+            call.log->Int(bufferSizeMB);
+        }
     }
+    // The uploads it makes are logged as calls of their own.
+    GfxDevice::ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
 }
 
 void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,

@@ -1,0 +1,49 @@
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
+
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
+
+namespace Vesperine
+{
+SubProgram::SubProgram(int32_t programType, std::string code, std::vector<int32_t>* passProperties)
+    : m_ProgramType(programType), m_Code(std::move(code)), m_PassProperties(passProperties)
+{
+}
+
+SubProgram::~SubProgram()
+{
+    if (m_GpuProgram == nullptr)
+        return;
+    if (GfxDevice* device = PeekGfxDevice())
+        device->DestroyGpuProgram(m_GpuProgram);
+}
+
+void SubProgram::EnsureGpuProgram()
+{
+    if (m_Requested)
+        return;
+    m_Requested = true;
+    GfxDevice& device = GetGfxDevice();
+    GpuProgramCreationRecord record(m_ShaderName.c_str());
+    m_GpuProgram = device.CreateGpuProgram(m_ProgramType, m_Code.c_str(), record);
+    if (m_GpuProgram != nullptr)
+        device.SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
+    if (const GpuProgramParameters* params = record.GetParams())
+        m_Params = *params;
+    if (const ChannelAssigns* channels = record.GetChannelAssigns())
+        m_Channels = *channels;
+    if (m_GpuProgram != nullptr)
+    {
+        m_Code = std::string();
+        m_ShaderName = std::string();
+    }
+}
+
+void DeleteSubProgram(SubProgram* subProgram)
+{
+    OrvelDelete(subProgram, kMemShader);
+}
+} // namespace Vesperine
