@@ -1,4 +1,5 @@
 #include "Classes/ShellEngine.h"
+#include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/InputEntryPoints.h"
 
@@ -40,5 +41,6 @@ ShellEngine EngineEntryPointsTable()
     e.releaseSurfaceCameras = &IPhoneReleaseSurfaceCameras;
     e.isScreenshotRequested = &IPhoneIsScreenshotRequested;
     e.captureScreenshot = &IPhoneCaptureScreenshot;
+    e.updateDisplayList = &IPhoneUpdateDisplayList;
     return e;
 }

@@ -1,6 +1,7 @@
 #include "Classes/OrvelAppController.h"
 
 #include "Classes/CrashReporter.h"
+#include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelView.h"
 #include "Classes/ShellEngine.h"
@@ -60,17 +61,10 @@ void ShellCallbackInitMainDisplayRendering()
         s_Current->InitMainDisplayRendering();
 }
 
-appkit::GLESContext* ShellCallbackMainDisplayGLESContext()
-{
-    const OrvelDisplaySurfaceGLES* surface =
-        s_Current != nullptr ? s_Current->GetMainDisplaySurface() : nullptr;
-    return surface != nullptr ? surface->context.get() : nullptr;
-}
-
 void ShellCallbackReleaseDisplaySurfaces()
 {
     if (s_Current != nullptr)
-        s_Current->ReleaseMainDisplaySurface();
+        s_Current->ReleaseDisplaySurfaces();
 }
 
 appkit::View* ShellCallbackMainView()
@@ -113,7 +107,8 @@ OrvelAppController::OrvelAppController()
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
     callbacks.masterGLESContext = &ShellCallbackMasterGLESContext;
     callbacks.initMainDisplayRendering = &ShellCallbackInitMainDisplayRendering;
-    callbacks.mainDisplayGLESContext = &ShellCallbackMainDisplayGLESContext;
+    callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
+    callbacks.startFrameRendering = &StartDisplaysFrameRendering;
     callbacks.releaseDisplaySurfaces = &ShellCallbackReleaseDisplaySurfaces;
     SetShellCallbacks(callbacks);
 }
@@ -124,6 +119,8 @@ OrvelAppController::~OrvelAppController()
     {
         s_Current = nullptr;
         SetShellCallbacks(ShellCallbacks{});
+        // The displays show this controller's window and view.
+        DisplayManager::Shutdown();
     }
 }
 
@@ -147,9 +144,11 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
     if (!GetShellEngine().initEngine(bundle))
         ExitOnStartupFailure();
     SelectRenderingAPI();
+    DisplayManager::Initialize();
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
     CreateOrvelView();
     CreateUI();
+    DisplayManager::Instance().GetMainDisplay().CreateWithWindow(m_Window.get(), m_OrvelView);
     return true;
 }
 

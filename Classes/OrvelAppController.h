@@ -95,8 +95,9 @@ public:
     // the device starts, built at the view's pixel size once the device is
     // ready, presented with every frame, torn down before the device goes.
     void InitMainDisplayRendering();
-    OrvelDisplaySurfaceGLES* GetMainDisplaySurface() const { return m_MainDisplaySurface.get(); }
-    void ReleaseMainDisplaySurface();
+    OrvelDisplaySurfaceGLES* GetMainDisplaySurface() const;
+    // The device goes: every display's buffers and engine surfaces.
+    void ReleaseDisplaySurfaces();
     // Whether the run loop takes pending input after each frame.
     bool WaitsForInput() const { return m_InputWait; }
 
@@ -120,7 +121,6 @@ private:
     FrameStatistics m_FrameStats;
     bool m_InputWait = false;
     std::unique_ptr<OrvelView> m_PendingView; // made by CreateOrvelView, handed to the root controller
-    std::unique_ptr<OrvelDisplaySurfaceGLES> m_MainDisplaySurface;
 };
 
 // A shell assertion: reported through the engine log; the caller goes on.

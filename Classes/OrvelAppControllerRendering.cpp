@@ -1,3 +1,4 @@
+#include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelView.h"
@@ -115,7 +116,7 @@ void OrvelAppController::RunEngineFrame()
     const ShellEngine& engine = GetShellEngine();
     const auto begin = std::chrono::steady_clock::now();
     engine.updateInput();
-    const OrvelDisplaySurfaceGLES* surface = m_MainDisplaySurface.get();
+    const OrvelDisplaySurfaceGLES* surface = GetMainDisplaySurface();
     engine.beginFrameRendering(surface != nullptr ? surface->engineColorBuffer : nullptr,
                                surface != nullptr ? surface->engineDepthBuffer : nullptr);
     engine.runFrame();
@@ -137,28 +138,25 @@ void OrvelAppController::RunEngineFrame()
 
 void OrvelAppController::InitMainDisplayRendering()
 {
-    const appkit::Backend* backend = appkit::Application::Shared().GetBackend();
-    const appkit::GLESContext* master = backend != nullptr ? backend->GetGLESContext() : nullptr;
-    if (master == nullptr || m_OrvelView == nullptr)
-        return;
-    auto surface = std::make_unique<OrvelDisplaySurfaceGLES>();
-    surface->layer = &m_OrvelView->GetLayer();
-    surface->context = CreateSharedEAGLContext(*master);
-    surface->api = master->GetAPI();
-    if (surface->context != nullptr)
-        m_MainDisplaySurface = std::move(surface);
+    DisplayManager::Instance().GetMainDisplay().InitRendering();
 }
 
-void OrvelAppController::ReleaseMainDisplaySurface()
+OrvelDisplaySurfaceGLES* OrvelAppController::GetMainDisplaySurface() const
 {
-    if (m_MainDisplaySurface != nullptr)
-        DestroySurfaceGLES(*m_MainDisplaySurface);
+    return DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
+}
+
+void OrvelAppController::ReleaseDisplaySurfaces()
+{
+    DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display)
+                                                 { DestroySurfaceGLES(*display.GetSurfaceGLES()); });
 }
 
 void OrvelAppController::CallbackGfxInited()
 {
     GetShellState().graphicsInitialised = true;
-    OrvelDisplaySurfaceGLES* surface = m_MainDisplaySurface.get();
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    OrvelDisplaySurfaceGLES* surface = main.GetSurfaceGLES();
     if (surface == nullptr)
         return;
     InitRenderingGLES(surface->api);
@@ -167,8 +165,7 @@ void OrvelAppController::CallbackGfxInited()
     // engine's defaults: no multisampling, depth unless the settings drop it.
     RenderingSurfaceParams params;
     params.noDepthStencil = GetShellEngine().getDisableDepthAndStencil() ? 1 : 0;
-    const appkit::Size pixels = surface->layer->DrawableSize();
-    RecreateSurfaceGLES(*surface, params, pixels.width, pixels.height);
+    main.RecreateSurface(params);
 }
 
 void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
@@ -176,11 +173,7 @@ void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
     const ShellState& state = GetShellState();
     if (state.suppressPresent || state.inactive)
         return;
-    if (OrvelDisplaySurfaceGLES* surface = m_MainDisplaySurface.get())
-    {
-        PreparePresentGLES(*surface, surface->context.get());
-        PresentSurfaceGLES(*surface);
-    }
+    DisplayManager::Instance().Present();
     if (appkit::Backend* backend = appkit::Application::Shared().GetBackend())
         backend->Present();
 }

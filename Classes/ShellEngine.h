@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AppKitLinux/Touch.h"
+#include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ struct ShellEngine
     void (*releaseSurfaceCameras)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     bool (*isScreenshotRequested)();
     void (*captureScreenshot)();
+    // The engine's list of displays.
+    void (*updateDisplayList)(DisplayAvailableQuery displayAvailable);
 };
 
 // The engine's entry points.

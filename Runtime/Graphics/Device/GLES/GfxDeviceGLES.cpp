@@ -57,6 +57,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyCommonResources();
     ReleaseDynamicVBO();
     DestroyDataBufferPool();
+    m_DisplayBlitter.Release(m_Wrapper);
     m_Wrapper.DeleteFramebuffer(m_CopyFramebuffer, 0);
     if (m_Wrapper.GetCaps().gles.hasSamplerObjects)
         m_State.textureUnits.DeleteSamplers(m_Wrapper);
@@ -429,6 +430,18 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
     if (destination == 0 || source.width < 1 || source.height < 1)
         return;
     DisableScissor();
+    if (GLTextureForID(source.textureID) != 0 && m_DisplayBlitter.Build(*this, 0, false))
+    {
+        m_Wrapper.BindFramebuffer(0, destination);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
+        const GfxRect viewport = m_State.viewport;
+        SetViewport(GfxRect(0, 0, color.width, color.height));
+        m_DisplayBlitter.DrawFull(*this, source.textureID);
+        SetViewport(viewport);
+        Targets().ForgetAppliedState();
+        return;
+    }
     if (m_CopyFramebuffer == 0)
         m_CopyFramebuffer = m_Wrapper.GenFramebuffer();
     m_Wrapper.BindFramebuffer(0, m_CopyFramebuffer);

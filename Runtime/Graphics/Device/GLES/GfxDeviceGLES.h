@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Device/GLES/BackBufferTargetsGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
+#include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 
 #include <map>
@@ -156,7 +157,8 @@ public:
     // the wrapper's cache.
     void BindFramebuffer(int32_t slot, uint32_t framebuffer);
     // Clears the registered destination pair and copies `source` onto it,
-    // scaled to fill it, where the driver can blit.
+    // scaled to fill it: a texture is drawn as a full-screen quad (every
+    // level can), a renderbuffer is blitted where the driver can.
     void CopyDisplaySurface(const RenderSurfaceGLES& source, const RenderSurfaceBase& color,
                             const RenderSurfaceBase* depth);
 
@@ -174,6 +176,9 @@ private:
     uint32_t m_MainFramebuffer = 0;
     // Reads the source of a display copy.
     uint32_t m_CopyFramebuffer = 0;
+    // Draws a texture source of a display copy; kept for the shell, whose
+    // surface code cannot hold GL objects of its own.
+    QuadBlitterGLES m_DisplayBlitter;
     bool m_Initialized = false;
 };
 
