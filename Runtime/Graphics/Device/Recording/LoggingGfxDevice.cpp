@@ -57,6 +57,7 @@ LoggingGfxDevice::~LoggingGfxDevice()
 {
     m_Log = nullptr;
     // What the base made through this layer lives on the inner device.
+    GfxDevice::EndAllGeometryJobs();
     ReleaseImmediateMode();
     ReleaseDynamicVBO();
     DestroyCommonResources();
@@ -484,6 +485,8 @@ void LoggingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream
 void LoggingGfxDevice::EndAllGeometryJobs()
 {
     Record call(*this, GfxDeviceOp::EndAllGeometryJobs);
+    // The engine's jobs were scheduled on this layer; the inner device may have its own.
+    GfxDevice::EndAllGeometryJobs();
     m_Inner->EndAllGeometryJobs();
 }
 

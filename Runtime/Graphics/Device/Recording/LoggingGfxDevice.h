@@ -15,14 +15,15 @@
 // first sight in a call; surfaces 0 and 1 are the colour and depth of the
 // back buffer the inner device has when they are first seen.
 //
-// Calls the inner device makes on itself are not logged. The base helpers
-// that only compose other operations (immediate mode, the world matrix with
-// its type, the default channel buffers) run on this layer, so their parts
-// are logged as calls. The state the base keeps for non-virtual readers
-// (inside a frame, inverted projection, cull modes, renderer) follows the
-// inner device after each call that changes it; built-in shader values and
-// frame statistics are copied back after the calls that change them on the
-// inner device.
+// Calls the inner device makes on itself (its own dynamic vertex buffer's,
+// for one) are not logged. The base's machinery that works through other
+// operations (immediate mode, dynamic batching, geometry jobs, the world
+// matrix with its type, the default channel buffers) runs on this layer, so
+// its calls are logged and handed on. The state the base keeps for
+// non-virtual readers (inside a frame, inverted projection, cull modes,
+// renderer) follows the inner device after each call that changes it;
+// built-in shader values and frame statistics are copied back after the
+// calls that change them on the inner device.
 class LoggingGfxDevice : public GfxThreadableDevice
 {
 public:
@@ -119,22 +120,8 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
                      const ChannelAssigns* channels) override;
-    void ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobDesc* jobs, int32_t count) override
-    {
-        m_Inner->ScheduleGeometryJobs(function, jobs, count);
-    }
-    void ScheduleGeometryJobsWithDependency(GeometryJobFunc function, const GeometryJobDesc* jobs,
-                                            int32_t count, int32_t primitiveType,
-                                            DynamicVBOChunkHandle* chunk) override
-    {
-        m_Inner->ScheduleGeometryJobsWithDependency(function, jobs, count, primitiveType, chunk);
-    }
-    void EndGeometryJob(uint32_t jobHandle) override { m_Inner->EndGeometryJob(jobHandle); }
     void EndAllGeometryJobs() override;
     void AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects) override;
-    void BeginDynamicBatching() override { m_Inner->BeginDynamicBatching(); }
-    void DynamicBatchMesh() override { m_Inner->DynamicBatchMesh(); }
-    void EndDynamicBatching() override { m_Inner->EndDynamicBatching(); }
     void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects) override;
     void AddSetPassCall() override;
     void ReleaseSharedMeshData(SharedMeshRenderingData* data) override
