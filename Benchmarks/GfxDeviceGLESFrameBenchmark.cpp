@@ -5,8 +5,9 @@
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GLES/MainDisplayGLES.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <GLES3/gl3.h>
@@ -25,13 +26,16 @@ int Quiet(int32_t, const char*, va_list)
     return 0;
 }
 
-// A current context whose main display is a 256x256 layer storage.
+// A current context whose main display is a 256x256 layer storage, standing
+// in for the shell.
 struct Screen
 {
     std::unique_ptr<appkit::GLESContext> context;
     appkit::GLESLayerStorage storage;
     GLuint framebuffer = 0;
-    MainDisplayGLES display;
+    RenderSurfaceGLES color;
+    RenderSurfaceGLES depth;
+    static inline Screen* s_Current = nullptr;
 
     bool Start()
     {
@@ -45,15 +49,27 @@ struct Screen
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   storage.GetRenderbuffer());
-        display = {context.get(), framebuffer,
-                   [](void* user) { static_cast<appkit::GLESLayerStorage*>(user)->Present(); }, &storage};
-        SetMainDisplayGLES(&display);
+        const DisplayBufferDesc desc{kSize, kSize, 1, 1, 1};
+        FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
+        FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
+        s_Current = this;
+        ShellCallbacks shell;
+        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
+        shell.notifyPresent = [](const void*) { s_Current->storage.Present(); };
+        SetShellCallbacks(shell);
         return true;
+    }
+
+    void Show(GfxDeviceGLES& device)
+    {
+        device.RegisterDisplayFramebuffer(&color, &depth, framebuffer);
+        device.SetDisplayBackBuffer(&color, &depth);
     }
 
     ~Screen()
     {
-        SetMainDisplayGLES(nullptr);
+        SetShellCallbacks(ShellCallbacks());
+        s_Current = nullptr;
         if (framebuffer != 0)
             glDeleteFramebuffers(1, &framebuffer);
         appkit::GLESContext::ClearCurrent();
@@ -78,6 +94,7 @@ void BM_DeviceFrameClearAndPresent(benchmark::State& state)
         state.SkipWithError("the device did not start");
         return;
     }
+    screen.Show(device);
     device.SetViewport({0, 0, kSize, kSize});
     const ColorRGBAf color(0.25f, 0.5f, 0.75f, 1.0f);
     for (auto _ : state)

@@ -1,4 +1,5 @@
 #include "Classes/ShellEngine.h"
+#include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/InputEntryPoints.h"
 
@@ -22,6 +23,7 @@ ShellEngine EngineEntryPointsTable()
     e.selectRenderingAPIs = &IPhoneSelectRenderingAPIs;
     e.getTargetFrameRate = &IPhoneGetTargetFrameRate;
     e.getAppInBackgroundBehavior = &IPhoneGetAppInBackgroundBehavior;
+    e.getDisableDepthAndStencil = &IPhoneGetDisableDepthAndStencil;
     e.setScreenSize = &IPhoneSetScreenSize;
     e.touchesBegan = &IPhoneTouchesBegan;
     e.touchesMoved = &IPhoneTouchesMoved;
@@ -29,5 +31,16 @@ ShellEngine EngineEntryPointsTable()
     e.touchesCancelled = &IPhoneTouchesCancelled;
     e.setKeyState = &IPhoneSetKeyState;
     e.keyNameToCode = &IPhoneKeyNameToCode;
+    e.hasGLESExtension = &IPhoneHasGLESExtension;
+    e.createRenderSurfaceGLES = &IPhoneCreateRenderSurfaceGLES;
+    e.resetRenderSurface = &IPhoneResetRenderSurface;
+    e.destroyRenderSurface = &IPhoneDestroyRenderSurface;
+    e.registerFramebufferGLES = &IPhoneRegisterFramebufferGLES;
+    e.bindFramebufferGLES = &IPhoneBindFramebufferGLES;
+    e.preparePresent = &IPhonePreparePresent;
+    e.releaseSurfaceCameras = &IPhoneReleaseSurfaceCameras;
+    e.isScreenshotRequested = &IPhoneIsScreenshotRequested;
+    e.captureScreenshot = &IPhoneCaptureScreenshot;
+    e.updateDisplayList = &IPhoneUpdateDisplayList;
     return e;
 }

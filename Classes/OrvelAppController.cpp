@@ -1,9 +1,12 @@
 #include "Classes/OrvelAppController.h"
 
 #include "Classes/CrashReporter.h"
+#include "Classes/Orvel/DisplayManager.h"
+#include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelView.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
+#include "Platform/AppKitLinux/Backend.h"
 #include "Platform/AppKitLinux/Device.h"
 #include "Platform/AppKitLinux/NotificationCenter.h"
 #include "Platform/AppKitLinux/RunLoop.h"
@@ -46,6 +49,24 @@ void ShellCallbackPresent(const void* stats)
         s_Current->CallbackPresent(stats);
 }
 
+appkit::GLESContext* ShellCallbackMasterGLESContext()
+{
+    const appkit::Backend* backend = appkit::Application::Shared().GetBackend();
+    return backend != nullptr ? backend->GetGLESContext() : nullptr;
+}
+
+void ShellCallbackInitMainDisplayRendering()
+{
+    if (s_Current != nullptr)
+        s_Current->InitMainDisplayRendering();
+}
+
+void ShellCallbackReleaseDisplaySurfaces()
+{
+    if (s_Current != nullptr)
+        s_Current->ReleaseDisplaySurfaces();
+}
+
 appkit::View* ShellCallbackMainView()
 {
     if (s_Current == nullptr)
@@ -84,6 +105,11 @@ OrvelAppController::OrvelAppController()
     callbacks.selectedRenderingAPI = &OrvelSelectedRenderingAPI;
     callbacks.mainView = &ShellCallbackMainView;
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
+    callbacks.masterGLESContext = &ShellCallbackMasterGLESContext;
+    callbacks.initMainDisplayRendering = &ShellCallbackInitMainDisplayRendering;
+    callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
+    callbacks.startFrameRendering = &StartDisplaysFrameRendering;
+    callbacks.releaseDisplaySurfaces = &ShellCallbackReleaseDisplaySurfaces;
     SetShellCallbacks(callbacks);
 }
 
@@ -93,6 +119,8 @@ OrvelAppController::~OrvelAppController()
     {
         s_Current = nullptr;
         SetShellCallbacks(ShellCallbacks{});
+        // The displays show this controller's window and view.
+        DisplayManager::Shutdown();
     }
 }
 
@@ -116,9 +144,11 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
     if (!GetShellEngine().initEngine(bundle))
         ExitOnStartupFailure();
     SelectRenderingAPI();
+    DisplayManager::Initialize();
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
     CreateOrvelView();
     CreateUI();
+    DisplayManager::Instance().GetMainDisplay().CreateWithWindow(m_Window.get(), m_OrvelView);
     return true;
 }
 

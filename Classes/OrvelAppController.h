@@ -10,6 +10,7 @@
 #include <string>
 
 class OrvelView;
+struct OrvelDisplaySurfaceGLES;
 
 // Graphics APIs the shell can choose.
 enum RenderingAPI : int
@@ -90,6 +91,13 @@ public:
     void CallbackGfxInited();
     void CallbackPresent(const void* frameStats);
     void CallbackFramerateChange(float frameRate);
+    // The main display's OpenGL ES surface: made with its own context when
+    // the device starts, built at the view's pixel size once the device is
+    // ready, presented with every frame, torn down before the device goes.
+    void InitMainDisplayRendering();
+    OrvelDisplaySurfaceGLES* GetMainDisplaySurface() const;
+    // The device goes: every display's buffers and engine surfaces.
+    void ReleaseDisplaySurfaces();
     // Whether the run loop takes pending input after each frame.
     bool WaitsForInput() const { return m_InputWait; }
 

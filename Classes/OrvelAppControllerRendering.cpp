@@ -1,4 +1,7 @@
+#include "Classes/Orvel/DisplayManager.h"
+#include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelView.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/Backend.h"
@@ -113,7 +116,9 @@ void OrvelAppController::RunEngineFrame()
     const ShellEngine& engine = GetShellEngine();
     const auto begin = std::chrono::steady_clock::now();
     engine.updateInput();
-    engine.beginFrameRendering(nullptr, nullptr);
+    const OrvelDisplaySurfaceGLES* surface = GetMainDisplaySurface();
+    engine.beginFrameRendering(surface != nullptr ? surface->engineColorBuffer : nullptr,
+                               surface != nullptr ? surface->engineDepthBuffer : nullptr);
     engine.runFrame();
     // A quit in this frame has shut the engine down: the frame ends here.
     if (!GetShellState().engineQuit)
@@ -131,9 +136,36 @@ void OrvelAppController::RunEngineFrame()
         m_FrameObserver();
 }
 
+void OrvelAppController::InitMainDisplayRendering()
+{
+    DisplayManager::Instance().GetMainDisplay().InitRendering();
+}
+
+OrvelDisplaySurfaceGLES* OrvelAppController::GetMainDisplaySurface() const
+{
+    return DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
+}
+
+void OrvelAppController::ReleaseDisplaySurfaces()
+{
+    DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display)
+                                                 { DestroySurfaceGLES(*display.GetSurfaceGLES()); });
+}
+
 void OrvelAppController::CallbackGfxInited()
 {
     GetShellState().graphicsInitialised = true;
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    OrvelDisplaySurfaceGLES* surface = main.GetSurfaceGLES();
+    if (surface == nullptr)
+        return;
+    InitRenderingGLES(surface->api);
+    surface->screenshotEnabled = 1;
+    // The main display's first surface, at the view's pixel size, with the
+    // engine's defaults: no multisampling, depth unless the settings drop it.
+    RenderingSurfaceParams params;
+    params.noDepthStencil = GetShellEngine().getDisableDepthAndStencil() ? 1 : 0;
+    main.RecreateSurface(params);
 }
 
 void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
@@ -141,6 +173,7 @@ void OrvelAppController::CallbackPresent(const void* /*frameStats*/)
     const ShellState& state = GetShellState();
     if (state.suppressPresent || state.inactive)
         return;
+    DisplayManager::Instance().Present();
     if (appkit::Backend* backend = appkit::Application::Shared().GetBackend())
         backend->Present();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Platform/AppKitLinux/Touch.h"
+#include "Runtime/Platform/iOS/DisplayList.h"
+#include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
+
+#include <cstdint>
 
 // The engine entry points the shell calls, as one table. The shell reaches
 // the engine only through it; the default table is the engine's own entry
@@ -24,6 +28,7 @@ struct ShellEngine
     int (*selectRenderingAPIs)(int maxCount, int* out);
     int (*getTargetFrameRate)();
     int (*getAppInBackgroundBehavior)();
+    bool (*getDisableDepthAndStencil)();
     void (*setScreenSize)(int width, int height, int orientation);
     void (*touchesBegan)(const appkit::TouchSet& touches, const appkit::TouchEvent& event);
     void (*touchesMoved)(const appkit::TouchSet& touches, const appkit::TouchEvent& event);
@@ -31,6 +36,22 @@ struct ShellEngine
     void (*touchesCancelled)(const appkit::TouchSet& touches, const appkit::TouchEvent& event);
     void (*setKeyState)(int keyCode, bool pressed);
     int (*keyNameToCode)(const char* name);
+    // The OpenGL ES display surfaces' engine side.
+    bool (*hasGLESExtension)(const char* name);
+    RenderSurfaceBase* (*createRenderSurfaceGLES)(RenderSurfaceBase* surface, bool color, uint32_t texture,
+                                                  uint32_t renderbuffer, uint32_t format,
+                                                  const DisplayBufferDesc& desc);
+    RenderSurfaceBase* (*resetRenderSurface)(RenderSurfaceBase* surface, bool color,
+                                             const DisplayBufferDesc& desc);
+    void (*destroyRenderSurface)(RenderSurfaceBase* surface);
+    void (*registerFramebufferGLES)(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+    void (*bindFramebufferGLES)(int32_t slot, uint32_t framebuffer);
+    void (*preparePresent)(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    void (*releaseSurfaceCameras)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    bool (*isScreenshotRequested)();
+    void (*captureScreenshot)();
+    // The engine's list of displays.
+    void (*updateDisplayList)(DisplayAvailableQuery displayAvailable);
 };
 
 // The engine's entry points.

@@ -7,6 +7,7 @@
 
 namespace appkit
 {
+class GLESContext;
 class Window;
 
 // Where the application layer's time, screen and input come from. The
@@ -38,6 +39,9 @@ public:
     // Graphics: whether a context of that OpenGL ES version could be made,
     // whether a Metal device exists, and the presentation of a finished frame.
     virtual bool CreateGLESContext(int /*version*/) { return false; }
+    // The context the last successful CreateGLESContext made; the back end
+    // owns it. Null before.
+    virtual GLESContext* GetGLESContext() const { return nullptr; }
     virtual bool CreateMetalDevice() { return false; }
     virtual void Present() {}
     // Opens a URL outside the application; false when nothing can.

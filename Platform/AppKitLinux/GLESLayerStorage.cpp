@@ -20,6 +20,13 @@ void GLESLayerStorage::Release()
     m_Context = nullptr;
 }
 
+void GLESLayerStorage::Detach()
+{
+    Release();
+    m_Width = 0;
+    m_Height = 0;
+}
+
 GLESStatus GLESLayerStorage::Attach(int32_t width, int32_t height)
 {
     GLESContext* context = GLESContext::GetCurrent();

@@ -22,6 +22,9 @@ public:
     // context; a size of 0 or above the driver's renderbuffer limit is
     // refused and leaves any earlier storage as it was.
     GLESStatus Attach(int32_t width, int32_t height);
+    // Deletes the renderbuffer (on its context, when that is current) and
+    // leaves no storage.
+    void Detach();
     // The renderbuffer name, 0 before a successful Attach.
     uint32_t GetRenderbuffer() const { return m_Renderbuffer; }
     int32_t GetWidth() const { return m_Width; }

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/ElapsedTime.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
 
 #include <atomic>
 #include <thread>
@@ -30,6 +31,19 @@ HeadlessBackend::HeadlessBackend(Config config) : m_Config(std::move(config))
 HeadlessBackend::~HeadlessBackend()
 {
     Stop();
+}
+
+bool HeadlessBackend::CreateGLESContext(int version)
+{
+    GLESStatus status = GLESStatus::Ok;
+    std::unique_ptr<GLESContext> context = GLESContext::Create(version, nullptr, status);
+    if (context == nullptr)
+    {
+        ConsolePrintf("OpenGL ES %d context: %s\n", version, DescribeGLESStatus(status));
+        return false;
+    }
+    m_GLESContext = std::move(context);
+    return true;
 }
 
 void HeadlessBackend::Start()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/AppKitLinux/Backend.h"
+#include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/InputScript.h"
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 
 namespace appkit
 {
@@ -37,8 +39,11 @@ public:
     uint64_t WaitForNextRefresh() override;
     double GetRefreshTime() const override;
     void DeliverInput(uint64_t frame, Window& window) override;
-    // A context without pixels: both OpenGL ES versions; no Metal here.
-    bool CreateGLESContext(int version) override { return version == 2 || version == 3; }
+    // A surfaceless EGL context of OpenGL ES 2 or 3 (it renders into
+    // framebuffer objects only); false, with the reason printed, when EGL
+    // cannot make one. No Metal here.
+    bool CreateGLESContext(int version) override;
+    GLESContext* GetGLESContext() const override { return m_GLESContext.get(); }
     void Present() override { ++m_Presents; }
     uint64_t GetPresentCount() const { return m_Presents; }
 
@@ -48,6 +53,7 @@ public:
 
 private:
     Config m_Config;
+    std::unique_ptr<GLESContext> m_GLESContext;
     size_t m_NextEvent = 0;
     uint64_t m_Presents = 0;
     std::chrono::steady_clock::time_point m_WallStart;

@@ -2,8 +2,14 @@
 
 #include "Platform/AppKitLinux/Geometry.h"
 
+#include <vector>
+
 namespace appkit
 {
+// Posted with the screen as the object when a screen joins or leaves.
+inline constexpr const char* kScreenDidConnectNotification = "ScreenDidConnectNotification";
+inline constexpr const char* kScreenDidDisconnectNotification = "ScreenDidDisconnectNotification";
+
 // The display the application shows on: its size in points and the pixels per
 // point. The back end sets it before launch and when the display changes.
 class Screen
@@ -20,6 +26,15 @@ public:
     }
 
     static Screen& Main();
+    // Every connected screen: the main one first, then the others in the
+    // order they connected.
+    static std::vector<Screen*> Screens();
+    // A further screen (an external display) joins or leaves; the
+    // notification is posted after the list changed. The caller keeps the
+    // screen alive while it is connected. Connecting a connected screen or
+    // disconnecting the main one or an unknown one does nothing.
+    static void Connect(Screen& screen);
+    static void Disconnect(Screen& screen);
 
 private:
     Size m_Size;

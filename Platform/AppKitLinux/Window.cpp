@@ -33,6 +33,12 @@ void Window::MakeKeyAndVisible()
 {
     m_Key = true;
     Application::Shared().SetKeyWindow(this);
+    MakeVisible();
+}
+
+void Window::MakeVisible()
+{
+    m_Visible = true;
     if (m_RootController == nullptr)
         return;
     m_RootController->ViewWillAppear();

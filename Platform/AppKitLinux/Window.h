@@ -31,7 +31,11 @@ public:
     void SetRootViewController(std::unique_ptr<ViewController> controller);
     ViewController* GetRootViewController() const { return m_RootController.get(); }
     void MakeKeyAndVisible();
+    // Shows the window (its root controller hears it appear) without taking
+    // the input, which keeps going to the key window: a second screen's.
+    void MakeVisible();
     bool IsKeyWindow() const { return m_Key; }
+    bool IsVisible() const { return m_Visible; }
 
     // The screen changed size (a resize or a rotation): the root controller
     // hears of it first, then the root view takes the new bounds.
@@ -52,5 +56,6 @@ private:
     std::unique_ptr<ViewController> m_RootController;
     std::map<int32_t, TouchRef> m_Fingers;
     bool m_Key = false;
+    bool m_Visible = false;
 };
 } // namespace appkit

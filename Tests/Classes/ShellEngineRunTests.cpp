@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
+#include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <fstream>
@@ -269,5 +270,41 @@ TEST_F(ShellEngineRunThreaded, IdenticalDeterministicRunsWriteIdenticalLogs)
     EXPECT_EQ(logs[0], logs[1]);
     EXPECT_NE(logs[0].find("-> applicationWillTerminate()"), std::string::npos);
     EXPECT_NE(logs[0].find("UnloadTime: 0.000000 ms"), std::string::npos) << logs[0];
+}
+
+// The player on the OpenGL ES device over the headless EGL context: the
+// shell builds the main display's surface and presents every frame into it.
+class PlayerRunOnGLES : public EngineRunTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineRunTest::SetUp();
+        PinSoftwareGL();
+        appkit::ComputeSystemVersionFlags();
+        Build(Manifest(kScene));
+    }
+};
+
+TEST_F(PlayerRunOnGLES, FramesRunWithoutErrors)
+{
+    PlayerOptions options;
+    options.bundleFolder = m_Bundle;
+    options.headless = true;
+    options.frames = 30;
+    options.gfxAPI = "gles";
+    options.logFile = m_Folder + "/gles-log.txt";
+    PlayerSummary summary;
+    char name[] = "orvel-player";
+    char* argv[] = {name, nullptr};
+    SetShellEngine(EngineEntryPointsTable());
+    ASSERT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
+    EXPECT_EQ(summary.frames, 30u);
+    EXPECT_EQ(summary.logErrors, 0u);
+    EXPECT_EQ(summary.objectsLeft, 0u);
+    const std::string log = ReadFile(options.logFile);
+    EXPECT_NE(log.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << log;
+    EXPECT_EQ(log.find("OpenGLES error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("layer storage"), std::string::npos) << log;
 }
 } // namespace

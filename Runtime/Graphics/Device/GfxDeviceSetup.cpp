@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -58,6 +59,8 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
     [] { return GetGfxDevice().GetSRGBWrite(); },
     [](bool enable) { GetGfxDevice().SetSRGBWrite(enable); },
+    [](int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+    { return GetGfxDevice().ReadPixels(x, y, width, height, rgba); },
 };
 const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
 
@@ -135,7 +138,7 @@ GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t)
 {
     const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
                       renderer == kGfxRendererOpenGLCore;
-    const int32_t level = gles ? GLESLevelForHint(4, ShellSelectedRenderingAPI()) : 0;
+    const int32_t level = gles ? GLESLevelForHint(4, GetSelectedGLESAPI()) : 0;
     if (s_Factory != nullptr)
         if (GfxDevice* device = s_Factory(renderer, level, s_FactoryUser))
             return device;

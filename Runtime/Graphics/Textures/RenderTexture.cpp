@@ -51,3 +51,8 @@ RenderTextureIdMap* GetRenderTextureIdMap()
 {
     return s_RenderTextureIdMap;
 }
+
+void ReleaseAllRenderTextures()
+{
+    RenderTexture::SetActive(nullptr);
+}

@@ -30,3 +30,7 @@ public:
 using RenderTextureIdMap = std::map<int32_t, RenderTexture*>;
 void CreateRenderTextureIdMap();
 RenderTextureIdMap* GetRenderTextureIdMap();
+
+// Makes the back buffer the active target, then releases every render
+// texture's device surfaces (none exist yet).
+void ReleaseAllRenderTextures();

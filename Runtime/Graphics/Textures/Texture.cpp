@@ -12,3 +12,18 @@ static TextureID NewTextureID()
 Texture::Texture(int32_t label, CreationMode mode) : NamedObject(label, mode), m_TexID(NewTextureID())
 {
 }
+
+void ReloadAllTextures()
+{
+    constexpr int32_t kNotReloadedClassID = 186;
+    dynamic_array<Object*> textures;
+    Object::FindObjectsOfType(Texture::kClassID, textures, true);
+    for (Object* object : textures)
+    {
+        if (object->GetClassID() == kNotReloadedClassID)
+            continue;
+        auto* texture = static_cast<Texture*>(object);
+        texture->UnloadFromGfxDevice();
+        texture->UploadToGfxDevice();
+    }
+}

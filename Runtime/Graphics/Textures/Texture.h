@@ -62,3 +62,7 @@ private:
     int32_t m_UsageMode = 0;
     bool m_SRGB = false;
 };
+
+// After the device lost its resources: every loaded texture except class
+// 186 gives its device copy up and uploads again.
+void ReloadAllTextures();

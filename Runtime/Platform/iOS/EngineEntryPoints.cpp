@@ -14,6 +14,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
+#include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 namespace
@@ -68,6 +70,7 @@ bool StartupFailed(const char* reason)
     ConsolePrintf("   %s\n", reason);
     return false;
 }
+
 } // namespace
 
 bool IPhoneInitCommandLine(int argc, const char** argv)
@@ -180,13 +183,83 @@ void IPhoneUpdateInput()
     ProcessTouchesForFrame();
 }
 
-void IPhoneBeginFrameRendering(void*, void*)
+void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface)
 {
-    CallUnbuilt("DisplayManager::StartFrameRendering");
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+        gles != nullptr && colorSurface != nullptr)
+        gles->setBackBuffer(static_cast<RenderSurfaceBase*>(colorSurface),
+                            static_cast<RenderSurfaceBase*>(depthSurface));
+    ShellStartFrameRendering();
 }
 
 void IPhoneEndFrameRendering()
 {
+}
+
+bool IPhoneHasGLESExtension(const char* name)
+{
+    const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+    return gles != nullptr && name != nullptr && gles->hasExtension(name);
+}
+
+RenderSurfaceBase* IPhoneCreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
+                                                 uint32_t renderbuffer, uint32_t format,
+                                                 const DisplayBufferDesc& desc)
+{
+    const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+    return gles != nullptr ? gles->createRenderSurface(surface, color, texture, renderbuffer, format, desc)
+                           : nullptr;
+}
+
+RenderSurfaceBase* IPhoneResetRenderSurface(RenderSurfaceBase* surface, bool color,
+                                            const DisplayBufferDesc& desc)
+{
+    const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+    return gles != nullptr ? gles->resetRenderSurface(surface, color, desc) : nullptr;
+}
+
+void IPhoneDestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+        gles != nullptr && surface != nullptr)
+        gles->destroyRenderSurface(surface);
+}
+
+void IPhoneRegisterFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+        gles != nullptr && color != nullptr)
+        gles->registerFramebuffer(color, depth, framebuffer);
+}
+
+void IPhoneBindFramebufferGLES(int32_t slot, uint32_t framebuffer)
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES())
+        gles->bindFramebuffer(slot, framebuffer);
+}
+
+void IPhonePreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+        gles != nullptr && source != nullptr && color != nullptr)
+        gles->copyToSurface(source, color, depth);
+}
+
+void IPhoneReleaseSurfaceCameras(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES())
+        gles->finish();
+    CallUnbuilt("ReleaseSurfaceCameras");
+}
+
+bool IPhoneIsScreenshotRequested()
+{
+    return IsScreenshotRequested();
+}
+
+void IPhoneCaptureScreenshot()
+{
+    CaptureRequestedScreenshot();
 }
 
 int IPhoneSelectRenderingAPIs(int maxCount, int* out)

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+struct DisplayBufferDesc;
+struct RenderSurfaceBase;
+
 // The flat entry points through which the application shell drives the
 // engine: start-up in stages, one frame per call, focus, pause, quit and
 // the small queries and hand-overs of the shell. All run on the main thread.
@@ -36,8 +39,34 @@ void IPhoneDidBecomeActive();
 
 // Before each frame: nothing while paused; else the sensors and touches.
 void IPhoneUpdateInput();
+// The main display's engine surfaces become the device's back buffer (with
+// OpenGL ES); then every display surface takes what it draws into.
 void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface);
 void IPhoneEndFrameRendering();
+
+// The OpenGL ES device as the shell's surface code uses it. Without an
+// OpenGL ES device they make nothing: null surfaces, false answers.
+bool IPhoneHasGLESExtension(const char* name);
+// Fills `surface` (a new one when null) over the GL texture or renderbuffer.
+RenderSurfaceBase* IPhoneCreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
+                                                 uint32_t renderbuffer, uint32_t format,
+                                                 const DisplayBufferDesc& desc);
+// A surface with no GL object (a new one when null).
+RenderSurfaceBase* IPhoneResetRenderSurface(RenderSurfaceBase* surface, bool color,
+                                            const DisplayBufferDesc& desc);
+void IPhoneDestroyRenderSurface(RenderSurfaceBase* surface);
+// The pair is drawn through the shell's existing framebuffer.
+void IPhoneRegisterFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+// Slot 0 the draw binding, 1 the read binding, through the device's cache.
+void IPhoneBindFramebufferGLES(int32_t slot, uint32_t framebuffer);
+// Makes the pair the render target and copies the finished frame in
+// `source` onto it.
+void IPhonePreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Before a display's surfaces go: waits for the GPU, then detaches them from
+// the cameras that target them.
+void IPhoneReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+bool IPhoneIsScreenshotRequested();
+void IPhoneCaptureScreenshot();
 
 // The build's graphics APIs as the shell's identifiers (Metal 4, OpenGL ES 3
 // and 2), the first maxCount entries, unknown ones skipped; OpenGL ES 2 alone

@@ -49,6 +49,34 @@ appkit::View* ShellGetMainView()
     return s_Callbacks.mainView != nullptr ? s_Callbacks.mainView() : nullptr;
 }
 
+appkit::GLESContext* ShellMasterGLESContext()
+{
+    return s_Callbacks.masterGLESContext != nullptr ? s_Callbacks.masterGLESContext() : nullptr;
+}
+
+appkit::GLESContext* ShellMainDisplayGLESContext()
+{
+    return s_Callbacks.mainDisplayGLESContext != nullptr ? s_Callbacks.mainDisplayGLESContext() : nullptr;
+}
+
+void ShellStartFrameRendering()
+{
+    if (s_Callbacks.startFrameRendering != nullptr)
+        s_Callbacks.startFrameRendering();
+}
+
+void ShellReleaseShellBlitQuad()
+{
+    if (s_Callbacks.releaseShellBlitQuad != nullptr)
+        s_Callbacks.releaseShellBlitQuad();
+}
+
+void ShellReleaseDisplaySurfaces()
+{
+    if (s_Callbacks.releaseDisplaySurfaces != nullptr)
+        s_Callbacks.releaseDisplaySurfaces();
+}
+
 void ShellAbortOnUnhandledException()
 {
     if (s_Callbacks.abortOnUnhandledException != nullptr)

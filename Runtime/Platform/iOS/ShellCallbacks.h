@@ -4,8 +4,9 @@
 
 namespace appkit
 {
+class GLESContext;
 class View;
-}
+} // namespace appkit
 
 // The engine's calls back into the application shell. The shell installs its
 // functions when it starts; the engine library never links the shell, and
@@ -24,6 +25,16 @@ struct ShellCallbacks
     int (*selectedRenderingAPI)() = nullptr;
     // The shell's main view, where touches of registered views are measured.
     appkit::View* (*mainView)() = nullptr;
+    // OpenGL ES: the context the shell made when it chose its API, and the
+    // main display surface's own context (null before that surface exists).
+    appkit::GLESContext* (*masterGLESContext)() = nullptr;
+    appkit::GLESContext* (*mainDisplayGLESContext)() = nullptr;
+    // A frame begins: every display surface takes what it draws into.
+    void (*startFrameRendering)() = nullptr;
+    // The device goes away: the shell drops the quad blitter its surfaces
+    // use, and the engine surfaces of its displays (their GL objects stay).
+    void (*releaseShellBlitQuad)() = nullptr;
+    void (*releaseDisplaySurfaces)() = nullptr;
     // A script exception went unhandled on the main thread: the shell ends
     // the process at once. Without a shell the engine goes on.
     void (*abortOnUnhandledException)() = nullptr;
@@ -38,4 +49,9 @@ void ShellNotifyPresent(const void* frameStats);
 void ShellInitMainDisplayRendering();
 int32_t ShellSelectedRenderingAPI();
 appkit::View* ShellGetMainView();
+appkit::GLESContext* ShellMasterGLESContext();
+appkit::GLESContext* ShellMainDisplayGLESContext();
+void ShellStartFrameRendering();
+void ShellReleaseShellBlitQuad();
+void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();

@@ -16,6 +16,22 @@ void BackBufferTargetsGLES::SetupBackBuffer(uint32_t defaultFramebuffer)
     m_Depth.colorSurface = 0;
 }
 
+void BackBufferTargetsGLES::DescribeBackBuffer(const RenderSurfaceBase& color, const RenderSurfaceBase* depth)
+{
+    const auto describe = [](RenderSurfaceGLES& target, const RenderSurfaceBase& source)
+    {
+        target.width = source.width;
+        target.height = source.height;
+        target.samples = source.samples;
+        target.flags = source.flags;
+    };
+    describe(m_Color, color);
+    if (depth != nullptr)
+        describe(m_Depth, *depth);
+    else
+        m_Depth.flags |= kNoStorage;
+}
+
 void BackBufferTargetsGLES::BeginFrameTargets(bool discard)
 {
     if (!discard)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 
 #include <cstdint>
 
@@ -17,6 +17,9 @@ public:
     static constexpr uint32_t kNoStorage = 0x40;
 
     void SetupBackBuffer(uint32_t defaultFramebuffer);
+    // The back buffer takes the size, samples and flags of the display's
+    // surfaces (no depth surface: one without storage).
+    void DescribeBackBuffer(const RenderSurfaceBase& color, const RenderSurfaceBase* depth);
     uint32_t GetDefaultFramebuffer() const { return m_Framebuffer; }
     uint32_t& GetDefaultVertexArray() { return m_VertexArray; }
     RenderSurfaceBase* GetBackBufferColor() { return &m_Color; }
@@ -38,8 +41,8 @@ public:
     bool PendingDepthHasStorage() const { return (m_Depth.flags & kNoStorage) == 0; }
 
 private:
-    RenderSurfaceBase m_Color;
-    RenderSurfaceBase m_Depth;
+    RenderSurfaceGLES m_Color;
+    RenderSurfaceGLES m_Depth;
     uint32_t m_Framebuffer = 0;
     uint32_t m_VertexArray = 0;
     GfxRect m_AppliedViewport;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEntryPointLoaderGLES.h"
+#include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ uint8_t AttributeFormat(int32_t kind, int32_t components, int32_t vertexFormat)
 } // namespace
 
 GLWrapperGLES::GLWrapperGLES(GraphicsCaps& caps)
-    : m_Caps(caps), m_Context(appkit::GLESContext::GetCurrent()), m_Thread(pthread_self())
+    : m_Caps(caps), m_Context(GetCurrentGLContext()), m_Thread(pthread_self())
 {
     std::fill(std::begin(m_TextureDimensions), std::end(m_TextureDimensions), 2);
 }
@@ -57,7 +58,7 @@ GLWrapperGLES::~GLWrapperGLES()
 
 bool GLWrapperGLES::Init(int32_t level)
 {
-    m_Context = appkit::GLESContext::GetCurrent();
+    m_Context = GetCurrentGLContext();
     m_Thread = pthread_self();
     m_NoExtensions = HasCommandLineArgument("no-extensions");
     if (m_Context == nullptr)
@@ -651,7 +652,7 @@ void GLWrapperGLES::InvalidateGLState(uint32_t defaultFramebuffer, uint32_t& def
 {
     const GraphicsCapsGLES& gles = m_Caps.gles;
     const int32_t level = GetLevel();
-    m_Context = appkit::GLESContext::GetCurrent();
+    m_Context = GetCurrentGLContext();
     m_Thread = pthread_self();
     m_Caching = false;
     m_Enabled = 0;

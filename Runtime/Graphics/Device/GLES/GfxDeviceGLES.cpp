@@ -6,7 +6,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
-#include "Runtime/Graphics/Device/GLES/MainDisplayGLES.h"
+#include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
+#include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
@@ -27,22 +28,6 @@ int32_t RendererForLevel(int32_t level, int32_t current)
         return kGfxRendererOpenGLCore;
     return current;
 }
-
-// The shell's main context made current; without an installed display the
-// context already current is the main one.
-bool MakeMainContextCurrent()
-{
-    const MainDisplayGLES* display = GetMainDisplayGLES();
-    if (display != nullptr && display->context != nullptr)
-        return display->context->MakeCurrent() == appkit::GLESStatus::Ok;
-    return appkit::GLESContext::GetCurrent() != nullptr;
-}
-
-uint32_t MainFramebuffer()
-{
-    const MainDisplayGLES* display = GetMainDisplayGLES();
-    return display != nullptr ? display->framebuffer : 0;
-}
 } // namespace
 
 GfxDeviceGLES::GfxDeviceGLES(GraphicsCaps& caps) : m_Wrapper(caps)
@@ -54,6 +39,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (g_DeviceStateGLES == &m_State)
         g_DeviceStateGLES = nullptr;
+    if (m_Initialized)
+    {
+        ReleaseShellBlitQuad();
+        ReleaseShellDisplaySurfaces();
+    }
+    UninstallDisplaySurfaceCallsGLES(this);
     if (!m_Initialized)
         return;
     if (!MakeMainContextCurrent())
@@ -66,6 +57,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyCommonResources();
     ReleaseDynamicVBO();
     DestroyDataBufferPool();
+    m_DisplayBlitter.Release(m_Wrapper);
+    m_Wrapper.DeleteFramebuffer(m_CopyFramebuffer, 0);
     if (m_Wrapper.GetCaps().gles.hasSamplerObjects)
         m_State.textureUnits.DeleteSamplers(m_Wrapper);
     for (auto& [context, targets] : m_Contexts)
@@ -75,7 +68,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 
 bool GfxDeviceGLES::Init(int32_t level)
 {
-    if (!MakeMainContextCurrent())
+    if (!CreateMasterGraphicsContext())
         return false;
     g_DeviceStateGLES = &m_State;
     SetRenderer(RendererForLevel(level, GetRenderer()));
@@ -129,7 +122,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 {
     BackBufferTargetsGLES& targets = m_Contexts[context];
     m_Current = &targets;
-    targets.SetupBackBuffer(context == kMainContext ? MainFramebuffer() : 0);
+    targets.SetupBackBuffer(context == kMainContext ? m_MainFramebuffer : 0);
     if (m_State.defaultDepth != nullptr)
         ResetState(true);
     targets.ForgetAppliedState();
@@ -360,16 +353,29 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
-    const MainDisplayGLES* display = GetMainDisplayGLES();
-    if (display != nullptr && display->present != nullptr)
-        display->present(display->user);
-    else
-        m_Wrapper.Submit(0);
+    PresentMainDisplay(&m_Stats);
+}
+
+bool GfxDeviceGLES::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    if (rgba == nullptr || x < 0 || y < 0 || width < 0 || height < 0)
+        return false;
+    // Errors left by earlier calls are not this read's.
+    for (int32_t i = 0; i < 16 && m_Wrapper.gl.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    m_Wrapper.BindFramebuffer(1, Targets().GetDefaultFramebuffer());
+    m_Wrapper.gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return m_Wrapper.gl.GetError() == GL_NO_ERROR;
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
-    // A headless EGL context is never lost, so there is nothing to restore.
+    bool restored = false;
+    if (!RestoreContextIfLost(restored))
+        return false;
+    if (restored)
+        ReloadResources();
     InvalidateState();
     return true;
 }
@@ -377,7 +383,82 @@ bool GfxDeviceGLES::HandleInvalidState()
 void GfxDeviceGLES::ReloadResources()
 {
     ReleaseDynamicVBO();
+    ReloadGraphicsResources(kReloadBackBuffer | kReloadShaders | kReloadTextures);
     InvalidateState();
+}
+
+void GfxDeviceGLES::RegisterDisplayFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth,
+                                               uint32_t framebuffer)
+{
+    m_DisplayFramebuffers[{color, depth}] = framebuffer;
+}
+
+void GfxDeviceGLES::ForgetDisplaySurface(const RenderSurfaceBase* surface)
+{
+    std::erase_if(m_DisplayFramebuffers, [surface](const auto& entry)
+                  { return entry.first.first == surface || entry.first.second == surface; });
+}
+
+uint32_t GfxDeviceGLES::FindDisplayFramebuffer(const RenderSurfaceBase* color,
+                                               const RenderSurfaceBase* depth) const
+{
+    const auto it = m_DisplayFramebuffers.find({color, depth});
+    return it != m_DisplayFramebuffers.end() ? it->second : 0;
+}
+
+bool GfxDeviceGLES::SetDisplayBackBuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    const auto it = m_DisplayFramebuffers.find({color, depth});
+    if (it == m_DisplayFramebuffers.end())
+        return false;
+    m_MainFramebuffer = it->second;
+    BackBufferTargetsGLES& main = m_Contexts[kMainContext];
+    main.SetupBackBuffer(m_MainFramebuffer);
+    main.DescribeBackBuffer(*color, depth);
+    return true;
+}
+
+void GfxDeviceGLES::BindFramebuffer(int32_t slot, uint32_t framebuffer)
+{
+    m_Wrapper.BindFramebuffer(slot == 1 ? 1 : 0, framebuffer);
+}
+
+void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const RenderSurfaceBase& color,
+                                       const RenderSurfaceBase* depth)
+{
+    const uint32_t destination = FindDisplayFramebuffer(&color, depth);
+    if (destination == 0 || source.width < 1 || source.height < 1)
+        return;
+    DisableScissor();
+    if (GLTextureForID(source.textureID) != 0 && m_DisplayBlitter.Build(*this, 0, false))
+    {
+        m_Wrapper.BindFramebuffer(0, destination);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
+        const GfxRect viewport = m_State.viewport;
+        SetViewport(GfxRect(0, 0, color.width, color.height));
+        m_DisplayBlitter.DrawFull(*this, source.textureID);
+        SetViewport(viewport);
+        Targets().ForgetAppliedState();
+        return;
+    }
+    if (m_CopyFramebuffer == 0)
+        m_CopyFramebuffer = m_Wrapper.GenFramebuffer();
+    m_Wrapper.BindFramebuffer(0, m_CopyFramebuffer);
+    const uint32_t texture = GLTextureForID(source.textureID);
+    if (texture != 0)
+        m_Wrapper.gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    else
+        m_Wrapper.gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                             source.renderbuffer);
+    m_Wrapper.BindFramebuffer(0, destination);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
+    m_Wrapper.BlitFramebuffer(m_CopyFramebuffer, 1, destination, 0,
+                              GfxRect(0, 0, source.width, source.height),
+                              GfxRect(0, 0, color.width, color.height), 0);
+    m_Wrapper.BindFramebuffer(0, destination);
+    Targets().ForgetAppliedState();
 }
 
 void GfxDeviceGLES::Flush()
@@ -431,7 +512,10 @@ GfxDevice* CreateGfxDeviceGLES(int32_t level)
 {
     GfxDeviceGLES* device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
     if (device->Init(level))
+    {
+        InstallDisplaySurfaceCallsGLES(device);
         return device;
+    }
     OrvelDelete(device, kMemGfxDevice);
     return nullptr;
 }

@@ -3,15 +3,18 @@
 #include "Runtime/Graphics/Device/GLES/BackBufferTargetsGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
+#include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 
 #include <map>
+#include <utility>
 
 // The OpenGL ES back end of GfxDevice, on the thread whose context is
 // current. It reaches GL only through its wrapper, keeps one framebuffer
 // state per platform context and its own shadow of the render state, so
-// setters issue GL calls only for what changed. Frames draw into the main
-// display's screen buffer (MainDisplayGLES). Resources (buffers, textures,
+// setters issue GL calls only for what changed. Frames draw into the
+// display surfaces the shell hands it (SetDisplayBackBuffer), on the main
+// display's context, and are presented by the shell. Resources (buffers, textures,
 // render textures), programs and draws are not reached through it yet:
 // those operations keep least forms that make and draw nothing.
 class GfxDeviceGLES : public GfxThreadableDevice
@@ -87,7 +90,7 @@ public:
     RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
     int32_t GetActiveRenderTargetCount() const override { return 1; }
-    int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceBase); }
+    int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceGLES); }
     bool CreateColorSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
     bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
     void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
@@ -108,7 +111,8 @@ public:
     {
     }
     void DeleteTexture(TextureID) override {}
-    bool ReadPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*) override { return false; }
+    // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
     {
         return false;
@@ -139,6 +143,25 @@ public:
     uint32_t GetCurrentContextValue() override { return Targets().GetDefaultFramebuffer(); }
     void SetAntiAliasedLines(bool enable) override;
 
+    // The shell's display surfaces, whose GL objects stay the shell's: a
+    // colour and depth pair is drawn through a framebuffer the shell made.
+    void RegisterDisplayFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth,
+                                    uint32_t framebuffer);
+    void ForgetDisplaySurface(const RenderSurfaceBase* surface);
+    // 0 when the pair was not registered.
+    uint32_t FindDisplayFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) const;
+    // The registered pair becomes the main context's back buffer; false,
+    // with nothing changed, for a pair never registered.
+    bool SetDisplayBackBuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+    // Slot 0 the draw (and combined) binding, 1 the read binding, through
+    // the wrapper's cache.
+    void BindFramebuffer(int32_t slot, uint32_t framebuffer);
+    // Clears the registered destination pair and copies `source` onto it,
+    // scaled to fill it: a texture is drawn as a full-screen quad (every
+    // level can), a renderbuffer is blitted where the driver can.
+    void CopyDisplaySurface(const RenderSurfaceGLES& source, const RenderSurfaceBase& color,
+                            const RenderSurfaceBase* depth);
+
 private:
     BackBufferTargetsGLES& Targets() const { return *m_Current; }
     void ApplyFrontFace();
@@ -148,6 +171,14 @@ private:
     mutable DeviceStateGLES m_State;
     std::map<void*, BackBufferTargetsGLES> m_Contexts;
     BackBufferTargetsGLES* m_Current = nullptr;
+    std::map<std::pair<const RenderSurfaceBase*, const RenderSurfaceBase*>, uint32_t> m_DisplayFramebuffers;
+    // The main context's back buffer: the display framebuffer last made it.
+    uint32_t m_MainFramebuffer = 0;
+    // Reads the source of a display copy.
+    uint32_t m_CopyFramebuffer = 0;
+    // Draws a texture source of a display copy; kept for the shell, whose
+    // surface code cannot hold GL objects of its own.
+    QuadBlitterGLES m_DisplayBlitter;
     bool m_Initialized = false;
 };
 

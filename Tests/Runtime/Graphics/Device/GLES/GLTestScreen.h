@@ -2,7 +2,9 @@
 
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
-#include "Runtime/Graphics/Device/GLES/MainDisplayGLES.h"
+#include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 
 #include <GLES3/gl3.h>
@@ -12,14 +14,23 @@
 #include <memory>
 
 // A current headless context of shell API `api` whose screen buffer is a
-// layer storage renderbuffer behind a framebuffer, installed as the main
-// display for the OpenGL ES device; presenting goes to the storage.
+// layer storage renderbuffer behind a framebuffer. It stands in for the
+// shell: its context is the main display's and presenting goes to the
+// storage. Show hands the screen buffer to a device as its back buffer.
 struct GLTestScreen
 {
     std::unique_ptr<appkit::GLESContext> context;
     appkit::GLESLayerStorage storage;
     GLuint framebuffer = 0;
-    MainDisplayGLES display;
+    RenderSurfaceGLES color;
+    RenderSurfaceGLES depth;
+    ShellCallbacks previous;
+
+    static GLTestScreen*& Current()
+    {
+        static GLTestScreen* s_Current = nullptr;
+        return s_Current;
+    }
 
     bool Start(int api, int32_t width, int32_t height)
     {
@@ -37,29 +48,44 @@ struct GLTestScreen
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   storage.GetRenderbuffer());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        display.context = context.get();
-        display.framebuffer = framebuffer;
-        display.present = [](void* user) { static_cast<appkit::GLESLayerStorage*>(user)->Present(); };
-        display.user = &storage;
-        SetMainDisplayGLES(&display);
+        const DisplayBufferDesc desc{width, height, 1, 1, 1};
+        FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
+        FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
+        previous = GetShellCallbacks();
+        ShellCallbacks shell = previous;
+        shell.mainDisplayGLESContext = [] { return Current()->context.get(); };
+        shell.notifyPresent = [](const void*) { Current()->storage.Present(); };
+        SetShellCallbacks(shell);
+        Current() = this;
         return true;
+    }
+
+    // The screen buffer becomes the device's back buffer.
+    void Show(GfxDeviceGLES& device)
+    {
+        device.RegisterDisplayFramebuffer(&color, &depth, framebuffer);
+        device.SetDisplayBackBuffer(&color, &depth);
     }
 
     // The screen buffer's pixel at (x, y) as RGBA8.
     std::array<int, 4> ReadPixel(int32_t x, int32_t y) const
     {
-        GLint previous = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        GLint previousRead = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         uint8_t rgba[4] = {};
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
 
     ~GLTestScreen()
     {
-        SetMainDisplayGLES(nullptr);
+        if (Current() == this)
+        {
+            SetShellCallbacks(previous);
+            Current() = nullptr;
+        }
         if (framebuffer != 0)
         {
             context->MakeCurrent();

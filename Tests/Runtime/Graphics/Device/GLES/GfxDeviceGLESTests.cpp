@@ -78,6 +78,7 @@ TEST_F(GfxDeviceGLESStartUp, AFrameClearsTheScreenBufferAtEveryLevel)
             SetGfxDevice(device);
         auto* gles = dynamic_cast<GfxDeviceGLES*>(device);
         ASSERT_NE(gles, nullptr);
+        screen.Show(*gles);
         EXPECT_EQ(device->GetRenderer(), c.renderer);
         EXPECT_EQ(device->GetGLAPILevel(), c.level);
         EXPECT_TRUE(device->IsThreadable());
@@ -132,8 +133,9 @@ TEST_F(GfxDeviceGLESStartUp, BeginFrameStartsTheBackBufferWithoutItsContents)
     GLTestScreen screen;
     ASSERT_TRUE(screen.Start(3, 8, 8));
     ConsoleCapture quiet;
-    GfxDevice* device = InitializeGfxDevice(0);
+    auto* device = dynamic_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
     ASSERT_NE(device, nullptr);
+    screen.Show(*device);
     device->BeginFrame();
     device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
     EXPECT_EQ(device->GetBackBufferColorSurface()->loadAction, 2);
@@ -150,6 +152,7 @@ TEST_F(GfxDeviceGLESStartUp, EachNativeContextKeepsItsOwnFramebufferState)
     ConsoleCapture quiet;
     auto* device = dynamic_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
     ASSERT_NE(device, nullptr);
+    screen.Show(*device);
     RenderSurfaceBase* mainColor = device->GetBackBufferColorSurface();
     EXPECT_EQ(device->GetCurrentContextValue(), screen.framebuffer);
     int other = 0;
@@ -168,8 +171,9 @@ TEST_F(GfxDeviceGLESStartUp, OwnershipLeavesAndRetakesTheMainContext)
     GLTestScreen screen;
     ASSERT_TRUE(screen.Start(3, 8, 8));
     ConsoleCapture quiet;
-    GfxDevice* device = InitializeGfxDevice(0);
+    auto* device = dynamic_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
     ASSERT_NE(device, nullptr);
+    screen.Show(*device);
     device->ReleaseThreadOwnership();
     EXPECT_EQ(appkit::GLESContext::GetCurrent(), nullptr);
     device->AcquireThreadOwnership();
