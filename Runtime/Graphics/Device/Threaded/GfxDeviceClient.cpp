@@ -4,8 +4,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cstddef>
 
 static_assert(sizeof(RenderTargetSetup) == 112, "the stream copies the setup whole");
 static_assert(sizeof(ChannelAssigns) == 36, "the draw block holds the channel assignments at 24-59");
@@ -107,6 +110,34 @@ struct NamedObjectBlock
     int32_t padding;
 };
 static_assert(sizeof(NamedObjectBlock) == 16);
+
+struct BeginBatchBlock
+{
+    ChannelAssigns channels;
+    int32_t channelMask;
+    int32_t vertexStride;
+    int32_t padding0;
+    const void* declaration;
+    int64_t maxVertices;
+    int64_t maxIndices;
+    int32_t primitiveType;
+    int32_t padding1;
+};
+static_assert(sizeof(BeginBatchBlock) == 80 && offsetof(BeginBatchBlock, declaration) == 48);
+
+struct BatchMeshBlock
+{
+    Matrix4x4f matrix;
+    // The mesh's vertex record, zero-filled to its 96-byte slot.
+    uint8_t vertices[96];
+    int32_t firstVertex;
+    int32_t vertexCount;
+    const void* indices;
+    int32_t indexCount;
+    int32_t transformType;
+};
+static_assert(sizeof(BatchMeshBlock) == 184 && offsetof(BatchMeshBlock, indices) == 168);
+static_assert(sizeof(MeshVertexData) <= 96, "the mesh record fits its slot");
 
 template <size_t N> struct WordsBlock
 {
@@ -773,6 +804,88 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
     Writer().Submit();
 }
 
+void GfxDeviceClient::WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects)
+{
+    Writer().WriteCommand(command);
+    for (int32_t value : {primitives, vertices, objects})
+        Writer().WriteI32(value);
+}
+
+void GfxDeviceClient::AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects)
+{
+    if (!m_Threaded)
+        return m_Backend->AddBatchStats(primitives, vertices, objects);
+    WriteStats(kGfxCmdAddBatchStats, primitives, vertices, objects);
+}
+
+void GfxDeviceClient::AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects)
+{
+    if (!m_Threaded)
+        return m_Backend->AddDrawCallStats(primitives, vertices, objects);
+    WriteStats(kGfxCmdAddDrawCallStats, primitives, vertices, objects);
+}
+
+void GfxDeviceClient::AddSetPassCall()
+{
+    if (!m_Threaded)
+        return m_Backend->AddSetPassCall();
+    Writer().WriteCommand(kGfxCmdAddSetPassCall);
+}
+
+void GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask,
+                                           uint32_t vertexStride, VertexDeclaration* declaration,
+                                           uint32_t maxVertices, uint32_t maxIndices, int32_t primitiveType)
+{
+    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Threaded)
+    {
+        return m_Backend->BeginDynamicBatching(channels, channelMask, vertexStride,
+                                               proxy != nullptr ? proxy->backend : nullptr, maxVertices,
+                                               maxIndices, primitiveType);
+    }
+    Writer().WriteCommand(kGfxCmdBeginDynamicBatching);
+    if (BeginBatchBlock* block = Writer().WriteBlock<BeginBatchBlock>(true))
+    {
+        *block = {channels, int32_t(channelMask), int32_t(vertexStride), 0,
+                  proxy,    int64_t(maxVertices), int64_t(maxIndices),   primitiveType,
+                  0};
+    }
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const MeshVertexData& vertices,
+                                       uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                       uint32_t indexCount, uint32_t transformType)
+{
+    if (!m_Threaded)
+    {
+        return m_Backend->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount,
+                                           transformType);
+    }
+    // The indices and the vertex bytes the record points to travel by address.
+    Writer().WriteCommand(kGfxCmdDynamicBatchMesh);
+    if (BatchMeshBlock* block = Writer().WriteBlock<BatchMeshBlock>(true))
+    {
+        block->matrix = matrix;
+        std::memset(block->vertices, 0, sizeof(block->vertices));
+        std::memcpy(block->vertices, &vertices, sizeof(MeshVertexData));
+        block->firstVertex = int32_t(firstVertex);
+        block->vertexCount = int32_t(vertexCount);
+        block->indices = indices;
+        block->indexCount = int32_t(indexCount);
+        block->transformType = int32_t(transformType);
+    }
+    Writer().Submit();
+}
+
+void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
+{
+    if (!m_Threaded)
+        return m_Backend->EndDynamicBatching(transformType);
+    Writer().WriteCommand(kGfxCmdEndDynamicBatching);
+    Writer().WriteI32(int32_t(transformType));
+    Writer().Submit();
+}
+
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
     auto* proxy = OrvelNew<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
@@ -1256,6 +1369,12 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurf
 }
 
 // ---- Forwarded to the back end ----
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded && m_Backend != nullptr)
+        m_Stats = m_Backend->GetFrameStats();
+}
 
 int32_t GfxDeviceClient::GetDefaultRenderTextureFormat() const
 {

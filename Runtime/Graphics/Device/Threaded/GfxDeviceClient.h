@@ -125,6 +125,16 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
                      const ChannelAssigns* channels) override;
+    void AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects) override;
+    void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects) override;
+    void AddSetPassCall() override;
+    void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t vertexStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              int32_t primitiveType) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const MeshVertexData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                          uint32_t transformType) override;
+    void EndDynamicBatching(uint32_t transformType) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
@@ -179,6 +189,9 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
 
+    // Unthreaded: the back end's statistics. A threaded client takes the
+    // worker's snapshot once the worker exists.
+    void SynchronizeStats() override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
@@ -228,6 +241,7 @@ private:
     GfxBuffer* CreateBuffer(GfxBufferTarget target);
     // False, with the message logged, for a count outside 0 to limit.
     bool CheckCount(int32_t count, int32_t limit, const char* message) const;
+    void WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects);
     bool CreateSurfacePlatform(GfxCommand command, RenderSurfaceBase* surface, int32_t format);
     // A naming command whose object and name length share one aligned block.
     void WriteObjectName(GfxCommand command, const void* object, const char* name);

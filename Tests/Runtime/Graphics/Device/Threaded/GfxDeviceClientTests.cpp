@@ -1,4 +1,6 @@
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -548,6 +550,20 @@ void ScriptedFrame(GfxDevice& device, const FrameStates& states)
     const DrawBuffersRange range{0, 0, 0, 0, 0, 4, 1};
     device.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, nullptr);
     device.DeleteBuffer(vertices);
+
+    VertexChannelsLayout layout;
+    layout.channels[kVertexChannelPosition] = {0, 0, 0, 3};
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    MeshVertexData mesh;
+    mesh.layout = layout;
+    mesh.streams[0] = {0, 12};
+    mesh.vertexCount = 3;
+    mesh.data = reinterpret_cast<const uint8_t*>(positions);
+    const uint16_t indices[3] = {0, 1, 2};
+    device.BeginDynamicBatching(ChannelAssigns(), 1, 12, device.GetVertexDeclaration(layout), 3, 3, 0);
+    device.DynamicBatchMesh(Translation(0, 1, 0), mesh, 0, 3, indices, 3, 0);
+    device.EndDynamicBatching(0);
+    device.AddDrawCallStats(1, 3, 1);
     device.DisableScissor();
     device.EndFrame();
     device.PresentFrame();

@@ -1,7 +1,11 @@
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -211,6 +215,55 @@ TEST(ThreadedProxies, DrawBuffersSendsProxiesAndRefusesMoreStreamsThanTheTablesH
             OrvelDelete(static_cast<ThreadedBuffer*>(vertices), kMemGfxThread);
         }
     }
+}
+
+TEST(ThreadedProxies, DynamicBatchingNamesItsDeclarationByProxyAndPassesMeshBytesByAddress)
+{
+    ClientOverRecording fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = client.GetVertexDeclaration(layout);
+    MeshVertexData mesh;
+    mesh.vertexCount = 3;
+    const float positions[9] = {};
+    mesh.data = reinterpret_cast<const uint8_t*>(positions);
+    const uint16_t indices[3] = {0, 1, 2};
+    const uint32_t before = fixture.Written();
+    client.BeginDynamicBatching(ChannelAssigns(), 1, 12, declaration, 300, 600, 2);
+    client.DynamicBatchMesh(Matrix4x4f(), mesh, 4, 3, indices, 3, 5);
+    client.EndDynamicBatching(6);
+
+    WrittenCommands written(client, before);
+    GfxCommandReader& reader = written.reader;
+    EXPECT_EQ(reader.ReadCommand(), uint32_t(kGfxCmdBeginDynamicBatching));
+    const auto* begin = reader.ReadBlock<std::array<uint8_t, 80>>(true);
+    ASSERT_NE(begin, nullptr);
+    const auto field = [](const uint8_t* bytes, size_t offset, auto value)
+    {
+        std::memcpy(&value, bytes + offset, sizeof(value));
+        return value;
+    };
+    EXPECT_EQ(field(begin->data(), 36, int32_t()), 1);
+    EXPECT_EQ(field(begin->data(), 40, int32_t()), 12);
+    EXPECT_EQ(field(begin->data(), 48, static_cast<const void*>(nullptr)), declaration);
+    EXPECT_EQ(field(begin->data(), 56, int64_t()), 300);
+    EXPECT_EQ(field(begin->data(), 64, int64_t()), 600);
+    EXPECT_EQ(field(begin->data(), 72, int32_t()), 2);
+    EXPECT_EQ(reader.ReadCommand(), uint32_t(kGfxCmdDynamicBatchMesh));
+    const auto* meshBlock = reader.ReadBlock<std::array<uint8_t, 184>>(true);
+    ASSERT_NE(meshBlock, nullptr);
+    EXPECT_EQ(
+        field(meshBlock->data(), 64 + offsetof(MeshVertexData, data), static_cast<const uint8_t*>(nullptr)),
+        mesh.data);
+    EXPECT_EQ(field(meshBlock->data(), 160, int32_t()), 4);
+    EXPECT_EQ(field(meshBlock->data(), 164, int32_t()), 3);
+    EXPECT_EQ(field(meshBlock->data(), 168, static_cast<const void*>(nullptr)), indices);
+    EXPECT_EQ(field(meshBlock->data(), 176, int32_t()), 3);
+    EXPECT_EQ(field(meshBlock->data(), 180, int32_t()), 5);
+    EXPECT_EQ(reader.ReadCommand(), uint32_t(kGfxCmdEndDynamicBatching));
+    EXPECT_EQ(reader.ReadI32(), 6);
+    EXPECT_TRUE(written.AtEnd());
 }
 
 TEST(ThreadedProxies, SkinPoseBuffersKeepTheirBoneCountAndSendTheMatrices)
