@@ -76,6 +76,7 @@ using RenderTextureIdMap = std::map<int32_t, RenderTexture*>;
 void CreateRenderTextureIdMap();
 RenderTextureIdMap* GetRenderTextureIdMap();
 
-// Makes the back buffer the active target, then releases every render
-// texture's device surfaces (none exist yet).
+// Makes the back buffer the active target. The render textures keep their
+// surfaces: they are released one by one until a list of every render
+// texture exists.
 void ReleaseAllRenderTextures();
