@@ -55,6 +55,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     }
     DestroyCommonResources();
+    m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
     DestroyDataBufferPool();
     m_DisplayBlitter.Release(m_Wrapper);
@@ -108,6 +109,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_State.dirty |= kAllMatricesDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty | kViewMatrixDirty;
     ResetState(true);
     ApplyFrontFace();
     Targets().ForgetAppliedState();
@@ -274,11 +276,13 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_State.world = matrix;
     m_State.dirty |= kWorldMatrixDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty;
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_State.dirty |= kWorldMatrixDirty | kViewMatrixDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty | kViewMatrixDirty;
     m_BuiltinParams.SetMatrix(kShaderMatView, matrix);
     Matrix4x4f viewProjection;
     MultiplyMatrices4x4(m_BuiltinParams.GetMatrix(kShaderMatProj), matrix, viewProjection);
@@ -295,10 +299,10 @@ void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 {
-    if ((m_State.dirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
+    if (m_State.worldViewStale != 0)
     {
         MultiplyMatrices4x4(GetViewMatrix(), m_State.world, m_State.worldView);
-        m_State.dirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty);
+        m_State.worldViewStale = 0;
     }
     return m_State.worldView;
 }
