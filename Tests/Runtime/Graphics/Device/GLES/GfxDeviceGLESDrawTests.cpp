@@ -176,6 +176,23 @@ void main() { fragColor = _Color; }
 #endif
 )";
 
+// A triangle over the lower left half of the screen from the vertex index alone.
+const char* const kNoGeometry = R"(#version 300 es
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    vec2 corner = vec2(gl_VertexID == 2 ? 1.0 : -1.0, gl_VertexID == 1 ? 1.0 : -1.0);
+    gl_Position = glstate_matrix_mvp * vec4(corner, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 1.0, 1.0, 1.0); }
+#endif
+)";
+
 const char* const kDoesNotCompile = R"(#version 300 es
 #ifdef VERTEX
 void main() { gl_Position = undeclared; }
@@ -627,6 +644,18 @@ TEST(GfxDeviceGLESDraw, AProgramThatFailedToBuildDrawsNothing)
     }
     EXPECT_EQ(scene.device->GetFrameStats().GetDrawCalls().calls, 0);
     ExpectPixel(scene.At(16, 16), kBlack, "nothing drawn");
+}
+
+TEST(GfxDeviceGLESDraw, NullGeometryDrawsTheVerticesTheProgramMakes)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(2));
+    GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
+    ASSERT_TRUE(program->IsSupported());
+    scene.Bind(program, nullptr);
+    scene.device->DrawNullGeometry(0, 3, 1);
+    ExpectPixel(scene.At(4, 8), {0, 255, 255, 255}, "below the diagonal");
+    ExpectPixel(scene.At(24, 28), kBlack, "above it");
 }
 
 // The bits of every glMemoryBarrier call, in order.
