@@ -360,6 +360,19 @@ void GfxDeviceGLES::PresentFrame()
     PresentMainDisplay(&m_Stats);
 }
 
+bool GfxDeviceGLES::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    if (rgba == nullptr || x < 0 || y < 0 || width < 0 || height < 0)
+        return false;
+    // Errors left by earlier calls are not this read's.
+    for (int32_t i = 0; i < 16 && m_Wrapper.gl.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    m_Wrapper.BindFramebuffer(1, Targets().GetDefaultFramebuffer());
+    m_Wrapper.gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return m_Wrapper.gl.GetError() == GL_NO_ERROR;
+}
+
 bool GfxDeviceGLES::HandleInvalidState()
 {
     bool restored = false;

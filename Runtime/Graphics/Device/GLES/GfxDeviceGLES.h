@@ -108,7 +108,8 @@ public:
     {
     }
     void DeleteTexture(TextureID) override {}
-    bool ReadPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*) override { return false; }
+    // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
     {
         return false;
