@@ -56,7 +56,7 @@ int32_t PrimitiveCount(uint32_t topology, int32_t n)
     }
 }
 
-const DataBufferGLES* StorageOf(const GfxBuffer* buffer)
+DataBufferGLES* StorageOf(const GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<const DrawBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
 }
@@ -79,10 +79,10 @@ bool BuffersFilled(const GfxBuffer* indexBuffer, const GfxVertexStream* streams,
     return true;
 }
 
-void MarkUsed(GfxBuffer* buffer)
+// Keeps the buffer pool from handing the buffer out while the GPU may read it.
+void MarkUsed(const GfxBuffer* buffer)
 {
-    if (DataBufferGLES* storage =
-            buffer != nullptr ? static_cast<DrawBufferGLES*>(buffer)->GetDataBuffer() : nullptr)
+    if (DataBufferGLES* storage = StorageOf(buffer))
         storage->MarkUsed();
 }
 } // namespace

@@ -646,6 +646,34 @@ TEST(GfxDeviceGLESDraw, AProgramThatFailedToBuildDrawsNothing)
     ExpectPixel(scene.At(16, 16), kBlack, "nothing drawn");
 }
 
+TEST(GfxDeviceGLESDraw, ABufferNeverFilledDrawsNothing)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(2));
+    GlslGpuProgramGLES* program = scene.Build(kUniformColourES3);
+    std::vector<Vertex> vertices;
+    AddRectangle(vertices, -1.0f, -1.0f, 1.0f, 1.0f, kBlack);
+    scene.SetMesh(vertices, kRectangleIndices);
+    GfxBuffer* filledVertices = scene.vertexBuffer;
+    GfxBuffer* filledIndices = scene.indexBuffer;
+    GfxBuffer* emptyVertices = scene.device->CreateVertexBuffer();
+    GfxBuffer* emptyIndices = scene.device->CreateIndexBuffer();
+    scene.buffers.push_back(emptyVertices);
+    scene.buffers.push_back(emptyIndices);
+    scene.Bind(program, nullptr);
+    // GL would take an unbound array's offset for a client pointer.
+    for (auto [vertexBuffer, indexBuffer] :
+         {std::pair{emptyVertices, filledIndices}, std::pair{filledVertices, emptyIndices}})
+    {
+        scene.stream.buffer = vertexBuffer;
+        scene.indexBuffer = indexBuffer;
+        CountingGL counting(scene.device->GetWrapper().gl);
+        scene.DrawRectangle(program);
+        for (const std::string& call : counting.Take())
+            EXPECT_EQ(call.find("glDraw"), std::string::npos) << call;
+    }
+}
+
 TEST(GfxDeviceGLESDraw, NullGeometryDrawsTheVerticesTheProgramMakes)
 {
     DrawScene scene;
