@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Device/GLES/BackBufferTargetsGLES.h"
+#include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
@@ -15,7 +15,8 @@
 
 // The OpenGL ES back end of GfxDevice, on the thread whose context is
 // current. It reaches GL only through its wrapper, keeps one framebuffer
-// state per platform context and its own shadow of the render state, so
+// state per platform context (the context map: render targets and the
+// default vertex array) and its own shadow of the render state, so
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
 // display's context, and are presented by the shell. Programs bind and
@@ -36,7 +37,7 @@ public:
     bool Init(int32_t level) override;
     GLWrapperGLES& GetWrapper() { return m_Wrapper; }
     DeviceStateGLES& GetState() { return m_State; }
-    size_t GetContextCount() const { return m_Contexts.size(); }
+    size_t GetContextCount() const { return m_Contexts.GetCount(); }
 
     void InvalidateState() override;
     void BeforePluginEvent() override;
@@ -137,7 +138,7 @@ public:
     int32_t SetActiveDisplay(int32_t) override { return 0; }
     void SetStereoTarget(bool rightEye) override;
     void OnClientAttached(int32_t) override {}
-    uint32_t GetCurrentContextValue() override { return Targets().GetDefaultFramebuffer(); }
+    uint32_t GetCurrentContextValue() override { return m_Contexts.GetDefaultFramebuffer(); }
     void SetAntiAliasedLines(bool enable) override;
 
     // Programs and draws (GfxDeviceGLESDraws.cpp). Only the vertex stage's
@@ -191,9 +192,18 @@ public:
                             const RenderSurfaceBase* depth);
 
 private:
-    BackBufferTargetsGLES& Targets() const { return *m_Current; }
+    // The current context's render targets; valid from Init on.
+    RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }
+    uint32_t& DefaultVertexArray() const { return m_Contexts.GetCurrent()->vertexArray; }
+    // After the device binds a framebuffer itself, the next draw or clear binds its target again.
+    void ForgetBoundTarget() const { Targets().ForgetAppliedState(); }
     void ApplyFrontFace();
     void ResetState(bool resetGL);
+    // The context's back buffer: its default framebuffer, for the main
+    // context described like the display's surfaces.
+    void SetupBackBuffer(ContextStateGLES& state, bool main);
+    // Whether colour surface 0 (or the depth surface) of the pending set has storage.
+    bool PendingHasStorage(bool color) const;
     void UploadProgramValues(const uint8_t* values);
     const uint8_t* UploadValueSection(const std::vector<ValueParam>& params, const uint8_t* section,
                                       int32_t block);
@@ -204,11 +214,13 @@ private:
 
     GLWrapperGLES m_Wrapper;
     mutable DeviceStateGLES m_State;
-    std::map<void*, BackBufferTargetsGLES> m_Contexts;
-    BackBufferTargetsGLES* m_Current = nullptr;
+    mutable ContextMapGLES m_Contexts;
     std::map<std::pair<const RenderSurfaceBase*, const RenderSurfaceBase*>, uint32_t> m_DisplayFramebuffers;
-    // The main context's back buffer: the display framebuffer last made it.
+    // The main context's back buffer: the display framebuffer last made it,
+    // and the description of the display's surfaces.
     uint32_t m_MainFramebuffer = 0;
+    bool m_HasDisplayBackBuffer = false;
+    RenderSurfaceBase m_DisplayColor, m_DisplayDepth;
     // Reads the source of a display copy.
     uint32_t m_CopyFramebuffer = 0;
     // Draws a texture source of a display copy; kept for the shell, whose

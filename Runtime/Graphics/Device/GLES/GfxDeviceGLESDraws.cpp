@@ -246,7 +246,7 @@ void GfxDeviceGLES::SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value)
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    Targets().Prepare(m_Wrapper);
+    Targets().Prepare();
     const uint32_t dirty = m_State.dirty;
     const Matrix4x4f& worldView = GetWorldViewMatrix();
     if (m_State.perObjectMatrices != nullptr && m_State.currentParameters != nullptr)
