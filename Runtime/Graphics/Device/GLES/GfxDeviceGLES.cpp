@@ -54,6 +54,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     }
     DestroyCommonResources();
+    m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
     DestroyDataBufferPool();
     m_DisplayBlitter.Release(m_Wrapper);
@@ -103,6 +104,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_State.dirty |= kAllMatricesDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty | kViewMatrixDirty;
     ResetState(true);
     ApplyFrontFace();
     ForgetBoundTarget();
@@ -305,11 +307,13 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_State.world = matrix;
     m_State.dirty |= kWorldMatrixDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty;
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_State.dirty |= kWorldMatrixDirty | kViewMatrixDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty | kViewMatrixDirty;
     m_BuiltinParams.SetMatrix(kShaderMatView, matrix);
     Matrix4x4f viewProjection;
     MultiplyMatrices4x4(m_BuiltinParams.GetMatrix(kShaderMatProj), matrix, viewProjection);
@@ -326,10 +330,10 @@ void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 {
-    if ((m_State.dirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
+    if (m_State.worldViewStale != 0)
     {
         MultiplyMatrices4x4(GetViewMatrix(), m_State.world, m_State.worldView);
-        m_State.dirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty);
+        m_State.worldViewStale = 0;
     }
     return m_State.worldView;
 }

@@ -4,10 +4,14 @@
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
+#include "Runtime/Graphics/Device/GLES/UniformBufferSetGLES.h"
+#include "Runtime/Graphics/Device/GLES/VertexDeclarationGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 
 #include <map>
 #include <utility>
+#include <vector>
 
 // The OpenGL ES back end of GfxDevice, on the thread whose context is
 // current. It reaches GL only through its wrapper, keeps one framebuffer
@@ -15,9 +19,9 @@
 // default vertex array) and its own shadow of the render state, so
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
-// display's context, and are presented by the shell. Resources (buffers, textures,
-// render textures), programs and draws are not reached through it yet:
-// those operations keep least forms that make and draw nothing.
+// display's context, and are presented by the shell. Programs bind and
+// meshes draw through it; textures and render textures are not reached
+// through it yet: those operations keep least forms that make nothing.
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -79,14 +83,7 @@ public:
                           int32_t) override
     {
     }
-    void SetShaderProperties(const ShaderPropertySheet&) override {}
-    bool IsShaderStageActive(int32_t) const override { return false; }
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
-    void SetShadersThreadable(GpuProgram* const[kShaderStageCount],
-                              const GpuProgramParameters* const[kShaderStageCount],
-                              const uint8_t* const[kShaderStageCount]) override
-    {
-    }
     void SetRenderTargets(const RenderTargetSetup&) override {}
     RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
@@ -144,6 +141,37 @@ public:
     uint32_t GetCurrentContextValue() override { return m_Contexts.GetDefaultFramebuffer(); }
     void SetAntiAliasedLines(bool enable) override;
 
+    // Programs and draws (GfxDeviceGLESDraws.cpp). Only the vertex stage's
+    // entries of SetShadersThreadable are read: one GLSL program holds every
+    // stage. A program of another back end unbinds; a program that failed
+    // to build (GL name 0) binds but draws nothing.
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    void SetShaderProperties(const ShaderPropertySheet& properties) override;
+    bool IsShaderStageActive(int32_t stage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void RegisterConstantBuffer(int32_t nameID, int32_t size) override;
+    // Before every draw: the target's pending changes, the built-in matrices
+    // whose inputs changed, changed uniform blocks, owed memory barriers.
+    void BeforeDrawCall() override;
+    // Each range draws with its own base vertex: through base-vertex draws
+    // where the driver has them, else by offsetting the vertex attributes.
+    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
+    void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override;
+    UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
+
+    // Mesh buffers (GfxDeviceGLESBuffers.cpp): the least that drawing
+    // needs. Buffers are made, filled whole and deleted; no partial writes.
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
+                      uint32_t flags) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+
     // The shell's display surfaces, whose GL objects stay the shell's: a
     // colour and depth pair is drawn through a framebuffer the shell made.
     void RegisterDisplayFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth,
@@ -176,6 +204,13 @@ private:
     void SetupBackBuffer(ContextStateGLES& state, bool main);
     // Whether colour surface 0 (or the depth surface) of the pending set has storage.
     bool PendingHasStorage(bool color) const;
+    void UploadProgramValues(const uint8_t* values);
+    const uint8_t* UploadValueSection(const std::vector<ValueParam>& params, const uint8_t* section,
+                                      int32_t block);
+    void SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value);
+    void SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
+                         const GfxVertexStream* streams, int32_t streamCount, uint32_t vertexCount,
+                         uint32_t firstVertex);
 
     GLWrapperGLES m_Wrapper;
     mutable DeviceStateGLES m_State;
@@ -191,6 +226,10 @@ private:
     // Draws a texture source of a display copy; kept for the shell, whose
     // surface code cannot hold GL objects of its own.
     QuadBlitterGLES m_DisplayBlitter;
+    UniformBufferSetGLES m_UniformBuffers{m_Wrapper};
+    // The values a property sheet sets on the bound program, rebuilt per call.
+    std::vector<uint8_t> m_SheetValues;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     bool m_Initialized = false;
 };
 
