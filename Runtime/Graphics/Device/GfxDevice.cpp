@@ -6,6 +6,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
+#include "Runtime/Graphics/Device/DynamicBatching.h"
+#include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/ImmediateMode.h"
@@ -43,6 +45,8 @@ GfxDevice::GfxDevice() = default;
 
 GfxDevice::~GfxDevice()
 {
+    OrvelDelete(m_GeometryJobs, kMemGfxDevice);
+    OrvelDelete(m_DynamicBatch, kMemGfxDevice);
     ReleaseImmediateMode();
     ReleaseDynamicVBO();
 }
@@ -305,6 +309,72 @@ void GfxDevice::ImmediateEnd()
 {
     if (m_ImmediateMode != nullptr)
         m_ImmediateMode->End();
+}
+
+uint32_t GfxDevice::AllocateGeometryJobHandle()
+{
+    if (m_GeometryJobs == nullptr)
+        m_GeometryJobs = OrvelNew<GeometryJobTable>(kMemGfxDevice, *this);
+    return m_GeometryJobs != nullptr ? m_GeometryJobs->AllocateHandle() : 0;
+}
+
+bool GfxDevice::IsGeometryJobHandleValid(uint32_t handle) const
+{
+    return m_GeometryJobs != nullptr && m_GeometryJobs->IsHandleValid(handle);
+}
+
+// Every job's handle came from AllocateGeometryJobHandle, so the table exists
+// whenever there is a job to run.
+void GfxDevice::ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobData* jobs, int32_t count)
+{
+    if (m_GeometryJobs != nullptr)
+        m_GeometryJobs->Schedule(function, jobs, count);
+}
+
+void GfxDevice::ScheduleGeometryJobsWithDependency(GeometryJobFunc function, const GeometryJobData* jobs,
+                                                   int32_t count, int32_t primitiveType,
+                                                   DynamicVBOChunkHandle* chunk)
+{
+    if (m_GeometryJobs != nullptr && chunk != nullptr)
+        m_GeometryJobs->ScheduleShared(function, jobs, count, primitiveType, *chunk);
+}
+
+void GfxDevice::EndGeometryJob(uint32_t jobHandle)
+{
+    if (m_GeometryJobs != nullptr)
+        m_GeometryJobs->End(jobHandle);
+}
+
+void GfxDevice::EndAllGeometryJobs()
+{
+    if (m_GeometryJobs != nullptr)
+        m_GeometryJobs->EndAll();
+}
+
+void GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask,
+                                     uint32_t vertexStride, VertexDeclaration* declaration,
+                                     uint32_t maxVertices, uint32_t maxIndices, int32_t primitiveType)
+{
+    if (m_DynamicBatch == nullptr)
+        m_DynamicBatch = OrvelNew<DynamicBatchState>(kMemGfxDevice, *this);
+    if (m_DynamicBatch != nullptr)
+        m_DynamicBatch->Begin(channels, channelMask, vertexStride, declaration, maxVertices, maxIndices,
+                              primitiveType);
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const MeshVertexData& vertices,
+                                 uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                 uint32_t indexCount, uint32_t transformType)
+{
+    if (m_DynamicBatch != nullptr)
+        m_DynamicBatch->AppendMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount,
+                                   transformType);
+}
+
+void GfxDevice::EndDynamicBatching(uint32_t transformType)
+{
+    if (m_DynamicBatch != nullptr)
+        m_DynamicBatch->End(transformType);
 }
 
 void GfxDevice::ReleaseImmediateMode()

@@ -12,7 +12,9 @@
 #include <memory>
 
 class ChannelAssigns;
+class DynamicBatchState;
 class DynamicVBO;
+class GeometryJobTable;
 class GpuProgram;
 class GpuProgramCreationRecord;
 class GpuProgramParameters;
@@ -21,7 +23,7 @@ class ImmediateModeState;
 class ShaderPropertySheet;
 class VertexDeclaration;
 struct DynamicVBOChunkHandle;
-struct GeometryJobDesc;
+struct GeometryJobData;
 struct GPUSkinPoseBuffer;
 struct SharedMeshRenderingData;
 struct SharedTextureData;
@@ -29,6 +31,7 @@ struct GfxDeviceAsyncCommandArg;
 struct ComputeProgramHandle;
 struct AsyncUploadRequest;
 struct JobFence;
+struct MeshVertexData;
 namespace Vesperine
 {
 class SubProgram;
@@ -149,24 +152,25 @@ public:
                              const ChannelAssigns* /*channels*/)
     {
     }
-    // Geometry jobs and dynamic batching come with their own subsystem; until
-    // then these keep the base's empty bodies.
-    virtual void ScheduleGeometryJobs(GeometryJobFunc /*function*/, const GeometryJobDesc* /*jobs*/,
-                                      int32_t /*count*/)
-    {
-    }
-    virtual void ScheduleGeometryJobsWithDependency(GeometryJobFunc /*function*/,
-                                                    const GeometryJobDesc* /*jobs*/, int32_t /*count*/,
-                                                    int32_t /*primitiveType*/,
-                                                    DynamicVBOChunkHandle* /*chunk*/)
-    {
-    }
-    virtual void EndGeometryJob(uint32_t /*jobHandle*/) {}
-    virtual void EndAllGeometryJobs() {}
+    // Geometry jobs (GeometryJobTable): worker jobs write into buffer ranges
+    // the device maps for them, or share one chunk of the dynamic vertex
+    // buffer; ending a job waits for it and unmaps or releases its memory.
+    virtual void ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobData* jobs, int32_t count);
+    virtual void ScheduleGeometryJobsWithDependency(GeometryJobFunc function, const GeometryJobData* jobs,
+                                                    int32_t count, int32_t primitiveType,
+                                                    DynamicVBOChunkHandle* chunk);
+    virtual void EndGeometryJob(uint32_t jobHandle);
+    virtual void EndAllGeometryJobs();
     virtual void AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects);
-    virtual void BeginDynamicBatching() {}
-    virtual void DynamicBatchMesh() {}
-    virtual void EndDynamicBatching() {}
+    // Dynamic batching (DynamicBatchState): meshes moved to world space on
+    // the CPU into one chunk, drawn as one call under the identity matrix.
+    virtual void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask,
+                                      uint32_t vertexStride, VertexDeclaration* declaration,
+                                      uint32_t maxVertices, uint32_t maxIndices, int32_t primitiveType);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const MeshVertexData& vertices,
+                                  uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                  uint32_t indexCount, uint32_t transformType);
+    virtual void EndDynamicBatching(uint32_t transformType);
     virtual void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects);
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     virtual void ReleaseSharedMeshData(SharedMeshRenderingData* /*data*/) {}
@@ -410,6 +414,9 @@ public:
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
     // Null when the back end makes none.
     DynamicVBO* GetDynamicVBO();
+    // A handle for a geometry job; 0 when out of memory. Valid until its job is ended.
+    uint32_t AllocateGeometryJobHandle();
+    bool IsGeometryJobHandleValid(uint32_t handle) const;
     void ReleaseDynamicVBO();
     // Deletes the immediate-mode buffers; back ends call it before their own destruction.
     void ReleaseImmediateMode();
@@ -484,6 +491,8 @@ private:
     DefaultChannelBuffer m_DefaultChannels[2];
     DynamicVBO* m_DynamicVBO = nullptr;
     ImmediateModeState* m_ImmediateMode = nullptr;
+    DynamicBatchState* m_DynamicBatch = nullptr;
+    GeometryJobTable* m_GeometryJobs = nullptr;
     GfxBuffer* m_BufferLists[2] = {};
     ImmediateVertexState m_Immediate;
 };

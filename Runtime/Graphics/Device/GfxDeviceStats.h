@@ -35,6 +35,8 @@ public:
     void AddGeneralDraw(int32_t vertexCount);
     void AddRenderTargetChange() { ++m_RenderTargetChanges; }
     void AddDynamicBatchingTime(uint64_t machTime) { m_DynamicBatchingTime += machTime; }
+    // Puts the draw-call group back to an earlier value (a batch counts its own draw).
+    void SetDrawCalls(const DrawGroup& group) { m_DrawCalls = group; }
     void BeginTiming(double nowSeconds);
     void EndTiming(double nowSeconds);
     // Counters, accumulated time and timing value from other; not the screen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Device/GLES/BackBufferTargetsGLES.h"
+#include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
@@ -11,7 +11,8 @@
 
 // The OpenGL ES back end of GfxDevice, on the thread whose context is
 // current. It reaches GL only through its wrapper, keeps one framebuffer
-// state per platform context and its own shadow of the render state, so
+// state per platform context (the context map: render targets and the
+// default vertex array) and its own shadow of the render state, so
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
 // display's context, and are presented by the shell. Resources (buffers, textures,
@@ -32,7 +33,7 @@ public:
     bool Init(int32_t level) override;
     GLWrapperGLES& GetWrapper() { return m_Wrapper; }
     DeviceStateGLES& GetState() { return m_State; }
-    size_t GetContextCount() const { return m_Contexts.size(); }
+    size_t GetContextCount() const { return m_Contexts.GetCount(); }
 
     void InvalidateState() override;
     void BeforePluginEvent() override;
@@ -111,7 +112,8 @@ public:
     {
     }
     void DeleteTexture(TextureID) override {}
-    bool ReadPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*) override { return false; }
+    // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
     {
         return false;
@@ -139,7 +141,7 @@ public:
     int32_t SetActiveDisplay(int32_t) override { return 0; }
     void SetStereoTarget(bool rightEye) override;
     void OnClientAttached(int32_t) override {}
-    uint32_t GetCurrentContextValue() override { return Targets().GetDefaultFramebuffer(); }
+    uint32_t GetCurrentContextValue() override { return m_Contexts.GetDefaultFramebuffer(); }
     void SetAntiAliasedLines(bool enable) override;
 
     // The shell's display surfaces, whose GL objects stay the shell's: a
@@ -162,17 +164,28 @@ public:
                             const RenderSurfaceBase* depth);
 
 private:
-    BackBufferTargetsGLES& Targets() const { return *m_Current; }
+    // The current context's render targets; valid from Init on.
+    RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }
+    uint32_t& DefaultVertexArray() const { return m_Contexts.GetCurrent()->vertexArray; }
+    // After the device binds a framebuffer itself, the next draw or clear binds its target again.
+    void ForgetBoundTarget() const { Targets().ForgetAppliedState(); }
     void ApplyFrontFace();
     void ResetState(bool resetGL);
+    // The context's back buffer: its default framebuffer, for the main
+    // context described like the display's surfaces.
+    void SetupBackBuffer(ContextStateGLES& state, bool main);
+    // Whether colour surface 0 (or the depth surface) of the pending set has storage.
+    bool PendingHasStorage(bool color) const;
 
     GLWrapperGLES m_Wrapper;
     mutable DeviceStateGLES m_State;
-    std::map<void*, BackBufferTargetsGLES> m_Contexts;
-    BackBufferTargetsGLES* m_Current = nullptr;
+    mutable ContextMapGLES m_Contexts;
     std::map<std::pair<const RenderSurfaceBase*, const RenderSurfaceBase*>, uint32_t> m_DisplayFramebuffers;
-    // The main context's back buffer: the display framebuffer last made it.
+    // The main context's back buffer: the display framebuffer last made it,
+    // and the description of the display's surfaces.
     uint32_t m_MainFramebuffer = 0;
+    bool m_HasDisplayBackBuffer = false;
+    RenderSurfaceBase m_DisplayColor, m_DisplayDepth;
     // Reads the source of a display copy.
     uint32_t m_CopyFramebuffer = 0;
     // Draws a texture source of a display copy; kept for the shell, whose

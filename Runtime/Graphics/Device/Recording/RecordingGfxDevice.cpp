@@ -600,6 +600,7 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStre
 void RecordingGfxDevice::EndAllGeometryJobs()
 {
     RecordingLogScope call(*this, GfxDeviceOp::EndAllGeometryJobs);
+    GfxDevice::EndAllGeometryJobs();
 }
 
 void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)

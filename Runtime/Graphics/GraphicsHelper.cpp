@@ -1,0 +1,33 @@
+#include "Runtime/Graphics/GraphicsHelper.h"
+
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
+
+void GraphicsHelper::FlattenShaderParameters(Vesperine::SubProgram* const subPrograms[kShaderStageCount],
+                                             const ShaderPropertySheet& draw,
+                                             const ShaderPropertySheet& global, StageShaders& out)
+{
+    out = StageShaders();
+    m_Buffer.clear();
+    const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    size_t offsets[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        Vesperine::SubProgram* sub = subPrograms[stage];
+        if (sub == nullptr || sub->GetGpuProgram() == nullptr)
+            continue;
+        GpuProgramParameters& params = sub->GetParams();
+        if (params.GetStatus() != GpuProgramParameters::kSealed)
+            params.SealParams();
+        offsets[stage] = m_Buffer.size();
+        params.PrepareValues(&draw, &global, builtins, m_Buffer, offsets[stage], nullptr, nullptr);
+        out.programs[stage] = sub->GetGpuProgram();
+        out.params[stage] = &params;
+    }
+    // The buffer may move while it grows: positions are taken once it is complete.
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (out.programs[stage] != nullptr)
+            out.values[stage] = m_Buffer.data() + offsets[stage];
+    }
+}
