@@ -49,6 +49,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (!MakeMainContextCurrent())
     {
         // The context and its objects are gone already: forget, touch no GL.
+        ReleaseComputeBuffers();
         GetDataBufferPool().ForgetAll();
         DestroyDataBufferPool();
         return;
@@ -56,6 +57,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyCommonResources();
     m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
+    ReleaseComputeBuffers();
     DestroyDataBufferPool();
     m_DisplayBlitter.Release(m_Wrapper);
     m_Wrapper.DeleteFramebuffer(m_CopyFramebuffer, 0);
