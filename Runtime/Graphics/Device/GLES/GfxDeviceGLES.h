@@ -244,6 +244,11 @@ private:
     void SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value);
     ComputeBufferGLES* FindComputeBufferRecord(ComputeBufferID id) const;
     void ReleaseComputeBuffers();
+    // The compute buffers a program reads, named by the buffer section of
+    // its values ({parameter index, buffer id} entries up to index -1).
+    void BindValueBuffers(const uint8_t* section);
+    // The buffers of the random-write slots, which the draw writes.
+    void BindRandomWriteBuffers();
     void SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
                          const GfxVertexStream* streams, int32_t streamCount, uint32_t vertexCount,
                          uint32_t firstVertex);

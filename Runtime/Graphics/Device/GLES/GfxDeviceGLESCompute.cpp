@@ -1,3 +1,4 @@
+#include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -239,6 +241,44 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, int32_t binding, int32
     if (resetCounter)
         m_Wrapper.ClearBufferRange(counter->GetName(), target, counterOffset, 4);
     m_Wrapper.BindAtomicCounterBufferBase(counterBinding, counter->GetName());
+}
+
+void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
+{
+    const std::vector<BufferParam>& params = m_State.currentParameters->GetBufferParams();
+    for (;;)
+    {
+        int32_t entry[2] = {};
+        std::memcpy(entry, section, sizeof(entry[0]));
+        if (entry[0] == -1)
+            return;
+        std::memcpy(entry, section, sizeof(entry));
+        section += sizeof(entry);
+        if (entry[0] < 0 || size_t(entry[0]) >= params.size())
+        {
+            ConsolePrintf("ERROR: Program values name buffer parameter %d of %zu\n", entry[0], params.size());
+            return;
+        }
+        const BufferParam& param = params[size_t(entry[0])];
+        BindComputeBuffer(ComputeBufferID(entry[1]), param.bindingIndex, param.value0, param.value1, false, false,
+                          false);
+    }
+}
+
+void GfxDeviceGLES::BindRandomWriteBuffers()
+{
+    const std::vector<BufferParam>* params =
+        m_State.currentParameters != nullptr ? &m_State.currentParameters->GetBufferParams() : nullptr;
+    for (int32_t slot = 0; slot <= m_State.randomWriteHighest; ++slot)
+    {
+        const ComputeBufferID id = m_State.randomWriteBuffers[slot];
+        if (id == 0)
+            continue;
+        const bool described = params != nullptr && size_t(slot) < params->size();
+        const int32_t counterBinding = described ? (*params)[size_t(slot)].value0 : -1;
+        const int32_t counterOffset = described ? (*params)[size_t(slot)].value1 : -1;
+        BindComputeBuffer(id, slot, counterBinding, counterOffset, true, false, true);
+    }
 }
 
 ComputeProgramHandle* GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, uint64_t size)
