@@ -127,6 +127,9 @@ protected:
             StoredShaderBytes(kFlatSource, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
     }
 
+    // For an object the test destroyed itself.
+    void ForgetProduced(Object* object) { std::erase(m_Produced, object); }
+
     bool ConsoleHas(const std::string& text) const
     {
         for (const LogCapture::ConsoleLine& line : m_Capture.console)
