@@ -178,7 +178,7 @@ void Material::AddMissingDefaults()
         const std::string companion = std::string(name.GetName()) + "_ST";
         FastPropertyName st;
         st.Init(companion.c_str());
-        const int32_t at = defaults.FindVector(st);
+        const int32_t at = defaults.FindPropertyIndex(ShaderPropertySheet::kVector, st);
         if (at >= 0)
         {
             const Vector4f value = defaults.GetVector(at);
@@ -288,7 +288,7 @@ void Material::SetFloatProperty(FastPropertyName name, float value)
 float Material::GetFloatProperty(FastPropertyName name)
 {
     const ShaderPropertySheet& sheet = GetSharedMaterialDataBuilt();
-    const int32_t at = sheet.FindFloat(name);
+    const int32_t at = sheet.FindPropertyIndex(ShaderPropertySheet::kFloat, name);
     return at >= 0 ? sheet.GetFloat(at) : 0.0f;
 }
 
@@ -303,7 +303,7 @@ void Material::SetColorProperty(FastPropertyName name, const ColorRGBAf& color)
 ColorRGBAf Material::GetColorProperty(FastPropertyName name)
 {
     const ShaderPropertySheet& sheet = GetSharedMaterialDataBuilt();
-    const int32_t at = sheet.FindVector(name);
+    const int32_t at = sheet.FindPropertyIndex(ShaderPropertySheet::kVector, name);
     return at >= 0 ? ToColor(sheet.GetVector(at)) : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
@@ -343,7 +343,7 @@ Vector4f Material::GetTextureScaleAndOffset(FastPropertyName name)
         const std::string companion = std::string(name.GetName()) + "_ST";
         FastPropertyName st;
         st.Init(companion.c_str());
-        if (const int32_t at = sheet.FindVector(st); at >= 0)
+        if (const int32_t at = sheet.FindPropertyIndex(ShaderPropertySheet::kVector, st); at >= 0)
             return sheet.GetVector(at);
     }
     if (auto it = m_SavedProperties.m_TexEnvs.find(name); it != m_SavedProperties.m_TexEnvs.end())

@@ -61,6 +61,7 @@ protected:
         FreshObjectRegistry::TearDown();
     }
 
+public:
     template <typename T> T* Produce()
     {
         m_Produced.push_back(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreationModeNormal));
