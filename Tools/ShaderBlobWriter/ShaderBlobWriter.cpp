@@ -39,4 +39,16 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t>& blob)
     out.resize(done ? size_t(size) : 0);
     return out;
 }
+
+StoredShader MakeStoredShader(const char* name, const std::string& source,
+                              const std::vector<std::vector<uint8_t>>& records)
+{
+    StoredShader stored;
+    stored.name = String(name);
+    stored.source = String(std::string_view(source));
+    const std::vector<uint8_t> blob = LayOut(records);
+    stored.decompressedSize = uint32_t(blob.size());
+    stored.compressedBlob = Compress(blob);
+    return stored;
+}
 } // namespace ShaderBlobWriter

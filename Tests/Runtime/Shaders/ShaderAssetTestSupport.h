@@ -85,30 +85,15 @@ public:
 
     // A shader's stored bytes as the content builder writes them: the
     // engine's own fields, then a blob of decompressedSize over compressed.
-    dynamic_array<uint8_t> StoredShaderBytes(const std::string& source, uint32_t decompressedSize,
-                                             const std::vector<uint8_t>& compressed)
+    static dynamic_array<uint8_t> StoredShaderBytes(const std::string& source, uint32_t decompressedSize,
+                                                    const std::vector<uint8_t>& compressed)
     {
-        Shader* blank = Produce<Shader>();
-        blank->SetName("Tests/Flat");
-        blank->AssignText(source);
-        const dynamic_array<uint8_t> written = WriteToBytes(*blank);
-        // The written tail: decompressedSize, an empty blob, no dependencies, baked.
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(written.begin(), written.end() - 16);
-        auto word = [&bytes](uint32_t value)
-        {
-            for (int32_t i = 0; i < 4; ++i)
-                bytes.push_back(uint8_t(value >> (8 * i)));
-        };
-        word(decompressedSize);
-        word(uint32_t(compressed.size()));
-        for (uint8_t byte : compressed)
-            bytes.push_back(byte);
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-        word(0);
-        word(1);
-        return bytes;
+        ShaderBlobWriter::StoredShader stored;
+        stored.name = String("Tests/Flat");
+        stored.source = String(std::string_view(source));
+        stored.decompressedSize = decompressedSize;
+        stored.compressedBlob = compressed;
+        return WriteToBytes(stored);
     }
 
     // Reads stored bytes into a new shader and runs its after-load parse.
