@@ -80,6 +80,29 @@ Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
     return material;
 }
 
+Material* Material::CreateWithShaderSource(const char* source, uint32_t hideFlags)
+{
+    auto* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    shader->Reset();
+    shader->SetHideFlags(hideFlags);
+    shader->SetScriptText(source, false);
+    shader->AfterLoad(kAfterLoadCreated);
+    return CreateMaterial(shader, hideFlags);
+}
+
+Material* Material::CreateCopy(const Material& source, uint32_t hideFlags)
+{
+    Material* material = CreateMaterialObject();
+    material->SetHideFlags(hideFlags);
+    material->SetName(source.GetName());
+    material->m_Shader = source.m_Shader;
+    material->m_SavedProperties = source.m_SavedProperties;
+    material->BuildProperties();
+    material->CopySettingsFrom(source);
+    return material;
+}
+
 Material* Material::GetDefault()
 {
     if (s_DefaultMaterial == nullptr)
@@ -307,6 +330,19 @@ ColorRGBAf Material::GetColorProperty(FastPropertyName name)
     return at >= 0 ? ToColor(sheet.GetVector(at)) : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+void Material::SetColorComponent(FastPropertyName name, int32_t component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    if (auto it = m_SavedProperties.m_Colors.find(name); it != m_SavedProperties.m_Colors.end())
+    {
+        float* values[4] = {&it->second.r, &it->second.g, &it->second.b, &it->second.a};
+        *values[component] = value;
+    }
+    SheetForChange().SetVectorComponent(name, component, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false, value);
+    MarkHashesDirtyIfUsed(name);
+}
+
 void Material::SetMatrixProperty(FastPropertyName name, const Matrix4x4f& matrix)
 {
     SheetForChange().SetMatrix(name, matrix);
@@ -333,6 +369,29 @@ void Material::SetTextureScaleAndOffset(FastPropertyName name, Vector2f scale, V
     }
     SheetForChange().SetTextureScaleOffset(name, scale, offset);
     MarkHashesDirtyIfUsed(name);
+}
+
+void Material::SetTextureScaleOffsetComponent(FastPropertyName name, int32_t component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    if (auto it = m_SavedProperties.m_TexEnvs.find(name); it != m_SavedProperties.m_TexEnvs.end())
+    {
+        float* values[4] = {&it->second.m_Scale.x, &it->second.m_Scale.y, &it->second.m_Offset.x,
+                            &it->second.m_Offset.y};
+        *values[component] = value;
+    }
+    SheetForChange().SetTextureScaleOffsetComponent(name, component, value);
+    MarkHashesDirtyIfUsed(name);
+}
+
+Texture* Material::GetTextureProperty(FastPropertyName name) const
+{
+    const auto it = m_SavedProperties.m_TexEnvs.find(name);
+    if (it == m_SavedProperties.m_TexEnvs.end())
+        return nullptr;
+    return static_cast<Texture*>(
+        DereferenceInstanceIDOfClass(it->second.m_Texture.GetInstanceID(), Texture::kClassID));
 }
 
 Vector4f Material::GetTextureScaleAndOffset(FastPropertyName name)
@@ -490,6 +549,19 @@ void Material::CopySettingsFrom(const Material& other)
     m_LightmapFlags = other.m_LightmapFlags;
     UnshareMaterialData();
     m_Shared->keywords = other.m_Shared != nullptr ? other.m_Shared->keywords : ShaderKeywordSet();
+}
+
+void Material::CopyPropertiesFrom(Material& other)
+{
+    if (&other != this)
+        m_SavedProperties = other.m_SavedProperties;
+    UnshareMaterialData();
+    const ShaderPropertySheet& sheet = other.GetSharedMaterialDataBuilt();
+    if (&other != this)
+        m_Shared->properties.CopyFrom(sheet);
+    m_Shared->flags |= SharedMaterialData::kDirty | SharedMaterialData::kBuilt;
+    CopySettingsFrom(other);
+    m_Shared->flags |= SharedMaterialData::kHashesDirty;
 }
 
 void Material::AfterLoad(int32_t)

@@ -125,6 +125,10 @@ public:
     // Registered, reset and after-loaded with mode 4.
     static Material* CreateMaterialObject();
     static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
+    // A new shader parsed from source (hide flags given) and a material on it.
+    static Material* CreateWithShaderSource(const char* source, uint32_t hideFlags);
+    // A material named like source with its shader, saved properties and settings.
+    static Material* CreateCopy(const Material& source, uint32_t hideFlags);
     // A material without shader (hide flags 61), made once.
     static Material* GetDefault();
     // A material on the shader "Standard" (or the error shader), made once.
@@ -147,10 +151,16 @@ public:
     void SetFloatProperty(FastPropertyName name, float value);
     float GetFloatProperty(FastPropertyName name);
     void SetColorProperty(FastPropertyName name, const ColorRGBAf& color);
+    // Component 0 to 3 (r, g, b, a); a missing property starts from (0, 0, 0, 0).
+    void SetColorComponent(FastPropertyName name, int32_t component, float value);
     ColorRGBAf GetColorProperty(FastPropertyName name);
     void SetMatrixProperty(FastPropertyName name, const Matrix4x4f& matrix);
     void SetTextureProperty(FastPropertyName name, Texture* texture);
     void SetTextureScaleAndOffset(FastPropertyName name, Vector2f scale, Vector2f offset);
+    // Component 0 to 3 over scale x, scale y, offset x, offset y.
+    void SetTextureScaleOffsetComponent(FastPropertyName name, int32_t component, float value);
+    // The saved texture, null when none is saved or it no longer resolves.
+    Texture* GetTextureProperty(FastPropertyName name) const;
     Vector4f GetTextureScaleAndOffset(FastPropertyName name);
     bool HasPropertyID(FastPropertyName name);
 
@@ -171,6 +181,8 @@ public:
     void UnshareMaterialData();
     void BuildProperties();
     void CopySettingsFrom(const Material& other);
+    // The other's saved values and built sheet, then its settings.
+    void CopyPropertiesFrom(Material& other);
 
     const OrvelPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     int32_t GetOwnerRenderer() const { return m_OwnerRenderer; }

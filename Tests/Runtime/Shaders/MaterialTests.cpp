@@ -131,6 +131,36 @@ TEST_F(MaterialTest, Setters)
              EXPECT_EQ(before->flags, flags);
              EXPECT_EQ(material.GetShaderKeywordText().c_str(), text);
          }},
+        {"components of a colour and of a texture's scale and offset reach the saved values and the sheet",
+         [](MaterialTest&, Orvel::Material& material)
+         {
+             material.SetColorComponent(Name("_Color"), 2, 0.25f);
+             material.SetColorComponent(Name("_Color"), 4, 9.0f);
+             EXPECT_EQ(material.GetSavedProperties().m_Colors.at(Name("_Color")).b, 0.25f);
+             EXPECT_EQ(material.GetColorProperty(Name("_Color")).b, 0.25f);
+             EXPECT_EQ(material.GetColorProperty(Name("_Color")).r, 1.0f);
+             material.SetTextureScaleOffsetComponent(Name("_MainTex"), 3, 0.5f);
+             EXPECT_EQ(material.GetSavedProperties().m_TexEnvs.at(Name("_MainTex")).m_Offset.y, 0.5f);
+             EXPECT_EQ(material.GetTextureScaleAndOffset(Name("_MainTex")).w, 0.5f);
+             EXPECT_EQ(material.GetTextureProperty(Name("_MainTex")), nullptr);
+         }},
+        {"a copy keeps the source's saved values, shader and settings",
+         [](MaterialTest& test, Orvel::Material& material)
+         {
+             material.SetName("Source");
+             material.SetFloatProperty(Name("_Cutoff"), 0.125f);
+             material.EnableKeywordByName("TESTS_ON");
+             material.SetCustomRenderQueue(2450);
+             Orvel::Material* copy = test.Keep(Orvel::Material::CreateCopy(material, 0));
+             EXPECT_STREQ(copy->GetName(), "Source");
+             EXPECT_EQ(copy->GetShaderInstanceID(), material.GetShaderInstanceID());
+             EXPECT_EQ(copy->GetFloatProperty(Name("_Cutoff")), 0.125f);
+             EXPECT_EQ(copy->GetShaderKeywords(), std::vector<std::string>{"TESTS_ON"});
+             EXPECT_EQ(copy->GetActualRenderQueue(), 2450);
+             Orvel::Material* other = test.FlatMaterial();
+             other->CopyPropertiesFrom(material);
+             EXPECT_EQ(other->GetFloatProperty(Name("_Cutoff")), 0.125f);
+         }},
         {"a texture on a material without shader only updates a saved entry",
          [](MaterialTest&, Orvel::Material& material)
          {
