@@ -36,7 +36,8 @@ bool FitsDataBuffer(const char* operation, uint64_t size)
 {
     if (size <= uint64_t(std::numeric_limits<int32_t>::max()))
         return true;
-    ORVEL_LOG_ERROR(Format("%s: compute buffer size %llu is too large", operation, (unsigned long long)size).c_str());
+    ORVEL_LOG_ERROR(
+        Format("%s: compute buffer size %llu is too large", operation, (unsigned long long)size).c_str());
     return false;
 }
 
@@ -260,8 +261,8 @@ void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
             return;
         }
         const BufferParam& param = params[size_t(entry[0])];
-        BindComputeBuffer(ComputeBufferID(entry[1]), param.bindingIndex, param.value0, param.value1, false, false,
-                          false);
+        BindComputeBuffer(ComputeBufferID(entry[1]), param.bindingIndex, param.value0, param.value1, false,
+                          false, false);
     }
 }
 
@@ -336,59 +337,41 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, void** buffers)
 
 namespace
 {
+// Setters by column count 1-4 (entry 0 unused); matrices by rows and columns 2-4.
 void SetFloatUniform(const GLEntryPoints& gl, GLuint program, const ComputeUniformGLES& p, const GLfloat* v)
 {
-    const GLint at = p.location;
-    const GLsizei n = p.arraySize;
     if (p.rows == 1)
     {
-        switch (p.columns)
-        {
-        case 1: gl.ProgramUniform1fv(program, at, n, v); break;
-        case 2: gl.ProgramUniform2fv(program, at, n, v); break;
-        case 3: gl.ProgramUniform3fv(program, at, n, v); break;
-        case 4: gl.ProgramUniform4fv(program, at, n, v); break;
-        default: break;
-        }
+        const decltype(gl.ProgramUniform1fv) vectors[] = {nullptr, gl.ProgramUniform1fv, gl.ProgramUniform2fv,
+                                                          gl.ProgramUniform3fv, gl.ProgramUniform4fv};
+        if (p.columns <= 4)
+            vectors[p.columns](program, p.location, p.arraySize, v);
         return;
     }
-    switch (p.rows * 10 + p.columns)
-    {
-    case 22: gl.ProgramUniformMatrix2fv(program, at, n, GL_FALSE, v); break;
-    case 33: gl.ProgramUniformMatrix3fv(program, at, n, GL_FALSE, v); break;
-    case 44: gl.ProgramUniformMatrix4fv(program, at, n, GL_FALSE, v); break;
-    case 23: gl.ProgramUniformMatrix2x3fv(program, at, n, GL_FALSE, v); break;
-    case 24: gl.ProgramUniformMatrix2x4fv(program, at, n, GL_FALSE, v); break;
-    case 32: gl.ProgramUniformMatrix3x2fv(program, at, n, GL_FALSE, v); break;
-    case 34: gl.ProgramUniformMatrix3x4fv(program, at, n, GL_FALSE, v); break;
-    case 42: gl.ProgramUniformMatrix4x2fv(program, at, n, GL_FALSE, v); break;
-    case 43: gl.ProgramUniformMatrix4x3fv(program, at, n, GL_FALSE, v); break;
-    default: break; // more than one row and one column: no setter
-    }
+    const decltype(gl.ProgramUniformMatrix2fv) matrices[3][3] = {
+        {gl.ProgramUniformMatrix2fv, gl.ProgramUniformMatrix2x3fv, gl.ProgramUniformMatrix2x4fv},
+        {gl.ProgramUniformMatrix3x2fv, gl.ProgramUniformMatrix3fv, gl.ProgramUniformMatrix3x4fv},
+        {gl.ProgramUniformMatrix4x2fv, gl.ProgramUniformMatrix4x3fv, gl.ProgramUniformMatrix4fv},
+    };
+    // A single column of several rows has no setter.
+    if (p.rows <= 4 && p.columns >= 2 && p.columns <= 4)
+        matrices[p.rows - 2][p.columns - 2](program, p.location, p.arraySize, GL_FALSE, v);
 }
 
 void SetIntUniform(const GLEntryPoints& gl, GLuint program, const ComputeUniformGLES& p, const GLint* v)
 {
-    switch (p.columns)
-    {
-    case 1: gl.ProgramUniform1iv(program, p.location, p.arraySize, v); break;
-    case 2: gl.ProgramUniform2iv(program, p.location, p.arraySize, v); break;
-    case 3: gl.ProgramUniform3iv(program, p.location, p.arraySize, v); break;
-    case 4: gl.ProgramUniform4iv(program, p.location, p.arraySize, v); break;
-    default: break;
-    }
+    const decltype(gl.ProgramUniform1iv) vectors[] = {nullptr, gl.ProgramUniform1iv, gl.ProgramUniform2iv,
+                                                      gl.ProgramUniform3iv, gl.ProgramUniform4iv};
+    if (p.columns <= 4)
+        vectors[p.columns](program, p.location, p.arraySize, v);
 }
 
 void SetUintUniform(const GLEntryPoints& gl, GLuint program, const ComputeUniformGLES& p, const GLuint* v)
 {
-    switch (p.columns)
-    {
-    case 1: gl.ProgramUniform1uiv(program, p.location, p.arraySize, v); break;
-    case 2: gl.ProgramUniform2uiv(program, p.location, p.arraySize, v); break;
-    case 3: gl.ProgramUniform3uiv(program, p.location, p.arraySize, v); break;
-    case 4: gl.ProgramUniform4uiv(program, p.location, p.arraySize, v); break;
-    default: break;
-    }
+    const decltype(gl.ProgramUniform1uiv) vectors[] = {nullptr, gl.ProgramUniform1uiv, gl.ProgramUniform2uiv,
+                                                       gl.ProgramUniform3uiv, gl.ProgramUniform4uiv};
+    if (p.columns <= 4)
+        vectors[p.columns](program, p.location, p.arraySize, v);
 }
 } // namespace
 
@@ -410,10 +393,11 @@ void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle* handle, const void* 
                               .c_str());
     if (given < expected)
     {
-        ORVEL_LOG_ERROR(Format("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. "
-                               "Could not set uniform.",
-                               int(given), int(expected))
-                            .c_str());
+        ORVEL_LOG_ERROR(
+            Format("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. "
+                   "Could not set uniform.",
+                   int(given), int(expected))
+                .c_str());
         return;
     }
     const GLEntryPoints& gl = m_Wrapper.gl;
@@ -436,5 +420,6 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* handle, uint32_
     // Draws that follow without binding a program again draw with the one bound for them.
     if (m_State.currentProgram != nullptr && m_State.currentProgram->GetProgram() != 0)
         m_Wrapper.UseProgram(m_State.currentProgram->GetProgram(),
-                             m_State.currentProgram->HasTessellation() && m_Wrapper.GetCaps().gles.hasTessellation);
+                             m_State.currentProgram->HasTessellation() &&
+                                 m_Wrapper.GetCaps().gles.hasTessellation);
 }

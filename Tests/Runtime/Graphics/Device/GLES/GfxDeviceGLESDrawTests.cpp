@@ -786,8 +786,8 @@ TEST(GfxDeviceGLESDraw, ADrawReadingABufferAComputePassWroteIssuesTheStorageBarr
     GpuProgramParameters* params = scene.RecordOf(program).GetParams();
     ASSERT_NE(params, nullptr);
     ASSERT_EQ(params->GetBufferParams().size(), 1u);
-    ComputeProgramHandle* compute =
-        device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kWriteColour), std::strlen(kWriteColour));
+    ComputeProgramHandle* compute = device.CreateComputeProgram(
+        reinterpret_cast<const uint8_t*>(kWriteColour), std::strlen(kWriteColour));
     ASSERT_NE(compute, nullptr);
     const ComputeBufferID colours = device.CreateComputeBufferID();
     device.CreateComputeBuffer(colours, 1, 16, 0);
