@@ -227,6 +227,59 @@ TEST(GfxDeviceGLESCompute, SetComputeUniformChecksTheElementCount)
     device.DestroyComputeProgram(program);
 }
 
+TEST(GfxDeviceGLESCompute, EachUniformTypeAndShapeReachesTheProgram)
+{
+    const char* const kShapes = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Output { vec4 values[]; };
+uniform mat2x3 u_Matrix;
+uniform ivec2 u_Int;
+uniform uvec3 u_Uint;
+uniform float u_Floats[2];
+void main()
+{
+    values[0] = vec4(u_Matrix[0], 0.0);
+    values[1] = vec4(u_Matrix[1], 0.0);
+    values[2] = vec4(vec2(u_Int), 0.0, 0.0);
+    values[3] = vec4(vec3(u_Uint), 0.0);
+    values[4] = vec4(u_Floats[0], u_Floats[1], 0.0, 0.0);
+}
+)";
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* program = scene.Build(kShapes);
+    ASSERT_NE(program, nullptr);
+    const uint32_t name = reinterpret_cast<ComputeProgramGLES*>(program)->program;
+    const auto location = [&](const char* uniform)
+    { return device.GetWrapper().gl.GetUniformLocation(name, uniform); };
+    const float matrix[6] = {1, 2, 3, 4, 5, 6};
+    const int32_t ints[2] = {-7, 8};
+    const uint32_t uints[3] = {9, 10, 11};
+    const float floats[2] = {12, 13};
+    struct Case
+    {
+        ComputeUniformGLES param;
+        const void* data;
+        uint64_t bytes;
+    } const cases[] = {
+        {{0, location("u_Matrix"), 1, 3, 2}, matrix, sizeof(matrix)},
+        {{1, location("u_Int"), 1, 2, 1}, ints, sizeof(ints)},
+        {{2, location("u_Uint"), 1, 3, 1}, uints, sizeof(uints)},
+        {{0, location("u_Floats"), 2, 1, 1}, floats, sizeof(floats)},
+    };
+    for (const Case& c : cases)
+        device.SetComputeUniform(program, &c.param, c.bytes, c.data);
+    const ComputeBufferID id = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(id, 5, sizeof(Float4), 0);
+    device.BindComputeBuffer(id, 0, -1, -1, false, false, true);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    const std::vector<Float4> expected{
+        {1, 2, 3, 0}, {4, 5, 6, 0}, {-7, 8, 0, 0}, {9, 10, 11, 0}, {12, 13, 0, 0}};
+    EXPECT_EQ(scene.Read(id, 5), expected);
+    device.DestroyComputeProgram(program);
+}
+
 TEST(GfxDeviceGLESCompute, RandomWriteTargetsKeepOneKindPerSlot)
 {
     ComputeScene scene;
