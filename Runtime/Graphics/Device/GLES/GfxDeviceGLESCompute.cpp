@@ -64,11 +64,16 @@ void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, uint64_t count, uint
 {
     if (!m_Wrapper.GetCaps().hasComputeShaders || id == 0)
         return;
-    if (stride != 0 && count > std::numeric_limits<uint64_t>::max() / stride)
-        count = std::numeric_limits<uint64_t>::max() / stride + 1; // refused below
-    const uint64_t size = count * stride;
-    if (!FitsDataBuffer("CreateComputeBuffer", size))
+    // Checked before multiplying, so a product that wraps cannot pass.
+    const uint64_t largest = uint64_t(std::numeric_limits<int32_t>::max());
+    if (stride != 0 && count > largest / stride)
+    {
+        ORVEL_LOG_ERROR(Format("CreateComputeBuffer: %llu elements of %llu bytes are too large",
+                               (unsigned long long)count, (unsigned long long)stride)
+                            .c_str());
         return;
+    }
+    const uint64_t size = count * stride;
     DestroyComputeBuffer(id); // an id reused without a destroy keeps nothing of the old buffer
     DataBufferGLES* buffer = GetDataBufferPool().Get(int32_t(size), kComputeUsage, false);
     if (buffer == nullptr)

@@ -134,6 +134,14 @@ TEST(GfxDeviceGLESCompute, ADispatchWritesABufferThatIsReadBackAfterTheBufferUpd
     const ComputeBufferID id = device.CreateComputeBufferID();
     device.CreateComputeBuffer(id, 8, sizeof(Float4), 0);
     EXPECT_EQ(scene.Read(id, 8), std::vector<Float4>(8, Float4{})) << "a new buffer is zeroed";
+    const ComputeBufferID huge = device.CreateComputeBufferID();
+    for (auto [count, stride] : {std::pair<uint64_t, uint64_t>{1ull << 32, 1ull << 32}, {1ull << 31, 1}})
+    {
+        ConsoleCapture capture;
+        device.CreateComputeBuffer(huge, count, stride, 0);
+        EXPECT_EQ(device.FindComputeBuffer(huge), nullptr) << count << " x " << stride;
+        EXPECT_NE(capture.Text().find("too large"), std::string::npos);
+    }
 
     const Float4 value{10.0f, 2.0f, 3.0f, 4.0f};
     const ComputeUniformGLES param = Float4Uniform(device, program);
