@@ -31,7 +31,11 @@ public:
     // The view, made by LoadView on first use.
     View* GetView();
     bool IsViewLoaded() const { return m_View != nullptr; }
-    void SetView(std::unique_ptr<View> view) { m_View = std::move(view); }
+    // The controller owns the view.
+    void SetView(std::unique_ptr<View> view);
+    // A view someone else owns and may move between controllers; null lets
+    // the next GetView load a new one.
+    void SetSharedView(View* view);
 
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
     virtual bool ShouldAutorotate() const { return true; }
@@ -50,7 +54,8 @@ protected:
     virtual std::unique_ptr<View> LoadView() { return std::make_unique<View>(); }
 
 private:
-    std::unique_ptr<View> m_View;
+    View* m_View = nullptr;
+    std::unique_ptr<View> m_OwnedView;
     int32_t m_Orientation = kOrientationPortrait;
 };
 } // namespace appkit

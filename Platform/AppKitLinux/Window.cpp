@@ -19,14 +19,26 @@ Window::~Window()
 
 void Window::SetRootViewController(std::unique_ptr<ViewController> controller)
 {
+    SetSharedRootViewController(controller.get());
+    m_OwnedRootController = std::move(controller);
+}
+
+void Window::SetSharedRootViewController(ViewController* controller)
+{
     if (m_RootController != nullptr && m_RootController->IsViewLoaded())
         m_RootController->GetView()->m_Window = nullptr;
-    m_RootController = std::move(controller);
+    m_RootController = controller;
+    if (m_OwnedRootController.get() != controller)
+        m_OwnedRootController.reset();
     if (m_RootController == nullptr)
         return;
     View* root = m_RootController->GetView();
     root->m_Window = this;
+    // A view that joins a window is laid out, whether its size changes or not.
+    const Size before = root->GetFrame().size;
     root->SetFrame(m_Bounds);
+    if (before.width == m_Bounds.size.width && before.height == m_Bounds.size.height)
+        root->LayoutSubviews();
 }
 
 void Window::MakeKeyAndVisible()

@@ -29,7 +29,10 @@ public:
     // The window owns its root controller; the controller's view becomes the
     // window's root view, sized to the window.
     void SetRootViewController(std::unique_ptr<ViewController> controller);
-    ViewController* GetRootViewController() const { return m_RootController.get(); }
+    // The same for a controller someone else owns; it must outlive its time
+    // as root (null: no root).
+    void SetSharedRootViewController(ViewController* controller);
+    ViewController* GetRootViewController() const { return m_RootController; }
     void MakeKeyAndVisible();
     // Shows the window (its root controller hears it appear) without taking
     // the input, which keeps going to the key window: a second screen's.
@@ -53,7 +56,8 @@ public:
 private:
     Screen* m_Screen;
     Rect m_Bounds;
-    std::unique_ptr<ViewController> m_RootController;
+    ViewController* m_RootController = nullptr;
+    std::unique_ptr<ViewController> m_OwnedRootController;
     std::map<int32_t, TouchRef> m_Fingers;
     bool m_Key = false;
     bool m_Visible = false;

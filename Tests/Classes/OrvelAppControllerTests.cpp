@@ -65,11 +65,13 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     Run(3);
     const Calls expected = Join({
         {"initEngine", "selectRenderingAPIs", "screenSize 1136x640 1"},
-        // The first activation's next turn: graphics, first scene, the first frame, focus.
-        {"initGraphics", "start"},
+        // The first activation's next turn: graphics, first scene, the game
+        // view joins the window (laid out), its hidden first frame and a
+        // repaint, focus.
+        {"initGraphics", "start", "screenSize 1136x640 1"},
+        kFrame,
         kFrame,
         {"focus 1"},
-        kFrame,
         kFrame,
         {"cleanup"},
     });
