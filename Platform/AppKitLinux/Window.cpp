@@ -7,6 +7,9 @@ namespace appkit
 {
 Window::Window(Screen& screen) : m_Screen(&screen), m_Bounds(screen.GetBounds())
 {
+    // The screen is given in the shape it is shown in.
+    if (m_Bounds.size.width > m_Bounds.size.height)
+        m_InterfaceOrientation = kOrientationLandscapeRight;
 }
 
 Window::~Window()
@@ -32,6 +35,7 @@ void Window::SetSharedRootViewController(ViewController* controller)
         m_OwnedRootController.reset();
     if (m_RootController == nullptr)
         return;
+    TurnToSupportedOrientation(*m_RootController);
     View* root = m_RootController->GetView();
     root->m_Window = this;
     // A view that joins a window is laid out, whether its size changes or not.
@@ -39,6 +43,23 @@ void Window::SetSharedRootViewController(ViewController* controller)
     root->SetFrame(m_Bounds);
     if (before.width == m_Bounds.size.width && before.height == m_Bounds.size.height)
         root->LayoutSubviews();
+}
+
+void Window::TurnToSupportedOrientation(ViewController& controller)
+{
+    const uint32_t supported = controller.SupportedInterfaceOrientations();
+    if (supported != 0 && (supported & (1u << m_InterfaceOrientation)) == 0)
+    {
+        int32_t next = kOrientationPortrait;
+        while ((supported & (1u << next)) == 0 && next < kOrientationLandscapeLeft)
+            ++next;
+        const auto landscape = [](int32_t o)
+        { return o == kOrientationLandscapeRight || o == kOrientationLandscapeLeft; };
+        if (landscape(next) != landscape(m_InterfaceOrientation))
+            m_Bounds.size = {m_Bounds.size.height, m_Bounds.size.width};
+        m_InterfaceOrientation = next;
+    }
+    controller.SetInterfaceOrientation(m_InterfaceOrientation);
 }
 
 void Window::MakeKeyAndVisible()

@@ -30,8 +30,12 @@ public:
     // window's root view, sized to the window.
     void SetRootViewController(std::unique_ptr<ViewController> controller);
     // The same for a controller someone else owns; it must outlive its time
-    // as root (null: no root).
+    // as root (null: no root). A root that does not support the interface
+    // orientation turns the interface to one it supports (a quarter turn
+    // swaps the bounds); the root's view is laid out.
     void SetSharedRootViewController(ViewController* controller);
+    // Portrait at first, landscape right when the screen is wider than high.
+    int32_t GetInterfaceOrientation() const { return m_InterfaceOrientation; }
     ViewController* GetRootViewController() const { return m_RootController; }
     void MakeKeyAndVisible();
     // Shows the window (its root controller hears it appear) without taking
@@ -54,11 +58,14 @@ public:
     size_t GetActiveTouchCount() const { return m_Fingers.size(); }
 
 private:
+    void TurnToSupportedOrientation(ViewController& controller);
+
     Screen* m_Screen;
     Rect m_Bounds;
     ViewController* m_RootController = nullptr;
     std::unique_ptr<ViewController> m_OwnedRootController;
     std::map<int32_t, TouchRef> m_Fingers;
+    int32_t m_InterfaceOrientation = kOrientationPortrait;
     bool m_Key = false;
     bool m_Visible = false;
 };

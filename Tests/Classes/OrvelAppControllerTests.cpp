@@ -34,6 +34,7 @@ protected:
         LogTest::SetUp();
         appkit::ComputeSystemVersionFlags();
         m_Config.screenSize = {1136.0f, 640.0f};
+        m_Host.requestedOrientation = 3;
     }
 
     // Runs the application until the shell has run `frames` engine frames.
@@ -68,7 +69,7 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
         // The first activation's next turn: graphics, first scene, the game
         // view joins the window (laid out), its hidden first frame and a
         // repaint, focus.
-        {"initGraphics", "start", "screenSize 1136x640 1"},
+        {"initGraphics", "start", "screenSize 1136x640 3"},
         kFrame,
         kFrame,
         {"focus 1"},

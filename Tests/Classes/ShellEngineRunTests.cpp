@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Player/EngineRunTestSupport.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <fstream>
@@ -309,5 +312,72 @@ TEST_F(PlayerRunOnGLES, FramesRunWithoutErrors)
     EXPECT_NE(log.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << log;
     EXPECT_EQ(log.find("OpenGLES error"), std::string::npos) << log;
     EXPECT_EQ(log.find("layer storage"), std::string::npos) << log;
+}
+
+// A plugin that writes down every render call it answers, as "<name> <call>".
+struct RecordingPlugin : RenderPluginDelegate
+{
+    RecordingPlugin(std::string name, uint32_t answers, std::vector<std::string>& log)
+        : name(std::move(name)), answers(answers), log(log)
+    {
+    }
+    void MainDisplayInited(OrvelDisplaySurfaceBase* surface) override
+    {
+        RenderPluginDelegate::MainDisplayInited(surface);
+        log.push_back(name + (surface != nullptr ? " inited" : " inited without a surface"));
+    }
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override
+    {
+        log.push_back(name + " before");
+    }
+    void OnAfterMainDisplaySurfaceRecreate() override { log.push_back(name + " after"); }
+    void OnFrameResolved() override { log.push_back(name + " frame"); }
+    uint32_t AnsweredRenderCallbacks() const override { return answers; }
+    std::string name;
+    uint32_t answers;
+    std::vector<std::string>& log;
+};
+
+TEST_F(PlayerRunOnGLES, ARenderPluginArrayHearsTheSurfaceItsRebuildsAndEachPresentedFrameInOrder)
+{
+    std::vector<std::string> log;
+    auto plugins = std::make_shared<RenderPluginArrayDelegate>();
+    plugins->SetDelegateArray(
+        {std::make_shared<RecordingPlugin>("a",
+                                           kAnswersBeforeMainDisplaySurfaceRecreate |
+                                               kAnswersAfterMainDisplaySurfaceRecreate |
+                                               kAnswersFrameResolved,
+                                           log),
+         std::make_shared<RecordingPlugin>("b", kAnswersAfterMainDisplaySurfaceRecreate, log),
+         std::make_shared<RecordingPlugin>("c", kAnswersFrameResolved, log)});
+    appkit::HeadlessBackend backend(appkit::HeadlessBackend::Config{});
+    OrvelAppController controller;
+    controller.SetBundlePath(m_Bundle);
+    controller.SetRenderDelegate(plugins);
+    controller.SetQuitHandler([] { appkit::RunLoop::Main().Stop(); });
+    controller.SetFrameObserver(
+        [&]
+        {
+            if (controller.GetFrameStatistics().frames >= 5)
+                appkit::RunLoop::Main().Stop();
+        });
+    const char* argv[] = {"orvel-test"};
+    SetShellEngine(EngineEntryPointsTable());
+    IPhoneInitCommandLine(1, argv);
+    {
+        PlayerGfxOption gfx("gles", 1136, 640, false);
+        ConsoleCapture quiet;
+        appkit::ApplicationMain(0, nullptr, controller, backend);
+    }
+    // The surface's first build when the device is ready, its rebuild as the
+    // game shows, then one call per presented frame (three of the five; the
+    // shell's hidden first frame is one of those not presented).
+    const std::vector<std::string> rebuild = {"a before", "a after", "b after"};
+    std::vector<std::string> expected = {"a inited", "b inited", "c inited"};
+    for (int i = 0; i < 2; ++i)
+        expected.insert(expected.end(), rebuild.begin(), rebuild.end());
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), {"a frame", "c frame"});
+    EXPECT_EQ(log, expected);
 }
 } // namespace
