@@ -2,6 +2,7 @@
 
 #include "Classes/LifeCycleListener.h"
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelOrientation.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/NotificationCenter.h"
 
@@ -51,6 +52,28 @@ void OrvelViewControllerBase::ViewWillDisappear()
 void OrvelViewControllerBase::ViewDidDisappear()
 {
     PostViewNotification(kOrvelViewDidDisappear);
+}
+
+void OrvelViewControllerBase::ViewWillTransitionToSize(appkit::Size /*size*/,
+                                                       appkit::TransitionCoordinator* coordinator)
+{
+    const int64_t from = ClampInterfaceOrientation(GetInterfaceOrientation());
+    const appkit::AffineTransform none{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    const int64_t to =
+        OrientationAfterTransform(from, coordinator != nullptr ? coordinator->GetTargetTransform() : none);
+    if ((SupportedInterfaceOrientations() & (1u << ClampOrientation(int32_t(to)))) == 0)
+        return;
+    OrvelAppController* app = OrvelAppController::Current();
+    if (app == nullptr || coordinator == nullptr)
+        return;
+    app->InterfaceWillChangeOrientationTo(ClampOrientation(int32_t(to)));
+    coordinator->AnimateAlongsideTransition(
+        [this, from]
+        {
+            GetView()->LayoutSubviews();
+            if (OrvelAppController* current = OrvelAppController::Current())
+                current->InterfaceDidChangeOrientationFrom(ClampOrientation(int32_t(from)));
+        });
 }
 
 uint32_t OrvelDefaultViewController::SupportedInterfaceOrientations() const

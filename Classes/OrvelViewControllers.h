@@ -23,6 +23,9 @@ public:
     void ViewDidAppear() override;
     void ViewWillDisappear() override;
     void ViewDidDisappear() override;
+    // A rotation to an orientation the controller supports turns the
+    // application's interface; any other leaves everything as it was.
+    void ViewWillTransitionToSize(appkit::Size size, appkit::TransitionCoordinator* coordinator) override;
 };
 
 class OrvelDefaultViewController : public OrvelViewControllerBase

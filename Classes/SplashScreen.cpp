@@ -1,6 +1,7 @@
 #include "Classes/SplashScreen.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelOrientation.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/Device.h"
 #include "Platform/AppKitLinux/Screen.h"
@@ -166,6 +167,16 @@ uint32_t SplashScreenController::SupportedInterfaceOrientations() const
     const SplashState& s = Splash();
     return (s.portrait ? 2u : 0u) + (s.portraitUpsideDown ? 4u : 0u) + (s.landscapeRight ? 8u : 0u) +
            (s.landscapeLeft ? 16u : 0u);
+}
+
+void SplashScreenController::ViewWillTransitionToSize(appkit::Size /*size*/,
+                                                      appkit::TransitionCoordinator* coordinator)
+{
+    const SplashState& s = Splash();
+    if (coordinator == nullptr || !s.perOrientationImages || s.view == nullptr)
+        return;
+    s.view->UpdateOrientation(
+        OrientationAfterTransform(GetInterfaceOrientation(), coordinator->GetTargetTransform()));
 }
 
 void ShowSplashScreen(appkit::Window& window)

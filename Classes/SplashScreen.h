@@ -49,6 +49,9 @@ class SplashScreenController : public OrvelViewControllerBase
 public:
     // The orientations of the launch screen still allowed.
     uint32_t SupportedInterfaceOrientations() const override;
+    // A device with per-orientation launch images shows the turned one;
+    // the application's interface is not turned.
+    void ViewWillTransitionToSize(appkit::Size size, appkit::TransitionCoordinator* coordinator) override;
 };
 
 // Makes the splash screen the window's root (replacing any before).

@@ -1,7 +1,40 @@
 #include "Platform/AppKitLinux/ViewController.h"
 
+#include <numbers>
+
 namespace appkit
 {
+namespace
+{
+double OrientationAngle(int32_t orientation)
+{
+    switch (orientation)
+    {
+    case kOrientationPortraitUpsideDown:
+        return std::numbers::pi;
+    case kOrientationLandscapeRight:
+        return std::numbers::pi / 2.0;
+    case kOrientationLandscapeLeft:
+        return -std::numbers::pi / 2.0;
+    default:
+        return 0.0;
+    }
+}
+} // namespace
+
+AffineTransform RotationBetweenOrientations(int32_t from, int32_t to)
+{
+    return AffineTransformMakeRotation(OrientationAngle(to) - OrientationAngle(from));
+}
+
+void TransitionCoordinator::Complete()
+{
+    std::vector<std::function<void()>> completions;
+    completions.swap(m_Completions);
+    for (const auto& completion : completions)
+        completion();
+}
+
 ViewController::~ViewController() = default;
 
 View* ViewController::GetView()

@@ -5,6 +5,14 @@
 
 namespace appkit
 {
+namespace
+{
+bool IsLandscape(int32_t orientation)
+{
+    return orientation == kOrientationLandscapeRight || orientation == kOrientationLandscapeLeft;
+}
+} // namespace
+
 Window::Window(Screen& screen) : m_Screen(&screen), m_Bounds(screen.GetBounds())
 {
     // The screen is given in the shape it is shown in.
@@ -53,13 +61,27 @@ void Window::TurnToSupportedOrientation(ViewController& controller)
         int32_t next = kOrientationPortrait;
         while ((supported & (1u << next)) == 0 && next < kOrientationLandscapeLeft)
             ++next;
-        const auto landscape = [](int32_t o)
-        { return o == kOrientationLandscapeRight || o == kOrientationLandscapeLeft; };
-        if (landscape(next) != landscape(m_InterfaceOrientation))
+        if (IsLandscape(next) != IsLandscape(m_InterfaceOrientation))
             m_Bounds.size = {m_Bounds.size.height, m_Bounds.size.width};
         m_InterfaceOrientation = next;
     }
     controller.SetInterfaceOrientation(m_InterfaceOrientation);
+}
+
+void Window::RotateDevice(int32_t orientation)
+{
+    if (m_RootController == nullptr || orientation == m_InterfaceOrientation ||
+        (m_RootController->SupportedInterfaceOrientations() & (1u << orientation)) == 0)
+        return;
+    const bool quarterTurn = IsLandscape(orientation) != IsLandscape(m_InterfaceOrientation);
+    const Size size = quarterTurn ? Size{m_Bounds.size.height, m_Bounds.size.width} : m_Bounds.size;
+    TransitionCoordinator coordinator(RotationBetweenOrientations(m_InterfaceOrientation, orientation));
+    m_RootController->ViewWillTransitionToSize(size, &coordinator);
+    m_InterfaceOrientation = orientation;
+    m_RootController->SetInterfaceOrientation(orientation);
+    m_Bounds.size = size;
+    m_RootController->GetView()->SetFrame(m_Bounds);
+    coordinator.Complete();
 }
 
 void Window::MakeKeyAndVisible()
@@ -83,7 +105,7 @@ void Window::Resize(Size points)
     m_Bounds.size = points;
     if (m_RootController == nullptr)
         return;
-    m_RootController->ViewWillTransitionToSize(points);
+    m_RootController->ViewWillTransitionToSize(points, nullptr);
     m_RootController->GetView()->SetFrame(m_Bounds);
 }
 

@@ -44,6 +44,11 @@ public:
     bool IsKeyWindow() const { return m_Key; }
     bool IsVisible() const { return m_Visible; }
 
+    // The device turned: when the root supports the orientation, it hears of
+    // the transition with its rotation, the interface turns (a quarter turn
+    // swaps the bounds), the root view is laid out, then the transition's
+    // completions run. Otherwise nothing changes.
+    void RotateDevice(int32_t orientation);
     // The screen changed size (a resize or a rotation): the root controller
     // hears of it first, then the root view takes the new bounds.
     void Resize(Size points);

@@ -171,6 +171,38 @@ TEST_F(OrvelViewHandlingTest,
     EXPECT_TRUE(m_Capture.entries.empty());
 }
 
+TEST_F(OrvelViewHandlingTest, TheDeviceTurnsTheInterfaceOnlyToOrientationsTheRootSupports)
+{
+    m_Host.requestedOrientation = 5;
+    m_Host.autorotationMask = 0b1011; // all but landscape right
+    std::string error;
+    ASSERT_TRUE(appkit::ParseInputScript("2 rotate 4\n3 rotate 3\n4 rotate 2\n", m_Config.input, error))
+        << error;
+    int rebuildsBefore = 0;
+    int64_t orientationAfterFirst = 0;
+    Run(9,
+        [&](uint64_t frame)
+        {
+            if (frame == 2)
+            {
+                rebuildsBefore = m_Rebuilds->before;
+                m_Host.calls.clear();
+            }
+            if (frame == 4)
+                orientationAfterFirst = m_Controller.GetInterfaceOrientation();
+        });
+    EXPECT_EQ(orientationAfterFirst, 4);
+    // Landscape right is refused; upside down is a quarter turn back from
+    // landscape left, the bounds swapping back.
+    EXPECT_EQ(m_Controller.GetInterfaceOrientation(), 2);
+    EXPECT_EQ(m_Controller.GetOrvelView()->GetContentOrientation(), 2);
+    EXPECT_EQ(m_Controller.GetWindow()->GetInterfaceOrientation(), 2);
+    EXPECT_EQ(m_Host.Count("screenSize 480x320 4"), 2u) << "the layout and the completion's";
+    EXPECT_EQ(m_Host.Count("screenSize 320x480 2"), 2u);
+    EXPECT_EQ(m_Rebuilds->before - rebuildsBefore, 2) << "one rebuild per quarter turn";
+    EXPECT_EQ(m_Controller.GetRootViewController(), m_Controller.GetViewControllerForOrientation(0));
+}
+
 TEST_F(OrvelViewHandlingTest, ShowingTheGameWhilePausedRunsNoFrameButRepaints)
 {
     Run(2);
