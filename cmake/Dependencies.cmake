@@ -33,3 +33,7 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::FONTCONFIG)
 # in the program image, so the program links libGLESv2.
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
+
+# libpng: screenshots are stored as PNG files.
+find_package(PNG REQUIRED)
+target_link_libraries(orvel_deps INTERFACE PNG::PNG)

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// The graphics device as start-up, the player loop and shutdown drive it.
-// The graphics layer installs the table when its device code is part of the
-// program; with none installed there is never a device: HasPlayerGfxDevice
-// answers false and InitializePlayerGfxDevice fails. Main thread.
+// The graphics device as start-up, the player loop, shutdown and the
+// screenshot capture drive it. The graphics layer installs the table when
+// its device code is part of the program; with none installed there is
+// never a device: HasPlayerGfxDevice answers false and
+// InitializePlayerGfxDevice fails. Main thread.
 struct PlayerGfxDeviceCalls
 {
     // Start-up's creation with its flags; false when no device could be made.
@@ -32,6 +33,8 @@ struct PlayerGfxDeviceCalls
     void (*setStereoTarget)(bool rightEye);
     bool (*getSRGBWrite)();
     void (*setSRGBWrite)(bool enable);
+    // The active colour target's rectangle as RGBA8, rows from the bottom up.
+    bool (*readPixels)(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba);
 };
 
 void SetPlayerGfxDeviceCalls(const PlayerGfxDeviceCalls* calls);
@@ -65,6 +68,10 @@ public:
     void SetStereoTarget(bool rightEye) const { m_Calls.setStereoTarget(rightEye); }
     bool GetSRGBWrite() const { return m_Calls.getSRGBWrite(); }
     void SetSRGBWrite(bool enable) const { m_Calls.setSRGBWrite(enable); }
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) const
+    {
+        return m_Calls.readPixels(x, y, width, height, rgba);
+    }
 
 private:
     const PlayerGfxDeviceCalls& m_Calls;

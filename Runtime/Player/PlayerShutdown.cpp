@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/DestroyObject.h"
@@ -155,6 +156,8 @@ bool PlayerShutdown(bool force)
     StorePlayerPauseState(kPlayerPausedByApplication);
     SendApplicationQuit(force);
     GetCallbackRegistry().playerShutdown.Invoke();
+    // A screenshot still being written finishes before the memory it uses goes.
+    WaitForScreenshotWriter();
     DestroyPreloadManager();
     PlayerPrefsIPhone::Sync();
     CleanupEngine();

@@ -10,16 +10,24 @@ namespace OrvelEngine
 namespace
 {
 InternalCall<void()> s_Quit{"OrvelEngine.Application::Quit()"};
+InternalCall<void(calvex::String*, int32_t)> s_RequestScreenshot{
+    "OrvelEngine.Application::RequestScreenshot(System.String,System.Int32)"};
 } // namespace
 
 void Application::Reflect(calvex::ClassBuilder<Application>& r)
 {
     r.Method("Quit", &Application::Quit, Public | Static);
+    r.Method("RequestScreenshot", &Application::RequestScreenshot, Public | Static);
     r.Method("CallLogCallback", &Application::CallLogCallback, Public | Static);
 }
 
 void Application::Quit()
 {
     s_Quit();
+}
+
+void Application::RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize)
+{
+    s_RequestScreenshot(path.Get(), superSize);
 }
 } // namespace OrvelEngine

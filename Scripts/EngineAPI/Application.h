@@ -9,6 +9,9 @@ class Application : public calvex::MObject
     CALVEX_CLASS(Application, calvex::MObject);
     // The application quits once the current frame is done.
     static void Quit();
+    // The frame presented next is stored as a PNG file at path, superSize
+    // times the screen size for a factor of 2 or more.
+    static void RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize);
     // Called by the engine for each log entry; no script log callback exists yet.
     static void CallLogCallback() {}
 };

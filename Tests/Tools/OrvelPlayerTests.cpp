@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <pty.h>
@@ -38,10 +43,29 @@ Parsed Parse(std::vector<const char*> args)
 
 TEST(PlayerOptionsTest, EveryOptionIsRead)
 {
-    const Parsed p =
-        Parse({"/games/tiny", "--headless", "--frames", "120", "--size", "640x480", "--input",
-               ORVEL_SAMPLE_MANIFEST, "--deterministic", "--log", "/tmp/run.log", "--quit-after-seconds",
-               "2.5", "--gfx-api", "recording", "--gfx-log", "/tmp/gfx.txt"});
+    const Parsed p = Parse({"/games/tiny",
+                            "--headless",
+                            "--frames",
+                            "120",
+                            "--size",
+                            "640x480",
+                            "--input",
+                            ORVEL_SAMPLE_MANIFEST,
+                            "--deterministic",
+                            "--log",
+                            "/tmp/run.log",
+                            "--quit-after-seconds",
+                            "2.5",
+                            "--gfx-api",
+                            "recording",
+                            "--gles-api",
+                            "2",
+                            "--gfx-log",
+                            "/tmp/gfx.txt",
+                            "--png-dir",
+                            "/tmp/frames",
+                            "--png-frames",
+                            "120,1,60,60"});
     ASSERT_EQ(p.status, -1) << p.err;
     EXPECT_EQ(p.options.bundleFolder, "/games/tiny");
     EXPECT_TRUE(p.options.headless);
@@ -53,15 +77,22 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.logFile, "/tmp/run.log");
     EXPECT_EQ(p.options.quitAfterSeconds, 2.5);
     EXPECT_EQ(p.options.gfxAPI, "recording");
+    EXPECT_EQ(p.options.glesAPI, 2);
     EXPECT_EQ(p.options.gfxLogFile, "/tmp/gfx.txt");
+    EXPECT_EQ(p.options.pngDir, "/tmp/frames");
+    EXPECT_EQ(p.options.pngFrames, (std::vector<uint64_t>{1, 60, 120})) << "sorted, without repeats";
 
     const Parsed defaults = Parse({});
     ASSERT_EQ(defaults.status, -1);
     EXPECT_TRUE(defaults.options.bundleFolder.empty());
     EXPECT_EQ(defaults.options.frames, 0u);
     EXPECT_EQ(defaults.options.width, 1136);
-    EXPECT_EQ(defaults.options.gfxAPI, "recording");
+    EXPECT_EQ(defaults.options.gfxAPI, "gles");
+    EXPECT_EQ(defaults.options.glesAPI, 0) << "the bundle's build settings choose";
     EXPECT_TRUE(defaults.options.gfxLogFile.empty()) << "no device log unless asked";
+    EXPECT_TRUE(defaults.options.pngDir.empty()) << "no frames written unless asked";
+    EXPECT_TRUE(defaults.options.pngFrames.empty());
+    EXPECT_EQ(Parse({"--gfx-api", "gles", "--gles-api", "3"}).options.glesAPI, 3);
 }
 
 TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
@@ -86,7 +117,18 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
         {{"--gfx-api", "metal"}, "metal"},
+        {{"--gles-api", "4"}, "--gles-api"},
+        {{"--gles-api", "three"}, "--gles-api"},
         {{"--gfx-log"}, "--gfx-log"},
+        {{"--png-dir"}, "--png-dir"},
+        {{"--png-frames", "1,2"}, "--png-dir"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "0"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "1,,2"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "1,2,"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "-3"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "1 2"}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", ""}, "expected frame numbers from 1"},
+        {{"--png-dir", "/tmp/f", "--png-frames", "99999999999999999999999"}, "expected frame numbers from 1"},
         {{"a", "b"}, "b"},
     };
     for (const Case& c : cases)
@@ -101,8 +143,9 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option : {"--headless", "--frames", "--size", "--input", "--deterministic", "--log",
-                               "--quit-after-seconds", "--quiet", "--gfx-api", "--gfx-log"})
+    for (const char* option :
+         {"--headless", "--frames", "--size", "--input", "--deterministic", "--log", "--quit-after-seconds",
+          "--quiet", "--gfx-api", "--gles-api", "--gfx-log", "--png-dir", "--png-frames"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 
@@ -223,6 +266,8 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
          "cannot read \"/dev/zero\": not a regular file"},
         {Bundle() + " --headless --frames 1 --log /nonexistent/run.log", kPlayerExitUsage,
          "cannot write the log file \"/nonexistent/run.log\": No such file or directory"},
+        {Bundle() + " --headless --frames 1 --png-dir /dev/null/frames", kPlayerExitUsage,
+         "cannot make the frame folder \"/dev/null/frames\""},
     };
     for (const Case& c : cases)
     {
@@ -258,19 +303,81 @@ TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
 
 TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesItsGoldenFile)
 {
-    std::string logs[2];
-    for (int run = 0; run < 2; ++run)
+    // Twice on OpenGL ES, then on the recording device: the engine's calls are the same.
+    const char* const devices[] = {"", "", " --gfx-api recording"};
+    std::string logs[3];
+    for (int run = 0; run < 3; ++run)
     {
         const std::string path = s_Folder + "/gfx" + std::to_string(run) + ".txt";
-        const Result r = Run("--headless --frames 3 --gfx-log '" + path + "'", s_Folder);
+        const Result r = Run("--headless --frames 3 --gfx-log '" + path + "'" + devices[run], s_Folder);
         ASSERT_EQ(r.status, 0) << r.err;
         logs[run] = Read(path);
     }
     EXPECT_EQ(logs[0], logs[1]) << DescribeGfxLogDifference(CompareGfxLogTexts(logs[0], logs[1]));
     const std::string golden = Read(ORVEL_TESTS_SOURCE_DIR "/Tools/Golden/player-headless-3-frames.gfxlog");
     ASSERT_FALSE(golden.empty());
-    EXPECT_TRUE(CompareGfxLogTexts(golden, logs[0]).same)
-        << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[0]));
+    for (int run : {0, 2})
+        EXPECT_TRUE(CompareGfxLogTexts(golden, logs[run]).same)
+            << devices[run] << ": " << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[run]));
+}
+
+TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::string options;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"chosen frames",
+         "--frames 5 --png-frames 5,1,3",
+         {"frame-00001.png", "frame-00003.png", "frame-00005.png"}},
+        {"every frame", "--frames 3", {"frame-00001.png", "frame-00002.png", "frame-00003.png"}},
+        {"past the last frame", "--frames 2 --png-frames 2,9", {"frame-00002.png"}},
+        {"on the recording device", "--frames 2 --gfx-api recording --png-frames 2", {"frame-00002.png"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = s_Folder + "/png/made";
+        std::system(("rm -rf '" + s_Folder + "/png'").c_str());
+        const Result r = Run(Bundle() + " --headless --size 48x30 --png-dir '" + folder + "' " + c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("log errors: 0\n"), std::string::npos) << r.err;
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.files);
+        for (const std::string& name : written)
+        {
+            png_image image;
+            std::memset(&image, 0, sizeof(image));
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_NE(png_image_begin_read_from_file(&image, (folder + "/" + name).c_str()), 0) << name;
+            EXPECT_EQ(image.width, 48u) << name;
+            EXPECT_EQ(image.height, 30u) << name;
+            png_image_free(&image);
+        }
+    }
+}
+
+TEST_F(PlayerProgramTest, TheShellsContextAPIChoosesTheDevicesLevel)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Init 1\n"}, // the sample's build settings name no API: OpenGL ES 2.0
+        {" --gles-api 2", "Init 1\n"},
+        {" --gles-api 3", "Init 2\n"},
+        {" --gles-api 3 --gfx-api recording", "Init 2\n"},
+    };
+    for (const auto& [options, first] : cases)
+    {
+        const std::string path = s_Folder + "/api.txt";
+        const Result r = Run("--headless --frames 1 --gfx-log '" + path + "'" + options, s_Folder);
+        ASSERT_EQ(r.status, 0) << options << ": " << r.err;
+        EXPECT_EQ(Read(path).rfind(first, 0), 0u) << options << ": " << Read(path).substr(0, 40);
+    }
 }
 
 TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)

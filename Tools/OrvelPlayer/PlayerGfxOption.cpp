@@ -1,8 +1,11 @@
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 PlayerGfxOption::PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging)
     : m_API(api), m_Width(width), m_Height(height), m_Logging(logging)
@@ -23,15 +26,26 @@ bool PlayerGfxOption::GetLogText(std::string& text, std::string& error) const
 GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
 {
     auto* self = static_cast<PlayerGfxOption*>(user);
-    if (self->m_API != "recording")
+    const bool recording = self->m_API == "recording";
+    // Without a log the OpenGL ES device is made the usual way.
+    if (!recording && (!self->m_Logging || level <= 0))
         return nullptr;
-    RecordingGfxDevice::Options options;
-    options.renderer = renderer;
-    options.width = self->m_Width;
-    options.height = self->m_Height;
-    options.log = self->m_Logging ? &self->m_Log : nullptr;
-    auto* device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
-    if (device != nullptr && level > 0 && !device->Init(level))
+    GfxThreadableDevice* device = nullptr;
+    if (recording)
+    {
+        RecordingGfxDevice::Options options;
+        options.renderer = renderer;
+        options.width = self->m_Width;
+        options.height = self->m_Height;
+        device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+    }
+    else
+    {
+        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+    }
+    if (self->m_Logging)
+        device = OrvelNew<LoggingGfxDevice>(kMemGfxDevice, device, self->m_Log);
+    if (level > 0 && !device->Init(level))
     {
         OrvelDelete(device, kMemGfxDevice);
         return nullptr;

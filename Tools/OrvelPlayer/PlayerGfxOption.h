@@ -6,9 +6,10 @@
 #include <string>
 
 // The graphics device the player runs on. Installed as the device factory
-// for one run: it makes the device --gfx-api names (only the recording
-// device so far) with the screen size, and hands it the run's device log
-// when --gfx-log asked for one.
+// for one run: it makes the device --gfx-api names ("gles", the OpenGL ES
+// device on the shell's context, or "recording", which draws nothing) and,
+// when --gfx-log asked for one, puts a logging layer in front of it that
+// records every call the engine makes on the device.
 class PlayerGfxOption
 {
 public:

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -58,11 +59,31 @@ bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
     return true;
 }
 
+bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames)
+{
+    std::vector<uint64_t> parsed;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        uint64_t frame = 0;
+        if (!ParseWhole(text.substr(start, comma - start), frame) || frame == 0)
+            return false;
+        parsed.push_back(frame);
+        start = comma + 1;
+    }
+    std::sort(parsed.begin(), parsed.end());
+    parsed.erase(std::unique(parsed.begin(), parsed.end()), parsed.end());
+    frames = std::move(parsed);
+    return true;
+}
+
 int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& out,
                        std::string& err)
 {
     CLI::App app{"Runs a game bundle: the shell and the engine on the bundle's data.", "orvel-player"};
     std::string size;
+    std::string pngFrames;
     app.add_option("bundle", options.bundleFolder,
                    "The bundle folder (Info.txt and Data/); default: the Basics sample the build makes, "
                    "../Data/Basics from the player's own folder");
@@ -79,11 +100,19 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(kFiniteAboveZero);
     app.add_flag("--quiet", options.quiet, "No status line on a terminal");
     app.add_option("--gfx-api", options.gfxAPI,
-                   "The graphics device: recording (draws nothing, logs every call; the default) or gles "
-                   "(OpenGL ES on the headless EGL context)")
-        ->check(CLI::IsMember({"recording", "gles"}));
-    app.add_option("--gfx-log", options.gfxLogFile,
-                   "Write the graphics device's calls to FILE as text, one line per call");
+                   "The graphics device: gles (OpenGL ES, the default) or recording (draws nothing)")
+        ->check(CLI::IsMember({"gles", "recording"}));
+    app.add_option("--gles-api", options.glesAPI,
+                   "The shell's OpenGL ES context: 2 or 3 (default: as the bundle's build settings ask)")
+        ->check(CLI::IsMember({2, 3}));
+    app.add_option(
+        "--gfx-log", options.gfxLogFile,
+        "Write the calls the engine makes on the graphics device to FILE as text, one line per call");
+    CLI::Option* pngDir = app.add_option("--png-dir", options.pngDir,
+                                         "Write the frames as DIR/frame-00001.png ... (made when missing)");
+    app.add_option("--png-frames", pngFrames,
+                   "The frames --png-dir writes, as 1,60,120 (default: every frame)")
+        ->needs(pngDir);
 
     std::ostringstream outStream;
     std::ostringstream errStream;
@@ -93,6 +122,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         if (!size.empty() && !ParseScreenSize(size, options.width, options.height))
             throw CLI::ValidationError("--size",
                                        "expected WxH with sides from 1 to 16384, got \"" + size + "\"");
+        if (app.count("--png-frames") != 0 && !ParseFrameList(pngFrames, options.pngFrames))
+            throw CLI::ValidationError("--png-frames",
+                                       "expected frame numbers from 1 separated by commas, got \"" +
+                                           pngFrames + "\"");
     }
     catch (const CLI::ParseError& error)
     {

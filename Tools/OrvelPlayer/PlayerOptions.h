@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The player's command line:
 //   orvel-player [BUNDLE-FOLDER] [--headless] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
-//                [--quiet] [--gfx-api recording] [--gfx-log FILE]
+//                [--quiet] [--gfx-api gles|recording] [--gles-api 2|3] [--gfx-log FILE]
+//                [--png-dir DIR] [--png-frames LIST]
 struct PlayerOptions
 {
     std::string bundleFolder; // empty: the Basics sample bundle of the player's build
@@ -19,8 +21,11 @@ struct PlayerOptions
     std::string logFile;
     double quitAfterSeconds = 0.0; // of game time; 0: no limit
     bool quiet = false;            // no status line
-    std::string gfxAPI = "recording";
+    std::string gfxAPI = "gles";
+    int32_t glesAPI = 0;    // the shell's OpenGL ES context API; 0: as the bundle's build settings ask
     std::string gfxLogFile; // empty: no device log
+    std::string pngDir;     // empty: no frames written
+    std::vector<uint64_t> pngFrames; // ascending, no repeats; empty: every frame
 };
 
 // Exit statuses of the player.
@@ -36,3 +41,6 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                        std::string& err);
 // "WxH" with both sides from 1 to 16384.
 bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);
+// "1,60,120": frame numbers from 1, separated by commas, sorted and without
+// repeats in frames.
+bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames);

@@ -2,6 +2,7 @@
 
 #include "Classes/OrvelAppController.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/StatusLine.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -120,6 +123,58 @@ bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, FILE* file
     return read && written && closed;
 }
 
+int s_GLESAPI = 0;
+
+// The one API --gles-api names, in place of the bundle's candidates.
+int SelectChosenGLESAPI(int maxCount, int* out)
+{
+    if (maxCount < 1)
+        return 0;
+    out[0] = s_GLESAPI;
+    return 1;
+}
+
+// The frames --png-dir writes. The engine presents a frame at the start of
+// the next one, so a chosen frame's request is filed once it has run and
+// the shell serves it just before that present. A frame that is never
+// presented (the shell's hidden first frame, or the last frame of the run)
+// is read from the screen buffer at once instead.
+class FrameCapture
+{
+public:
+    FrameCapture(const std::string& folder, const std::vector<uint64_t>& frames)
+        : m_Folder(folder), m_Frames(frames)
+    {
+    }
+    void AfterFrame(uint64_t frame, bool lastFrame) const
+    {
+        if (m_Folder.empty() ||
+            (!m_Frames.empty() && !std::binary_search(m_Frames.begin(), m_Frames.end(), frame)))
+            return;
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%05llu.png", static_cast<unsigned long long>(frame));
+        RequestScreenshot((m_Folder + name).c_str(), 1);
+        if (lastFrame || GetShellState().suppressPresent)
+            CaptureRequestedScreenshot();
+    }
+
+private:
+    std::string m_Folder;
+    std::vector<uint64_t> m_Frames;
+};
+
+// The folder made when missing; false (reported) when it cannot be.
+bool MakePNGFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error))
+        return true;
+    std::fprintf(stderr, "orvel-player: cannot make the frame folder \"%s\": %s\n", folder.c_str(),
+                 error ? error.message().c_str() : "it is not a folder");
+    return false;
+}
+
 const char* SignalName(int number)
 {
     return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal";
@@ -169,6 +224,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             return kPlayerExitUsage;
         }
     }
+    if (!options.pngDir.empty() && !MakePNGFolder(options.pngDir))
+        return kPlayerExitUsage;
+    const FrameCapture capture(options.pngDir, options.pngFrames);
     StatusLine status(stderr, !options.quiet);
     FILE* logStream = status.LogStream(log.file != nullptr ? log.file : stderr);
     if (!options.headless)
@@ -207,7 +265,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
                 std::fprintf(stderr, "orvel-player: %s: quitting (a second one stops at once)\n",
                              SignalName(stopSignal));
             }
-            if (framesDone || timeDone || stopSignal != 0)
+            const bool lastFrame = framesDone || timeDone || stopSignal != 0;
+            capture.AfterFrame(stats.frames, lastFrame);
+            if (lastFrame)
                 appkit::RunLoop::Main().Stop();
         });
     s_LogErrors = 0;
@@ -218,13 +278,24 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
+    if (options.glesAPI != 0)
+    {
+        s_GLESAPI = options.glesAPI;
+        ShellEngine engine = EngineEntryPointsTable();
+        engine.selectRenderingAPIs = &SelectChosenGLESAPI;
+        SetShellEngine(engine);
+    }
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
         OrvelMain(argc, argv, backend, controller, logOptions);
+        WaitForScreenshotWriter();
+        // A request the last frame left unserved is dropped.
+        RequestScreenshot(nullptr, 0);
         if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
             summary.logErrors += 1;
     }
     RemoveStopSignals();
+    SetShellEngine(EngineEntryPointsTable());
     SetDeterministicMeasuring(false);
     // The log's stream closes with this run.
     SetConsolePrintHook(nullptr);

@@ -59,6 +59,8 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
     [] { return GetGfxDevice().GetSRGBWrite(); },
     [](bool enable) { GetGfxDevice().SetSRGBWrite(enable); },
+    [](int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+    { return GetGfxDevice().ReadPixels(x, y, width, height, rgba); },
 };
 const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
 

@@ -21,6 +21,10 @@ public:
     // Called by the back end before the program is first bound.
     virtual void Prepare() = 0;
     virtual bool IsSupported() const { return !m_NotSupported; }
+    // For a program that compiled but needs more than the device offers.
+    void MarkNotSupported() { m_NotSupported = true; }
+    // Which back end's class the program is, so a back end can tell its own.
+    int32_t GetImplementationValue() const { return m_ImplementationValue; }
 
 protected:
     // Values the back ends keep for themselves (-1 and 0 in the base).

@@ -242,11 +242,12 @@ void GpuProgramParameters::AddBufferParam(int32_t bindingIndex, const char* name
     m_Status = kChanged;
 }
 
-int32_t GpuProgramParameters::AddConstantBuffer(const char* name, int32_t size)
+int32_t GpuProgramParameters::AddConstantBuffer(const char* name, int32_t size, int32_t bindIndex)
 {
     ConstantBufferParam buffer;
     buffer.nameID = Register(name, nullptr);
     buffer.size = size;
+    buffer.bindIndex = bindIndex;
     m_ConstantBuffers.push_back(std::move(buffer));
     m_Status = kChanged;
     return int32_t(m_ConstantBuffers.size()) - 1;

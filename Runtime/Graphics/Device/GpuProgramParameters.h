@@ -48,6 +48,8 @@ struct ConstantBufferParam
 {
     int32_t nameID = -1;
     int32_t size = 0;
+    // The bind point the shader asked for by name; -1: none asked.
+    int32_t bindIndex = -1;
     std::vector<ValueParam> values;
 };
 
@@ -100,7 +102,7 @@ public:
     void AddBufferParam(int32_t bindingIndex, const char* name, std::vector<int32_t>* collector,
                         int32_t value0, int32_t value1);
     // Answers the new buffer's index.
-    int32_t AddConstantBuffer(const char* name, int32_t size);
+    int32_t AddConstantBuffer(const char* name, int32_t size, int32_t bindIndex = -1);
     void AddImageParam(const char* name, int32_t unit, std::vector<int32_t>* collector);
     // The binding of the next active atomic-counter buffer, in the driver's order.
     void AddAtomicCounterBinding(int32_t binding) { m_AtomicCounterBindings.push_back(binding); }

@@ -1,4 +1,7 @@
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
@@ -9,9 +12,19 @@ void Quit()
 {
     GetInputManager().SetShouldQuit(true);
 }
+
+// Filed for the next present, which frees the path whatever comes of it.
+void RequestScreenshotFromScript(ScriptingStringPtr path, int32_t superSize)
+{
+    const ScriptingStringArg text(path);
+    if (text.IsNull())
+        RaiseArgumentException("The screenshot path is null.");
+    RequestScreenshot(text.ToUtf8().c_str(), superSize);
+}
 } // namespace
 
 void RegisterApplicationBindings()
 {
     RegisterBinding("OrvelEngine.Application::Quit", &Quit);
+    RegisterBinding("OrvelEngine.Application::RequestScreenshot", &RequestScreenshotFromScript);
 }

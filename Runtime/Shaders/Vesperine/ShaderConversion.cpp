@@ -121,6 +121,17 @@ void ConvertPassState(const Conversion& conversion, const ParserState& source, P
     state.EnsureStateObjects(0, &global, &global);
 }
 
+// Where the sub-program asked for the named constant buffer to be bound; -1: nowhere.
+int32_t BindPoint(const ParserSubProgram& record, const std::string& name)
+{
+    for (const ShaderConstantBufferBindingRecord& binding : record.constantBufferBindings)
+    {
+        if (binding.name == name)
+            return binding.index;
+    }
+    return -1;
+}
+
 void AddParameters(const ParserSubProgram& record, SubProgram& sub)
 {
     GpuProgramParameters& params = sub.GetParams();
@@ -139,7 +150,8 @@ void AddParameters(const ParserSubProgram& record, SubProgram& sub)
     for (const ShaderConstantBufferRecord& constantBuffer : record.constantBuffers)
     {
         const int32_t size = (constantBuffer.size + 15) & ~15;
-        const int32_t index = params.AddConstantBuffer(constantBuffer.name.c_str(), size);
+        const int32_t index = params.AddConstantBuffer(constantBuffer.name.c_str(), size,
+                                                       BindPoint(record, constantBuffer.name));
         GetGfxDevice().RegisterConstantBuffer(PropertyNameToID(constantBuffer.name.c_str()), size);
         addValues(constantBuffer.values, constantBuffer.matrices, index);
     }

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Vesperine/GrabPass.h"
 #include "Runtime/Shaders/Vesperine/Program.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderParser.h"
@@ -99,6 +100,8 @@ bool Pass::ProgramsUseShadowKeywords() const
 const ChannelAssigns* Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet& drawSheet,
                                       ShaderPassContext& context, const RuntimeShader* /*shader*/)
 {
+    if (type == kPassGrab)
+        ApplyGrabPass(*this, context);
     if (type != kPassNormal)
         return nullptr;
     SubProgram* chosen[kProgramSlotCount] = {};

@@ -38,8 +38,9 @@ public:
 
     // Sets the chosen program variants and the pass's state objects on the
     // current device for the context's keywords; answers the vertex variant's
-    // channel assignments (null without one). Grab and placeholder passes set
-    // nothing and answer null.
+    // channel assignments (null without one). A grab pass copies the screen
+    // into its grab texture (see GrabPass.h); grab and placeholder passes
+    // answer null.
     const ChannelAssigns* ApplyPass(int32_t stateKey, const ShaderPropertySheet& drawSheet,
                                     ShaderPassContext& context, const RuntimeShader* shader);
     // Adds a dynamic property identifier to the sorted list unless listed.

@@ -5,6 +5,9 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
 
 namespace Vesperine
 {
@@ -35,6 +38,10 @@ void SubProgram::EnsureGpuProgram()
         m_Params = *params;
     if (const ChannelAssigns* channels = record.GetChannelAssigns())
         m_Channels = *channels;
+    // A stage reading more textures than the device has units cannot be bound as written.
+    if (m_GpuProgram != nullptr &&
+        m_Params.GetTextureParams().size() > size_t(std::max(GetGraphicsCaps().maxTextureUnits, 0)))
+        m_GpuProgram->MarkNotSupported();
     if (m_GpuProgram != nullptr)
     {
         m_Code = std::string();

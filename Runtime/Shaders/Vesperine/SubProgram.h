@@ -30,7 +30,9 @@ public:
 
     // Asks the current device for the GPU program once; afterwards the code
     // and name are dropped when a program was made. Any parameters or
-    // channel assignments the device reports replace the stored ones.
+    // channel assignments the device reports replace the stored ones. A
+    // program reading more textures than the device's texture units is
+    // marked unsupported.
     void EnsureGpuProgram();
 
     int32_t GetProgramType() const { return m_ProgramType; }

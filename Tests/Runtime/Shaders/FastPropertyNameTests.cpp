@@ -91,18 +91,19 @@ TEST_F(FastPropertyNameTest, OtherNamesAreNumberedInOrderOfFirstRequest)
     EXPECT_EQ(PropertyNameToID(names[0]), first);
 }
 
-TEST(FastPropertyNameFreshProcess, TheFirstNewNamesAreZeroThenOne)
+TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInOrder)
 {
-    // In a fresh process of its own (this program makes no request during
-    // static initialisation), so no earlier test has used up numbers.
+    // In a fresh process of its own, so no earlier test has used up numbers.
+    // The one request this program makes during static initialisation, the
+    // grab passes' "_GrabTexture", is numbered first; new names follow it.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             CleanupShaderPropertyNames();
             InitializeShaderPropertyNames();
-            const bool ok = PropertyNameToID("_First") == 0 && PropertyNameToID("_Second") == 1 &&
-                            PropertyNameToID("_First") == 0;
+            const bool ok = PropertyNameToID("_GrabTexture") == 0 && PropertyNameToID("_First") == 1 &&
+                            PropertyNameToID("_Second") == 2 && PropertyNameToID("_First") == 1;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

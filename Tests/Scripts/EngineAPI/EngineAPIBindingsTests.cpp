@@ -2,11 +2,13 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/Time.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <functional>
 
@@ -214,6 +216,8 @@ TEST_F(EngineAPIBindings, RefusedArgumentsRaiseTheirExceptions)
         {[&] { script->StartCoroutine(calvex::Enumerator()); }, "System.NullReferenceException: (null)"},
         {[&] { script->get_gameObject()->GetComponent(nullptr); },
          "System.ArgumentException: Type cannot be null."},
+        {[] { OrvelEngine::Application::RequestScreenshot(Ref<calvex::String>(), 1); },
+         "System.ArgumentException: The screenshot path is null."},
     };
     for (const auto& [call, expected] : cases)
         EXPECT_EQ(Raised(call), expected);
@@ -277,5 +281,16 @@ TEST_F(EngineAPIBindings, TimeInputAndQuitReadAndWriteTheirManagers)
     EXPECT_TRUE(input->GetShouldQuit());
     GetManagerTable().SetManager(kInputManagerSlot, nullptr);
     DestroyObjectInstance(input);
+}
+
+TEST_F(EngineAPIBindings, AScreenshotRequestIsPendingUntilThePresentServesIt)
+{
+    EXPECT_FALSE(IsScreenshotRequested());
+    OrvelEngine::Application::RequestScreenshot(Text("/tmp/never-written.png"), 2);
+    EXPECT_TRUE(IsScreenshotRequested());
+    ConsoleCapture quiet; // no device here: the capture fails and says so
+    CaptureRequestedScreenshot();
+    EXPECT_FALSE(IsScreenshotRequested()) << "the request is cleared whatever came of it";
+    EXPECT_NE(quiet.Text().find("Failed to capture screen shot"), std::string::npos) << quiet.Text();
 }
 } // namespace

@@ -43,6 +43,8 @@ public:
     // context is asked for before any context was seen.
     ContextStateGLES* SwitchContext(GLWrapperGLES& gl, const void* context);
     ContextStateGLES* GetCurrent() const { return m_Current; }
+    // The first context's state; null before any context was seen.
+    ContextStateGLES* GetMain() const { return m_Main; }
     RenderTargetsGLES* GetCurrentRenderTargets() const;
     // The current context's vertex array, made again when GL no longer
     // knows it.

@@ -146,6 +146,8 @@ void ResetDeviceStateGLES(DeviceStateGLES& state, bool resetGL, uint32_t default
     state.textureUnits.ResetAll();
     state.currentProgram = nullptr;
     state.currentParameters = nullptr;
+    state.uniformCache = nullptr;
+    state.perObjectMatrices = nullptr;
     state.stencilReference = -1;
     state.oddNegativeScale = false;
     state.sRGBWriteRequested = false;

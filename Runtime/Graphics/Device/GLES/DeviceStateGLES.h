@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GLES/DeviceStateObjectsGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
+#include "Runtime/Graphics/Device/GLES/MemoryBarriersGLES.h"
 #include "Runtime/Graphics/Device/GLES/TextureUnitsGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -11,6 +12,8 @@
 
 class GlslGpuProgramGLES;
 class GpuProgramParameters;
+class UniformCacheGLES;
+struct BuiltinPerObjectMatrixParams;
 
 enum DeviceMatrixDirtyGLES : uint32_t
 {
@@ -22,20 +25,30 @@ enum DeviceMatrixDirtyGLES : uint32_t
 
 // The OpenGL ES device's shadow of the render state it has given GL: the
 // bound state objects (deduplicated, so compared by pointer), matrices,
-// viewport and scissor, texture units. Every apply compares with it and
-// issues GL calls only for what changed. Programs are not bound yet: the
-// program fields stay null.
+// viewport and scissor, texture units, the bound program and the memory
+// barriers owed. Every apply compares with it and issues GL calls only for
+// what changed.
 struct DeviceStateGLES
 {
     GLWrapperGLES* wrapper = nullptr;
     Matrix4x4f world = Matrix4x4f().SetIdentity();
     Matrix4x4f projection = Matrix4x4f().SetIdentity();
     Matrix4x4f worldView = Matrix4x4f().SetIdentity();
+    // The matrices whose built-in uniforms the next draw sends. The draw
+    // clears the world and view bits; the projection bit stays, so the
+    // combined matrix goes out at every draw.
     uint32_t dirty = kAllMatricesDirty;
+    // The world and view bits whose change `worldView` does not hold yet;
+    // reading the product clears these, never `dirty`.
+    uint32_t worldViewStale = kWorldMatrixDirty | kViewMatrixDirty;
     TextureUnitsGLES textureUnits;
 
+    // Null, with the three below, when no program of this device is bound.
     GlslGpuProgramGLES* currentProgram = nullptr;
     const GpuProgramParameters* currentParameters = nullptr;
+    UniformCacheGLES* uniformCache = nullptr;
+    const BuiltinPerObjectMatrixParams* perObjectMatrices = nullptr;
+    MemoryBarriersGLES barriers;
 
     const DeviceDepthStateGLES* depth = nullptr;
     const DeviceStencilStateGLES* stencil = nullptr;
@@ -63,7 +76,8 @@ extern DeviceStateGLES* g_DeviceStateGLES;
 // `defaultVertexArray` is the current context's (see InvalidateGLState).
 void InitializeDeviceStateGLES(DeviceStateGLES& state, GLWrapperGLES& wrapper, uint32_t defaultFramebuffer,
                                uint32_t& defaultVertexArray);
-// Forgets texture units and the program, and records GL's default state as
+// Forgets texture units and the program (so the next bind sends its
+// values and matrices again), and records GL's default state as
 // bound; with `resetGL` the wrapper first sets GL to those defaults.
 void ResetDeviceStateGLES(DeviceStateGLES& state, bool resetGL, uint32_t defaultFramebuffer,
                           uint32_t& defaultVertexArray);

@@ -32,7 +32,6 @@ int32_t RendererForLevel(int32_t level, int32_t current)
 
 GfxDeviceGLES::GfxDeviceGLES(GraphicsCaps& caps) : m_Wrapper(caps)
 {
-    m_Current = &m_Contexts[kMainContext];
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -55,15 +54,14 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     }
     DestroyCommonResources();
+    m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
     DestroyDataBufferPool();
     m_DisplayBlitter.Release(m_Wrapper);
     m_Wrapper.DeleteFramebuffer(m_CopyFramebuffer, 0);
     if (m_Wrapper.GetCaps().gles.hasSamplerObjects)
         m_State.textureUnits.DeleteSamplers(m_Wrapper);
-    for (auto& [context, targets] : m_Contexts)
-        if (context == kMainContext && targets.GetDefaultVertexArray() != 0)
-            m_Wrapper.DeleteVertexArray(targets.GetDefaultVertexArray());
+    // The context map's states delete their vertex arrays as it goes, with the main context current.
 }
 
 bool GfxDeviceGLES::Init(int32_t level)
@@ -85,8 +83,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     const int32_t actual = m_Wrapper.GetLevel();
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n",
                   actual >= 1 && actual <= 4 ? " ES " : " ", gles.majorVersion, gles.minorVersion);
-    InitializeDeviceStateGLES(m_State, m_Wrapper, Targets().GetDefaultFramebuffer(),
-                              Targets().GetDefaultVertexArray());
+    InitializeDeviceStateGLES(m_State, m_Wrapper, m_Contexts.GetDefaultFramebuffer(), DefaultVertexArray());
     InvalidateState();
     SetGlobalDepthBias(0.0f, 0.0f);
     SetThreadable(true);
@@ -100,39 +97,75 @@ int32_t GfxDeviceGLES::GetGLAPILevel() const
 
 void GfxDeviceGLES::ResetState(bool resetGL)
 {
-    ResetDeviceStateGLES(m_State, resetGL, Targets().GetDefaultFramebuffer(),
-                         Targets().GetDefaultVertexArray());
+    ResetDeviceStateGLES(m_State, resetGL, m_Contexts.GetDefaultFramebuffer(), DefaultVertexArray());
 }
 
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_State.dirty |= kAllMatricesDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty | kViewMatrixDirty;
     ResetState(true);
     ApplyFrontFace();
-    Targets().ForgetAppliedState();
+    ForgetBoundTarget();
 }
 
 void GfxDeviceGLES::BeforePluginEvent()
 {
-    Targets().Prepare(m_Wrapper);
+    Targets().Prepare();
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
 {
-    BackBufferTargetsGLES& targets = m_Contexts[context];
-    m_Current = &targets;
-    targets.SetupBackBuffer(context == kMainContext ? m_MainFramebuffer : 0);
+    // The first context seen is the main one: the platform context current at start-up.
+    const void* key =
+        context == kMainContext && m_Contexts.GetMain() == nullptr ? GetCurrentGLContext() : context;
+    ContextStateGLES* state = m_Contexts.SwitchContext(m_Wrapper, key);
+    if (state == nullptr)
+        return;
     if (m_State.defaultDepth != nullptr)
         ResetState(true);
-    targets.ForgetAppliedState();
-    m_BackBufferColor = targets.GetBackBufferColor();
-    m_BackBufferDepth = targets.GetBackBufferDepth();
+    SetupBackBuffer(*state, state == m_Contexts.GetMain());
+    state->renderTargets.ForgetAppliedState();
+    state->renderTargets.ProcessDeferredReleases();
+}
+
+void GfxDeviceGLES::SetupBackBuffer(ContextStateGLES& state, bool main)
+{
+    RenderSurfaceGLES* color = nullptr;
+    RenderSurfaceGLES* depth = nullptr;
+    state.renderTargets.SetupBackBuffer(color, depth, main ? m_MainFramebuffer : 0);
+    if (main && m_HasDisplayBackBuffer)
+    {
+        // The back buffer takes the size, samples and flags of the display's surfaces.
+        for (auto [target, source] : {std::pair{color, &m_DisplayColor}, std::pair{depth, &m_DisplayDepth}})
+        {
+            target->width = source->width;
+            target->height = source->height;
+            target->samples = source->samples;
+            target->flags = source->flags;
+        }
+        // The description is part of what names the back buffer's framebuffer.
+        state.renderTargets.SetFramebufferForSetup(state.renderTargets.GetPending(), m_MainFramebuffer);
+    }
+    if (&state == m_Contexts.GetCurrent())
+    {
+        m_BackBufferColor = color;
+        m_BackBufferDepth = depth;
+    }
+}
+
+bool GfxDeviceGLES::PendingHasStorage(bool color) const
+{
+    const RenderTargetSetup& pending = Targets().GetPending();
+    const RenderSurfaceBase* surface =
+        color ? (pending.colorCount > 0 ? pending.color[0] : nullptr) : pending.depth;
+    return surface != nullptr && (surface->flags & kSurfaceNotCreated) == 0;
 }
 
 void GfxDeviceGLES::Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
-    Targets().Prepare(m_Wrapper);
+    Targets().Prepare();
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     ClearWithWriteMasks(m_Wrapper, (clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
                         (clearFlags & kGfxClearStencil) != 0, rgba, stencil, depth);
@@ -170,7 +203,7 @@ DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     const auto* blend = static_cast<const DeviceBlendStateGLES*>(state);
-    if (!Targets().PendingColorHasStorage())
+    if (!PendingHasStorage(true))
     {
         GfxBlendState masked = (blend != nullptr ? blend : m_State.blend)->sourceState;
         masked.renderTargetWriteMask = 0;
@@ -186,7 +219,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
     const auto* depth = static_cast<const DeviceDepthStateGLES*>(state);
-    ApplyDepthStateGLES(m_State, Targets().PendingDepthHasStorage() ? depth : m_State.defaultDepth);
+    ApplyDepthStateGLES(m_State, PendingHasStorage(false) ? depth : m_State.defaultDepth);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
@@ -274,11 +307,13 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_State.world = matrix;
     m_State.dirty |= kWorldMatrixDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty;
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_State.dirty |= kWorldMatrixDirty | kViewMatrixDirty;
+    m_State.worldViewStale |= kWorldMatrixDirty | kViewMatrixDirty;
     m_BuiltinParams.SetMatrix(kShaderMatView, matrix);
     Matrix4x4f viewProjection;
     MultiplyMatrices4x4(m_BuiltinParams.GetMatrix(kShaderMatProj), matrix, viewProjection);
@@ -295,10 +330,10 @@ void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 {
-    if ((m_State.dirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
+    if (m_State.worldViewStale != 0)
     {
         MultiplyMatrices4x4(GetViewMatrix(), m_State.world, m_State.worldView);
-        m_State.dirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty);
+        m_State.worldViewStale = 0;
     }
     return m_State.worldView;
 }
@@ -311,7 +346,7 @@ const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const
 void GfxDeviceGLES::SetViewport(const GfxRect& rect)
 {
     m_State.viewport = rect;
-    Targets().SetViewport(m_Wrapper, rect);
+    Targets().ApplyViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const GfxRect& rect)
@@ -322,7 +357,7 @@ void GfxDeviceGLES::SetScissorRect(const GfxRect& rect)
         m_State.scissorEnabled = true;
     }
     m_State.scissor = rect;
-    Targets().SetScissor(m_Wrapper, rect);
+    Targets().ApplyScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -341,12 +376,13 @@ RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) con
 void GfxDeviceGLES::BeginFrame()
 {
     SetInsideFrame(true);
-    Targets().BeginFrameTargets(true);
+    Targets().BeginFrameTargets(RenderTargetsGLES::kBackBuffer, true);
 }
 
 void GfxDeviceGLES::EndFrame()
 {
-    Targets().DiscardDepthAttachments(m_Wrapper);
+    Targets().Prepare();
+    Targets().DiscardAttachments(nullptr, 0, true);
     GetDataBufferPool().OnFrameEnd();
     SetInsideFrame(false);
 }
@@ -354,6 +390,20 @@ void GfxDeviceGLES::EndFrame()
 void GfxDeviceGLES::PresentFrame()
 {
     PresentMainDisplay(&m_Stats);
+}
+
+bool GfxDeviceGLES::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    if (rgba == nullptr || x < 0 || y < 0 || width < 0 || height < 0)
+        return false;
+    // Errors left by earlier calls are not this read's.
+    for (int32_t i = 0; i < 16 && m_Wrapper.gl.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    m_Wrapper.BindFramebuffer(1, m_Contexts.GetDefaultFramebuffer());
+    ForgetBoundTarget();
+    m_Wrapper.gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return m_Wrapper.gl.GetError() == GL_NO_ERROR;
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
@@ -399,15 +449,26 @@ bool GfxDeviceGLES::SetDisplayBackBuffer(const RenderSurfaceBase* color, const R
     if (it == m_DisplayFramebuffers.end())
         return false;
     m_MainFramebuffer = it->second;
-    BackBufferTargetsGLES& main = m_Contexts[kMainContext];
-    main.SetupBackBuffer(m_MainFramebuffer);
-    main.DescribeBackBuffer(*color, depth);
+    m_HasDisplayBackBuffer = true;
+    m_DisplayColor = *color;
+    if (depth != nullptr)
+    {
+        m_DisplayDepth = *depth;
+    }
+    else
+    {
+        m_DisplayDepth = RenderSurfaceBase{};
+        m_DisplayDepth.flags = kSurfaceNotCreated;
+    }
+    if (ContextStateGLES* main = m_Contexts.GetMain())
+        SetupBackBuffer(*main, true);
     return true;
 }
 
 void GfxDeviceGLES::BindFramebuffer(int32_t slot, uint32_t framebuffer)
 {
     m_Wrapper.BindFramebuffer(slot == 1 ? 1 : 0, framebuffer);
+    ForgetBoundTarget();
 }
 
 void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const RenderSurfaceBase& color,
@@ -423,10 +484,10 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
         const GfxRect viewport = m_State.viewport;
-        SetViewport(GfxRect(0, 0, color.width, color.height));
+        SetViewport(GfxRect{0, 0, color.width, color.height});
         m_DisplayBlitter.DrawFull(*this, source.textureID);
         SetViewport(viewport);
-        Targets().ForgetAppliedState();
+        ForgetBoundTarget();
         return;
     }
     if (m_CopyFramebuffer == 0)
@@ -442,10 +503,10 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
     m_Wrapper.BlitFramebuffer(m_CopyFramebuffer, 1, destination, 0,
-                              GfxRect(0, 0, source.width, source.height),
-                              GfxRect(0, 0, color.width, color.height), 0);
+                              GfxRect{0, 0, source.width, source.height},
+                              GfxRect{0, 0, color.width, color.height}, 0);
     m_Wrapper.BindFramebuffer(0, destination);
-    Targets().ForgetAppliedState();
+    ForgetBoundTarget();
 }
 
 void GfxDeviceGLES::Flush()
@@ -477,10 +538,10 @@ int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 void GfxDeviceGLES::SetStereoTarget(bool rightEye)
 {
     // Only a desktop context's default framebuffer has left and right buffers.
-    if (m_Wrapper.gl.DrawBuffers == nullptr || Targets().GetDefaultFramebuffer() != 0 ||
+    if (m_Wrapper.gl.DrawBuffers == nullptr || m_Contexts.GetDefaultFramebuffer() != 0 ||
         !m_Wrapper.GetCaps().gles.hasPolygonMode)
         return;
-    Targets().Prepare(m_Wrapper);
+    Targets().Prepare();
     const GLenum buffer = rightEye ? kGLBackRight : kGLBackLeft;
     m_Wrapper.gl.DrawBuffers(1, &buffer);
 }

@@ -1,22 +1,27 @@
 #pragma once
 
-#include "Runtime/Graphics/Device/GLES/BackBufferTargetsGLES.h"
+#include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
+#include "Runtime/Graphics/Device/GLES/UniformBufferSetGLES.h"
+#include "Runtime/Graphics/Device/GLES/VertexDeclarationGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 
 #include <map>
 #include <utility>
+#include <vector>
 
 // The OpenGL ES back end of GfxDevice, on the thread whose context is
 // current. It reaches GL only through its wrapper, keeps one framebuffer
-// state per platform context and its own shadow of the render state, so
+// state per platform context (the context map: render targets and the
+// default vertex array) and its own shadow of the render state, so
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
-// display's context, and are presented by the shell. Resources (buffers, textures,
-// render textures), programs and draws are not reached through it yet:
-// those operations keep least forms that make and draw nothing.
+// display's context, and are presented by the shell. Programs bind and
+// meshes draw through it; textures and render textures are not reached
+// through it yet: those operations keep least forms that make nothing.
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -32,7 +37,7 @@ public:
     bool Init(int32_t level) override;
     GLWrapperGLES& GetWrapper() { return m_Wrapper; }
     DeviceStateGLES& GetState() { return m_State; }
-    size_t GetContextCount() const { return m_Contexts.size(); }
+    size_t GetContextCount() const { return m_Contexts.GetCount(); }
 
     void InvalidateState() override;
     void BeforePluginEvent() override;
@@ -78,14 +83,7 @@ public:
                           int32_t) override
     {
     }
-    void SetShaderProperties(const ShaderPropertySheet&) override {}
-    bool IsShaderStageActive(int32_t) const override { return false; }
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
-    void SetShadersThreadable(GpuProgram* const[kShaderStageCount],
-                              const GpuProgramParameters* const[kShaderStageCount],
-                              const uint8_t* const[kShaderStageCount]) override
-    {
-    }
     void SetRenderTargets(const RenderTargetSetup&) override {}
     RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
@@ -111,7 +109,8 @@ public:
     {
     }
     void DeleteTexture(TextureID) override {}
-    bool ReadPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*) override { return false; }
+    // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
     {
         return false;
@@ -139,8 +138,39 @@ public:
     int32_t SetActiveDisplay(int32_t) override { return 0; }
     void SetStereoTarget(bool rightEye) override;
     void OnClientAttached(int32_t) override {}
-    uint32_t GetCurrentContextValue() override { return Targets().GetDefaultFramebuffer(); }
+    uint32_t GetCurrentContextValue() override { return m_Contexts.GetDefaultFramebuffer(); }
     void SetAntiAliasedLines(bool enable) override;
+
+    // Programs and draws (GfxDeviceGLESDraws.cpp). Only the vertex stage's
+    // entries of SetShadersThreadable are read: one GLSL program holds every
+    // stage. A program of another back end unbinds; a program that failed
+    // to build (GL name 0) binds but draws nothing.
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    void SetShaderProperties(const ShaderPropertySheet& properties) override;
+    bool IsShaderStageActive(int32_t stage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void RegisterConstantBuffer(int32_t nameID, int32_t size) override;
+    // Before every draw: the target's pending changes, the built-in matrices
+    // whose inputs changed, changed uniform blocks, owed memory barriers.
+    void BeforeDrawCall() override;
+    // Each range draws with its own base vertex: through base-vertex draws
+    // where the driver has them, else by offsetting the vertex attributes.
+    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
+    void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override;
+    UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
+
+    // Mesh buffers (GfxDeviceGLESBuffers.cpp): the least that drawing
+    // needs. Buffers are made, filled whole and deleted; no partial writes.
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
+                      uint32_t flags) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
 
     // The shell's display surfaces, whose GL objects stay the shell's: a
     // colour and depth pair is drawn through a framebuffer the shell made.
@@ -162,22 +192,44 @@ public:
                             const RenderSurfaceBase* depth);
 
 private:
-    BackBufferTargetsGLES& Targets() const { return *m_Current; }
+    // The current context's render targets; valid from Init on.
+    RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }
+    uint32_t& DefaultVertexArray() const { return m_Contexts.GetCurrent()->vertexArray; }
+    // After the device binds a framebuffer itself, the next draw or clear binds its target again.
+    void ForgetBoundTarget() const { Targets().ForgetAppliedState(); }
     void ApplyFrontFace();
     void ResetState(bool resetGL);
+    // The context's back buffer: its default framebuffer, for the main
+    // context described like the display's surfaces.
+    void SetupBackBuffer(ContextStateGLES& state, bool main);
+    // Whether colour surface 0 (or the depth surface) of the pending set has storage.
+    bool PendingHasStorage(bool color) const;
+    void UploadProgramValues(const uint8_t* values);
+    const uint8_t* UploadValueSection(const std::vector<ValueParam>& params, const uint8_t* section,
+                                      int32_t block);
+    void SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value);
+    void SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
+                         const GfxVertexStream* streams, int32_t streamCount, uint32_t vertexCount,
+                         uint32_t firstVertex);
 
     GLWrapperGLES m_Wrapper;
     mutable DeviceStateGLES m_State;
-    std::map<void*, BackBufferTargetsGLES> m_Contexts;
-    BackBufferTargetsGLES* m_Current = nullptr;
+    mutable ContextMapGLES m_Contexts;
     std::map<std::pair<const RenderSurfaceBase*, const RenderSurfaceBase*>, uint32_t> m_DisplayFramebuffers;
-    // The main context's back buffer: the display framebuffer last made it.
+    // The main context's back buffer: the display framebuffer last made it,
+    // and the description of the display's surfaces.
     uint32_t m_MainFramebuffer = 0;
+    bool m_HasDisplayBackBuffer = false;
+    RenderSurfaceBase m_DisplayColor, m_DisplayDepth;
     // Reads the source of a display copy.
     uint32_t m_CopyFramebuffer = 0;
     // Draws a texture source of a display copy; kept for the shell, whose
     // surface code cannot hold GL objects of its own.
     QuadBlitterGLES m_DisplayBlitter;
+    UniformBufferSetGLES m_UniformBuffers{m_Wrapper};
+    // The values a property sheet sets on the bound program, rebuilt per call.
+    std::vector<uint8_t> m_SheetValues;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     bool m_Initialized = false;
 };
 

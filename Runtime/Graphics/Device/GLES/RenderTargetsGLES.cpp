@@ -370,6 +370,24 @@ void RenderTargetsGLES::ApplyViewportAndScissor()
     }
 }
 
+void RenderTargetsGLES::ApplyViewport(const GfxRect& rect)
+{
+    m_Viewport = rect;
+    if (m_Viewport == m_AppliedViewport)
+        return;
+    m_GL.gl.Viewport(rect.x, rect.y, rect.width, rect.height);
+    m_AppliedViewport = rect;
+}
+
+void RenderTargetsGLES::ApplyScissor(const GfxRect& rect)
+{
+    m_Scissor = rect;
+    if (m_Scissor == m_AppliedScissor)
+        return;
+    m_GL.gl.Scissor(rect.x, rect.y, rect.width, rect.height);
+    m_AppliedScissor = rect;
+}
+
 void RenderTargetsGLES::ActivateSetup(Which which)
 {
     if (which != kCurrent)

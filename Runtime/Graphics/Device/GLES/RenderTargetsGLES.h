@@ -68,7 +68,14 @@ public:
     void Prepare();
     void SetViewport(const GfxRect& rect) { m_Viewport = rect; }
     void SetScissor(const GfxRect& rect) { m_Scissor = rect; }
+    // Records the rectangle and gives it to GL at once when it differs from
+    // what GL was given last (the device's setters, which draws that bind
+    // framebuffers themselves rely on).
+    void ApplyViewport(const GfxRect& rect);
+    void ApplyScissor(const GfxRect& rect);
     void ForgetAppliedState();
+    // Invalidates the flagged attachments of the bound framebuffer where the driver can.
+    void DiscardAttachments(const bool* colorFlags, int32_t colorCount, bool depthFlag);
     // Flags 1 colour, 2 depth, 4 stencil.
     void ClearTargets(uint32_t flags, const float color[4], float depth, int32_t stencil);
     void MarkSurfaceDiscardable(RenderSurfaceGLES& surface);
@@ -92,7 +99,6 @@ public:
 
 private:
     RenderTargetSetup& Setup(Which which);
-    void DiscardAttachments(const bool* colorFlags, int32_t colorCount, bool depthFlag);
     void ApplyViewportAndScissor();
     // Names the framebuffer after its attachments when they all share one
     // label.

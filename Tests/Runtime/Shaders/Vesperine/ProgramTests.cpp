@@ -209,6 +209,37 @@ TEST_F(ProgramTest, TheFirstUseMakesTheGpuProgramAndTakesTheDevicesParameters)
     Vesperine::DeleteSubProgram(variant);
 }
 
+TEST_F(ProgramTest, AProgramReadingMoreTexturesThanTheDeviceHasUnitsIsUnsupported)
+{
+    ScopedTestDevice device(kGfxRendererOpenGLES3x);
+    const int32_t savedUnits = GetGraphicsCaps().maxTextureUnits;
+    GetGraphicsCaps().maxTextureUnits = 2;
+    static int32_t s_Textures = 0;
+    GpuProgramMakers makers;
+    makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord& record) -> GpuProgram*
+    {
+        for (int32_t unit = 0; unit < s_Textures; ++unit)
+            record.CreateParamsFor().AddTextureParam(unit, -1, "_MainTex", 2, nullptr);
+        return new TestProgram(true);
+    };
+    SetGpuProgramMakers(makers);
+    for (auto [textures, supported] : {std::pair{0, true}, {2, true}, {3, false}, {8, false}})
+    {
+        s_Textures = textures;
+        SubProgram* variant = Variant(Set({}));
+        variant->EnsureGpuProgram();
+        ASSERT_NE(variant->GetGpuProgram(), nullptr);
+        EXPECT_EQ(variant->GetGpuProgram()->IsSupported(), supported) << textures << " textures";
+
+        // A program takes in only variants that can run.
+        Program* program = Program::Create(1, 0);
+        program->AddSubProgram(variant);
+        EXPECT_EQ(program->GetSubProgramCount(), supported ? 1u : 0u) << textures << " textures";
+        program->Release();
+    }
+    GetGraphicsCaps().maxTextureUnits = savedUnits;
+}
+
 TEST_F(ProgramTest, AVariantWhoseProgramIsNotMadeKeepsItsCode)
 {
     ScopedTestDevice device(kGfxRendererOpenGLES3x);

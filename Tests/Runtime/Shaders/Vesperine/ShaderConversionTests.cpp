@@ -383,3 +383,31 @@ TEST_F(ShaderConversionCases, AnUnusableVariantFallsToTheNextBestInEveryStage)
     EXPECT_EQ(pass.state.GetProgram(2)->GetSubProgramCount(), 1u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShaderConversion, ConstantBuffersTakeTheBindPointTheSubProgramNamesThem)
+{
+    Vesperine::ParserSubProgram sub;
+    sub.programType = 4;
+    sub.code = "#version 300 es\nvoid main() {}";
+    sub.channels = {{0, 0}};
+    sub.constantBuffers = {{"PerDraw", 20, {{"_Color", 0, 0, 4}}, {}}, {"PerFrame", 16, {}, {}}};
+    // Names match exactly: "perdraw" binds nothing.
+    sub.constantBufferBindings = {{"perdraw", 5}, {"PerDraw", 3}};
+    m_Asset.records.push_back(SubProgramRecordWriter::Write(sub));
+    const int32_t vertex = int32_t(m_Asset.records.size()) - 1;
+    const int32_t fragment = m_Asset.AddGlslRecord("#version 300 es\nprecision mediump float;");
+    auto shader =
+        Load(Replace(Replace(kRoadSource, "VP", std::to_string(vertex)), "FP", std::to_string(fragment)));
+    ASSERT_NE(shader, nullptr) << testing::PrintToString(Messages());
+    const Vesperine::Program* program = shader->GetSubShader(0).GetPass(0)->state.GetProgram(1);
+    ASSERT_NE(program, nullptr);
+    const auto& buffers = program->GetSubProgram(0)->GetParams().GetConstantBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    EXPECT_EQ(buffers[0].nameID, PropertyNameToID("PerDraw"));
+    EXPECT_EQ(buffers[0].size, 32);
+    EXPECT_EQ(buffers[0].bindIndex, 3);
+    EXPECT_EQ(buffers[1].bindIndex, -1);
+}
+} // namespace

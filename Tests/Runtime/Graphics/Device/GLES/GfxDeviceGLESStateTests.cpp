@@ -307,7 +307,8 @@ TEST(GfxDeviceGLESState, MatricesAndTheWorldViewProduct)
     const Matrix4x4f& worldView = device.GetWorldViewMatrix();
     EXPECT_EQ(worldView.m_Data[12], 3.0f);
     EXPECT_EQ(worldView.m_Data[13], 5.0f);
-    EXPECT_EQ(device.GetState().dirty, uint32_t(kProjectionMatrixDirty)) << "world and view bits cleared";
+    EXPECT_EQ(device.GetState().worldViewStale, 0u) << "the product is up to date";
+    EXPECT_EQ(device.GetState().dirty, uint32_t(kAllMatricesDirty)) << "the next draw still sends them";
     EXPECT_EQ(device.GetBuiltinParamValues().GetMatrix(kShaderMatViewProj).m_Data[12], 6.0f);
     EXPECT_EQ(device.GetDeviceProjectionMatrix().m_Data[0], 2.0f) << "no clip-space adjustment";
 }

@@ -137,8 +137,10 @@ TEST_F(GfxDeviceGLESStartUp, BeginFrameStartsTheBackBufferWithoutItsContents)
     ASSERT_NE(device, nullptr);
     screen.Show(*device);
     device->BeginFrame();
-    device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
     EXPECT_EQ(device->GetBackBufferColorSurface()->loadAction, 2);
+    EXPECT_EQ(device->GetBackBufferDepthSurface()->loadAction, 2);
+    device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->loadAction, 0) << "the clear prepared the target";
     EXPECT_EQ(device->GetBackBufferDepthSurface()->loadAction, 2)
         << "a colour-only clear keeps depth discarded";
     device->EndFrame();

@@ -1,0 +1,34 @@
+#include "Runtime/Graphics/Device/Metal/MetalShell.h"
+
+namespace
+{
+MetalShellCalls s_Calls;
+}
+
+void SetMetalShellCalls(const MetalShellCalls& calls)
+{
+    s_Calls = calls;
+}
+
+mtl::Device* ShellMetalDevice()
+{
+    return s_Calls.metalDevice != nullptr ? s_Calls.metalDevice() : nullptr;
+}
+
+mtl::Bundle* ShellMetalBundle()
+{
+    return s_Calls.metalBundle != nullptr ? s_Calls.metalBundle() : nullptr;
+}
+
+mtl::CommandQueue* ShellMainDisplayCommandQueue()
+{
+    return s_Calls.mainDisplayCommandQueue != nullptr ? s_Calls.mainDisplayCommandQueue() : nullptr;
+}
+
+void ShellScreenSize(uint32_t& width, uint32_t& height)
+{
+    width = 0;
+    height = 0;
+    if (s_Calls.screenSize != nullptr)
+        s_Calls.screenSize(width, height);
+}

@@ -1,0 +1,908 @@
+#include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+#include <algorithm>
+
+// One call from outside: its record is begun here and ended when the call
+// returns; calls this layer makes on itself meanwhile write nothing.
+class LoggingGfxDevice::Record
+{
+public:
+    Record(LoggingGfxDevice& device, GfxDeviceOp op) : m_Depth(device.m_CallDepth)
+    {
+        if (++m_Depth == 1 && device.m_Log != nullptr)
+        {
+            log = device.m_Log;
+            log->Begin(op);
+        }
+    }
+    ~Record()
+    {
+        if (log != nullptr)
+            log->End();
+        --m_Depth;
+    }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+
+    GfxLogWriter* log = nullptr;
+
+private:
+    int32_t& m_Depth;
+};
+
+namespace
+{
+void LogMatrix(GfxLogWriter& log, const Matrix4x4f& matrix)
+{
+    log.Floats(matrix.m_Data, 16);
+}
+
+void LogRect(GfxLogWriter& log, const GfxRect& rect)
+{
+    log.Int(rect.x);
+    log.Int(rect.y);
+    log.Int(rect.width);
+    log.Int(rect.height);
+}
+} // namespace
+
+LoggingGfxDevice::LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log) : m_Inner(inner), m_Log(&log)
+{
+    FollowInner();
+}
+
+LoggingGfxDevice::~LoggingGfxDevice()
+{
+    m_Log = nullptr;
+    // What the base made through this layer lives on the inner device.
+    GfxDevice::EndAllGeometryJobs();
+    ReleaseImmediateMode();
+    ReleaseDynamicVBO();
+    DestroyCommonResources();
+    OrvelDelete(m_Inner, kMemGfxDevice);
+}
+
+GfxThreadableDevice* LoggingGfxDevice::Threadable() const
+{
+    return dynamic_cast<GfxThreadableDevice*>(m_Inner);
+}
+
+void LoggingGfxDevice::FollowInner()
+{
+    SetRenderer(m_Inner->GetRenderer());
+    SetThreadable(m_Inner->IsThreadable());
+    SetInsideFrame(m_Inner->IsInsideFrame());
+    StoreUserBackfaceMode(m_Inner->GetUserBackfaceMode());
+    StoreForceCullMode(m_Inner->GetForceCullMode());
+    GfxDevice::StoreStencilRef(m_Inner->GetStencilRef());
+    GfxDevice::SetGlobalDepthBias(m_Inner->GetGlobalDepthBias(), m_Inner->GetGlobalSlopeDepthBias());
+    if (GetInvertProjectionMatrix() != m_Inner->GetInvertProjectionMatrix())
+        GfxDevice::SetInvertProjectionMatrix(m_Inner->GetInvertProjectionMatrix());
+    m_BuiltinParams = m_Inner->GetBuiltinParamValues();
+}
+
+void LoggingGfxDevice::InvalidateState()
+{
+    Record call(*this, GfxDeviceOp::InvalidateState);
+    m_Inner->InvalidateState();
+    GfxDevice::InvalidateState();
+    FollowInner();
+}
+
+void LoggingGfxDevice::Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
+{
+    Record call(*this, GfxDeviceOp::Clear);
+    if (GfxLogWriter* log = call.log)
+    {
+        log->Int(clearFlags);
+        for (float channel : {color.r, color.g, color.b, color.a})
+            log->Float(channel);
+        log->Float(depth);
+        log->Int(stencil);
+    }
+    m_Inner->Clear(clearFlags, color, depth, stencil);
+}
+
+void LoggingGfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    Record call(*this, GfxDeviceOp::SetInvertProjectionMatrix);
+    if (call.log != nullptr)
+        call.log->Bool(enable);
+    m_Inner->SetInvertProjectionMatrix(enable);
+    // Devices that keep no flag of their own still read it from the base.
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    m_BuiltinParams = m_Inner->GetBuiltinParamValues();
+}
+
+template <typename Descriptor, typename Object>
+Object* LoggingGfxDevice::CreateState(GfxDeviceOp op, GfxObjectKind kind, StateNumbers<Descriptor>& numbers,
+                                      const Descriptor& state,
+                                      Object* (GfxDevice::*create)(const Descriptor&))
+{
+    Record call(*this, op);
+    Object* object = (m_Inner->*create)(state);
+    const auto [found, added] = numbers.byDescriptor.emplace(state, uint32_t(numbers.byDescriptor.size()));
+    if (object != nullptr)
+        numbers.byObject[object] = found->second;
+    if (call.log != nullptr)
+    {
+        call.log->Payload(&state, sizeof(state));
+        call.log->Object(kind, found->second);
+    }
+    return object;
+}
+
+template <typename Descriptor>
+void LoggingGfxDevice::LogState(GfxLogWriter* log, GfxObjectKind kind,
+                                const StateNumbers<Descriptor>& numbers, const void* object)
+{
+    if (log == nullptr)
+        return;
+    const auto found = numbers.byObject.find(object);
+    if (object == nullptr || found == numbers.byObject.end())
+        log->Int(-1);
+    else
+        log->Object(kind, found->second);
+}
+
+DeviceBlendState* LoggingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    return CreateState(GfxDeviceOp::CreateBlendState, GfxObjectKind::BlendState, m_BlendStates, state,
+                       &GfxDevice::CreateBlendState);
+}
+
+DeviceDepthState* LoggingGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    return CreateState(GfxDeviceOp::CreateDepthState, GfxObjectKind::DepthState, m_DepthStates, state,
+                       &GfxDevice::CreateDepthState);
+}
+
+DeviceStencilState* LoggingGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    return CreateState(GfxDeviceOp::CreateStencilState, GfxObjectKind::StencilState, m_StencilStates, state,
+                       &GfxDevice::CreateStencilState);
+}
+
+DeviceRasterState* LoggingGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    return CreateState(GfxDeviceOp::CreateRasterState, GfxObjectKind::RasterState, m_RasterStates, state,
+                       &GfxDevice::CreateRasterState);
+}
+
+void LoggingGfxDevice::SetBlendState(const DeviceBlendState* state)
+{
+    Record call(*this, GfxDeviceOp::SetBlendState);
+    LogState(call.log, GfxObjectKind::BlendState, m_BlendStates, state);
+    m_Inner->SetBlendState(state);
+}
+
+void LoggingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Record call(*this, GfxDeviceOp::SetRasterState);
+    LogState(call.log, GfxObjectKind::RasterState, m_RasterStates, state);
+    m_Inner->SetRasterState(state);
+}
+
+void LoggingGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Record call(*this, GfxDeviceOp::SetDepthState);
+    LogState(call.log, GfxObjectKind::DepthState, m_DepthStates, state);
+    m_Inner->SetDepthState(state);
+}
+
+void LoggingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    Record call(*this, GfxDeviceOp::SetStencilState);
+    LogState(call.log, GfxObjectKind::StencilState, m_StencilStates, state);
+    if (call.log != nullptr)
+        call.log->Int(stencilRef);
+    m_Inner->SetStencilState(state, stencilRef);
+    GfxDevice::StoreStencilRef(m_Inner->GetStencilRef());
+}
+
+void LoggingGfxDevice::StoreStencilRef(int32_t stencilRef)
+{
+    m_Inner->StoreStencilRef(stencilRef);
+    GfxDevice::StoreStencilRef(m_Inner->GetStencilRef());
+}
+
+void LoggingGfxDevice::SetSRGBWrite(bool enable)
+{
+    Record call(*this, GfxDeviceOp::SetSRGBWrite);
+    if (call.log != nullptr)
+        call.log->Bool(enable);
+    m_Inner->SetSRGBWrite(enable);
+}
+
+bool LoggingGfxDevice::GetSRGBWrite()
+{
+    Record call(*this, GfxDeviceOp::GetSRGBWrite);
+    return m_Inner->GetSRGBWrite();
+}
+
+void LoggingGfxDevice::SetUserBackfaceMode(bool enable)
+{
+    Record call(*this, GfxDeviceOp::SetUserBackfaceMode);
+    if (call.log != nullptr)
+        call.log->Bool(enable);
+    m_Inner->SetUserBackfaceMode(enable);
+    StoreUserBackfaceMode(m_Inner->GetUserBackfaceMode());
+}
+
+void LoggingGfxDevice::SetForceCullMode(int32_t cullMode)
+{
+    Record call(*this, GfxDeviceOp::SetForceCullMode);
+    if (call.log != nullptr)
+        call.log->Int(cullMode);
+    m_Inner->SetForceCullMode(cullMode);
+    StoreForceCullMode(m_Inner->GetForceCullMode());
+}
+
+void LoggingGfxDevice::SetWireframe(bool enable)
+{
+    Record call(*this, GfxDeviceOp::SetWireframe);
+    if (call.log != nullptr)
+        call.log->Bool(enable);
+    m_Inner->SetWireframe(enable);
+}
+
+void LoggingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    Record call(*this, GfxDeviceOp::SetWorldMatrix);
+    if (call.log != nullptr)
+        LogMatrix(*call.log, matrix);
+    m_Inner->SetWorldMatrix(matrix);
+}
+
+void LoggingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    Record call(*this, GfxDeviceOp::SetViewMatrix);
+    if (call.log != nullptr)
+        LogMatrix(*call.log, matrix);
+    m_Inner->SetViewMatrix(matrix);
+    m_BuiltinParams = m_Inner->GetBuiltinParamValues();
+}
+
+void LoggingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    Record call(*this, GfxDeviceOp::SetProjectionMatrix);
+    if (call.log != nullptr)
+        LogMatrix(*call.log, matrix);
+    m_Inner->SetProjectionMatrix(matrix);
+    m_BuiltinParams = m_Inner->GetBuiltinParamValues();
+}
+
+void LoggingGfxDevice::SetLODFade(float fade)
+{
+    Record call(*this, GfxDeviceOp::SetLODFade);
+    if (call.log != nullptr)
+        call.log->Float(fade);
+    m_Inner->SetLODFade(fade);
+    m_BuiltinParams = m_Inner->GetBuiltinParamValues();
+}
+
+void LoggingGfxDevice::SetOddNegativeScale(bool negative)
+{
+    Record call(*this, GfxDeviceOp::SetOddNegativeScale);
+    if (call.log != nullptr)
+        call.log->Bool(negative);
+    m_Inner->SetOddNegativeScale(negative);
+}
+
+void LoggingGfxDevice::SetViewport(const GfxRect& rect)
+{
+    Record call(*this, GfxDeviceOp::SetViewport);
+    if (call.log != nullptr)
+        LogRect(*call.log, rect);
+    m_Inner->SetViewport(rect);
+}
+
+void LoggingGfxDevice::SetScissorRect(const GfxRect& rect)
+{
+    Record call(*this, GfxDeviceOp::SetScissorRect);
+    if (call.log != nullptr)
+        LogRect(*call.log, rect);
+    m_Inner->SetScissorRect(rect);
+}
+
+void LoggingGfxDevice::DisableScissor()
+{
+    Record call(*this, GfxDeviceOp::DisableScissor);
+    m_Inner->DisableScissor();
+}
+
+void LoggingGfxDevice::SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures)
+{
+    Record call(*this, GfxDeviceOp::SetTextures);
+    if (GfxLogWriter* log = call.log)
+    {
+        log->Int(shaderStage);
+        log->Int(count);
+        for (int32_t i = 0; textures != nullptr && i < count; ++i)
+        {
+            log->Int(textures[i].textureUnit);
+            log->Int(textures[i].samplerBinding);
+            LogTexture(textures[i].texture);
+        }
+    }
+    m_Inner->SetTextures(shaderStage, count, textures);
+}
+
+void LoggingGfxDevice::SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
+                                        int32_t anisoLevel, float mipBias, bool hasMipMaps,
+                                        int32_t colorSpace, int32_t compareMode)
+{
+    Record call(*this, GfxDeviceOp::SetTextureParams);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        for (int32_t value : {dimension, filter, wrap, anisoLevel})
+            log->Int(value);
+        log->Float(mipBias);
+        log->Bool(hasMipMaps);
+        log->Int(colorSpace);
+        log->Int(compareMode);
+    }
+    m_Inner->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, mipBias, hasMipMaps, colorSpace,
+                              compareMode);
+}
+
+void LoggingGfxDevice::SetShaderProperties(const ShaderPropertySheet& properties)
+{
+    // Logged without the sheet's values, as the recording device does.
+    Record call(*this, GfxDeviceOp::SetShaderProperties);
+    m_Inner->SetShaderProperties(properties);
+}
+
+void LoggingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
+{
+    Record call(*this, GfxDeviceOp::DestroySubProgram);
+    m_Inner->DestroySubProgram(subProgram);
+}
+
+GfxBuffer* LoggingGfxDevice::NumberBuffer(GfxBuffer* buffer)
+{
+    if (buffer != nullptr)
+        m_Buffers[buffer] = BufferRecord{m_BufferCount++};
+    return buffer;
+}
+
+void LoggingGfxDevice::LogBuffer(const GfxBuffer* buffer)
+{
+    const auto found = m_Buffers.find(buffer);
+    if (buffer == nullptr || found == m_Buffers.end())
+        m_Log->Int(-1);
+    else
+        m_Log->Object(GfxObjectKind::Buffer, found->second.number);
+}
+
+GfxBuffer* LoggingGfxDevice::CreateIndexBuffer()
+{
+    Record call(*this, GfxDeviceOp::CreateIndexBuffer);
+    GfxBuffer* buffer = NumberBuffer(m_Inner->CreateIndexBuffer());
+    if (call.log != nullptr && buffer != nullptr)
+        LogBuffer(buffer);
+    return buffer;
+}
+
+GfxBuffer* LoggingGfxDevice::CreateVertexBuffer()
+{
+    Record call(*this, GfxDeviceOp::CreateVertexBuffer);
+    GfxBuffer* buffer = NumberBuffer(m_Inner->CreateVertexBuffer());
+    if (call.log != nullptr && buffer != nullptr)
+        LogBuffer(buffer);
+    return buffer;
+}
+
+void LoggingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                                    const void* data, uint32_t flags)
+{
+    Record call(*this, GfxDeviceOp::UpdateBuffer);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogBuffer(buffer);
+        log->Int(usage);
+        log->Int(mode);
+        log->Payload(data, size);
+        log->UInt(flags);
+    }
+    m_Inner->UpdateBuffer(buffer, usage, mode, size, data, flags);
+}
+
+void* LoggingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    Record call(*this, GfxDeviceOp::BeginBufferWrite);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogBuffer(buffer);
+        log->UInt(offset);
+        log->UInt(size);
+    }
+    void* start = m_Inner->BeginBufferWrite(buffer, offset, size);
+    const auto found = m_Buffers.find(buffer);
+    if (start != nullptr && found != m_Buffers.end())
+        found->second = BufferRecord{found->second.number, offset, static_cast<uint8_t*>(start)};
+    return start;
+}
+
+void LoggingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
+{
+    Record call(*this, GfxDeviceOp::EndBufferWrite);
+    const auto found = m_Buffers.find(buffer);
+    if (call.log != nullptr)
+    {
+        LogBuffer(buffer);
+        if (buffer != nullptr && found != m_Buffers.end())
+        {
+            // What the caller wrote, up to the end of the buffer.
+            const BufferRecord& record = found->second;
+            const uint32_t size = buffer->GetBufferSize();
+            const size_t available = size - std::min(record.writeOffset, size);
+            call.log->Payload(record.writeStart,
+                              record.writeStart != nullptr ? std::min<size_t>(bytesWritten, available) : 0);
+        }
+    }
+    m_Inner->EndBufferWrite(buffer, bytesWritten);
+    if (found != m_Buffers.end())
+        found->second.writeStart = nullptr;
+}
+
+void LoggingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    Record call(*this, GfxDeviceOp::DeleteBuffer);
+    if (buffer == nullptr)
+        return;
+    if (call.log != nullptr)
+        LogBuffer(buffer);
+    m_Buffers.erase(buffer);
+    m_Inner->DeleteBuffer(buffer);
+}
+
+void LoggingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams,
+                                   int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                                   VertexDeclaration* declaration, const ChannelAssigns* channels)
+{
+    Record call(*this, GfxDeviceOp::DrawBuffers);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogBuffer(indexBuffer);
+        log->Int(streamCount);
+        for (int32_t i = 0; streams != nullptr && i < streamCount; ++i)
+        {
+            LogBuffer(streams[i].buffer);
+            log->UInt(streams[i].stride);
+        }
+        log->Int(rangeCount);
+        if (ranges != nullptr && rangeCount > 0)
+            log->Payload(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount));
+    }
+    m_Inner->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
+    FollowStats();
+}
+
+void LoggingGfxDevice::EndAllGeometryJobs()
+{
+    Record call(*this, GfxDeviceOp::EndAllGeometryJobs);
+    // The engine's jobs were scheduled on this layer; the inner device may have its own.
+    GfxDevice::EndAllGeometryJobs();
+    m_Inner->EndAllGeometryJobs();
+}
+
+void LoggingGfxDevice::AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects)
+{
+    m_Inner->AddBatchStats(primitives, vertices, objects);
+    FollowStats();
+}
+
+void LoggingGfxDevice::AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects)
+{
+    m_Inner->AddDrawCallStats(primitives, vertices, objects);
+    FollowStats();
+}
+
+void LoggingGfxDevice::AddSetPassCall()
+{
+    m_Inner->AddSetPassCall();
+    FollowStats();
+}
+
+uint32_t LoggingGfxDevice::SurfaceNumber(const RenderSurfaceBase* surface)
+{
+    const auto found = m_Surfaces.find(surface);
+    if (found != m_Surfaces.end())
+        return found->second;
+    // The back buffer a device shows may be handed to it after creation.
+    const RenderSurfaceBase* backBuffer[2] = {m_Inner->GetBackBufferColorSurface(),
+                                              m_Inner->GetBackBufferDepthSurface()};
+    uint32_t number = m_SurfaceCount;
+    for (uint32_t slot = 0; slot < 2 && number == m_SurfaceCount; ++slot)
+    {
+        if (!m_BackBufferNumbered[slot] && surface == backBuffer[slot])
+        {
+            m_BackBufferNumbered[slot] = true;
+            number = slot;
+        }
+    }
+    if (number == m_SurfaceCount)
+        ++m_SurfaceCount;
+    m_Surfaces.emplace(surface, number);
+    return number;
+}
+
+void LoggingGfxDevice::LogSurface(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        m_Log->Int(-1);
+    else
+        m_Log->Object(GfxObjectKind::Surface, SurfaceNumber(surface));
+}
+
+void LoggingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    Record call(*this, GfxDeviceOp::SetRenderTargets);
+    if (GfxLogWriter* log = call.log)
+    {
+        log->Int(setup.colorCount);
+        for (int32_t i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+            LogSurface(setup.color[i]);
+        LogSurface(setup.depth);
+        log->Int(setup.mipLevel);
+        log->Int(setup.cubemapFace);
+        log->UInt(setup.flags);
+    }
+    m_Inner->SetRenderTargets(setup);
+    FollowStats();
+}
+
+RenderSurfaceBase* LoggingGfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width,
+                                                              int32_t height, int32_t samples, int32_t depth,
+                                                              int32_t dimension, int32_t colorFormat,
+                                                              uint32_t flags)
+{
+    Record call(*this, GfxDeviceOp::CreateRenderColorSurface);
+    RenderSurfaceBase* surface = m_Inner->CreateRenderColorSurface(texture, width, height, samples, depth,
+                                                                   dimension, colorFormat, flags);
+    if (surface != nullptr)
+        SurfaceNumber(surface);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        for (int32_t value : {width, height, samples, depth, dimension, colorFormat})
+            log->Int(value);
+        log->UInt(flags);
+        LogSurface(surface);
+    }
+    return surface;
+}
+
+RenderSurfaceBase* LoggingGfxDevice::CreateRenderDepthSurface(TextureID texture, int32_t width,
+                                                              int32_t height, int32_t samples,
+                                                              int32_t dimension, int32_t depthFormat,
+                                                              uint32_t flags)
+{
+    Record call(*this, GfxDeviceOp::CreateRenderDepthSurface);
+    RenderSurfaceBase* surface =
+        m_Inner->CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, flags);
+    if (surface != nullptr)
+        SurfaceNumber(surface);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        for (int32_t value : {width, height, samples, dimension, depthFormat})
+            log->Int(value);
+        log->UInt(flags);
+        LogSurface(surface);
+    }
+    return surface;
+}
+
+void LoggingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    Record call(*this, GfxDeviceOp::DestroyRenderSurface);
+    if (call.log != nullptr)
+        LogSurface(surface);
+    if (surface != nullptr && surface->backBuffer == 0)
+        m_Surfaces.erase(surface);
+    m_Inner->DestroyRenderSurface(surface);
+}
+
+uint32_t LoggingGfxDevice::TextureNumber(TextureID texture)
+{
+    const auto [found, added] = m_Textures.emplace(texture.m_ID, uint32_t(m_Textures.size()));
+    return found->second;
+}
+
+void LoggingGfxDevice::LogTexture(TextureID texture)
+{
+    if (!texture.IsValid())
+        m_Log->Int(0);
+    else
+        m_Log->Object(GfxObjectKind::Texture, TextureNumber(texture));
+}
+
+void LoggingGfxDevice::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data,
+                                       int32_t dataSize, int32_t width, int32_t height, int32_t format,
+                                       int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
+                                       int32_t colorSpace)
+{
+    Record call(*this, GfxDeviceOp::UploadTexture2D);
+    // An upload numbers its texture even when it is not logged.
+    TextureNumber(texture);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        log->Int(dimension);
+        log->Payload(data, data != nullptr && dataSize > 0 ? size_t(dataSize) : 0);
+        for (int32_t value : {width, height, format, mipCount})
+            log->Int(value);
+        log->UInt(uploadFlags);
+        log->Int(usageMode);
+        log->Int(colorSpace);
+    }
+    m_Inner->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags,
+                             usageMode, colorSpace);
+}
+
+void LoggingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                              int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                              int32_t height, int32_t format, int32_t colorSpace)
+{
+    Record call(*this, GfxDeviceOp::UploadTextureSubData2D);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        log->Payload(data, data != nullptr && dataSize > 0 ? size_t(dataSize) : 0);
+        for (int32_t value : {mipLevel, x, y, width, height, format, colorSpace})
+            log->Int(value);
+    }
+    m_Inner->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                    colorSpace);
+}
+
+void LoggingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                         int32_t faceDataSize, int32_t size, int32_t format, int32_t mipCount,
+                                         uint32_t uploadFlags, int32_t colorSpace)
+{
+    Record call(*this, GfxDeviceOp::UploadTextureCube);
+    TextureNumber(texture);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        log->Payload(data, data != nullptr && dataSize > 0 ? size_t(dataSize) : 0);
+        for (int32_t value : {faceDataSize, size, format, mipCount})
+            log->Int(value);
+        log->UInt(uploadFlags);
+        log->Int(colorSpace);
+    }
+    m_Inner->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
+                               colorSpace);
+}
+
+void LoggingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                       int32_t width, int32_t height, int32_t depth, int32_t format,
+                                       int32_t mipCount, uint32_t uploadFlags)
+{
+    Record call(*this, GfxDeviceOp::UploadTexture3D);
+    TextureNumber(texture);
+    if (GfxLogWriter* log = call.log)
+    {
+        LogTexture(texture);
+        log->Payload(data, data != nullptr && dataSize > 0 ? size_t(dataSize) : 0);
+        for (int32_t value : {width, height, depth, format, mipCount})
+            log->Int(value);
+        log->UInt(uploadFlags);
+    }
+    m_Inner->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
+}
+
+void LoggingGfxDevice::DeleteTexture(TextureID texture)
+{
+    Record call(*this, GfxDeviceOp::DeleteTexture);
+    if (call.log != nullptr)
+        LogTexture(texture);
+    m_Inner->DeleteTexture(texture);
+}
+
+void LoggingGfxDevice::BeginFrame()
+{
+    Record call(*this, GfxDeviceOp::BeginFrame);
+    m_Inner->BeginFrame();
+    SetInsideFrame(m_Inner->IsInsideFrame());
+}
+
+void LoggingGfxDevice::EndFrame()
+{
+    Record call(*this, GfxDeviceOp::EndFrame);
+    m_Inner->EndFrame();
+    SetInsideFrame(m_Inner->IsInsideFrame());
+    FollowStats();
+}
+
+void LoggingGfxDevice::PresentFrame()
+{
+    Record call(*this, GfxDeviceOp::PresentFrame);
+    m_Inner->PresentFrame();
+    FollowStats();
+}
+
+void LoggingGfxDevice::ResetDynamicVBOFrame(uint16_t frame)
+{
+    Record call(*this, GfxDeviceOp::ResetDynamicVBOFrame);
+    if (call.log != nullptr)
+        call.log->UInt(frame);
+    // The dynamic buffer the engine uses is this layer's (made through it).
+    GfxDevice::ResetDynamicVBOFrame(frame);
+}
+
+bool LoggingGfxDevice::IsValidState()
+{
+    Record call(*this, GfxDeviceOp::IsValidState);
+    return m_Inner->IsValidState();
+}
+
+bool LoggingGfxDevice::HandleInvalidState()
+{
+    Record call(*this, GfxDeviceOp::HandleInvalidState);
+    const bool handled = m_Inner->HandleInvalidState();
+    FollowInner();
+    return handled;
+}
+
+void LoggingGfxDevice::Flush()
+{
+    Record call(*this, GfxDeviceOp::Flush);
+    m_Inner->Flush();
+}
+
+bool LoggingGfxDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    Record call(*this, GfxDeviceOp::ReadPixels);
+    if (call.log != nullptr)
+        LogRect(*call.log, {x, y, width, height});
+    return m_Inner->ReadPixels(x, y, width, height, rgba);
+}
+
+bool LoggingGfxDevice::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
+                                     int32_t height, int32_t destX, int32_t destY)
+{
+    Record call(*this, GfxDeviceOp::ReadbackImage);
+    if (call.log != nullptr)
+    {
+        LogRect(*call.log, {x, y, width, height});
+        call.log->Int(destX);
+        call.log->Int(destY);
+    }
+    return m_Inner->ReadbackImage(image, x, y, width, height, destX, destY);
+}
+
+void LoggingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x,
+                                             int32_t y, int32_t width, int32_t height)
+{
+    Record call(*this, GfxDeviceOp::GrabIntoRenderTexture);
+    if (call.log != nullptr)
+    {
+        LogSurface(color);
+        LogSurface(depth);
+        LogRect(*call.log, {x, y, width, height});
+    }
+    m_Inner->GrabIntoRenderTexture(color, depth, x, y, width, height);
+}
+
+void LoggingGfxDevice::ResetFrameStats()
+{
+    Record call(*this, GfxDeviceOp::ResetFrameStats);
+    m_Inner->ResetFrameStats();
+    FollowStats();
+}
+
+void LoggingGfxDevice::BeginStatsTiming()
+{
+    Record call(*this, GfxDeviceOp::BeginStatsTiming);
+    m_Inner->BeginStatsTiming();
+    FollowStats();
+}
+
+void LoggingGfxDevice::EndStatsTiming()
+{
+    Record call(*this, GfxDeviceOp::EndStatsTiming);
+    m_Inner->EndStatsTiming();
+    FollowStats();
+}
+
+void LoggingGfxDevice::SaveStats()
+{
+    m_Inner->SaveStats();
+    m_SavedStats = m_Inner->GetSavedStats();
+}
+
+void LoggingGfxDevice::RestoreStats()
+{
+    m_Inner->RestoreStats();
+    FollowStats();
+}
+
+void LoggingGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    Record call(*this, GfxDeviceOp::SetGlobalDepthBias);
+    if (call.log != nullptr)
+    {
+        call.log->Float(bias);
+        call.log->Float(slopeBias);
+    }
+    m_Inner->SetGlobalDepthBias(bias, slopeBias);
+    GfxDevice::SetGlobalDepthBias(m_Inner->GetGlobalDepthBias(), m_Inner->GetGlobalSlopeDepthBias());
+}
+
+void LoggingGfxDevice::SetStereoTarget(bool rightEye)
+{
+    Record call(*this, GfxDeviceOp::SetStereoTarget);
+    if (call.log != nullptr)
+        call.log->Bool(rightEye);
+    m_Inner->SetStereoTarget(rightEye);
+}
+
+int32_t LoggingGfxDevice::SetActiveDisplay(int32_t display)
+{
+    Record call(*this, GfxDeviceOp::SetActiveDisplay);
+    if (call.log != nullptr)
+        call.log->Int(display);
+    return m_Inner->SetActiveDisplay(display);
+}
+
+void LoggingGfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    Record call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
+    if (call.log != nullptr)
+    {
+        call.log->Int(timeSliceMs);
+        call.log->Int(bufferSizeMB);
+    }
+    m_Inner->ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
+}
+
+void LoggingGfxDevice::CopyBuiltinParamValues(const GfxDevice& source)
+{
+    m_Inner->CopyBuiltinParamValues(source);
+    m_BuiltinParams = m_Inner->GetBuiltinParamValues();
+}
+
+void LoggingGfxDevice::OnClientAttached(int32_t phase)
+{
+    if (GfxThreadableDevice* threadable = Threadable())
+        threadable->OnClientAttached(phase);
+}
+
+void LoggingGfxDevice::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                            const GpuProgramParameters* const params[kShaderStageCount],
+                                            const uint8_t* const paramsBuffer[kShaderStageCount])
+{
+    // Logged without the programs, as the recording device does.
+    Record call(*this, GfxDeviceOp::SetShadersThreadable);
+    if (GfxThreadableDevice* threadable = Threadable())
+        threadable->SetShadersThreadable(programs, params, paramsBuffer);
+}
+
+bool LoggingGfxDevice::Init(int32_t level)
+{
+    Record call(*this, GfxDeviceOp::Init);
+    if (call.log != nullptr)
+        call.log->Int(level);
+    GfxThreadableDevice* threadable = Threadable();
+    const bool initialized = threadable != nullptr && threadable->Init(level);
+    FollowInner();
+    return initialized;
+}
+
+uint32_t LoggingGfxDevice::GetCurrentContextValue()
+{
+    GfxThreadableDevice* threadable = Threadable();
+    return threadable != nullptr ? threadable->GetCurrentContextValue() : 0;
+}
+
+void LoggingGfxDevice::SetAntiAliasedLines(bool enable)
+{
+    if (GfxThreadableDevice* threadable = Threadable())
+        threadable->SetAntiAliasedLines(enable);
+}

@@ -1,0 +1,285 @@
+#pragma once
+
+#include "Runtime/Core/Streams/RingStreamBuffer.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
+#include "Runtime/Graphics/Device/Threaded/GfxWorkerSignals.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
+
+#include <cstring>
+#include <map>
+
+// One stream the client writes into: the ring, and what the client knows of
+// the program binding written into it.
+struct ClientCommandStream
+{
+    RingStreamBuffer ring;
+    uint8_t stageActive[kShaderStageCount] = {};
+    uint8_t programsSet = 0;
+    uint8_t invalid = 0;
+    int32_t stencilRef = 0;
+};
+
+// The device the engine talks to when the real back end is driven from a
+// render worker. Every call is answered by the client alone (queries come
+// from its mirrors), passed straight to the back end on the calling thread,
+// or written as a command into the stream the worker executes, depending on
+// two flags: threaded (fixed at creation) and serializing (cleared while the
+// main thread owns the graphics context). Resources are handed out as
+// proxies (ThreadedProxies.h) so callers never wait for the worker; waits
+// happen only for results, ownership changes, the previous frame's present
+// in BeginFrame and CPU fences.
+//
+// Called from the main thread only. The back end is attached after
+// construction and stays owned by whoever attached it. The reader of the
+// main stream answers through GetWorkerSignals(): it acknowledges every
+// command the client waits for, and before acknowledging a surface creation
+// it sets kSurfaceCreateFailed in the client's record when the back end
+// failed. Display-list recording, the render worker object and the threaded
+// dynamic vertex buffer come later: the recording stream is set up but
+// never current yet, and CreateDynamicVBO answers none.
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    static constexpr uint32_t kMainRingSize = 0x800000;
+
+    GfxDeviceClient(bool threaded, uint32_t creationFlags);
+    ~GfxDeviceClient() override;
+
+    // Takes the back end's identity and makes the default state objects on it.
+    void AttachBackend(GfxDevice* backend);
+
+    // The client's state objects: the descriptor, then the back end's object
+    // (stored by the reader of the creating command while serializing).
+    template <typename Object> struct ClientState : Object
+    {
+        Object* backend = nullptr;
+    };
+    using ClientBlendState = ClientState<DeviceBlendState>;
+    using ClientDepthState = ClientState<DeviceDepthState>;
+    using ClientStencilState = ClientState<DeviceStencilState>;
+    using ClientRasterState = ClientState<DeviceRasterState>;
+
+    bool IsThreadedClient() const { return m_Threaded; }
+    bool IsSerializing() const { return m_Serializing; }
+    GfxDevice* GetBackend() const { return m_Backend; }
+    ClientCommandStream& GetMainStream() { return m_MainStream; }
+    ClientCommandStream& GetRecordingStream() { return m_RecordingStream; }
+    // What the reader of the main stream signals back.
+    GfxWorkerSignals& GetWorkerSignals() { return m_Signals; }
+
+    void InvalidateState() override;
+    int32_t GetGLAPILevel() const override;
+    void SetAuxiliaryValue(int32_t value) override;
+    void Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void BlendBarrier() override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool enable) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_ProjectionAsSet; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
+    void SetLODFade(float fade) override;
+    void SetOddNegativeScale(bool negative) override;
+    void SetViewport(const GfxRect& rect) override;
+    GfxRect GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const GfxRect& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorState == 1; }
+    GfxRect GetScissorRect() const override { return m_Scissor; }
+
+    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
+                          int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace,
+                          int32_t compareMode) override;
+    void SetShaderProperties(const ShaderPropertySheet& properties) override;
+    bool IsShaderStageActive(int32_t stage) const override;
+    void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
+
+    GfxBuffer* CreateIndexBuffer() override { return CreateBuffer(kGfxBufferIndex); }
+    GfxBuffer* CreateVertexBuffer() override { return CreateBuffer(kGfxBufferVertex); }
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
+    void AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects) override;
+    void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects) override;
+    void AddSetPassCall() override;
+    void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t vertexStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              int32_t primitiveType) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const MeshVertexData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                          uint32_t transformType) override;
+    void EndDynamicBatching(uint32_t transformType) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
+                              int32_t boneCount) override;
+
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
+    int32_t GetActiveRenderTargetCount() const override { return m_ActiveCount; }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    int32_t RenderSurfaceStructSize(bool color) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool color) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void DiscardContents(RenderSurfaceBase*& surface) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    bool IsRenderTextureSizeSupported(int32_t width, int32_t height) const override;
+
+    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel,
+                                int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
+                           int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    bool ShouldSkipFrameStatsReset() const override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override { PresentFrameOnDisplay(nullptr); }
+    void PresentFrameOnDisplay(const void* display) override;
+    bool IsValidState() override;
+    void Flush() override;
+    uint32_t InsertCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destX, int32_t destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+
+    // Unthreaded: the back end's statistics. A threaded client takes the
+    // worker's snapshot once the worker exists.
+    void SynchronizeStats() override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    uint64_t GetDeviceCacheKey() const override { return m_CacheKey; }
+    int32_t GetDefaultRenderTextureFormat() const override;
+    int32_t GetDefaultHDRRenderTextureFormat() const override;
+    bool SupportsHook() const override;
+    void ResetHook() override;
+    // Asked on this thread while the main thread owns the context.
+    void* GetNativeGfxDevice() override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, uint64_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override;
+    void DispatchComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
+    void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
+
+    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+
+private:
+    template <typename Descriptor> struct BytesLess
+    {
+        bool operator()(const Descriptor& a, const Descriptor& b) const
+        {
+            return std::memcmp(&a, &b, sizeof(Descriptor)) < 0;
+        }
+    };
+    template <typename Descriptor, typename Record>
+    using StateMap = std::map<Descriptor, Record, BytesLess<Descriptor>>;
+
+    static constexpr int32_t kDepthFunctions = 9;
+    static constexpr int32_t kMaxDirectStreams = 4;
+    // The display description a present carries.
+    static constexpr uint32_t kDisplayDescriptionSize = 36;
+
+    GfxCommandWriter& Writer() { return m_Writer; }
+    bool IsRecording() const;
+    void MarkRecordingInvalid();
+    // Writes the command of a state record made on the client and publishes it.
+    template <typename Record> void SendCreation(GfxCommand command, Record& record);
+    void WaitForWorker();
+    void CreateBackBufferRecords();
+    static ClientRenderSurface* AllocRecord(bool color);
+    static RenderSurfaceBase* BackendSurface(const RenderSurfaceBase* surface);
+    GfxBuffer* CreateBuffer(GfxBufferTarget target);
+    // False, with the message logged, for a count outside 0 to limit.
+    bool CheckCount(int32_t count, int32_t limit, const char* message) const;
+    void WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects);
+    bool CreateSurfacePlatform(GfxCommand command, RenderSurfaceBase* surface, int32_t format);
+    // A naming command whose object and name length share one aligned block.
+    void WriteObjectName(GfxCommand command, const void* object, const char* name);
+
+    bool m_Threaded;
+    bool m_Serializing;
+    uint32_t m_CreationFlags;
+    GfxDevice* m_Backend = nullptr;
+    uint64_t m_CacheKey = 0;
+    int32_t m_OwnershipDepth = 0;
+    uint32_t m_FenceCount = 0;
+    uint32_t m_PresentCount = 0;
+    bool m_PresentPending = false;
+
+    ClientCommandStream m_MainStream;
+    ClientCommandStream m_RecordingStream;
+    ClientCommandStream* m_CurrentStream = &m_MainStream;
+    GfxCommandWriter m_Writer{m_MainStream.ring};
+    GfxWorkerSignals m_Signals;
+
+    ClientBlendState m_DefaultBlend[16];
+    ClientDepthState m_DefaultDepth[2][kDepthFunctions];
+    ClientRasterState m_DefaultRaster[3];
+    StateMap<GfxBlendState, ClientBlendState> m_BlendMap;
+    StateMap<GfxStencilState, ClientStencilState> m_StencilMap;
+    StateMap<GfxRasterState, ClientRasterState> m_RasterMap;
+    ThreadedVertexDeclarationCache m_Declarations;
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_ProjectionAsSet;
+    mutable Matrix4x4f m_WorldView;
+    mutable uint32_t m_DirtyBits = 7;
+    GfxRect m_Viewport;
+    GfxRect m_Scissor;
+    int32_t m_ScissorState = -1;
+    RenderSurfaceBase* m_ActiveColor[kMaxSupportedRenderTargets] = {};
+    RenderSurfaceBase* m_ActiveDepth = nullptr;
+    int32_t m_ActiveCount = 1;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Runtime/Core/Threads/Semaphore.h"
+
+#include <atomic>
+#include <cstdint>
+
+// What the render worker signals back to the threaded device client: the
+// acknowledgement of a command the client waits for, the present of a frame
+// the next BeginFrame waits for, and the number of CPU fences executed. The
+// client owns it; whoever reads the client's main stream signals it.
+class GfxWorkerSignals
+{
+public:
+    void SignalAcknowledge() { m_Acknowledge.Signal(); }
+    void WaitForAcknowledge() { m_Acknowledge.WaitForSignal(); }
+
+    void SignalPresent() { m_Present.Signal(); }
+    void WaitForPresent() { m_Present.WaitForSignal(); }
+
+    // One more fence command executed.
+    void SignalCPUFence();
+    // Returns once at least `fence` fence commands were executed (counted modulo 2^32).
+    void WaitOnCPUFence(uint32_t fence);
+    uint32_t GetExecutedCPUFences() const { return m_FencesExecuted.load(std::memory_order_acquire); }
+
+private:
+    Semaphore m_Acknowledge;
+    Semaphore m_Present;
+    std::atomic<uint32_t> m_FencesExecuted{0};
+};

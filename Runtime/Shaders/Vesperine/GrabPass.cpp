@@ -1,0 +1,124 @@
+#include "Runtime/Shaders/Vesperine/GrabPass.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Vesperine/ShaderPass.h"
+
+#include <vector>
+
+namespace Vesperine
+{
+namespace
+{
+constexpr int32_t kGrabDepthFormat = 2;
+constexpr int32_t kGrabColorFormat = 7;
+constexpr int32_t kGrabHDRColorFormat = 9;
+constexpr int32_t kBilinearFilter = 1;
+
+struct NamedGrabTexture
+{
+    int32_t name;
+    RenderTexture* texture;
+};
+
+struct GrabTextureName : FastPropertyName
+{
+    GrabTextureName() { Init("_GrabTexture"); }
+};
+
+const GrabTextureName s_UnnamedGrabTextureName;
+RenderTexture* s_UnnamedGrabTexture = nullptr;
+// The named copies made since the camera's rendering began.
+std::vector<NamedGrabTexture> s_NamedGrabTextures;
+
+RenderTexture* NewGrabTexture(const Camera& camera)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (const RenderTexture* active = RenderTexture::GetActive())
+    {
+        width = active->GetDataWidth();
+        height = active->GetDataHeight();
+    }
+    else
+    {
+        width = int32_t(camera.GetScreenViewportRect().width + 0.5f);
+        height = int32_t(camera.GetScreenViewportRect().height + 0.5f);
+    }
+    RenderTexture* texture = RenderBufferManager::GetTempBuffer(
+        width, height, kGrabDepthFormat, camera.GetHDR() ? kGrabHDRColorFormat : kGrabColorFormat, 0, 0, 1);
+    if (texture != nullptr)
+        texture->SetName("GrabPass Temp");
+    return texture;
+}
+
+void Grab(const Camera& camera, RenderTexture& texture)
+{
+    const GfxRect rect = FlipRectForDevice(RoundRectToPixels(camera.GetScreenViewportRect()));
+    RenderTexture::GrabPixels(&texture, rect.x, rect.y, rect.width, rect.height);
+    texture.SetTexelSizeYFlip(false);
+}
+
+RenderTexture* GrabUnnamed(const Camera& camera)
+{
+    RenderBufferManager::ReleaseTempBuffer(s_UnnamedGrabTexture);
+    s_UnnamedGrabTexture = NewGrabTexture(camera);
+    if (s_UnnamedGrabTexture != nullptr)
+        Grab(camera, *s_UnnamedGrabTexture);
+    return s_UnnamedGrabTexture;
+}
+
+RenderTexture* GrabNamed(const Camera& camera, int32_t name)
+{
+    for (const NamedGrabTexture& grabbed : s_NamedGrabTextures)
+    {
+        if (grabbed.name == name)
+            return grabbed.texture;
+    }
+    // A request that got no texture records nothing, so the next pass of the
+    // name tries again and copies: binding an uncopied texture would show
+    // whatever it held before.
+    RenderTexture* texture = NewGrabTexture(camera);
+    if (texture == nullptr)
+        return nullptr;
+    s_NamedGrabTextures.push_back({name, texture});
+    Grab(camera, *texture);
+    return texture;
+}
+} // namespace
+
+void ApplyGrabPass(const Pass& pass, ShaderPassContext& context)
+{
+    const Camera* camera = GetRenderManager()->GetCurrentCamera();
+    if (camera == nullptr)
+        return;
+    const bool unnamed = pass.grabTextureName == -1;
+    RenderTexture* texture = unnamed ? GrabUnnamed(*camera) : GrabNamed(*camera, pass.grabTextureName);
+    if (texture == nullptr)
+        return;
+    texture->SetFilterMode(kBilinearFilter);
+    const FastPropertyName name =
+        unnamed ? FastPropertyName(s_UnnamedGrabTextureName) : FastPropertyName{pass.grabTextureName};
+    context.properties.SetTextureWithScaleOffset(name, texture, {1.0f, 1.0f}, {0.0f, 0.0f}, false);
+}
+
+void ReleaseGrabPassTextures()
+{
+    RenderBufferManager::ReleaseTempBuffer(s_UnnamedGrabTexture);
+    s_UnnamedGrabTexture = nullptr;
+    for (const NamedGrabTexture& grabbed : s_NamedGrabTextures)
+        RenderBufferManager::ReleaseTempBuffer(grabbed.texture);
+    s_NamedGrabTextures.clear();
+}
+
+void ForgetGrabPassTextures()
+{
+    s_UnnamedGrabTexture = nullptr;
+    s_NamedGrabTextures.clear();
+}
+} // namespace Vesperine
