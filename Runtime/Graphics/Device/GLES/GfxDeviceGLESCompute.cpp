@@ -31,7 +31,7 @@ constexpr int32_t kCounterUsage = 10;
 constexpr int32_t kCounterBufferSize = 1024;
 constexpr int32_t kCounterBindings = 8;
 
-// Data buffers are sized in 32-bit bytes counts; larger requests are refused.
+// Data buffers take 32-bit byte counts; larger requests are refused.
 bool FitsDataBuffer(const char* operation, uint64_t size)
 {
     if (size <= uint64_t(std::numeric_limits<int32_t>::max()))
