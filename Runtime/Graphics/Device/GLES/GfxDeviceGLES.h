@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
+#include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
 #include "Runtime/Graphics/Device/GLES/UniformBufferSetGLES.h"
@@ -163,12 +164,15 @@ public:
     void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override;
     UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
 
-    // Mesh buffers (GfxDeviceGLESBuffers.cpp): the least that drawing
-    // needs. Buffers are made, filled whole and deleted; no partial writes.
+    // Mesh buffers (GfxDeviceGLESBuffers.cpp). A write maps the range where
+    // the driver can map ranges, else goes through a staging copy of the
+    // buffer uploaded when it ends; a range beyond the buffer answers null.
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
     void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
                       uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
 
@@ -192,6 +196,7 @@ public:
                             const RenderSurfaceBase* depth);
 
 private:
+    void* MapBufferWrite(DrawBufferGLES& buffer, uint32_t offset, uint32_t size);
     // The current context's render targets; valid from Init on.
     RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }
     uint32_t& DefaultVertexArray() const { return m_Contexts.GetCurrent()->vertexArray; }
