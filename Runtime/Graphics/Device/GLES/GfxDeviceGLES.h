@@ -21,8 +21,8 @@
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
 // display's context, and are presented by the shell. Programs bind and
-// meshes draw through it with 2D textures; cube and 3D uploads and render
-// textures keep least forms that make nothing.
+// meshes draw through it with 2D textures and into render textures; cube
+// and 3D uploads, grabs and image read-back keep least forms that make nothing.
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -79,14 +79,7 @@ public:
     GfxRect GetScissorRect() const override { return m_State.scissor; }
 
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
-    void SetRenderTargets(const RenderTargetSetup&) override {}
-    RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
-    RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
-    int32_t GetActiveRenderTargetCount() const override { return 1; }
     int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceGLES); }
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
     void UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
                                 int32_t, int32_t, int32_t) override
     {
@@ -145,6 +138,17 @@ public:
                          uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
     // Units still holding its GL name are forgotten, so a new texture given the name binds again.
     void DeleteTexture(TextureID texture) override;
+    // Render targets: a set equal to the pending one is skipped unless
+    // forced; GL binds it before the next draw, clear or read. The active
+    // surfaces are the pending set's. A surface with a texture ID renders
+    // into that texture; a format GL cannot render to fails with an error.
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
 
     // Programs and draws (GfxDeviceGLESDraws.cpp). Only the vertex stage's
     // entries of SetShadersThreadable are read: one GLSL program holds every
@@ -201,6 +205,8 @@ public:
 
 private:
     void* MapBufferWrite(DrawBufferGLES& buffer, uint32_t offset, uint32_t size);
+    bool CreateSurfaceStorage(RenderSurfaceGLES& surface);
+    void ForgetUnitsHolding(uint32_t textureName);
     // The current context's render targets; valid from Init on.
     RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }
     uint32_t& DefaultVertexArray() const { return m_Contexts.GetCurrent()->vertexArray; }

@@ -19,6 +19,8 @@ constexpr int32_t kFilterBilinear = 1;
 constexpr int32_t kFilterTrilinear = 2;
 constexpr int32_t kFormatARGB4444 = 2;
 constexpr int32_t kFormatRGBA4444 = 13;
+// Surface flag: the surface stores sRGB colours.
+constexpr uint32_t kSurfaceSRGBFlag = 4;
 // Leaves a texture's sRGB decoding as GL has it.
 constexpr int32_t kSRGBDecodeUnchanged = -1;
 
@@ -149,20 +151,109 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const 
     }
 }
 
+// A unit still recorded as holding a deleted name would skip binding a new
+// texture that GL hands the same name.
+void GfxDeviceGLES::ForgetUnitsHolding(uint32_t name)
+{
+    const int32_t units = std::min(m_Wrapper.GetCaps().maxTextureBindings, TextureUnitsGLES::kUnitCount);
+    for (int32_t unit = 0; unit < units; ++unit)
+    {
+        if (m_State.textureUnits.GetUnit(unit).texture == name)
+            m_State.textureUnits.ResetTextureUnit(unit);
+    }
+}
+
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
     TextureGLES* record = FindTexture(texture);
     if (record == nullptr)
         return;
-    // A unit still recorded as holding the name would skip binding a new
-    // texture that GL hands the same name.
-    const int32_t units = std::min(m_Wrapper.GetCaps().maxTextureBindings, TextureUnitsGLES::kUnitCount);
-    for (int32_t unit = 0; unit < units; ++unit)
-    {
-        if (m_State.textureUnits.GetUnit(unit).texture == record->name)
-            m_State.textureUnits.ResetTextureUnit(unit);
-    }
+    ForgetUnitsHolding(record->name);
     GetTextureIdMap()->Erase(texture);
     m_Wrapper.DeleteTexture(record->name);
     OrvelDelete(record, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    const bool force = (setup.flags & kRenderTargetForceBind) != 0;
+    const FramebufferKeyGLES requested = FramebufferKeyGLES::Of(setup);
+    const FramebufferKeyGLES pending = FramebufferKeyGLES::Of(Targets().GetPending());
+    if (!force && !(requested < pending) && !(pending < requested))
+        return;
+    m_Stats.AddRenderTargetChange();
+    Targets().SetRenderTargets(setup);
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
+{
+    const RenderTargetSetup& pending = Targets().GetPending();
+    return index >= 0 && index < pending.colorCount ? pending.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    return Targets().GetPending().depth;
+}
+
+int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
+{
+    return Targets().GetPending().colorCount;
+}
+
+bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* base, int32_t colorFormat)
+{
+    auto& surface = static_cast<RenderSurfaceGLES&>(*base);
+    const int32_t row =
+        m_Wrapper.GetTables().GetRenderTextureFormatRow(colorFormat, (surface.flags & kSurfaceSRGBFlag) != 0);
+    if (row <= 0)
+    {
+        ConsolePrintf("ERROR: Render texture format %d is not supported\n", colorFormat);
+        return false;
+    }
+    surface.formatRow = row;
+    return CreateSurfaceStorage(surface);
+}
+
+bool GfxDeviceGLES::CreateDepthSurfacePlatform(RenderSurfaceBase* base, int32_t depthFormat)
+{
+    auto& surface = static_cast<RenderSurfaceGLES&>(*base);
+    surface.formatRow = m_Wrapper.GetTables().GetDepthFormatRow(depthFormat);
+    // A target without a depth buffer: nothing is made and nothing is drawn into it.
+    if (surface.formatRow == 0)
+    {
+        surface.flags |= kSurfaceNotCreated;
+        return true;
+    }
+    return CreateSurfaceStorage(surface);
+}
+
+// A surface with a texture ID and one sample is a texture; any other a renderbuffer.
+bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
+{
+    if (surface.textureID.IsValid() && surface.samples <= 1)
+    {
+        TextureGLES* record = FindOrCreateTexture(m_Wrapper, surface.textureID, surface.dim);
+        return record != nullptr &&
+               m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, 1,
+                                              surface.width, surface.height, 1, false) > 0;
+    }
+    surface.renderbuffer =
+        m_Wrapper.CreateRenderbuffer(surface.samples, surface.formatRow, surface.width, surface.height);
+    return surface.renderbuffer != 0;
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    TextureGLES* record = FindTexture(surface->textureID);
+    const uint32_t name = record != nullptr ? record->name : 0;
+    Targets().ReleaseSurface(static_cast<RenderSurfaceGLES&>(*surface), &m_Contexts);
+    // Releasing deleted the surface's texture and forgot its ID; the record is the device's to free.
+    if (record != nullptr && FindTexture(surface->textureID) != record)
+    {
+        ForgetUnitsHolding(name);
+        OrvelDelete(record, kMemGfxDevice);
+    }
 }

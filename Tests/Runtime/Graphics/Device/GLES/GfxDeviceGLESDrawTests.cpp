@@ -920,4 +920,83 @@ TEST(GfxDeviceGLESTextures, ATextureReusingADeletedOnesNameIsBoundAgain)
     EXPECT_EQ(BoundOnUnit(5), 0u);
     scene.device->DeleteTexture(second);
 }
+
+// The texture's pixel at (x, y), read through a framebuffer of the test's own.
+Pixel TexturePixel(uint32_t texture, int32_t x, int32_t y)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+TEST(GfxDeviceGLESTextures, ARenderTextureIsClearedReadBackAndSampledOnTheScreen)
+{
+    TextureScene scene;
+    ASSERT_TRUE(scene.StartTextured());
+    GfxDeviceGLES& device = *scene.device;
+    const TextureID texture = device.CreateTextureID();
+    RenderSurfaceBase* color = device.CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(TextureID(), 4, 4, 1, 2, 1, 0);
+    ASSERT_EQ(color->flags & kSurfaceCreateFailed, 0u);
+    ASSERT_EQ(depth->flags & kSurfaceCreateFailed, 0u);
+    ASSERT_NE(GLTextureForID(texture), 0u);
+    {
+        // A format GL cannot render to fails the surface, with the reason.
+        ConsoleCapture console;
+        RenderSurfaceBase* unsupported = device.CreateRenderColorSurface(TextureID(), 4, 4, 1, 1, 2, 21, 0);
+        EXPECT_NE(unsupported->flags & kSurfaceCreateFailed, 0u);
+        EXPECT_NE(console.Text().find("format 21 is not supported"), std::string::npos);
+        device.DestroyRenderSurface(unsupported);
+    }
+
+    RenderTargetSetup target;
+    target.color[0] = color;
+    target.depth = depth;
+    target.colorCount = 1;
+    const int32_t before = device.GetFrameStats().GetRenderTargetChanges();
+    device.SetRenderTargets(target);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(1), nullptr);
+    EXPECT_EQ(device.GetActiveRenderDepthSurface(), depth);
+    EXPECT_EQ(device.GetActiveRenderTargetCount(), 1);
+    device.SetRenderTargets(target);
+    EXPECT_EQ(device.GetFrameStats().GetRenderTargetChanges(), before + 1)
+        << "the same set again changes nothing";
+    target.flags = kRenderTargetForceBind;
+    device.SetRenderTargets(target);
+    EXPECT_EQ(device.GetFrameStats().GetRenderTargetChanges(), before + 2) << "forced, it counts again";
+
+    device.SetViewport(GfxRect{0, 0, 4, 4});
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 3}})
+        ExpectPixel(TexturePixel(GLTextureForID(texture), x, y), {0, 0, 255, 255}, "render texture");
+    ExpectPixel(scene.At(16, 16), kBlack, "the screen is untouched");
+
+    RenderTargetSetup back;
+    back.color[0] = device.GetBackBufferColorSurface();
+    back.depth = device.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    device.SetRenderTargets(back);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
+    device.SetViewport(GfxRect{0, 0, kSize, kSize});
+    device.SetTextureParams(texture, 2, 0, 1, 1, 0.0f, false, 0, 2);
+    scene.DrawWith(texture);
+    ExpectPixel(scene.At(16, 16), {0, 0, 255, 255}, "the render texture drawn on the screen");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    const uint32_t name = GLTextureForID(texture);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    EXPECT_EQ(GLTextureForID(texture), 0u);
+    EXPECT_NE(device.GetState().textureUnits.GetUnit(0).texture, name)
+        << "unit 0 forgets the deleted texture";
+}
 } // namespace
