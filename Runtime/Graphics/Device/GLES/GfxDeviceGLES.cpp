@@ -479,7 +479,7 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
         const GfxRect viewport = m_State.viewport;
-        SetViewport(GfxRect(0, 0, color.width, color.height));
+        SetViewport(GfxRect{0, 0, color.width, color.height});
         m_DisplayBlitter.DrawFull(*this, source.textureID);
         SetViewport(viewport);
         ForgetBoundTarget();
@@ -498,8 +498,8 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
     m_Wrapper.BlitFramebuffer(m_CopyFramebuffer, 1, destination, 0,
-                              GfxRect(0, 0, source.width, source.height),
-                              GfxRect(0, 0, color.width, color.height), 0);
+                              GfxRect{0, 0, source.width, source.height},
+                              GfxRect{0, 0, color.width, color.height}, 0);
     m_Wrapper.BindFramebuffer(0, destination);
     ForgetBoundTarget();
 }
