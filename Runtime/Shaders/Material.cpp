@@ -29,7 +29,7 @@ ColorRGBAf ToColor(const Vector4f& v)
 
 Vector4f ToVector(const ColorRGBAf& c)
 {
-    return Vector4f(c.r, c.g, c.b, c.a);
+    return Vector4f{c.r, c.g, c.b, c.a};
 }
 
 // Restores the context's keywords when a set-pass ends.
@@ -339,7 +339,7 @@ void Material::SetColorComponent(FastPropertyName name, int32_t component, float
         float* values[4] = {&it->second.r, &it->second.g, &it->second.b, &it->second.a};
         *values[component] = value;
     }
-    SheetForChange().SetVectorComponent(name, component, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false, value);
+    SheetForChange().SetVectorComponent(name, component, Vector4f{0.0f, 0.0f, 0.0f, 0.0f}, false, value);
     MarkHashesDirtyIfUsed(name);
 }
 
@@ -406,9 +406,9 @@ Vector4f Material::GetTextureScaleAndOffset(FastPropertyName name)
             return sheet.GetVector(at);
     }
     if (auto it = m_SavedProperties.m_TexEnvs.find(name); it != m_SavedProperties.m_TexEnvs.end())
-        return Vector4f(it->second.m_Scale.x, it->second.m_Scale.y, it->second.m_Offset.x,
-                        it->second.m_Offset.y);
-    return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        return Vector4f{it->second.m_Scale.x, it->second.m_Scale.y, it->second.m_Offset.x,
+                        it->second.m_Offset.y};
+    return Vector4f{1.0f, 1.0f, 0.0f, 0.0f};
 }
 
 bool Material::HasPropertyID(FastPropertyName name)
