@@ -132,6 +132,35 @@ private:
     bool m_KeepPayloadBytes;
 };
 
+// One call from outside a logging device: its record is begun here and ended
+// when the call returns; calls the device makes on itself meanwhile (depth
+// above 1) write nothing. `log` is null when nothing is written.
+class GfxLogScope
+{
+public:
+    GfxLogScope(int32_t& depth, GfxLogWriter* writer, GfxDeviceOp op) : m_Depth(depth)
+    {
+        if (++m_Depth == 1 && writer != nullptr)
+        {
+            log = writer;
+            log->Begin(op);
+        }
+    }
+    ~GfxLogScope()
+    {
+        if (log != nullptr)
+            log->End();
+        --m_Depth;
+    }
+    GfxLogScope(const GfxLogScope&) = delete;
+    GfxLogScope& operator=(const GfxLogScope&) = delete;
+
+    GfxLogWriter* log = nullptr;
+
+private:
+    int32_t& m_Depth;
+};
+
 // One record as text: the operation's name and its fields separated by
 // spaces. False (with a reason) when the bytes are not a well-formed record.
 bool GfxLogRecordToText(const uint8_t* record, size_t size, std::string& line, std::string& error);

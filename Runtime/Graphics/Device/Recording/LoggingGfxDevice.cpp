@@ -4,34 +4,6 @@
 
 #include <algorithm>
 
-// One call from outside: its record is begun here and ended when the call
-// returns; calls this layer makes on itself meanwhile write nothing.
-class LoggingGfxDevice::Record
-{
-public:
-    Record(LoggingGfxDevice& device, GfxDeviceOp op) : m_Depth(device.m_CallDepth)
-    {
-        if (++m_Depth == 1 && device.m_Log != nullptr)
-        {
-            log = device.m_Log;
-            log->Begin(op);
-        }
-    }
-    ~Record()
-    {
-        if (log != nullptr)
-            log->End();
-        --m_Depth;
-    }
-    Record(const Record&) = delete;
-    Record& operator=(const Record&) = delete;
-
-    GfxLogWriter* log = nullptr;
-
-private:
-    int32_t& m_Depth;
-};
-
 namespace
 {
 void LogMatrix(GfxLogWriter& log, const Matrix4x4f& matrix)
@@ -85,7 +57,7 @@ void LoggingGfxDevice::FollowInner()
 
 void LoggingGfxDevice::InvalidateState()
 {
-    Record call(*this, GfxDeviceOp::InvalidateState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::InvalidateState);
     m_Inner->InvalidateState();
     GfxDevice::InvalidateState();
     FollowInner();
@@ -93,7 +65,7 @@ void LoggingGfxDevice::InvalidateState()
 
 void LoggingGfxDevice::Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
-    Record call(*this, GfxDeviceOp::Clear);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::Clear);
     if (GfxLogWriter* log = call.log)
     {
         log->Int(clearFlags);
@@ -107,7 +79,7 @@ void LoggingGfxDevice::Clear(int32_t clearFlags, const ColorRGBAf& color, float 
 
 void LoggingGfxDevice::SetInvertProjectionMatrix(bool enable)
 {
-    Record call(*this, GfxDeviceOp::SetInvertProjectionMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetInvertProjectionMatrix);
     if (call.log != nullptr)
         call.log->Bool(enable);
     m_Inner->SetInvertProjectionMatrix(enable);
@@ -121,7 +93,7 @@ Object* LoggingGfxDevice::CreateState(GfxDeviceOp op, GfxObjectKind kind, StateN
                                       const Descriptor& state,
                                       Object* (GfxDevice::*create)(const Descriptor&))
 {
-    Record call(*this, op);
+    GfxLogScope call(m_CallDepth, m_Log, op);
     Object* object = (m_Inner->*create)(state);
     const auto [found, added] = numbers.byDescriptor.emplace(state, uint32_t(numbers.byDescriptor.size()));
     if (object != nullptr)
@@ -173,28 +145,28 @@ DeviceRasterState* LoggingGfxDevice::CreateRasterState(const GfxRasterState& sta
 
 void LoggingGfxDevice::SetBlendState(const DeviceBlendState* state)
 {
-    Record call(*this, GfxDeviceOp::SetBlendState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetBlendState);
     LogState(call.log, GfxObjectKind::BlendState, m_BlendStates, state);
     m_Inner->SetBlendState(state);
 }
 
 void LoggingGfxDevice::SetRasterState(const DeviceRasterState* state)
 {
-    Record call(*this, GfxDeviceOp::SetRasterState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetRasterState);
     LogState(call.log, GfxObjectKind::RasterState, m_RasterStates, state);
     m_Inner->SetRasterState(state);
 }
 
 void LoggingGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
-    Record call(*this, GfxDeviceOp::SetDepthState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetDepthState);
     LogState(call.log, GfxObjectKind::DepthState, m_DepthStates, state);
     m_Inner->SetDepthState(state);
 }
 
 void LoggingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
-    Record call(*this, GfxDeviceOp::SetStencilState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetStencilState);
     LogState(call.log, GfxObjectKind::StencilState, m_StencilStates, state);
     if (call.log != nullptr)
         call.log->Int(stencilRef);
@@ -210,7 +182,7 @@ void LoggingGfxDevice::StoreStencilRef(int32_t stencilRef)
 
 void LoggingGfxDevice::SetSRGBWrite(bool enable)
 {
-    Record call(*this, GfxDeviceOp::SetSRGBWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetSRGBWrite);
     if (call.log != nullptr)
         call.log->Bool(enable);
     m_Inner->SetSRGBWrite(enable);
@@ -218,13 +190,13 @@ void LoggingGfxDevice::SetSRGBWrite(bool enable)
 
 bool LoggingGfxDevice::GetSRGBWrite()
 {
-    Record call(*this, GfxDeviceOp::GetSRGBWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::GetSRGBWrite);
     return m_Inner->GetSRGBWrite();
 }
 
 void LoggingGfxDevice::SetUserBackfaceMode(bool enable)
 {
-    Record call(*this, GfxDeviceOp::SetUserBackfaceMode);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetUserBackfaceMode);
     if (call.log != nullptr)
         call.log->Bool(enable);
     m_Inner->SetUserBackfaceMode(enable);
@@ -233,7 +205,7 @@ void LoggingGfxDevice::SetUserBackfaceMode(bool enable)
 
 void LoggingGfxDevice::SetForceCullMode(int32_t cullMode)
 {
-    Record call(*this, GfxDeviceOp::SetForceCullMode);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetForceCullMode);
     if (call.log != nullptr)
         call.log->Int(cullMode);
     m_Inner->SetForceCullMode(cullMode);
@@ -242,7 +214,7 @@ void LoggingGfxDevice::SetForceCullMode(int32_t cullMode)
 
 void LoggingGfxDevice::SetWireframe(bool enable)
 {
-    Record call(*this, GfxDeviceOp::SetWireframe);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetWireframe);
     if (call.log != nullptr)
         call.log->Bool(enable);
     m_Inner->SetWireframe(enable);
@@ -250,7 +222,7 @@ void LoggingGfxDevice::SetWireframe(bool enable)
 
 void LoggingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    Record call(*this, GfxDeviceOp::SetWorldMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetWorldMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
     m_Inner->SetWorldMatrix(matrix);
@@ -258,7 +230,7 @@ void LoggingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 
 void LoggingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    Record call(*this, GfxDeviceOp::SetViewMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetViewMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
     m_Inner->SetViewMatrix(matrix);
@@ -267,7 +239,7 @@ void LoggingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 
 void LoggingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    Record call(*this, GfxDeviceOp::SetProjectionMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetProjectionMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
     m_Inner->SetProjectionMatrix(matrix);
@@ -276,7 +248,7 @@ void LoggingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void LoggingGfxDevice::SetLODFade(float fade)
 {
-    Record call(*this, GfxDeviceOp::SetLODFade);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetLODFade);
     if (call.log != nullptr)
         call.log->Float(fade);
     m_Inner->SetLODFade(fade);
@@ -285,7 +257,7 @@ void LoggingGfxDevice::SetLODFade(float fade)
 
 void LoggingGfxDevice::SetOddNegativeScale(bool negative)
 {
-    Record call(*this, GfxDeviceOp::SetOddNegativeScale);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetOddNegativeScale);
     if (call.log != nullptr)
         call.log->Bool(negative);
     m_Inner->SetOddNegativeScale(negative);
@@ -293,7 +265,7 @@ void LoggingGfxDevice::SetOddNegativeScale(bool negative)
 
 void LoggingGfxDevice::SetViewport(const GfxRect& rect)
 {
-    Record call(*this, GfxDeviceOp::SetViewport);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetViewport);
     if (call.log != nullptr)
         LogRect(*call.log, rect);
     m_Inner->SetViewport(rect);
@@ -301,7 +273,7 @@ void LoggingGfxDevice::SetViewport(const GfxRect& rect)
 
 void LoggingGfxDevice::SetScissorRect(const GfxRect& rect)
 {
-    Record call(*this, GfxDeviceOp::SetScissorRect);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetScissorRect);
     if (call.log != nullptr)
         LogRect(*call.log, rect);
     m_Inner->SetScissorRect(rect);
@@ -309,13 +281,13 @@ void LoggingGfxDevice::SetScissorRect(const GfxRect& rect)
 
 void LoggingGfxDevice::DisableScissor()
 {
-    Record call(*this, GfxDeviceOp::DisableScissor);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DisableScissor);
     m_Inner->DisableScissor();
 }
 
 void LoggingGfxDevice::SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures)
 {
-    Record call(*this, GfxDeviceOp::SetTextures);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetTextures);
     if (GfxLogWriter* log = call.log)
     {
         log->Int(shaderStage);
@@ -334,7 +306,7 @@ void LoggingGfxDevice::SetTextureParams(TextureID texture, int32_t dimension, in
                                         int32_t anisoLevel, float mipBias, bool hasMipMaps,
                                         int32_t colorSpace, int32_t compareMode)
 {
-    Record call(*this, GfxDeviceOp::SetTextureParams);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetTextureParams);
     if (GfxLogWriter* log = call.log)
     {
         LogTexture(texture);
@@ -352,13 +324,13 @@ void LoggingGfxDevice::SetTextureParams(TextureID texture, int32_t dimension, in
 void LoggingGfxDevice::SetShaderProperties(const ShaderPropertySheet& properties)
 {
     // Logged without the sheet's values, as the recording device does.
-    Record call(*this, GfxDeviceOp::SetShaderProperties);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetShaderProperties);
     m_Inner->SetShaderProperties(properties);
 }
 
 void LoggingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
-    Record call(*this, GfxDeviceOp::DestroySubProgram);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroySubProgram);
     m_Inner->DestroySubProgram(subProgram);
 }
 
@@ -380,7 +352,7 @@ void LoggingGfxDevice::LogBuffer(const GfxBuffer* buffer)
 
 GfxBuffer* LoggingGfxDevice::CreateIndexBuffer()
 {
-    Record call(*this, GfxDeviceOp::CreateIndexBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateIndexBuffer);
     GfxBuffer* buffer = NumberBuffer(m_Inner->CreateIndexBuffer());
     if (call.log != nullptr && buffer != nullptr)
         LogBuffer(buffer);
@@ -389,7 +361,7 @@ GfxBuffer* LoggingGfxDevice::CreateIndexBuffer()
 
 GfxBuffer* LoggingGfxDevice::CreateVertexBuffer()
 {
-    Record call(*this, GfxDeviceOp::CreateVertexBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateVertexBuffer);
     GfxBuffer* buffer = NumberBuffer(m_Inner->CreateVertexBuffer());
     if (call.log != nullptr && buffer != nullptr)
         LogBuffer(buffer);
@@ -399,7 +371,7 @@ GfxBuffer* LoggingGfxDevice::CreateVertexBuffer()
 void LoggingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
                                     const void* data, uint32_t flags)
 {
-    Record call(*this, GfxDeviceOp::UpdateBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UpdateBuffer);
     if (GfxLogWriter* log = call.log)
     {
         LogBuffer(buffer);
@@ -413,7 +385,7 @@ void LoggingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mo
 
 void* LoggingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
 {
-    Record call(*this, GfxDeviceOp::BeginBufferWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::BeginBufferWrite);
     if (GfxLogWriter* log = call.log)
     {
         LogBuffer(buffer);
@@ -429,7 +401,7 @@ void* LoggingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uin
 
 void LoggingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
 {
-    Record call(*this, GfxDeviceOp::EndBufferWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndBufferWrite);
     const auto found = m_Buffers.find(buffer);
     if (call.log != nullptr)
     {
@@ -451,7 +423,7 @@ void LoggingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
 
 void LoggingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
-    Record call(*this, GfxDeviceOp::DeleteBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DeleteBuffer);
     if (buffer == nullptr)
         return;
     if (call.log != nullptr)
@@ -464,7 +436,7 @@ void LoggingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream
                                    int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
                                    VertexDeclaration* declaration, const ChannelAssigns* channels)
 {
-    Record call(*this, GfxDeviceOp::DrawBuffers);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DrawBuffers);
     if (GfxLogWriter* log = call.log)
     {
         LogBuffer(indexBuffer);
@@ -484,7 +456,7 @@ void LoggingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream
 
 void LoggingGfxDevice::EndAllGeometryJobs()
 {
-    Record call(*this, GfxDeviceOp::EndAllGeometryJobs);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndAllGeometryJobs);
     // The engine's jobs were scheduled on this layer; the inner device may have its own.
     GfxDevice::EndAllGeometryJobs();
     m_Inner->EndAllGeometryJobs();
@@ -541,7 +513,7 @@ void LoggingGfxDevice::LogSurface(const RenderSurfaceBase* surface)
 
 void LoggingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    Record call(*this, GfxDeviceOp::SetRenderTargets);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetRenderTargets);
     if (GfxLogWriter* log = call.log)
     {
         log->Int(setup.colorCount);
@@ -561,7 +533,7 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderColorSurface(TextureID texture,
                                                               int32_t dimension, int32_t colorFormat,
                                                               uint32_t flags)
 {
-    Record call(*this, GfxDeviceOp::CreateRenderColorSurface);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateRenderColorSurface);
     RenderSurfaceBase* surface = m_Inner->CreateRenderColorSurface(texture, width, height, samples, depth,
                                                                    dimension, colorFormat, flags);
     if (surface != nullptr)
@@ -582,7 +554,7 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderDepthSurface(TextureID texture,
                                                               int32_t dimension, int32_t depthFormat,
                                                               uint32_t flags)
 {
-    Record call(*this, GfxDeviceOp::CreateRenderDepthSurface);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateRenderDepthSurface);
     RenderSurfaceBase* surface =
         m_Inner->CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, flags);
     if (surface != nullptr)
@@ -600,7 +572,7 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderDepthSurface(TextureID texture,
 
 void LoggingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
-    Record call(*this, GfxDeviceOp::DestroyRenderSurface);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroyRenderSurface);
     if (call.log != nullptr)
         LogSurface(surface);
     if (surface != nullptr && surface->backBuffer == 0)
@@ -627,7 +599,7 @@ void LoggingGfxDevice::UploadTexture2D(TextureID texture, int32_t dimension, con
                                        int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                        int32_t colorSpace)
 {
-    Record call(*this, GfxDeviceOp::UploadTexture2D);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTexture2D);
     // An upload numbers its texture even when it is not logged.
     TextureNumber(texture);
     if (GfxLogWriter* log = call.log)
@@ -649,7 +621,7 @@ void LoggingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* 
                                               int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                               int32_t height, int32_t format, int32_t colorSpace)
 {
-    Record call(*this, GfxDeviceOp::UploadTextureSubData2D);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTextureSubData2D);
     if (GfxLogWriter* log = call.log)
     {
         LogTexture(texture);
@@ -665,7 +637,7 @@ void LoggingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data,
                                          int32_t faceDataSize, int32_t size, int32_t format, int32_t mipCount,
                                          uint32_t uploadFlags, int32_t colorSpace)
 {
-    Record call(*this, GfxDeviceOp::UploadTextureCube);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTextureCube);
     TextureNumber(texture);
     if (GfxLogWriter* log = call.log)
     {
@@ -684,7 +656,7 @@ void LoggingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, i
                                        int32_t width, int32_t height, int32_t depth, int32_t format,
                                        int32_t mipCount, uint32_t uploadFlags)
 {
-    Record call(*this, GfxDeviceOp::UploadTexture3D);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTexture3D);
     TextureNumber(texture);
     if (GfxLogWriter* log = call.log)
     {
@@ -699,7 +671,7 @@ void LoggingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, i
 
 void LoggingGfxDevice::DeleteTexture(TextureID texture)
 {
-    Record call(*this, GfxDeviceOp::DeleteTexture);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DeleteTexture);
     if (call.log != nullptr)
         LogTexture(texture);
     m_Inner->DeleteTexture(texture);
@@ -707,14 +679,14 @@ void LoggingGfxDevice::DeleteTexture(TextureID texture)
 
 void LoggingGfxDevice::BeginFrame()
 {
-    Record call(*this, GfxDeviceOp::BeginFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::BeginFrame);
     m_Inner->BeginFrame();
     SetInsideFrame(m_Inner->IsInsideFrame());
 }
 
 void LoggingGfxDevice::EndFrame()
 {
-    Record call(*this, GfxDeviceOp::EndFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndFrame);
     m_Inner->EndFrame();
     SetInsideFrame(m_Inner->IsInsideFrame());
     FollowStats();
@@ -722,14 +694,14 @@ void LoggingGfxDevice::EndFrame()
 
 void LoggingGfxDevice::PresentFrame()
 {
-    Record call(*this, GfxDeviceOp::PresentFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::PresentFrame);
     m_Inner->PresentFrame();
     FollowStats();
 }
 
 void LoggingGfxDevice::ResetDynamicVBOFrame(uint16_t frame)
 {
-    Record call(*this, GfxDeviceOp::ResetDynamicVBOFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ResetDynamicVBOFrame);
     if (call.log != nullptr)
         call.log->UInt(frame);
     // The dynamic buffer the engine uses is this layer's (made through it).
@@ -738,13 +710,13 @@ void LoggingGfxDevice::ResetDynamicVBOFrame(uint16_t frame)
 
 bool LoggingGfxDevice::IsValidState()
 {
-    Record call(*this, GfxDeviceOp::IsValidState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::IsValidState);
     return m_Inner->IsValidState();
 }
 
 bool LoggingGfxDevice::HandleInvalidState()
 {
-    Record call(*this, GfxDeviceOp::HandleInvalidState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::HandleInvalidState);
     const bool handled = m_Inner->HandleInvalidState();
     FollowInner();
     return handled;
@@ -752,13 +724,13 @@ bool LoggingGfxDevice::HandleInvalidState()
 
 void LoggingGfxDevice::Flush()
 {
-    Record call(*this, GfxDeviceOp::Flush);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::Flush);
     m_Inner->Flush();
 }
 
 bool LoggingGfxDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
 {
-    Record call(*this, GfxDeviceOp::ReadPixels);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ReadPixels);
     if (call.log != nullptr)
         LogRect(*call.log, {x, y, width, height});
     return m_Inner->ReadPixels(x, y, width, height, rgba);
@@ -767,7 +739,7 @@ bool LoggingGfxDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t h
 bool LoggingGfxDevice::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
                                      int32_t height, int32_t destX, int32_t destY)
 {
-    Record call(*this, GfxDeviceOp::ReadbackImage);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ReadbackImage);
     if (call.log != nullptr)
     {
         LogRect(*call.log, {x, y, width, height});
@@ -780,7 +752,7 @@ bool LoggingGfxDevice::ReadbackImage(ImageReference& image, int32_t x, int32_t y
 void LoggingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x,
                                              int32_t y, int32_t width, int32_t height)
 {
-    Record call(*this, GfxDeviceOp::GrabIntoRenderTexture);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::GrabIntoRenderTexture);
     if (call.log != nullptr)
     {
         LogSurface(color);
@@ -792,21 +764,21 @@ void LoggingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSur
 
 void LoggingGfxDevice::ResetFrameStats()
 {
-    Record call(*this, GfxDeviceOp::ResetFrameStats);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ResetFrameStats);
     m_Inner->ResetFrameStats();
     FollowStats();
 }
 
 void LoggingGfxDevice::BeginStatsTiming()
 {
-    Record call(*this, GfxDeviceOp::BeginStatsTiming);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::BeginStatsTiming);
     m_Inner->BeginStatsTiming();
     FollowStats();
 }
 
 void LoggingGfxDevice::EndStatsTiming()
 {
-    Record call(*this, GfxDeviceOp::EndStatsTiming);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndStatsTiming);
     m_Inner->EndStatsTiming();
     FollowStats();
 }
@@ -825,7 +797,7 @@ void LoggingGfxDevice::RestoreStats()
 
 void LoggingGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 {
-    Record call(*this, GfxDeviceOp::SetGlobalDepthBias);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetGlobalDepthBias);
     if (call.log != nullptr)
     {
         call.log->Float(bias);
@@ -837,7 +809,7 @@ void LoggingGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 
 void LoggingGfxDevice::SetStereoTarget(bool rightEye)
 {
-    Record call(*this, GfxDeviceOp::SetStereoTarget);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetStereoTarget);
     if (call.log != nullptr)
         call.log->Bool(rightEye);
     m_Inner->SetStereoTarget(rightEye);
@@ -845,7 +817,7 @@ void LoggingGfxDevice::SetStereoTarget(bool rightEye)
 
 int32_t LoggingGfxDevice::SetActiveDisplay(int32_t display)
 {
-    Record call(*this, GfxDeviceOp::SetActiveDisplay);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetActiveDisplay);
     if (call.log != nullptr)
         call.log->Int(display);
     return m_Inner->SetActiveDisplay(display);
@@ -853,7 +825,7 @@ int32_t LoggingGfxDevice::SetActiveDisplay(int32_t display)
 
 void LoggingGfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
 {
-    Record call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ProcessAsyncResourceUploads);
     if (call.log != nullptr)
     {
         call.log->Int(timeSliceMs);
@@ -879,14 +851,14 @@ void LoggingGfxDevice::SetShadersThreadable(GpuProgram* const programs[kShaderSt
                                             const uint8_t* const paramsBuffer[kShaderStageCount])
 {
     // Logged without the programs, as the recording device does.
-    Record call(*this, GfxDeviceOp::SetShadersThreadable);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetShadersThreadable);
     if (GfxThreadableDevice* threadable = Threadable())
         threadable->SetShadersThreadable(programs, params, paramsBuffer);
 }
 
 bool LoggingGfxDevice::Init(int32_t level)
 {
-    Record call(*this, GfxDeviceOp::Init);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::Init);
     if (call.log != nullptr)
         call.log->Int(level);
     GfxThreadableDevice* threadable = Threadable();

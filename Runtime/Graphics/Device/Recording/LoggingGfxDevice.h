@@ -449,7 +449,6 @@ private:
         std::map<Descriptor, uint32_t, DescriptorLess<Descriptor>> byDescriptor;
         std::unordered_map<const void*, uint32_t> byObject;
     };
-    class Record;
 
     GfxThreadableDevice* Threadable() const;
     template <typename Descriptor, typename Object>

@@ -95,34 +95,6 @@ bool SameTargets(const RenderTargetSetup& a, const RenderTargetSetup& b)
 }
 } // namespace
 
-// One call from outside: its record is begun here and ended when the call
-// returns; calls the device makes on itself meanwhile write nothing.
-class RecordingLogScope
-{
-public:
-    RecordingLogScope(RecordingGfxDevice& device, GfxDeviceOp op) : m_Depth(device.m_CallDepth)
-    {
-        if (++m_Depth == 1 && device.m_Log != nullptr)
-        {
-            log = device.m_Log;
-            log->Begin(op);
-        }
-    }
-    ~RecordingLogScope()
-    {
-        if (log != nullptr)
-            log->End();
-        --m_Depth;
-    }
-    RecordingLogScope(const RecordingLogScope&) = delete;
-    RecordingLogScope& operator=(const RecordingLogScope&) = delete;
-
-    GfxLogWriter* log = nullptr;
-
-private:
-    int32_t& m_Depth;
-};
-
 template <typename Descriptor, typename Object>
 Object* RecordingGfxDevice::StateCache<Descriptor, Object>::Find(const Descriptor& descriptor)
 {
@@ -190,13 +162,13 @@ RecordingGfxDevice::~RecordingGfxDevice()
 
 void RecordingGfxDevice::InvalidateState()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::InvalidateState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::InvalidateState);
     GfxDevice::InvalidateState();
 }
 
 void RecordingGfxDevice::Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::Clear);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::Clear);
     if (GfxLogWriter* log = call.log)
     {
         log->Int(clearFlags);
@@ -212,7 +184,7 @@ void RecordingGfxDevice::Clear(int32_t clearFlags, const ColorRGBAf& color, floa
 
 void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetInvertProjectionMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetInvertProjectionMatrix);
     if (call.log != nullptr)
         call.log->Bool(enable);
     GfxDevice::SetInvertProjectionMatrix(enable);
@@ -222,7 +194,7 @@ template <typename Descriptor, typename Object>
 Object* RecordingGfxDevice::CreateState(GfxDeviceOp op, GfxObjectKind kind,
                                         StateCache<Descriptor, Object>& cache, const Descriptor& state)
 {
-    RecordingLogScope call(*this, op);
+    GfxLogScope call(m_CallDepth, m_Log, op);
     Object* object = cache.Find(state);
     if (call.log != nullptr)
     {
@@ -254,28 +226,28 @@ DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& s
 
 void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetBlendState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetBlendState);
     LogState<decltype(m_BlendStates)>(call.log, GfxObjectKind::BlendState, state);
     m_Blend = state;
 }
 
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetRasterState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetRasterState);
     LogState<decltype(m_RasterStates)>(call.log, GfxObjectKind::RasterState, state);
     m_Raster = state;
 }
 
 void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetDepthState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetDepthState);
     LogState<decltype(m_DepthStates)>(call.log, GfxObjectKind::DepthState, state);
     m_Depth = state;
 }
 
 void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetStencilState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetStencilState);
     LogState<decltype(m_StencilStates)>(call.log, GfxObjectKind::StencilState, state);
     if (call.log != nullptr)
         call.log->Int(stencilRef);
@@ -285,7 +257,7 @@ void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_
 
 void RecordingGfxDevice::SetSRGBWrite(bool enable)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetSRGBWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetSRGBWrite);
     if (call.log != nullptr)
         call.log->Bool(enable);
     m_SRGBWrite = enable;
@@ -293,13 +265,13 @@ void RecordingGfxDevice::SetSRGBWrite(bool enable)
 
 bool RecordingGfxDevice::GetSRGBWrite()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::GetSRGBWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::GetSRGBWrite);
     return m_SRGBWrite;
 }
 
 void RecordingGfxDevice::SetUserBackfaceMode(bool enable)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetUserBackfaceMode);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetUserBackfaceMode);
     if (call.log != nullptr)
         call.log->Bool(enable);
     StoreUserBackfaceMode(enable);
@@ -307,7 +279,7 @@ void RecordingGfxDevice::SetUserBackfaceMode(bool enable)
 
 void RecordingGfxDevice::SetForceCullMode(int32_t cullMode)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetForceCullMode);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetForceCullMode);
     if (call.log != nullptr)
         call.log->Int(cullMode);
     StoreForceCullMode(cullMode);
@@ -316,7 +288,7 @@ void RecordingGfxDevice::SetForceCullMode(int32_t cullMode)
 
 void RecordingGfxDevice::SetWireframe(bool enable)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetWireframe);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetWireframe);
     if (call.log != nullptr)
         call.log->Bool(enable);
     m_Wireframe = enable;
@@ -324,7 +296,7 @@ void RecordingGfxDevice::SetWireframe(bool enable)
 
 void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetWorldMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetWorldMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
     m_World = matrix;
@@ -333,7 +305,7 @@ void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 
 void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetViewMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetViewMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
     m_View = matrix;
@@ -346,7 +318,7 @@ void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 
 void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetProjectionMatrix);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetProjectionMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
     m_Projection = matrix;
@@ -367,7 +339,7 @@ const Matrix4x4f& RecordingGfxDevice::GetWorldViewMatrix() const
 
 void RecordingGfxDevice::SetLODFade(float fade)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetLODFade);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetLODFade);
     if (call.log != nullptr)
         call.log->Float(fade);
     GfxDevice::SetLODFade(fade);
@@ -375,7 +347,7 @@ void RecordingGfxDevice::SetLODFade(float fade)
 
 void RecordingGfxDevice::SetOddNegativeScale(bool negative)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetOddNegativeScale);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetOddNegativeScale);
     if (call.log != nullptr)
         call.log->Bool(negative);
     m_OddNegativeScale = negative;
@@ -383,7 +355,7 @@ void RecordingGfxDevice::SetOddNegativeScale(bool negative)
 
 void RecordingGfxDevice::SetViewport(const GfxRect& rect)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetViewport);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetViewport);
     if (call.log != nullptr)
         LogRect(*call.log, rect);
     m_Viewport = rect;
@@ -391,7 +363,7 @@ void RecordingGfxDevice::SetViewport(const GfxRect& rect)
 
 void RecordingGfxDevice::SetScissorRect(const GfxRect& rect)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetScissorRect);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetScissorRect);
     if (call.log != nullptr)
         LogRect(*call.log, rect);
     m_Scissor = rect;
@@ -400,13 +372,13 @@ void RecordingGfxDevice::SetScissorRect(const GfxRect& rect)
 
 void RecordingGfxDevice::DisableScissor()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DisableScissor);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DisableScissor);
     m_ScissorEnabled = false;
 }
 
 void RecordingGfxDevice::SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetTextures);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetTextures);
     if (call.log == nullptr)
         return;
     call.log->Int(shaderStage);
@@ -423,7 +395,7 @@ void RecordingGfxDevice::SetTextureParams(TextureID texture, int32_t dimension, 
                                           int32_t anisoLevel, float mipBias, bool hasMipMaps,
                                           int32_t colorSpace, int32_t compareMode)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetTextureParams);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetTextureParams);
     if (GfxLogWriter* log = call.log)
     {
         LogTexture(texture);
@@ -439,19 +411,19 @@ void RecordingGfxDevice::SetTextureParams(TextureID texture, int32_t dimension, 
 void RecordingGfxDevice::SetShaderProperties(const ShaderPropertySheet&)
 {
     // Property sheets have no engine type yet; the call is logged without its values.
-    RecordingLogScope call(*this, GfxDeviceOp::SetShaderProperties);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetShaderProperties);
 }
 
 void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DestroySubProgram);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroySubProgram);
     Vesperine::DeleteSubProgram(subProgram);
 }
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void* source,
                                                  GpuProgramCreationRecord& record)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateGpuProgram);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateGpuProgram);
     GpuProgram* program = GfxDevice::CreateGpuProgram(programType, source, record);
     if (call.log != nullptr)
     {
@@ -463,7 +435,7 @@ GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void
 
 void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DestroyGpuProgram);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroyGpuProgram);
     if (call.log != nullptr)
         call.log->Bool(program != nullptr);
     GfxDevice::DestroyGpuProgram(program);
@@ -471,7 +443,7 @@ void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
 
 GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateIndexBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateIndexBuffer);
     auto* buffer = OrvelNew<RecordedBuffer>(kMemGfxDevice, kGfxBufferIndex, m_BufferCount++);
     if (buffer == nullptr)
         return nullptr;
@@ -483,7 +455,7 @@ GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
 
 GfxBuffer* RecordingGfxDevice::CreateVertexBuffer()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateVertexBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateVertexBuffer);
     auto* buffer = OrvelNew<RecordedBuffer>(kMemGfxDevice, kGfxBufferVertex, m_BufferCount++);
     if (buffer == nullptr)
         return nullptr;
@@ -496,7 +468,7 @@ GfxBuffer* RecordingGfxDevice::CreateVertexBuffer()
 void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
                                       const void* data, uint32_t flags)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::UpdateBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UpdateBuffer);
     auto* recorded = static_cast<RecordedBuffer*>(buffer);
     if (GfxLogWriter* log = call.log)
     {
@@ -519,7 +491,7 @@ void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t 
 
 void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::BeginBufferWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::BeginBufferWrite);
     auto* recorded = static_cast<RecordedBuffer*>(buffer);
     if (GfxLogWriter* log = call.log)
     {
@@ -538,7 +510,7 @@ void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, u
 
 void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::EndBufferWrite);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndBufferWrite);
     auto* recorded = static_cast<RecordedBuffer*>(buffer);
     if (call.log == nullptr)
         return;
@@ -556,7 +528,7 @@ void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten
 
 void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DeleteBuffer);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DeleteBuffer);
     auto* recorded = static_cast<RecordedBuffer*>(buffer);
     if (recorded == nullptr)
         return;
@@ -570,7 +542,7 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStre
                                      int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
                                      VertexDeclaration*, const ChannelAssigns*)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DrawBuffers);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DrawBuffers);
     GfxLogWriter* log = call.log;
     for (int32_t i = 0; ranges != nullptr && i < rangeCount; ++i)
     {
@@ -599,13 +571,13 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStre
 
 void RecordingGfxDevice::EndAllGeometryJobs()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::EndAllGeometryJobs);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndAllGeometryJobs);
     GfxDevice::EndAllGeometryJobs();
 }
 
 void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetRenderTargets);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetRenderTargets);
     if (GfxLogWriter* log = call.log)
     {
         log->Int(setup.colorCount);
@@ -627,7 +599,7 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(TextureID textur
                                                                 int32_t depth, int32_t dimension,
                                                                 int32_t colorFormat, uint32_t flags)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateRenderColorSurface);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateRenderColorSurface);
     RenderSurfaceBase* surface = GfxDevice::CreateRenderColorSurface(texture, width, height, samples, depth,
                                                                      dimension, colorFormat, flags);
     if (GfxLogWriter* log = call.log)
@@ -646,7 +618,7 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(TextureID textur
                                                                 int32_t dimension, int32_t depthFormat,
                                                                 uint32_t flags)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::CreateRenderDepthSurface);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::CreateRenderDepthSurface);
     RenderSurfaceBase* surface =
         GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, flags);
     if (GfxLogWriter* log = call.log)
@@ -662,7 +634,7 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(TextureID textur
 
 void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DestroyRenderSurface);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroyRenderSurface);
     if (call.log != nullptr)
         LogSurface(surface);
     for (RenderSurfaceBase*& bound : m_Targets.color)
@@ -722,7 +694,7 @@ void RecordingGfxDevice::UploadTexture2D(TextureID texture, int32_t dimension, c
                                          int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                          int32_t colorSpace)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::UploadTexture2D);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTexture2D);
     TextureStorage& storage = TextureFor(texture);
     const size_t size = data != nullptr && dataSize > 0 ? size_t(dataSize) : 0;
     storage.bytes.assign(data, data + size);
@@ -746,7 +718,7 @@ void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
                                                 int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                                 int32_t height, int32_t format, int32_t colorSpace)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::UploadTextureSubData2D);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTextureSubData2D);
     const size_t size = data != nullptr && dataSize > 0 ? size_t(dataSize) : 0;
     if (GfxLogWriter* log = call.log)
     {
@@ -761,7 +733,7 @@ void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* dat
                                            int32_t faceDataSize, int32_t size, int32_t format,
                                            int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::UploadTextureCube);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTextureCube);
     TextureStorage& storage = TextureFor(texture);
     const size_t bytes = data != nullptr && dataSize > 0 ? size_t(dataSize) : 0;
     storage.bytes.assign(data, data + bytes);
@@ -782,7 +754,7 @@ void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data,
                                          int32_t width, int32_t height, int32_t depth, int32_t format,
                                          int32_t mipCount, uint32_t uploadFlags)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::UploadTexture3D);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::UploadTexture3D);
     TextureStorage& storage = TextureFor(texture);
     const size_t bytes = data != nullptr && dataSize > 0 ? size_t(dataSize) : 0;
     storage.bytes.assign(data, data + bytes);
@@ -801,7 +773,7 @@ void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data,
 
 void RecordingGfxDevice::DeleteTexture(TextureID texture)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::DeleteTexture);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DeleteTexture);
     if (call.log != nullptr)
         LogTexture(texture);
     const auto found = m_Textures.find(texture.m_ID);
@@ -812,26 +784,26 @@ void RecordingGfxDevice::DeleteTexture(TextureID texture)
 
 void RecordingGfxDevice::BeginFrame()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::BeginFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::BeginFrame);
     SetInsideFrame(true);
 }
 
 void RecordingGfxDevice::EndFrame()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::EndFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndFrame);
     SetInsideFrame(false);
 }
 
 void RecordingGfxDevice::PresentFrame()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::PresentFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::PresentFrame);
     ++m_PresentCount;
     ShellNotifyPresent(&m_Stats);
 }
 
 void RecordingGfxDevice::ResetDynamicVBOFrame(uint16_t frame)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::ResetDynamicVBOFrame);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ResetDynamicVBOFrame);
     if (call.log != nullptr)
         call.log->UInt(frame);
     GfxDevice::ResetDynamicVBOFrame(frame);
@@ -844,24 +816,24 @@ DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
 
 bool RecordingGfxDevice::IsValidState()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::IsValidState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::IsValidState);
     return true;
 }
 
 bool RecordingGfxDevice::HandleInvalidState()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::HandleInvalidState);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::HandleInvalidState);
     return true;
 }
 
 void RecordingGfxDevice::Flush()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::Flush);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::Flush);
 }
 
 bool RecordingGfxDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::ReadPixels);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ReadPixels);
     if (call.log != nullptr)
         LogRect(*call.log, {x, y, width, height});
     const SurfaceStorage* storage = StorageOf(GetActiveRenderColorSurface(0));
@@ -881,7 +853,7 @@ bool RecordingGfxDevice::ReadbackImage(ImageReference&, int32_t x, int32_t y, in
                                        int32_t destX, int32_t destY)
 {
     // Image views have no engine type yet; nothing can be written into one.
-    RecordingLogScope call(*this, GfxDeviceOp::ReadbackImage);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ReadbackImage);
     if (call.log != nullptr)
     {
         LogRect(*call.log, {x, y, width, height});
@@ -894,7 +866,7 @@ bool RecordingGfxDevice::ReadbackImage(ImageReference&, int32_t x, int32_t y, in
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x,
                                                int32_t y, int32_t width, int32_t height)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::GrabIntoRenderTexture);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::GrabIntoRenderTexture);
     if (call.log != nullptr)
     {
         LogSurface(color);
@@ -905,25 +877,25 @@ void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderS
 
 void RecordingGfxDevice::ResetFrameStats()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::ResetFrameStats);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ResetFrameStats);
     GfxDevice::ResetFrameStats();
 }
 
 void RecordingGfxDevice::BeginStatsTiming()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::BeginStatsTiming);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::BeginStatsTiming);
     GfxDevice::BeginStatsTiming();
 }
 
 void RecordingGfxDevice::EndStatsTiming()
 {
-    RecordingLogScope call(*this, GfxDeviceOp::EndStatsTiming);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndStatsTiming);
     GfxDevice::EndStatsTiming();
 }
 
 void RecordingGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetGlobalDepthBias);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetGlobalDepthBias);
     if (call.log != nullptr)
     {
         call.log->Float(bias);
@@ -934,14 +906,14 @@ void RecordingGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 
 void RecordingGfxDevice::SetStereoTarget(bool rightEye)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetStereoTarget);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetStereoTarget);
     if (call.log != nullptr)
         call.log->Bool(rightEye);
 }
 
 int32_t RecordingGfxDevice::SetActiveDisplay(int32_t display)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::SetActiveDisplay);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetActiveDisplay);
     if (call.log != nullptr)
         call.log->Int(display);
     return 0;
@@ -950,7 +922,7 @@ int32_t RecordingGfxDevice::SetActiveDisplay(int32_t display)
 void RecordingGfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
 {
     {
-        RecordingLogScope call(*this, GfxDeviceOp::ProcessAsyncResourceUploads);
+        GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ProcessAsyncResourceUploads);
         if (call.log != nullptr)
         {
             call.log->Int(timeSliceMs);
@@ -965,12 +937,12 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const*, const GpuProgr
                                               const uint8_t* const*)
 {
     // Programs have no engine type yet; the call is logged without them.
-    RecordingLogScope call(*this, GfxDeviceOp::SetShadersThreadable);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetShadersThreadable);
 }
 
 bool RecordingGfxDevice::Init(int32_t level)
 {
-    RecordingLogScope call(*this, GfxDeviceOp::Init);
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::Init);
     if (call.log != nullptr)
         call.log->Int(level);
     if (level == 1)

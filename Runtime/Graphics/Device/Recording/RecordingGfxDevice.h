@@ -215,8 +215,6 @@ private:
     void FillSurface(const RenderSurfaceBase* surface, int32_t clearFlags, const ColorRGBAf& color,
                      float depth);
 
-    friend class RecordingLogScope;
-
     GfxLogWriter* m_Log;
     int32_t m_CallDepth = 0;
     int32_t m_Level = 0;
