@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -101,6 +102,8 @@ GfxDeviceClient::~GfxDeviceClient()
         Writer().Submit();
         WaitForWorker();
     }
+    m_Worker.reset();
+    m_Backend = nullptr;
     m_Declarations.Clear();
     for (RenderSurfaceBase* surface : {m_BackBufferColor, m_BackBufferDepth})
         ORVEL_FREE(kMemGfxDevice, surface);
@@ -146,6 +149,19 @@ void GfxDeviceClient::AttachBackend(GfxDevice* backend)
     }
     for (ClientBlendState& state : m_DefaultBlend)
         state.backend = backend->CreateBlendState(state.sourceState);
+}
+
+bool GfxDeviceClient::CreateWorker(int32_t renderer, bool runThreaded, int32_t flag)
+{
+    m_Worker = std::make_unique<GfxDeviceWorker>(m_MainStream.ring, m_Signals);
+    GfxDevice* backend = m_Worker->Startup(renderer, runThreaded, flag);
+    if (backend == nullptr)
+    {
+        m_Worker.reset();
+        return false;
+    }
+    AttachBackend(backend);
+    return true;
 }
 
 void GfxDeviceClient::WaitForWorker()

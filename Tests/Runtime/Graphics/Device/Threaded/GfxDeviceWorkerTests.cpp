@@ -15,22 +15,20 @@
 namespace
 {
 // A threaded client whose main stream is executed by a real worker thread
-// on a recording back end the worker creates. The client goes first: its
-// last command stops the worker, which the fixture then joins.
+// on a recording back end the worker creates.
 struct ClientWithWorker
 {
     ClientWithWorker() : client(std::make_unique<GfxDeviceClient>(true, kGfxCreateThreaded))
     {
         SetGfxDeviceFactory(&CreateTestRecordingDevice, nullptr);
-        worker = std::make_unique<GfxDeviceWorker>(client->GetMainStream().ring, client->GetWorkerSignals());
-        backend = static_cast<RecordingGfxDevice*>(worker->Startup(kGfxRendererMetal, true, 0));
-        EXPECT_NE(backend, nullptr);
-        client->AttachBackend(backend);
+        EXPECT_TRUE(client->CreateWorker(kGfxRendererMetal, true, 0));
+        worker = client->GetWorker();
+        backend = static_cast<RecordingGfxDevice*>(client->GetBackend());
     }
     ~ClientWithWorker()
     {
+        // The client's last command stops the worker, which it then joins.
         client.reset();
-        worker.reset();
         SetGfxDeviceFactory(nullptr, nullptr);
     }
 
@@ -40,8 +38,8 @@ struct ClientWithWorker
     GfxCommandWriter RawWriter() { return GfxCommandWriter(client->GetMainStream().ring); }
 
     std::unique_ptr<GfxDeviceClient> client;
+    GfxDeviceWorker* worker = nullptr;
     RecordingGfxDevice* backend = nullptr;
-    std::unique_ptr<GfxDeviceWorker> worker;
 };
 
 TEST(GfxDeviceWorkerThreaded, AScriptedFrameLogsTheSameCallsAsTheDirectDevice)
