@@ -25,6 +25,15 @@ ShellEngine EngineEntryPointsTable()
     e.getAppInBackgroundBehavior = &IPhoneGetAppInBackgroundBehavior;
     e.getDisableDepthAndStencil = &IPhoneGetDisableDepthAndStencil;
     e.setScreenSize = &IPhoneSetScreenSize;
+    e.surfaceRecreated = &IPhoneSurfaceRecreated;
+    e.flushGraphics = &IPhoneFlushGraphics;
+    e.getAntiAliasing = &IPhoneGetAntiAliasing;
+    e.isLinearColorSpace = &IPhoneIsLinearColorSpace;
+    e.getRenderingResolution = &IPhoneGetRenderingResolution;
+    e.getRequestedOrientation = &IPhoneGetRequestedOrientation;
+    e.isAutorotating = &IPhoneIsAutorotating;
+    e.isOrientationEnabled = &IPhoneIsOrientationEnabled;
+    e.getLaunchStoryboardName = &IPhoneGetLaunchStoryboardName;
     e.touchesBegan = &IPhoneTouchesBegan;
     e.touchesMoved = &IPhoneTouchesMoved;
     e.touchesEnded = &IPhoneTouchesEnded;

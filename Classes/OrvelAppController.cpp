@@ -4,6 +4,8 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelView.h"
+#include "Classes/OrvelViewControllers.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/Backend.h"
@@ -69,9 +71,7 @@ void ShellCallbackReleaseDisplaySurfaces()
 
 appkit::View* ShellCallbackMainView()
 {
-    if (s_Current == nullptr)
-        return nullptr;
-    return s_Current->GetOrvelView();
+    return s_Current != nullptr ? s_Current->GetOrvelView() : nullptr;
 }
 
 // A start-up step of the engine failed; it printed why.
@@ -124,6 +124,11 @@ OrvelAppController::~OrvelAppController()
     }
 }
 
+const char* OrvelAppController::GetBundlePath() const
+{
+    return m_BundlePath.empty() ? GetMainBundlePath() : m_BundlePath.c_str();
+}
+
 OrvelAppController* OrvelAppController::Current()
 {
     return s_Current;
@@ -140,15 +145,14 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
     appkit::Device& device = appkit::Device::Current();
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
-    const char* bundle = m_BundlePath.empty() ? GetMainBundlePath() : m_BundlePath.c_str();
-    if (!GetShellEngine().initEngine(bundle))
+    if (!GetShellEngine().initEngine(GetBundlePath()))
         ExitOnStartupFailure();
     SelectRenderingAPI();
     DisplayManager::Initialize();
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
     CreateOrvelView();
     CreateUI();
-    DisplayManager::Instance().GetMainDisplay().CreateWithWindow(m_Window.get(), m_OrvelView);
+    DisplayManager::Instance().GetMainDisplay().CreateWithWindow(m_Window.get(), m_OrvelView.get());
     return true;
 }
 
@@ -289,16 +293,6 @@ void OrvelAppController::SetPaused(bool paused)
     GetShellEngine().setPausedAndSync(paused);
 }
 
-appkit::View* OrvelAppController::GetRootView() const
-{
-    return m_OrvelView;
-}
-
-appkit::ViewController* OrvelAppController::GetRootViewController() const
-{
-    return m_Window != nullptr ? m_Window->GetRootViewController() : nullptr;
-}
-
 void OrvelAppController::QuitApplication()
 {
     ShellState& state = GetShellState();
@@ -307,33 +301,4 @@ void OrvelAppController::QuitApplication()
     if (!m_QuitHandler)
         std::exit(0);
     m_QuitHandler();
-}
-
-void OrvelAppController::CreateOrvelView()
-{
-    const appkit::Screen& screen = appkit::Screen::Main();
-    auto view = std::make_unique<OrvelView>(screen.GetBounds());
-    view->contentScaleFactor = screen.GetScale();
-    view->GetLayer().contentsScale = screen.GetScale();
-    m_OrvelView = view.get();
-    m_PendingView = std::move(view);
-}
-
-void OrvelAppController::CreateUI()
-{
-    auto controller = std::make_unique<OrvelViewController>();
-    controller->SetView(std::move(m_PendingView));
-    m_Window->SetRootViewController(std::move(controller));
-    m_Window->MakeKeyAndVisible();
-    m_OrvelView->ReportSize();
-}
-
-void OrvelAppController::ShowGameUI()
-{
-    ShellState& state = GetShellState();
-    state.engineReady = true;
-    // The first frame is drawn before the view shows; it is not presented.
-    state.suppressPresent = true;
-    RunEngineFrame();
-    state.suppressPresent = false;
 }

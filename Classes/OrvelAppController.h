@@ -10,6 +10,8 @@
 #include <string>
 
 class OrvelView;
+class OrvelViewControllerBase;
+class RenderPluginDelegate;
 struct OrvelDisplaySurfaceGLES;
 
 // Graphics APIs the shell can choose.
@@ -67,6 +69,7 @@ public:
 
     // The bundle the engine starts on; the main bundle unless set.
     void SetBundlePath(std::string path) { m_BundlePath = std::move(path); }
+    const char* GetBundlePath() const;
     // Called instead of ending the process when the engine quits.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
     const std::function<void()>& GetQuitHandler() const { return m_QuitHandler; }
@@ -75,10 +78,18 @@ public:
     const FrameStatistics& GetFrameStatistics() const { return m_FrameStats; }
 
     appkit::Window* GetWindow() const { return m_Window.get(); }
-    OrvelView* GetOrvelView() const { return m_OrvelView; }
-    appkit::View* GetRootView() const;
-    appkit::ViewController* GetRootViewController() const;
-    int32_t GetInterfaceOrientation() const { return m_CurrentOrientation; }
+    OrvelView* GetOrvelView() const { return m_OrvelView.get(); }
+    appkit::View* GetRootView() const { return m_RootView; }
+    // The controller the game view shows in (the window shows the splash
+    // screen's until the game shows).
+    appkit::ViewController* GetRootViewController() const { return m_RootController; }
+    int64_t GetInterfaceOrientation() const { return m_CurrentOrientation; }
+    // A value of the bundle's information file; false when absent.
+    bool ReadInfoValue(const char* key, std::string& value) const;
+
+    // The rendering plugin's hooks (null: none); kept alive while installed.
+    void SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate);
+    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate.get(); }
 
     // Rendering: the API choice, the display link and the frames.
     void SelectRenderingAPI();
@@ -103,24 +114,53 @@ public:
 
     // Views: the main view, the root controller and the first shown frame.
     void CreateOrvelView();
+    // The window behind the splash screen at launch.
     void CreateUI();
+    // The splash screen goes, the game view shows with one unpresented frame.
     void ShowGameUI();
+    std::unique_ptr<OrvelViewControllerBase> CreateAutorotatingOrvelViewController();
+    // Locked to the orientation; a code outside 1 to 4 is reported and
+    // counts as portrait.
+    std::unique_ptr<OrvelViewControllerBase> CreateOrvelViewControllerForOrientation(int64_t orientation);
+    // The kept controller of the orientation (made on first use); a code
+    // outside 1 to 4 is reported and counts as portrait, so the autorotating
+    // controller's slot is never taken.
+    OrvelViewControllerBase* CreateRootViewControllerForOrientation(int64_t orientation);
+    // The autorotating controller in automatic mode, else the locked one of
+    // the requested orientation.
+    OrvelViewControllerBase* CreateRootViewController();
+    OrvelViewControllerBase* GetViewControllerForOrientation(int slot) const;
+    void WillStartWithViewController(appkit::ViewController* controller);
+    void WillTransitionToViewController(appkit::ViewController* next, appkit::ViewController* previous);
+    void TransitionToViewController(appkit::ViewController* controller);
+
+    // Orientation: the interface follows the engine's request.
+    void UpdateAppOrientation(int64_t orientation);
+    void InterfaceWillChangeOrientationTo(int64_t orientation);
+    void InterfaceDidChangeOrientationFrom(int64_t orientation);
+    void OrientInterface(int64_t orientation);
+    // Before each frame.
+    void CheckOrientationRequest();
 
     // The engine quit: end the application (the handler, or exit status 0).
     void QuitApplication();
 
 private:
+    // Declared before the window, which goes first and lets go of them.
+    std::unique_ptr<OrvelView> m_OrvelView;
+    std::unique_ptr<OrvelViewControllerBase> m_ViewControllerForOrientation[5];
+    appkit::View* m_RootView = nullptr;
+    appkit::ViewController* m_RootController = nullptr;
+    std::shared_ptr<RenderPluginDelegate> m_RenderDelegate;
     std::unique_ptr<appkit::Window> m_Window;
-    OrvelView* m_OrvelView = nullptr; // owned by the root controller
     std::unique_ptr<appkit::DisplayLink> m_DisplayLink;
     std::unique_ptr<appkit::View> m_SnapshotView;
-    int32_t m_CurrentOrientation = 1;
+    int64_t m_CurrentOrientation = 0;
     std::string m_BundlePath;
     std::function<void()> m_QuitHandler;
     std::function<void()> m_FrameObserver;
     FrameStatistics m_FrameStats;
     bool m_InputWait = false;
-    std::unique_ptr<OrvelView> m_PendingView; // made by CreateOrvelView, handed to the root controller
 };
 
 // A shell assertion: reported through the engine log; the caller goes on.

@@ -2,6 +2,7 @@
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelView.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/Backend.h"
@@ -107,6 +108,12 @@ void OrvelAppController::RepaintDisplayLink()
 
 void OrvelAppController::Repaint()
 {
+    // Before launch there is no view to orient or rebuild.
+    if (m_OrvelView != nullptr)
+    {
+        CheckOrientationRequest();
+        m_OrvelView->RecreateGLESSurfaceIfNeeded();
+    }
     if (!GetShellEngine().isPaused())
         RunEngineFrame();
 }
@@ -154,18 +161,16 @@ void OrvelAppController::ReleaseDisplaySurfaces()
 
 void OrvelAppController::CallbackGfxInited()
 {
-    GetShellState().graphicsInitialised = true;
-    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
-    OrvelDisplaySurfaceGLES* surface = main.GetSurfaceGLES();
+    OrvelDisplaySurfaceGLES* surface = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
     if (surface == nullptr)
         return;
     InitRenderingGLES(surface->api);
+    GetShellState().graphicsInitialised = true;
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->MainDisplayInited(surface);
+    // The main display's first surface, at the view's pixel size.
+    m_OrvelView->RecreateGLESSurface();
     surface->screenshotEnabled = 1;
-    // The main display's first surface, at the view's pixel size, with the
-    // engine's defaults: no multisampling, depth unless the settings drop it.
-    RenderingSurfaceParams params;
-    params.noDepthStencil = GetShellEngine().getDisableDepthAndStencil() ? 1 : 0;
-    main.RecreateSurface(params);
 }
 
 void OrvelAppController::CallbackPresent(const void* /*frameStats*/)

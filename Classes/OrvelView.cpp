@@ -1,11 +1,21 @@
 #include "Classes/OrvelView.h"
 
+#include "Classes/Orvel/DisplayManager.h"
+#include "Classes/OrvelAppController.h"
+#include "Classes/OrvelOrientation.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
+#include "Classes/ShellState.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 
-OrvelView::OrvelView(appkit::Rect frame) : appkit::View(frame)
+#include <algorithm>
+
+OrvelView::OrvelView(appkit::Rect frame, float scale) : appkit::View(frame)
 {
+    contentScaleFactor = scale;
+    GetLayer().contentsScale = scale;
+    OnUpdateSurfaceSize(frame.size);
 }
 
 void OrvelView::TouchesBegan(const appkit::TouchSet& touches, const appkit::TouchEvent& event)
@@ -51,22 +61,104 @@ void OrvelView::ForwardPress(const std::string& keyName, bool down)
 
 void OrvelView::LayoutSubviews()
 {
-    ReportSize();
+    const appkit::Size size = GetBounds().size;
+    if (m_SurfaceSize.width != size.width || m_SurfaceSize.height != size.height)
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(size);
 }
 
-void OrvelView::ReportSize()
+void OrvelView::OnUpdateSurfaceSize(appkit::Size points)
 {
-    const appkit::Size pixels = GetLayer().DrawableSize();
-    GetShellEngine().setScreenSize(int(pixels.width), int(pixels.height), m_ContentOrientation);
+    m_SurfaceSize = points;
+    const auto width = static_cast<unsigned>(points.width * contentScaleFactor);
+    const auto height = static_cast<unsigned>(points.height * contentScaleFactor);
+    m_ContentOrientation = GetShellEngine().setScreenSize(int(width), int(height), m_ContentOrientation);
 }
 
-void OrvelViewController::ViewWillTransitionToSize(appkit::Size size)
+RenderingSurfaceParams WantedSurfaceParams(const ShellEngine& engine)
 {
-    // Rotations follow the shape: the view reports the orientation it is shown in.
-    if (auto* view = dynamic_cast<OrvelView*>(GetView()))
+    RenderingSurfaceParams params;
+    // The host may answer any level's raw value.
+    params.sampleCount = std::clamp(engine.getAntiAliasing(0), 0, 4);
+    engine.getRenderingResolution(&params.renderWidth, &params.renderHeight);
+    params.linearColor = engine.isLinearColorSpace() ? 1 : 0;
+    params.noDepthStencil = engine.getDisableDepthAndStencil() ? 1 : 0;
+    params.useTextureCache = 0;
+    return params;
+}
+
+bool SurfaceNeedsRebuild(const OrvelDisplaySurfaceBase& surface, const RenderingSurfaceParams& wanted,
+                         bool viewResized, bool multisampleSupported)
+{
+    return viewResized || surface.renderWidth != uint32_t(wanted.renderWidth) ||
+           surface.renderHeight != uint32_t(wanted.renderHeight) ||
+           surface.noDepthStencil != wanted.noDepthStencil ||
+           (multisampleSupported && surface.sampleCount != wanted.sampleCount) ||
+           surface.linearColor != wanted.linearColor;
+}
+
+void OrvelView::RecreateGLESSurfaceIfNeeded()
+{
+    const OrvelDisplaySurfaceBase* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
+    const RenderingSurfaceParams wanted = WantedSurfaceParams(GetShellEngine());
+    // Without a surface only a new size asks for one.
+    const bool rebuild = surface != nullptr
+                             ? SurfaceNeedsRebuild(*surface, wanted, m_RecreateView,
+                                                   GetGLESSurfaceExtensions().hasMultisampleExtension)
+                             : m_RecreateView;
+    if (rebuild)
+        RecreateGLESSurface();
+}
+
+void OrvelView::RecreateGLESSurface()
+{
+    ShellState& state = GetShellState();
+    if (state.graphicsInitialised)
     {
-        const bool landscape = size.width > size.height;
-        view->SetContentOrientation(landscape ? appkit::kOrientationLandscapeLeft
-                                              : appkit::kOrientationPortrait);
+        const ShellEngine& engine = GetShellEngine();
+        RenderingSurfaceParams params = WantedSurfaceParams(engine);
+        OrvelAppController* app = OrvelAppController::Current();
+        RenderPluginDelegate* delegate = app != nullptr ? app->GetRenderDelegate() : nullptr;
+        if (delegate != nullptr &&
+            (delegate->AnsweredRenderCallbacks() & kAnswersBeforeMainDisplaySurfaceRecreate))
+            delegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+        DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+        main.RecreateSurface(params);
+        const OrvelDisplaySurfaceBase* surface = main.GetSurface();
+        if (surface != nullptr)
+            engine.surfaceRecreated(surface->engineColorBuffer, surface->engineDepthBuffer,
+                                    int(surface->renderWidth), int(surface->renderHeight));
+        if (delegate != nullptr &&
+            (delegate->AnsweredRenderCallbacks() & kAnswersAfterMainDisplaySurfaceRecreate))
+            delegate->OnAfterMainDisplaySurfaceRecreate();
+        if (state.engineReady && app != nullptr)
+        {
+            // The frame fills the new buffers; it is not shown.
+            state.suppressPresent = true;
+            if (!engine.isPaused())
+                app->RunEngineFrame();
+            state.suppressPresent = false;
+        }
     }
+    m_RecreateView = false;
+}
+
+void OrvelView::WillRotateToOrientation(int32_t to, int32_t from)
+{
+    to = ClampOrientation(to);
+    from = ClampOrientation(from);
+    if (from == appkit::kOrientationUnknown)
+        m_ContentOrientation = to;
+    else
+        m_ContentOrientation =
+            int32_t(OrientationAfterTransform(m_ContentOrientation, TransformBetweenOrientations(from, to)));
+}
+
+void OrvelView::DidRotate()
+{
+    if (m_RecreateView)
+        RecreateGLESSurface();
+    OrvelAppController* app = OrvelAppController::Current();
+    if (GetShellState().engineReady && app != nullptr && !GetShellEngine().isPaused())
+        app->RunEngineFrame();
 }

@@ -29,7 +29,19 @@ struct ShellEngine
     int (*getTargetFrameRate)();
     int (*getAppInBackgroundBehavior)();
     bool (*getDisableDepthAndStencil)();
-    void (*setScreenSize)(int width, int height, int orientation);
+    // Answers the orientation corrected to the size's shape.
+    int (*setScreenSize)(int width, int height, int orientation);
+    // What the main view's surface and orientation follow.
+    void (*surfaceRecreated)(void* colorSurface, void* depthSurface, int width, int height);
+    void (*flushGraphics)();
+    int (*getAntiAliasing)(int defaultValue);
+    bool (*isLinearColorSpace)();
+    void (*getRenderingResolution)(int* width, int* height);
+    int (*getRequestedOrientation)();
+    bool (*isAutorotating)();
+    bool (*isOrientationEnabled)(int orientation);
+    // Null when the bundle names no launch storyboard.
+    const char* (*getLaunchStoryboardName)();
     void (*touchesBegan)(const appkit::TouchSet& touches, const appkit::TouchEvent& event);
     void (*touchesMoved)(const appkit::TouchSet& touches, const appkit::TouchEvent& event);
     void (*touchesEnded)(const appkit::TouchSet& touches, const appkit::TouchEvent& event);

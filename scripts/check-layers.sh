@@ -14,6 +14,7 @@ exceptions=$(
   cat <<'EOF'
 Runtime/Mono/ScriptingRuntimeStartup.cpp Runtime/Scripting/Bindings/IncludedInternalCalls.h  the scripting start-up registers the build's internal calls before the runtime starts, and only the list of the scripting interface's binding groups names them all; an installed list would have to be installed first by every process that starts the scripting runtime (player, content builder, tests), as no layer above the start-up runs before it
 Runtime/Player/IncludedClasses.cpp Runtime/Network/NetworkRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
+Runtime/Player/IncludedClasses.cpp Runtime/Shaders/ShadersRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
 EOF
 )
 

@@ -1,6 +1,7 @@
 #include "Classes/Orvel/GlesHelper.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/View.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -475,6 +476,12 @@ void PreparePresentGLES(OrvelDisplaySurfaceGLES& surface, appkit::GLESContext* m
                                                               : surface.screenFramebuffer);
             engine.captureScreenshot();
         }
+    }
+    if (const OrvelAppController* app = OrvelAppController::Current())
+    {
+        RenderPluginDelegate* delegate = app->GetRenderDelegate();
+        if (delegate != nullptr && (delegate->AnsweredRenderCallbacks() & kAnswersFrameResolved) != 0)
+            delegate->OnFrameResolved();
     }
     if (surface.targetColorTexture != 0)
     {

@@ -1,11 +1,28 @@
 #include "Platform/AppKitLinux/Application.h"
 
 #include "Platform/AppKitLinux/Backend.h"
+#include "Platform/AppKitLinux/NotificationCenter.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 
 namespace appkit
 {
+const char* const kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
+namespace
+{
+void PostApplicationNotification(const char* name)
+{
+    NotificationCenter::Default().Post(name, &Application::Shared());
+}
+} // namespace
+
 Application& Application::Shared()
 {
     static Application s_Application;
@@ -31,6 +48,7 @@ void Application::BecomeActive()
         EnterForeground();
     m_State = ApplicationState::kActive;
     m_Delegate->DidBecomeActive();
+    PostApplicationNotification(kApplicationDidBecomeActiveNotification);
 }
 
 void Application::ResignActive()
@@ -39,6 +57,7 @@ void Application::ResignActive()
         return;
     m_State = ApplicationState::kInactive;
     m_Delegate->WillResignActive();
+    PostApplicationNotification(kApplicationWillResignActiveNotification);
 }
 
 void Application::EnterBackground()
@@ -48,6 +67,7 @@ void Application::EnterBackground()
     ResignActive();
     m_State = ApplicationState::kBackground;
     m_Delegate->DidEnterBackground();
+    PostApplicationNotification(kApplicationDidEnterBackgroundNotification);
 }
 
 void Application::EnterForeground()
@@ -56,6 +76,7 @@ void Application::EnterForeground()
         return;
     m_State = ApplicationState::kInactive;
     m_Delegate->WillEnterForeground();
+    PostApplicationNotification(kApplicationWillEnterForegroundNotification);
 }
 
 void Application::ReceiveMemoryWarning()
@@ -76,10 +97,12 @@ int ApplicationMain(int /*argc*/, char** /*argv*/, ApplicationDelegate& delegate
     const LaunchOptions options;
     delegate.WillFinishLaunching(options);
     delegate.DidFinishLaunching(options);
+    PostApplicationNotification(kApplicationDidFinishLaunchingNotification);
     app.BecomeActive();
     RunLoop::Main().Run(backend);
 
     delegate.WillTerminate();
+    PostApplicationNotification(kApplicationWillTerminateNotification);
     backend.Stop();
     RunLoop::Main().Reset();
     app.m_Delegate = nullptr;

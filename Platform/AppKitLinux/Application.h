@@ -10,6 +10,15 @@ namespace appkit
 class Backend;
 class Window;
 
+// Posted on the default notification centre after the delegate heard the
+// same change, with the application as object.
+extern const char* const kApplicationDidFinishLaunchingNotification;
+extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationWillResignActiveNotification;
+extern const char* const kApplicationDidEnterBackgroundNotification;
+extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationWillTerminateNotification;
+
 struct LaunchOptions
 {
     // Empty when the application was not launched by a notification.
@@ -70,6 +79,9 @@ public:
     ApplicationState GetState() const { return m_State; }
     Window* GetKeyWindow() const { return m_KeyWindow; }
     void SetKeyWindow(Window* window) { m_KeyWindow = window; }
+    // Nothing draws the status bar here; its orientation code is kept.
+    int32_t GetStatusBarOrientation() const { return m_StatusBarOrientation; }
+    void SetStatusBarOrientation(int32_t orientation) { m_StatusBarOrientation = orientation; }
     Backend* GetBackend() const { return m_Backend; }
 
     // The screen may not dim or lock while set.
@@ -87,6 +99,7 @@ private:
     ApplicationDelegate* m_Delegate = nullptr;
     Backend* m_Backend = nullptr;
     Window* m_KeyWindow = nullptr;
+    int32_t m_StatusBarOrientation = 1;
     ApplicationState m_State = ApplicationState::kInactive;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace appkit
@@ -19,6 +20,9 @@ public:
     bool IsGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientation; }
     void BeginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
     void EndGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = false; }
+
+    // 0 a phone, 1 a tablet.
+    int32_t userInterfaceIdiom = 0;
 
 private:
     bool m_GeneratingOrientation = false;

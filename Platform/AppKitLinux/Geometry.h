@@ -27,4 +27,21 @@ struct Rect
                p.y < origin.y + size.height;
     }
 };
+
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct AffineTransform
+{
+    double a = 1.0;
+    double b = 0.0;
+    double c = 0.0;
+    double d = 1.0;
+    double tx = 0.0;
+    double ty = 0.0;
+};
+
+AffineTransform AffineTransformMakeRotation(double radians);
+// `first` applied, then `second`.
+AffineTransform AffineTransformConcat(const AffineTransform& first, const AffineTransform& second);
+// The identity for a transform that cannot be inverted.
+AffineTransform AffineTransformInvert(const AffineTransform& t);
 } // namespace appkit

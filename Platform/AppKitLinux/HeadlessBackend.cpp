@@ -94,10 +94,18 @@ void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
     for (; m_NextEvent < events.size() && events[m_NextEvent].frame <= frame; ++m_NextEvent)
     {
         const ScriptedInput& event = events[m_NextEvent];
-        if (event.kind == ScriptedInput::Kind::kTouch)
+        switch (event.kind)
+        {
+        case ScriptedInput::Kind::kTouch:
             window.SendTouch(event.finger, event.phase, event.location, now);
-        else
+            break;
+        case ScriptedInput::Kind::kKey:
             window.SendPress(event.keyName, event.keyDown);
+            break;
+        case ScriptedInput::Kind::kRotate:
+            window.RotateDevice(event.orientation);
+            break;
+        }
     }
 }
 } // namespace appkit

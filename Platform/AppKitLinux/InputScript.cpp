@@ -115,7 +115,18 @@ bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRul
         event.keyName = std::string(words[3]);
         return true;
     }
-    error = "expected \"touch\" or \"key\" after the frame";
+    if (words.size() >= 2 && words[1] == "rotate")
+    {
+        event.kind = ScriptedInput::Kind::kRotate;
+        if (words.size() != 3 || !ParseNumber(words[2], event.orientation) || event.orientation < 1 ||
+            event.orientation > 4)
+        {
+            error = "expected <frame> rotate <orientation 1 to 4>";
+            return false;
+        }
+        return true;
+    }
+    error = "expected \"touch\", \"key\" or \"rotate\" after the frame";
     return false;
 }
 

@@ -15,6 +15,7 @@ namespace appkit
 //   # a comment; blank lines are ignored
 //   <frame> touch <finger> down|move|up|cancel <x> <y>
 //   <frame> key down|up <key name>
+//   <frame> rotate <orientation 1-4>
 //
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
@@ -26,6 +27,8 @@ struct ScriptedInput
     {
         kTouch,
         kKey,
+        // The device turns to `orientation`.
+        kRotate,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -34,6 +37,7 @@ struct ScriptedInput
     Point location;
     bool keyDown = false;
     std::string keyName;
+    int32_t orientation = 0;
     size_t line = 0; // of the script, from 1
 };
 

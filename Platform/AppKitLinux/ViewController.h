@@ -4,7 +4,9 @@
 #include "Platform/AppKitLinux/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace appkit
 {
@@ -21,6 +23,27 @@ enum InterfaceOrientation : int32_t
 };
 constexpr uint32_t kOrientationMaskAll = 30; // 1 << 1 | 1 << 2 | 1 << 3 | 1 << 4
 
+// The rotation taking content drawn for `from` to `to` (codes 1 to 4).
+AffineTransform RotationBetweenOrientations(int32_t from, int32_t to);
+
+// A rotation in progress: the transform the interface turns by, and work to
+// run once the view has its new size and was laid out.
+class TransitionCoordinator
+{
+public:
+    explicit TransitionCoordinator(AffineTransform target) : m_Target(target) {}
+    AffineTransform GetTargetTransform() const { return m_Target; }
+    void AnimateAlongsideTransition(std::function<void()> completion)
+    {
+        m_Completions.push_back(std::move(completion));
+    }
+    void Complete();
+
+private:
+    AffineTransform m_Target;
+    std::vector<std::function<void()>> m_Completions;
+};
+
 // Owns one view and decides which orientations it may show in. The window
 // tells it when its size changes (a rotation or a resize of the screen).
 class ViewController
@@ -31,15 +54,20 @@ public:
     // The view, made by LoadView on first use.
     View* GetView();
     bool IsViewLoaded() const { return m_View != nullptr; }
-    void SetView(std::unique_ptr<View> view) { m_View = std::move(view); }
+    // The controller owns the view.
+    void SetView(std::unique_ptr<View> view);
+    // A view someone else owns and may move between controllers; null lets
+    // the next GetView load a new one.
+    void SetSharedView(View* view);
 
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
     virtual bool ShouldAutorotate() const { return true; }
     int32_t GetInterfaceOrientation() const { return m_Orientation; }
     void SetInterfaceOrientation(int32_t orientation) { m_Orientation = orientation; }
 
-    // Called before the view takes the new size (its frame is then set).
-    virtual void ViewWillTransitionToSize(Size /*size*/) {}
+    // Called before the view takes the new size (its frame is then set);
+    // the coordinator is null for a resize without rotation.
+    virtual void ViewWillTransitionToSize(Size /*size*/, TransitionCoordinator* /*coordinator*/) {}
     virtual void ViewWillAppear() {}
     virtual void ViewDidAppear() {}
     virtual void ViewWillDisappear() {}
@@ -50,7 +78,8 @@ protected:
     virtual std::unique_ptr<View> LoadView() { return std::make_unique<View>(); }
 
 private:
-    std::unique_ptr<View> m_View;
+    View* m_View = nullptr;
+    std::unique_ptr<View> m_OwnedView;
     int32_t m_Orientation = kOrientationPortrait;
 };
 } // namespace appkit

@@ -5,8 +5,19 @@
 
 namespace appkit
 {
+namespace
+{
+bool IsLandscape(int32_t orientation)
+{
+    return orientation == kOrientationLandscapeRight || orientation == kOrientationLandscapeLeft;
+}
+} // namespace
+
 Window::Window(Screen& screen) : m_Screen(&screen), m_Bounds(screen.GetBounds())
 {
+    // The screen is given in the shape it is shown in.
+    if (m_Bounds.size.width > m_Bounds.size.height)
+        m_InterfaceOrientation = kOrientationLandscapeRight;
 }
 
 Window::~Window()
@@ -19,14 +30,58 @@ Window::~Window()
 
 void Window::SetRootViewController(std::unique_ptr<ViewController> controller)
 {
+    SetSharedRootViewController(controller.get());
+    m_OwnedRootController = std::move(controller);
+}
+
+void Window::SetSharedRootViewController(ViewController* controller)
+{
     if (m_RootController != nullptr && m_RootController->IsViewLoaded())
         m_RootController->GetView()->m_Window = nullptr;
-    m_RootController = std::move(controller);
+    m_RootController = controller;
+    if (m_OwnedRootController.get() != controller)
+        m_OwnedRootController.reset();
     if (m_RootController == nullptr)
         return;
+    TurnToSupportedOrientation(*m_RootController);
     View* root = m_RootController->GetView();
     root->m_Window = this;
+    // A view that joins a window is laid out, whether its size changes or not.
+    const Size before = root->GetFrame().size;
     root->SetFrame(m_Bounds);
+    if (before.width == m_Bounds.size.width && before.height == m_Bounds.size.height)
+        root->LayoutSubviews();
+}
+
+void Window::TurnToSupportedOrientation(ViewController& controller)
+{
+    const uint32_t supported = controller.SupportedInterfaceOrientations();
+    if (supported != 0 && (supported & (1u << m_InterfaceOrientation)) == 0)
+    {
+        int32_t next = kOrientationPortrait;
+        while ((supported & (1u << next)) == 0 && next < kOrientationLandscapeLeft)
+            ++next;
+        if (IsLandscape(next) != IsLandscape(m_InterfaceOrientation))
+            m_Bounds.size = {m_Bounds.size.height, m_Bounds.size.width};
+        m_InterfaceOrientation = next;
+    }
+    controller.SetInterfaceOrientation(m_InterfaceOrientation);
+}
+
+void Window::RotateDevice(int32_t orientation)
+{
+    if (m_RootController == nullptr || orientation == m_InterfaceOrientation ||
+        (m_RootController->SupportedInterfaceOrientations() & (1u << orientation)) == 0)
+        return;
+    const bool quarterTurn = IsLandscape(orientation) != IsLandscape(m_InterfaceOrientation);
+    const Size size = quarterTurn ? Size{m_Bounds.size.height, m_Bounds.size.width} : m_Bounds.size;
+    TransitionCoordinator coordinator(RotationBetweenOrientations(m_InterfaceOrientation, orientation));
+    m_RootController->ViewWillTransitionToSize(size, &coordinator);
+    m_InterfaceOrientation = orientation;
+    m_RootController->SetInterfaceOrientation(orientation);
+    m_Bounds.size = size;
+    m_RootController->GetView()->SetFrame(m_Bounds);
+    coordinator.Complete();
 }
 
 void Window::MakeKeyAndVisible()
@@ -50,7 +105,7 @@ void Window::Resize(Size points)
     m_Bounds.size = points;
     if (m_RootController == nullptr)
         return;
-    m_RootController->ViewWillTransitionToSize(points);
+    m_RootController->ViewWillTransitionToSize(points, nullptr);
     m_RootController->GetView()->SetFrame(m_Bounds);
 }
 

@@ -29,7 +29,14 @@ public:
     // The window owns its root controller; the controller's view becomes the
     // window's root view, sized to the window.
     void SetRootViewController(std::unique_ptr<ViewController> controller);
-    ViewController* GetRootViewController() const { return m_RootController.get(); }
+    // The same for a controller someone else owns; it must outlive its time
+    // as root (null: no root). A root that does not support the interface
+    // orientation turns the interface to one it supports (a quarter turn
+    // swaps the bounds); the root's view is laid out.
+    void SetSharedRootViewController(ViewController* controller);
+    // Portrait at first, landscape right when the screen is wider than high.
+    int32_t GetInterfaceOrientation() const { return m_InterfaceOrientation; }
+    ViewController* GetRootViewController() const { return m_RootController; }
     void MakeKeyAndVisible();
     // Shows the window (its root controller hears it appear) without taking
     // the input, which keeps going to the key window: a second screen's.
@@ -37,6 +44,11 @@ public:
     bool IsKeyWindow() const { return m_Key; }
     bool IsVisible() const { return m_Visible; }
 
+    // The device turned: when the root supports the orientation, it hears of
+    // the transition with its rotation, the interface turns (a quarter turn
+    // swaps the bounds), the root view is laid out, then the transition's
+    // completions run. Otherwise nothing changes.
+    void RotateDevice(int32_t orientation);
     // The screen changed size (a resize or a rotation): the root controller
     // hears of it first, then the root view takes the new bounds.
     void Resize(Size points);
@@ -51,10 +63,14 @@ public:
     size_t GetActiveTouchCount() const { return m_Fingers.size(); }
 
 private:
+    void TurnToSupportedOrientation(ViewController& controller);
+
     Screen* m_Screen;
     Rect m_Bounds;
-    std::unique_ptr<ViewController> m_RootController;
+    ViewController* m_RootController = nullptr;
+    std::unique_ptr<ViewController> m_OwnedRootController;
     std::map<int32_t, TouchRef> m_Fingers;
+    int32_t m_InterfaceOrientation = kOrientationPortrait;
     bool m_Key = false;
     bool m_Visible = false;
 };

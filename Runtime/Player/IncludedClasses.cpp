@@ -10,6 +10,7 @@
 #include "Runtime/Network/NetworkRegistration.h"
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
+#include "Runtime/Shaders/ShadersRegistration.h"
 
 void RegisterIncludedClasses()
 {
@@ -21,5 +22,6 @@ void RegisterIncludedClasses()
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
     RegisterMiscSubsystem();
+    RegisterShadersSubsystem();
     RegisterNetworkSubsystem();
 }

@@ -94,6 +94,8 @@ public:
     int32_t FindTexture(FastPropertyName name) const { return Find(kTexture, name); }
     int32_t FindBuffer(FastPropertyName name) const { return Find(kBuffer, name); }
     bool HasProperty(FastPropertyName name) const;
+    // The property index (for GetFloat, GetVector, GetName) of that kind with the name, or -1.
+    int32_t FindPropertyIndex(int32_t kind, FastPropertyName name) const { return FindIndex(kind, name); }
 
     void SetFloat(FastPropertyName name, float value, bool isColor);
     void SetVector(FastPropertyName name, const Vector4f& value, bool isColor);

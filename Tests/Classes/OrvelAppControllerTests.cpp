@@ -34,6 +34,7 @@ protected:
         LogTest::SetUp();
         appkit::ComputeSystemVersionFlags();
         m_Config.screenSize = {1136.0f, 640.0f};
+        m_Host.requestedOrientation = 3;
     }
 
     // Runs the application until the shell has run `frames` engine frames.
@@ -65,11 +66,13 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     Run(3);
     const Calls expected = Join({
         {"initEngine", "selectRenderingAPIs", "screenSize 1136x640 1"},
-        // The first activation's next turn: graphics, first scene, the first frame, focus.
-        {"initGraphics", "start"},
+        // The first activation's next turn: graphics, first scene, the game
+        // view joins the window (laid out), its hidden first frame and a
+        // repaint, focus.
+        {"initGraphics", "start", "screenSize 1136x640 3"},
+        kFrame,
         kFrame,
         {"focus 1"},
-        kFrame,
         kFrame,
         {"cleanup"},
     });

@@ -65,7 +65,30 @@ ShellEngine RecordingTable()
     e.getTargetFrameRate = [] { return RecordingHost::Current().targetFrameRate; };
     e.getAppInBackgroundBehavior = [] { return RecordingHost::Current().backgroundBehavior; };
     e.setScreenSize = [](int w, int h, int o)
-    { Record("screenSize " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o)); };
+    {
+        Record("screenSize " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o));
+        RecordingHost& host = RecordingHost::Current();
+        host.screenWidth = w;
+        host.screenHeight = h;
+        return o;
+    };
+    e.surfaceRecreated = [](void*, void*, int w, int h)
+    { Record("surfaceRecreated " + std::to_string(w) + "x" + std::to_string(h)); };
+    e.flushGraphics = [] { Record("flushGraphics"); };
+    e.getAntiAliasing = [](int) { return RecordingHost::Current().antiAliasing; };
+    e.isLinearColorSpace = [] { return RecordingHost::Current().linearColor; };
+    e.getRenderingResolution = [](int* w, int* h)
+    {
+        const RecordingHost& host = RecordingHost::Current();
+        *w = host.requestedWidth > 0 ? host.requestedWidth : host.screenWidth;
+        *h = host.requestedHeight > 0 ? host.requestedHeight : host.screenHeight;
+    };
+    e.getRequestedOrientation = [] { return RecordingHost::Current().requestedOrientation; };
+    e.isAutorotating = [] { return RecordingHost::Current().requestedOrientation == 5; };
+    e.isOrientationEnabled = [](int o)
+    { return (RecordingHost::Current().autorotationMask >> (o - 1) & 1) != 0; };
+    e.getLaunchStoryboardName = []() -> const char* { return nullptr; };
+    e.getDisableDepthAndStencil = [] { return RecordingHost::Current().noDepthStencil; };
     e.touchesBegan = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesBegan"); };
     e.touchesMoved = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesMoved"); };
     e.touchesEnded = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesEnded"); };

@@ -23,6 +23,17 @@ struct RecordingHost
     int targetFrameRate = 60;
     int backgroundBehavior = 0;
     std::vector<int> renderingAPIs = {2};
+    // The screen and surface settings the shell asks for.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    int antiAliasing = 0;
+    bool linearColor = false;
+    bool noDepthStencil = false;
+    // 5: automatic rotation within autorotationMask (bit o - 1 for orientation o).
+    int requestedOrientation = 1;
+    int autorotationMask = 15;
     // Runs inside each frame, after it was recorded (a script asking to quit, a present).
     std::function<void(int frame)> duringFrame;
     int frames = 0;

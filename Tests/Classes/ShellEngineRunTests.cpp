@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Player/EngineRunTestSupport.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <fstream>
@@ -124,8 +127,10 @@ TEST_F(ShellEngineRunThreaded, TheGameClockFollowsTheVirtualClockFrameByFrame)
 {
     Run(8);
     ASSERT_EQ(m_Frames.size(), 8u);
-    // Refresh n is at n / 60 s; at a target of 60 the display link takes every refresh.
-    for (size_t i = 1; i < m_Frames.size(); ++i)
+    // The game view's hidden first frame and its repaint run at once; then
+    // refresh n is at n / 60 s, and at a target of 60 the display link takes every refresh.
+    EXPECT_EQ(m_Frames[1].now, m_Frames[0].now);
+    for (size_t i = 2; i < m_Frames.size(); ++i)
         EXPECT_DOUBLE_EQ(m_Frames[i].now - m_Frames[i - 1].now, 1.0 / 60.0) << i;
     // After a reset the first frame only counts, the second takes the step
     // after a pause (0.02 s), and from then on the clock is the time since
@@ -145,13 +150,14 @@ TEST_F(ShellEngineRunThreaded, TheGameClockFollowsTheVirtualClockFrameByFrame)
 
 TEST_F(ShellEngineRunThreaded, ScriptedTouchesArriveAsFingerSlotsAndAsTheMouse)
 {
-    // Display-link frames 2..4 are shell frames 3..5 (the first frame is drawn before the view shows).
-    Run(6, "2 touch 0 down 80 120\n"
+    // Display-link frames 2..4 are shell frames 4..6 (the game view's hidden
+    // first frame and its repaint come before the display link).
+    Run(7, "2 touch 0 down 80 120\n"
            "3 touch 0 move 90 120\n"
            "4 touch 0 up 90 120\n");
-    ASSERT_EQ(m_Frames.size(), 6u);
-    EXPECT_TRUE(m_Frames[1].touches.empty());
-    const FrameSeen& down = m_Frames[2];
+    ASSERT_EQ(m_Frames.size(), 7u);
+    EXPECT_TRUE(m_Frames[2].touches.empty());
+    const FrameSeen& down = m_Frames[3];
     ASSERT_EQ(down.touches.size(), 1u);
     EXPECT_EQ(down.touches[0].phase, 0);
     EXPECT_FLOAT_EQ(down.touches[0].position.x, 80.0f);
@@ -161,20 +167,20 @@ TEST_F(ShellEngineRunThreaded, ScriptedTouchesArriveAsFingerSlotsAndAsTheMouse)
     ASSERT_FALSE(down.guiEvents.empty());
     EXPECT_EQ(down.guiEvents.back(), std::make_pair(int64_t(InputEvent::kMouseDown), 0));
 
-    const FrameSeen& moved = m_Frames[3];
+    const FrameSeen& moved = m_Frames[4];
     ASSERT_EQ(moved.touches.size(), 1u);
     EXPECT_EQ(moved.touches[0].phase, 1);
     EXPECT_FLOAT_EQ(moved.touches[0].positionDelta.x, 10.0f);
     ASSERT_EQ(moved.guiEvents.size(), 1u);
     EXPECT_EQ(moved.guiEvents[0], std::make_pair(int64_t(InputEvent::kMouseDrag), 0));
 
-    const FrameSeen& up = m_Frames[4];
+    const FrameSeen& up = m_Frames[5];
     ASSERT_EQ(up.touches.size(), 1u);
     EXPECT_EQ(up.touches[0].phase, 3);
     EXPECT_FALSE(up.mouse0);
     ASSERT_EQ(up.guiEvents.size(), 2u);
     EXPECT_EQ(up.guiEvents[0].first, InputEvent::kMouseUp);
-    EXPECT_TRUE(m_Frames[5].touches.empty());
+    EXPECT_TRUE(m_Frames[6].touches.empty());
 }
 
 TEST_F(ShellEngineRunThreaded, AQuitAskedForDuringAFrameEndsTheRunAfterIt)
@@ -306,5 +312,72 @@ TEST_F(PlayerRunOnGLES, FramesRunWithoutErrors)
     EXPECT_NE(log.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << log;
     EXPECT_EQ(log.find("OpenGLES error"), std::string::npos) << log;
     EXPECT_EQ(log.find("layer storage"), std::string::npos) << log;
+}
+
+// A plugin that writes down every render call it answers, as "<name> <call>".
+struct RecordingPlugin : RenderPluginDelegate
+{
+    RecordingPlugin(std::string name, uint32_t answers, std::vector<std::string>& log)
+        : name(std::move(name)), answers(answers), log(log)
+    {
+    }
+    void MainDisplayInited(OrvelDisplaySurfaceBase* surface) override
+    {
+        RenderPluginDelegate::MainDisplayInited(surface);
+        log.push_back(name + (surface != nullptr ? " inited" : " inited without a surface"));
+    }
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override
+    {
+        log.push_back(name + " before");
+    }
+    void OnAfterMainDisplaySurfaceRecreate() override { log.push_back(name + " after"); }
+    void OnFrameResolved() override { log.push_back(name + " frame"); }
+    uint32_t AnsweredRenderCallbacks() const override { return answers; }
+    std::string name;
+    uint32_t answers;
+    std::vector<std::string>& log;
+};
+
+TEST_F(PlayerRunOnGLES, ARenderPluginArrayHearsTheSurfaceItsRebuildsAndEachPresentedFrameInOrder)
+{
+    std::vector<std::string> log;
+    auto plugins = std::make_shared<RenderPluginArrayDelegate>();
+    plugins->SetDelegateArray(
+        {std::make_shared<RecordingPlugin>("a",
+                                           kAnswersBeforeMainDisplaySurfaceRecreate |
+                                               kAnswersAfterMainDisplaySurfaceRecreate |
+                                               kAnswersFrameResolved,
+                                           log),
+         std::make_shared<RecordingPlugin>("b", kAnswersAfterMainDisplaySurfaceRecreate, log),
+         std::make_shared<RecordingPlugin>("c", kAnswersFrameResolved, log)});
+    appkit::HeadlessBackend backend(appkit::HeadlessBackend::Config{});
+    OrvelAppController controller;
+    controller.SetBundlePath(m_Bundle);
+    controller.SetRenderDelegate(plugins);
+    controller.SetQuitHandler([] { appkit::RunLoop::Main().Stop(); });
+    controller.SetFrameObserver(
+        [&]
+        {
+            if (controller.GetFrameStatistics().frames >= 5)
+                appkit::RunLoop::Main().Stop();
+        });
+    const char* argv[] = {"orvel-test"};
+    SetShellEngine(EngineEntryPointsTable());
+    IPhoneInitCommandLine(1, argv);
+    {
+        PlayerGfxOption gfx("gles", 1136, 640, false);
+        ConsoleCapture quiet;
+        appkit::ApplicationMain(0, nullptr, controller, backend);
+    }
+    // The surface's first build when the device is ready, its rebuild as the
+    // game shows, then one call per presented frame (three of the five; the
+    // shell's hidden first frame is one of those not presented).
+    const std::vector<std::string> rebuild = {"a before", "a after", "b after"};
+    std::vector<std::string> expected = {"a inited", "b inited", "c inited"};
+    for (int i = 0; i < 2; ++i)
+        expected.insert(expected.end(), rebuild.begin(), rebuild.end());
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), {"a frame", "c frame"});
+    EXPECT_EQ(log, expected);
 }
 } // namespace

@@ -233,9 +233,10 @@ TEST_F(PlayerProgramTest, TheLogFileTakesTheLog)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Read(log).find("-> applicationWillTerminate()"), std::string::npos);
     EXPECT_EQ(r.err.find("-> application"), std::string::npos) << r.err;
-    // At 30 frames a second (every second refresh of 60): the hidden first frame at
-    // 1/60 s, then 2/60 .. 16/60 s, the first frame at or past a quarter second.
-    EXPECT_NE(r.out.find("frames: 9\n"), std::string::npos) << r.out;
+    // At 30 frames a second (every second refresh of 60): the hidden first frame and
+    // the game view's first repaint at 1/60 s, then 2/60 .. 16/60 s, the first frame
+    // at or past a quarter second.
+    EXPECT_NE(r.out.find("frames: 10\n"), std::string::npos) << r.out;
 }
 
 TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
+#include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <cstdio>
@@ -262,6 +263,35 @@ bool WriteSubProgramSeed(const std::string& path)
     sub.buffers = {{"_Data", 2}};
     return WriteBytes(path, SubProgramRecordWriter::Write(sub));
 }
+
+// A stored flat-colour shader whose two programs come from its blob; with
+// damaged, its decompressedSize is one byte more than the blob decodes to.
+bool WriteShaderAssetSeed(const std::string& path, bool damaged)
+{
+    Vesperine::ParserSubProgram vertex;
+    vertex.programType = 4;
+    vertex.code = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }";
+    vertex.values = {{"_Color", kShaderParamFloat, 0, 4}};
+    vertex.channels = {{0, 0}};
+    Vesperine::ParserSubProgram fragment = vertex;
+    fragment.code = "#version 300 es\nprecision mediump float;";
+    const std::string source =
+        "Shader \"Seeds/Flat\" { Properties { _Color (\"Colour\", Color) = (1, 0, 0, 1) } "
+        "SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
+        "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }";
+    ShaderBlobWriter::StoredShader stored = ShaderBlobWriter::MakeStoredShader(
+        "Seeds/Flat", source,
+        {SubProgramRecordWriter::Write(vertex), SubProgramRecordWriter::Write(fragment)});
+    if (damaged)
+        ++stored.decompressedSize;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    stored.Transfer(writer);
+    writer.GetCachedWriter().End();
+    return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -330,6 +360,15 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/subprogram-record'\n", folder.c_str());
         written = false;
+    }
+    for (const bool damaged : {false, true})
+    {
+        const char* name = damaged ? "shader-asset-damaged-size" : "shader-asset-flat";
+        if (!WriteShaderAssetSeed(folder + "/" + name, damaged))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), name);
+            written = false;
+        }
     }
     const struct
     {

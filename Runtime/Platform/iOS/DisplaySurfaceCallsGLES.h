@@ -42,6 +42,8 @@ struct DisplaySurfaceCallsGLES
     void (*copyToSurface)(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
     // Waits until the GPU has finished every command given.
     void (*finish)();
+    // 1 when the active colour space is linear (0 gamma, -1 no settings).
+    int32_t (*activeColorSpace)();
 };
 
 void SetDisplaySurfaceCallsGLES(const DisplaySurfaceCallsGLES* calls);

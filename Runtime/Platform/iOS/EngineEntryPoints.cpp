@@ -196,6 +196,21 @@ void IPhoneEndFrameRendering()
 {
 }
 
+void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, int height)
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+        gles != nullptr && colorSurface != nullptr)
+        gles->setBackBuffer(static_cast<RenderSurfaceBase*>(colorSurface),
+                            static_cast<RenderSurfaceBase*>(depthSurface));
+    SetScreenSizeFromSurface(width, height);
+}
+
+void IPhoneFlushGraphics()
+{
+    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES())
+        gles->finish();
+}
+
 bool IPhoneHasGLESExtension(const char* name)
 {
     const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
@@ -326,14 +341,20 @@ int IPhoneGetAntiAliasing(int defaultValue)
     return std::clamp(value, 0, 4);
 }
 
+bool IPhoneIsLinearColorSpace()
+{
+    const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+    return gles != nullptr && gles->activeColorSpace() == 1;
+}
+
 const char* IPhoneGetLaunchStoryboardName()
 {
     return GetLaunchStoryboardName();
 }
 
-void IPhoneSetScreenSize(int width, int height, int orientation)
+int IPhoneSetScreenSize(int width, int height, int orientation)
 {
-    UpdateScreenFromSurfaceSize(width, height, orientation);
+    return UpdateScreenFromSurfaceSize(width, height, orientation);
 }
 
 int IPhoneGetRequestedOrientation()

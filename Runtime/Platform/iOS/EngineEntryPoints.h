@@ -43,6 +43,11 @@ void IPhoneUpdateInput();
 // OpenGL ES); then every display surface takes what it draws into.
 void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface);
 void IPhoneEndFrameRendering();
+// The main display's surfaces were rebuilt: they become the device's back
+// buffer and render target, and their size in pixels the screen size.
+void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, int height);
+// Before the interface turns: the device finishes what it was given.
+void IPhoneFlushGraphics();
 
 // The OpenGL ES device as the shell's surface code uses it. Without an
 // OpenGL ES device they make nothing: null surfaces, false answers.
@@ -84,9 +89,13 @@ int IPhoneGetAccelerometerFrequency();
 int IPhoneGetAppInBackgroundBehavior();
 // The current quality level's anti-aliasing, else the default; 0 to 4.
 int IPhoneGetAntiAliasing(int defaultValue);
+// Whether the device's active colour space is linear (false without a device).
+bool IPhoneIsLinearColorSpace();
 const char* IPhoneGetLaunchStoryboardName();
 
-void IPhoneSetScreenSize(int width, int height, int orientation);
+// The view's size in pixels with the orientation it shows; answers the
+// orientation corrected to the size's shape.
+int IPhoneSetScreenSize(int width, int height, int orientation);
 int IPhoneGetRequestedOrientation();
 bool IPhoneIsAutorotating();
 bool IPhoneIsOrientationEnabled(int orientation);

@@ -189,6 +189,12 @@ protected:
         shell.initMainDisplayRendering = [] { DisplayManager::Instance().GetMainDisplay().InitRendering(); };
         shell.mainDisplayGLESContext = &GetMainDisplayContextGLES;
         shell.startFrameRendering = &StartDisplaysFrameRendering;
+        // As the application controller does: the device's teardown frees every display's engine surfaces.
+        shell.releaseDisplaySurfaces = []
+        {
+            DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display)
+                                                         { DestroySurfaceGLES(*display.GetSurfaceGLES()); });
+        };
         SetShellCallbacks(shell);
 
         DisplayManager::Initialize();

@@ -49,6 +49,12 @@ struct DeviceStateGLES
     UniformCacheGLES* uniformCache = nullptr;
     const BuiltinPerObjectMatrixParams* perObjectMatrices = nullptr;
     MemoryBarriersGLES barriers;
+    // Random-write targets visible to draws: each slot a texture or a
+    // compute buffer (the other 0), and the highest slot set (-1 none).
+    static constexpr int32_t kRandomWriteSlots = 8;
+    TextureID randomWriteTextures[kRandomWriteSlots] = {};
+    uint32_t randomWriteBuffers[kRandomWriteSlots] = {};
+    int32_t randomWriteHighest = -1;
 
     const DeviceDepthStateGLES* depth = nullptr;
     const DeviceStencilStateGLES* stencil = nullptr;

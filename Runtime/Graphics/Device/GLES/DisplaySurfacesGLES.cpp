@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
@@ -66,6 +67,7 @@ const DisplaySurfaceCallsGLES kCalls{
     [](RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
     { s_Device->CopyDisplaySurface(*AsGLES(source), *color, depth); },
     [] { s_Device->GetWrapper().Submit(1); },
+    &GetActiveColorSpace,
 };
 } // namespace
 

@@ -49,6 +49,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (!MakeMainContextCurrent())
     {
         // The context and its objects are gone already: forget, touch no GL.
+        ReleaseComputeBuffers();
         GetDataBufferPool().ForgetAll();
         DestroyDataBufferPool();
         return;
@@ -56,6 +57,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyCommonResources();
     m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
+    ReleaseComputeBuffers();
     DestroyDataBufferPool();
     m_DisplayBlitter.Release(m_Wrapper);
     m_Wrapper.DeleteFramebuffer(m_CopyFramebuffer, 0);
@@ -484,7 +486,7 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
         const GfxRect viewport = m_State.viewport;
-        SetViewport(GfxRect(0, 0, color.width, color.height));
+        SetViewport(GfxRect{0, 0, color.width, color.height});
         m_DisplayBlitter.DrawFull(*this, source.textureID);
         SetViewport(viewport);
         ForgetBoundTarget();
@@ -503,8 +505,8 @@ void GfxDeviceGLES::CopyDisplaySurface(const RenderSurfaceGLES& source, const Re
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     ClearWithWriteMasks(m_Wrapper, true, false, false, black, 0, 1.0f);
     m_Wrapper.BlitFramebuffer(m_CopyFramebuffer, 1, destination, 0,
-                              GfxRect(0, 0, source.width, source.height),
-                              GfxRect(0, 0, color.width, color.height), 0);
+                              GfxRect{0, 0, source.width, source.height},
+                              GfxRect{0, 0, color.width, color.height}, 0);
     m_Wrapper.BindFramebuffer(0, destination);
     ForgetBoundTarget();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Graphics/Device/GLES/ComputeGLES.h"
 #include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
@@ -163,6 +164,39 @@ public:
     void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override;
     UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
 
+    // Compute (GfxDeviceGLESCompute.cpp), only where the driver has compute
+    // shaders: without them nothing is created, so every later operation on
+    // those ids does nothing. Unknown and zero ids are ignored. Reads and
+    // uploads issue the buffer-update barrier a GPU write before them owes.
+    void CreateComputeBuffer(ComputeBufferID id, uint64_t count, uint64_t stride, int32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    // Uploads in place unless the GPU may still read the buffer or it is too
+    // small; then into a fresh data buffer.
+    void SetComputeBufferData(ComputeBufferID id, const void* data, uint64_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, uint64_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_State.randomWriteHighest != -1; }
+    // Null when the code does not compile or link (the driver's log is printed).
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, uint64_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
+    void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
+    // `param` is a ComputeUniformGLES; `size` bytes of 4-byte elements.
+    void SetComputeUniform(ComputeProgramHandle* program, const void* param, uint64_t size,
+                           const void* data) override;
+    // Flushes the barriers a compute pass owes before it runs.
+    void DispatchComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override;
+    // Binds a compute buffer as shader storage at `binding` for the next
+    // draw or dispatch, with its atomic counter when `counterBinding` and
+    // `counterOffset` are not negative.
+    void BindComputeBuffer(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset,
+                           bool resetCounter, bool markUsed, bool written);
+    const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+
     // Mesh buffers (GfxDeviceGLESBuffers.cpp): the least that drawing
     // needs. Buffers are made, filled whole and deleted; no partial writes.
     GfxBuffer* CreateIndexBuffer() override;
@@ -208,6 +242,13 @@ private:
     const uint8_t* UploadValueSection(const std::vector<ValueParam>& params, const uint8_t* section,
                                       int32_t block);
     void SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value);
+    ComputeBufferGLES* FindComputeBufferRecord(ComputeBufferID id) const;
+    void ReleaseComputeBuffers();
+    // The compute buffers a program reads, named by the buffer section of
+    // its values ({parameter index, buffer id} entries up to index -1).
+    void BindValueBuffers(const uint8_t* section);
+    // The buffers of the random-write slots, which the draw writes.
+    void BindRandomWriteBuffers();
     void SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
                          const GfxVertexStream* streams, int32_t streamCount, uint32_t vertexCount,
                          uint32_t firstVertex);
@@ -230,6 +271,9 @@ private:
     // The values a property sheet sets on the bound program, rebuilt per call.
     std::vector<uint8_t> m_SheetValues;
     VertexDeclarationCacheGLES m_VertexDeclarations;
+    std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
+    // One atomic-counter buffer per counter binding, made on first use.
+    DataBufferGLES* m_CounterBuffers[8] = {};
     bool m_Initialized = false;
 };
 

@@ -167,9 +167,9 @@ void GfxDeviceGLES::UploadProgramValues(const uint8_t* values)
     for (size_t block = 0; block < blocks.size() && at != nullptr; ++block)
         at = UploadValueSection(blocks[block].values, at, int32_t(block));
     if (at != nullptr)
-        ApplyTextureBindings(at, *this, kVertexStage);
-    // The buffer section that follows names compute buffers, which this
-    // device does not make yet: no binding can refer to one.
+        at = ApplyTextureBindings(at, *this, kVertexStage);
+    if (at != nullptr)
+        BindValueBuffers(at);
 }
 
 // One section: {parameter index, 16 or 64 bytes} entries up to index -1.
@@ -284,6 +284,8 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
     m_State.dirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty);
     m_UniformBuffers.Flush();
+    if (m_Wrapper.GetCaps().hasComputeShaders)
+        BindRandomWriteBuffers();
     m_State.barriers.Flush(m_Wrapper);
 }
 

@@ -33,12 +33,12 @@ void MemoryBarriersGLES::MarkPending(GLWrapperGLES& wrapper, int32_t kind, uint6
         m_Pending |= wrapper.GetTables().MemoryBarrier(kind);
 }
 
-void MemoryBarriersGLES::Flush(GLWrapperGLES& wrapper)
+void MemoryBarriersGLES::Flush(GLWrapperGLES& wrapper, uint32_t mask)
 {
     if (m_Pending == 0)
         return;
     ++m_Counter;
-    const uint32_t issued = m_Pending & kDefaultFlushMask;
+    const uint32_t issued = m_Pending & mask;
     if (issued == 0)
         return;
     Issue(wrapper, issued);

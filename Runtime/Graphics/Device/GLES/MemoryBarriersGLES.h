@@ -24,8 +24,8 @@ public:
     void IssueNow(GLWrapperGLES& wrapper, int32_t kind, uint64_t lastWrite);
     // Owes the barrier of `kind` under the same condition, for the next flush.
     void MarkPending(GLWrapperGLES& wrapper, int32_t kind, uint64_t lastWrite);
-    // One barrier for every owed bit the flush mask covers.
-    void Flush(GLWrapperGLES& wrapper);
+    // One barrier for every owed bit `mask` covers (GL barrier bits).
+    void Flush(GLWrapperGLES& wrapper, uint32_t mask = kDefaultFlushMask);
 
     // The value a GPU write made now records as its resource's last write.
     uint64_t NextWrite() const { return m_Counter + 1; }

@@ -32,6 +32,8 @@ protected:
     {
         Vesperine::ReleaseGrabPassTextures();
         GetRenderManager()->SetCurrentCamera(nullptr);
+        if (m_Camera != nullptr)
+            DestroyObjectInstance(m_Camera);
         for (Vesperine::Pass* pass : m_Passes)
             pass->Release();
         RenderTextureFixture::TearDown();
@@ -197,6 +199,7 @@ TEST_F(GrabPassTest, WithoutACurrentCameraNothingHappens)
     // A destroyed camera is none either.
     GetRenderManager()->SetCurrentCamera(m_Camera);
     DestroyObjectInstance(m_Camera);
+    m_Camera = nullptr;
     Apply({"_BG", ""});
     EXPECT_EQ(LogText(), "");
     EXPECT_TRUE(Made().empty());

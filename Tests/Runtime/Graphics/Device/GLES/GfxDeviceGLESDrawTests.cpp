@@ -755,4 +755,74 @@ TEST(GfxDeviceGLESDraw, DrawsIssueOnlyTheBarriersOwedForWritesSinceTheLastOne)
     scene.DrawRectangle(program);
     EXPECT_EQ(calls.Take(), Bits{});
 }
+
+// Draws the colour a compute pass left in a storage buffer.
+const char* const kStorageColourES31 = R"(#version 310 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(std430, binding = 1) readonly buffer Colours { vec4 colours[]; };
+out vec4 fragColor;
+void main() { fragColor = colours[0]; }
+#endif
+)";
+
+const char* const kWriteColour = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Colours { vec4 colours[]; };
+void main() { colours[0] = vec4(0.0, 0.5, 1.0, 1.0); }
+)";
+
+TEST(GfxDeviceGLESDraw, ADrawReadingABufferAComputePassWroteIssuesTheStorageBarrierOnce)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(4));
+    GfxDeviceGLES& device = *scene.device;
+    GlslGpuProgramGLES* program = scene.Build(kStorageColourES31);
+    GpuProgramParameters* params = scene.RecordOf(program).GetParams();
+    ASSERT_NE(params, nullptr);
+    ASSERT_EQ(params->GetBufferParams().size(), 1u);
+    ComputeProgramHandle* compute = device.CreateComputeProgram(
+        reinterpret_cast<const uint8_t*>(kWriteColour), std::strlen(kWriteColour));
+    ASSERT_NE(compute, nullptr);
+    const ComputeBufferID colours = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(colours, 1, 16, 0);
+    device.BindComputeBuffer(colours, 0, -1, -1, false, false, true);
+    device.DispatchComputeProgram(compute, 1, 1, 1);
+
+    std::vector<Vertex> vertices;
+    AddRectangle(vertices, -0.5f, -0.5f, 0.5f, 0.5f, kBlack);
+    scene.SetMesh(vertices, kRectangleIndices);
+    // The values end with the buffer section: {0, buffer id}, then -1.
+    std::vector<uint8_t> values;
+    params->PrepareValues(nullptr, nullptr, device.GetBuiltinParamValues(), values, 0, nullptr, nullptr);
+    ASSERT_GE(values.size(), 12u);
+    int32_t tail[3] = {};
+    std::memcpy(tail, values.data() + values.size() - 12, 12);
+    ASSERT_EQ(tail[0], 0);
+    ASSERT_EQ(tail[2], -1);
+    std::memcpy(values.data() + values.size() - 8, &colours, 4);
+    GpuProgram* stagePrograms[kShaderStageCount] = {};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {};
+    const uint8_t* stageValues[kShaderStageCount] = {};
+    stagePrograms[1] = program;
+    stageParams[1] = params;
+    stageValues[1] = values.data();
+
+    BarrierCalls calls(device.GetWrapper().gl);
+    device.SetShadersThreadable(stagePrograms, stageParams, stageValues);
+    scene.DrawRectangle(program);
+    EXPECT_EQ(calls.Take(), std::vector<GLbitfield>{GL_SHADER_STORAGE_BARRIER_BIT});
+    device.SetShadersThreadable(stagePrograms, stageParams, stageValues);
+    scene.DrawRectangle(program);
+    EXPECT_EQ(calls.Take(), std::vector<GLbitfield>{}) << "that write is covered already";
+    ExpectPixel(scene.At(16, 16), {0, 128, 255, 255}, "the colour the pass wrote");
+    ExpectPixel(scene.At(2, 2), kBlack, "outside");
+    device.DestroyComputeBuffer(colours);
+    device.DestroyComputeProgram(compute);
+}
 } // namespace

@@ -1,0 +1,430 @@
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
+#include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Memory-barrier kinds of the wrapper's table.
+constexpr int32_t kCommandBarrier = 5;
+constexpr int32_t kBufferUpdateBarrier = 8;
+constexpr int32_t kAtomicCounterBarrier = 11;
+constexpr int32_t kShaderStorageBarrier = 12;
+// Uniform, texture fetch, image access, transform feedback, atomic counter
+// and shader storage: what a compute pass may read that earlier passes wrote.
+constexpr uint32_t kDispatchFlushMask = 0x382C;
+
+constexpr int32_t kGeneralDynamicUsage = 8;
+constexpr int32_t kComputeUsage = 9;
+constexpr int32_t kCounterUsage = 10;
+constexpr int32_t kCounterBufferSize = 1024;
+constexpr int32_t kCounterBindings = 8;
+
+// Data buffers take 32-bit byte counts; larger requests are refused.
+bool FitsDataBuffer(const char* operation, uint64_t size)
+{
+    if (size <= uint64_t(std::numeric_limits<int32_t>::max()))
+        return true;
+    ORVEL_LOG_ERROR(
+        Format("%s: compute buffer size %llu is too large", operation, (unsigned long long)size).c_str());
+    return false;
+}
+
+ComputeProgramGLES* Program(ComputeProgramHandle* handle)
+{
+    return reinterpret_cast<ComputeProgramGLES*>(handle);
+}
+} // namespace
+
+ComputeBufferGLES* GfxDeviceGLES::FindComputeBufferRecord(ComputeBufferID id) const
+{
+    if (id == 0)
+        return nullptr;
+    const auto found = m_ComputeBuffers.find(id);
+    return found != m_ComputeBuffers.end() ? found->second : nullptr;
+}
+
+const ComputeBufferGLES* GfxDeviceGLES::FindComputeBuffer(ComputeBufferID id) const
+{
+    return FindComputeBufferRecord(id);
+}
+
+void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, uint64_t count, uint64_t stride, int32_t flags)
+{
+    if (!m_Wrapper.GetCaps().hasComputeShaders || id == 0)
+        return;
+    // Checked before multiplying, so a product that wraps cannot pass.
+    const uint64_t largest = uint64_t(std::numeric_limits<int32_t>::max());
+    if (stride != 0 && count > largest / stride)
+    {
+        ORVEL_LOG_ERROR(Format("CreateComputeBuffer: %llu elements of %llu bytes are too large",
+                               (unsigned long long)count, (unsigned long long)stride)
+                            .c_str());
+        return;
+    }
+    const uint64_t size = count * stride;
+    DestroyComputeBuffer(id); // an id reused without a destroy keeps nothing of the old buffer
+    DataBufferGLES* buffer = GetDataBufferPool().Get(int32_t(size), kComputeUsage, false);
+    if (buffer == nullptr)
+        return;
+    buffer->EnsureStorage(int32_t(size));
+    if (size > 0)
+    {
+        if (void* mapped = buffer->Map(0, int32_t(size), GL_MAP_WRITE_BIT))
+        {
+            std::memset(mapped, 0, size_t(size));
+            buffer->Unmap();
+        }
+    }
+    ComputeBufferGLES* record = OrvelNew<ComputeBufferGLES>(kMemGfxDevice);
+    record->buffer = buffer;
+    record->count = count;
+    record->stride = stride;
+    record->flags = flags;
+    m_ComputeBuffers[id] = record;
+}
+
+void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
+{
+    ComputeBufferGLES* record = FindComputeBufferRecord(id);
+    if (record == nullptr)
+        return;
+    record->buffer->Release();
+    OrvelDelete(record, kMemGfxDevice);
+    m_ComputeBuffers.erase(id);
+}
+
+void GfxDeviceGLES::ReleaseComputeBuffers()
+{
+    for (auto& [id, record] : m_ComputeBuffers)
+    {
+        record->buffer->Release();
+        OrvelDelete(record, kMemGfxDevice);
+    }
+    m_ComputeBuffers.clear();
+    for (DataBufferGLES*& counter : m_CounterBuffers)
+    {
+        if (counter != nullptr)
+            counter->Release();
+        counter = nullptr;
+    }
+}
+
+void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, uint64_t size)
+{
+    ComputeBufferGLES* record = FindComputeBufferRecord(id);
+    if (record == nullptr || data == nullptr || !FitsDataBuffer("SetComputeBufferData", size))
+        return;
+    MemoryBarriersGLES& barriers = m_State.barriers;
+    if (record->buffer->IsRecentlyUsed() || uint64_t(record->buffer->GetCapacity()) < size)
+    {
+        // The GPU may still read the old contents: write a fresh buffer instead.
+        DataBufferGLES* fresh = GetDataBufferPool().Get(int32_t(size), kComputeUsage, false);
+        if (fresh == nullptr)
+            return;
+        record->buffer->Release();
+        record->buffer = fresh;
+    }
+    else
+    {
+        barriers.IssueNow(m_Wrapper, kBufferUpdateBarrier, record->lastWrite);
+    }
+    record->buffer->Upload(0, int32_t(size), data);
+    record->lastWrite = barriers.GetCounter();
+    barriers.MarkPending(m_Wrapper, kBufferUpdateBarrier, record->lastWrite);
+}
+
+void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, uint64_t size)
+{
+    ComputeBufferGLES* record = FindComputeBufferRecord(id);
+    if (record == nullptr || destination == nullptr || !FitsDataBuffer("GetComputeBufferData", size))
+        return;
+    m_State.barriers.IssueNow(m_Wrapper, kBufferUpdateBarrier, record->lastWrite);
+    const void* mapped = record->buffer->Map(0, int32_t(size), GL_MAP_READ_BIT);
+    if (mapped == nullptr)
+        return;
+    std::memcpy(destination, mapped, size_t(size));
+    record->buffer->Unmap();
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                           uint32_t destinationOffset)
+{
+    ComputeBufferGLES* from = FindComputeBufferRecord(source);
+    ComputeBufferGLES* to = FindComputeBufferRecord(destination);
+    if (from == nullptr || to == nullptr || from->counterBinding < 0)
+        return;
+    MemoryBarriersGLES& barriers = m_State.barriers;
+    barriers.IssueNow(m_Wrapper, kBufferUpdateBarrier, from->lastWrite);
+    barriers.IssueNow(m_Wrapper, kAtomicCounterBarrier, from->lastWrite);
+    barriers.IssueNow(m_Wrapper, kBufferUpdateBarrier, to->lastWrite);
+    DataBufferGLES* counter = m_CounterBuffers[from->counterBinding];
+    if (counter != nullptr && destinationOffset <= uint32_t(std::numeric_limits<int32_t>::max()))
+        to->buffer->CopyFrom(*counter, from->counterOffset, int32_t(destinationOffset), 4);
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
+{
+    if (uint32_t(index) >= uint32_t(DeviceStateGLES::kRandomWriteSlots))
+    {
+        ORVEL_LOG_WARNING("Random write target index out of bounds");
+        return;
+    }
+    m_State.randomWriteHighest = std::max(m_State.randomWriteHighest, index);
+    m_State.randomWriteTextures[index] = texture;
+    m_State.randomWriteBuffers[index] = 0;
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer)
+{
+    if (uint32_t(index) >= uint32_t(DeviceStateGLES::kRandomWriteSlots))
+    {
+        ORVEL_LOG_WARNING("Random write target index out of bounds");
+        return;
+    }
+    m_State.randomWriteHighest = std::max(m_State.randomWriteHighest, index);
+    m_State.randomWriteBuffers[index] = buffer;
+    m_State.randomWriteTextures[index] = TextureID();
+}
+
+void GfxDeviceGLES::ClearRandomWriteTargets()
+{
+    for (int32_t slot = 0; slot <= m_State.randomWriteHighest; ++slot)
+    {
+        m_State.randomWriteTextures[slot] = TextureID();
+        m_State.randomWriteBuffers[slot] = 0;
+    }
+    m_State.randomWriteHighest = -1;
+}
+
+void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, int32_t binding, int32_t counterBinding,
+                                      int32_t counterOffset, bool resetCounter, bool markUsed, bool written)
+{
+    ComputeBufferGLES* record = FindComputeBufferRecord(id);
+    if (record == nullptr)
+        return;
+    m_Wrapper.BindShaderStorageBufferBase(binding, record->buffer->GetName());
+    if (markUsed)
+        record->buffer->MarkUsed();
+    MemoryBarriersGLES& barriers = m_State.barriers;
+    barriers.MarkPending(m_Wrapper, kShaderStorageBarrier, record->lastWrite);
+    if ((record->flags & ComputeBufferGLES::kIndirectArguments) != 0)
+        barriers.MarkPending(m_Wrapper, kCommandBarrier, record->lastWrite);
+    if (written)
+    {
+        record->lastWrite = barriers.NextWrite();
+        record->buffer->MarkWritten();
+    }
+    // A counter outside the device's bindings or its buffer would write past them.
+    if (counterBinding < 0 || counterOffset < 0 || counterBinding >= kCounterBindings ||
+        counterOffset > kCounterBufferSize - 4)
+        return;
+    record->counterBinding = counterBinding;
+    record->counterOffset = counterOffset;
+    DataBufferGLES*& counter = m_CounterBuffers[counterBinding];
+    const int32_t target = int32_t(BufferTargetForUsage(m_Wrapper, kCounterUsage));
+    if (counter == nullptr)
+    {
+        const bool clearOnAllocation = m_Wrapper.GetCaps().gles.hasClearBufferObject;
+        counter = GetDataBufferPool().Get(kCounterBufferSize, kCounterUsage, clearOnAllocation);
+        if (counter == nullptr)
+            return;
+        counter->EnsureStorage(kCounterBufferSize);
+        if (!clearOnAllocation)
+            m_Wrapper.ClearBufferRange(counter->GetName(), target, 0, kCounterBufferSize);
+    }
+    if (resetCounter)
+        m_Wrapper.ClearBufferRange(counter->GetName(), target, counterOffset, 4);
+    m_Wrapper.BindAtomicCounterBufferBase(counterBinding, counter->GetName());
+}
+
+void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
+{
+    const std::vector<BufferParam>& params = m_State.currentParameters->GetBufferParams();
+    for (;;)
+    {
+        int32_t entry[2] = {};
+        std::memcpy(entry, section, sizeof(entry[0]));
+        if (entry[0] == -1)
+            return;
+        std::memcpy(entry, section, sizeof(entry));
+        section += sizeof(entry);
+        if (entry[0] < 0 || size_t(entry[0]) >= params.size())
+        {
+            ConsolePrintf("ERROR: Program values name buffer parameter %d of %zu\n", entry[0], params.size());
+            return;
+        }
+        const BufferParam& param = params[size_t(entry[0])];
+        BindComputeBuffer(ComputeBufferID(entry[1]), param.bindingIndex, param.value0, param.value1, false,
+                          false, false);
+    }
+}
+
+void GfxDeviceGLES::BindRandomWriteBuffers()
+{
+    const std::vector<BufferParam>* params =
+        m_State.currentParameters != nullptr ? &m_State.currentParameters->GetBufferParams() : nullptr;
+    for (int32_t slot = 0; slot <= m_State.randomWriteHighest; ++slot)
+    {
+        const ComputeBufferID id = m_State.randomWriteBuffers[slot];
+        if (id == 0)
+            continue;
+        const bool described = params != nullptr && size_t(slot) < params->size();
+        const int32_t counterBinding = described ? (*params)[size_t(slot)].value0 : -1;
+        const int32_t counterOffset = described ? (*params)[size_t(slot)].value1 : -1;
+        BindComputeBuffer(id, slot, counterBinding, counterOffset, true, false, true);
+    }
+}
+
+ComputeProgramHandle* GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, uint64_t size)
+{
+    if (!m_Wrapper.GetCaps().hasComputeShaders || code == nullptr)
+        return nullptr;
+    constexpr int32_t kComputeStage = 5;
+    const std::string source(reinterpret_cast<const char*>(code), size_t(size));
+    uint32_t shader = m_Wrapper.CreateShader(kComputeStage, source.c_str());
+    if (!m_Wrapper.CheckShader(shader))
+        return nullptr;
+    uint32_t program = m_Wrapper.CreateComputeProgram(shader);
+    m_Wrapper.DeleteShader(shader); // the program keeps it while it lives
+    if (!m_Wrapper.CheckProgram(program))
+    {
+        // A handle to a deleted program would be dispatched as if valid.
+        ORVEL_LOG_ERROR("ERROR: Unable to link compute shader!");
+        return nullptr;
+    }
+    ComputeProgramGLES* holder = OrvelNew<ComputeProgramGLES>(kMemGfxDevice);
+    holder->program = program;
+    return reinterpret_cast<ComputeProgramHandle*>(holder);
+}
+
+void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle*& handle)
+{
+    ComputeProgramGLES* holder = Program(handle);
+    if (holder == nullptr)
+        return;
+    m_Wrapper.DeleteProgram(holder->program);
+    OrvelDelete(holder, kMemGfxDevice);
+    handle = nullptr;
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers)
+{
+    const bool compute = m_Wrapper.GetCaps().hasComputeShaders;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const bool fits = sizes[i] <= uint32_t(std::numeric_limits<int32_t>::max());
+        buffers[i] = compute && fits ? GetDataBufferPool().Get(int32_t(sizes[i]), kGeneralDynamicUsage, false)
+                                     : nullptr;
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, void** buffers)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (buffers[i] != nullptr)
+            static_cast<DataBufferGLES*>(buffers[i])->Release();
+        buffers[i] = nullptr;
+    }
+}
+
+namespace
+{
+// Setters by column count 1-4 (entry 0 unused); matrices by rows and columns 2-4.
+void SetFloatUniform(const GLEntryPoints& gl, GLuint program, const ComputeUniformGLES& p, const GLfloat* v)
+{
+    if (p.rows == 1)
+    {
+        const decltype(gl.ProgramUniform1fv) vectors[] = {nullptr, gl.ProgramUniform1fv, gl.ProgramUniform2fv,
+                                                          gl.ProgramUniform3fv, gl.ProgramUniform4fv};
+        if (p.columns <= 4)
+            vectors[p.columns](program, p.location, p.arraySize, v);
+        return;
+    }
+    const decltype(gl.ProgramUniformMatrix2fv) matrices[3][3] = {
+        {gl.ProgramUniformMatrix2fv, gl.ProgramUniformMatrix2x3fv, gl.ProgramUniformMatrix2x4fv},
+        {gl.ProgramUniformMatrix3x2fv, gl.ProgramUniformMatrix3fv, gl.ProgramUniformMatrix3x4fv},
+        {gl.ProgramUniformMatrix4x2fv, gl.ProgramUniformMatrix4x3fv, gl.ProgramUniformMatrix4fv},
+    };
+    // A single column of several rows has no setter.
+    if (p.rows <= 4 && p.columns >= 2 && p.columns <= 4)
+        matrices[p.rows - 2][p.columns - 2](program, p.location, p.arraySize, GL_FALSE, v);
+}
+
+void SetIntUniform(const GLEntryPoints& gl, GLuint program, const ComputeUniformGLES& p, const GLint* v)
+{
+    const decltype(gl.ProgramUniform1iv) vectors[] = {nullptr, gl.ProgramUniform1iv, gl.ProgramUniform2iv,
+                                                      gl.ProgramUniform3iv, gl.ProgramUniform4iv};
+    if (p.columns <= 4)
+        vectors[p.columns](program, p.location, p.arraySize, v);
+}
+
+void SetUintUniform(const GLEntryPoints& gl, GLuint program, const ComputeUniformGLES& p, const GLuint* v)
+{
+    const decltype(gl.ProgramUniform1uiv) vectors[] = {nullptr, gl.ProgramUniform1uiv, gl.ProgramUniform2uiv,
+                                                       gl.ProgramUniform3uiv, gl.ProgramUniform4uiv};
+    if (p.columns <= 4)
+        vectors[p.columns](program, p.location, p.arraySize, v);
+}
+} // namespace
+
+void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle* handle, const void* param, uint64_t size,
+                                      const void* data)
+{
+    const ComputeProgramGLES* holder = Program(handle);
+    if (holder == nullptr || param == nullptr || data == nullptr)
+        return;
+    const ComputeUniformGLES& p = *static_cast<const ComputeUniformGLES*>(param);
+    if (p.arraySize <= 0 || p.columns <= 0 || p.rows <= 0)
+        return;
+    const int64_t expected = int64_t(p.columns) * p.rows * p.arraySize;
+    const int64_t given = int64_t(size / 4);
+    if (given > expected)
+        ORVEL_LOG_WARNING(Format("ComputeShader: Trying to set uniform with %i elements whereas only %i were "
+                                 "expected. The excess data is being discarded.",
+                                 int(given), int(expected))
+                              .c_str());
+    if (given < expected)
+    {
+        ORVEL_LOG_ERROR(
+            Format("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. "
+                   "Could not set uniform.",
+                   int(given), int(expected))
+                .c_str());
+        return;
+    }
+    const GLEntryPoints& gl = m_Wrapper.gl;
+    if (p.type == 0)
+        SetFloatUniform(gl, holder->program, p, static_cast<const GLfloat*>(data));
+    else if (p.type == 1)
+        SetIntUniform(gl, holder->program, p, static_cast<const GLint*>(data));
+    else
+        SetUintUniform(gl, holder->program, p, static_cast<const GLuint*>(data));
+}
+
+void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* handle, uint32_t x, uint32_t y, uint32_t z)
+{
+    const ComputeProgramGLES* holder = Program(handle);
+    if (holder == nullptr)
+        return;
+    m_Wrapper.UseProgram(holder->program);
+    m_State.barriers.Flush(m_Wrapper, kDispatchFlushMask);
+    m_Wrapper.gl.DispatchCompute(x, y, z);
+    // Draws that follow without binding a program again draw with the one bound for them.
+    if (m_State.currentProgram != nullptr && m_State.currentProgram->GetProgram() != 0)
+        m_Wrapper.UseProgram(m_State.currentProgram->GetProgram(),
+                             m_State.currentProgram->HasTessellation() &&
+                                 m_Wrapper.GetCaps().gles.hasTessellation);
+}
