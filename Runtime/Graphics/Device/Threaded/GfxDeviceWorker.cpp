@@ -333,6 +333,34 @@ bool GfxDeviceWorker::Execute(uint32_t command)
         in.Release();
         return true;
     }
+    case kGfxCmdAllocRenderSurface:
+    {
+        auto* record = static_cast<ClientRenderSurface*>(in.ReadPtr());
+        const bool color = in.ReadU8() != 0;
+        if (record == nullptr)
+            return false;
+        record->backend = device.AllocRenderSurface(color);
+        in.Release();
+        return true;
+    }
+    case kGfxCmdCreateColorSurfacePlatform:
+    case kGfxCmdCreateDepthSurfacePlatform:
+        return ExecuteCreateSurface(command);
+    case kGfxCmdDestroyRenderSurfacePlatform:
+        device.DestroyRenderSurfacePlatform(BackendSurface(static_cast<RenderSurfaceBase*>(in.ReadPtr())));
+        in.Release();
+        return true;
+    case kGfxCmdDeallocRenderSurface:
+    {
+        auto* record = static_cast<ClientRenderSurface*>(in.ReadPtr());
+        if (record == nullptr)
+            return false;
+        if (record->backend != nullptr)
+            device.DeallocRenderSurface(record->backend);
+        ORVEL_FREE(kMemGfxDevice, record);
+        in.Release();
+        return true;
+    }
     case kGfxCmdBeginFrame:
         device.BeginFrame();
         return true;
@@ -426,6 +454,34 @@ bool GfxDeviceWorker::Execute(uint32_t command)
     default:
         return false;
     }
+}
+
+// The client waits for the answer on its main stream, so a failure is in
+// the record's flags before the acknowledgement.
+bool GfxDeviceWorker::ExecuteCreateSurface(uint32_t command)
+{
+    auto* record = static_cast<ClientRenderSurface*>(m_Reader.ReadPtr());
+    const int32_t format = m_Reader.ReadI32();
+    if (record == nullptr)
+        return false;
+    RenderSurfaceBase* backend = record->backend;
+    bool created = false;
+    if (backend != nullptr)
+    {
+        *backend = *static_cast<const RenderSurfaceBase*>(record);
+        created = command == kGfxCmdCreateColorSurfacePlatform
+                      ? m_Device->CreateColorSurfacePlatform(backend, format)
+                      : m_Device->CreateDepthSurfacePlatform(backend, format);
+    }
+    if (!created)
+    {
+        record->flags |= kSurfaceCreateFailed;
+        if (backend != nullptr)
+            backend->flags |= kSurfaceCreateFailed;
+    }
+    m_Reader.Release();
+    m_Signals.SignalAcknowledge();
+    return true;
 }
 
 bool GfxDeviceWorker::ExecuteBufferWrite()

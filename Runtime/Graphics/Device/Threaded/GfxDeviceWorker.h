@@ -52,6 +52,7 @@ private:
     // place, the caller's by pointer, or streamed into the scratch.
     const void* ReadBulkData(uint32_t size, bool byPointer);
     bool Execute(uint32_t command);
+    bool ExecuteCreateSurface(uint32_t command);
     bool ExecuteBufferWrite();
     bool ExecuteDrawBuffers();
     bool ExecutePresent();

@@ -168,6 +168,31 @@ TEST(GfxDeviceWorkerThreaded, BufferWritesOutsideTheBufferAreRefused)
     EXPECT_FALSE(fixture.worker->HasFailed());
 }
 
+TEST(GfxDeviceWorkerThreaded, SurfacesAreMadeBoundAndFreedOnTheWorker)
+{
+    ClientWithWorker fixture;
+    GfxDeviceClient& client = *fixture.client;
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(TextureID(3), 8, 4, 1, 1, 2, 0, 0);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->flags & kSurfaceCreateFailed, 0u);
+    RenderSurfaceBase* backend = static_cast<ClientRenderSurface*>(color)->backend;
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->width, 8);
+    EXPECT_EQ(backend->height, 4);
+
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    client.SetRenderTargets(setup);
+    fixture.Sync();
+    EXPECT_EQ(fixture.backend->GetActiveRenderColorSurface(0), backend);
+    // No depth record: the back buffer's depth is bound.
+    EXPECT_EQ(fixture.backend->GetActiveRenderDepthSurface(), fixture.backend->GetBackBufferDepthSurface());
+    client.DestroyRenderSurface(color);
+    fixture.Sync();
+    EXPECT_FALSE(fixture.worker->HasFailed());
+}
+
 TEST(GfxDeviceWorkerThreaded, APresentSignalsOnlyWhenAsked)
 {
     ClientWithWorker fixture;
