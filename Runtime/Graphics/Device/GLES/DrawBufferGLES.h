@@ -34,7 +34,6 @@ public:
     int32_t GetDataUsage() const { return m_DataUsage; }
     int32_t GetEngineUsage() const { return m_EngineUsage; }
 
-    uint32_t m_ContentsSize = 0;
     std::vector<uint8_t> m_Staging;
     bool m_WritingMapped = false;
     uint32_t m_WriteOffset = 0;

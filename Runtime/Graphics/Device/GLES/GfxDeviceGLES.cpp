@@ -370,11 +370,6 @@ void GfxDeviceGLES::DisableScissor()
     m_State.scissorEnabled = false;
 }
 
-RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
-{
-    return index == 0 ? m_BackBufferColor : nullptr;
-}
-
 void GfxDeviceGLES::BeginFrame()
 {
     SetInsideFrame(true);

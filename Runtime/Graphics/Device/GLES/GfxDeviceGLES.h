@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Device/GLES/ComputeGLES.h"
 #include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
+#include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
 #include "Runtime/Graphics/Device/GLES/UniformBufferSetGLES.h"
@@ -21,8 +22,8 @@
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
 // display's context, and are presented by the shell. Programs bind and
-// meshes draw through it; textures and render textures are not reached
-// through it yet: those operations keep least forms that make nothing.
+// meshes draw through it with 2D textures and into render textures; cube
+// and 3D uploads, grabs and image read-back keep least forms that make nothing.
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -78,25 +79,8 @@ public:
     bool IsScissorEnabled() const override { return m_State.scissorEnabled; }
     GfxRect GetScissorRect() const override { return m_State.scissor; }
 
-    // Least forms until textures, programs and render textures reach the device.
-    void SetTextures(int32_t, int32_t, const GfxTextureBinding*) override {}
-    void SetTextureParams(TextureID, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t,
-                          int32_t) override
-    {
-    }
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
-    void SetRenderTargets(const RenderTargetSetup&) override {}
-    RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
-    RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
-    int32_t GetActiveRenderTargetCount() const override { return 1; }
     int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceGLES); }
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
-    void UploadTexture2D(TextureID, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         uint32_t, int32_t, int32_t) override
-    {
-    }
     void UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
                                 int32_t, int32_t, int32_t) override
     {
@@ -109,7 +93,6 @@ public:
                          uint32_t) override
     {
     }
-    void DeleteTexture(TextureID) override {}
     // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
@@ -141,6 +124,32 @@ public:
     void OnClientAttached(int32_t) override {}
     uint32_t GetCurrentContextValue() override { return m_Contexts.GetDefaultFramebuffer(); }
     void SetAntiAliasedLines(bool enable) override;
+
+    // Textures (GfxDeviceGLESTextures.cpp), each a record in the texture ID
+    // map made by the first operation that needs it. An unknown texture
+    // binds texture 0. Uploads check the data holds every level asked for
+    // and refuse, with a console error, formats GL has no row for; 16-bit
+    // ARGB data is reordered to the RGBA form GL takes.
+    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
+                          int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace,
+                          int32_t compareMode) override;
+    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
+    // Units still holding its GL name are forgotten, so a new texture given the name binds again.
+    void DeleteTexture(TextureID texture) override;
+    // Render targets: a set equal to the pending one is skipped unless
+    // forced; GL binds it before the next draw, clear or read. The active
+    // surfaces are the pending set's. A surface with a texture ID renders
+    // into that texture; a format GL cannot render to fails with an error.
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
 
     // Programs and draws (GfxDeviceGLESDraws.cpp). Only the vertex stage's
     // entries of SetShadersThreadable are read: one GLSL program holds every
@@ -197,12 +206,15 @@ public:
                            bool resetCounter, bool markUsed, bool written);
     const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
 
-    // Mesh buffers (GfxDeviceGLESBuffers.cpp): the least that drawing
-    // needs. Buffers are made, filled whole and deleted; no partial writes.
+    // Mesh buffers (GfxDeviceGLESBuffers.cpp). A write maps the range where
+    // the driver can map ranges, else goes through a staging copy of the
+    // buffer uploaded when it ends; a range beyond the buffer answers null.
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
     void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
                       uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
 
@@ -226,6 +238,9 @@ public:
                             const RenderSurfaceBase* depth);
 
 private:
+    void* MapBufferWrite(DrawBufferGLES& buffer, uint32_t offset, uint32_t size);
+    bool CreateSurfaceStorage(RenderSurfaceGLES& surface);
+    void ForgetUnitsHolding(uint32_t textureName);
     // The current context's render targets; valid from Init on.
     RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }
     uint32_t& DefaultVertexArray() const { return m_Contexts.GetCurrent()->vertexArray; }

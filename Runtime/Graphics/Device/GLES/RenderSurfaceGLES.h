@@ -23,6 +23,8 @@ struct TextureGLES
 {
     uint32_t name = 0;
     int32_t dimension = 2;
+    // When the GPU last wrote it, in the memory barriers' counter.
+    uint64_t lastWrite = 0;
 };
 
 // The GL texture registered for the ID; 0 when none.

@@ -4,9 +4,11 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -754,6 +756,248 @@ TEST(GfxDeviceGLESDraw, DrawsIssueOnlyTheBarriersOwedForWritesSinceTheLastOne)
     barriers.IssueNow(wrapper, -1, barriers.NextWrite());
     scene.DrawRectangle(program);
     EXPECT_EQ(calls.Take(), Bits{});
+}
+
+// Samples the texture on unit 0 across the screen: each quarter of the
+// 32-pixel screen shows one texel of a 2x2 texture.
+const char* const kScreenTexture = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, gl_FragCoord.xy / 32.0); }
+#endif
+)";
+
+struct TextureScene : DrawScene
+{
+    GlslGpuProgramGLES* program = nullptr;
+
+    bool StartTextured()
+    {
+        if (!Start(2))
+            return false;
+        CreateTextureIdMap();
+        program = Build(kScreenTexture);
+        std::vector<Vertex> vertices;
+        AddRectangle(vertices, -1.0f, -1.0f, 1.0f, 1.0f, kBlack);
+        SetMesh(vertices, kRectangleIndices);
+        return program->IsSupported();
+    }
+
+    void DrawWith(TextureID texture, int32_t unit = 0)
+    {
+        // Binding the program binds its own (here unset) textures first.
+        Bind(program, nullptr);
+        const GfxTextureBinding binding{unit, -1, texture};
+        device->SetTextures(1, 1, &binding);
+        DrawRectangle(program);
+    }
+};
+
+uint32_t BoundOnUnit(int32_t unit)
+{
+    GLint active = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GLenum(active));
+    return uint32_t(bound);
+}
+
+TEST(GfxDeviceGLESTextures, UploadedTexturesAreSampledByADrawAndReadBack)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t format;
+        std::vector<uint8_t> texels; // bottom-left, bottom-right, top-left, top-right
+        std::array<Pixel, 4> expected;
+    };
+    const Case cases[] = {
+        {"RGBA32",
+         4,
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128},
+         {Pixel{255, 0, 0, 255}, Pixel{0, 255, 0, 255}, Pixel{0, 0, 255, 255}, Pixel{255, 255, 255, 128}}},
+        // 16-bit ARGB: alpha in the top nibble, blue in the lowest.
+        {"ARGB4444",
+         2,
+         {0x00, 0xFF, 0xF0, 0xF0, 0x0F, 0xF0, 0x48, 0x8F},
+         {Pixel{255, 0, 0, 255}, Pixel{0, 255, 0, 255}, Pixel{0, 0, 255, 255}, Pixel{255, 68, 136, 136}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureScene scene;
+        ASSERT_TRUE(scene.StartTextured());
+        const TextureID texture = scene.device->CreateTextureID();
+        scene.device->UploadTexture2D(texture, 2, c.texels.data(), int32_t(c.texels.size()), 2, 2, c.format,
+                                      1, 0, 0, 0);
+        // Trilinear on a texture without mip maps samples bilinearly.
+        scene.device->SetTextureParams(texture, 2, 2, 1, 1, 0.0f, false, 0, 2);
+        GLint minFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        // Point sampling shows each texel unblended.
+        scene.device->SetTextureParams(texture, 2, 0, 1, 1, 0.0f, false, 0, 2);
+        scene.DrawWith(texture);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const std::array<std::pair<int32_t, int32_t>, 4> centres{{{8, 8}, {24, 8}, {8, 24}, {24, 24}}};
+        for (size_t i = 0; i < 4; ++i)
+            ExpectPixel(scene.At(centres[i].first, centres[i].second), c.expected[i], "texel centre");
+        std::vector<uint8_t> rgba(size_t(kSize * kSize * 4));
+        ASSERT_TRUE(scene.device->ReadPixels(0, 0, kSize, kSize, rgba.data()));
+        EXPECT_EQ(rgba[0], uint8_t(c.expected[0][0]));
+        EXPECT_EQ(rgba[size_t((kSize * kSize - 1) * 4 + 3)], uint8_t(c.expected[3][3]));
+        scene.device->DeleteTexture(texture);
+    }
+}
+
+TEST(GfxDeviceGLESTextures, UploadsThatCannotBeRightAreRefusedAndMakeNothing)
+{
+    TextureScene scene;
+    ASSERT_TRUE(scene.StartTextured());
+    // 4x4 RGBA32 with three levels: 64 + 16 + 4 bytes.
+    const std::vector<uint8_t> texels(84, 0xFF);
+    struct Case
+    {
+        const char* name;
+        int32_t dataSize, format, mipCount;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"one byte short of the levels", 83, 4, 3, "84 needed"},
+        {"one byte short of the first level", 63, 4, 1, "64 needed"},
+        {"an unknown format code", 84, 9999, 1, "not supported"},
+        {"a negative format code", 84, -3, 1, "not supported"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID texture = scene.device->CreateTextureID();
+        ConsoleCapture console;
+        scene.device->UploadTexture2D(texture, 2, texels.data(), c.dataSize, 4, 4, c.format, c.mipCount, 0, 0,
+                                      0);
+        EXPECT_NE(console.Text().find(c.error), std::string::npos) << console.Text();
+        EXPECT_EQ(GetTextureIdMap()->Find(texture), nullptr);
+    }
+    const TextureID whole = scene.device->CreateTextureID();
+    scene.device->UploadTexture2D(whole, 2, texels.data(), 84, 4, 4, 4, 3, 0, 0, 0);
+    EXPECT_NE(GLTextureForID(whole), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    scene.device->DeleteTexture(whole);
+    EXPECT_EQ(GetTextureIdMap()->Find(whole), nullptr);
+}
+
+TEST(GfxDeviceGLESTextures, ATextureReusingADeletedOnesNameIsBoundAgain)
+{
+    TextureScene scene;
+    ASSERT_TRUE(scene.StartTextured());
+    const std::vector<uint8_t> red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const TextureID first = scene.device->CreateTextureID();
+    scene.device->UploadTexture2D(first, 2, red.data(), 4, 1, 1, 4, 1, 0, 0, 0);
+    const uint32_t name = GLTextureForID(first);
+    const GfxTextureBinding onUnit5{5, -1, first};
+    scene.device->SetTextures(1, 1, &onUnit5);
+    EXPECT_EQ(BoundOnUnit(5), name);
+
+    scene.device->DeleteTexture(first);
+    EXPECT_EQ(scene.device->GetState().textureUnits.GetUnit(5).texture, 0xFFFFFFFFu);
+    const TextureID second = scene.device->CreateTextureID();
+    scene.device->UploadTexture2D(second, 2, green.data(), 4, 1, 1, 4, 1, 0, 0, 0);
+    const GfxTextureBinding secondOnUnit5{5, -1, second};
+    scene.device->SetTextures(1, 1, &secondOnUnit5);
+    EXPECT_EQ(BoundOnUnit(5), GLTextureForID(second));
+
+    // An unknown texture binds nothing on its unit.
+    const GfxTextureBinding unknown{5, -1, scene.device->CreateTextureID()};
+    scene.device->SetTextures(1, 1, &unknown);
+    EXPECT_EQ(BoundOnUnit(5), 0u);
+    scene.device->DeleteTexture(second);
+}
+
+// The texture's pixel at (x, y), read through a framebuffer of the test's own.
+Pixel TexturePixel(uint32_t texture, int32_t x, int32_t y)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+TEST(GfxDeviceGLESTextures, ARenderTextureIsClearedReadBackAndSampledOnTheScreen)
+{
+    TextureScene scene;
+    ASSERT_TRUE(scene.StartTextured());
+    GfxDeviceGLES& device = *scene.device;
+    const TextureID texture = device.CreateTextureID();
+    RenderSurfaceBase* color = device.CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(TextureID(), 4, 4, 1, 2, 1, 0);
+    ASSERT_EQ(color->flags & kSurfaceCreateFailed, 0u);
+    ASSERT_EQ(depth->flags & kSurfaceCreateFailed, 0u);
+    ASSERT_NE(GLTextureForID(texture), 0u);
+    {
+        // A format GL cannot render to fails the surface, with the reason.
+        ConsoleCapture console;
+        RenderSurfaceBase* unsupported = device.CreateRenderColorSurface(TextureID(), 4, 4, 1, 1, 2, 21, 0);
+        EXPECT_NE(unsupported->flags & kSurfaceCreateFailed, 0u);
+        EXPECT_NE(console.Text().find("format 21 is not supported"), std::string::npos);
+        device.DestroyRenderSurface(unsupported);
+    }
+
+    RenderTargetSetup target;
+    target.color[0] = color;
+    target.depth = depth;
+    target.colorCount = 1;
+    const int32_t before = device.GetFrameStats().GetRenderTargetChanges();
+    device.SetRenderTargets(target);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(1), nullptr);
+    EXPECT_EQ(device.GetActiveRenderDepthSurface(), depth);
+    EXPECT_EQ(device.GetActiveRenderTargetCount(), 1);
+    device.SetRenderTargets(target);
+    EXPECT_EQ(device.GetFrameStats().GetRenderTargetChanges(), before + 1)
+        << "the same set again changes nothing";
+    target.flags = kRenderTargetForceBind;
+    device.SetRenderTargets(target);
+    EXPECT_EQ(device.GetFrameStats().GetRenderTargetChanges(), before + 2) << "forced, it counts again";
+
+    device.SetViewport(GfxRect{0, 0, 4, 4});
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 3}})
+        ExpectPixel(TexturePixel(GLTextureForID(texture), x, y), {0, 0, 255, 255}, "render texture");
+    ExpectPixel(scene.At(16, 16), kBlack, "the screen is untouched");
+
+    RenderTargetSetup back;
+    back.color[0] = device.GetBackBufferColorSurface();
+    back.depth = device.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    device.SetRenderTargets(back);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
+    device.SetViewport(GfxRect{0, 0, kSize, kSize});
+    device.SetTextureParams(texture, 2, 0, 1, 1, 0.0f, false, 0, 2);
+    scene.DrawWith(texture);
+    ExpectPixel(scene.At(16, 16), {0, 0, 255, 255}, "the render texture drawn on the screen");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    const uint32_t name = GLTextureForID(texture);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    EXPECT_EQ(GLTextureForID(texture), 0u);
+    EXPECT_NE(device.GetState().textureUnits.GetUnit(0).texture, name)
+        << "unit 0 forgets the deleted texture";
 }
 
 // Draws the colour a compute pass left in a storage buffer.
