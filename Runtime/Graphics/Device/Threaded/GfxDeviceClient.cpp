@@ -1,4 +1,6 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -18,126 +20,9 @@ namespace
 {
 // Flag 32 also means nobody acknowledges: the client never waits for it.
 constexpr uint32_t kNoAcknowledge = kGfxCreateDontMakeCurrent;
-// Upload flags bit 0: the caller keeps the bytes alive, only their address travels.
-constexpr uint32_t kUploadByPointer = 1;
 // The reader's tables: streams of one draw and compute handles of one call.
 constexpr int32_t kMaxStreamStreams = 8;
 constexpr int32_t kMaxComputeHandles = 16;
-
-struct ClearBlock
-{
-    int32_t flags;
-    float color[4];
-    float depth;
-    int32_t stencil;
-};
-static_assert(sizeof(ClearBlock) == 28);
-
-struct UpdateBufferBlock
-{
-    const void* buffer;
-    int32_t usage;
-    int32_t mode;
-    int64_t size;
-    int32_t flags;
-    int32_t hasData;
-};
-static_assert(sizeof(UpdateBufferBlock) == 32);
-
-struct EndBufferWriteBlock
-{
-    const void* buffer;
-    int64_t offset;
-    int64_t bytesWritten;
-};
-static_assert(sizeof(EndBufferWriteBlock) == 24);
-
-struct DrawBuffersBlock
-{
-    const void* indexBuffer;
-    int32_t streamCount;
-    int32_t rangeCount;
-    const void* declaration;
-    ChannelAssigns channels;
-    uint32_t padding;
-};
-static_assert(sizeof(DrawBuffersBlock) == 64);
-
-struct StreamRecord
-{
-    const void* buffer;
-    uint32_t stride;
-    uint32_t padding;
-};
-static_assert(sizeof(StreamRecord) == 16);
-
-struct TextureParamsBlock
-{
-    int32_t texture, dimension, filter, wrap, anisoLevel;
-    float mipBias;
-    int32_t hasMipMaps, colorSpace, compareMode;
-};
-static_assert(sizeof(TextureParamsBlock) == 36);
-
-struct ReadPixelsBlock
-{
-    int32_t x, y, width, height;
-    void* destination;
-    void* result;
-};
-static_assert(sizeof(ReadPixelsBlock) == 32);
-
-struct ReadbackImageBlock
-{
-    void* image;
-    int32_t x, y, width, height, destX, destY;
-    void* result;
-};
-static_assert(sizeof(ReadbackImageBlock) == 40);
-
-struct GrabBlock
-{
-    const void* color;
-    const void* depth;
-    int32_t x, y, width, height;
-};
-static_assert(sizeof(GrabBlock) == 32);
-
-struct NamedObjectBlock
-{
-    const void* object;
-    int32_t lengthWithZero;
-    int32_t padding;
-};
-static_assert(sizeof(NamedObjectBlock) == 16);
-
-struct BeginBatchBlock
-{
-    ChannelAssigns channels;
-    int32_t channelMask;
-    int32_t vertexStride;
-    int32_t padding0;
-    const void* declaration;
-    int64_t maxVertices;
-    int64_t maxIndices;
-    int32_t primitiveType;
-    int32_t padding1;
-};
-static_assert(sizeof(BeginBatchBlock) == 80 && offsetof(BeginBatchBlock, declaration) == 48);
-
-struct BatchMeshBlock
-{
-    Matrix4x4f matrix;
-    // The mesh's vertex record, zero-filled to its 96-byte slot.
-    uint8_t vertices[96];
-    int32_t firstVertex;
-    int32_t vertexCount;
-    const void* indices;
-    int32_t indexCount;
-    int32_t transformType;
-};
-static_assert(sizeof(BatchMeshBlock) == 184 && offsetof(BatchMeshBlock, indices) == 168);
-static_assert(sizeof(MeshVertexData) <= 96, "the mesh record fits its slot");
 
 template <size_t N> struct WordsBlock
 {
@@ -217,6 +102,8 @@ GfxDeviceClient::~GfxDeviceClient()
         Writer().Submit();
         WaitForWorker();
     }
+    m_Worker.reset();
+    m_Backend = nullptr;
     m_Declarations.Clear();
     for (RenderSurfaceBase* surface : {m_BackBufferColor, m_BackBufferDepth})
         ORVEL_FREE(kMemGfxDevice, surface);
@@ -262,6 +149,19 @@ void GfxDeviceClient::AttachBackend(GfxDevice* backend)
     }
     for (ClientBlendState& state : m_DefaultBlend)
         state.backend = backend->CreateBlendState(state.sourceState);
+}
+
+bool GfxDeviceClient::CreateWorker(int32_t renderer, bool runThreaded, int32_t flag)
+{
+    m_Worker = std::make_unique<GfxDeviceWorker>(m_MainStream.ring, m_Signals);
+    GfxDevice* backend = m_Worker->Startup(renderer, runThreaded, flag);
+    if (backend == nullptr)
+    {
+        m_Worker.reset();
+        return false;
+    }
+    AttachBackend(backend);
+    return true;
 }
 
 void GfxDeviceClient::WaitForWorker()

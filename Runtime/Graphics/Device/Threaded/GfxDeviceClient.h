@@ -8,6 +8,9 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
+
+class GfxDeviceWorker;
 
 // One stream the client writes into: the ring, and what the client knows of
 // the program binding written into it.
@@ -48,6 +51,12 @@ public:
 
     // Takes the back end's identity and makes the default state objects on it.
     void AttachBackend(GfxDevice* backend);
+    // Makes the render worker over the main stream, which creates the back
+    // end (running it on its own thread when asked) and attaches it. False
+    // when there is no back end. The client destroys the worker, and with it
+    // the back end, after its last command.
+    bool CreateWorker(int32_t renderer, bool runThreaded, int32_t flag);
+    GfxDeviceWorker* GetWorker() const { return m_Worker.get(); }
 
     // The client's state objects: the descriptor, then the back end's object
     // (stored by the reader of the creating command while serializing).
@@ -261,6 +270,8 @@ private:
     ClientCommandStream* m_CurrentStream = &m_MainStream;
     GfxCommandWriter m_Writer{m_MainStream.ring};
     GfxWorkerSignals m_Signals;
+    // After the stream and the signals: its thread uses both until it is joined.
+    std::unique_ptr<GfxDeviceWorker> m_Worker;
 
     ClientBlendState m_DefaultBlend[16];
     ClientDepthState m_DefaultDepth[2][kDepthFunctions];

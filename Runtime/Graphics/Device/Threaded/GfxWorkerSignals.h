@@ -13,10 +13,10 @@ class GfxWorkerSignals
 {
 public:
     void SignalAcknowledge() { m_Acknowledge.Signal(); }
-    void WaitForAcknowledge() { m_Acknowledge.WaitForSignal(); }
+    void WaitForAcknowledge();
 
     void SignalPresent() { m_Present.Signal(); }
-    void WaitForPresent() { m_Present.WaitForSignal(); }
+    void WaitForPresent();
 
     // One more fence command executed.
     void SignalCPUFence();
@@ -24,8 +24,14 @@ public:
     void WaitOnCPUFence(uint32_t fence);
     uint32_t GetExecutedCPUFences() const { return m_FencesExecuted.load(std::memory_order_acquire); }
 
+    // The reader can no longer follow the stream: from now on every wait
+    // returns at once, so no thread blocks on answers that will never come.
+    void Fail();
+    bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
+
 private:
     Semaphore m_Acknowledge;
     Semaphore m_Present;
     std::atomic<uint32_t> m_FencesExecuted{0};
+    std::atomic<bool> m_Failed{false};
 };

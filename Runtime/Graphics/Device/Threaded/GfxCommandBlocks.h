@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Upload flags bit 0: the caller keeps the bytes alive, only their address travels.
+constexpr uint32_t kUploadByPointer = 1;
+
+// The fixed records some commands carry as one block, shared by the client
+// that writes them and the worker that reads them in place.
+struct ClearBlock
+{
+    int32_t flags;
+    float color[4];
+    float depth;
+    int32_t stencil;
+};
+static_assert(sizeof(ClearBlock) == 28);
+
+struct UpdateBufferBlock
+{
+    const void* buffer;
+    int32_t usage;
+    int32_t mode;
+    int64_t size;
+    int32_t flags;
+    int32_t hasData;
+};
+static_assert(sizeof(UpdateBufferBlock) == 32);
+
+struct EndBufferWriteBlock
+{
+    const void* buffer;
+    int64_t offset;
+    int64_t bytesWritten;
+};
+static_assert(sizeof(EndBufferWriteBlock) == 24);
+
+struct DrawBuffersBlock
+{
+    const void* indexBuffer;
+    int32_t streamCount;
+    int32_t rangeCount;
+    const void* declaration;
+    ChannelAssigns channels;
+    uint32_t padding;
+};
+static_assert(sizeof(DrawBuffersBlock) == 64);
+
+struct StreamRecord
+{
+    const void* buffer;
+    uint32_t stride;
+    uint32_t padding;
+};
+static_assert(sizeof(StreamRecord) == 16);
+
+struct TextureParamsBlock
+{
+    int32_t texture, dimension, filter, wrap, anisoLevel;
+    float mipBias;
+    int32_t hasMipMaps, colorSpace, compareMode;
+};
+static_assert(sizeof(TextureParamsBlock) == 36);
+
+struct ReadPixelsBlock
+{
+    int32_t x, y, width, height;
+    void* destination;
+    void* result;
+};
+static_assert(sizeof(ReadPixelsBlock) == 32);
+
+struct ReadbackImageBlock
+{
+    void* image;
+    int32_t x, y, width, height, destX, destY;
+    void* result;
+};
+static_assert(sizeof(ReadbackImageBlock) == 40);
+
+struct GrabBlock
+{
+    const void* color;
+    const void* depth;
+    int32_t x, y, width, height;
+};
+static_assert(sizeof(GrabBlock) == 32);
+
+struct NamedObjectBlock
+{
+    const void* object;
+    int32_t lengthWithZero;
+    int32_t padding;
+};
+static_assert(sizeof(NamedObjectBlock) == 16);
+
+struct BeginBatchBlock
+{
+    ChannelAssigns channels;
+    int32_t channelMask;
+    int32_t vertexStride;
+    int32_t padding0;
+    const void* declaration;
+    int64_t maxVertices;
+    int64_t maxIndices;
+    int32_t primitiveType;
+    int32_t padding1;
+};
+static_assert(sizeof(BeginBatchBlock) == 80 && offsetof(BeginBatchBlock, declaration) == 48);
+
+struct BatchMeshBlock
+{
+    Matrix4x4f matrix;
+    // The mesh's vertex record, zero-filled to its 96-byte slot.
+    uint8_t vertices[96];
+    int32_t firstVertex;
+    int32_t vertexCount;
+    const void* indices;
+    int32_t indexCount;
+    int32_t transformType;
+};
+static_assert(sizeof(BatchMeshBlock) == 184 && offsetof(BatchMeshBlock, indices) == 168);
+static_assert(sizeof(MeshVertexData) <= 96, "the mesh record fits its slot");

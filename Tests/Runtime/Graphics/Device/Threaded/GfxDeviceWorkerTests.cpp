@@ -1,0 +1,276 @@
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
+#include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
+#include "Tests/Runtime/Graphics/Device/Threaded/ScriptedFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A threaded client whose main stream is executed by a real worker thread
+// on a recording back end the worker creates.
+struct ClientWithWorker
+{
+    ClientWithWorker() : client(std::make_unique<GfxDeviceClient>(true, kGfxCreateThreaded))
+    {
+        SetGfxDeviceFactory(&CreateTestRecordingDevice, nullptr);
+        EXPECT_TRUE(client->CreateWorker(kGfxRendererMetal, true, 0));
+        worker = client->GetWorker();
+        backend = static_cast<RecordingGfxDevice*>(client->GetBackend());
+    }
+    ~ClientWithWorker()
+    {
+        // The client's last command stops the worker, which it then joins.
+        client.reset();
+        SetGfxDeviceFactory(nullptr, nullptr);
+    }
+
+    // Returns once the worker executed everything written so far.
+    void Sync() { client->Flush(); }
+    // Writes bytes no client call produces, straight into the main stream.
+    GfxCommandWriter RawWriter() { return GfxCommandWriter(client->GetMainStream().ring); }
+
+    std::unique_ptr<GfxDeviceClient> client;
+    GfxDeviceWorker* worker = nullptr;
+    RecordingGfxDevice* backend = nullptr;
+};
+
+TEST(GfxDeviceWorkerThreaded, AScriptedFrameLogsTheSameCallsAsTheDirectDevice)
+{
+    GfxLogWriter directLog;
+    RecordingGfxDevice direct(ClientOverRecording::BackendOptions());
+    GfxDeviceClient warm(false, 0);
+    warm.AttachBackend(&direct);
+    const FrameStates directStates(direct);
+    direct.SetLog(&directLog);
+    ScriptedFrame(direct, directStates);
+    direct.Flush();
+
+    GfxLogWriter threadedLog;
+    ClientWithWorker fixture;
+    const FrameStates threadedStates(*fixture.client);
+    fixture.Sync();
+    // The worker is idle until the next command is published.
+    fixture.backend->SetLog(&threadedLog);
+    ScriptedFrame(*fixture.client, threadedStates);
+    fixture.Sync();
+
+    EXPECT_TRUE(fixture.worker->IsThreaded());
+    EXPECT_FALSE(fixture.worker->HasFailed());
+    ASSERT_GE(directLog.GetRecordCount(), 20u);
+    const GfxLogDifference difference = CompareGfxLogs(directLog.GetBytes(), threadedLog.GetBytes());
+    EXPECT_TRUE(difference.same) << DescribeGfxLogDifference(difference);
+    EXPECT_EQ(fixture.backend->GetPresentCount(), 1u);
+}
+
+TEST(GfxDeviceWorkerThreaded, FramesWaitForTheWorkersPresentAndFencesCountUp)
+{
+    ClientWithWorker fixture;
+    GfxDeviceClient& client = *fixture.client;
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        // Blocks forever unless the previous present signalled.
+        client.BeginFrame();
+        client.EndFrame();
+        client.PresentFrame();
+    }
+    const uint32_t first = client.InsertCPUFence();
+    const uint32_t second = client.InsertCPUFence();
+    client.WaitOnCPUFence(second);
+    client.WaitOnCPUFence(first);
+    EXPECT_EQ(client.GetWorkerSignals().GetExecutedCPUFences(), 2u);
+    fixture.Sync();
+    EXPECT_EQ(fixture.backend->GetPresentCount(), 4u);
+}
+
+TEST(GfxDeviceWorkerThreaded, OwnershipMovesTheRenderThreadBackAndForth)
+{
+    ClientWithWorker fixture;
+    GfxDeviceClient& client = *fixture.client;
+    fixture.Sync();
+    EXPECT_FALSE(IsOnRenderThread());
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    EXPECT_TRUE(IsOnRenderThread());
+    EXPECT_FALSE(client.IsSerializing());
+    // Direct calls while the main thread holds the context.
+    client.SetViewport({1, 2, 3, 4});
+    EXPECT_EQ(fixture.backend->GetViewport().width, 3);
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(IsOnRenderThread());
+    client.ReleaseThreadOwnership();
+    EXPECT_FALSE(IsOnRenderThread());
+    client.SetViewport({5, 6, 7, 8});
+    fixture.Sync();
+    EXPECT_EQ(fixture.backend->GetViewport().width, 7);
+}
+
+TEST(GfxDeviceWorkerThreaded, BufferWritesOutsideTheBufferAreRefused)
+{
+    constexpr uint32_t kBufferSize = 4096;
+    ClientWithWorker fixture;
+    GfxDeviceClient& client = *fixture.client;
+    GfxBuffer* buffer = client.CreateVertexBuffer();
+    client.UpdateBuffer(buffer, 0, 0, kBufferSize, nullptr, 0);
+
+    struct Case
+    {
+        uint64_t offset;
+        uint32_t size;
+        bool legal;
+    };
+    const Case cases[] = {
+        {0, kBufferSize, true},
+        {4000, 96, true},
+        {4000, 100, false},
+        {kBufferSize, 1, false},
+        // The sum wraps to 256, inside the buffer; the offset alone is not.
+        {~uint64_t(0) - 255, 512, false},
+    };
+    ScopedErrorCapture errors;
+    size_t refused = 0;
+    for (const Case& test : cases)
+    {
+        std::vector<uint8_t> bytes(test.size);
+        for (uint32_t i = 0; i < test.size; ++i)
+            bytes[i] = uint8_t(i * 7 + test.offset);
+        // Written by hand: the client itself clamps its offsets to 32 bits.
+        GfxCommandWriter writer = fixture.RawWriter();
+        writer.WriteCommand(kGfxCmdEndBufferWrite);
+        *writer.WriteBlock<EndBufferWriteBlock>(true) = {buffer, int64_t(test.offset), int64_t(test.size)};
+        writer.WritePayload(bytes.data(), test.size, false, false);
+        fixture.Sync();
+        refused += test.legal ? 0 : 1;
+        EXPECT_EQ(errors.Count("Illegal offset/size in BeginBufferWrite()"), refused) << test.offset;
+        if (!test.legal)
+            continue;
+        const std::vector<uint8_t>& stored =
+            fixture.backend->GetBufferBytes(static_cast<ThreadedBuffer*>(buffer)->backend);
+        ASSERT_GE(stored.size(), test.offset + test.size);
+        EXPECT_EQ(std::memcmp(stored.data() + test.offset, bytes.data(), test.size), 0) << test.offset;
+    }
+
+    // The client's own path reaches the same check.
+    void* block = client.BeginBufferWrite(buffer, 4000, 100);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, 100);
+    client.EndBufferWrite(buffer, 100);
+    client.DeleteBuffer(buffer);
+    fixture.Sync();
+    EXPECT_EQ(errors.Count("Illegal offset/size in BeginBufferWrite()"), refused + 1);
+    EXPECT_FALSE(fixture.worker->HasFailed());
+}
+
+TEST(GfxDeviceWorkerThreaded, SurfacesAreMadeBoundAndFreedOnTheWorker)
+{
+    ClientWithWorker fixture;
+    GfxDeviceClient& client = *fixture.client;
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(TextureID(3), 8, 4, 1, 1, 2, 0, 0);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->flags & kSurfaceCreateFailed, 0u);
+    RenderSurfaceBase* backend = static_cast<ClientRenderSurface*>(color)->backend;
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->width, 8);
+    EXPECT_EQ(backend->height, 4);
+
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    client.SetRenderTargets(setup);
+    fixture.Sync();
+    EXPECT_EQ(fixture.backend->GetActiveRenderColorSurface(0), backend);
+    // No depth record: the back buffer's depth is bound.
+    EXPECT_EQ(fixture.backend->GetActiveRenderDepthSurface(), fixture.backend->GetBackBufferDepthSurface());
+    client.DestroyRenderSurface(color);
+    fixture.Sync();
+    EXPECT_FALSE(fixture.worker->HasFailed());
+}
+
+TEST(GfxDeviceWorkerThreaded, APresentSignalsOnlyWhenAsked)
+{
+    ClientWithWorker fixture;
+    GfxWorkerSignals& signals = fixture.client->GetWorkerSignals();
+    for (int32_t signal : {0, 1})
+    {
+        GfxCommandWriter writer = fixture.RawWriter();
+        writer.WriteCommand(kGfxCmdPresentFrameOnDisplay);
+        writer.WriteI32(signal);
+        writer.WriteI32(1);
+        writer.Submit();
+    }
+    // One signal from the second present; a second wait would block.
+    signals.WaitForPresent();
+    fixture.Sync();
+    EXPECT_EQ(fixture.backend->GetPresentCount(), 2u);
+}
+
+// An identifier without a handler cannot be skipped: the worker names it
+// and the one before it, executes nothing more, and every wait of the
+// client returns so the process shuts down normally.
+TEST(GfxDeviceWorkerThreaded, AnUnhandledCommandIsReportedOnceAndStopsTheStream)
+{
+    struct Case
+    {
+        uint32_t bad;
+        const char* message;
+    };
+    // The last command is process-wide: the second case names the first one's identifier.
+    const Case cases[] = {
+        {10002, "Gfx command not handled: 10002 (Last command: 10068)"},
+        {10164, "Gfx command not handled: 10164 (Last command: 10002)"},
+        {10000, "Gfx command not handled: 10000 (Last command: 10164)"},
+    };
+    for (const Case& test : cases)
+    {
+        ScopedErrorCapture errors;
+        ClientWithWorker fixture;
+        GfxCommandWriter writer = fixture.RawWriter();
+        if (&test == cases)
+            writer.WriteCommand(kGfxCmdBeginFrame);
+        writer.WriteI32(int32_t(test.bad));
+        writer.Submit();
+        fixture.Sync();
+        fixture.client->SetViewport({1, 1, 1, 1});
+        fixture.client->InsertCPUFence();
+        fixture.client->WaitOnCPUFence(1);
+        fixture.client->PresentFrame();
+        fixture.client->BeginFrame();
+        fixture.Sync();
+        EXPECT_TRUE(fixture.worker->HasFailed());
+        EXPECT_EQ(errors.Count("Gfx command not handled"), 1u);
+        EXPECT_EQ(errors.Count(test.message), 1u) << test.bad;
+        EXPECT_NE(fixture.backend->GetViewport().width, 1);
+    }
+}
+
+TEST(GfxDeviceWorkerThreaded, AnUnthreadedWorkerLeavesTheContextWithItsCreator)
+{
+    RingStreamBuffer stream;
+    GfxWorkerSignals signals;
+    {
+        // No back end: nothing is started.
+        GfxDeviceWorker worker(stream, signals);
+        EXPECT_EQ(worker.Startup(kGfxRendererNone, true, 0), nullptr);
+        EXPECT_FALSE(worker.IsThreaded());
+    }
+    SetGfxDeviceFactory(&CreateTestRecordingDevice, nullptr);
+    {
+        GfxDeviceWorker worker(stream, signals);
+        GfxDevice* backend = worker.Startup(kGfxRendererMetal, false, 0);
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(GetBackendGfxDevice(), backend);
+        EXPECT_FALSE(worker.IsThreaded());
+        EXPECT_TRUE(IsOnRenderThread());
+    }
+    // The worker destroyed its back end and no longer registers it.
+    EXPECT_EQ(GetBackendGfxDevice(), PeekGfxDevice());
+    SetGfxDeviceFactory(nullptr, nullptr);
+}
+} // namespace
