@@ -6,6 +6,7 @@
 // "time_per_draw" is the frame's wall time over its draws; "gl_calls_per_draw"
 // counts the GL calls of one frame's draw loop (the device's counted
 // through its entry-point table, in a frame outside the timing).
+#include "Benchmarks/Support/BenchmarkGLScreen.h"
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -36,49 +37,6 @@ int Quiet(int32_t, const char*, va_list)
 {
     return 0;
 }
-
-// A current context whose main display is a layer storage, standing in for the shell.
-struct Screen
-{
-    std::unique_ptr<appkit::GLESContext> context;
-    appkit::GLESLayerStorage storage;
-    GLuint framebuffer = 0;
-    RenderSurfaceGLES color;
-    RenderSurfaceGLES depth;
-    static inline Screen* s_Current = nullptr;
-
-    bool Start()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
-        if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(kSize, kSize) != appkit::GLESStatus::Ok)
-            return false;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  storage.GetRenderbuffer());
-        const DisplayBufferDesc desc{kSize, kSize, 1, 1, 1};
-        FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
-        FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
-        s_Current = this;
-        ShellCallbacks shell;
-        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
-        shell.notifyPresent = [](const void*) { s_Current->storage.Present(); };
-        SetShellCallbacks(shell);
-        return true;
-    }
-
-    ~Screen()
-    {
-        SetShellCallbacks(ShellCallbacks());
-        s_Current = nullptr;
-        if (framebuffer != 0)
-            glDeleteFramebuffers(1, &framebuffer);
-        appkit::GLESContext::ClearCurrent();
-    }
-};
 
 const char* const kProgram = R"(#version 300 es
 #ifdef VERTEX
@@ -139,7 +97,7 @@ void CountCalls(GLEntryPoints& gl)
 
 struct DeviceScene
 {
-    Screen screen;
+    BenchmarkGLScreen screen;
     GraphicsCaps caps;
     std::unique_ptr<GfxDeviceGLES> device;
     GpuProgramCreationRecord record{"Bench/Draw"};
@@ -151,7 +109,7 @@ struct DeviceScene
 
     bool Start()
     {
-        if (!screen.Start())
+        if (!screen.Start(kSize))
             return false;
         ExecuteInitializations();
         SetConsolePrintHook(Quiet);
@@ -160,8 +118,7 @@ struct DeviceScene
         SetConsolePrintHook(nullptr);
         if (!started)
             return false;
-        device->RegisterDisplayFramebuffer(&screen.color, &screen.depth, screen.framebuffer);
-        device->SetDisplayBackBuffer(&screen.color, &screen.depth);
+        screen.Show(*device);
         device->SetViewport({0, 0, kSize, kSize});
         device->SetViewMatrix(Matrix4x4f().SetIdentity());
         const GpuProgramSource source{kProgram, std::strlen(kProgram)};
@@ -243,8 +200,8 @@ GLuint Compile(GLenum stage, const char* text)
 
 void BM_RawDrawsChangingWorld(benchmark::State& state)
 {
-    Screen screen;
-    if (!screen.Start())
+    BenchmarkGLScreen screen;
+    if (!screen.Start(kSize))
     {
         state.SkipWithError("no OpenGL ES context");
         return;

@@ -2,6 +2,7 @@
 // buffer, EndFrame, PresentFrame, then glFinish) against a raw loop of
 // glClear and glFinish on the same kind of context and screen buffer, on
 // Mesa's software rasteriser. The device's overhead is the difference.
+#include "Benchmarks/Support/BenchmarkGLScreen.h"
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -26,60 +27,10 @@ int Quiet(int32_t, const char*, va_list)
     return 0;
 }
 
-// A current context whose main display is a 256x256 layer storage, standing
-// in for the shell.
-struct Screen
-{
-    std::unique_ptr<appkit::GLESContext> context;
-    appkit::GLESLayerStorage storage;
-    GLuint framebuffer = 0;
-    RenderSurfaceGLES color;
-    RenderSurfaceGLES depth;
-    static inline Screen* s_Current = nullptr;
-
-    bool Start()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
-        if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(kSize, kSize) != appkit::GLESStatus::Ok)
-            return false;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  storage.GetRenderbuffer());
-        const DisplayBufferDesc desc{kSize, kSize, 1, 1, 1};
-        FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
-        FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
-        s_Current = this;
-        ShellCallbacks shell;
-        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
-        shell.notifyPresent = [](const void*) { s_Current->storage.Present(); };
-        SetShellCallbacks(shell);
-        return true;
-    }
-
-    void Show(GfxDeviceGLES& device)
-    {
-        device.RegisterDisplayFramebuffer(&color, &depth, framebuffer);
-        device.SetDisplayBackBuffer(&color, &depth);
-    }
-
-    ~Screen()
-    {
-        SetShellCallbacks(ShellCallbacks());
-        s_Current = nullptr;
-        if (framebuffer != 0)
-            glDeleteFramebuffers(1, &framebuffer);
-        appkit::GLESContext::ClearCurrent();
-    }
-};
-
 void BM_DeviceFrameClearAndPresent(benchmark::State& state)
 {
-    Screen screen;
-    if (!screen.Start())
+    BenchmarkGLScreen screen;
+    if (!screen.Start(kSize))
     {
         state.SkipWithError("no OpenGL ES context");
         return;
@@ -110,8 +61,8 @@ BENCHMARK(BM_DeviceFrameClearAndPresent);
 
 void BM_RawClearAndFinish(benchmark::State& state)
 {
-    Screen screen;
-    if (!screen.Start())
+    BenchmarkGLScreen screen;
+    if (!screen.Start(kSize))
     {
         state.SkipWithError("no OpenGL ES context");
         return;
