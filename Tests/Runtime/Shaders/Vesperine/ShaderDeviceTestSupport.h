@@ -66,7 +66,7 @@ class ScopedShaderTestDevice
 {
 public:
     explicit ScopedShaderTestDevice(int32_t renderer = kGfxRendererOpenGLES3x)
-        : m_Previous(PeekGfxDevice()), m_Level(GetGraphicsCaps().gles.level)
+        : m_Previous(PeekGfxDevice()), m_Facts(GetGraphicsCaps().gles)
     {
         RecordingGfxDevice::Options options;
         options.renderer = renderer;
@@ -75,6 +75,9 @@ public:
         options.log = &log;
         device = OrvelNew<ProgramCapturingDevice>(kMemGfxDevice, options);
         SetGfxDevice(device);
+        // A GL ES device made earlier in the process may have left its context's facts (API tags among
+        // them) in the process-wide record: start from none but the level.
+        GetGraphicsCaps().gles = GraphicsCapsGLES{};
         GetGraphicsCaps().gles.level = 2;
         GpuProgramMakers makers;
         makers.makeGLES = [](int32_t type, const void* source, GpuProgramCreationRecord&) -> GpuProgram*
@@ -85,7 +88,7 @@ public:
     ~ScopedShaderTestDevice()
     {
         SetGpuProgramMakers({});
-        GetGraphicsCaps().gles.level = m_Level;
+        GetGraphicsCaps().gles = m_Facts;
         SetGfxDevice(m_Previous);
         OrvelDelete(device, kMemGfxDevice);
     }
@@ -105,7 +108,7 @@ public:
 
 private:
     GfxDevice* m_Previous;
-    int32_t m_Level;
+    GraphicsCapsGLES m_Facts;
 };
 
 // An asset holding binary sub-program records.
