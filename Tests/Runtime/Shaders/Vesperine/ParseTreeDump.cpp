@@ -1,6 +1,9 @@
 #include "Tests/Runtime/Shaders/Vesperine/ParseTreeDump.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace Vesperine;
 
@@ -42,15 +45,26 @@ private:
     const ParserShader& m_Shader;
 };
 
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Tags compare without case and take the spelling and identifier their first
+// use in the process gave them, so they are shown lower-cased and sorted:
+// the dump does not depend on what ran before.
 std::string Tags(const ShaderTagMap& tags)
 {
-    std::string text = "{";
+    std::vector<std::string> entries;
     for (const auto& [name, value] : tags)
-    {
-        if (text.size() > 1)
-            text += ", ";
-        text += ShaderTagIDToName(name) + "=" + ShaderTagIDToName(value);
-    }
+        entries.push_back(LowerCase(ShaderTagIDToName(name)) + "=" + LowerCase(ShaderTagIDToName(value)));
+    std::sort(entries.begin(), entries.end());
+    std::string text = "{";
+    for (const std::string& entry : entries)
+        text += (text.size() > 1 ? ", " : "") + entry;
     return text + "}";
 }
 
