@@ -68,13 +68,14 @@ inline void ScriptedFrame(GfxDevice& device, const FrameStates& states)
 
     VertexChannelsLayout layout;
     layout.channels[kVertexChannelPosition] = {0, 0, 0, 3};
-    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    // Batched meshes travel by address: their bytes must outlive the call on a threaded client.
+    static const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     MeshVertexData mesh;
     mesh.layout = layout;
     mesh.streams[0] = {0, 12};
     mesh.vertexCount = 3;
     mesh.data = reinterpret_cast<const uint8_t*>(positions);
-    const uint16_t indices[3] = {0, 1, 2};
+    static const uint16_t indices[3] = {0, 1, 2};
     device.BeginDynamicBatching(ChannelAssigns(), 1, 12, device.GetVertexDeclaration(layout), 3, 3, 0);
     device.DynamicBatchMesh(Translation(0, 1, 0), mesh, 0, 3, indices, 3, 0);
     device.EndDynamicBatching(0);
