@@ -109,7 +109,7 @@ struct DeviceScene
 
     bool Start()
     {
-        if (!screen.Start(kSize))
+        if (!screen.Start(kSize, kSize))
             return false;
         ExecuteInitializations();
         SetConsolePrintHook(Quiet);
@@ -201,7 +201,7 @@ GLuint Compile(GLenum stage, const char* text)
 void BM_RawDrawsChangingWorld(benchmark::State& state)
 {
     BenchmarkGLScreen screen;
-    if (!screen.Start(kSize))
+    if (!screen.Start(kSize, kSize))
     {
         state.SkipWithError("no OpenGL ES context");
         return;

@@ -30,7 +30,7 @@ int Quiet(int32_t, const char*, va_list)
 void BM_DeviceFrameClearAndPresent(benchmark::State& state)
 {
     BenchmarkGLScreen screen;
-    if (!screen.Start(kSize))
+    if (!screen.Start(kSize, kSize))
     {
         state.SkipWithError("no OpenGL ES context");
         return;
@@ -62,7 +62,7 @@ BENCHMARK(BM_DeviceFrameClearAndPresent);
 void BM_RawClearAndFinish(benchmark::State& state)
 {
     BenchmarkGLScreen screen;
-    if (!screen.Start(kSize))
+    if (!screen.Start(kSize, kSize))
     {
         state.SkipWithError("no OpenGL ES context");
         return;

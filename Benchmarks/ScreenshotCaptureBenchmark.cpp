@@ -4,6 +4,7 @@
 // rasteriser. The screen holds a gradient with some noise, blitted in once,
 // so the encoder has the kind of work a rendered frame gives it. The
 // read-back and conversion are the difference.
+#include "Benchmarks/Support/BenchmarkGLScreen.h"
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -44,34 +45,13 @@ int Quiet(int32_t, const char*, va_list)
 // with the screen manager reporting that size.
 struct CaptureScreen
 {
-    std::unique_ptr<appkit::GLESContext> context;
-    appkit::GLESLayerStorage storage;
-    GLuint framebuffer = 0;
-    RenderSurfaceGLES color;
-    RenderSurfaceGLES depth;
+    BenchmarkGLScreen gl;
     bool started = false;
-    static inline CaptureScreen* s_Current = nullptr;
 
     CaptureScreen()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
-        if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(kWidth, kHeight) != appkit::GLESStatus::Ok)
+        if (!gl.Start(kWidth, kHeight))
             return;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  storage.GetRenderbuffer());
-        const DisplayBufferDesc desc{kWidth, kHeight, 1, 1, 1};
-        FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
-        FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
-        s_Current = this;
-        ShellCallbacks shell;
-        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
-        shell.notifyPresent = [](const void*) { s_Current->storage.Present(); };
-        SetShellCallbacks(shell);
         DrawPicture();
         InstallPlayerPlatformHooksIPhone();
         CreateScreenManager();
@@ -83,8 +63,7 @@ struct CaptureScreen
         SetGfxDevice(device);
         if (!started)
             return;
-        device->RegisterDisplayFramebuffer(&color, &depth, framebuffer);
-        device->SetDisplayBackBuffer(&color, &depth);
+        gl.Show(*device);
     }
 
     void DrawPicture()
@@ -111,22 +90,18 @@ struct CaptureScreen
         glGenFramebuffers(1, &source);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.framebuffer);
         glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &source);
         glDeleteTextures(1, &texture);
     }
 
+    // The device goes before the stand-in screen it draws to.
     ~CaptureScreen()
     {
         DestroyGfxDevice();
         DestroyScreenManager();
-        SetShellCallbacks(ShellCallbacks());
-        s_Current = nullptr;
-        if (framebuffer != 0)
-            glDeleteFramebuffers(1, &framebuffer);
-        appkit::GLESContext::ClearCurrent();
     }
 };
 

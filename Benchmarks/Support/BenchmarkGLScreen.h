@@ -12,7 +12,7 @@
 #include <memory>
 
 // A current OpenGL ES 3 context on Mesa's software rasteriser whose main
-// display is a square layer storage behind a framebuffer, standing in for
+// display is a layer storage behind a framebuffer, standing in for
 // the shell: presenting goes to the storage. Show hands the screen buffer to
 // a device as its back buffer. One at a time.
 struct BenchmarkGLScreen
@@ -24,19 +24,19 @@ struct BenchmarkGLScreen
     RenderSurfaceGLES depth;
     static inline BenchmarkGLScreen* s_Current = nullptr;
 
-    bool Start(int32_t size)
+    bool Start(int32_t width, int32_t height)
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         appkit::GLESStatus status = appkit::GLESStatus::Ok;
         context = appkit::GLESContext::Create(3, nullptr, status);
         if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(size, size) != appkit::GLESStatus::Ok)
+            storage.Attach(width, height) != appkit::GLESStatus::Ok)
             return false;
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   storage.GetRenderbuffer());
-        const DisplayBufferDesc desc{size, size, 1, 1, 1};
+        const DisplayBufferDesc desc{width, height, 1, 1, 1};
         FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
         FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
         s_Current = this;

@@ -202,7 +202,7 @@ TEST_F(GeometryJobsThreaded, AStaleHandleIsIgnored)
 
 TEST_F(GeometryJobsThreaded, SharedChunkPlacesEveryJobAtItsOwnStride)
 {
-    struct JobSpec
+    struct JobLayout
     {
         uint32_t stride, vertexCount, indexCount;
         // Expected byte offset in the chunk (-1: no vertices) and first index.
@@ -212,7 +212,7 @@ TEST_F(GeometryJobsThreaded, SharedChunkPlacesEveryJobAtItsOwnStride)
     struct Case
     {
         const char* name;
-        std::vector<JobSpec> jobs;
+        std::vector<JobLayout> jobs;
         uint32_t chunkStride, chunkVertices;
     };
     const Case cases[] = {
@@ -251,20 +251,20 @@ TEST_F(GeometryJobsThreaded, SharedChunkPlacesEveryJobAtItsOwnStride)
         for (size_t i = 0; i < jobs.size(); ++i)
         {
             SCOPED_TRACE(i);
-            const JobSpec& spec = c.jobs[i];
-            if (spec.vertexOffset < 0)
+            const JobLayout& layout = c.jobs[i];
+            if (layout.vertexOffset < 0)
                 EXPECT_EQ(jobs[i].output.vertices, nullptr);
             else
                 EXPECT_EQ(static_cast<uint8_t*>(jobs[i].output.vertices) - static_cast<uint8_t*>(chunk.vbPtr),
-                          spec.vertexOffset);
-            if (spec.indexCount == 0)
+                          layout.vertexOffset);
+            if (layout.indexCount == 0)
                 EXPECT_EQ(jobs[i].output.indices, nullptr);
             else
                 EXPECT_EQ(static_cast<uint16_t*>(jobs[i].output.indices) -
                               static_cast<uint16_t*>(chunk.ibPtr),
-                          ptrdiff_t(spec.firstIndex));
-            EXPECT_EQ(jobs[i].output.vertexCountOrBytes, spec.vertexCount);
-            indexTotal += spec.indexCount;
+                          ptrdiff_t(layout.firstIndex));
+            EXPECT_EQ(jobs[i].output.vertexCountOrBytes, layout.vertexCount);
+            indexTotal += layout.indexCount;
         }
         if (c.chunkVertices == 0)
             continue;
@@ -279,9 +279,9 @@ TEST_F(GeometryJobsThreaded, SharedChunkPlacesEveryJobAtItsOwnStride)
         const size_t base = size_t(draw.range.baseVertex) * c.chunkStride;
         for (size_t i = 0; i < jobs.size(); ++i)
         {
-            const JobSpec& spec = c.jobs[i];
-            for (uint32_t b = 0; spec.vertexOffset >= 0 && b < spec.stride * spec.vertexCount; ++b)
-                ASSERT_EQ(bytes.at(base + size_t(spec.vertexOffset) + b), i + 1)
+            const JobLayout& layout = c.jobs[i];
+            for (uint32_t b = 0; layout.vertexOffset >= 0 && b < layout.stride * layout.vertexCount; ++b)
+                ASSERT_EQ(bytes.at(base + size_t(layout.vertexOffset) + b), i + 1)
                     << "job " << i << " byte " << b;
         }
     }

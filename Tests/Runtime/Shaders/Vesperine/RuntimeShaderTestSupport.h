@@ -19,17 +19,17 @@
 // in for the asset layer's names.
 namespace RuntimeShaderTesting
 {
-struct PassSpec
+struct PassLayout
 {
     int32_t type = Vesperine::kPassGrab;
     const char* lightMode = nullptr; // null: no "LightMode" tag
     const char* name = "";
 };
 
-struct SubShaderSpec
+struct SubShaderLayout
 {
     int32_t lod = 0;
-    std::vector<PassSpec> passes = {};
+    std::vector<PassLayout> passes = {};
     std::vector<std::pair<const char*, const char*>> tags = {};
 };
 
@@ -41,26 +41,26 @@ inline void StartShaderNames()
     RegisterBuiltinShaderKeywords();
 }
 
-inline Vesperine::Pass* MakePass(const PassSpec& spec)
+inline Vesperine::Pass* MakePass(const PassLayout& layout)
 {
-    auto* pass = OrvelNew<Vesperine::Pass>(kMemShader, spec.type);
-    pass->name = spec.name;
-    if (spec.lightMode != nullptr)
-        pass->tags[kShaderTagLightMode] = ShaderTagNameToID(spec.lightMode);
+    auto* pass = OrvelNew<Vesperine::Pass>(kMemShader, layout.type);
+    pass->name = layout.name;
+    if (layout.lightMode != nullptr)
+        pass->tags[kShaderTagLightMode] = ShaderTagNameToID(layout.lightMode);
     pass->lightMode = GetPassLightMode(pass->tags).lightMode;
     return pass;
 }
 
-inline std::unique_ptr<Vesperine::RuntimeShader> MakeShader(const std::vector<SubShaderSpec>& specs)
+inline std::unique_ptr<Vesperine::RuntimeShader> MakeShader(const std::vector<SubShaderLayout>& layouts)
 {
     auto shader = std::make_unique<Vesperine::RuntimeShader>();
-    for (const SubShaderSpec& spec : specs)
+    for (const SubShaderLayout& layout : layouts)
     {
         auto* subShader = OrvelNew<Vesperine::SubShader>(kMemShader);
-        subShader->lod = spec.lod;
-        for (const auto& [name, value] : spec.tags)
+        subShader->lod = layout.lod;
+        for (const auto& [name, value] : layout.tags)
             subShader->tags[ShaderTagNameToID(name)] = ShaderTagNameToID(value);
-        for (const PassSpec& pass : spec.passes)
+        for (const PassLayout& pass : layout.passes)
             subShader->AddPass(MakePass(pass));
         shader->AddSubShader(subShader);
     }

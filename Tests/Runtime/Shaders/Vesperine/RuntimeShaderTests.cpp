@@ -21,7 +21,7 @@ TEST(RuntimeShaderSummary, ActiveSubShaderAndSubShaderPerRenderingPath)
     struct Case
     {
         const char* what;
-        std::vector<SubShaderSpec> subShaders;
+        std::vector<SubShaderLayout> subShaders;
         int32_t maximumLOD;
         int32_t active;
         std::array<int32_t, 5> paths;
