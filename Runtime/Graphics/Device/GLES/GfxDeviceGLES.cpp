@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
+#include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
@@ -50,11 +51,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         // The context and its objects are gone already: forget, touch no GL.
         ReleaseComputeBuffers();
+        ForgetSkinningPrograms();
         GetDataBufferPool().ForgetAll();
         DestroyDataBufferPool();
         return;
     }
     DestroyCommonResources();
+    DeleteSkinningPrograms(m_Wrapper);
     m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
     ReleaseComputeBuffers();

@@ -206,6 +206,18 @@ public:
                            bool resetCounter, bool markUsed, bool written);
     const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
 
+    // Skinning by transform feedback (GfxDeviceGLESSkinning.cpp). Pose
+    // buffers exist where the device has transform feedback; SkinOnGPU's
+    // streams are a GPUSkinSourceStreams, and a job missing a buffer or
+    // pose data is dropped.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
+                              int32_t boneCount) override;
+    void SkinOnGPU(const void* sourceStreams, GfxBuffer* sourceVertices, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channelMask,
+                   bool flush) override;
+
     // Mesh buffers (GfxDeviceGLESBuffers.cpp). A write maps the range where
     // the driver can map ranges, else goes through a staging copy of the
     // buffer uploaded when it ends; a range beyond the buffer answers null.
