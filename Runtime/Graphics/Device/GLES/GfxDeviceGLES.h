@@ -171,6 +171,8 @@ public:
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
                      const ChannelAssigns* channels) override;
     void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override;
+    // Arguments from a compute buffer; an unknown buffer draws nothing.
+    void DrawNullGeometryIndirect(int32_t primitiveType, ComputeBufferID buffer, uint32_t offset) override;
     UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
 
     // Compute (GfxDeviceGLESCompute.cpp), only where the driver has compute
@@ -265,6 +267,8 @@ private:
     void SetupBackBuffer(ContextStateGLES& state, bool main);
     // Whether colour surface 0 (or the depth surface) of the pending set has storage.
     bool PendingHasStorage(bool color) const;
+    // BeforeDrawCall with the barriers `flushMask` covers.
+    void PrepareDraw(uint32_t flushMask);
     void UploadProgramValues(const uint8_t* values);
     const uint8_t* UploadValueSection(const std::vector<ValueParam>& params, const uint8_t* section,
                                       int32_t block);

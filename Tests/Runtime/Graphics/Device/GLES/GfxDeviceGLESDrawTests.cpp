@@ -2,6 +2,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GLES/ComputeGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
@@ -465,6 +466,10 @@ TEST(GfxDeviceGLESDraw, EachDrawSendsTheBuiltInMatricesWhoseInputsChanged)
     projection.m_Data[0] = 0.5f;
     device.SetProjectionMatrix(projection);
     scene.Bind(program, nullptr);
+    GfxBuffer* otherIndices = device.CreateIndexBuffer();
+    scene.buffers.push_back(otherIndices);
+    device.UpdateBuffer(otherIndices, 0, 0, uint32_t(kRectangleIndices.size() * 2), kRectangleIndices.data(),
+                        0);
 
     const std::set<std::string> all(std::begin(kMatrixNames), std::end(kMatrixNames));
     const std::set<std::string> mvpOnly{"glstate_matrix_mvp"};
@@ -487,6 +492,8 @@ TEST(GfxDeviceGLESDraw, EachDrawSendsTheBuiltInMatricesWhoseInputsChanged)
          all},
         {"a new projection", [&] { device.SetProjectionMatrix(projection); }, mvpOnly},
         {"the program bound again", [&] { scene.Bind(program, nullptr); }, all},
+        {"another index buffer", [&] { scene.indexBuffer = otherIndices; }, all},
+        {"that index buffer again", [] {}, mvpOnly},
     };
     for (const Step& step : steps)
     {
@@ -709,6 +716,43 @@ struct BarrierCalls
     ~BarrierCalls() { gl.MemoryBarrier = original; }
     std::vector<GLbitfield> Take() { return std::exchange(bits, {}); }
 };
+
+TEST(GfxDeviceGLESDraw, IndirectNullGeometryDrawsItsArgumentsAfterTheCommandBarrier)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(4));
+    GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
+    ASSERT_TRUE(program->IsSupported());
+    scene.Bind(program, nullptr);
+    GfxDeviceGLES& device = *scene.device;
+    const ComputeBufferID arguments = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(arguments, 4, 4, ComputeBufferGLES::kIndirectArguments);
+    const uint32_t draw[4] = {3, 1, 0, 0}; // vertices, instances, first vertex, reserved
+    device.SetComputeBufferData(arguments, draw, sizeof(draw));
+
+    for (ComputeBufferID unknown : {ComputeBufferID(0), device.CreateComputeBufferID()})
+        device.DrawNullGeometryIndirect(0, unknown, 0);
+    ExpectPixel(scene.At(4, 8), kBlack, "an unknown buffer draws nothing");
+
+    // Arguments a compute pass wrote: plain draws leave the command barrier owed, the indirect draw issues
+    // it.
+    GLWrapperGLES& wrapper = device.GetWrapper();
+    MemoryBarriersGLES& barriers = device.GetState().barriers;
+    barriers.MarkPending(wrapper, 5, barriers.NextWrite());
+    BarrierCalls calls(wrapper.gl);
+    device.DrawNullGeometry(0, 0, 1);
+    EXPECT_EQ(barriers.GetPendingBits() & GL_COMMAND_BARRIER_BIT, GLbitfield(GL_COMMAND_BARRIER_BIT));
+    calls.Take();
+    device.DrawNullGeometryIndirect(0, arguments, 0);
+    const std::vector<GLbitfield> issued = calls.Take();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_NE(issued[0] & GL_COMMAND_BARRIER_BIT, 0u);
+    EXPECT_EQ(barriers.GetPendingBits() & GL_COMMAND_BARRIER_BIT, 0u);
+    ExpectPixel(scene.At(4, 8), {0, 255, 255, 255}, "below the diagonal");
+    ExpectPixel(scene.At(24, 28), kBlack, "above it");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    device.DestroyComputeBuffer(arguments);
+}
 
 constexpr int32_t kBufferUpdate = 8;
 constexpr int32_t kShaderStorage = 12;
