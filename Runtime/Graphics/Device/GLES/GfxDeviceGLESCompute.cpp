@@ -2,6 +2,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/Device/ComputeConstantBufferUpdate.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
@@ -337,6 +338,43 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, void** buffers)
         if (buffers[i] != nullptr)
             static_cast<DataBufferGLES*>(buffers[i])->Release();
         buffers[i] = nullptr;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int32_t count, void** buffers, const void* bindings,
+                                                 const void* data)
+{
+    if (buffers == nullptr || bindings == nullptr)
+        return;
+    const auto& update = *static_cast<const ComputeConstantBufferUpdate*>(bindings);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* buffer = static_cast<DataBufferGLES*>(buffers[i]);
+        if (update.bindings[i] < 0 || buffer == nullptr)
+            continue;
+        const bool dirty = i < 32 && (update.dirtyMask >> i & 1u) != 0 && bytes != nullptr;
+        const uint32_t size = update.sizes[i];
+        if (dirty && size <= uint32_t(buffer->GetCapacity()))
+        {
+            // The GPU may still read the old bytes: write a fresh buffer instead.
+            if (buffer->IsRecentlyUsed())
+            {
+                DataBufferGLES* fresh = GetDataBufferPool().Get(int32_t(size), kGeneralDynamicUsage, false);
+                if (fresh == nullptr)
+                    continue;
+                buffer->Release();
+                buffers[i] = buffer = fresh;
+            }
+            buffer->Upload(0, int32_t(size), bytes + update.offsets[i]);
+        }
+        else if (dirty)
+        {
+            ORVEL_LOG_ERROR("Compute constant buffer update larger than its buffer");
+        }
+        m_Wrapper.BindUniformBufferBase(update.bindings[i], buffer->GetName());
+        // The dispatch reads it: a later update must not overwrite it in place.
+        buffer->MarkUsed();
     }
 }
 

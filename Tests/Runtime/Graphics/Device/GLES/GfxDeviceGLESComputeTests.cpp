@@ -1,5 +1,6 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/ComputeConstantBufferUpdate.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
@@ -29,6 +30,20 @@ void main()
 {
     uint i = gl_GlobalInvocationID.x;
     values[i] = u_Value + vec4(float(i), 0.0, 0.0, 0.0);
+}
+)";
+
+// Copies the two uniform blocks into the buffer at binding 0.
+const char* const kCopyBlocks = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Output { vec4 values[]; };
+layout(std140, binding = 1) uniform First { vec4 first; };
+layout(std140, binding = 3) uniform Second { vec4 second[2]; };
+void main()
+{
+    values[0] = first;
+    values[1] = second[0];
+    values[2] = second[1];
 }
 )";
 
@@ -418,5 +433,51 @@ TEST(GfxDeviceGLESCompute, WithoutComputeShadersNothingIsCreated)
     uint32_t out[4] = {1, 1, 1, 1};
     device.GetComputeBufferData(id, out, sizeof(out));
     EXPECT_EQ(out[0], 1u) << "an id never created reads nothing";
+}
+TEST(GfxDeviceGLESCompute, ConstantBuffersTakeTheirChangedBytesAndBindWhereTheProgramReadsThem)
+{
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* program = scene.Build(kCopyBlocks);
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID output = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(output, 3, sizeof(Float4), 0);
+
+    const uint32_t sizes[3] = {16, 32, 16};
+    void* buffers[3] = {};
+    device.CreateComputeConstantBuffers(3, sizes, buffers);
+    // The data holds the second buffer's bytes first, then the first's; the third buffer is not used.
+    const float data[12] = {5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4};
+    const int32_t bindings[3] = {1, 3, -1};
+    const uint32_t offsets[3] = {32, 0, 0};
+    const auto dispatch = [&](uint32_t dirtyMask, const float* bytes)
+    {
+        const ComputeConstantBufferUpdate update{dirtyMask, bindings, sizes, offsets};
+        device.UpdateComputeConstantBuffers(3, buffers, &update, bytes);
+        device.BindComputeBuffer(output, 0, -1, -1, false, false, true);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+        return scene.Read(output, 3);
+    };
+    using Values = std::vector<Float4>;
+    EXPECT_EQ(dispatch(0x3, data), (Values{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+
+    // Only the dirty buffer takes new bytes; the one the dispatch read is swapped for a fresh one.
+    void* const previous = buffers[0];
+    const float changed[12] = {0, 0, 0, 0, 0, 0, 0, 0, 40, 30, 20, 10};
+    EXPECT_EQ(dispatch(0x1, changed), (Values{{40, 30, 20, 10}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+    EXPECT_NE(buffers[0], previous);
+
+    // More bytes than the buffer holds: refused, the old bytes stay bound.
+    const uint32_t tooLarge[3] = {64, 32, 16};
+    {
+        ConsoleCapture capture;
+        const ComputeConstantBufferUpdate update{0x1, bindings, tooLarge, offsets};
+        device.UpdateComputeConstantBuffers(3, buffers, &update, changed);
+        EXPECT_NE(capture.Text().find("larger than its buffer"), std::string::npos) << capture.Text();
+    }
+    device.DestroyComputeConstantBuffers(3, buffers);
+    device.DestroyComputeBuffer(output);
+    device.DestroyComputeProgram(program);
 }
 } // namespace
