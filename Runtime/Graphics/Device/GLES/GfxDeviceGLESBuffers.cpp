@@ -48,7 +48,7 @@ GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
     return MakeBuffer(*this, kGfxBufferVertex);
 }
 
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t /*mode*/, uint32_t size,
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
                                  const void* data, uint32_t /*flags*/)
 {
     if (buffer == nullptr)
@@ -59,6 +59,7 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t /*mod
         return;
     }
     auto* drawBuffer = static_cast<DrawBufferGLES*>(buffer);
+    drawBuffer->SetUpdateMode(mode);
     if (usage != drawBuffer->GetEngineUsage())
         drawBuffer->SetEngineUsage(usage);
     drawBuffer->SetBufferSize(size);
