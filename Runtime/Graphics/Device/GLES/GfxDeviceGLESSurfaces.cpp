@@ -278,7 +278,7 @@ void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
     if (const TextureGLES* record = FindTexture(texture);
         record != nullptr && record->name != 0 && name != nullptr)
-        m_Wrapper.SetObjectLabel(kLabelTexture, record->name, -1, name);
+        m_Wrapper.SetObjectLabel(kLabelTexture, record->name, 0, name);
 }
 
 void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* base, const char* name)
@@ -287,9 +287,9 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* base, const char* na
         return;
     const auto& surface = static_cast<const RenderSurfaceGLES&>(*base);
     if (const uint32_t texture = GLTextureForID(surface.textureID); texture != 0 && surface.renderbuffer == 0)
-        m_Wrapper.SetObjectLabel(kLabelTexture, texture, -1, name);
+        m_Wrapper.SetObjectLabel(kLabelTexture, texture, 0, name);
     else if (surface.renderbuffer != 0)
-        m_Wrapper.SetObjectLabel(kLabelRenderbuffer, surface.renderbuffer, -1, name);
+        m_Wrapper.SetObjectLabel(kLabelRenderbuffer, surface.renderbuffer, 0, name);
 }
 
 void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
@@ -297,7 +297,7 @@ void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
     if (buffer == nullptr || name == nullptr)
         return;
     if (const DataBufferGLES* storage = static_cast<DrawBufferGLES*>(buffer)->GetDataBuffer())
-        m_Wrapper.SetObjectLabel(kLabelBuffer, storage->GetName(), -1, name);
+        m_Wrapper.SetObjectLabel(kLabelBuffer, storage->GetName(), 0, name);
 }
 
 void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
@@ -306,5 +306,5 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
         program->GetImplementationValue() != kGlslImplementation)
         return;
     if (const uint32_t glName = static_cast<GlslGpuProgramGLES*>(program)->GetProgram(); glName != 0)
-        m_Wrapper.SetObjectLabel(kLabelProgram, glName, -1, name);
+        m_Wrapper.SetObjectLabel(kLabelProgram, glName, 0, name);
 }
