@@ -273,6 +273,7 @@ private:
     uint32_t ResolveToTemporary(const RenderSurfaceGLES& source, uint32_t sourceFramebuffer,
                                 uint32_t& renderbuffer);
     void ReleaseResolved(uint32_t& framebuffer, uint32_t& renderbuffer);
+    void SetSurfaceSampling(const RenderSurfaceGLES& surface, const TextureGLES& record, bool mipmapped);
     void CopyIntoTexture(int32_t sourceRow, RenderSurfaceGLES& destination, const TextureGLES& texture,
                          const GfxRect& rect);
 

@@ -24,8 +24,15 @@ constexpr int32_t kDimension3D = 3;
 constexpr int32_t kDimensionCube = 4;
 constexpr int32_t kFormatDXT3 = 11;
 constexpr int32_t kFormatDXT5 = 12;
-// Surface flag: the surface stores sRGB colours.
+// Surface flags: a full mip chain; a shadow map; sRGB colours.
+constexpr uint32_t kSurfaceMipmapsFlag = 0x02;
+constexpr uint32_t kSurfaceShadowMapFlag = 0x08;
 constexpr uint32_t kSurfaceSRGBFlag = 4;
+constexpr int32_t kWrapClamp = 1;
+constexpr int32_t kShadowCompareOn = 0;
+constexpr int32_t kShadowCompareOff = 1;
+// The stencil-only row of the format table.
+constexpr int32_t kRowStencil8 = 31;
 // Leaves a texture's sRGB decoding as GL has it.
 constexpr int32_t kSRGBDecodeUnchanged = -1;
 
@@ -406,19 +413,48 @@ bool GfxDeviceGLES::CreateDepthSurfacePlatform(RenderSurfaceBase* base, int32_t 
     return CreateSurfaceStorage(surface);
 }
 
-// A surface with a texture ID and one sample is a texture; any other a renderbuffer.
+// A surface with a texture ID and one sample is a texture; any other a
+// renderbuffer. Samples are capped at what the driver offers.
 bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
 {
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    surface.samples = std::clamp(surface.samples, 1, std::max(caps.gles.maxSamples, 1));
     if (surface.textureID.IsValid() && surface.samples <= 1)
     {
         TextureGLES* record = FindOrCreateTexture(m_Wrapper, surface.textureID, surface.dim);
-        return record != nullptr &&
-               m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, 1,
-                                              surface.width, surface.height, 1, false) > 0;
+        if (record == nullptr)
+            return false;
+        const bool mipmapped = (surface.flags & kSurfaceMipmapsFlag) != 0;
+        const int32_t levels = mipmapped ? ComputeMipCount(surface.width, surface.height, surface.depth) : 1;
+        if (m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, levels,
+                                           surface.width, surface.height, surface.depth, false) <= 0)
+            return false;
+        SetSurfaceSampling(surface, *record, mipmapped);
+        return true;
     }
     surface.renderbuffer =
         m_Wrapper.CreateRenderbuffer(surface.samples, surface.formatRow, surface.width, surface.height);
+    // Where depth and stencil cannot share one buffer, stencil gets its own.
+    const GLFormatRecord format = m_Wrapper.GetTables().GetRowRecord(surface.formatRow);
+    if (surface.stencilRenderbuffer == 0 && caps.hasDepthCubemap && !caps.gles.hasPackedDepthStencilExt &&
+        GLEnumTablesGLES::FormatHasStencil(format))
+        surface.stencilRenderbuffer =
+            m_Wrapper.CreateRenderbuffer(surface.samples, kRowStencil8, surface.width, surface.height);
     return surface.renderbuffer != 0;
+}
+
+// Bilinear, clamped sampling; a shadow map's depth texture compares.
+void GfxDeviceGLES::SetSurfaceSampling(const RenderSurfaceGLES& surface, const TextureGLES& record,
+                                       bool mipmapped)
+{
+    const bool shadowMap = surface.colorSurface == 0 && (surface.flags & kSurfaceShadowMapFlag) != 0;
+    if (surface.dim != kDimension2D && !shadowMap)
+        return;
+    m_State.textureUnits.SetTextureOnUnit(m_Wrapper, record.name, record.dimension, 0,
+                                          TextureUnitsGLES::kNoSampler);
+    m_Wrapper.SetTextureParameters(record.dimension, kFilterBilinear, kWrapClamp, 1, mipmapped,
+                                   shadowMap ? kShadowCompareOn : kShadowCompareOff, kSRGBDecodeUnchanged,
+                                   0.0f);
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)

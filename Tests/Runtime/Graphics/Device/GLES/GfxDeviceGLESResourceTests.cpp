@@ -592,3 +592,43 @@ TEST(GfxDeviceGLESResources, ObjectsAreLabelledWhereTheDriverKeepsLabels)
     device.DeleteTexture(texture);
 }
 } // namespace
+
+namespace
+{
+GLint TextureParameter(uint32_t texture, GLenum parameter)
+{
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+    return value;
+}
+
+TEST(GfxDeviceGLESResources, SurfacesGetTheirLevelsSamplingAndShadowComparison)
+{
+    ResourceScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    const TextureID mipmapped = device.CreateTextureID();
+    RenderSurfaceBase* color = device.CreateRenderColorSurface(mipmapped, 8, 4, 1, 1, 2, 0, 0x02);
+    ASSERT_EQ(color->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_EQ(TextureParameter(GLTextureForID(mipmapped), GL_TEXTURE_IMMUTABLE_LEVELS), 4);
+    EXPECT_EQ(TextureParameter(GLTextureForID(mipmapped), GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(TextureParameter(GLTextureForID(mipmapped), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+
+    const TextureID shadow = device.CreateTextureID();
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(shadow, 4, 4, 1, 2, 1, 0x08);
+    ASSERT_EQ(depth->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_EQ(TextureParameter(GLTextureForID(shadow), GL_TEXTURE_COMPARE_MODE), GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_EQ(TextureParameter(GLTextureForID(shadow), GL_TEXTURE_COMPARE_FUNC), GL_LEQUAL);
+    const TextureID plain = device.CreateTextureID();
+    RenderSurfaceBase* plainDepth = device.CreateRenderDepthSurface(plain, 4, 4, 1, 2, 1, 0);
+    EXPECT_EQ(TextureParameter(GLTextureForID(plain), GL_TEXTURE_COMPARE_MODE), GL_NONE);
+
+    RenderSurfaceBase* many = device.CreateRenderColorSurface(TextureID(), 4, 4, 1000, 1, 2, 0, 0);
+    EXPECT_EQ(many->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_EQ(many->samples, scene.caps.gles.maxSamples);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (RenderSurfaceBase* surface : {color, depth, plainDepth, many})
+        device.DestroyRenderSurface(surface);
+}
+} // namespace
