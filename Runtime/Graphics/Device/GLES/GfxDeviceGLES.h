@@ -83,7 +83,6 @@ public:
     int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceGLES); }
     // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
 
     bool ShouldSkipFrameStatsReset() const override { return true; }
     void BeginFrame() override;
@@ -154,6 +153,9 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Chunks are sub-allocated from large buffers where ranges can be mapped
+    // without waiting (GfxDeviceGLESBuffers.cpp), else get buffers of their own.
+    DynamicVBO* CreateDynamicVBO() override;
 
     // Render targets: a set equal to the pending one is skipped unless
     // forced; GL binds it before the next draw, clear or read. The active

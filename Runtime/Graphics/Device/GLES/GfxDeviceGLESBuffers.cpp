@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdint>
@@ -143,4 +144,11 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
     return m_VertexDeclarations.GetVertexDeclaration(layout);
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    if (m_Wrapper.GetCaps().gles.hasMapBufferRangeAlt)
+        return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 2u, 0x100000u, 0x10000u);
+    return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 1u, 0u, 0u);
 }

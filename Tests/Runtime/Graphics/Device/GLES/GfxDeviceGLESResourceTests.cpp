@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/ImageReference.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -630,5 +631,53 @@ TEST(GfxDeviceGLESResources, SurfacesGetTheirLevelsSamplingAndShadowComparison)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (RenderSurfaceBase* surface : {color, depth, plainDepth, many})
         device.DestroyRenderSurface(surface);
+}
+} // namespace
+
+namespace
+{
+// The first `size` bytes at `offset` of a GL buffer.
+std::vector<uint8_t> BufferBytes(uint32_t buffer, uint32_t offset, uint32_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+    if (const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, offset, size, GL_MAP_READ_BIT))
+    {
+        std::memcpy(bytes.data(), mapped, size);
+        glUnmapBuffer(GL_COPY_READ_BUFFER);
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return bytes;
+}
+
+TEST(GfxDeviceGLESResources, TheDynamicVertexBufferPlacesEachChunkInGLBuffers)
+{
+    ResourceScene scene;
+    ASSERT_TRUE(scene.Start());
+    DynamicVBO* vbo = scene.device->GetDynamicVBO();
+    ASSERT_NE(vbo, nullptr);
+    // Two chunks of one frame: the second lands behind the first where chunks share buffers.
+    for (uint8_t fill : {uint8_t(0x11), uint8_t(0x22)})
+    {
+        SCOPED_TRACE(int(fill));
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo->GetChunk(12, 3, 3, kDynamicVBOTriangles, handle));
+        std::memset(handle.vbPtr, fill, 36);
+        const uint16_t indices[3] = {0, 1, 2};
+        std::memcpy(handle.ibPtr, indices, sizeof(indices));
+        vbo->ReleaseChunk(handle, 3, 3);
+        const DynamicVBOChunkInfo* info = vbo->GetChunkInfo(handle, false);
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(info->vertexBuffer, nullptr);
+        const DataBufferGLES* vertices = static_cast<DrawBufferGLES*>(info->vertexBuffer)->GetDataBuffer();
+        const DataBufferGLES* index = static_cast<DrawBufferGLES*>(info->indexBuffer)->GetDataBuffer();
+        ASSERT_NE(vertices, nullptr);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(BufferBytes(vertices->GetName(), info->vertexByteOffset, 36),
+                  std::vector<uint8_t>(36, fill));
+        EXPECT_EQ(BufferBytes(index->GetName(), info->indexByteOffset, 6),
+                  (std::vector<uint8_t>{0, 0, 1, 0, 2, 0}));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 } // namespace
