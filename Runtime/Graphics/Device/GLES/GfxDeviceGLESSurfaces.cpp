@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Textures/ImageReference.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -153,6 +154,9 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* colorBase, RenderSu
     if (colorBase == nullptr || colorBase->backBuffer != 0 || width <= 0 || height <= 0)
         return;
     auto& destination = static_cast<RenderSurfaceGLES&>(*colorBase);
+    // Nothing lands beyond the destination.
+    width = std::min(width, destination.width);
+    height = std::min(height, destination.height);
     TextureGLES* record = FindTexture(destination.textureID);
     if (record == nullptr || record->name == 0 || destination.dim != 2)
     {
@@ -232,9 +236,9 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int32_t x, int32_t y, i
                                   int32_t destX, int32_t destY)
 {
     const int32_t pixelBytes = ReadbackPixelBytes(image.format);
-    if (pixelBytes == 0 || image.data == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
-        destX < 0 || destY < 0 || destX > image.width - width || destY > image.height - height ||
-        int64_t(image.rowBytes) < int64_t(image.width) * pixelBytes)
+    if (pixelBytes == 0 || image.data == nullptr || image.width <= 0 || image.height <= 0 || width <= 0 ||
+        height <= 0 || x < 0 || y < 0 || destX < 0 || destY < 0 || destX > image.width - width ||
+        destY > image.height - height || int64_t(image.rowBytes) < int64_t(image.width) * pixelBytes)
     {
         ConsolePrintf("ERROR: ReadbackImage: cannot read %dx%d into image %dx%d of format %d at %d,%d\n",
                       width, height, image.width, image.height, image.format, destX, destY);

@@ -31,6 +31,8 @@ constexpr uint32_t kSurfaceSRGBFlag = 4;
 constexpr int32_t kWrapClamp = 1;
 constexpr int32_t kShadowCompareOn = 0;
 constexpr int32_t kShadowCompareOff = 1;
+// Larger than any side GL takes, small enough that no level size overflows.
+constexpr int32_t kMaxTextureSide = 1 << 16;
 // The stencil-only row of the format table.
 constexpr int32_t kRowStencil8 = 31;
 // Leaves a texture's sRGB decoding as GL has it.
@@ -207,7 +209,8 @@ void GfxDeviceGLES::UploadTextureImages(TextureID texture, int32_t dimension, co
     const int32_t row = UploadRow(in.format, target, in.colorSpace, what);
     if (row == 0)
         return;
-    if (in.width <= 0 || in.height <= 0 || in.depth <= 0 || in.mipCount < 1)
+    if (in.width <= 0 || in.height <= 0 || in.depth <= 0 || in.mipCount < 1 || in.width > kMaxTextureSide ||
+        in.height > kMaxTextureSide || in.depth > kMaxTextureSide)
     {
         ConsolePrintf("ERROR: %s: invalid size %dx%dx%d with %d levels\n", what, in.width, in.height,
                       in.depth, in.mipCount);
@@ -277,9 +280,11 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     const int32_t row = UploadRow(format, target, colorSpace, what);
     if (row == 0)
         return;
-    const uint64_t needed = ComputeTextureLevelSize(width, height, format);
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || mipLevel < 0 || data == nullptr || dataSize < 0 ||
-        uint64_t(dataSize) < needed)
+    const uint64_t needed = width <= kMaxTextureSide && height <= kMaxTextureSide
+                                ? ComputeTextureLevelSize(width, height, format)
+                                : 0;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide || x < 0 || y < 0 ||
+        mipLevel < 0 || data == nullptr || dataSize < 0 || uint64_t(dataSize) < needed)
     {
         ConsolePrintf("ERROR: %s: region %dx%d at %d,%d of level %d with %d bytes (%llu needed)\n", what,
                       width, height, x, y, mipLevel, dataSize, static_cast<unsigned long long>(needed));

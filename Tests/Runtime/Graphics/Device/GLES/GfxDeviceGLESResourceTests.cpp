@@ -213,6 +213,10 @@ TEST(GfxDeviceGLESResources, CubeAnd3DTexturesUploadEveryFaceSliceAndLevel)
          "needed"},
         {"3D data one byte short",
          [&](TextureID id) { device.UploadTexture3D(id, volume.data(), 35, 2, 2, 2, 5, 2, 0); }, "36 needed"},
+        {"sides whose level sizes would overflow",
+         [&](TextureID id)
+         { device.UploadTexture3D(id, volume.data(), 36, 1 << 30, 1 << 30, 1 << 30, 20, 1, 0); },
+         "invalid size"},
         {"3D of depth 0",
          [&](TextureID id) { device.UploadTexture3D(id, volume.data(), 36, 2, 2, 0, 5, 2, 0); },
          "invalid size"},
@@ -273,6 +277,10 @@ TEST(GfxDeviceGLESResources, SubRectanglesReplaceOnlyTheirPixelsInTheFormatGLTak
                                           0);
             EXPECT_NE(console.Text().find("region 2x3 at 1,0"), std::string::npos) << console.Text();
             EXPECT_NE(console.Text().find("region 2x3 at -1,0"), std::string::npos) << console.Text();
+            device.UploadTextureSubData2D(id, region.data(), int32_t(region.size()), 0, 0, 0, 1 << 30,
+                                          1 << 30, c.format, 0);
+            EXPECT_NE(console.Text().find("region 1073741824x1073741824"), std::string::npos)
+                << console.Text();
         }
         device.DeleteTexture(id);
     }
@@ -502,8 +510,29 @@ TEST(GfxDeviceGLESResources, ImagesAreReadBackInTheirFormatAtTheirPlace)
         EXPECT_FALSE(device.ReadbackImage(image, c.x, 0, c.width, 4, c.destX, 0));
         EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0xAB));
     }
+    {
+        std::vector<uint8_t> pixels(64, 0xAB);
+        ImageReference empty(4, 0, 4, 16, pixels.data());
+        ConsoleCapture console;
+        EXPECT_FALSE(device.ReadbackImage(empty, 0, 0, 1, 1, 0, 0)) << "an image of no width";
+    }
     scene.ShowBackBuffer();
     device.DestroyRenderSurface(target);
+}
+
+TEST(GfxDeviceGLESResources, NewBackBufferSurfacesAreDrawnThroughTheScreensFramebuffer)
+{
+    ResourceScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    device.SetBackBufferColorDepthSurface(&scene.screen.color, &scene.screen.depth);
+    RenderSurfaceBase* color = device.GetBackBufferColorSurface();
+    EXPECT_EQ(color->backBuffer, 1);
+    EXPECT_EQ(color->width, kSize);
+    scene.ShowBackBuffer();
+    device.SetViewport(GfxRect{0, 0, kSize, kSize});
+    device.Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    ExpectPixel(scene.screen.ReadPixel(3, 3), {255, 0, 0, 255}, "the screen");
 }
 
 TEST(GfxDeviceGLESResources, FloatTargetsAndMultisampledTargetsAreReadBackWhole)
