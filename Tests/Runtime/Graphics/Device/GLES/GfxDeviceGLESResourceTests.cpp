@@ -710,3 +710,85 @@ TEST(GfxDeviceGLESResources, TheDynamicVertexBufferPlacesEachChunkInGLBuffers)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 } // namespace
+
+namespace
+{
+// Draws a red quad at depth `z` (clip space) into a framebuffer of `depthTexture` and a colour
+// renderbuffer, depth-tested with GL_LESS; answers whether the quad passed.
+bool QuadPassesDepth(uint32_t depthTexture, float z)
+{
+    const char* vertexText = "#version 300 es\nuniform float z;\nvoid main() {\n"
+                             "vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0;\n"
+                             "gl_Position = vec4(p, z, 1.0); }\n";
+    const char* fragmentText = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                               "void main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER), fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(vertex, 1, &vertexText, nullptr);
+    glShaderSource(fragment, 1, &fragmentText, nullptr);
+    glCompileShader(vertex);
+    glCompileShader(fragment);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLuint framebuffer = 0, color = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    glViewport(0, 0, 4, 4);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glUseProgram(program);
+    glUniform1f(glGetUniformLocation(program, "z"), z);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    uint8_t rgba[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return rgba[0] == 255;
+}
+
+TEST(GfxDeviceGLESResources, TheCurrentDepthIsCopiedIntoADepthTexture)
+{
+    ResourceScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    RenderSurfaceBase* color = device.CreateRenderColorSurface(TextureID(), 4, 4, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(TextureID(), 4, 4, 1, 2, 1, 0);
+    const TextureID texture = device.CreateTextureID();
+    RenderSurfaceBase* copy = device.CreateRenderDepthSurface(texture, 4, 4, 1, 2, 1, 0);
+    ASSERT_EQ(copy->flags & kSurfaceCreateFailed, 0u);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.SetViewport(GfxRect{0, 0, 4, 4});
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 0.25f, 0);
+    device.ResolveDepthIntoTexture(color, copy);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Depth 0.25 is clip z -0.5: a quad in front of it passes, one behind fails.
+    EXPECT_TRUE(QuadPassesDepth(GLTextureForID(texture), -0.6f));
+    EXPECT_FALSE(QuadPassesDepth(GLTextureForID(texture), -0.4f));
+    device.InvalidateState();
+    scene.ShowBackBuffer();
+    for (RenderSurfaceBase* surface : {color, depth, copy})
+        device.DestroyRenderSurface(surface);
+}
+} // namespace
