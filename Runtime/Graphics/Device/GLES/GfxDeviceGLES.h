@@ -324,8 +324,10 @@ private:
     // The compute buffers a program reads, named by the buffer section of
     // its values ({parameter index, buffer id} entries up to index -1).
     void BindValueBuffers(const uint8_t* section);
-    // The buffers of the random-write slots, which the draw writes.
+    // The buffers and images of the random-write slots, which the draw writes.
     void BindRandomWriteBuffers();
+    // A render texture of a random-write format as the image at `unit`, written by what follows.
+    void BindImage(TextureID id, int32_t unit);
     void SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
                          const GfxVertexStream* streams, int32_t streamCount, uint32_t vertexCount,
                          uint32_t firstVertex);

@@ -7,6 +7,10 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -21,6 +25,7 @@ namespace
 constexpr int32_t kCommandBarrier = 5;
 constexpr int32_t kBufferUpdateBarrier = 8;
 constexpr int32_t kAtomicCounterBarrier = 11;
+constexpr int32_t kImageAccessBarrier = 4;
 constexpr int32_t kShaderStorageBarrier = 12;
 // Uniform, texture fetch, image access, transform feedback, atomic counter
 // and shader storage: what a compute pass may read that earlier passes wrote.
@@ -272,12 +277,42 @@ void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
     }
 }
 
+void GfxDeviceGLES::BindImage(TextureID id, int32_t unit)
+{
+    if (!id.IsValid())
+        return;
+    TextureIdMap* map = GetTextureIdMap();
+    auto* record = map != nullptr ? static_cast<TextureGLES*>(map->Find(id)) : nullptr;
+    const auto* texture = dynamic_cast<const RenderTexture*>(FindRegisteredTexture(id));
+    if (record == nullptr || texture == nullptr)
+        return;
+    const int32_t format = texture->GetColorFormat();
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    if (format < 0 || format >= kRenderTextureFormatCount || !caps.supportsRandomWriteFormat[format])
+    {
+        ORVEL_LOG_WARNING(
+            "Bad render texture format for random writes: Not supported as GL image unit format.");
+        return;
+    }
+    MemoryBarriersGLES& barriers = m_State.barriers;
+    barriers.MarkPending(m_Wrapper, kImageAccessBarrier, record->lastWrite);
+    record->lastWrite = barriers.NextWrite();
+    const GLFormatRecord gl = m_Wrapper.GetTables().GetRenderTextureFormatRecord(format, false);
+    m_Wrapper.gl.BindImageTexture(GLuint(unit), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY,
+                                  gl.internalFormat);
+}
+
 void GfxDeviceGLES::BindRandomWriteBuffers()
 {
     const std::vector<BufferParam>* params =
         m_State.currentParameters != nullptr ? &m_State.currentParameters->GetBufferParams() : nullptr;
     for (int32_t slot = 0; slot <= m_State.randomWriteHighest; ++slot)
     {
+        if (m_State.randomWriteTextures[slot].IsValid())
+        {
+            BindImage(m_State.randomWriteTextures[slot], slot);
+            continue;
+        }
         const ComputeBufferID id = m_State.randomWriteBuffers[slot];
         if (id == 0)
             continue;

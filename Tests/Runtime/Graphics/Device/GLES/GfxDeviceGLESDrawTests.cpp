@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -752,6 +753,60 @@ TEST(GfxDeviceGLESDraw, IndirectNullGeometryDrawsItsArgumentsAfterTheCommandBarr
     ExpectPixel(scene.At(24, 28), kBlack, "above it");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     device.DestroyComputeBuffer(arguments);
+}
+
+// The GL image bound at `unit` and its format.
+std::pair<GLint, GLint> BoundImage(GLuint unit)
+{
+    GLint name = 0, format = 0;
+    glGetIntegeri_v(GL_IMAGE_BINDING_NAME, unit, &name);
+    glGetIntegeri_v(GL_IMAGE_BINDING_FORMAT, unit, &format);
+    return {name, format};
+}
+
+TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDrawWaitsFor)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(4));
+    GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
+    scene.Bind(program, nullptr);
+    GfxDeviceGLES& device = *scene.device;
+    RenderTexture writable(kMemBaseObject, kCreationModeNormal);
+    ASSERT_TRUE(writable.SetSize(4, 4) && writable.SetColorFormat(0) && writable.Create());
+    device.SetRandomWriteTargetTexture(2, writable.GetTextureID());
+
+    BarrierCalls calls(device.GetWrapper().gl);
+    device.DrawNullGeometry(0, 3, 1);
+    EXPECT_EQ(BoundImage(2),
+              (std::pair<GLint, GLint>{GLint(GLTextureForID(writable.GetTextureID())), GL_RGBA8}));
+    EXPECT_EQ(calls.Take(), std::vector<GLbitfield>{}) << "nothing wrote it before";
+    device.DrawNullGeometry(0, 3, 1);
+    EXPECT_EQ(calls.Take(), std::vector<GLbitfield>{GL_SHADER_IMAGE_ACCESS_BARRIER_BIT})
+        << "the last draw wrote it";
+
+    // A format images cannot take is refused with a warning and binds nothing.
+    const GraphicsCaps& caps = device.GetWrapper().GetCaps();
+    int32_t refused = 4; // past depth and shadow maps, which are no colour formats
+    while (refused < kRenderTextureFormatCount &&
+           (!caps.supportsRenderTextureFormat[refused] || caps.supportsRandomWriteFormat[refused]))
+        ++refused;
+    ASSERT_LT(refused, kRenderTextureFormatCount);
+    RenderTexture other(kMemBaseObject, kCreationModeNormal);
+    ASSERT_TRUE(other.SetSize(4, 4) && other.SetColorFormat(refused) && other.Create());
+    device.ClearRandomWriteTargets();
+    device.SetRandomWriteTargetTexture(3, other.GetTextureID());
+    ConsoleCapture capture;
+    device.DrawNullGeometry(0, 3, 1);
+    EXPECT_NE(
+        capture.Text().find("Bad render texture format for random writes: Not supported as GL image unit "
+                            "format."),
+        std::string::npos)
+        << capture.Text();
+    EXPECT_EQ(BoundImage(3).first, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    device.ClearRandomWriteTargets();
+    writable.Release();
+    other.Release();
 }
 
 constexpr int32_t kBufferUpdate = 8;
