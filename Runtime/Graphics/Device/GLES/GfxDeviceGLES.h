@@ -214,11 +214,17 @@ public:
     void DestroyComputeProgram(ComputeProgramHandle*& program) override;
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
     void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
-    // `bindings` is a ComputeConstantBufferUpdate. A changed buffer the GPU
+    // `bindings` is a ComputeConstantBufferUpdate (ComputeResourceRecords.h). A changed buffer the GPU
     // may still read is replaced by a fresh one in `buffers`; bytes beyond a
     // buffer are refused with an error. Every used buffer is bound.
     void UpdateComputeConstantBuffers(int32_t count, void** buffers, const void* bindings,
                                       const void* data) override;
+    // `textures` lists ComputeTextureBinding, `buffers` the ComputeBufferBinding
+    // read and `images` the ComputeWrittenResource written (each a
+    // ComputeResourceList, null for none); the sampler kind travels with each
+    // texture, so `samplers` is not read.
+    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
+                                const void* images) override;
     // `param` is a ComputeUniformGLES; `size` bytes of 4-byte elements.
     void SetComputeUniform(ComputeProgramHandle* program, const void* param, uint64_t size,
                            const void* data) override;

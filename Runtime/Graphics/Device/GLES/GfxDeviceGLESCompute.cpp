@@ -2,7 +2,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Graphics/Device/ComputeConstantBufferUpdate.h"
+#include "Runtime/Graphics/Device/ComputeResourceRecords.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
@@ -25,6 +25,7 @@ namespace
 constexpr int32_t kCommandBarrier = 5;
 constexpr int32_t kBufferUpdateBarrier = 8;
 constexpr int32_t kAtomicCounterBarrier = 11;
+constexpr int32_t kTextureFetchBarrier = 3;
 constexpr int32_t kImageAccessBarrier = 4;
 constexpr int32_t kShaderStorageBarrier = 12;
 // Uniform, texture fetch, image access, transform feedback, atomic counter
@@ -275,6 +276,43 @@ void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
         BindComputeBuffer(ComputeBufferID(entry[1]), param.bindingIndex, param.value0, param.value1, false,
                           false, false);
     }
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void* /*samplers*/,
+                                           const void* buffers, const void* images)
+{
+    TextureIdMap* map = GetTextureIdMap();
+    if (const auto* list = static_cast<const ComputeResourceList<ComputeTextureBinding>*>(textures))
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            const ComputeTextureBinding& entry = list->entries[i];
+            auto* record = entry.texture.IsValid() && map != nullptr
+                               ? static_cast<TextureGLES*>(map->Find(entry.texture))
+                               : nullptr;
+            if (record == nullptr)
+                continue;
+            m_State.barriers.MarkPending(m_Wrapper, kTextureFetchBarrier, record->lastWrite);
+            m_State.textureUnits.SetTextureOnUnit(m_Wrapper, record->name, entry.dimension, entry.unit,
+                                                  entry.samplerKind);
+        }
+    if (const auto* list = static_cast<const ComputeResourceList<ComputeBufferBinding>*>(buffers))
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            const ComputeBufferBinding& entry = list->entries[i];
+            BindComputeBuffer(entry.buffer, int32_t(entry.binding), entry.counterBinding, entry.counterOffset,
+                              false, true, false);
+        }
+    if (const auto* list = static_cast<const ComputeResourceList<ComputeWrittenResource>*>(images))
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            const ComputeWrittenResource& entry = list->entries[i];
+            const uint32_t binding = entry.target.binding;
+            if ((binding & kComputeImageBinding) != 0)
+                BindImage(entry.texture, int32_t(binding & ~kComputeImageBinding));
+            else
+                BindComputeBuffer(entry.target.buffer, int32_t(binding), entry.target.counterBinding,
+                                  entry.target.counterOffset, false, false, true);
+        }
 }
 
 void GfxDeviceGLES::BindImage(TextureID id, int32_t unit)

@@ -1,10 +1,12 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/ComputeConstantBufferUpdate.h"
+#include "Runtime/Graphics/Device/ComputeResourceRecords.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
@@ -44,6 +46,21 @@ void main()
     values[0] = first;
     values[1] = second[0];
     values[2] = second[1];
+}
+)";
+
+// Copies the buffer at binding 1 into the one at binding 0 and its first value into the image at unit 2.
+const char* const kCopyBuffer = R"(#version 310 es
+layout(local_size_x = 4) in;
+layout(std430, binding = 0) writeonly buffer Output { vec4 values[]; };
+layout(std430, binding = 1) readonly buffer Input { vec4 inputs[]; };
+layout(rgba8, binding = 2) writeonly uniform highp image2D picture;
+void main()
+{
+    uint i = gl_GlobalInvocationID.x;
+    values[i] = inputs[i];
+    if (i == 0u)
+        imageStore(picture, ivec2(0), inputs[0]);
 }
 )";
 
@@ -477,6 +494,54 @@ TEST(GfxDeviceGLESCompute, ConstantBuffersTakeTheirChangedBytesAndBindWhereThePr
         EXPECT_NE(capture.Text().find("larger than its buffer"), std::string::npos) << capture.Text();
     }
     device.DestroyComputeConstantBuffers(3, buffers);
+    device.DestroyComputeBuffer(output);
+    device.DestroyComputeProgram(program);
+}
+TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaitedForWhenSampled)
+{
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* program = scene.Build(kCopyBuffer);
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID input = device.CreateComputeBufferID(), output = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(input, 4, sizeof(Float4), 0);
+    device.CreateComputeBuffer(output, 4, sizeof(Float4), 0);
+    const std::vector<Float4> values{{1, 2, 3, 4}, {0.5f, 0, 0, 1}, {7, 8, 9, 10}, {0, 0, 0, 0}};
+    device.SetComputeBufferData(input, values.data(), values.size() * sizeof(Float4));
+    RenderTexture sampled(kMemBaseObject, kCreationModeNormal), written(kMemBaseObject, kCreationModeNormal);
+    for (RenderTexture* texture : {&sampled, &written})
+        ASSERT_TRUE(texture->SetSize(4, 4) && texture->SetColorFormat(0) && texture->Create());
+
+    const ComputeTextureBinding texture{sampled.GetTextureID(), 5, 2, 0};
+    const ComputeBufferBinding read{input, 1, -1, -1};
+    const ComputeWrittenResource writes[2] = {
+        {{output, 0, -1, -1}, TextureID()}, {{0, 2 | kComputeImageBinding, -1, -1}, written.GetTextureID()}};
+    const ComputeResourceList<ComputeTextureBinding> textures{&texture, 1};
+    const ComputeResourceList<ComputeBufferBinding> reads{&read, 1};
+    const ComputeResourceList<ComputeWrittenResource> writtenList{writes, 2};
+    device.UpdateComputeResources(&textures, nullptr, &reads, &writtenList);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    EXPECT_EQ(scene.Read(output, 4), values);
+    GLWrapperGLES& wrapper = device.GetWrapper();
+    EXPECT_EQ(wrapper.GetTextureOnUnit(5), GLTextureForID(sampled.GetTextureID()));
+    GLint image = 0;
+    glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 2, &image);
+    EXPECT_EQ(GLuint(image), GLTextureForID(written.GetTextureID()));
+
+    // The image the dispatch wrote, sampled by the next one: the texture-fetch barrier comes first.
+    const ComputeTextureBinding again{written.GetTextureID(), 5, 2, 0};
+    const ComputeResourceList<ComputeTextureBinding> sampleWritten{&again, 1};
+    BarrierBits barriers(wrapper.gl);
+    device.UpdateComputeResources(&sampleWritten, nullptr, nullptr, nullptr);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    const std::vector<GLbitfield> issued = barriers.Take();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_NE(issued[0] & GL_TEXTURE_FETCH_BARRIER_BIT, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (RenderTexture* texture : {&sampled, &written})
+        texture->Release();
+    device.DestroyComputeBuffer(input);
     device.DestroyComputeBuffer(output);
     device.DestroyComputeProgram(program);
 }
