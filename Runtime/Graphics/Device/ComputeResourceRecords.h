@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/TextureID.h"
 
 #include <cstdint>
+#include <vector>
 
 // The records behind the untyped arguments of the compute operations
-// UpdateComputeConstantBuffers and UpdateComputeResources. Arrays stay the
+// ResolveComputeProgramResources, UpdateComputeConstantBuffers and
+// UpdateComputeResources. Arrays stay the
 // caller's and hold the stated number of entries.
 
 // UpdateComputeConstantBuffers' `bindings`: per buffer of the call, where it
@@ -53,4 +56,55 @@ template <typename T> struct ComputeResourceList
 {
     const T* entries = nullptr;
     int32_t count = 0;
+};
+
+// What a kernel binds, by property name, as ResolveComputeProgramResources
+// fills it from the program: constant buffers {name, binding}, textures
+// {name, unit word (unit in the low 16 bits)} each with a sampler entry,
+// buffers, and random-write images {name, unit}.
+struct ComputeNameBinding
+{
+    int32_t nameID = -1;
+    int32_t binding = 0;
+};
+
+struct ComputeSamplerEntry
+{
+    int32_t kind = 4;
+    int32_t unit = 0;
+};
+
+struct ComputeKernelBuffer
+{
+    int32_t nameID = -1;
+    int32_t binding = 0;
+    int32_t counterBinding = -1;
+    int32_t counterOffset = 0;
+};
+
+struct ComputeKernelResources
+{
+    std::vector<ComputeNameBinding> constantBufferBindings;
+    std::vector<ComputeNameBinding> textures;
+    std::vector<ComputeSamplerEntry> samplers;
+    std::vector<ComputeKernelBuffer> buffers;
+    std::vector<ComputeNameBinding> images;
+};
+
+// One constant buffer the kernels of a shader share: its layout, kept from the first program that has it.
+struct ComputeKernelConstantBuffer
+{
+    int32_t nameID = -1;
+    int32_t size = 0;
+    std::vector<ValueParam> params;
+};
+
+// A uniform outside the constant buffers, as SetComputeUniform takes it by location.
+struct ComputeKernelUniform
+{
+    int32_t nameID = -1;
+    int32_t location = -1;
+    int32_t arraySize = 1;
+    int32_t rows = 1;
+    int32_t columns = 1;
 };

@@ -225,6 +225,12 @@ public:
     // texture, so `samplers` is not read.
     void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
                                 const void* images) override;
+    // `kernel` is a ComputeKernelResources, `constantBuffers` a vector of
+    // ComputeKernelConstantBuffer and `uniforms` one of ComputeKernelUniform,
+    // filled from the program's reflection; with `preserve` the kernel's
+    // entries keep their order and take the bindings the program has now.
+    void ResolveComputeProgramResources(ComputeProgramHandle* program, void* kernel, void* constantBuffers,
+                                        void* uniforms, bool preserve) override;
     // `param` is a ComputeUniformGLES; `size` bytes of 4-byte elements.
     void SetComputeUniform(ComputeProgramHandle* program, const void* param, uint64_t size,
                            const void* data) override;
@@ -319,6 +325,9 @@ private:
     void SetupBackBuffer(ContextStateGLES& state, bool main);
     // Whether colour surface 0 (or the depth surface) of the pending set has storage.
     bool PendingHasStorage(bool color) const;
+    // Draws that follow a compute or skinning pass without binding a program
+    // again draw with the one bound for them.
+    void RebindDrawProgram();
     // BeforeDrawCall with the barriers `flushMask` covers.
     void PrepareDraw(uint32_t flushMask);
     void UploadProgramValues(const uint8_t* values);

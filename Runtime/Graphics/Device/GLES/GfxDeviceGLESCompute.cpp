@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Device/GLES/GlslReflectionGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -278,6 +279,127 @@ void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
     }
 }
 
+namespace
+{
+template <typename Entry> Entry* FindByName(std::vector<Entry>& entries, int32_t nameID)
+{
+    for (Entry& entry : entries)
+        if (entry.nameID == nameID)
+            return &entry;
+    return nullptr;
+}
+
+void ResolveConstantBuffers(const GpuProgramParameters& params, ComputeKernelResources& kernel,
+                            std::vector<ComputeKernelConstantBuffer>& shared)
+{
+    for (const ConstantBufferParam& block : params.GetConstantBuffers())
+    {
+        ComputeKernelConstantBuffer* buffer = FindByName(shared, block.nameID);
+        if (buffer == nullptr)
+        {
+            shared.push_back({block.nameID, block.size, {}});
+            buffer = &shared.back();
+        }
+        if (buffer->params.empty())
+            buffer->params = block.values;
+        kernel.constantBufferBindings.push_back({block.nameID, block.bindIndex});
+    }
+}
+
+void ResolveBuffers(const GpuProgramParameters& params, ComputeKernelResources& kernel, bool preserve)
+{
+    for (const BufferParam& buffer : params.GetBufferParams())
+    {
+        if (!preserve)
+        {
+            kernel.buffers.push_back({buffer.nameID, buffer.bindingIndex, buffer.value0, buffer.value1});
+            continue;
+        }
+        if (ComputeKernelBuffer* entry = FindByName(kernel.buffers, buffer.nameID))
+        {
+            entry->binding = buffer.bindingIndex;
+            if (buffer.value0 >= 0)
+            {
+                entry->counterBinding = buffer.value0;
+                entry->counterOffset = buffer.value1;
+            }
+        }
+        else if (ComputeNameBinding* image = FindByName(kernel.images, buffer.nameID))
+        {
+            image->binding = buffer.bindingIndex;
+        }
+    }
+}
+
+void ResolveTextures(const GpuProgramParameters& params, ComputeKernelResources& kernel, bool preserve)
+{
+    const std::vector<TextureParam>& textures = params.GetTextureParams();
+    if (!preserve)
+    {
+        for (const TextureParam& texture : textures)
+        {
+            kernel.textures.push_back({texture.nameID, texture.textureUnit});
+            kernel.samplers.push_back({});
+        }
+        return;
+    }
+    // From the end, so that removing an entry leaves the ones still to visit in place.
+    for (size_t i = kernel.textures.size(); i-- > 0;)
+    {
+        const auto found = std::find_if(textures.begin(), textures.end(),
+                                        [&](const TextureParam& texture)
+                                        { return texture.nameID == kernel.textures[i].nameID; });
+        if (found == textures.end())
+        {
+            kernel.textures.erase(kernel.textures.begin() + std::ptrdiff_t(i));
+            if (i < kernel.samplers.size())
+                kernel.samplers.erase(kernel.samplers.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        int32_t& unit = kernel.textures[i].binding;
+        unit = int32_t((uint32_t(unit) & 0xFFFF0000u) | (uint32_t(found->textureUnit) & 0xFFFFu));
+        if (i < kernel.samplers.size())
+            kernel.samplers[i].unit = found->textureUnit;
+    }
+}
+} // namespace
+
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle* handle, void* kernelRecord,
+                                                   void* constantBuffers, void* uniforms, bool preserve)
+{
+    const ComputeProgramGLES* program = Program(handle);
+    if (program == nullptr || kernelRecord == nullptr || constantBuffers == nullptr || uniforms == nullptr)
+        return;
+    auto& kernel = *static_cast<ComputeKernelResources*>(kernelRecord);
+    if (!preserve)
+    {
+        kernel.textures.clear();
+        kernel.samplers.clear();
+        kernel.buffers.clear();
+        kernel.images.clear();
+    }
+    kernel.constantBufferBindings.clear();
+    m_Wrapper.UseProgram(program->program);
+    GpuProgramParameters params;
+    ReflectGlslProgram(m_Wrapper, program->program, params, nullptr);
+    RebindDrawProgram();
+    auto& uniformList = *static_cast<std::vector<ComputeKernelUniform>*>(uniforms);
+    for (const ValueParam& value : params.GetValueParams())
+        uniformList.push_back(
+            {value.nameID, value.index, value.arraySize, value.rowCount, value.columnCount});
+    ResolveConstantBuffers(params, kernel,
+                           *static_cast<std::vector<ComputeKernelConstantBuffer>*>(constantBuffers));
+    ResolveBuffers(params, kernel, preserve);
+    ResolveTextures(params, kernel, preserve);
+    for (const ImageParam& image : params.GetImageParams())
+    {
+        if (!preserve)
+            kernel.images.push_back({image.nameID, image.unit});
+        else if (ComputeNameBinding* entry = FindByName(kernel.images, image.nameID))
+            entry->binding = image.unit;
+    }
+}
+
 void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void* /*samplers*/,
                                            const void* buffers, const void* images)
 {
@@ -533,7 +655,11 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* handle, uint32_
     m_Wrapper.UseProgram(holder->program);
     m_State.barriers.Flush(m_Wrapper, kDispatchFlushMask);
     m_Wrapper.gl.DispatchCompute(x, y, z);
-    // Draws that follow without binding a program again draw with the one bound for them.
+    RebindDrawProgram();
+}
+
+void GfxDeviceGLES::RebindDrawProgram()
+{
     if (m_State.currentProgram != nullptr && m_State.currentProgram->GetProgram() != 0)
         m_Wrapper.UseProgram(m_State.currentProgram->GetProgram(),
                              m_State.currentProgram->HasTessellation() &&

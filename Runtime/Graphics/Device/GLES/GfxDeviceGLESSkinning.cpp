@@ -1,10 +1,8 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderTargetsGLES.h"
 #include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinningGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdint>
 
@@ -78,8 +76,5 @@ void GfxDeviceGLES::SkinOnGPU(const void* sourceStreams, GfxBuffer* sourceVertic
     SkinOnGPUGLES(m_Wrapper, job, true);
     // The jobs bound programs, attributes and texture unit 0 behind the device's records.
     m_State.textureUnits.ResetAll();
-    if (m_State.currentProgram != nullptr && m_State.currentProgram->GetProgram() != 0)
-        m_Wrapper.UseProgram(m_State.currentProgram->GetProgram(),
-                             m_State.currentProgram->HasTessellation() &&
-                                 m_Wrapper.GetCaps().gles.hasTessellation);
+    RebindDrawProgram();
 }

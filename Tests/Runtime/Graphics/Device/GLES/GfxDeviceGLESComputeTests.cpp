@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
@@ -544,5 +545,84 @@ TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaited
     device.DestroyComputeBuffer(input);
     device.DestroyComputeBuffer(output);
     device.DestroyComputeProgram(program);
+}
+// Two kernels of one shader: the second binds its buffer and image elsewhere and samples nothing.
+const char* const kKernelWithEverything = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 3) buffer Output { vec4 values[]; };
+layout(std140) uniform Block { vec4 offset; };
+layout(rgba8, binding = 1) writeonly uniform highp image2D picture;
+uniform highp sampler2D source;
+uniform vec4 u_Scale;
+void main()
+{
+    vec4 value = texture(source, vec2(0.5)) * u_Scale + offset;
+    values[0] = value;
+    imageStore(picture, ivec2(0), value);
+}
+)";
+const char* const kKernelMoved = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 5) buffer Output { vec4 values[]; };
+layout(std140) uniform Block { vec4 offset; };
+layout(rgba8, binding = 4) writeonly uniform highp image2D picture;
+void main()
+{
+    values[0] = offset;
+    imageStore(picture, ivec2(0), offset);
+}
+)";
+
+TEST(GfxDeviceGLESCompute, ProgramResourcesFillAKernelAndAReResolveKeepsItsEntriesWithTheirNewBindings)
+{
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* first = scene.Build(kKernelWithEverything);
+    ComputeProgramHandle* moved = scene.Build(kKernelMoved);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ComputeKernelResources kernel;
+    std::vector<ComputeKernelConstantBuffer> shared;
+    std::vector<ComputeKernelUniform> uniforms;
+    device.ResolveComputeProgramResources(first, &kernel, &shared, &uniforms, false);
+
+    const int32_t output = PropertyNameToID("Output"), picture = PropertyNameToID("picture");
+    const int32_t block = PropertyNameToID("Block");
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].nameID, output);
+    EXPECT_EQ(kernel.buffers[0].binding, 3);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].nameID, picture);
+    EXPECT_EQ(kernel.images[0].binding, 1);
+    ASSERT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(kernel.textures[0].nameID, PropertyNameToID("source"));
+    ASSERT_EQ(kernel.samplers.size(), 1u);
+    EXPECT_EQ(kernel.samplers[0].kind, 4);
+    ASSERT_EQ(kernel.constantBufferBindings.size(), 1u);
+    EXPECT_EQ(kernel.constantBufferBindings[0].nameID, block);
+    EXPECT_EQ(kernel.constantBufferBindings[0].binding, 0);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].size, 16);
+    EXPECT_EQ(shared[0].params.size(), 1u);
+    ASSERT_EQ(uniforms.size(), 1u);
+    EXPECT_EQ(uniforms[0].nameID, PropertyNameToID("u_Scale"));
+    EXPECT_NE(uniforms[0].location, -1);
+    EXPECT_EQ(uniforms[0].columns, 4);
+
+    device.ResolveComputeProgramResources(moved, &kernel, &shared, &uniforms, true);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].binding, 5);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].binding, 4);
+    EXPECT_TRUE(kernel.textures.empty()) << "the texture the program no longer samples leaves";
+    EXPECT_TRUE(kernel.samplers.empty()) << "with its sampler";
+    EXPECT_EQ(kernel.constantBufferBindings.size(), 1u) << "bindings are made again, not added";
+    EXPECT_EQ(shared.size(), 1u) << "the shared buffer is found by name";
+
+    device.ResolveComputeProgramResources(nullptr, &kernel, &shared, &uniforms, false);
+    EXPECT_EQ(kernel.buffers.size(), 1u) << "a null program changes nothing";
+    device.DestroyComputeProgram(first);
+    device.DestroyComputeProgram(moved);
 }
 } // namespace
