@@ -58,8 +58,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DestroyDataBufferPool();
         return;
     }
-    DestroyCommonResources();
     DeleteSkinningPrograms(m_Wrapper);
+    DestroyCommonResources();
     m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
     ReleaseComputeBuffers();
@@ -421,6 +421,8 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // The programs went with the lost context; their names may already belong to new objects.
+    ForgetSkinningPrograms();
     ReleaseDynamicVBO();
     ReloadGraphicsResources(kReloadBackBuffer | kReloadShaders | kReloadTextures);
     InvalidateState();
