@@ -139,6 +139,10 @@ public:
                          uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
     // Units still holding its GL name are forgotten, so a new texture given the name binds again.
     void DeleteTexture(TextureID texture) override;
+    // A texture made outside the device (a camera frame's): the ID names
+    // it until unregistered; the device never deletes its GL texture.
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     // Render targets: a set equal to the pending one is skipped unless
     // forced; GL binds it before the next draw, clear or read. The active
     // surfaces are the pending set's. A surface with a texture ID renders
