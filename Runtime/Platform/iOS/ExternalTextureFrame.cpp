@@ -11,6 +11,11 @@ void SetNativeTextureRegistrar(NativeTextureRegistrar registrar)
     s_Registrar = registrar;
 }
 
+NativeTextureRegistrar GetNativeTextureRegistrar()
+{
+    return s_Registrar;
+}
+
 void ExternalTextureFrameArrived(uint64_t texture, void* record)
 {
     auto* external = static_cast<ExternalTextureRecord*>(record);

@@ -16,6 +16,7 @@ struct ExternalTextureRecord
 // the graphics layer installs it, and without it nothing is registered.
 using NativeTextureRegistrar = void (*)(int32_t textureID, intptr_t nativeTexture, int32_t dimension);
 void SetNativeTextureRegistrar(NativeTextureRegistrar registrar);
+NativeTextureRegistrar GetNativeTextureRegistrar();
 
 // `record` is the ExternalTextureRecord the frames go to; null does nothing.
 void ExternalTextureFrameArrived(uint64_t texture, void* record);
