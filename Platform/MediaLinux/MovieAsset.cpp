@@ -192,10 +192,10 @@ std::unique_ptr<MovieAsset> MovieAsset::Finish(std::unique_ptr<MovieAsset> asset
         {
             if (!PictureSizeFits(codec->width, codec->height))
             {
-                CloseFormat(format);
                 error = {"Cannot read movie", "video track of unsupported size " +
                                                   std::to_string(codec->width) + "x" +
                                                   std::to_string(codec->height)};
+                CloseFormat(format);
                 return nullptr;
             }
             track.width = codec->width;

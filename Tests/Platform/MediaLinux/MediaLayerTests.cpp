@@ -140,6 +140,19 @@ TEST(MediaLayerTest, DamagedAndForeignFilesFailWithAnError)
     EXPECT_EQ(error.description, "Cannot open movie");
 }
 
+// A picture side past the layer's limit is refused before any frame buffer is made.
+TEST(MediaLayerTest, AVideoTrackTooWideIsRefusedWithItsSize)
+{
+    const std::string path =
+        WriteClip({media::ClipCodec::kFFV1Matroska, media::kMaxPictureSide + 1, 2, 1, 10}, "wide.mkv");
+    media::MediaError error;
+    EXPECT_EQ(media::MovieAsset::OpenFile(path, error), nullptr);
+    EXPECT_EQ(error.failureReason, "video track of unsupported size 8193x2");
+    const std::string fits =
+        WriteClip({media::ClipCodec::kFFV1Matroska, media::kMaxPictureSide, 2, 1, 10}, "fits.mkv");
+    EXPECT_NE(media::MovieAsset::OpenFile(fits, error), nullptr) << error.failureReason;
+}
+
 TEST(MediaLayerTest, ThePlayerFollowsItsClockWithinTheDurationAndReportsTheEndOnce)
 {
     const std::string path = WriteClip({media::ClipCodec::kFFV1Matroska, 16, 16, 10, 10}, "clip.mkv");
