@@ -22,12 +22,6 @@ namespace
 constexpr uint32_t kNoAcknowledge = kGfxCreateDontMakeCurrent;
 // The reader's tables: streams of one draw and compute handles of one call.
 constexpr int32_t kMaxStreamStreams = 8;
-constexpr int32_t kMaxComputeHandles = 16;
-
-template <size_t N> struct WordsBlock
-{
-    int32_t words[N];
-};
 
 // The blend descriptor's bytes after the write mask equal the default's.
 bool HasDefaultBlending(const GfxBlendState& state)
@@ -98,6 +92,7 @@ GfxDeviceClient::~GfxDeviceClient()
     DestroyCommonResources();
     if (m_Threaded && m_Backend != nullptr)
     {
+        m_Signals.RequestStop();
         Writer().WriteCommand(kGfxCmdDestroyClient);
         Writer().Submit();
         WaitForWorker();
@@ -1173,6 +1168,9 @@ void GfxDeviceClient::PresentFrameOnDisplay(const void* display)
 
 bool GfxDeviceClient::IsValidState()
 {
+    // A worker that lost the stream's step executes nothing more: the device is lost.
+    if (m_Signals.HasFailed())
+        return false;
     return m_Backend == nullptr || m_Backend->IsValidState();
 }
 

@@ -70,13 +70,15 @@ GfxDevice* GfxDeviceWorker::Startup(int32_t renderer, bool threaded, int32_t fla
         return backend;
     m_Thread.SetName("OrvelGfxDeviceWorker");
     m_Device->ReleaseThreadOwnership();
+    // Set before the thread starts: the thread reads it.
+    m_Threaded = true;
     if (!m_Thread.Run(&GfxDeviceWorker::ThreadEntry, this))
     {
         ORVEL_LOG_ERROR("Could not start the render worker thread");
+        m_Threaded = false;
         m_Device->AcquireThreadOwnership();
         return nullptr;
     }
-    m_Threaded = true;
     m_Thread.SetPriority(2);
     return backend;
 }
@@ -95,6 +97,10 @@ void GfxDeviceWorker::Run()
     while (!m_Quit && RunCommand())
     {
     }
+    // Nothing more can be executed, but the client keeps writing until it is
+    // destroyed: hand everything back so it never blocks on a full ring.
+    while (m_Threaded && !m_Quit && !m_Signals.IsStopRequested())
+        m_MainStream.ReadDiscardSubmitted();
 }
 
 bool GfxDeviceWorker::RunCommand()
@@ -452,7 +458,7 @@ bool GfxDeviceWorker::Execute(uint32_t command)
         m_Signals.SignalAcknowledge();
         return true;
     default:
-        return false;
+        return ExecuteResourceCommand(command);
     }
 }
 

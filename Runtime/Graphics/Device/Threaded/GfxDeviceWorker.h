@@ -56,6 +56,18 @@ private:
     bool ExecuteBufferWrite();
     bool ExecuteDrawBuffers();
     bool ExecutePresent();
+    // GfxDeviceWorkerResources.cpp: programs, values, textures, skinning,
+    // read-back, names and compute.
+    bool ExecuteResourceCommand(uint32_t command);
+    bool ExecuteSetTextures();
+    bool ExecuteSetShaderProperties();
+    bool ExecuteSkinPose(uint32_t command);
+    bool ExecuteSurfacePair(uint32_t command);
+    bool ExecuteUpload(uint32_t command);
+    bool ExecuteReadback(uint32_t command);
+    bool ExecuteName(uint32_t command);
+    bool ExecuteCompute(uint32_t command);
+    bool ExecuteComputeConstantBuffers(uint32_t command);
 
     RingStreamBuffer& m_MainStream;
     GfxCommandReader m_Reader;
