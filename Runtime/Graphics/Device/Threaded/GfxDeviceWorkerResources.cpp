@@ -182,8 +182,10 @@ bool GfxDeviceWorker::ExecuteSurfacePair(uint32_t command)
 bool GfxDeviceWorker::ExecuteUpload(uint32_t command)
 {
     const uint8_t* data = nullptr;
-    auto readData = [&](int32_t dataSize, uint32_t flags) {
-        data = static_cast<const uint8_t*>(ReadBulkData(PayloadSize(dataSize), (flags & kUploadByPointer) != 0));
+    auto readData = [&](int32_t dataSize, uint32_t flags)
+    {
+        data =
+            static_cast<const uint8_t*>(ReadBulkData(PayloadSize(dataSize), (flags & kUploadByPointer) != 0));
         return data != nullptr || PayloadSize(dataSize) == 0;
     };
     switch (command)
