@@ -156,9 +156,16 @@ bool RingStreamBuffer::HandleWriteOverflow(uint32_t& position, uint64_t& end)
         if (m_Writer.limit >= end)
             return true;
         if (spins < m_SpinCount)
+        {
             ++spins;
+        }
         else
+        {
+            // Everything before this request is complete: publish it, or a
+            // ring full of unsubmitted data would leave both sides waiting.
+            WriteSubmitData();
             BlockWriter(released);
+        }
         released = m_ReadReleased.load(std::memory_order_acquire);
     }
 }
@@ -295,10 +302,10 @@ void RingStreamBuffer::ReadReleaseData()
     WakeWriter();
 }
 
-void RingStreamBuffer::ReadDiscardSubmitted()
+void RingStreamBuffer::ReadDiscardSubmitted(bool wait)
 {
     uint32_t submitted = m_WriteSubmitted.load(std::memory_order_acquire);
-    while (m_Mode == kModeThreaded && submitted == m_Reader.wrapBase + m_Reader.position)
+    if (wait && m_Mode == kModeThreaded && submitted == m_Reader.wrapBase + m_Reader.position)
     {
         BlockReader(submitted);
         submitted = m_WriteSubmitted.load(std::memory_order_acquire);

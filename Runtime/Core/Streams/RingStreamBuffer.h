@@ -105,10 +105,11 @@ public:
     void WriteSubmitData();
     // Hands everything read so far back to the writer.
     void ReadReleaseData();
-    // For a reader that can no longer follow the data: waits (threaded mode)
-    // until something new is submitted, then hands all of it back unread, so
-    // the writer never blocks on a reader that gave up.
-    void ReadDiscardSubmitted();
+    // For a reader that can no longer follow the data: hands everything
+    // submitted back unread, so the writer never blocks on a reader that gave
+    // up. With `wait` (threaded mode) it first blocks once while nothing new
+    // was submitted; a wake-up without new data returns with nothing done.
+    void ReadDiscardSubmitted(bool wait);
 
     // A large block in chunks, each submitted (released) on its own so the
     // reader can start before the writer is done. The reader passes the size

@@ -1171,6 +1171,10 @@ bool GfxDeviceClient::IsValidState()
     // A worker that lost the stream's step executes nothing more: the device is lost.
     if (m_Signals.HasFailed())
         return false;
+    // A back end driven by the worker thread is never asked from this one:
+    // the worker's own state answers.
+    if (m_Worker != nullptr && m_Worker->IsThreaded())
+        return true;
     return m_Backend == nullptr || m_Backend->IsValidState();
 }
 
@@ -1270,8 +1274,97 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurf
 
 void GfxDeviceClient::SynchronizeStats()
 {
-    if (!m_Threaded && m_Backend != nullptr)
-        m_Stats = m_Backend->GetFrameStats();
+    if (!m_Threaded)
+    {
+        if (m_Backend != nullptr)
+            m_Stats = m_Backend->GetFrameStats();
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->CopyFrameStats(m_Stats);
+    if (m_Serializing)
+        Writer().WriteCommand(kGfxCmdSynchronizeStats);
+}
+
+void GfxDeviceClient::SendOrForward(GfxCommand command, void (GfxDevice::*call)())
+{
+    if (m_Serializing)
+        Writer().WriteCommand(command);
+    else if (m_Backend != nullptr)
+        (m_Backend->*call)();
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    SendOrForward(kGfxCmdResetFrameStats, &GfxDevice::ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginStatsTiming()
+{
+    GfxDevice::BeginStatsTiming();
+    SendOrForward(kGfxCmdBeginStatsTiming, &GfxDevice::BeginStatsTiming);
+}
+
+void GfxDeviceClient::EndStatsTiming()
+{
+    GfxDevice::EndStatsTiming();
+    SendOrForward(kGfxCmdEndStatsTiming, &GfxDevice::EndStatsTiming);
+}
+
+void GfxDeviceClient::SaveStats()
+{
+    GfxDevice::SaveStats();
+    SendOrForward(kGfxCmdSaveStats, &GfxDevice::SaveStats);
+}
+
+void GfxDeviceClient::RestoreStats()
+{
+    GfxDevice::RestoreStats();
+    SendOrForward(kGfxCmdRestoreStats, &GfxDevice::RestoreStats);
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    // The client's own jobs first: their results go into commands already written.
+    GfxDevice::EndAllGeometryJobs();
+    SendOrForward(kGfxCmdEndAllGeometryJobs, &GfxDevice::EndAllGeometryJobs);
+}
+
+void GfxDeviceClient::ResetDynamicVBOFrame(uint16_t frame)
+{
+    GfxDevice::ResetDynamicVBOFrame(frame);
+    if (!m_Serializing)
+    {
+        if (m_Backend != nullptr)
+            m_Backend->ResetDynamicVBOFrame(frame);
+        return;
+    }
+    Writer().WriteCommand(kGfxCmdResetDynamicVBOFrame);
+    Writer().WriteI32(frame);
+}
+
+int32_t GfxDeviceClient::SetActiveDisplay(int32_t display)
+{
+    if (!m_Serializing)
+        return m_Backend != nullptr ? m_Backend->SetActiveDisplay(display) : 0;
+    Writer().WriteCommand(kGfxCmdSetActiveDisplay);
+    Writer().WriteI32(display);
+    return 0;
+}
+
+void GfxDeviceClient::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (!m_Serializing)
+    {
+        if (m_Backend != nullptr)
+            m_Backend->ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
+        return;
+    }
+    Writer().WriteCommand(kGfxCmdProcessAsyncResourceUploads);
+    Writer().WriteI32(timeSliceMs);
+    Writer().WriteI32(bufferSizeMB);
+    Writer().Submit();
 }
 
 int32_t GfxDeviceClient::GetDefaultRenderTextureFormat() const

@@ -198,9 +198,18 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
 
-    // Unthreaded: the back end's statistics. A threaded client takes the
-    // worker's snapshot once the worker exists.
+    // Unthreaded: the back end's statistics. Threaded: the worker's last
+    // snapshot, then the worker is asked for a new one.
     void SynchronizeStats() override;
+    void ResetFrameStats() override;
+    void BeginStatsTiming() override;
+    void EndStatsTiming() override;
+    void SaveStats() override;
+    void RestoreStats() override;
+    void EndAllGeometryJobs() override;
+    void ResetDynamicVBOFrame(uint16_t frame) override;
+    int32_t SetActiveDisplay(int32_t display) override;
+    void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
@@ -251,6 +260,8 @@ private:
     // False, with the message logged, for a count outside 0 to limit.
     bool CheckCount(int32_t count, int32_t limit, const char* message) const;
     void WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects);
+    // A command without fields while serializing, else the back end's call.
+    void SendOrForward(GfxCommand command, void (GfxDevice::*call)());
     bool CreateSurfacePlatform(GfxCommand command, RenderSurfaceBase* surface, int32_t format);
     // A naming command whose object and name length share one aligned block.
     void WriteObjectName(GfxCommand command, const void* object, const char* name);

@@ -98,9 +98,14 @@ void GfxDeviceWorker::Run()
     {
     }
     // Nothing more can be executed, but the client keeps writing until it is
-    // destroyed: hand everything back so it never blocks on a full ring.
-    while (m_Threaded && !m_Quit && !m_Signals.IsStopRequested())
-        m_MainStream.ReadDiscardSubmitted();
+    // destroyed: hand everything back so it never blocks on a full ring. The
+    // client asks to stop before its last command, which then finds room
+    // through the final release.
+    if (!m_Threaded || m_Quit)
+        return;
+    while (!m_Signals.IsStopRequested())
+        m_MainStream.ReadDiscardSubmitted(true);
+    m_MainStream.ReadDiscardSubmitted(false);
 }
 
 bool GfxDeviceWorker::RunCommand()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Streams/RingStreamBuffer.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/GfxDeviceStats.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
 #include "Runtime/Graphics/Device/Threaded/GfxWorkerSignals.h"
@@ -42,6 +44,8 @@ public:
     bool RunCommand();
 
     bool HasQuit() const { return m_Quit; }
+    // The back end's statistics as of the last statistics command.
+    void CopyFrameStats(GfxDeviceStats& stats);
     bool HasFailed() const { return m_Signals.HasFailed(); }
     bool IsThreaded() const { return m_Threaded; }
 
@@ -59,6 +63,7 @@ private:
     // GfxDeviceWorkerResources.cpp: programs, values, textures, skinning,
     // read-back, names and compute.
     bool ExecuteResourceCommand(uint32_t command);
+    bool ExecuteFrameCommand(uint32_t command);
     bool ExecuteSetTextures();
     bool ExecuteSetShaderProperties();
     bool ExecuteSkinPose(uint32_t command);
@@ -76,6 +81,8 @@ private:
     Thread m_Thread;
     std::vector<uint8_t> m_Scratch;
     std::vector<DrawBuffersRange> m_Ranges;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsSnapshot;
     bool m_Threaded = false;
     bool m_Quit = false;
 };

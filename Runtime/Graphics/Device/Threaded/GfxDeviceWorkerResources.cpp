@@ -89,6 +89,60 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     case kGfxCmdDestroyComputeConstantBuffers:
         return ExecuteCompute(command);
     default:
+        return ExecuteFrameCommand(command);
+    }
+}
+
+void GfxDeviceWorker::CopyFrameStats(GfxDeviceStats& stats)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    stats = m_StatsSnapshot;
+}
+
+bool GfxDeviceWorker::ExecuteFrameCommand(uint32_t command)
+{
+    GfxDevice& device = *m_Device;
+    switch (command)
+    {
+    case kGfxCmdResetFrameStats:
+        device.ResetFrameStats();
+        return true;
+    case kGfxCmdBeginStatsTiming:
+        device.BeginStatsTiming();
+        return true;
+    case kGfxCmdEndStatsTiming:
+        device.EndStatsTiming();
+        return true;
+    case kGfxCmdSaveStats:
+        device.SaveStats();
+        return true;
+    case kGfxCmdRestoreStats:
+        device.RestoreStats();
+        return true;
+    case kGfxCmdSynchronizeStats:
+    {
+        Mutex::AutoLock lock(m_StatsMutex);
+        m_StatsSnapshot = device.GetFrameStats();
+        return true;
+    }
+    case kGfxCmdEndAllGeometryJobs:
+        device.EndAllGeometryJobs();
+        return true;
+    case kGfxCmdResetDynamicVBOFrame:
+        device.ResetDynamicVBOFrame(uint16_t(m_Reader.ReadI32()));
+        return true;
+    case kGfxCmdSetActiveDisplay:
+        device.SetActiveDisplay(m_Reader.ReadI32());
+        return true;
+    case kGfxCmdProcessAsyncResourceUploads:
+    {
+        const int32_t timeSliceMs = m_Reader.ReadI32();
+        const int32_t bufferSizeMB = m_Reader.ReadI32();
+        m_Reader.Release();
+        device.ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
+        return true;
+    }
+    default:
         return false;
     }
 }
