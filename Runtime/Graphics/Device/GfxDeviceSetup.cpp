@@ -149,10 +149,12 @@ GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
         return CreateBackendGfxDevice(renderer, workerFlag);
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
-    auto* client = OrvelNew<GfxDeviceClient>(kMemGfxDevice, threaded, flags);
+    // A worker without a thread of its own never reads a stream: the client
+    // then calls the back end directly instead of writing commands nobody executes.
+    const bool runThreaded = threaded && (flags & kGfxCreateNoWorkerThread) == 0;
+    auto* client = OrvelNew<GfxDeviceClient>(kMemGfxDevice, runThreaded, flags);
     if (client == nullptr || (flags & kGfxCreateNoBackend) != 0)
         return client;
-    const bool runThreaded = threaded && (flags & kGfxCreateNoWorkerThread) == 0;
     if (!client->CreateWorker(renderer, runThreaded, workerFlag))
     {
         DestroyDevice(client);
