@@ -67,7 +67,10 @@ protected:
                                     "' --headless --frames 600 --gfx-api recording --gfx-log '" + log + "' " +
                                     extra + " >'" + m_Folder + "/" + name + "-out.txt' 2>&1";
         if (std::system(command.c_str()) != 0)
+        {
+            ADD_FAILURE() << name << " run failed:\n" << ReadFile(m_Folder + "/" + name + "-out.txt");
             return {};
+        }
         return ReadFile(log);
     }
 

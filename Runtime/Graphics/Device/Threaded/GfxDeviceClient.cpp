@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -1284,6 +1285,11 @@ void GfxDeviceClient::SynchronizeStats()
         m_Worker->CopyFrameStats(m_Stats);
     if (m_Serializing)
         Writer().WriteCommand(kGfxCmdSynchronizeStats);
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return OrvelNew<ThreadedDynamicVBO>(kMemGfxDevice, *this);
 }
 
 void GfxDeviceClient::SendOrForward(GfxCommand command, void (GfxDevice::*call)())

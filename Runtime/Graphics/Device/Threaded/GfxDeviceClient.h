@@ -38,9 +38,8 @@ struct ClientCommandStream
 // main stream answers through GetWorkerSignals(): it acknowledges every
 // command the client waits for, and before acknowledging a surface creation
 // it sets kSurfaceCreateFailed in the client's record when the back end
-// failed. Display-list recording, the render worker object and the threaded
-// dynamic vertex buffer come later: the recording stream is set up but
-// never current yet, and CreateDynamicVBO answers none.
+// failed. Display-list recording comes later: the recording stream is set
+// up but never current yet. Its dynamic vertex buffer is a ThreadedDynamicVBO.
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -229,7 +228,9 @@ public:
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
     void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
 
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    DynamicVBO* CreateDynamicVBO() override;
+    // The writer of the current stream, for the threaded dynamic buffer.
+    GfxCommandWriter& GetCommandWriter() { return m_Writer; }
 
 private:
     template <typename Descriptor> struct BytesLess

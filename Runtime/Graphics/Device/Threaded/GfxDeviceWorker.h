@@ -64,6 +64,7 @@ private:
     // read-back, names and compute.
     bool ExecuteResourceCommand(uint32_t command);
     bool ExecuteFrameCommand(uint32_t command);
+    bool ExecuteDynamicVBOChunk();
     bool ExecuteSetTextures();
     bool ExecuteSetShaderProperties();
     bool ExecuteSkinPose(uint32_t command);

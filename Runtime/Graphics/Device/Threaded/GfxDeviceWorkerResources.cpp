@@ -5,7 +5,9 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
@@ -93,6 +95,36 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     }
 }
 
+// The chunk is filled under the client's identifier; when the back end
+// cannot give one, the bytes are consumed and dropped so the stream stays in step.
+bool GfxDeviceWorker::ExecuteDynamicVBOChunk()
+{
+    const DynamicVBOChunkBlock* source = m_Reader.ReadBlock<DynamicVBOChunkBlock>(true);
+    if (source == nullptr)
+        return false;
+    const DynamicVBOChunkBlock block = *source;
+    const uint64_t vertexBytes = uint64_t(block.stride) * block.vertexCount;
+    if (vertexBytes > RingStreamBuffer::kMaxSize || block.indexCount > RingStreamBuffer::kMaxSize / 2)
+        return false;
+    DynamicVBOChunkHandle handle = block.handle;
+    DynamicVBO* vbo = m_Device->GetDynamicVBO();
+    const bool got = vbo != nullptr &&
+                     vbo->GetChunk(block.stride, block.vertexCount, block.indexCount, block.topology, handle);
+    if (!got)
+    {
+        handle.vbPtr = nullptr;
+        handle.ibPtr = nullptr;
+    }
+    if (!m_Reader.ReadStreamed(handle.vbPtr, uint32_t(vertexBytes)))
+        return false;
+    if (block.indexCount != 0 && !m_Reader.ReadStreamed(handle.ibPtr, block.indexCount * 2))
+        return false;
+    if (got)
+        vbo->ReleaseChunk(handle, block.vertexCount, block.indexCount);
+    m_Reader.Release();
+    return true;
+}
+
 void GfxDeviceWorker::CopyFrameStats(GfxDeviceStats& stats)
 {
     Mutex::AutoLock lock(m_StatsMutex);
@@ -134,6 +166,22 @@ bool GfxDeviceWorker::ExecuteFrameCommand(uint32_t command)
     case kGfxCmdSetActiveDisplay:
         device.SetActiveDisplay(m_Reader.ReadI32());
         return true;
+    case kGfxCmdDynamicVBOChunk:
+        return ExecuteDynamicVBOChunk();
+    case kGfxCmdDynamicVBODraw:
+    {
+        const DynamicVBODrawBlock* source = m_Reader.ReadBlock<DynamicVBODrawBlock>(true);
+        if (source == nullptr)
+            return false;
+        const DynamicVBODrawBlock block = *source;
+        m_Reader.Release();
+        auto* declaration = static_cast<const ThreadedVertexDeclaration*>(block.declaration);
+        if (DynamicVBO* vbo = device.GetDynamicVBO())
+            vbo->DrawChunk(block.handle, block.channels, block.channelMask,
+                           declaration != nullptr ? declaration->backend : nullptr,
+                           block.hasParams != 0 ? &block.params : nullptr);
+        return true;
+    }
     case kGfxCmdProcessAsyncResourceUploads:
     {
         const int32_t timeSliceMs = m_Reader.ReadI32();
