@@ -1,7 +1,9 @@
 // The threaded device against the direct one on a recording back end, in
 // the same run: a frame of 2,000 draws with state changes and 200 shader
 // value blocks, and a 5 MiB texture upload streamed through the ring
-// against a memcpy of the same bytes.
+// against a memcpy of the same bytes, and vertices through the threaded
+// dynamic vertex buffer (get, write, release and draw a chunk) against a
+// memcpy of the same vertex bytes.
 //
 // BM_Frame/direct is the back end called on the main thread. BM_Frame/threaded
 // is the main thread's cost when the worker replays the frame beside it (a
@@ -9,8 +11,10 @@
 // flushes after every frame, so it adds the worker's replay of the frame to
 // the main thread's writing: serial minus threaded is the worker's time.
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -151,4 +155,52 @@ void BM_MemcpyUploadBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kUploadBytes);
 }
 BENCHMARK(BM_MemcpyUploadBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr uint32_t kChunkVertices = 1000;
+constexpr uint32_t kVertexStride = 24;
+
+void BM_ThreadedDynamicVBO(benchmark::State& state)
+{
+    Device made(kThreaded);
+    GfxDevice& device = *made.device;
+    DynamicVBO& vbo = *device.GetDynamicVBO();
+    std::vector<uint8_t> vertices(kChunkVertices * kVertexStride, 3);
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        DynamicVBOChunkHandle handle;
+        if (!vbo.GetChunk(kVertexStride, kChunkVertices, 0, kDynamicVBOTriangles, handle))
+        {
+            state.SkipWithError("no chunk");
+            break;
+        }
+        std::memcpy(handle.vbPtr, vertices.data(), vertices.size());
+        vbo.ReleaseChunk(handle, kChunkVertices, 0);
+        vbo.DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
+        // A frame boundary now and then keeps the back end's buffer from growing without end.
+        if (++frames % 64 == 0)
+        {
+            device.Flush();
+            DynamicVBO::NextFrame();
+            device.ResetDynamicVBOFrame(uint16_t(frames));
+        }
+    }
+    device.Flush();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kChunkVertices);
+    state.SetLabel("vertices/s through client and worker");
+}
+BENCHMARK(BM_ThreadedDynamicVBO)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_MemcpyChunkVertices(benchmark::State& state)
+{
+    std::vector<uint8_t> source(kChunkVertices * kVertexStride, 3);
+    std::vector<uint8_t> destination(source.size());
+    for (auto _ : state)
+    {
+        std::memcpy(destination.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kChunkVertices);
+}
+BENCHMARK(BM_MemcpyChunkVertices)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
