@@ -37,3 +37,7 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
 # libpng: screenshots are stored as PNG files.
 find_package(PNG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE PNG::PNG)
+
+# SDL2: the application layer's window, its events and its software renderer.
+find_package(SDL2 REQUIRED)
+target_link_libraries(orvel_deps INTERFACE SDL2::SDL2)

@@ -1,5 +1,6 @@
 #include "Platform/AppKitLinux/InputScript.h"
 
+#include "Platform/AppKitLinux/Window.h"
 #include "Platform/RegularFile.h"
 
 #include <algorithm>
@@ -203,5 +204,28 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
         return false;
     }
     return true;
+}
+
+size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t frame, double now,
+                            Window& window)
+{
+    const auto& events = script.events;
+    for (; next < events.size() && events[next].frame <= frame; ++next)
+    {
+        const ScriptedInput& event = events[next];
+        switch (event.kind)
+        {
+        case ScriptedInput::Kind::kTouch:
+            window.SendTouch(event.finger, event.phase, event.location, now);
+            break;
+        case ScriptedInput::Kind::kKey:
+            window.SendPress(event.keyName, event.keyDown);
+            break;
+        case ScriptedInput::Kind::kRotate:
+            window.RotateDevice(event.orientation);
+            break;
+        }
+    }
+    return next;
 }
 } // namespace appkit

@@ -10,6 +10,8 @@
 
 namespace appkit
 {
+class Window;
+
 // Input played back by the headless back end, one event a line:
 //
 //   # a comment; blank lines are ignored
@@ -63,4 +65,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
 // most 16 MiB is read ("cannot read \"PATH\": why" otherwise).
 bool LoadInputScript(const std::string& path, InputScript& out, std::string& error,
                      const InputScriptRules& rules = {});
+// Hands the window the script's events from index next on whose frame is at
+// most `frame`, stamped `now`; answers the index of the first event left.
+size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t frame, double now,
+                            Window& window);
 } // namespace appkit
