@@ -51,6 +51,14 @@ bool IsDriverChosen(const char* driver)
     return wanted != nullptr && std::strcmp(wanted, driver) == 0;
 }
 
+// SDL's own services (its D-Bus connection) go with its last subsystem.
+void QuitVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
 bool IsCtrl(SDL_Keycode code)
 {
     return code == SDLK_LCTRL || code == SDLK_RCTRL;
@@ -66,13 +74,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Config config, std::string& error
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        QuitVideo();
         return nullptr;
     }
     if (!IsDriverChosen(SDL_GetCurrentVideoDriver()))
     {
         error = std::string("cannot open a window: no display (SDL fell back to its \"") +
                 SDL_GetCurrentVideoDriver() + "\" driver)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitVideo();
         return nullptr;
     }
     // The mouse is finger 0 already; SDL is not to copy it as touches too.
@@ -92,7 +101,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Config config, std::string& error
         error = std::string("cannot open a window: ") + SDL_GetError();
         if (window != nullptr)
             SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitVideo();
         return nullptr;
     }
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(config), window, renderer));
@@ -124,7 +133,7 @@ SdlBackend::~SdlBackend()
         SDL_DestroyTexture(m_Texture);
     SDL_DestroyRenderer(m_Renderer);
     SDL_DestroyWindow(m_Window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    QuitVideo();
 }
 
 void SdlBackend::Start()
