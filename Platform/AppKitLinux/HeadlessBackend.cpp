@@ -105,6 +105,9 @@ void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
         case ScriptedInput::Kind::kRotate:
             window.RotateDevice(event.orientation);
             break;
+        case ScriptedInput::Kind::kText:
+            window.SendText(event.text);
+            break;
         }
     }
 }

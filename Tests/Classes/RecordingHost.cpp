@@ -1,5 +1,7 @@
 #include "Tests/Classes/RecordingHost.h"
 
+#include "Runtime/Core/Logging/ConsolePrint.h"
+
 #include <algorithm>
 
 namespace
@@ -12,6 +14,7 @@ void Record(std::string call)
 ShellEngine RecordingTable()
 {
     ShellEngine e{};
+    e.setLogCallback = &SetConsolePrintHook;
     e.initCommandLine = [](int, const char**)
     {
         Record("initCommandLine");
