@@ -113,7 +113,9 @@ KeyboardDelegate::KeyboardDelegate()
     m_Observers[2] = center.AddObserver(appkit::kTextFieldTextDidEndEditingNotification,
                                         [this](const appkit::Notification& n)
                                         {
-                                            if (n.object == m_TextField)
+                                            // The end of editing that hiding the UI causes is
+                                            // not the user's: a rotation must not finish it.
+                                            if (n.object == m_TextField && !m_HidingUI)
                                                 TextInputDone();
                                         });
     m_Observers[3] = center.AddObserver(appkit::kKeyboardDidChangeFrameNotification,
@@ -215,7 +217,9 @@ void KeyboardDelegate::HideUI()
 {
     if (m_InputView == nullptr)
         return;
+    m_HidingUI = true;
     m_InputView->ResignFirstResponder();
+    m_HidingUI = false;
     Reclaim(m_EditView);
     m_EditView->hidden = true;
 }

@@ -108,6 +108,7 @@ private:
     bool m_Done = false;
     bool m_Canceled = false;
     bool m_Rotating = false;
+    bool m_HidingUI = false;
     appkit::NotificationCenter::Token m_Observers[4] = {};
 };
 
