@@ -8,6 +8,8 @@
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/AppKitLinux/Window.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,32 @@ TEST_F(KeyboardDelegateTest, SetTextReplacesTheTextAndNullSetsItEmpty)
     field.SelectAll();
     field.InsertText("new");
     EXPECT_EQ(field.GetText(), "new");
+}
+
+TEST_F(KeyboardDelegateTest, AnEngineKeyboardShowsOnTheNextRepaintEvenPausedAndASceneLoadHidesIt)
+{
+    ShellEngine engine = GetShellEngine();
+    engine.processKeyboardRequest = &IPhoneProcessKeyboardRequest;
+    SetShellEngine(engine);
+    m_Host.paused = true;
+    const size_t frames = m_Host.Count("runFrame");
+
+    NativeTouchScreenKeyboard record("hi", 9, true, false, false, false, "");
+    EXPECT_TRUE(record.IsActive());
+    EXPECT_EQ(Keyboard().GetEditView()->GetSuperview(), nullptr) << "not before the repaint";
+    m_Controller.Repaint();
+    EXPECT_EQ(m_Host.Count("runFrame"), frames) << "paused: no frame";
+    ASSERT_EQ(Keyboard().GetEditView()->GetSuperview(), &GameView());
+    EXPECT_EQ(Keyboard().GetTextField().traits.keyboardType, 0);
+    ASSERT_TRUE(m_Controller.GetWindow()->SendText(" there"));
+    EXPECT_EQ(std::string(record.GetText().c_str()), "hi there");
+
+    HideKeyboardForSceneLoad();
+    EXPECT_TRUE(record.IsDone());
+    EXPECT_FALSE(record.WasCanceled());
+    EXPECT_EQ(Keyboard().GetEditView()->GetSuperview(), nullptr);
+    m_Controller.Repaint();
+    EXPECT_EQ(Keyboard().GetEditView()->GetSuperview(), nullptr) << "one request, one show";
 }
 
 TEST_F(KeyboardDelegateTest, TheSingletonIsMadeOnceAndQueriesWithoutItAnswerFalse)

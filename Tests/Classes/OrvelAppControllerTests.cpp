@@ -66,6 +66,8 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     Run(3);
     const Calls expected = Join({
         {"initEngine", "selectRenderingAPIs", "screenSize 1136x640 1"},
+        // The keyboard's two toolbars keep their touches from the engine.
+        {"addTouchPassView 0", "addTouchPassView 0"},
         // The first activation's next turn: graphics, first scene, the game
         // view joins the window (laid out), its hidden first frame and a
         // repaint, focus.
