@@ -14,7 +14,11 @@ void Record(std::string call)
 ShellEngine RecordingTable()
 {
     ShellEngine e{};
-    e.setLogCallback = &SetConsolePrintHook;
+    e.setLogCallback = [](ConsolePrintHook hook)
+    {
+        Record("setLogCallback");
+        SetConsolePrintHook(hook);
+    };
     e.initCommandLine = [](int, const char**)
     {
         Record("initCommandLine");
