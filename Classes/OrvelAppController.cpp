@@ -1,6 +1,7 @@
 #include "Classes/OrvelAppController.h"
 
 #include "Classes/CrashReporter.h"
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelView.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/ShellKeyboard.h"
 
 #include <cstdlib>
 #include <map>
@@ -110,6 +112,10 @@ OrvelAppController::OrvelAppController()
     callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
     callbacks.startFrameRendering = &StartDisplaysFrameRendering;
     callbacks.releaseDisplaySurfaces = &ShellCallbackReleaseDisplaySurfaces;
+    static constexpr ShellKeyboardFunctions kKeyboard{
+        &KeyboardCreate,   &KeyboardShow,   &KeyboardHide,        &KeyboardSetText,       &KeyboardGetText,
+        &KeyboardIsActive, &KeyboardIsDone, &KeyboardWasCanceled, &KeyboardSetInputHidden};
+    callbacks.keyboard = &kKeyboard;
     SetShellCallbacks(callbacks);
 }
 
@@ -117,6 +123,8 @@ OrvelAppController::~OrvelAppController()
 {
     if (s_Current == this)
     {
+        // The keyboard's views may be in this controller's game view.
+        KeyboardDelegate::Destroy();
         s_Current = nullptr;
         SetShellCallbacks(ShellCallbacks{});
         // The displays show this controller's window and view.
@@ -152,6 +160,7 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
     CreateOrvelView();
     CreateUI();
+    KeyboardDelegate::Initialize();
     DisplayManager::Instance().GetMainDisplay().CreateWithWindow(m_Window.get(), m_OrvelView.get());
     return true;
 }

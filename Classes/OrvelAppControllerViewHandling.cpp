@@ -1,3 +1,4 @@
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelOrientation.h"
 #include "Classes/OrvelView.h"
@@ -190,10 +191,12 @@ void OrvelAppController::OrientInterface(int64_t orientation)
     if (GetShellState().engineReady)
         engine.flushGraphics();
     const int64_t previous = m_CurrentOrientation;
+    KeyboardDelegate::StartReorientation();
     InterfaceWillChangeOrientationTo(orientation);
     TransitionToViewController(CreateRootViewControllerForOrientation(orientation));
     InterfaceDidChangeOrientationFrom(previous);
     appkit::Application::Shared().SetStatusBarOrientation(int32_t(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
 void OrvelAppController::CheckOrientationRequest()

@@ -5,7 +5,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SdlKeyNames.h"
-#include "Platform/AppKitLinux/TextInputClient.h"
+#include "Platform/AppKitLinux/TextEditor.h"
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -49,6 +49,40 @@ bool IsDriverChosen(const char* driver)
         return true;
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
     return wanted != nullptr && std::strcmp(wanted, driver) == 0;
+}
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsValidUTF8(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length;)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t size = lead < 0x80             ? 1
+                            : (lead & 0xE0) == 0xC0 ? 2
+                            : (lead & 0xF0) == 0xE0 ? 3
+                            : (lead & 0xF8) == 0xF0 ? 4
+                                                    : 0;
+        if (size == 0 || i + size > length)
+            return false;
+        uint32_t value = size == 1 ? lead : lead & (0x7Fu >> size);
+        for (size_t k = 1; k < size; ++k)
+        {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            if (!IsContinuation(byte))
+                return false;
+            value = (value << 6) | (byte & 0x3Fu);
+        }
+        constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < kSmallest[size] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += size;
+    }
+    return true;
 }
 
 // SDL's own services (its D-Bus connection) go with its last subsystem.
@@ -254,7 +288,7 @@ void SdlBackend::PollInput(Window& window)
 
 void SdlBackend::UpdateTextInput()
 {
-    const bool wanted = GetTextInputClient() != nullptr;
+    const bool wanted = GetFirstResponder() != nullptr;
     if (wanted == m_TextInput)
         return;
     m_TextInput = wanted;
@@ -283,7 +317,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event, Window& window)
         HandleKey(event, window);
         break;
     case SDL_TEXTINPUT:
-        HandleText(event.text.text);
+        HandleText(event.text.text, window);
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event, window);
@@ -407,31 +441,15 @@ void SdlBackend::HandleKey(const SDL_Event& event, Window& window)
         window.RotateDevice(m_Orientation);
         return;
     }
-    if (down)
-    {
-        if (TextInputClient* client = GetTextInputClient())
-        {
-            if (code == SDLK_BACKSPACE)
-                client->SetText(RemoveLastCodePoint(client->GetText()));
-            else if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && !client->IsMultiline())
-                client->EndEditing(false);
-            else if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
-                client->SetText(client->GetText() + "\n");
-            else if (code == SDLK_ESCAPE)
-                client->EndEditing(true);
-        }
-    }
     if (const char* name = SdlKeyName(code))
         window.SendPress(name, down);
 }
 
-void SdlBackend::HandleText(const char* text)
+void SdlBackend::HandleText(const char* text, Window& window)
 {
-    TextInputClient* client = GetTextInputClient();
     const size_t length = std::strlen(text);
-    if (client == nullptr || length == 0 || !IsValidUTF8(text, length))
-        return;
-    client->SetText(client->GetText() + text);
+    if (length != 0 && IsValidUTF8(text, length))
+        window.SendText(text);
 }
 
 void SdlBackend::HandleWindowEvent(const SDL_Event& event, Window& window)

@@ -34,7 +34,9 @@ class GLESLayerStorage;
 // Ctrl held when the button goes down a second finger mirrors the mouse about
 // the window's centre. Keys go by the input manager's names (repeats and keys
 // without a name are dropped); Ctrl+Left and Ctrl+Right turn the simulated
-// device. Text goes to the installed TextInputClient. Focus resigns and
+// device. Text input is on while an editor is first responder; typed UTF-8
+// goes to it (text that is not UTF-8 is dropped), and the window hands it
+// Backspace and Return. Focus resigns and
 // becomes active, minimising enters the background, closing stops the main
 // run loop, and a resize resizes the window's views.
 class SdlBackend : public Backend
@@ -85,7 +87,7 @@ private:
     void HandleMouse(const SDL_Event& event, Window& window);
     void HandleFinger(const SDL_Event& event, Window& window);
     void HandleKey(const SDL_Event& event, Window& window);
-    void HandleText(const char* text);
+    void HandleText(const char* text, Window& window);
     void HandleWindowEvent(const SDL_Event& event, Window& window);
     void UpdateTextInput();
     Point ClampToWindow(float x, float y) const;

@@ -66,7 +66,7 @@ Point View::OriginInWindow() const
 
 View* View::HitTest(Point windowPoint)
 {
-    if (!userInteractionEnabled)
+    if (!userInteractionEnabled || hidden)
         return nullptr;
     const Point origin = OriginInWindow();
     if (!Rect{origin, m_Frame.size}.Contains(windowPoint))

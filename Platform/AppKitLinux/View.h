@@ -50,6 +50,8 @@ public:
 
     Layer& GetLayer() { return *m_Layer; }
     bool userInteractionEnabled = true;
+    // A hidden view and its subviews take no touches.
+    bool hidden = false;
     bool multipleTouchEnabled = true;
     float contentScaleFactor = 1.0f;
     // Whether touches on this view report pressure: 1 no, 2 yes.

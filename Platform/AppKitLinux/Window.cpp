@@ -2,6 +2,7 @@
 
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/Screen.h"
+#include "Platform/AppKitLinux/TextEditor.h"
 
 namespace appkit
 {
@@ -163,8 +164,26 @@ bool Window::SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, do
     return true;
 }
 
+bool Window::SendText(const std::string& text)
+{
+    TextEditor* editor = GetFirstResponder();
+    if (editor == nullptr)
+        return false;
+    editor->InsertText(text);
+    return true;
+}
+
 void Window::SendPress(const std::string& keyName, bool down)
 {
+    if (TextEditor* editor = GetFirstResponder();
+        editor != nullptr && (keyName == "return" || keyName == "backspace"))
+    {
+        if (down && keyName == "return")
+            editor->PressReturn();
+        else if (down)
+            editor->DeleteBackward();
+        return;
+    }
     if (m_RootController == nullptr)
         return;
     View* root = m_RootController->GetView();

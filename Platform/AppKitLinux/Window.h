@@ -57,8 +57,11 @@ public:
     // is not down may only begin; moves and ends of unknown fingers, and a
     // second begin of a finger that is down, are ignored (answers false).
     bool SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, double timestamp);
-    // Key presses go to the root view.
+    // Key presses go to the root view; while an editor has the focus,
+    // "return" and "backspace" go to the editor instead.
     void SendPress(const std::string& keyName, bool down);
+    // Typed UTF-8 text goes to the editor with the focus; false when none has it.
+    bool SendText(const std::string& text);
     // Fingers down at the moment.
     size_t GetActiveTouchCount() const { return m_Fingers.size(); }
 

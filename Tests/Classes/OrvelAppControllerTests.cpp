@@ -66,6 +66,8 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     Run(3);
     const Calls expected = Join({
         {"initEngine", "selectRenderingAPIs", "screenSize 1136x640 1"},
+        // The keyboard's two toolbars keep their touches from the engine.
+        {"addTouchPassView 0", "addTouchPassView 0"},
         // The first activation's next turn: graphics, first scene, the game
         // view joins the window (laid out), its hidden first frame and a
         // repaint, focus.
@@ -85,7 +87,7 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     EXPECT_EQ(printed.back(), "-> applicationWillTerminate()\n");
 }
 
-TEST_F(OrvelAppControllerTest, TheProcessEntryHandsTheCommandLineOverFirst)
+TEST_F(OrvelAppControllerTest, TheProcessEntryInstallsItsLogHookThenHandsTheCommandLineOver)
 {
     appkit::HeadlessBackend backend(m_Config);
     m_Controller.SetFrameObserver([] { appkit::RunLoop::Main().Stop(); });
@@ -95,9 +97,10 @@ TEST_F(OrvelAppControllerTest, TheProcessEntryHandsTheCommandLineOverFirst)
     char* argv[] = {name, nullptr};
     EXPECT_EQ(OrvelMain(1, argv, backend, m_Controller, options), 0);
     SetConsolePrintHook(&LogCapture::ConsoleHook);
-    ASSERT_GE(m_Host.calls.size(), 2u);
-    EXPECT_EQ(m_Host.calls[0], "initCommandLine");
-    EXPECT_EQ(m_Host.calls[1], "initEngine");
+    ASSERT_GE(m_Host.calls.size(), 3u);
+    EXPECT_EQ(m_Host.calls[0], "setLogCallback");
+    EXPECT_EQ(m_Host.calls[1], "initCommandLine");
+    EXPECT_EQ(m_Host.calls[2], "initEngine");
 }
 
 // Becomes active twice before the engine is ready, as when the user switches

@@ -82,3 +82,8 @@ void ShellAbortOnUnhandledException()
     if (s_Callbacks.abortOnUnhandledException != nullptr)
         s_Callbacks.abortOnUnhandledException();
 }
+
+const ShellKeyboardFunctions* ShellKeyboard()
+{
+    return s_Callbacks.keyboard;
+}

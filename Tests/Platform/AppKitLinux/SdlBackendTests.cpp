@@ -2,7 +2,7 @@
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SdlBackend.h"
 #include "Platform/AppKitLinux/SdlKeyNames.h"
-#include "Platform/AppKitLinux/TextInputClient.h"
+#include "Platform/AppKitLinux/TextEditor.h"
 #include "Platform/AppKitLinux/Window.h"
 #include "Runtime/Input/KeyNames.h"
 
@@ -73,7 +73,8 @@ protected:
     }
     void TearDown() override
     {
-        SetTextInputClient(nullptr);
+        if (TextEditor* editor = GetFirstResponder())
+            editor->ResignFirstResponder();
         RunLoop::Main().Reset();
     }
 
@@ -271,91 +272,54 @@ TEST_F(SdlBackendEventTest, WithCtrlASecondFingerMirrorsTheMouseAboutTheCentre)
     EXPECT_EQ(window->GetActiveTouchCount(), 1u);
 }
 
-// A text field as the back end sees it.
-class FakeEditor : public TextInputClient
+TEST_F(SdlBackendEventTest, TypedTextGoesToTheFirstResponderAndBackspaceDeletesACodePoint)
 {
-public:
-    explicit FakeEditor(bool multiline) : m_Multiline(multiline) {}
-    std::string GetText() const override { return text; }
-    void SetText(const std::string& value) override { text = value; }
-    bool IsMultiline() const override { return m_Multiline; }
-    void EndEditing(bool cancelled) override { ends.push_back(cancelled ? "cancelled" : "done"); }
-
-    std::string text;
-    std::vector<std::string> ends;
-
-private:
-    bool m_Multiline;
-};
-
-TEST_F(SdlBackendEventTest, TextGoesToTheFirstResponderAndBackspaceDeletesACodePoint)
-{
-    FakeEditor editor(false);
-    Push(Text("x")); // no editor yet: dropped
+    auto* field = static_cast<TextEditor*>(
+        recording->AddSubview(std::make_unique<TextEditor>(Rect{{10.0f, 10.0f}, {200.0f, 30.0f}}, false)));
+    // As the keyboard's delegate does: Return finishes the edit.
+    field->shouldReturn = [field]
+    {
+        field->ResignFirstResponder();
+        return true;
+    };
+    Push(Text("x")); // no editor has the focus: dropped
     Poll();
     EXPECT_FALSE(SDL_IsTextInputActive());
-    SetTextInputClient(&editor);
-    Push(Text("a"));
-    Push(Text("\xC3\xA9"));         // é: two bytes
-    Push(Text("\xF0\x9F\x99\x82")); // a four-byte emoji
-    Push(Text("\xFF\xFE"));         // not UTF-8: dropped
-    Push(Text("\xC0\xAF"));         // overlong '/': dropped
-    Poll();
-    EXPECT_TRUE(SDL_IsTextInputActive());
-    EXPECT_EQ(editor.text, "a\xC3\xA9\xF0\x9F\x99\x82");
-    Push(Key(SDLK_BACKSPACE, true));
-    Poll();
-    EXPECT_EQ(editor.text, "a\xC3\xA9");
-    Push(Key(SDLK_BACKSPACE, true));
-    Poll();
-    EXPECT_EQ(editor.text, "a");
-    Push(Key(SDLK_RETURN, true));
-    Push(Key(SDLK_ESCAPE, true));
-    Poll();
-    EXPECT_EQ(editor.ends, (std::vector<std::string>{"done", "cancelled"}));
-    EXPECT_EQ(editor.text, "a");
+    ASSERT_TRUE(field->BecomeFirstResponder());
 
-    FakeEditor notes(true);
-    SetTextInputClient(&notes);
-    Push(Key(SDLK_RETURN, true));
-    Push(Key(SDLK_BACKSPACE, true));
-    Push(Key(SDLK_BACKSPACE, true)); // nothing left to delete
-    Push(Key(SDLK_RETURN, true));
-    Poll();
-    EXPECT_EQ(notes.text, "\n");
-    EXPECT_TRUE(notes.ends.empty());
-    SetTextInputClient(nullptr);
-    Poll();
-    EXPECT_FALSE(SDL_IsTextInputActive());
-}
-
-TEST(TextInputClientTest, UTF8CheckAndLastCodePoint)
-{
     struct Case
     {
-        const char* text;
-        bool valid;
-        const char* withoutLast;
+        SDL_Event event;
+        std::string text;
     };
     const Case cases[] = {
-        {"", true, ""},
-        {"ab", true, "a"},
-        {"a\xC3\xA9", true, "a"},
-        {"\xE2\x82\xAC", true, ""},              // €
-        {"x\xF4\x8F\xBF\xBF", true, "x"},        // U+10FFFF
-        {"\xF4\x90\x80\x80", false, ""},         // above U+10FFFF
-        {"\xED\xA0\x80", false, ""},             // a surrogate
-        {"\xE0\x80\xAF", false, ""},             // overlong
-        {"a\xC3", false, "a"},                   // cut short
-        {"a\x80\x80\x80\x80", false, "a"},       // stray continuations: four bytes at most go with one press
-        {"\xF8\x88\x80\x80\x80", false, "\xF8"}, // no five-byte forms
+        {Text("a"), "a"},
+        {Text("\xC3\xA9"), "a\xC3\xA9"},                         // two bytes
+        {Text("\xF0\x9F\x99\x82"), "a\xC3\xA9\xF0\x9F\x99\x82"}, // four bytes
+        {Text("\xFF\xFE"), "a\xC3\xA9\xF0\x9F\x99\x82"},         // not UTF-8
+        {Text("\xC0\xAF"), "a\xC3\xA9\xF0\x9F\x99\x82"},         // an overlong '/'
+        {Text("\xED\xA0\x80"), "a\xC3\xA9\xF0\x9F\x99\x82"},     // a surrogate
+        {Text("\xF4\x90\x80\x80"), "a\xC3\xA9\xF0\x9F\x99\x82"}, // above U+10FFFF
+        {Text("b\xC3"), "a\xC3\xA9\xF0\x9F\x99\x82"},            // cut short
+        {Key(SDLK_BACKSPACE, true), "a\xC3\xA9"},                // the emoji at once
+        {Key(SDLK_BACKSPACE, false), "a\xC3\xA9"},
+        {Key(SDLK_BACKSPACE, true), "a"},
+        {Text("\xF4\x8F\xBF\xBF"), "a\xF4\x8F\xBF\xBF"}, // U+10FFFF
     };
-    for (const Case& c : cases)
+    for (size_t i = 0; i < std::size(cases); ++i)
     {
-        const std::string text = c.text;
-        EXPECT_EQ(IsValidUTF8(text.data(), text.size()), c.valid) << testing::PrintToString(text);
-        EXPECT_EQ(RemoveLastCodePoint(text), c.withoutLast) << testing::PrintToString(text);
+        Push(cases[i].event);
+        // The editing keys go to the editor, not to the game view.
+        EXPECT_EQ(Poll(), std::vector<std::string>{}) << "case " << i;
+        EXPECT_EQ(field->GetText(), cases[i].text) << "case " << i;
     }
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    // Return ends the single-line editor.
+    Push(Key(SDLK_RETURN, true));
+    EXPECT_EQ(Poll(), std::vector<std::string>{});
+    EXPECT_FALSE(field->IsFirstResponder());
+    Poll();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(SdlBackendEventTest, ResizeRelaysTheWindowOnceAndCloseStopsTheRunLoop)

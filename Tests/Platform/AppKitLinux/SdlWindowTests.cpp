@@ -4,6 +4,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SdlBackend.h"
+#include "Platform/AppKitLinux/TextEditor.h"
 #include "Platform/AppKitLinux/Window.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 
@@ -111,6 +112,32 @@ void SendDeleteWindow(Display* display, ::Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+// Binds the keysym to a keycode that has none; false when none is free.
+bool BindSpareKey(Display* display, KeySym keysym)
+{
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
+    int spare = 0;
+    for (int code = last; code >= first && spare == 0; --code)
+    {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = code;
+    }
+    XFree(map);
+    if (spare == 0)
+        return false;
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display, spare, 2, both, 1);
+    XSync(display, False);
+    return true;
 }
 
 class RecordingView : public appkit::View
@@ -224,6 +251,56 @@ TEST_F(SdlWindowTest, AClickIsFingerZeroInWindowPoints)
             return recording->log.size() >= 2;
         }));
     EXPECT_EQ(recording->log, (std::vector<std::string>{"began 30,40", "ended 30,40"}));
+}
+
+TEST_F(SdlWindowTest, TypingFillsTheFirstResponderAndReturnEndsASingleLineEditor)
+{
+    auto* field = static_cast<appkit::TextEditor*>(recording->AddSubview(
+        std::make_unique<appkit::TextEditor>(appkit::Rect{{10.0f, 10.0f}, {200.0f, 30.0f}}, false)));
+    field->shouldReturn = [field]
+    {
+        field->ResignFirstResponder();
+        return true;
+    };
+    ASSERT_TRUE(field->BecomeFirstResponder());
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            backend->PollInput(*window);
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(x.display, xwindow, &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+        }));
+    // xdotool types a key the keymap lacks by binding it for the moment, which
+    // is over before the window reads the press: é gets a key of its own first.
+    ASSERT_TRUE(BindSpareKey(x.display, XK_eacute));
+    WaitFor(
+        [&]
+        {
+            backend->PollInput(*window);
+            return false;
+        },
+        0.2);
+    const std::string id = std::to_string(xwindow);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " type --delay 20 'h\xC3\xA9llo'").c_str()),
+              0);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            backend->PollInput(*window);
+            return field->GetText().size() >= 6;
+        }));
+    EXPECT_EQ(field->GetText(), "h\xC3\xA9llo");
+    ASSERT_EQ(std::system(
+                  ("xdotool key --window " + id + " BackSpace BackSpace BackSpace BackSpace Return").c_str()),
+              0);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            backend->PollInput(*window);
+            return !field->IsFirstResponder();
+        }));
+    EXPECT_EQ(field->GetText(), "h");
 }
 
 TEST_F(SdlWindowTest, AResizeRelaysTheViewsOnceAndClosingStopsTheRunLoop)
