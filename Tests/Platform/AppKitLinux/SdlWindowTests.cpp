@@ -453,6 +453,22 @@ TEST_F(SdlWindowPlayerTest, AClickReachesTheScriptsAsFingerZero)
     EXPECT_NE(Read("out.txt").find("frames: 120\n"), std::string::npos);
 }
 
+TEST_F(SdlWindowPlayerTest, AfterAResizeTheScriptsSeeTheNewScreen)
+{
+    Spawn({"--window", "--frames", "150", "--quiet"});
+    const ::Window window = FindPlayerWindow();
+    ASSERT_NE(window, 0u) << Read("err.txt");
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(std::system(("xdotool windowsize --sync " + id + " 800 500").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Script positions count from the bottom: 500 - 100.
+    EXPECT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 400 100 click 1").c_str()), 0);
+    EXPECT_EQ(Wait(), 0) << Read("err.txt");
+    const std::string log = Read("err.txt");
+    EXPECT_NE(log.find("touch 0 began at 400.0 400.0"), std::string::npos) << log;
+    EXPECT_NE(Read("out.txt").find("log errors: 0\n"), std::string::npos) << Read("out.txt");
+}
+
 TEST_F(SdlWindowPlayerTest, ClosingTheWindowSendsOnApplicationQuitAndExitsCleanly)
 {
     Spawn({"--window", "--quiet"});
