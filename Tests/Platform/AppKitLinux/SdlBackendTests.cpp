@@ -1,3 +1,5 @@
+#include "Platform/AppKitLinux/Application.h"
+#include "Platform/AppKitLinux/DisplayLink.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SdlBackend.h"
@@ -366,5 +368,71 @@ TEST_F(SdlBackendEventTest, ASlowFrameSkipsTheRefreshesItMissed)
     EXPECT_GE(third, second + 5);
     EXPECT_GE(backend->GetRefreshTime(), double(third) / backend->GetRefreshRate());
     backend->Stop();
+}
+// Writes down the lifecycle; the window's events are pushed at launch.
+class LifecycleDelegate : public ApplicationDelegate
+{
+public:
+    explicit LifecycleDelegate(std::vector<SDL_Event> events) : m_Events(std::move(events)) {}
+
+    bool DidFinishLaunching(const LaunchOptions&) override
+    {
+        window = std::make_unique<Window>(Screen::Main());
+        window->SetRootViewController(
+            std::make_unique<RootController>(std::make_unique<View>(Screen::Main().GetBounds())));
+        window->MakeKeyAndVisible();
+        for (SDL_Event& event : m_Events)
+            SDL_PushEvent(&event);
+        // The bound: a run the close does not end stops after 2 s.
+        link = std::make_unique<DisplayLink>(
+            [this]
+            {
+                if (++ticks == 120)
+                    RunLoop::Main().Stop();
+            });
+        link->AddToRunLoop(RunLoop::Main());
+        return true;
+    }
+    void DidBecomeActive() override { calls.push_back("active"); }
+    void WillResignActive() override { calls.push_back("resign"); }
+    void DidEnterBackground() override { calls.push_back("background"); }
+    void WillEnterForeground() override { calls.push_back("foreground"); }
+    void WillTerminate() override { calls.push_back("terminate"); }
+
+    std::vector<std::string> calls;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<DisplayLink> link;
+    int ticks = 0;
+
+private:
+    std::vector<SDL_Event> m_Events;
+};
+
+TEST(SdlBackendLifecycleTest, FocusMinimiseAndCloseDriveTheApplication)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const auto windowEvent = [](uint8_t what)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        return event;
+    };
+    LifecycleDelegate delegate(
+        {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+         windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED),
+         windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), windowEvent(SDL_WINDOWEVENT_CLOSE)});
+    SdlBackend::Config config;
+    config.screenSize = {320.0f, 200.0f};
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(std::move(config), error);
+    ASSERT_NE(backend, nullptr) << error;
+    char name[] = "orvel_tests";
+    char* argv[] = {name, nullptr};
+    ApplicationMain(1, argv, delegate, *backend);
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"active", "resign", "active", "resign", "background",
+                                                        "foreground", "active", "terminate"}));
+    EXPECT_LT(delegate.ticks, 120) << "closing the window did not stop the run loop";
+    RunLoop::Main().Reset();
 }
 } // namespace
