@@ -29,6 +29,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -492,5 +493,29 @@ TEST(PlayerWindowOptionTest, WindowWithoutADisplayIsAStartupFailureOfOneLine)
     text << file.rdbuf();
     std::remove("/tmp/orvel-no-display.txt");
     EXPECT_EQ(text.str(), "orvel-player: cannot open a window: x11 not available\n");
+}
+
+TEST(PlayerWindowOptionTest, AnInputScriptPlaysInAWindowToo)
+{
+    const std::string script = "/tmp/orvel-window-input-" + std::to_string(getpid()) + ".txt";
+    const std::string log = script + ".log";
+    {
+        std::ofstream file(script);
+        file << "3 touch 0 down 100 200\n4 touch 0 up 100 200\n";
+    }
+    // SDL's offscreen driver: a window nobody sees, asked for by name.
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + ORVEL_PLAYER_TOOL +
+                                "' --window --frames 10 --quiet --input '" + script + "' >/dev/null 2>'" +
+                                log + "'";
+    const int raw = std::system(command.c_str());
+    std::ifstream file(log);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::remove(script.c_str());
+    std::remove(log.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << text.str();
+    EXPECT_NE(text.str().find("window: OpenGL ES"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("touch 0 began at 100.0 440.0"), std::string::npos) << text.str();
 }
 } // namespace
