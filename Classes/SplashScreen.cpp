@@ -201,6 +201,20 @@ void SplashScreenController::ViewWillTransitionToSize(appkit::Size /*size*/,
         });
 }
 
+void SplashScreenController::WillRotateToInterfaceOrientation(int32_t orientation)
+{
+    const SplashState& s = Splash();
+    if (s.perOrientationImages && s.view != nullptr)
+        s.view->UpdateOrientation(ClampOrientation(orientation));
+}
+
+void SplashScreenController::DidRotateFromInterfaceOrientation(int32_t /*orientation*/)
+{
+    const SplashState& s = Splash();
+    if (!s.perOrientationImages && s.view != nullptr)
+        OrientView(*s.controller, s.view, SplashContentOrientation(s));
+}
+
 void ShowSplashScreen(appkit::Window& window)
 {
     SplashState& s = Splash();

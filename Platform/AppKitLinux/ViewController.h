@@ -68,6 +68,10 @@ public:
     // Called before the view takes the new size (its frame is then set);
     // the coordinator is null for a resize without rotation.
     virtual void ViewWillTransitionToSize(Size /*size*/, TransitionCoordinator* /*coordinator*/) {}
+    // Before interface version 8 a device rotation comes as these two calls
+    // around the turn instead of a size transition.
+    virtual void WillRotateToInterfaceOrientation(int32_t /*orientation*/) {}
+    virtual void DidRotateFromInterfaceOrientation(int32_t /*orientation*/) {}
     virtual void ViewWillAppear() {}
     virtual void ViewDidAppear() {}
     virtual void ViewWillDisappear() {}

@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/LifeCycleListener.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
@@ -239,6 +240,48 @@ TEST_F(OrvelViewHandlingTest, TheDeviceTurnsTheInterfaceOnlyToOrientationsTheRoo
     EXPECT_EQ(m_Host.Count("screenSize 320x480 2"), 2u);
     EXPECT_EQ(m_Rebuilds->before - rebuildsBefore, 2) << "one rebuild per quarter turn";
     EXPECT_EQ(m_Controller.GetRootViewController(), m_Controller.GetViewControllerForOrientation(0));
+}
+
+TEST_F(OrvelViewHandlingTest, BeforeVersionEightTurnsComeAsWillAndDidRotateAndAreAnnounced)
+{
+    appkit::ComputeSystemVersionFlags("7.1");
+    m_Host.requestedOrientation = 5;
+    m_Host.autorotationMask = 0b1011; // all but landscape right
+    std::string error;
+    ASSERT_TRUE(appkit::ParseInputScript("2 rotate 4\n3 rotate 3\n4 rotate 2\n", m_Config.input, error))
+        << error;
+    std::vector<std::string> posts;
+    std::vector<appkit::NotificationCenter::Token> tokens;
+    for (const char* name : {kOrvelInterfaceWillChangeOrientation, kOrvelInterfaceDidChangeOrientation,
+                             appkit::kKeyboardDidShowNotification})
+        tokens.push_back(appkit::NotificationCenter::Default().AddObserver(
+            name,
+            [&](const appkit::Notification& n)
+            {
+                const bool fromRoot = n.object == m_Controller.GetRootViewController() ||
+                                      n.name == appkit::kKeyboardDidShowNotification;
+                posts.push_back(n.name + (fromRoot ? "" : " (not the root)"));
+            }));
+    Run(9,
+        [&](uint64_t frame)
+        {
+            if (frame == 2)
+            {
+                KeyboardCreate(0, true, false, false, false, "open", nullptr);
+                KeyboardShow();
+            }
+        });
+    for (const auto token : tokens)
+        appkit::NotificationCenter::Default().RemoveObserver(token);
+    appkit::ComputeSystemVersionFlags();
+    EXPECT_EQ(m_Controller.GetInterfaceOrientation(), 2);
+    EXPECT_EQ(m_Controller.GetOrvelView()->GetContentOrientation(), 2);
+    const std::string will = kOrvelInterfaceWillChangeOrientation, did = kOrvelInterfaceDidChangeOrientation,
+                      shown = appkit::kKeyboardDidShowNotification;
+    // The keyboard opens, then each accepted turn (the refused one posts nothing) hides and shows it.
+    const std::vector<std::string> expected = {shown, will, shown, did, will, shown, did};
+    EXPECT_EQ(posts, expected);
+    EXPECT_FALSE(KeyboardIsDone());
 }
 
 TEST_F(OrvelViewHandlingTest, ShowingTheGameWhilePausedRunsNoFrameButRepaints)
