@@ -15,7 +15,7 @@ class OrvelViewControllerBase : public appkit::ViewController
 public:
     bool ShouldAutorotate() const override { return true; }
     // "UIStatusBarHidden" as a yes/no; hidden when the key is absent.
-    bool PrefersStatusBarHidden() const;
+    bool PrefersStatusBarHidden() const override;
     // 1 (light content) for the black "UIStatusBarStyle" values, else 0.
     int32_t PreferredStatusBarStyle() const;
 

@@ -62,6 +62,8 @@ public:
 
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
     virtual bool ShouldAutorotate() const { return true; }
+    // The application's status bar hides while a root controller answers true.
+    virtual bool PrefersStatusBarHidden() const { return false; }
     int32_t GetInterfaceOrientation() const { return m_Orientation; }
     void SetInterfaceOrientation(int32_t orientation) { m_Orientation = orientation; }
 

@@ -45,6 +45,8 @@ void Window::SetSharedRootViewController(ViewController* controller)
         m_OwnedRootController.reset();
     if (m_RootController == nullptr)
         return;
+    if (m_Screen == &Screen::Main())
+        Application::Shared().statusBarHidden = m_RootController->PrefersStatusBarHidden();
     TurnToSupportedOrientation(*m_RootController);
     View* root = m_RootController->GetView();
     root->m_Window = this;

@@ -284,6 +284,31 @@ TEST_F(OrvelViewHandlingTest, BeforeVersionEightTurnsComeAsWillAndDidRotateAndAr
     EXPECT_FALSE(KeyboardIsDone());
 }
 
+TEST_F(OrvelViewHandlingTest, TheStatusBarFollowsTheRootControllersAnswerFromTheBundleInformation)
+{
+    struct Case
+    {
+        const char* info;
+        bool hidden;
+        float height;
+    };
+    const Case cases[] = {{"", true, 0.0f},
+                          {"UIStatusBarHidden = NO\n", false, 20.0f},
+                          {"UIStatusBarHidden = YES\n", true, 0.0f}};
+    Run(1,
+        [&](uint64_t)
+        {
+            for (const Case& c : cases)
+            {
+                WriteInfo(c.info);
+                m_Controller.TransitionToViewController(
+                    m_Controller.CreateRootViewControllerForOrientation(1));
+                EXPECT_EQ(appkit::Application::Shared().statusBarHidden, c.hidden) << c.info;
+                EXPECT_EQ(appkit::Application::Shared().GetStatusBarHeight(), c.height) << c.info;
+            }
+        });
+}
+
 TEST_F(OrvelViewHandlingTest, ShowingTheGameWhilePausedRunsNoFrameButRepaints)
 {
     Run(2);
