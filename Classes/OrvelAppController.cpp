@@ -185,7 +185,11 @@ void OrvelAppController::StartOrvel()
 void OrvelAppController::DidBecomeActive()
 {
     ConsolePrintf("-> applicationDidBecomeActive()\n");
-    m_SnapshotView.reset();
+    if (m_SnapshotView != nullptr)
+    {
+        m_SnapshotView->RemoveFromSuperview();
+        m_SnapshotView = nullptr;
+    }
     ShellState& state = GetShellState();
     const ShellEngine& engine = GetShellEngine();
     if (state.engineReady)
@@ -223,6 +227,8 @@ void OrvelAppController::WillResignActive()
             // One more frame delivers the pause to the scripts.
             Repaint();
             engine.setPausedAndSync(true);
+            if (std::unique_ptr<appkit::View> snapshot = CreateSnapshotView())
+                m_SnapshotView = m_OrvelView->AddSubview(std::move(snapshot));
         }
     }
     state.inactive = true;

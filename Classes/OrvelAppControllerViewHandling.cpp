@@ -8,6 +8,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/SplashScreen.h"
 #include "Platform/AppKitLinux/Screen.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/BundleInfo.h"
 
 #include <cstdlib>
@@ -161,6 +162,14 @@ void OrvelAppController::ShowGameUI()
         RunEngineFrame();
     state.suppressPresent = false;
     Repaint();
+}
+
+std::unique_ptr<appkit::View> OrvelAppController::CreateSnapshotView() const
+{
+    // Nothing draws here: the snapshot is a view of the root view's size in front of it.
+    if (!appkit::GetSystemVersionFlags().atLeast8_0 || m_OrvelView == nullptr)
+        return nullptr;
+    return std::make_unique<appkit::View>(m_OrvelView->GetBounds());
 }
 
 void OrvelAppController::UpdateAppOrientation(int64_t orientation)

@@ -79,6 +79,23 @@ void OrvelViewControllerBase::ViewWillTransitionToSize(appkit::Size /*size*/,
         });
 }
 
+void OrvelViewControllerBase::WillRotateToInterfaceOrientation(int32_t orientation)
+{
+    if (OrvelAppController* app = OrvelAppController::Current())
+        app->InterfaceWillChangeOrientationTo(orientation);
+    KeyboardDelegate::StartReorientation();
+    PostViewNotification(kOrvelInterfaceWillChangeOrientation);
+}
+
+void OrvelViewControllerBase::DidRotateFromInterfaceOrientation(int32_t orientation)
+{
+    GetView()->LayoutSubviews();
+    if (OrvelAppController* app = OrvelAppController::Current())
+        app->InterfaceDidChangeOrientationFrom(orientation);
+    KeyboardDelegate::FinishReorientation();
+    PostViewNotification(kOrvelInterfaceDidChangeOrientation);
+}
+
 uint32_t OrvelDefaultViewController::SupportedInterfaceOrientations() const
 {
     const ShellEngine& engine = GetShellEngine();

@@ -47,7 +47,8 @@ public:
     // The device turned: when the root supports the orientation, it hears of
     // the transition with its rotation, the interface turns (a quarter turn
     // swaps the bounds), the root view is laid out, then the transition's
-    // completions run. Otherwise nothing changes.
+    // completions run (before interface version 8: will-rotate, the turn,
+    // did-rotate). Otherwise nothing changes.
     void RotateDevice(int32_t orientation);
     // The screen changed size (a resize or a rotation): the root controller
     // hears of it first, then the root view takes the new bounds.

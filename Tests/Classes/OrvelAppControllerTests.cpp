@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelView.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
@@ -147,14 +148,27 @@ TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce
 
 TEST_F(OrvelAppControllerTest, ResigningPausesAfterOneMoreFrameAndBecomingActiveResumes)
 {
+    bool snapshotShown = false;
     Run(4,
-        [](uint64_t frame)
+        [this, &snapshotShown](uint64_t frame)
         {
             if (frame != 2)
                 return;
-            appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
+            appkit::RunLoop::Main().PerformOnNextTurn(
+                [this, &snapshotShown]
+                {
+                    appkit::Application::Shared().ResignActive();
+                    const appkit::View* snapshot = m_Controller.GetSnapshotView();
+                    snapshotShown = snapshot != nullptr &&
+                                    snapshot->GetSuperview() == m_Controller.GetOrvelView() &&
+                                    snapshot->GetFrame().size.width ==
+                                        m_Controller.GetOrvelView()->GetBounds().size.width;
+                });
             appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
         });
+    EXPECT_TRUE(snapshotShown) << "the inactive application shows a snapshot over the game view";
+    EXPECT_EQ(m_Controller.GetSnapshotView(), nullptr);
+    EXPECT_TRUE(m_Controller.GetOrvelView()->GetSubviews().empty()) << "becoming active removed it";
     const Calls expected = Join({
         {"focus 0", "willResignActive"},
         kFrame,
