@@ -1,11 +1,12 @@
 // A repaint of the shell while nothing changes (the orientation request, the
-// surface settings) and the engine is paused, so no frame runs: the cost of
+// surface settings, no keyboard to show) and the engine is paused, so no frame runs: the cost of
 // the per-frame checks. Beside it the same number of calls to an empty
 // function through the engine table, the floor of any repaint.
 #include "Classes/OrvelAppController.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@ ShellEngine QuietEngine()
     e.isAutorotating = [] { return false; };
     e.isOrientationEnabled = [](int) { return true; };
     e.getLaunchStoryboardName = []() -> const char* { return nullptr; };
+    e.processKeyboardRequest = &IPhoneProcessKeyboardRequest;
     return e;
 }
 

@@ -21,6 +21,10 @@ ShellEngine EngineEntryPointsTable()
     e.updateInput = &IPhoneUpdateInput;
     e.beginFrameRendering = &IPhoneBeginFrameRendering;
     e.endFrameRendering = &IPhoneEndFrameRendering;
+    e.processKeyboardRequest = &IPhoneProcessKeyboardRequest;
+    e.setLogCallback = &IPhoneSetLogCallback;
+    e.addTouchPassView = &IPhoneAddTouchPassView;
+    e.removeTouchPassView = &IPhoneRemoveTouchPassView;
     e.selectRenderingAPIs = &IPhoneSelectRenderingAPIs;
     e.getTargetFrameRate = &IPhoneGetTargetFrameRate;
     e.getAppInBackgroundBehavior = &IPhoneGetAppInBackgroundBehavior;

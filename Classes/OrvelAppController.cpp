@@ -1,6 +1,7 @@
 #include "Classes/OrvelAppController.h"
 
 #include "Classes/CrashReporter.h"
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/FullScreenVideoPlayer.h"
 #include "Classes/Orvel/GlesHelper.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/ShellKeyboard.h"
 
 #include <cstdlib>
 #include <map>
@@ -111,6 +113,10 @@ OrvelAppController::OrvelAppController()
     callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
     callbacks.startFrameRendering = &StartDisplaysFrameRendering;
     callbacks.releaseDisplaySurfaces = &ShellCallbackReleaseDisplaySurfaces;
+    static constexpr ShellKeyboardFunctions kKeyboard{
+        &KeyboardCreate,   &KeyboardShow,   &KeyboardHide,        &KeyboardSetText,       &KeyboardGetText,
+        &KeyboardIsActive, &KeyboardIsDone, &KeyboardWasCanceled, &KeyboardSetInputHidden};
+    callbacks.keyboard = &kKeyboard;
     callbacks.finishVideoPlayback = &StopFullScreenVideo;
     SetShellCallbacks(callbacks);
 }
@@ -119,6 +125,8 @@ OrvelAppController::~OrvelAppController()
 {
     if (s_Current == this)
     {
+        // The keyboard's views may be in this controller's game view.
+        KeyboardDelegate::Destroy();
         s_Current = nullptr;
         SetShellCallbacks(ShellCallbacks{});
         // The displays show this controller's window and view.
@@ -154,6 +162,7 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
     CreateOrvelView();
     CreateUI();
+    KeyboardDelegate::Initialize();
     DisplayManager::Instance().GetMainDisplay().CreateWithWindow(m_Window.get(), m_OrvelView.get());
     return true;
 }
@@ -176,7 +185,11 @@ void OrvelAppController::StartOrvel()
 void OrvelAppController::DidBecomeActive()
 {
     ConsolePrintf("-> applicationDidBecomeActive()\n");
-    m_SnapshotView.reset();
+    if (m_SnapshotView != nullptr)
+    {
+        m_SnapshotView->RemoveFromSuperview();
+        m_SnapshotView = nullptr;
+    }
     ShellState& state = GetShellState();
     const ShellEngine& engine = GetShellEngine();
     if (state.engineReady)
@@ -214,6 +227,8 @@ void OrvelAppController::WillResignActive()
             // One more frame delivers the pause to the scripts.
             Repaint();
             engine.setPausedAndSync(true);
+            if (std::unique_ptr<appkit::View> snapshot = CreateSnapshotView())
+                m_SnapshotView = m_OrvelView->AddSubview(std::move(snapshot));
         }
     }
     state.inactive = true;

@@ -116,6 +116,10 @@ public:
     void CreateOrvelView();
     // The window behind the splash screen at launch.
     void CreateUI();
+    // What shows while the application is inactive: a copy of the root view
+    // (from interface version 8 on; null before).
+    std::unique_ptr<appkit::View> CreateSnapshotView() const;
+    appkit::View* GetSnapshotView() const { return m_SnapshotView; }
     // The splash screen goes, the game view shows with one unpresented frame.
     void ShowGameUI();
     std::unique_ptr<OrvelViewControllerBase> CreateAutorotatingOrvelViewController();
@@ -154,7 +158,8 @@ private:
     std::shared_ptr<RenderPluginDelegate> m_RenderDelegate;
     std::unique_ptr<appkit::Window> m_Window;
     std::unique_ptr<appkit::DisplayLink> m_DisplayLink;
-    std::unique_ptr<appkit::View> m_SnapshotView;
+    // Shown over the game view while the application is inactive; the game view owns it.
+    appkit::View* m_SnapshotView = nullptr;
     int64_t m_CurrentOrientation = 0;
     std::string m_BundlePath;
     std::function<void()> m_QuitHandler;

@@ -114,7 +114,10 @@ void OrvelAppController::Repaint()
         CheckOrientationRequest();
         m_OrvelView->RecreateGLESSurfaceIfNeeded();
     }
-    if (!GetShellEngine().isPaused())
+    const ShellEngine& engine = GetShellEngine();
+    if (engine.processKeyboardRequest != nullptr)
+        engine.processKeyboardRequest();
+    if (!engine.isPaused())
         RunEngineFrame();
 }
 

@@ -1,3 +1,4 @@
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelOrientation.h"
 #include "Classes/OrvelView.h"
@@ -7,6 +8,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/SplashScreen.h"
 #include "Platform/AppKitLinux/Screen.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/BundleInfo.h"
 
 #include <cstdlib>
@@ -162,6 +164,14 @@ void OrvelAppController::ShowGameUI()
     Repaint();
 }
 
+std::unique_ptr<appkit::View> OrvelAppController::CreateSnapshotView() const
+{
+    // Nothing draws here: the snapshot is a view of the root view's size in front of it.
+    if (!appkit::GetSystemVersionFlags().atLeast8_0 || m_OrvelView == nullptr)
+        return nullptr;
+    return std::make_unique<appkit::View>(m_OrvelView->GetBounds());
+}
+
 void OrvelAppController::UpdateAppOrientation(int64_t orientation)
 {
     m_CurrentOrientation = orientation;
@@ -190,10 +200,12 @@ void OrvelAppController::OrientInterface(int64_t orientation)
     if (GetShellState().engineReady)
         engine.flushGraphics();
     const int64_t previous = m_CurrentOrientation;
+    KeyboardDelegate::StartReorientation();
     InterfaceWillChangeOrientationTo(orientation);
     TransitionToViewController(CreateRootViewControllerForOrientation(orientation));
     InterfaceDidChangeOrientationFrom(previous);
     appkit::Application::Shared().SetStatusBarOrientation(int32_t(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
 void OrvelAppController::CheckOrientationRequest()

@@ -1,6 +1,7 @@
 #include "Classes/OrvelOrientation.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
 #include <cmath>
@@ -85,4 +86,22 @@ int32_t ClampOrientation(int32_t orientation)
 int64_t ClampInterfaceOrientation(int64_t orientation)
 {
     return orientation <= 4 ? orientation : 1;
+}
+
+void OrientView(const appkit::ViewController& controller, appkit::View* view, int64_t orientation)
+{
+    if (view == nullptr)
+        return;
+    const int64_t current = controller.GetInterfaceOrientation();
+    const appkit::AffineTransform target =
+        appkit::GetSystemVersionFlags().atLeast8_0
+            ? TransformBetweenOrientations(ClampInterfaceOrientation(current), orientation)
+            : TransformForOrientation(orientation);
+    const appkit::AffineTransform delta =
+        appkit::AffineTransformConcat(appkit::AffineTransformInvert(view->GetTransform()), target);
+    const appkit::Size size = view->GetBounds().size;
+    view->SetTransform(target);
+    view->SetBounds({{},
+                     {float(std::fabs(size.width * delta.a + size.height * delta.c)),
+                      float(std::fabs(size.width * delta.b + size.height * delta.d))}});
 }

@@ -65,6 +65,10 @@ void OrvelView::LayoutSubviews()
     if (m_SurfaceSize.width != size.width || m_SurfaceSize.height != size.height)
         m_RecreateView = true;
     OnUpdateSurfaceSize(size);
+    // By index: a listener may add subviews as it lays out.
+    for (size_t i = 0; i < GetSubviews().size(); ++i)
+        if (auto* listener = dynamic_cast<OrvelViewLayoutListener*>(GetSubviews()[i].get()))
+            listener->OnOrvelUpdateViewLayout();
 }
 
 void OrvelView::OnUpdateSurfaceSize(appkit::Size points)

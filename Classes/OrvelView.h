@@ -6,6 +6,15 @@
 
 struct ShellEngine;
 
+// A subview of the game view (a plugin's overlay) that lays itself out again
+// each time the game view does.
+class OrvelViewLayoutListener
+{
+public:
+    virtual ~OrvelViewLayoutListener() = default;
+    virtual void OnOrvelUpdateViewLayout() = 0;
+};
+
 // The game's main view: it hands every touch and key press to the engine,
 // reports its size in pixels with the orientation shown whenever it lays
 // out, and rebuilds the main display's surface when its size or the
@@ -22,7 +31,8 @@ public:
     void TouchesCancelled(const appkit::TouchSet& touches, const appkit::TouchEvent& event) override;
     void PressBegan(const std::string& keyName) override;
     void PressEnded(const std::string& keyName) override;
-    // A change of size asks for a surface rebuild; the size is reported.
+    // A change of size asks for a surface rebuild; the size is reported;
+    // then every subview that is a layout listener hears of it, in order.
     void LayoutSubviews() override;
 
     // Tells the engine the size in pixels (points times the scale, truncated)

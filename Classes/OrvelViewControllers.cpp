@@ -1,5 +1,6 @@
 #include "Classes/OrvelViewControllers.h"
 
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/LifeCycleListener.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelOrientation.h"
@@ -66,6 +67,7 @@ void OrvelViewControllerBase::ViewWillTransitionToSize(appkit::Size /*size*/,
     OrvelAppController* app = OrvelAppController::Current();
     if (app == nullptr || coordinator == nullptr)
         return;
+    KeyboardDelegate::StartReorientation();
     app->InterfaceWillChangeOrientationTo(ClampOrientation(int32_t(to)));
     coordinator->AnimateAlongsideTransition(
         [this, from]
@@ -73,7 +75,25 @@ void OrvelViewControllerBase::ViewWillTransitionToSize(appkit::Size /*size*/,
             GetView()->LayoutSubviews();
             if (OrvelAppController* current = OrvelAppController::Current())
                 current->InterfaceDidChangeOrientationFrom(ClampOrientation(int32_t(from)));
+            KeyboardDelegate::FinishReorientation();
         });
+}
+
+void OrvelViewControllerBase::WillRotateToInterfaceOrientation(int32_t orientation)
+{
+    if (OrvelAppController* app = OrvelAppController::Current())
+        app->InterfaceWillChangeOrientationTo(orientation);
+    KeyboardDelegate::StartReorientation();
+    PostViewNotification(kOrvelInterfaceWillChangeOrientation);
+}
+
+void OrvelViewControllerBase::DidRotateFromInterfaceOrientation(int32_t orientation)
+{
+    GetView()->LayoutSubviews();
+    if (OrvelAppController* app = OrvelAppController::Current())
+        app->InterfaceDidChangeOrientationFrom(orientation);
+    KeyboardDelegate::FinishReorientation();
+    PostViewNotification(kOrvelInterfaceDidChangeOrientation);
 }
 
 uint32_t OrvelDefaultViewController::SupportedInterfaceOrientations() const

@@ -15,7 +15,7 @@ class OrvelViewControllerBase : public appkit::ViewController
 public:
     bool ShouldAutorotate() const override { return true; }
     // "UIStatusBarHidden" as a yes/no; hidden when the key is absent.
-    bool PrefersStatusBarHidden() const;
+    bool PrefersStatusBarHidden() const override;
     // 1 (light content) for the black "UIStatusBarStyle" values, else 0.
     int32_t PreferredStatusBarStyle() const;
 
@@ -26,6 +26,11 @@ public:
     // A rotation to an orientation the controller supports turns the
     // application's interface; any other leaves everything as it was.
     void ViewWillTransitionToSize(appkit::Size size, appkit::TransitionCoordinator* coordinator) override;
+    // Older interface versions: the application turns with the interface and
+    // "kOrvelInterfaceWillChangeOrientation" / "kOrvelInterfaceDidChangeOrientation"
+    // are posted around the turn.
+    void WillRotateToInterfaceOrientation(int32_t orientation) override;
+    void DidRotateFromInterfaceOrientation(int32_t orientation) override;
 };
 
 class OrvelDefaultViewController : public OrvelViewControllerBase

@@ -54,7 +54,7 @@ void ShellPreInitialize(const ShellLogOptions& options)
     fflush(stdout);
     s_LogStream = options.stream;
     s_SystemLog = LogsGoToSystemLog(stdout, options.systemLog);
-    SetConsolePrintHook(&ShellConsoleHook);
+    GetShellEngine().setLogCallback(&ShellConsoleHook);
 }
 
 int OrvelMain(int argc, char** argv, appkit::Backend& backend, OrvelAppController& controller,

@@ -4,6 +4,7 @@
 #include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 // The engine entry points the shell calls, as one table. The shell reaches
@@ -27,6 +28,12 @@ struct ShellEngine
     void (*updateInput)();
     void (*beginFrameRendering)(void* colorSurface, void* depthSurface);
     void (*endFrameRendering)();
+    // Each repaint, before the frame: a keyboard a script opened shows.
+    void (*processKeyboardRequest)();
+    void (*setLogCallback)(int (*callback)(int32_t level, const char* format, va_list arguments));
+    // Views whose touches the engine must not see (mode 0) or measures in the main view (1).
+    void (*addTouchPassView)(const appkit::View* view, int32_t mode);
+    void (*removeTouchPassView)(const appkit::View* view);
     int (*selectRenderingAPIs)(int maxCount, int* out);
     int (*getTargetFrameRate)();
     int (*getAppInBackgroundBehavior)();

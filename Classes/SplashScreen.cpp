@@ -169,14 +169,50 @@ uint32_t SplashScreenController::SupportedInterfaceOrientations() const
            (s.landscapeLeft ? 16u : 0u);
 }
 
+namespace
+{
+// The orientation the splash view shows its content in: the controller's with
+// per-orientation images, else landscape right for a landscape-only launch
+// nib and portrait for everything else.
+int64_t SplashContentOrientation(const SplashState& s)
+{
+    if (s.perOrientationImages)
+        return s.controller->GetInterfaceOrientation();
+    const bool landscapeOnly = !s.portrait && !s.portraitUpsideDown && (s.landscapeRight || s.landscapeLeft);
+    return s.useLaunchNib && landscapeOnly ? 3 : 1;
+}
+} // namespace
+
 void SplashScreenController::ViewWillTransitionToSize(appkit::Size /*size*/,
                                                       appkit::TransitionCoordinator* coordinator)
 {
     const SplashState& s = Splash();
-    if (coordinator == nullptr || !s.perOrientationImages || s.view == nullptr)
+    if (coordinator == nullptr || s.view == nullptr)
         return;
-    s.view->UpdateOrientation(
-        OrientationAfterTransform(GetInterfaceOrientation(), coordinator->GetTargetTransform()));
+    if (s.perOrientationImages)
+        s.view->UpdateOrientation(
+            OrientationAfterTransform(GetInterfaceOrientation(), coordinator->GetTargetTransform()));
+    coordinator->AnimateAlongsideTransition(
+        []
+        {
+            const SplashState& state = Splash();
+            if (!state.perOrientationImages && state.view != nullptr)
+                OrientView(*state.controller, state.view, SplashContentOrientation(state));
+        });
+}
+
+void SplashScreenController::WillRotateToInterfaceOrientation(int32_t orientation)
+{
+    const SplashState& s = Splash();
+    if (s.perOrientationImages && s.view != nullptr)
+        s.view->UpdateOrientation(ClampOrientation(orientation));
+}
+
+void SplashScreenController::DidRotateFromInterfaceOrientation(int32_t /*orientation*/)
+{
+    const SplashState& s = Splash();
+    if (!s.perOrientationImages && s.view != nullptr)
+        OrientView(*s.controller, s.view, SplashContentOrientation(s));
 }
 
 void ShowSplashScreen(appkit::Window& window)
@@ -209,6 +245,7 @@ void ShowSplashScreen(appkit::Window& window)
     s.controller->SetView(std::move(view));
     window.SetSharedRootViewController(s.controller.get());
     s.view->UpdateOrientation(s.controller->GetInterfaceOrientation());
+    OrientView(*s.controller, s.view, SplashContentOrientation(s));
     s.view->LayoutSubviews();
 }
 

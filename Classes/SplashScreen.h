@@ -52,6 +52,8 @@ public:
     // A device with per-orientation launch images shows the turned one;
     // the application's interface is not turned.
     void ViewWillTransitionToSize(appkit::Size size, appkit::TransitionCoordinator* coordinator) override;
+    void WillRotateToInterfaceOrientation(int32_t orientation) override;
+    void DidRotateFromInterfaceOrientation(int32_t orientation) override;
 };
 
 // Makes the splash screen the window's root (replacing any before).

@@ -38,6 +38,10 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
 find_package(PNG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE PNG::PNG)
 
+# SDL2: the application layer's window, its events and its software renderer.
+find_package(SDL2 REQUIRED)
+target_link_libraries(orvel_deps INTERFACE SDL2::SDL2)
+
 # FFmpeg's libraries: the media layer demuxes, decodes and converts movies
 # with them (and writes the test clips).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)

@@ -82,6 +82,9 @@ public:
     // Nothing draws the status bar here; its orientation code is kept.
     int32_t GetStatusBarOrientation() const { return m_StatusBarOrientation; }
     void SetStatusBarOrientation(int32_t orientation) { m_StatusBarOrientation = orientation; }
+    bool statusBarHidden = false;
+    // 20 points while shown.
+    float GetStatusBarHeight() const { return statusBarHidden ? 0.0f : 20.0f; }
     Backend* GetBackend() const { return m_Backend; }
 
     // The screen may not dim or lock while set.

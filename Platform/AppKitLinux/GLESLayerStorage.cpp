@@ -4,6 +4,18 @@
 
 namespace appkit
 {
+namespace
+{
+GLESLayerStorage::Presenter s_Presenter = nullptr;
+void* s_PresenterUser = nullptr;
+} // namespace
+
+void GLESLayerStorage::SetPresenter(Presenter presenter, void* user)
+{
+    s_Presenter = presenter;
+    s_PresenterUser = user;
+}
+
 GLESLayerStorage::~GLESLayerStorage()
 {
     Release();
@@ -54,7 +66,11 @@ GLESStatus GLESLayerStorage::Attach(int32_t width, int32_t height)
 void GLESLayerStorage::Present()
 {
     if (GLESContext::GetCurrent() != nullptr)
+    {
         glFlush();
+        if (s_Presenter != nullptr && m_Renderbuffer != 0 && GLESContext::GetCurrent() == m_Context)
+            s_Presenter(s_PresenterUser, *this);
+    }
     ++m_Presents;
 }
 } // namespace appkit

@@ -30,9 +30,16 @@ public:
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
 
-    // Hands the finished frame on: flushes the context's commands and counts it.
+    // Hands the finished frame on: flushes the context's commands, passes the
+    // storage to the installed presenter (with its context current) and
+    // counts it.
     void Present();
     uint64_t GetPresentCount() const { return m_Presents; }
+
+    // Whoever shows presented frames (a window); null: nobody. It is called
+    // on the thread that presents.
+    using Presenter = void (*)(void* user, const GLESLayerStorage& storage);
+    static void SetPresenter(Presenter presenter, void* user);
 
 private:
     void Release();

@@ -1,6 +1,5 @@
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 
-#include "Platform/AppKitLinux/Window.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
@@ -89,23 +88,6 @@ uint64_t HeadlessBackend::GetRefreshCount() const
 
 void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
 {
-    const auto& events = m_Config.input.events;
-    const double now = GetRefreshTime();
-    for (; m_NextEvent < events.size() && events[m_NextEvent].frame <= frame; ++m_NextEvent)
-    {
-        const ScriptedInput& event = events[m_NextEvent];
-        switch (event.kind)
-        {
-        case ScriptedInput::Kind::kTouch:
-            window.SendTouch(event.finger, event.phase, event.location, now);
-            break;
-        case ScriptedInput::Kind::kKey:
-            window.SendPress(event.keyName, event.keyDown);
-            break;
-        case ScriptedInput::Kind::kRotate:
-            window.RotateDevice(event.orientation);
-            break;
-        }
-    }
+    m_NextEvent = DeliverScriptedInput(m_Config.input, m_NextEvent, frame, GetRefreshTime(), window);
 }
 } // namespace appkit

@@ -1,5 +1,6 @@
 #include "Platform/AppKitLinux/InputScript.h"
 
+#include "Platform/AppKitLinux/Window.h"
 #include "Platform/RegularFile.h"
 
 #include <algorithm>
@@ -64,9 +65,66 @@ bool ParsePhase(std::string_view word, TouchPhase& phase)
     return false;
 }
 
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const uint8_t lead = uint8_t(text[i]);
+        size_t length = 1;
+        uint32_t code = lead;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, code = lead & 0x07u;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, code = lead & 0x0Fu;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, code = lead & 0x1Fu;
+        else if (lead >= 0x80)
+            return false;
+        if (text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            const uint8_t next = uint8_t(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The text of a "text" line: everything after the word and one blank.
+bool ParseText(std::string_view line, std::string_view word, ScriptedInput& event, std::string& error)
+{
+    std::string_view text = line.substr(size_t(word.data() + word.size() - line.data()));
+    if (!text.empty())
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    if (text.empty())
+    {
+        error = "expected <frame> text <text>";
+        return false;
+    }
+    if (!IsValidUtf8(text))
+    {
+        error = "the text is not UTF-8";
+        return false;
+    }
+    event.kind = ScriptedInput::Kind::kText;
+    event.text = std::string(text);
+    return true;
+}
+
 // One line's event; the reason on failure lacks the line number.
-bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRules& rules,
-                ScriptedInput& event, std::string& error)
+bool ParseEvent(std::string_view line, const std::vector<std::string_view>& words,
+                const InputScriptRules& rules, ScriptedInput& event, std::string& error)
 {
     if (!ParseNumber(words[0], event.frame) || event.frame < 1)
     {
@@ -126,7 +184,9 @@ bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRul
         }
         return true;
     }
-    error = "expected \"touch\", \"key\" or \"rotate\" after the frame";
+    if (words.size() >= 2 && words[1] == "text")
+        return ParseText(line, words[1], event, error);
+    error = "expected \"touch\", \"key\", \"rotate\" or \"text\" after the frame";
     return false;
 }
 
@@ -172,7 +232,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             continue;
         ScriptedInput event;
         event.line = lineNumber;
-        if (!ParseEvent(words, rules, event, error))
+        if (!ParseEvent(line, words, rules, event, error))
         {
             error = std::to_string(lineNumber) + ": " + error;
             return false;
@@ -203,5 +263,31 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
         return false;
     }
     return true;
+}
+
+size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t frame, double now,
+                            Window& window)
+{
+    const auto& events = script.events;
+    for (; next < events.size() && events[next].frame <= frame; ++next)
+    {
+        const ScriptedInput& event = events[next];
+        switch (event.kind)
+        {
+        case ScriptedInput::Kind::kTouch:
+            window.SendTouch(event.finger, event.phase, event.location, now);
+            break;
+        case ScriptedInput::Kind::kKey:
+            window.SendPress(event.keyName, event.keyDown);
+            break;
+        case ScriptedInput::Kind::kRotate:
+            window.RotateDevice(event.orientation);
+            break;
+        case ScriptedInput::Kind::kText:
+            window.SendText(event.text);
+            break;
+        }
+    }
+    return next;
 }
 } // namespace appkit

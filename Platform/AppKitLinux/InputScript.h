@@ -10,12 +10,15 @@
 
 namespace appkit
 {
+class Window;
+
 // Input played back by the headless back end, one event a line:
 //
 //   # a comment; blank lines are ignored
 //   <frame> touch <finger> down|move|up|cancel <x> <y>
 //   <frame> key down|up <key name>
 //   <frame> rotate <orientation 1-4>
+//   <frame> text <UTF-8 text to the end of the line or a "#">
 //
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
@@ -29,6 +32,8 @@ struct ScriptedInput
         kKey,
         // The device turns to `orientation`.
         kRotate,
+        // `text` is typed into the editor with the focus.
+        kText,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -38,6 +43,7 @@ struct ScriptedInput
     bool keyDown = false;
     std::string keyName;
     int32_t orientation = 0;
+    std::string text;
     size_t line = 0; // of the script, from 1
 };
 
@@ -56,11 +62,15 @@ struct InputScriptRules
 
 // False with a reason that starts with the line ("3: ...") for a malformed
 // script: bad syntax, coordinates that are not finite numbers, unknown key
-// names, fingers out of order. A refused script leaves out alone.
+// names, fingers out of order, text that is not UTF-8. A refused script leaves out alone.
 bool ParseInputScript(std::string_view text, InputScript& out, std::string& error,
                       const InputScriptRules& rules = {});
 // The same for a file, the reason "PATH:LINE: ..."; only a regular file of at
 // most 16 MiB is read ("cannot read \"PATH\": why" otherwise).
 bool LoadInputScript(const std::string& path, InputScript& out, std::string& error,
                      const InputScriptRules& rules = {});
+// Hands the window the script's events from index next on whose frame is at
+// most `frame`, stamped `now`; answers the index of the first event left.
+size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t frame, double now,
+                            Window& window);
 } // namespace appkit

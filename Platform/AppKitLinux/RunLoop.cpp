@@ -36,6 +36,8 @@ void RunLoop::Run(Backend& backend)
         const std::vector<DisplayLink*> links = m_Links;
         RunQueuedWork();
         if (!m_Stopped)
+            AcceptInput();
+        if (!m_Stopped)
             FireDisplayLinks(links, refresh);
     }
     m_Backend = nullptr;

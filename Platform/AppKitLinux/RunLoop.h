@@ -11,9 +11,10 @@ class Backend;
 class DisplayLink;
 
 // The main thread's loop. Each turn waits for the back end's next screen
-// refresh, runs the work queued during the previous turn, hands the back end's
-// input for the coming frame to the key window and fires the display links due
-// at this refresh. Display links added during a turn first fire on the next.
+// refresh, runs the work queued during the previous turn, takes the input
+// waiting at the back end (a window's events), hands the back end's input for
+// the coming frame to the key window and fires the display links due at this
+// refresh. Display links added during a turn first fire on the next.
 class RunLoop
 {
 public:

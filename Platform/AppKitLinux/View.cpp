@@ -3,10 +3,26 @@
 #include "Platform/AppKitLinux/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace appkit
 {
-View::View(Rect frame) : m_Frame(frame), m_Layer(std::make_unique<Layer>())
+namespace
+{
+// The axis-aligned size of a w x h rectangle under the transform's linear part.
+Size Turned(Size size, const AffineTransform& t)
+{
+    return {float(std::fabs(size.width * t.a + size.height * t.c)),
+            float(std::fabs(size.width * t.b + size.height * t.d))};
+}
+
+bool QuarterTurned(const AffineTransform& t)
+{
+    return std::fabs(t.a) < std::fabs(t.b);
+}
+} // namespace
+
+View::View(Rect frame) : m_Frame(frame), m_BoundsSize(frame.size), m_Layer(std::make_unique<Layer>())
 {
     m_Layer->bounds = frame.size;
 }
@@ -15,11 +31,36 @@ View::~View() = default;
 
 void View::SetFrame(Rect frame)
 {
-    const bool resized = frame.size.width != m_Frame.size.width || frame.size.height != m_Frame.size.height;
+    const Size old = m_BoundsSize;
     m_Frame = frame;
-    m_Layer->bounds = frame.size;
-    if (resized)
+    m_BoundsSize = QuarterTurned(m_Transform) ? Size{frame.size.height, frame.size.width} : frame.size;
+    m_Layer->bounds = m_BoundsSize;
+    if (old.width != m_BoundsSize.width || old.height != m_BoundsSize.height)
         LayoutSubviews();
+}
+
+void View::SetBounds(Rect bounds)
+{
+    const Size old = m_BoundsSize;
+    PlaceBounds(bounds.size);
+    if (old.width != m_BoundsSize.width || old.height != m_BoundsSize.height)
+        LayoutSubviews();
+}
+
+void View::SetTransform(const AffineTransform& transform)
+{
+    m_Transform = transform;
+    PlaceBounds(m_BoundsSize);
+}
+
+void View::PlaceBounds(Size bounds)
+{
+    const Point centre{m_Frame.origin.x + m_Frame.size.width / 2.0f,
+                       m_Frame.origin.y + m_Frame.size.height / 2.0f};
+    const Size size = Turned(bounds, m_Transform);
+    m_BoundsSize = bounds;
+    m_Layer->bounds = bounds;
+    m_Frame = {{centre.x - size.width / 2.0f, centre.y - size.height / 2.0f}, size};
 }
 
 Window* View::GetWindow() const
@@ -66,7 +107,7 @@ Point View::OriginInWindow() const
 
 View* View::HitTest(Point windowPoint)
 {
-    if (!userInteractionEnabled)
+    if (!userInteractionEnabled || hidden)
         return nullptr;
     const Point origin = OriginInWindow();
     if (!Rect{origin, m_Frame.size}.Contains(windowPoint))

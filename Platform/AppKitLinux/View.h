@@ -35,10 +35,17 @@ public:
     View& operator=(const View&) = delete;
 
     Rect GetFrame() const { return m_Frame; }
-    // The view's own coordinate space: origin (0, 0), the frame's size.
-    Rect GetBounds() const { return {{}, m_Frame.size}; }
+    // The view's own coordinate space: origin (0, 0) and the frame's size
+    // before the transform (a quarter turn swaps the two).
+    Rect GetBounds() const { return {{}, m_BoundsSize}; }
     // Changing the size lays the view out again.
     void SetFrame(Rect frame);
+    // The bounds' size; the frame keeps its centre and takes the turned size.
+    void SetBounds(Rect bounds);
+    // How the bounds show in the superview, about the frame's centre (only
+    // the rotation and scale parts count); the bounds stay, the frame follows.
+    const AffineTransform& GetTransform() const { return m_Transform; }
+    void SetTransform(const AffineTransform& transform);
 
     View* GetSuperview() const { return m_Superview; }
     Window* GetWindow() const;
@@ -50,6 +57,8 @@ public:
 
     Layer& GetLayer() { return *m_Layer; }
     bool userInteractionEnabled = true;
+    // A hidden view and its subviews take no touches.
+    bool hidden = false;
     bool multipleTouchEnabled = true;
     float contentScaleFactor = 1.0f;
     // Whether touches on this view report pressure: 1 no, 2 yes.
@@ -76,7 +85,12 @@ protected:
     Window* m_Window = nullptr; // set on the root view of a window only
 
 private:
+    // The frame of the bounds under the transform, centred where the frame's centre is now.
+    void PlaceBounds(Size bounds);
+
     Rect m_Frame;
+    Size m_BoundsSize;
+    AffineTransform m_Transform;
     std::vector<std::unique_ptr<View>> m_Subviews;
     std::unique_ptr<Layer> m_Layer;
 };

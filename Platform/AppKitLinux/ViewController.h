@@ -62,12 +62,18 @@ public:
 
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskAll; }
     virtual bool ShouldAutorotate() const { return true; }
+    // The application's status bar hides while a root controller answers true.
+    virtual bool PrefersStatusBarHidden() const { return false; }
     int32_t GetInterfaceOrientation() const { return m_Orientation; }
     void SetInterfaceOrientation(int32_t orientation) { m_Orientation = orientation; }
 
     // Called before the view takes the new size (its frame is then set);
     // the coordinator is null for a resize without rotation.
     virtual void ViewWillTransitionToSize(Size /*size*/, TransitionCoordinator* /*coordinator*/) {}
+    // Before interface version 8 a device rotation comes as these two calls
+    // around the turn instead of a size transition.
+    virtual void WillRotateToInterfaceOrientation(int32_t /*orientation*/) {}
+    virtual void DidRotateFromInterfaceOrientation(int32_t /*orientation*/) {}
     virtual void ViewWillAppear() {}
     virtual void ViewDidAppear() {}
     virtual void ViewWillDisappear() {}

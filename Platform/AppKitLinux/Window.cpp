@@ -2,6 +2,8 @@
 
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/Screen.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/AppKitLinux/TextEditor.h"
 
 namespace appkit
 {
@@ -43,6 +45,8 @@ void Window::SetSharedRootViewController(ViewController* controller)
         m_OwnedRootController.reset();
     if (m_RootController == nullptr)
         return;
+    if (m_Screen == &Screen::Main())
+        Application::Shared().statusBarHidden = m_RootController->PrefersStatusBarHidden();
     TurnToSupportedOrientation(*m_RootController);
     View* root = m_RootController->GetView();
     root->m_Window = this;
@@ -75,6 +79,17 @@ void Window::RotateDevice(int32_t orientation)
         return;
     const bool quarterTurn = IsLandscape(orientation) != IsLandscape(m_InterfaceOrientation);
     const Size size = quarterTurn ? Size{m_Bounds.size.height, m_Bounds.size.width} : m_Bounds.size;
+    if (!GetSystemVersionFlags().atLeast8_0)
+    {
+        const int32_t from = m_InterfaceOrientation;
+        m_RootController->WillRotateToInterfaceOrientation(orientation);
+        m_InterfaceOrientation = orientation;
+        m_RootController->SetInterfaceOrientation(orientation);
+        m_Bounds.size = size;
+        m_RootController->GetView()->SetFrame(m_Bounds);
+        m_RootController->DidRotateFromInterfaceOrientation(from);
+        return;
+    }
     TransitionCoordinator coordinator(RotationBetweenOrientations(m_InterfaceOrientation, orientation));
     m_RootController->ViewWillTransitionToSize(size, &coordinator);
     m_InterfaceOrientation = orientation;
@@ -163,8 +178,26 @@ bool Window::SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, do
     return true;
 }
 
+bool Window::SendText(const std::string& text)
+{
+    TextEditor* editor = GetFirstResponder();
+    if (editor == nullptr)
+        return false;
+    editor->InsertText(text);
+    return true;
+}
+
 void Window::SendPress(const std::string& keyName, bool down)
 {
+    if (TextEditor* editor = GetFirstResponder();
+        editor != nullptr && (keyName == "return" || keyName == "backspace"))
+    {
+        if (down && keyName == "return")
+            editor->PressReturn();
+        else if (down)
+            editor->DeleteBackward();
+        return;
+    }
     if (m_RootController == nullptr)
         return;
     View* root = m_RootController->GetView();

@@ -47,7 +47,8 @@ public:
     // The device turned: when the root supports the orientation, it hears of
     // the transition with its rotation, the interface turns (a quarter turn
     // swaps the bounds), the root view is laid out, then the transition's
-    // completions run. Otherwise nothing changes.
+    // completions run (before interface version 8: will-rotate, the turn,
+    // did-rotate). Otherwise nothing changes.
     void RotateDevice(int32_t orientation);
     // The screen changed size (a resize or a rotation): the root controller
     // hears of it first, then the root view takes the new bounds.
@@ -57,8 +58,11 @@ public:
     // is not down may only begin; moves and ends of unknown fingers, and a
     // second begin of a finger that is down, are ignored (answers false).
     bool SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, double timestamp);
-    // Key presses go to the root view.
+    // Key presses go to the root view; while an editor has the focus,
+    // "return" and "backspace" go to the editor instead.
     void SendPress(const std::string& keyName, bool down);
+    // Typed UTF-8 text goes to the editor with the focus; false when none has it.
+    bool SendText(const std::string& text);
     // Fingers down at the moment.
     size_t GetActiveTouchCount() const { return m_Fingers.size(); }
 

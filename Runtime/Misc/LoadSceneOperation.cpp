@@ -18,7 +18,13 @@ namespace
 constexpr uint32_t kKeepAcrossLoadFlag = 1u << 2;
 
 const SceneActivationSteps* s_ActivationSteps = nullptr;
+void (*s_HideKeyboard)() = nullptr;
 } // namespace
+
+void SetSceneLoadKeyboardHide(void (*hideKeyboard)())
+{
+    s_HideKeyboard = hideKeyboard;
+}
 
 void SetSceneActivationSteps(const SceneActivationSteps* steps)
 {
@@ -72,6 +78,8 @@ void LoadSceneOperation::AwakeSceneObjects()
 
 void LoadSceneOperation::ActivateSingle()
 {
+    if (s_HideKeyboard != nullptr)
+        s_HideKeyboard();
     InstanceIDSet surviving;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(surviving);
     dynamic_array<Object*> marked(kMemTempAlloc);

@@ -58,6 +58,9 @@ struct SceneActivationSteps
     void (*postLevelLoadCleanup)();
 };
 void SetSceneActivationSteps(const SceneActivationSteps* steps);
+// Hides the platform's on-screen keyboard as a single activation starts. The
+// engine's platform layer installs it; without it no keyboard is hidden.
+void SetSceneLoadKeyboardHide(void (*hideKeyboard)());
 
 // Closes unused files on the preload thread, then collects unused assets on the main thread. The
 // preload thread waits until it has finished.

@@ -9,6 +9,7 @@
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/TouchScreenKeyboard.h"
 
 #include "Runtime/Mono/EngineValueTypes.h"
 
@@ -174,6 +175,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Time>(kEngine, "Time");
     a.Class<E::GL>(kEngine, "GL");
     a.Class<E::Screen>(kEngine, "Screen");
+    a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
+    a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
     DeclareRest(a);
 }
 

@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelView.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
@@ -66,6 +67,8 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     Run(3);
     const Calls expected = Join({
         {"initEngine", "selectRenderingAPIs", "screenSize 1136x640 1"},
+        // The keyboard's two toolbars keep their touches from the engine.
+        {"addTouchPassView 0", "addTouchPassView 0"},
         // The first activation's next turn: graphics, first scene, the game
         // view joins the window (laid out), its hidden first frame and a
         // repaint, focus.
@@ -85,7 +88,7 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
     EXPECT_EQ(printed.back(), "-> applicationWillTerminate()\n");
 }
 
-TEST_F(OrvelAppControllerTest, TheProcessEntryHandsTheCommandLineOverFirst)
+TEST_F(OrvelAppControllerTest, TheProcessEntryInstallsItsLogHookThenHandsTheCommandLineOver)
 {
     appkit::HeadlessBackend backend(m_Config);
     m_Controller.SetFrameObserver([] { appkit::RunLoop::Main().Stop(); });
@@ -95,9 +98,10 @@ TEST_F(OrvelAppControllerTest, TheProcessEntryHandsTheCommandLineOverFirst)
     char* argv[] = {name, nullptr};
     EXPECT_EQ(OrvelMain(1, argv, backend, m_Controller, options), 0);
     SetConsolePrintHook(&LogCapture::ConsoleHook);
-    ASSERT_GE(m_Host.calls.size(), 2u);
-    EXPECT_EQ(m_Host.calls[0], "initCommandLine");
-    EXPECT_EQ(m_Host.calls[1], "initEngine");
+    ASSERT_GE(m_Host.calls.size(), 3u);
+    EXPECT_EQ(m_Host.calls[0], "setLogCallback");
+    EXPECT_EQ(m_Host.calls[1], "initCommandLine");
+    EXPECT_EQ(m_Host.calls[2], "initEngine");
 }
 
 // Becomes active twice before the engine is ready, as when the user switches
@@ -144,14 +148,27 @@ TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce
 
 TEST_F(OrvelAppControllerTest, ResigningPausesAfterOneMoreFrameAndBecomingActiveResumes)
 {
+    bool snapshotShown = false;
     Run(4,
-        [](uint64_t frame)
+        [this, &snapshotShown](uint64_t frame)
         {
             if (frame != 2)
                 return;
-            appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().ResignActive(); });
+            appkit::RunLoop::Main().PerformOnNextTurn(
+                [this, &snapshotShown]
+                {
+                    appkit::Application::Shared().ResignActive();
+                    const appkit::View* snapshot = m_Controller.GetSnapshotView();
+                    snapshotShown = snapshot != nullptr &&
+                                    snapshot->GetSuperview() == m_Controller.GetOrvelView() &&
+                                    snapshot->GetFrame().size.width ==
+                                        m_Controller.GetOrvelView()->GetBounds().size.width;
+                });
             appkit::RunLoop::Main().PerformOnNextTurn([] { appkit::Application::Shared().BecomeActive(); });
         });
+    EXPECT_TRUE(snapshotShown) << "the inactive application shows a snapshot over the game view";
+    EXPECT_EQ(m_Controller.GetSnapshotView(), nullptr);
+    EXPECT_TRUE(m_Controller.GetOrvelView()->GetSubviews().empty()) << "becoming active removed it";
     const Calls expected = Join({
         {"focus 0", "willResignActive"},
         kFrame,

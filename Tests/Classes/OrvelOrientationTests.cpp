@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include "Classes/OrvelOrientation.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +84,43 @@ TEST(OrvelOrientationTest, ValuesAboveFourCountAsPortrait)
         EXPECT_EQ(ClampOrientation(int32_t(c[0])), c[1]);
         EXPECT_EQ(ClampInterfaceOrientation(c[0]), c[1]);
     }
+}
+TEST(OrvelOrientationTest, OrientViewTurnsTheBoundsAndKeepsTheFrame)
+{
+    appkit::ComputeSystemVersionFlags();
+    struct Case
+    {
+        int32_t controllerOrientation;
+        appkit::Size frame;
+        int64_t orientation;
+        double degrees;
+        appkit::Size bounds;
+    };
+    const Case cases[] = {
+        {1, {320, 480}, 1, 0.0, {320, 480}},   {1, {320, 480}, 3, 90.0, {480, 320}},
+        {1, {320, 480}, 4, -90.0, {480, 320}}, {1, {320, 480}, 2, 180.0, {320, 480}},
+        {3, {480, 320}, 3, 0.0, {480, 320}},   {3, {480, 320}, 1, -90.0, {320, 480}},
+        {0, {320, 480}, 3, 90.0, {480, 320}}, // an unknown interface orientation counts as portrait
+    };
+    for (const Case& c : cases)
+    {
+        appkit::ViewController controller;
+        controller.SetInterfaceOrientation(c.controllerOrientation);
+        appkit::View view({{10, 20}, c.frame});
+        for (int pass = 0; pass < 2; ++pass) // a second call from the turned state changes nothing
+        {
+            OrientView(controller, &view, c.orientation);
+            const appkit::AffineTransform expected = RotationDegrees(c.degrees);
+            EXPECT_NEAR(view.GetTransform().a, expected.a, 1e-9) << c.orientation;
+            EXPECT_NEAR(view.GetTransform().b, expected.b, 1e-9) << c.orientation;
+            EXPECT_FLOAT_EQ(view.GetBounds().size.width, c.bounds.width) << c.orientation;
+            EXPECT_FLOAT_EQ(view.GetBounds().size.height, c.bounds.height) << c.orientation;
+            EXPECT_FLOAT_EQ(view.GetFrame().origin.x, 10.0f) << c.orientation;
+            EXPECT_FLOAT_EQ(view.GetFrame().size.width, c.frame.width) << c.orientation;
+            EXPECT_FLOAT_EQ(view.GetFrame().size.height, c.frame.height) << c.orientation;
+        }
+    }
+    appkit::ViewController controller;
+    OrientView(controller, nullptr, 3);
 }
 } // namespace

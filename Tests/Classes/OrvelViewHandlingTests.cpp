@@ -1,6 +1,8 @@
 #include "Tests/Classes/RecordingHost.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
+#include "Classes/KeyboardDelegate.h"
+#include "Classes/LifeCycleListener.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
@@ -31,6 +33,18 @@ struct RebuildCounter : RenderPluginDelegate
     }
     int before = 0;
     int after = 0;
+};
+
+// An overlay that keeps the game view's size each time the game view lays out.
+struct OverlayView : appkit::View, OrvelViewLayoutListener
+{
+    void OnOrvelUpdateViewLayout() override
+    {
+        ++layouts;
+        seen = GetSuperview()->GetBounds().size;
+    }
+    int layouts = 0;
+    appkit::Size seen;
 };
 
 class OrvelViewHandlingTest : public LogTest
@@ -117,6 +131,7 @@ TEST_F(OrvelViewHandlingTest, TheLockedControllersSupportTheirOwnOrientationOnly
 TEST_F(OrvelViewHandlingTest, ALockRequestTurnsTheInterfaceOnTheNextFrameAndRebuildsTheSurfaceOnce)
 {
     int beforeChange = 0;
+    OverlayView* overlay = nullptr;
     Run(6,
         [&](uint64_t frame)
         {
@@ -125,8 +140,22 @@ TEST_F(OrvelViewHandlingTest, ALockRequestTurnsTheInterfaceOnTheNextFrameAndRebu
                 beforeChange = m_Rebuilds->before;
                 m_Host.calls.clear();
                 m_Host.requestedOrientation = 3;
+                overlay = static_cast<OverlayView*>(
+                    m_Controller.GetOrvelView()->AddSubview(std::make_unique<OverlayView>()));
+                KeyboardCreate(0, true, false, false, false, "open", nullptr);
+                KeyboardShow();
             }
         });
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_GE(overlay->layouts, 1);
+    EXPECT_EQ(overlay->seen.width, 480.0f);
+    EXPECT_EQ(overlay->seen.height, 320.0f);
+    // The open keyboard went and came back across the turn, placed for the new width, not finished.
+    const KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+    EXPECT_EQ(keyboard.GetEditView()->GetSuperview(), m_Controller.GetOrvelView());
+    EXPECT_EQ(keyboard.GetEditView()->GetFrame().size.width, 480.0f);
+    EXPECT_TRUE(keyboard.GetInputView()->IsFirstResponder());
+    EXPECT_FALSE(KeyboardIsDone());
     appkit::ViewController* root = m_Controller.GetRootViewController();
     EXPECT_NE(dynamic_cast<OrvelLandscapeRightOnlyViewController*>(root), nullptr);
     EXPECT_EQ(root, m_Controller.GetViewControllerForOrientation(3));
@@ -180,6 +209,10 @@ TEST_F(OrvelViewHandlingTest, TheDeviceTurnsTheInterfaceOnlyToOrientationsTheRoo
         << error;
     int rebuildsBefore = 0;
     int64_t orientationAfterFirst = 0;
+    // An open keyboard is shown again after each turn; a refused one leaves it alone.
+    int keyboardShows = 0;
+    const auto token = appkit::NotificationCenter::Default().AddObserver(
+        appkit::kKeyboardDidShowNotification, [&](const appkit::Notification&) { ++keyboardShows; });
     Run(9,
         [&](uint64_t frame)
         {
@@ -187,11 +220,17 @@ TEST_F(OrvelViewHandlingTest, TheDeviceTurnsTheInterfaceOnlyToOrientationsTheRoo
             {
                 rebuildsBefore = m_Rebuilds->before;
                 m_Host.calls.clear();
+                KeyboardCreate(0, true, false, false, false, "open", nullptr);
+                KeyboardShow();
             }
             if (frame == 4)
                 orientationAfterFirst = m_Controller.GetInterfaceOrientation();
         });
+    appkit::NotificationCenter::Default().RemoveObserver(token);
     EXPECT_EQ(orientationAfterFirst, 4);
+    // Opened before the three turns: shown once, then again after each of the two turns the root takes.
+    EXPECT_EQ(keyboardShows, 3);
+    EXPECT_FALSE(KeyboardIsDone());
     // Landscape right is refused; upside down is a quarter turn back from
     // landscape left, the bounds swapping back.
     EXPECT_EQ(m_Controller.GetInterfaceOrientation(), 2);
@@ -201,6 +240,73 @@ TEST_F(OrvelViewHandlingTest, TheDeviceTurnsTheInterfaceOnlyToOrientationsTheRoo
     EXPECT_EQ(m_Host.Count("screenSize 320x480 2"), 2u);
     EXPECT_EQ(m_Rebuilds->before - rebuildsBefore, 2) << "one rebuild per quarter turn";
     EXPECT_EQ(m_Controller.GetRootViewController(), m_Controller.GetViewControllerForOrientation(0));
+}
+
+TEST_F(OrvelViewHandlingTest, BeforeVersionEightTurnsComeAsWillAndDidRotateAndAreAnnounced)
+{
+    appkit::ComputeSystemVersionFlags("7.1");
+    m_Host.requestedOrientation = 5;
+    m_Host.autorotationMask = 0b1011; // all but landscape right
+    std::string error;
+    ASSERT_TRUE(appkit::ParseInputScript("2 rotate 4\n3 rotate 3\n4 rotate 2\n", m_Config.input, error))
+        << error;
+    std::vector<std::string> posts;
+    std::vector<appkit::NotificationCenter::Token> tokens;
+    for (const char* name : {kOrvelInterfaceWillChangeOrientation, kOrvelInterfaceDidChangeOrientation,
+                             appkit::kKeyboardDidShowNotification})
+        tokens.push_back(appkit::NotificationCenter::Default().AddObserver(
+            name,
+            [&](const appkit::Notification& n)
+            {
+                const bool fromRoot = n.object == m_Controller.GetRootViewController() ||
+                                      n.name == appkit::kKeyboardDidShowNotification;
+                posts.push_back(n.name + (fromRoot ? "" : " (not the root)"));
+            }));
+    Run(9,
+        [&](uint64_t frame)
+        {
+            if (frame == 2)
+            {
+                KeyboardCreate(0, true, false, false, false, "open", nullptr);
+                KeyboardShow();
+            }
+        });
+    for (const auto token : tokens)
+        appkit::NotificationCenter::Default().RemoveObserver(token);
+    appkit::ComputeSystemVersionFlags();
+    EXPECT_EQ(m_Controller.GetInterfaceOrientation(), 2);
+    EXPECT_EQ(m_Controller.GetOrvelView()->GetContentOrientation(), 2);
+    const std::string will = kOrvelInterfaceWillChangeOrientation, did = kOrvelInterfaceDidChangeOrientation,
+                      shown = appkit::kKeyboardDidShowNotification;
+    // The keyboard opens, then each accepted turn (the refused one posts nothing) hides and shows it.
+    const std::vector<std::string> expected = {shown, will, shown, did, will, shown, did};
+    EXPECT_EQ(posts, expected);
+    EXPECT_FALSE(KeyboardIsDone());
+}
+
+TEST_F(OrvelViewHandlingTest, TheStatusBarFollowsTheRootControllersAnswerFromTheBundleInformation)
+{
+    struct Case
+    {
+        const char* info;
+        bool hidden;
+        float height;
+    };
+    const Case cases[] = {{"", true, 0.0f},
+                          {"UIStatusBarHidden = NO\n", false, 20.0f},
+                          {"UIStatusBarHidden = YES\n", true, 0.0f}};
+    Run(1,
+        [&](uint64_t)
+        {
+            for (const Case& c : cases)
+            {
+                WriteInfo(c.info);
+                m_Controller.TransitionToViewController(
+                    m_Controller.CreateRootViewControllerForOrientation(1));
+                EXPECT_EQ(appkit::Application::Shared().statusBarHidden, c.hidden) << c.info;
+                EXPECT_EQ(appkit::Application::Shared().GetStatusBarHeight(), c.height) << c.info;
+            }
+        });
 }
 
 TEST_F(OrvelViewHandlingTest, ShowingTheGameWhilePausedRunsNoFrameButRepaints)

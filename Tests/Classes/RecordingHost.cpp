@@ -1,5 +1,6 @@
 #include "Tests/Classes/RecordingHost.h"
 
+#include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include <algorithm>
@@ -14,6 +15,11 @@ void Record(std::string call)
 ShellEngine RecordingTable()
 {
     ShellEngine e{};
+    e.setLogCallback = [](ConsolePrintHook hook)
+    {
+        Record("setLogCallback");
+        SetConsolePrintHook(hook);
+    };
     e.initCommandLine = [](int, const char**)
     {
         Record("initCommandLine");
@@ -93,6 +99,9 @@ ShellEngine RecordingTable()
     { return (RecordingHost::Current().autorotationMask >> (o - 1) & 1) != 0; };
     e.getLaunchStoryboardName = []() -> const char* { return nullptr; };
     e.getDisableDepthAndStencil = [] { return RecordingHost::Current().noDepthStencil; };
+    e.addTouchPassView = [](const appkit::View*, int32_t mode)
+    { Record("addTouchPassView " + std::to_string(mode)); };
+    e.removeTouchPassView = [](const appkit::View*) { Record("removeTouchPassView"); };
     e.touchesBegan = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesBegan"); };
     e.touchesMoved = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesMoved"); };
     e.touchesEnded = [](const appkit::TouchSet&, const appkit::TouchEvent&) { Record("touchesEnded"); };

@@ -39,7 +39,10 @@ void ReadInputScript(std::string_view text)
         const bool ordered = i == 0 || script.events[i - 1].frame <= event.frame;
         const bool finite = std::isfinite(event.location.x) && std::isfinite(event.location.y);
         const bool known = event.kind != appkit::ScriptedInput::Kind::kKey || IsEngineKeyName(event.keyName);
-        if (!ordered || !finite || !known || event.frame == 0 || event.line == 0)
+        // Typed text is what stood after the word on one line, never empty.
+        const bool text = event.kind != appkit::ScriptedInput::Kind::kText ||
+                          (!event.text.empty() && event.text.find_first_of("\n#") == std::string::npos);
+        if (!ordered || !finite || !known || !text || event.frame == 0 || event.line == 0)
             std::abort();
     }
 }

@@ -130,6 +130,7 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--png-dir", "/tmp/f", "--png-frames", ""}, "expected frame numbers from 1"},
         {{"--png-dir", "/tmp/f", "--png-frames", "99999999999999999999999"}, "expected frame numbers from 1"},
         {{"a", "b"}, "b"},
+        {{"--window", "--headless"}, "excludes"},
     };
     for (const Case& c : cases)
     {
@@ -143,9 +144,9 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option :
-         {"--headless", "--frames", "--size", "--input", "--deterministic", "--log", "--quit-after-seconds",
-          "--quiet", "--gfx-api", "--gles-api", "--gfx-log", "--png-dir", "--png-frames"})
+    for (const char* option : {"--headless", "--window", "--frames", "--size", "--input", "--deterministic",
+                               "--log", "--quit-after-seconds", "--quiet", "--gfx-api", "--gles-api",
+                               "--gfx-log", "--png-dir", "--png-frames"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 

@@ -13,7 +13,15 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kRootKeys[] = {"bundle",  "player", "build",  "quality",
                                                      "tags",    "time",   "input",  "assemblies",
                                                      "scripts", "scenes", "assets", "resources"};
-    static constexpr std::string_view kBundleKeys[] = {"identifier", "version", "build", "archive"};
+    static constexpr std::string_view kBundleKeys[] = {"identifier",
+                                                       "version",
+                                                       "build",
+                                                       "archive",
+                                                       "statusBarHidden",
+                                                       "statusBarStyle",
+                                                       "launchStoryboard",
+                                                       "loadingActivityIndicatorStyle",
+                                                       "orientations"};
     static constexpr std::string_view kAssemblyKeys[] = {"name", "path"};
     static constexpr std::string_view kScriptKeys[] = {
         "class", "namespace", "assembly", "executionOrder", "engineClass", "runOnLoad", "fields"};

@@ -909,14 +909,59 @@ void ObjectBuilder::DestroyObjects()
             }
 }
 
+// The interface orientations a bundle lists, by their manifest names.
+std::string SupportedOrientationsLine(const toml::array& names)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"portrait", "UIInterfaceOrientationPortrait"},
+        {"portraitUpsideDown", "UIInterfaceOrientationPortraitUpsideDown"},
+        {"landscapeLeft", "UIInterfaceOrientationLandscapeLeft"},
+        {"landscapeRight", "UIInterfaceOrientationLandscapeRight"},
+    };
+    std::string line = "UISupportedInterfaceOrientations =";
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string key = "bundle.orientations[" + std::to_string(i) + "]";
+        const toml::node& name = *names.get(i);
+        const auto* known =
+            name.is_string()
+                ? std::find_if(std::begin(kNames), std::end(kNames),
+                               [&](const auto& entry) { return entry.first == name.as_string()->get(); })
+                : std::end(kNames);
+        if (known == std::end(kNames))
+            FailAt(name, key, "expected portrait, portraitUpsideDown, landscapeLeft or landscapeRight");
+        line += " " + std::string(known->second);
+    }
+    return line + "\n";
+}
+
 std::string ObjectBuilder::InfoText() const
 {
     const toml::node* section = Find(m_Manifest, "bundle");
     const toml::table& bundle = section != nullptr ? TableOf(*section, "bundle") : m_Empty;
-    return "# Written by orvel-build\nCFBundleIdentifier = " +
-           TextOf(bundle, "identifier", "bundle", "com.Company.ProductName") +
-           "\nCFBundleShortVersionString = " + TextOf(bundle, "version", "bundle", "1.0") +
-           "\nCFBundleVersion = " + TextOf(bundle, "build", "bundle", "1") + "\n";
+    std::string text = "# Written by orvel-build\nCFBundleIdentifier = " +
+                       TextOf(bundle, "identifier", "bundle", "com.Company.ProductName") +
+                       "\nCFBundleShortVersionString = " + TextOf(bundle, "version", "bundle", "1.0") +
+                       "\nCFBundleVersion = " + TextOf(bundle, "build", "bundle", "1") + "\n";
+    // What the shell reads of its interface, written only when the manifest sets it.
+    if (const toml::node* hidden = Find(bundle, "statusBarHidden"))
+        text += std::string("UIStatusBarHidden = ") +
+                (BooleanOf(*hidden, "bundle.statusBarHidden") ? "YES" : "NO") + "\n";
+    if (Find(bundle, "statusBarStyle") != nullptr)
+        text += "UIStatusBarStyle = " + TextOf(bundle, "statusBarStyle", "bundle", nullptr) + "\n";
+    if (Find(bundle, "launchStoryboard") != nullptr)
+        text += "UILaunchStoryboardName = " + TextOf(bundle, "launchStoryboard", "bundle", nullptr) + "\n";
+    if (const toml::node* style = Find(bundle, "loadingActivityIndicatorStyle"))
+    {
+        if (!style->is_integer())
+            FailAt(*style, "bundle.loadingActivityIndicatorStyle",
+                   "expected an integer, found " + KindOf(*style));
+        CheckRange(bundle, "loadingActivityIndicatorStyle", INT32_MIN, INT32_MAX, "bundle");
+        text += "Orvel_LoadingActivityIndicatorStyle = " + std::to_string(style->as_integer()->get()) + "\n";
+    }
+    if (Find(bundle, "orientations") != nullptr)
+        text += SupportedOrientationsLine(ArrayOf(bundle, "orientations", "bundle"));
+    return text;
 }
 
 bool ObjectBuilder::PacksArchive() const

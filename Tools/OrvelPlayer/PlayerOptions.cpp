@@ -87,10 +87,16 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
     app.add_option("bundle", options.bundleFolder,
                    "The bundle folder (Info.txt and Data/); default: the Basics sample the build makes, "
                    "../Data/Basics from the player's own folder");
-    app.add_flag("--headless", options.headless, "No window: a virtual clock and scripted input");
+    CLI::Option* headless =
+        app.add_flag("--headless", options.headless, "No window: a virtual clock and scripted input");
+    app.add_flag("--window", options.window,
+                 "A window on the display (exit status 1 when none can be opened); default: a window when "
+                 "a display exists, else headless in real time")
+        ->excludes(headless);
     app.add_option("--frames", options.frames, "Quit cleanly after N frames")->check(kFrameCount);
     app.add_option("--size", size, "Screen size in pixels, WxH (default 1136x640)");
-    app.add_option("--input", options.inputScript, "Input script for the headless run")
+    app.add_option("--input", options.inputScript,
+                   "Input script, played in the headless run and in a window alike")
         ->check(CLI::ExistingFile);
     app.add_flag("--deterministic", options.deterministic,
                  "Identical runs print identical logs: printed times read the virtual clock");

@@ -5,7 +5,7 @@
 #include <vector>
 
 // The player's command line:
-//   orvel-player [BUNDLE-FOLDER] [--headless] [--frames N] [--size WxH]
+//   orvel-player [BUNDLE-FOLDER] [--headless|--window] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
 //                [--quiet] [--gfx-api gles|recording] [--gles-api 2|3] [--gfx-log FILE]
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded]
@@ -13,6 +13,7 @@ struct PlayerOptions
 {
     std::string bundleFolder; // empty: the Basics sample bundle of the player's build
     bool headless = false;
+    bool window = false; // a window or a start-up failure; neither flag: a window when a display exists
     uint64_t frames = 0; // 0: no limit
     int32_t width = 1136;
     int32_t height = 640;

@@ -15,6 +15,7 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
+#include "Tools/OrvelPlayer/PlayerBackend.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/StatusLine.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -229,15 +231,12 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     const FrameCapture capture(options.pngDir, options.pngFrames);
     StatusLine status(stderr, !options.quiet);
     FILE* logStream = status.LogStream(log.file != nullptr ? log.file : stderr);
-    if (!options.headless)
-    {
-        std::fprintf(stderr, "orvel-player: this build has no window yet; running headless in real time\n");
-        config.realTimePacing = true;
-    }
+    const std::unique_ptr<appkit::Backend> backend = OpenPlayerBackend(options, std::move(config));
+    if (backend == nullptr)
+        return kPlayerExitStartupFailure;
     WarnOnUnreadableInfoFile(bundle, logStream);
     setenv("ORVEL_BUNDLE_DIR", bundle.c_str(), 1);
 
-    appkit::HeadlessBackend backend(std::move(config));
     OrvelAppController controller;
     controller.SetBundlePath(bundle);
     controller.SetQuitHandler(
@@ -288,7 +287,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr,
                             options.gfxThreaded);
-        OrvelMain(argc, argv, backend, controller, logOptions);
+        OrvelMain(argc, argv, *backend, controller, logOptions);
         WaitForScreenshotWriter();
         // A request the last frame left unserved is dropped.
         RequestScreenshot(nullptr, 0);

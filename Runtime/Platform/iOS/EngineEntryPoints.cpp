@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
+#include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
@@ -208,6 +209,16 @@ void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, i
         gles->setBackBuffer(static_cast<RenderSurfaceBase*>(colorSurface),
                             static_cast<RenderSurfaceBase*>(depthSurface));
     SetScreenSizeFromSurface(width, height);
+}
+
+void IPhoneProcessKeyboardRequest()
+{
+    ProcessKeyboardShowRequest();
+}
+
+void IPhoneSetLogCallback(int (*callback)(int32_t level, const char* format, va_list arguments))
+{
+    SetConsolePrintHook(callback);
 }
 
 void IPhoneFlushGraphics()

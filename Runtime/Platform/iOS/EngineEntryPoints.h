@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 struct DisplayBufferDesc;
@@ -45,6 +46,10 @@ void IPhoneUpdateInput();
 // OpenGL ES); then every display surface takes what it draws into.
 void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface);
 void IPhoneEndFrameRendering();
+// Each repaint: shows the on-screen keyboard a script opened since the last one.
+void IPhoneProcessKeyboardRequest();
+// Every later console line goes to the callback instead of stdout (null: stdout again).
+void IPhoneSetLogCallback(int (*callback)(int32_t level, const char* format, va_list arguments));
 // The main display's surfaces were rebuilt: they become the device's back
 // buffer and render target, and their size in pixels the screen size.
 void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, int height);

@@ -1,5 +1,7 @@
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 
+#include "Runtime/Misc/LoadSceneOperation.h"
+#include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
@@ -13,4 +15,5 @@ constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShel
 void InstallPlayerPlatformHooksIPhone()
 {
     SetPlayerPlatformHooks(&kHooks);
+    SetSceneLoadKeyboardHide(&HideKeyboardForSceneLoad);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // Installs what the player asks of this platform layer (PlayerPlatformHooks):
-// the iOS screen manager, the pending shell events and the touch input. The
-// engine start-up of the entry points runs it; it stays installed.
+// the iOS screen manager, the pending shell events and the touch input; and
+// the keyboard hide of a single scene activation. The engine start-up of the
+// entry points runs it; it stays installed.
 void InstallPlayerPlatformHooksIPhone();

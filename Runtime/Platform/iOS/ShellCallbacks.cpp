@@ -83,6 +83,11 @@ void ShellAbortOnUnhandledException()
         s_Callbacks.abortOnUnhandledException();
 }
 
+const ShellKeyboardFunctions* ShellKeyboard()
+{
+    return s_Callbacks.keyboard;
+}
+
 void ShellFinishVideoPlayback()
 {
     if (s_Callbacks.finishVideoPlayback != nullptr)

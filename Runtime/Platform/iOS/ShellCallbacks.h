@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct ShellKeyboardFunctions;
+
 namespace appkit
 {
 class GLESContext;
@@ -38,6 +40,8 @@ struct ShellCallbacks
     // A script exception went unhandled on the main thread: the shell ends
     // the process at once. Without a shell the engine goes on.
     void (*abortOnUnhandledException)() = nullptr;
+    // The on-screen keyboard; null: none.
+    const ShellKeyboardFunctions* keyboard = nullptr;
     // The application resigns active: the shell's full-screen movies finish.
     void (*finishVideoPlayback)() = nullptr;
 };
@@ -57,4 +61,6 @@ void ShellStartFrameRendering();
 void ShellReleaseShellBlitQuad();
 void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
+// Null without a shell keyboard.
+const ShellKeyboardFunctions* ShellKeyboard();
 void ShellFinishVideoPlayback();

@@ -63,7 +63,17 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLine)
         {"2 key press space\n", "1: expected <frame> key down|up <key name>"},
         {"1 key down space\n# a comment\n5 key down nosuchkey\n", "3: unknown key name \"nosuchkey\""},
         {"5 key up Space\n", "1: unknown key name \"Space\""},
-        {"2 tap 1 1\n", "1: expected \"touch\", \"key\" or \"rotate\" after the frame"},
+        {"2 tap 1 1\n", "1: expected \"touch\", \"key\", \"rotate\" or \"text\" after the frame"},
+        {"2 text\n", "1: expected <frame> text <text>"},
+        {"2 text \r\n", "1: expected <frame> text <text>"},
+        {"2 text # only a comment\n", "1: expected <frame> text <text>"},
+        // A stray continuation byte, a cut sequence, an overlong "/", a surrogate, above U+10FFFF.
+        {"1 text ok\n2 text a\x80\n", "2: the text is not UTF-8"},
+        {"2 text \xC3\n", "1: the text is not UTF-8"},
+        {"2 text \xC0\xAF\n", "1: the text is not UTF-8"},
+        {"2 text \xE0\x80\xAF\n", "1: the text is not UTF-8"},
+        {"2 text \xED\xA0\x80\n", "1: the text is not UTF-8"},
+        {"2 text \xF4\x90\x80\x80\n", "1: the text is not UTF-8"},
         {"2 rotate 3\n3 rotate 0\n", "2: expected <frame> rotate <orientation 1 to 4>"},
         {"2 rotate 5\n", "1: expected <frame> rotate <orientation 1 to 4>"},
         {"2 rotate -1\n", "1: expected <frame> rotate <orientation 1 to 4>"},
@@ -84,6 +94,32 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLine)
         EXPECT_FALSE(appkit::ParseInputScript(c.text, script, error, rules)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(script.events.size(), 1u) << "a refused script leaves the output alone";
+    }
+}
+
+TEST(InputScriptTest, TextLinesKeepTheirBlanksAndEveryUtf8Length)
+{
+    struct Case
+    {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"3 text hello\n", "hello"},
+        {"3 text  two  blanks \r\n", " two  blanks "},
+        {"3 text caf\xC3\xA9 # with a comment\n", "caf\xC3\xA9 "},
+        {"3 text \xE2\x82\xAC\xF0\x9F\x98\x80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"3\ttext\tx", "x"},
+    };
+    for (const Case& c : cases)
+    {
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(appkit::ParseInputScript(c.line, script, error)) << c.line << error;
+        ASSERT_EQ(script.events.size(), 1u);
+        EXPECT_EQ(script.events[0].kind, ScriptedInput::Kind::kText);
+        EXPECT_EQ(script.events[0].frame, 3u);
+        EXPECT_EQ(script.events[0].text, c.text) << c.line;
     }
 }
 

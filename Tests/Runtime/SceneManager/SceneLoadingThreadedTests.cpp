@@ -128,6 +128,12 @@ void RecordActiveChange(SceneRecord* previous, SceneRecord* next)
 
 // Scene loading over files written by the project's writer, in a folder that is the current directory,
 // with the process's preload and scene managers.
+int s_KeyboardHides = 0;
+void CountKeyboardHide()
+{
+    ++s_KeyboardHides;
+}
+
 class SceneLoadingThreaded : public PersistentManagerTest
 {
 protected:
@@ -156,6 +162,8 @@ protected:
         s_ReadSequence = 0;
         SetUnloadUnusedAssetsFunction(&RecordCollection);
         SetSceneActivationSteps(&GetPlayerSceneActivationSteps());
+        s_KeyboardHides = 0;
+        SetSceneLoadKeyboardHide(&CountKeyboardHide);
         GetCallbackRegistry().activeSceneChanged.Register(&RecordActiveChange);
     }
 
@@ -166,6 +174,7 @@ protected:
         GetCallbackRegistry().activeSceneChanged.Unregister(&RecordActiveChange);
         SetUnloadUnusedAssetsFunction(nullptr);
         SetSceneActivationSteps(nullptr);
+        SetSceneLoadKeyboardHide(nullptr);
         ResetCurrentDirectory();
         PersistentManagerTest::TearDown();
         // The data archive mounts once per file system: later tests get a fresh one.
@@ -332,9 +341,11 @@ TEST_F(SceneLoadingThreaded, SingleLoadWaitsForActivationThenInstallsItsManagers
     EXPECT_EQ(scene->GetLoadState(), SceneRecord::kLoading);
     EXPECT_EQ(scenes.GetActiveScene(), defaultScene);
     EXPECT_TRUE(s_Collections.empty());
+    EXPECT_EQ(s_KeyboardHides, 0) << "the keyboard stays until the scene activates";
 
     operation->SetAllowSceneActivation(true);
     ASSERT_TRUE(RunFramesUntil([&] { return operation->IsDone(); }));
+    EXPECT_EQ(s_KeyboardHides, 1);
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     operation->Release();
 
@@ -412,12 +423,14 @@ TEST_F(SceneLoadingThreaded, AdditiveLoadKeepsTheActiveSceneAndItsManagersAndQue
     Object* render = GetManagerTable().GetManager(kRenderSettingsSlot);
     const int32_t renderID = render->GetInstanceID();
     s_ActiveChanges.clear();
+    s_KeyboardHides = 0;
 
     SceneRecord* second = nullptr;
     LoadSceneOperation* operation =
         scenes.LoadSceneAsync("Assets/level1.scene", "level1", "", 1, 1, false, second);
     EXPECT_EQ(GetPreloadManager().IsLoadingOrQueued(), true);
     ASSERT_TRUE(RunFramesUntil([&] { return operation->IsDone(); }));
+    EXPECT_EQ(s_KeyboardHides, 0) << "an additive load leaves the keyboard";
     operation->Release();
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
 

@@ -163,6 +163,41 @@ const std::string kScript =
     "\"Basics\"\nassembly = \"Game.dll\"\n";
 const std::string kCoin = "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }\n";
 
+TEST_F(OrvelBuildTest, TheShellsInterfaceKeysGoIntoInfoOnlyWhenSetAndBadOnesAreRefused)
+{
+    const std::string bundle = m_Folder + "/Keys";
+    const std::string manifest = WriteManifest(
+        "[bundle]\nidentifier = \"com.orvel.keys\"\nstatusBarHidden = false\nstatusBarStyle = "
+        "\"UIStatusBarStyleBlackOpaque\"\nlaunchStoryboard = \"Launch\"\nloadingActivityIndicatorStyle = -1\n"
+        "orientations = [\"landscapeRight\", \"portrait\"]\n" +
+        kScene);
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(
+        ReadAll(bundle + "/Info.txt"),
+        "# Written by orvel-build\nCFBundleIdentifier = com.orvel.keys\nCFBundleShortVersionString = 1.0\n"
+        "CFBundleVersion = 1\nUIStatusBarHidden = NO\nUIStatusBarStyle = UIStatusBarStyleBlackOpaque\n"
+        "UILaunchStoryboardName = Launch\nOrvel_LoadingActivityIndicatorStyle = -1\n"
+        "UISupportedInterfaceOrientations = UIInterfaceOrientationLandscapeRight "
+        "UIInterfaceOrientationPortrait\n");
+    EXPECT_EQ(Run(manifest, bundle, true).status, 0);
+
+    const BadManifest cases[] = {
+        {"[bundle]\nstatusBarHidden = \"yes\"\n" + kScene,
+         "2: bundle.statusBarHidden: expected true or false"},
+        {"[bundle]\nstatusBarStyle = \"a\\nUIStatusBarHidden = YES\"\n" + kScene,
+         "2: bundle.statusBarStyle: "},
+        {"[bundle]\nloadingActivityIndicatorStyle = \"large\"\n" + kScene,
+         "2: bundle.loadingActivityIndicatorStyle: expected an integer, found a string"},
+        {"[bundle]\nloadingActivityIndicatorStyle = 3000000000\n" + kScene,
+         "2: bundle.loadingActivityIndicatorStyle: expected -2147483648 to 2147483647"},
+        {"[bundle]\norientations = [\"portrait\", \"sideways\"]\n" + kScene,
+         "2: bundle.orientations[1]: expected portrait, portraitUpsideDown, landscapeLeft or landscapeRight"},
+        {"[bundle]\norientations = \"portrait\"\n" + kScene, "2: bundle.orientations: expected an array"},
+    };
+    ExpectRefused(cases);
+}
+
 TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
 {
     const BadManifest cases[] = {
