@@ -3,6 +3,7 @@
 #include "Classes/CrashReporter.h"
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/Orvel/DisplayManager.h"
+#include "Classes/Orvel/FullScreenVideoPlayer.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
@@ -116,6 +117,7 @@ OrvelAppController::OrvelAppController()
         &KeyboardCreate,   &KeyboardShow,   &KeyboardHide,        &KeyboardSetText,       &KeyboardGetText,
         &KeyboardIsActive, &KeyboardIsDone, &KeyboardWasCanceled, &KeyboardSetInputHidden};
     callbacks.keyboard = &kKeyboard;
+    callbacks.finishVideoPlayback = &StopFullScreenVideo;
     SetShellCallbacks(callbacks);
 }
 
@@ -214,6 +216,9 @@ void OrvelAppController::WillResignActive()
     const ShellEngine& engine = GetShellEngine();
     if (state.engineReady && !state.engineQuit)
     {
+        // A full-screen movie ends with the activity, and resumes the engine.
+        if (engine.finishVideoPlayback != nullptr)
+            engine.finishVideoPlayback();
         engine.sendApplicationFocus(false);
         // Behaviour 2 and above keeps the engine running in the background.
         if (engine.getAppInBackgroundBehavior() < 2)

@@ -176,6 +176,11 @@ void IPhoneDidBecomeActive()
     SetPendingShellEvent(kShellEventApplicationResumed);
 }
 
+void IPhoneFinishVideoPlayback()
+{
+    ShellFinishVideoPlayback();
+}
+
 void IPhoneUpdateInput()
 {
     if (GetPlayerPause() != kPlayerRunning)

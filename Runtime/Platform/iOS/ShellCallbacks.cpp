@@ -87,3 +87,9 @@ const ShellKeyboardFunctions* ShellKeyboard()
 {
     return s_Callbacks.keyboard;
 }
+
+void ShellFinishVideoPlayback()
+{
+    if (s_Callbacks.finishVideoPlayback != nullptr)
+        s_Callbacks.finishVideoPlayback();
+}

@@ -42,6 +42,8 @@ struct ShellCallbacks
     void (*abortOnUnhandledException)() = nullptr;
     // The on-screen keyboard; null: none.
     const ShellKeyboardFunctions* keyboard = nullptr;
+    // The application resigns active: the shell's full-screen movies finish.
+    void (*finishVideoPlayback)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -61,3 +63,4 @@ void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
 // Null without a shell keyboard.
 const ShellKeyboardFunctions* ShellKeyboard();
+void ShellFinishVideoPlayback();
