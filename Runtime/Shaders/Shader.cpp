@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/SetPassRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderLookup.h"
@@ -89,6 +90,8 @@ const char* Shader::GetName() const
 
 void Shader::DestroyRuntime()
 {
+    // Destroyed, parsed again or demoted: a recorded pass of this shader is gone.
+    ClearSetPassRecordOf(GetInstanceID());
     if (m_Runtime != nullptr && m_Runtime != s_ErrorRuntime)
         delete m_Runtime;
     m_Runtime = nullptr;

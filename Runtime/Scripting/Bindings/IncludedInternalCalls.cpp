@@ -11,7 +11,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterObjectBindings,      &RegisterGameObjectBindings, &RegisterTransformBindings,
     &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
     &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
-    &RegisterGLBindings,          &RegisterScreenBindings,
+    &RegisterGLBindings,          &RegisterScreenBindings,     &RegisterShaderBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

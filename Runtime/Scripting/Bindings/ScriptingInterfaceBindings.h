@@ -13,3 +13,4 @@ void RegisterDebugBindings();
 void RegisterQuaternionBindings();
 void RegisterGLBindings();
 void RegisterScreenBindings();
+void RegisterShaderBindings();
