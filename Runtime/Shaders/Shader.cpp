@@ -140,6 +140,7 @@ void Shader::ParseIfNeeded()
 void Shader::Parse()
 {
     m_NeedsParse = false;
+    ClearSetPassRecordOf(GetInstanceID());
     if (m_Runtime != s_ErrorRuntime)
         DestroyRuntime();
     if (!m_BlobError.empty())

@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 
 #include <gtest/gtest.h>
@@ -132,5 +133,43 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
         EXPECT_TRUE(FindShaderBlobEntry(blob, int32_t(records[i]) - 1, bytes, length));
         EXPECT_FALSE(FindShaderBlobEntry(blob, int32_t(records[i]), bytes, length));
     }
+}
+} // namespace
+
+namespace
+{
+using ShaderAssetTesting::ShaderAssetTest;
+using CompiledShaderAsset = ShaderAssetTest;
+
+// The compiled flat shader of the test support, its GLSL given as text.
+const char kFlatText[] = R"(Shader "Tests/Flat" {
+Properties { _Color ("Colour", Color) = (1, 0, 0, 1) }
+SubShader { Pass {
+Program "vp" { SubProgram "gles3 " { Bind "vertex" vertex "#version 300 es
+void main() {}" } }
+Program "fp" { SubProgram "gles3 " { "#version 300 es
+precision mediump float;" } } } } })";
+
+TEST_F(CompiledShaderAsset, ACompiledShaderLoadsItsProgramsFromTheBlobAndIsWrittenBackWithout)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    ASSERT_TRUE(CompileShader(kFlatText, stored, error)) << error.message;
+    Shader* shader = LoadShader(WriteToBytes(stored));
+    EXPECT_TRUE(shader->IsSupported());
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(shader->GetRuntimeShader()->GetSubShader(0).GetPassCount(), 1);
+
+    ShaderBlobWriter::StoredShader written;
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(written, WriteToBytes(*shader)));
+    EXPECT_EQ(written.decompressedSize, 0u);
+    EXPECT_TRUE(written.compressedBlob.empty());
+    EXPECT_TRUE(written.baked);
+
+    // Without its blob the compiled source has no programs: they came from the records.
+    stored.compressedBlob.clear();
+    stored.decompressedSize = 0;
+    EXPECT_FALSE(LoadShader(WriteToBytes(stored))->IsSupported());
+    EXPECT_TRUE(ConsoleHas("WARNING: Shader Unsupported: 'Tests/Flat'"));
 }
 } // namespace
