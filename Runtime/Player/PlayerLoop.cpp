@@ -25,6 +25,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <chrono>
 #include <cmath>
@@ -315,7 +316,7 @@ void RunFrame(bool batchMode, bool rendering)
     if (input != nullptr)
         input->NewFrame();
     GetGUIEventManager().Clear();
-    CallUnbuilt("ApplyPendingShaderFallbacks");
+    ApplyPendingShaderFallbacks();
     GetMemoryManager().FrameMaintenance(false);
     CallUnbuilt("GameCenter::DeliverOneCallback");
     if (HasPlayerGfxDevice())

@@ -32,6 +32,27 @@ Shader* FindLiveShader(int32_t instanceID)
                                                                          : nullptr;
 }
 
+// The shader asset whose runtime form a pass belongs to; queued for the next
+// ApplyPendingShaderFallbacks. Rare (a program failed), so the shaders are searched.
+void QueuePassFallback(const Vesperine::RuntimeShader* runtime, bool variantsStripped)
+{
+    if (runtime == nullptr)
+        return;
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    Object::FindObjectsOfType(Shader::kClassID, shaders, false);
+    for (Object* object : shaders)
+    {
+        auto* shader = static_cast<Shader*>(object);
+        if (shader->GetRuntimeShader() != runtime || !shader->IsSupported())
+            continue;
+        if (variantsStripped)
+            Shader::QueueForRecheck(shader);
+        else
+            Shader::QueueForDemotion(shader);
+        return;
+    }
+}
+
 Shader* LoadBuiltinShader(const char* name)
 {
     Object* object = GetBuiltinResourceManager().GetResource(Shader::kClassID, name);
@@ -343,11 +364,13 @@ void RegisterClass_Shader()
 void InitializeShaderClass()
 {
     Vesperine::SetShaderNameLookup(&s_Lookup);
+    Vesperine::SetPassFallbackHook(&QueuePassFallback);
 }
 
 void CleanupShaderClass()
 {
     Vesperine::SetShaderNameLookup(nullptr);
+    Vesperine::SetPassFallbackHook(nullptr);
     if (s_ErrorShader != nullptr)
         s_ErrorShader->m_Runtime = nullptr;
     delete s_ErrorRuntime;
