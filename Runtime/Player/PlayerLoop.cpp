@@ -25,7 +25,6 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
-#include "Runtime/Shaders/Shader.h"
 
 #include <chrono>
 #include <cmath>
@@ -316,7 +315,7 @@ void RunFrame(bool batchMode, bool rendering)
     if (input != nullptr)
         input->NewFrame();
     GetGUIEventManager().Clear();
-    ApplyPendingShaderFallbacks();
+    Hook(kHookShaderFallbacks);
     GetMemoryManager().FrameMaintenance(false);
     CallUnbuilt("GameCenter::DeliverOneCallback");
     if (HasPlayerGfxDevice())

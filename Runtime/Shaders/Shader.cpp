@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SetPassRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -365,12 +366,14 @@ void InitializeShaderClass()
 {
     Vesperine::SetShaderNameLookup(&s_Lookup);
     Vesperine::SetPassFallbackHook(&QueuePassFallback);
+    GetPlayerLoopCallbacks().hooks[kHookShaderFallbacks] = &ApplyPendingShaderFallbacks;
 }
 
 void CleanupShaderClass()
 {
     Vesperine::SetShaderNameLookup(nullptr);
     Vesperine::SetPassFallbackHook(nullptr);
+    GetPlayerLoopCallbacks().hooks[kHookShaderFallbacks] = nullptr;
     if (s_ErrorShader != nullptr)
         s_ErrorShader->m_Runtime = nullptr;
     delete s_ErrorRuntime;
