@@ -37,3 +37,8 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
 # libpng: screenshots are stored as PNG files.
 find_package(PNG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE PNG::PNG)
+
+# FFmpeg's libraries: the media layer demuxes, decodes and converts movies
+# with them (and writes the test clips).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::FFMPEG)

@@ -1,5 +1,7 @@
 #include "Tests/Classes/RecordingHost.h"
 
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+
 #include <algorithm>
 
 namespace
@@ -50,6 +52,8 @@ ShellEngine RecordingTable()
     e.isPaused = [] { return RecordingHost::Current().paused; };
     e.willResignActive = [] { Record("willResignActive"); };
     e.didBecomeActive = [] { Record("didBecomeActive"); };
+    // The shell's own step: the full-screen movies it plays finish.
+    e.finishVideoPlayback = &IPhoneFinishVideoPlayback;
     e.updateInput = [] { Record("updateInput"); };
     e.beginFrameRendering = [](void*, void*) { Record("beginFrame"); };
     e.endFrameRendering = [] { Record("endFrame"); };

@@ -82,3 +82,9 @@ void ShellAbortOnUnhandledException()
     if (s_Callbacks.abortOnUnhandledException != nullptr)
         s_Callbacks.abortOnUnhandledException();
 }
+
+void ShellFinishVideoPlayback()
+{
+    if (s_Callbacks.finishVideoPlayback != nullptr)
+        s_Callbacks.finishVideoPlayback();
+}

@@ -38,6 +38,8 @@ struct ShellCallbacks
     // A script exception went unhandled on the main thread: the shell ends
     // the process at once. Without a shell the engine goes on.
     void (*abortOnUnhandledException)() = nullptr;
+    // The application resigns active: the shell's full-screen movies finish.
+    void (*finishVideoPlayback)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -55,3 +57,4 @@ void ShellStartFrameRendering();
 void ShellReleaseShellBlitQuad();
 void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
+void ShellFinishVideoPlayback();
