@@ -543,6 +543,8 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
         ASSERT_NE(shader, nullptr) << name;
         EXPECT_NE(std::string(static_cast<Shader*>(shader)->GetText().c_str()).find("GpuProgramIndex 0"),
                   std::string::npos);
+        // Its programs go with the device that made them.
+        DestroyObjectInstance(shader);
     }
 }
 } // namespace
