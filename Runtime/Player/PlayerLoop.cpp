@@ -315,7 +315,7 @@ void RunFrame(bool batchMode, bool rendering)
     if (input != nullptr)
         input->NewFrame();
     GetGUIEventManager().Clear();
-    CallUnbuilt("ApplyPendingShaderFallbacks");
+    Hook(kHookShaderFallbacks);
     GetMemoryManager().FrameMaintenance(false);
     CallUnbuilt("GameCenter::DeliverOneCallback");
     if (HasPlayerGfxDevice())

@@ -52,7 +52,8 @@ enum PlayerLoopSlot : int32_t
     kHookEndOfFrame = 41,
     kHookGUIRepaint = 42, // takes the display index
     kHookGUIEvents = 43,
-    kPlayerLoopHookCount = 44,
+    kHookShaderFallbacks = 44, // the shaders' re-checks and demotions queued during the frame
+    kPlayerLoopHookCount = 45,
 };
 
 using PlayerLoopHook = void (*)();

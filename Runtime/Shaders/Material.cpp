@@ -300,6 +300,14 @@ ShaderPropertySheet& Material::SheetForChange()
     return m_Shared->properties;
 }
 
+size_t Material::GetMemorySize() const
+{
+    size_t size = sizeof(Material);
+    if (m_Shared != nullptr && (m_Shared->flags & SharedMaterialData::kBuilt) != 0)
+        size += m_Shared->properties.GetSerializedSize() + sizeof(ShaderPropertySheet);
+    return size;
+}
+
 void Material::SetFloatProperty(FastPropertyName name, float value)
 {
     if (auto it = m_SavedProperties.m_Floats.find(name); it != m_SavedProperties.m_Floats.end())

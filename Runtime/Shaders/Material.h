@@ -121,6 +121,8 @@ public:
     void Reset() override;
     void AfterLoad(int32_t mode) override;
     void PrepareForDestroy() override;
+    // Its own size, plus the built sheet's flat size and a sheet's size once the sheet is built.
+    size_t GetMemorySize() const override;
 
     // Registered, reset and after-loaded with mode 4.
     static Material* CreateMaterialObject();

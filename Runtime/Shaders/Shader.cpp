@@ -5,7 +5,9 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/SetPassRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderLookup.h"
@@ -29,6 +31,27 @@ Shader* FindLiveShader(int32_t instanceID)
     Object* object = DereferenceInstanceID(instanceID);
     return object != nullptr && object->GetClassID() == Shader::kClassID ? static_cast<Shader*>(object)
                                                                          : nullptr;
+}
+
+// The shader asset whose runtime form a pass belongs to; queued for the next
+// ApplyPendingShaderFallbacks. Rare (a program failed), so the shaders are searched.
+void QueuePassFallback(const Vesperine::RuntimeShader* runtime, bool variantsStripped)
+{
+    if (runtime == nullptr)
+        return;
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    Object::FindObjectsOfType(Shader::kClassID, shaders, false);
+    for (Object* object : shaders)
+    {
+        auto* shader = static_cast<Shader*>(object);
+        if (shader->GetRuntimeShader() != runtime || !shader->IsSupported())
+            continue;
+        if (variantsStripped)
+            Shader::QueueForRecheck(shader);
+        else
+            Shader::QueueForDemotion(shader);
+        return;
+    }
 }
 
 Shader* LoadBuiltinShader(const char* name)
@@ -89,6 +112,8 @@ const char* Shader::GetName() const
 
 void Shader::DestroyRuntime()
 {
+    // Destroyed, parsed again or demoted: a recorded pass of this shader is gone.
+    ClearSetPassRecordOf(GetInstanceID());
     if (m_Runtime != nullptr && m_Runtime != s_ErrorRuntime)
         delete m_Runtime;
     m_Runtime = nullptr;
@@ -137,6 +162,7 @@ void Shader::ParseIfNeeded()
 void Shader::Parse()
 {
     m_NeedsParse = false;
+    ClearSetPassRecordOf(GetInstanceID());
     if (m_Runtime != s_ErrorRuntime)
         DestroyRuntime();
     if (!m_BlobError.empty())
@@ -339,11 +365,15 @@ void RegisterClass_Shader()
 void InitializeShaderClass()
 {
     Vesperine::SetShaderNameLookup(&s_Lookup);
+    Vesperine::SetPassFallbackHook(&QueuePassFallback);
+    GetPlayerLoopCallbacks().hooks[kHookShaderFallbacks] = &ApplyPendingShaderFallbacks;
 }
 
 void CleanupShaderClass()
 {
     Vesperine::SetShaderNameLookup(nullptr);
+    Vesperine::SetPassFallbackHook(nullptr);
+    GetPlayerLoopCallbacks().hooks[kHookShaderFallbacks] = nullptr;
     if (s_ErrorShader != nullptr)
         s_ErrorShader->m_Runtime = nullptr;
     delete s_ErrorRuntime;

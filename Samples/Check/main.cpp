@@ -1,17 +1,59 @@
 // orvel-sample-check MANIFEST: prints the lines a run of the Basics sample
 // must log, one a line, worked out from the manifest (see ExpectedValues.h).
+// orvel-sample-check --pixels FRAME.png X,Y=R,G,B...: checks chosen pixels of
+// a frame, each channel within 2 (see PixelCheck.h).
 #include "Platform/Calvex/Calvex.h"
 #include "Samples/Check/ExpectedValues.h"
+#include "Samples/Check/PixelCheck.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr const char* kUsage = "usage: orvel-sample-check MANIFEST\n"
+                               "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n";
+constexpr int32_t kTolerance = 2;
+
+int CheckFramePixels(int argc, char** argv)
+{
+    std::vector<PixelExpectation> pixels;
+    for (int i = 3; i < argc; ++i)
+    {
+        PixelExpectation pixel;
+        if (!ParsePixelExpectation(argv[i], pixel))
+        {
+            std::fprintf(stderr, "orvel-sample-check: \"%s\" is no X,Y=R,G,B\n%s", argv[i], kUsage);
+            return 2;
+        }
+        pixels.push_back(pixel);
+    }
+    std::vector<std::string> failures;
+    if (!CheckPixels(argv[2], pixels, kTolerance, failures))
+    {
+        for (const std::string& failure : failures)
+            std::fprintf(stderr, "orvel-sample-check: %s\n", failure.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu pixels as expected\n", argv[2], pixels.size());
+    return 0;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "--pixels") == 0)
+        return CheckFramePixels(argc, argv);
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: orvel-sample-check MANIFEST\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});

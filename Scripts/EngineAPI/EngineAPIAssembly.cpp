@@ -6,7 +6,9 @@
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Screen.h"
+#include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Time.h"
 #include "Scripts/EngineAPI/TouchScreenKeyboard.h"
@@ -174,6 +176,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Input>(kEngine, "Input");
     a.Class<E::Time>(kEngine, "Time");
     a.Class<E::GL>(kEngine, "GL");
+    a.Class<E::Shader>(kEngine, "Shader");
+    a.Class<E::Material>(kEngine, "Material");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");

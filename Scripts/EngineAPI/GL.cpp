@@ -11,12 +11,27 @@ namespace
 {
 InternalCall<void()> s_PushMatrix{"OrvelEngine.GL::PushMatrix()"};
 InternalCall<void()> s_PopMatrix{"OrvelEngine.GL::PopMatrix()"};
+InternalCall<void()> s_LoadOrtho{"OrvelEngine.GL::LoadOrtho()"};
+InternalCall<void(bool, bool, OrvelEngine::Color*)> s_Clear{
+    "OrvelEngine.GL::INTERNAL_CALL_Clear(System.Boolean,System.Boolean,OrvelEngine.Color&)"};
+InternalCall<void(int32_t)> s_Begin{"OrvelEngine.GL::Begin(System.Int32)"};
+InternalCall<void(OrvelEngine::Color*)> s_Color{
+    "OrvelEngine.GL::INTERNAL_CALL_ImmediateColor(OrvelEngine.Color&)"};
+InternalCall<void(float, float, float)> s_Vertex3{
+    "OrvelEngine.GL::Vertex3(System.Single,System.Single,System.Single)"};
+InternalCall<void()> s_End{"OrvelEngine.GL::End()"};
 } // namespace
 
 void GL::Reflect(calvex::ClassBuilder<GL>& r)
 {
     r.Method("PushMatrix", &GL::PushMatrix, Public | Static);
     r.Method("PopMatrix", &GL::PopMatrix, Public | Static);
+    r.Method("LoadOrtho", &GL::LoadOrtho, Public | Static);
+    r.Method("Clear", &GL::Clear, Public | Static);
+    r.Method("Begin", &GL::Begin, Public | Static);
+    r.Method("Color", &GL::Color, Public | Static);
+    r.Method("Vertex3", &GL::Vertex3, Public | Static);
+    r.Method("End", &GL::End, Public | Static);
 }
 
 void GL::PushMatrix()
@@ -27,5 +42,35 @@ void GL::PushMatrix()
 void GL::PopMatrix()
 {
     s_PopMatrix();
+}
+
+void GL::LoadOrtho()
+{
+    s_LoadOrtho();
+}
+
+void GL::Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor)
+{
+    s_Clear(clearDepth, clearColor, &backgroundColor);
+}
+
+void GL::Begin(int32_t mode)
+{
+    s_Begin(mode);
+}
+
+void GL::Color(OrvelEngine::Color color)
+{
+    s_Color(&color);
+}
+
+void GL::Vertex3(float x, float y, float z)
+{
+    s_Vertex3(x, y, z);
+}
+
+void GL::End()
+{
+    s_End();
 }
 } // namespace OrvelEngine

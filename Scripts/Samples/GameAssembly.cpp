@@ -3,6 +3,7 @@
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
 #include "Scripts/Samples/Quitter.h"
+#include "Scripts/Samples/ShapeDrawer.h"
 #include "Scripts/Samples/Signals.h"
 #include "Scripts/Samples/Spawner.h"
 #include "Scripts/Samples/Spinner.h"
@@ -26,6 +27,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<Spawner>(kNamespace, "Spawner");
     a.Class<Spinner>(kNamespace, "Spinner");
     a.Class<Ticker>(kNamespace, "Ticker");
+    a.Class<ShapeDrawer>("Shapes", "ShapeDrawer");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -3,17 +3,24 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {
 // Started here only when no one else (a test) runs it: the tool then also shuts it down.
 bool s_StartedScripting = false;
+// Shaders are parsed as an OpenGL ES 3 player parses them (their declared properties fill the
+// materials built over them) on a device that draws nothing.
+RecordingGfxDevice* s_Device = nullptr;
 } // namespace
 
 bool StartBuildEngine()
@@ -24,6 +31,15 @@ bool StartBuildEngine()
     SetUpObjectClasses();
     if (!CreateAsyncReadManager())
         return false;
+    if (PeekGfxDevice() == nullptr)
+    {
+        RecordingGfxDevice::Options options;
+        options.renderer = kGfxRendererOpenGLES3x;
+        s_Device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+        SetGfxDevice(s_Device);
+        GetGraphicsCaps().gles = GraphicsCapsGLES{};
+        GetGraphicsCaps().gles.level = 2;
+    }
     InitializeManagerTableClassIDs();
     InitializeObjectClasses();
     PostInitializeObjectClasses();
@@ -42,6 +58,13 @@ void StopBuildEngine()
         CleanupScriptingRuntime();
     s_StartedScripting = false;
     DestroyPersistentManager();
+    if (s_Device != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        OrvelDelete(s_Device, kMemGfxDevice);
+        GetGraphicsCaps().gles = GraphicsCapsGLES{};
+        s_Device = nullptr;
+    }
     ResetCurrentDirectory();
     DestroyAsyncReadManager();
     ExecuteCleanup();

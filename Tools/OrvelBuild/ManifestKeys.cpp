@@ -10,9 +10,9 @@ namespace
 {
 std::span<const std::string_view> KeysOf(ManifestTable kind)
 {
-    static constexpr std::string_view kRootKeys[] = {"bundle",  "player", "build",  "quality",
-                                                     "tags",    "time",   "input",  "assemblies",
-                                                     "scripts", "scenes", "assets", "resources"};
+    static constexpr std::string_view kRootKeys[] = {
+        "bundle",     "player",  "build",  "quality", "tags",      "time",    "input",
+        "assemblies", "scripts", "scenes", "assets",  "resources", "shaders", "materials"};
     static constexpr std::string_view kBundleKeys[] = {"identifier",
                                                        "version",
                                                        "build",
@@ -32,6 +32,9 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kComponentKeys[] = {"type", "script", "enabled", "fields"};
     static constexpr std::string_view kAssetKeys[] = {"name", "prefab"};
     static constexpr std::string_view kResourceKeys[] = {"path", "asset", "dependencies"};
+    static constexpr std::string_view kShaderKeys[] = {"source"};
+    static constexpr std::string_view kMaterialKeys[] = {"name",   "shader",   "floats",
+                                                         "colors", "keywords", "queue"};
     switch (kind)
     {
     case ManifestTable::kRoot:
@@ -54,6 +57,10 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kAssetKeys;
     case ManifestTable::kResource:
         return kResourceKeys;
+    case ManifestTable::kShader:
+        return kShaderKeys;
+    case ManifestTable::kMaterial:
+        return kMaterialKeys;
     }
     return {};
 }

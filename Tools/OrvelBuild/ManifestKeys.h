@@ -23,6 +23,8 @@ enum class ManifestTable
     kComponent,
     kAsset,
     kResource,
+    kShader,
+    kMaterial,
 };
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,

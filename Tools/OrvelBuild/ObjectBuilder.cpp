@@ -28,10 +28,16 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
@@ -103,6 +109,54 @@ void CheckNotNegative(const toml::table& table, const char* name, const std::str
     const std::optional<double> number = value != nullptr ? value->value<double>() : std::nullopt;
     if (number && *number < 0)
         FailAt(*value, Joined(key, name), "must not be negative");
+}
+// A number of a manifest table (an integer counts), refused otherwise.
+float NumberOf(const toml::node& value, const std::string& key)
+{
+    const std::optional<double> number = value.value<double>();
+    if (!number || !std::isfinite(*number))
+        FailAt(value, key, "expected a number, found " + KindOf(value));
+    return float(*number);
+}
+
+// A material's floats, colours and keywords; each name must be a property its shader declares.
+void SetMaterialValues(Orvel::Material& material, const toml::table& entry, const std::string& key)
+{
+    const OrvelPropertySheet& saved = material.GetSavedProperties();
+    auto tableOf = [&](const char* name) -> const toml::table*
+    { return Find(entry, name) != nullptr ? &TableOf(*Find(entry, name), key + "." + name) : nullptr; };
+    if (const toml::table* floats = tableOf("floats"))
+        for (const auto& [name, value] : *floats)
+        {
+            const std::string where = key + ".floats." + std::string(name.str());
+            FastPropertyName id;
+            id.Init(std::string(name.str()).c_str());
+            if (saved.m_Floats.count(id) == 0)
+                FailAt(value, where, "the material's shader declares no float or range of this name");
+            material.SetFloatProperty(id, NumberOf(value, where));
+        }
+    if (const toml::table* colors = tableOf("colors"))
+        for (const auto& [name, value] : *colors)
+        {
+            const std::string where = key + ".colors." + std::string(name.str());
+            FastPropertyName id;
+            id.Init(std::string(name.str()).c_str());
+            if (saved.m_Colors.count(id) == 0)
+                FailAt(value, where, "the material's shader declares no colour or vector of this name");
+            const toml::array* rgba = value.as_array();
+            if (rgba == nullptr || rgba->size() != 4)
+                FailAt(value, where, "a colour is [r, g, b, a]");
+            material.SetColorProperty(id,
+                                      ColorRGBAf(NumberOf((*rgba)[0], where), NumberOf((*rgba)[1], where),
+                                                 NumberOf((*rgba)[2], where), NumberOf((*rgba)[3], where)));
+        }
+    const toml::array& keywords = ArrayOf(entry, "keywords", key);
+    for (size_t i = 0; i < keywords.size(); ++i)
+    {
+        if (!keywords[i].is_string())
+            FailAt(keywords[i], Indexed(key + ".keywords", i), "a keyword is a string");
+        material.EnableKeywordByName(keywords[i].as_string()->get().c_str());
+    }
 }
 } // namespace
 
@@ -747,6 +801,91 @@ void ObjectBuilder::BuildResources()
     }
 }
 
+void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string& source,
+                               const std::string& path, const std::string& key)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    if (!CompileShader(source, stored, error))
+        throw ManifestError(path, size_t(std::max(error.line, 1)), key, error.message);
+    const std::string name = stored.name.c_str();
+    if (m_Shaders.count(name) != 0)
+        throw ManifestError(path, 1, key, "shader \"" + name + "\" is built twice");
+    Object* shader = Make(file, localID, Shader::kClassID, nullptr, key, false);
+    dynamic_array<uint8_t> bytes = WriteComposite(stored);
+    // Read in, so materials over it see its properties; its stored bytes keep the blob.
+    if (!ReadBytes(*shader, bytes))
+        throw ManifestError(path, 1, key, "the compiled shader does not read back");
+    shader->AfterLoadThreaded();
+    shader->AfterLoad(0);
+    LayoutOf(*shader);
+    m_Shaders[name] = shader->GetInstanceID();
+    m_ShaderBytes.emplace(shader->GetInstanceID(), std::move(bytes));
+}
+
+void ObjectBuilder::BuildShaders()
+{
+    const toml::array& shaders = ArrayOf(m_Manifest, "shaders", "");
+    for (size_t i = 0; i < shaders.size(); ++i)
+    {
+        const std::string key = Indexed("shaders", i);
+        const toml::table& entry = TableOf(shaders[i], key);
+        CheckKeys(entry, ManifestTable::kShader, key);
+        fs::path path = TextOf(entry, "source", key, nullptr);
+        if (path.is_relative())
+            path = fs::path(m_ManifestPath).parent_path() / path;
+        std::ifstream in(path, std::ios::binary);
+        std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            FailAt(*Find(entry, "source"), key + ".source", "cannot read " + path.string());
+        if (m_Files.size() <= size_t(kFirstSceneFile + 1))
+            FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
+        const int32_t file = kFirstSceneFile + 1;
+        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key);
+    }
+}
+
+void ObjectBuilder::BuildMaterials()
+{
+    const toml::array& materials = ArrayOf(m_Manifest, "materials", "");
+    for (size_t i = 0; i < materials.size(); ++i)
+    {
+        const std::string key = Indexed("materials", i);
+        const toml::table& entry = TableOf(materials[i], key);
+        CheckKeys(entry, ManifestTable::kMaterial, key);
+        const std::string name = TextOf(entry, "name", key, nullptr);
+        if (m_Assets.count(name) != 0)
+            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        const std::string shaderName = TextOf(entry, "shader", key, nullptr);
+        auto shader = m_Shaders.find(shaderName);
+        if (shader == m_Shaders.end())
+            FailAt(*Find(entry, "shader"), key + ".shader",
+                   "no shader \"" + shaderName + "\" under [[shaders]]");
+        auto* material = static_cast<Orvel::Material*>(Make(kFirstSceneFile + 1,
+                                                            m_Files[kFirstSceneFile + 1].nextLocalID++,
+                                                            Orvel::Material::kClassID, nullptr, key, true));
+        material->SetName(name.c_str());
+        material->SetShader(PPtr<Shader>(shader->second).Dereference());
+        if (const toml::node* queue = Find(entry, "queue"))
+        {
+            if (!queue->is_integer() || queue->as_integer()->get() < -1 || queue->as_integer()->get() > 5000)
+                FailAt(*queue, key + ".queue", "expected a render queue from -1 to 5000");
+            material->SetCustomRenderQueue(int32_t(queue->as_integer()->get()));
+        }
+        SetMaterialValues(*material, entry, key);
+        m_Assets[name] = material->GetInstanceID();
+        m_Names.AddObjectAsset(name, material->GetInstanceID(), "Material");
+    }
+}
+
+void ObjectBuilder::BuildScriptMapper()
+{
+    auto* mapper = static_cast<ScriptMapper*>(
+        Make(kGlobalManagersFile, kScriptMapperSlot + 1, ScriptMapper::kClassID, nullptr, "shaders", false));
+    for (const auto& [name, id] : m_Shaders)
+        mapper->AddShader(PPtr<Shader>(id), name.c_str());
+}
+
 void ObjectBuilder::BuildDefaultResources()
 {
     // Only the built-in classes this build has: the scripts, and the skin where its script has a
@@ -766,6 +905,11 @@ void ObjectBuilder::BuildDefaultResources()
                 static_cast<MonoScript*>(Make(kDefaultResourcesFile, table[i].localID, MonoScript::kClassID,
                                               &stored, "default resources", true));
         }
+    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+        for (size_t i = 0; i < count; ++i)
+            if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
+                MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
+                           std::string("built-in ") + builtin.resourceName, "default resources");
     MonoScript* skinScript = scripts["GUISkin"];
     if (skinScript == nullptr || skinScript->GetClass() == nullptr)
         return;
@@ -815,6 +959,8 @@ void ObjectBuilder::BuildAll()
     BuildScripts();
     BuildScenes();
     m_Document.ReleaseBlocks();
+    BuildShaders();
+    BuildMaterials();
     BuildResources();
     // Every game object and asset is made: names made later than the components naming them resolve now.
     for (const PendingFill& pending : m_PendingFills)
@@ -823,6 +969,7 @@ void ObjectBuilder::BuildAll()
     m_WaitingBlocks.clear();
     m_Names = ObjectNames(); // every name is resolved
     BuildDefaultResources();
+    BuildScriptMapper();
 
     // Build settings last: the scene list comes from [[scenes]].
     const toml::table& build = *Section("build");
@@ -861,8 +1008,14 @@ void ObjectBuilder::WriteStoredBytes()
         {
             BuiltObject& object = built.objects[i];
             LayoutOf(*object.object); // its tree outlives the object, for the file's type list
-            WriteObjectToVector(*object.object, m_Scratch, kReadWriteFromSerializedFile);
-            built.AppendBytes(object, m_Scratch);
+            auto shader = m_ShaderBytes.find(object.object->GetInstanceID());
+            if (shader != m_ShaderBytes.end())
+                built.AppendBytes(object, shader->second);
+            else
+            {
+                WriteObjectToVector(*object.object, m_Scratch, kReadWriteFromSerializedFile);
+                built.AppendBytes(object, m_Scratch);
+            }
             if (object.scriptID != 0)
                 m_References.InstanceIDToFileReference(object.scriptID, built.scripts[object.scriptID]);
             while (tree != built.trees.end() && tree->second < object.localID)

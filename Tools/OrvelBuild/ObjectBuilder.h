@@ -144,6 +144,15 @@ private:
     bool FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
                              int32_t file, bool final);
     void BuildResources();
+    // Shaders from [[shaders]] source files, then materials over them, then the script mapper
+    // listing every shader built (the built-in ones too).
+    void BuildShaders();
+    void BuildMaterials();
+    void BuildScriptMapper();
+    // A shader compiled from source: its stored bytes (blob included) replace what the engine's
+    // write pass would store. Errors name the source file and line.
+    void MakeShader(int32_t file, int64_t localID, const std::string& source, const std::string& path,
+                    const std::string& key);
     void BuildDefaultResources();
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
     // Writes every object's stored bytes, destroying each scene tree once it is written.
@@ -164,7 +173,9 @@ private:
     int32_t m_NextInstanceID = 2;
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
-    ObjectNames m_Names;                      // for script fields that refer to objects by name
+    std::map<std::string, int32_t> m_Shaders; // every shader built, by the name its source gives
+    std::map<int32_t, dynamic_array<uint8_t>> m_ShaderBytes; // by instance ID
+    ObjectNames m_Names; // for script fields that refer to objects by name
     // Script components whose fields name objects made after them: filled again once all are made.
     std::vector<PendingFill> m_PendingFills;
     std::vector<int32_t> m_ScriptIDs;

@@ -42,6 +42,11 @@ void ObjectNames::AddAsset(const std::string& name, int32_t gameObject)
     m_Assets[name] = gameObject;
 }
 
+void ObjectNames::AddObjectAsset(const std::string& name, int32_t object, const std::string& className)
+{
+    m_ObjectAssets[name] = {object, className};
+}
+
 int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::string& referenceType,
                              const std::string& key, bool& unknown) const
 {
@@ -62,12 +67,18 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
     }
     else if (auto asset = m_Assets.find(text); asset != m_Assets.end())
         entry = &m_Entries[m_ByGameObject.at(asset->second)];
+    const std::string referred = ReferredClass(referenceType);
+    if (auto asset = m_ObjectAssets.find(text); entry == nullptr && asset != m_ObjectAssets.end())
+    {
+        if (referred != asset->second.className && referred != "Object")
+            FailAt(name, key, "\"" + text + "\" is a " + asset->second.className + ", not a " + referred);
+        return asset->second.object;
+    }
     if (entry == nullptr)
     {
         unknown = true;
         return 0;
     }
-    const std::string referred = ReferredClass(referenceType);
     if (referred == "GameObject" || referred == "Object")
         return entry->gameObject;
     if (referred == "Transform" || referred == "Component")

@@ -19,6 +19,8 @@ public:
     void AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform);
     void AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour);
     void AddAsset(const std::string& name, int32_t gameObject);
+    // An asset that is one object of its own (a material, a shader), of that class.
+    void AddObjectAsset(const std::string& name, int32_t object, const std::string& className);
 
     // The instance ID the name stands for in a field of referenceType ("PPtr<$GameObject>");
     // 0 for "". A name not known (yet) gives 0 and sets unknown; a name of several game objects,
@@ -27,6 +29,12 @@ public:
                     const std::string& key, bool& unknown) const;
 
 private:
+    struct ObjectAsset
+    {
+        int32_t object;
+        std::string className;
+    };
+    std::map<std::string, ObjectAsset> m_ObjectAssets;
     // A game object's script components, in the order added, are a list through m_Behaviours
     // (-1 ends it); class names are kept once each, not once per component.
     struct Entry

@@ -12,12 +12,15 @@
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -294,6 +297,23 @@ bool WriteShaderAssetSeed(const std::string& path, bool damaged)
     writer.GetCachedWriter().End();
     return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
+// The Shapes sample's shader as orvel-build stores it: its source compiled, blob and all.
+bool WriteShapesShaderSeed(const std::string& path)
+{
+    std::ifstream file(ORVEL_SHAPES_SHADER, std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    if (!CompileShader(source, stored, error))
+        return false;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    stored.Transfer(writer);
+    writer.GetCachedWriter().End();
+    return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -371,6 +391,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), name);
             written = false;
         }
+    }
+    if (!WriteShapesShaderSeed(folder + "/shader-asset-shapes"))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/shader-asset-shapes'\n", folder.c_str());
+        written = false;
     }
     const struct
     {

@@ -287,9 +287,11 @@ void GfxDevice::DrawImmediateShape(int32_t shape, const ChannelAssigns* channels
 
 void GfxDevice::ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels)
 {
+    // A device without a dynamic vertex buffer (the OpenGL ES one) draws through a private buffer
+    // whatever the capability record says, or nothing would ever be drawn.
     if (m_ImmediateMode == nullptr)
-        m_ImmediateMode =
-            OrvelNew<ImmediateModeState>(kMemGfxDevice, *this, GetGraphicsCaps().useDynamicVBOForImmediate);
+        m_ImmediateMode = OrvelNew<ImmediateModeState>(
+            kMemGfxDevice, *this, GetGraphicsCaps().useDynamicVBOForImmediate && GetDynamicVBO() != nullptr);
     if (m_ImmediateMode == nullptr)
         return;
     const bool wasOpen = m_ImmediateMode->IsOpen();

@@ -1,7 +1,12 @@
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/MatrixStack.h"
+#include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
+#include "Runtime/Shaders/SetPassRecord.h"
+
+#include "Runtime/Mono/EngineValueTypes.h"
 
 namespace
 {
@@ -33,10 +38,91 @@ void PopMatrix()
     device.SetWorldMatrix(world.GetMatrix());
     device.SetProjectionMatrix(projection.GetMatrix());
 }
+void LoadOrtho()
+{
+    if (!HasGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(Matrix4x4f().SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f));
+    device.SetViewMatrix(Matrix4x4f().SetIdentity());
+    device.SetWorldMatrix(Matrix4x4f().SetIdentity());
+}
+
+void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color* color)
+{
+    if (!HasGfxDevice())
+        return;
+    const int32_t flags = (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth : 0);
+    GetGfxDevice().Clear(flags, ColorRGBAf(color->r, color->g, color->b, color->a), 1.0f, 0);
+}
+
+// The device's primitive type for a script's mode, -1 for a mode it has none for.
+int32_t PrimitiveOfMode(int32_t mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return 3; // lines
+    case 2:
+        return 4; // line strip
+    case 4:
+        return 0; // triangles
+    case 5:
+        return 1; // triangle strip
+    case 7:
+        return 2; // quads
+    default:
+        return -1;
+    }
+}
+
+// Opens an immediate batch drawn with the pass the last Material.SetPass recorded.
+void Begin(int32_t mode)
+{
+    if (!HasGfxDevice())
+        return;
+    const SetPassRecord* record = GetSetPassRecord();
+    if (record == nullptr)
+    {
+        ORVEL_LOG_ERROR("DrawMesh requires material.SetPass before!");
+        return;
+    }
+    const int32_t primitive = PrimitiveOfMode(mode);
+    if (primitive < 0)
+    {
+        ORVEL_LOG_ERROR(("GL.Begin: no primitive mode " + std::to_string(mode)).c_str());
+        return;
+    }
+    GetGfxDevice().ImmediateBegin(primitive, record->channels);
+}
+
+void ImmediateColor(OrvelEngine::Color* color)
+{
+    if (HasGfxDevice())
+        GetGfxDevice().ImmediateColor(color->r, color->g, color->b, color->a);
+}
+
+void Vertex3(float x, float y, float z)
+{
+    if (HasGfxDevice())
+        GetGfxDevice().ImmediateVertex(x, y, z);
+}
+
+void End()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().ImmediateEnd();
+}
 } // namespace
 
 void RegisterGLBindings()
 {
     RegisterBinding("OrvelEngine.GL::PushMatrix", &PushMatrix);
     RegisterBinding("OrvelEngine.GL::PopMatrix", &PopMatrix);
+    RegisterBinding("OrvelEngine.GL::LoadOrtho", &LoadOrtho);
+    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_Clear", &Clear);
+    RegisterBinding("OrvelEngine.GL::Begin", &Begin);
+    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_ImmediateColor", &ImmediateColor);
+    RegisterBinding("OrvelEngine.GL::Vertex3", &Vertex3);
+    RegisterBinding("OrvelEngine.GL::End", &End);
 }

@@ -12,6 +12,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
     &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
     &RegisterGLBindings,          &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
+    &RegisterShaderBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

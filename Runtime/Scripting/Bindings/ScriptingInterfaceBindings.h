@@ -14,3 +14,4 @@ void RegisterQuaternionBindings();
 void RegisterGLBindings();
 void RegisterScreenBindings();
 void RegisterTouchScreenKeyboardBindings();
+void RegisterShaderBindings();

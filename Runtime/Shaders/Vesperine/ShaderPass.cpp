@@ -97,8 +97,18 @@ bool Pass::ProgramsUseShadowKeywords() const
     return false;
 }
 
+namespace
+{
+PassFallbackHook s_FallbackHook = nullptr;
+} // namespace
+
+void SetPassFallbackHook(PassFallbackHook hook)
+{
+    s_FallbackHook = hook;
+}
+
 const ChannelAssigns* Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet& drawSheet,
-                                      ShaderPassContext& context, const RuntimeShader* /*shader*/)
+                                      ShaderPassContext& context, const RuntimeShader* shader)
 {
     if (type == kPassGrab)
         ApplyGrabPass(*this, context);
@@ -119,6 +129,8 @@ const ChannelAssigns* Pass::ApplyPass(int32_t stateKey, const ShaderPropertyShee
     // Binding a variant known not to run would draw with an invalid program.
     if (!selected)
         std::fill(std::begin(chosen), std::end(chosen), nullptr);
+    if ((restarts > 0 || !selected) && s_FallbackHook != nullptr)
+        s_FallbackHook(shader, selected);
     BindSubPrograms(chosen, drawSheet, context);
     state.ApplyStateObjects(stateKey, &drawSheet, context);
     const SubProgram* vertex = chosen[kProgramStageVertex];

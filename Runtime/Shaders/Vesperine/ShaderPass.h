@@ -67,4 +67,11 @@ private:
 // vertex or a fragment program prints "WARNING: Shader Unsupported: '<shader>'
 // - Pass '<pass>' has no vertex shader" (or "fragment shader").
 bool IsPassSupported(const Pass& pass);
+// Told when applying a pass had to do without programs of the shader's own:
+// variantsStripped when unusable variants were stripped (the shader's
+// subshaders want checking again), false when no variant could be chosen
+// (the shader wants demoting). The shader asset layer installs it; null uninstalls.
+using PassFallbackHook = void (*)(const RuntimeShader* shader, bool variantsStripped);
+void SetPassFallbackHook(PassFallbackHook hook);
+
 } // namespace Vesperine

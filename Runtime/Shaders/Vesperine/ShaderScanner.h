@@ -139,6 +139,8 @@ public:
 
     Token Next();
     int GetLine() const { return m_Line; }
+    // Where scanning goes on: just past the last token returned (tools cut source text there).
+    const char* GetCursor() const { return m_Cursor; }
     bool HasFailed() const { return m_Failed; }
 
 private:

@@ -189,7 +189,7 @@ const std::vector<std::string> kFrameWithOneFixedStep = {
     "RenderManager::RenderOffscreenCameras", "RenderTexture::SetActive", "GfxDevice::BeginFrame",
     "GfxDevice::SetActiveDisplay", "RenderManager::RenderCameras", "h13:0", "h42:0",
     "GfxDevice::EndAllGeometryJobs", "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
-    "RendererScene::EndFrame", "ApplyPendingShaderFallbacks", "GameCenter::DeliverOneCallback"};
+    "RendererScene::EndFrame", "h44", "GameCenter::DeliverOneCallback"};
 
 TEST_F(PlayerLoopOrder, EveryStepRunsInItsPlaceOfTheFrame)
 {

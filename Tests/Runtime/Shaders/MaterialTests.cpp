@@ -288,3 +288,20 @@ TEST_F(MaterialTest, TheSixPassesAgreeOnOneMaterial)
     }
 }
 } // namespace
+
+namespace
+{
+// The built sheet counts once built: its flat form and the sheet itself, and grows with it.
+TEST_F(MaterialTest, MemorySizeCountsTheBuiltSheet)
+{
+    Orvel::Material* material = Keep(Orvel::Material::CreateMaterialObject());
+    const size_t bare = material->GetMemorySize();
+    EXPECT_EQ(bare, sizeof(Orvel::Material));
+    material = FlatMaterial();
+    material->GetFloatProperty(Name("_Cutoff")); // builds the sheet
+    const size_t built = material->GetMemorySize();
+    EXPECT_GT(built, bare + sizeof(ShaderPropertySheet));
+    material->SetFloatProperty(Name("_Extra"), 1.0f);
+    EXPECT_GT(material->GetMemorySize(), built);
+}
+} // namespace

@@ -21,6 +21,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -568,6 +570,17 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_STREQ(skinScript->GetName(), "GUISkin");
     EXPECT_EQ(builtins.GetResource(MonoScript::kClassID, "GUISkin"), skinScript) << "loaded once";
     EXPECT_EQ(builtins.GetResource(28, "Soft.psd"), nullptr) << "textures are not in this build's file";
+    // Every build carries the built-in shaders, compiled from their source; they parse after load.
+    ShaderDeviceTesting::ScopedShaderTestDevice device;
+    for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+    {
+        Object* shader = builtins.GetResource(Shader::kClassID, name);
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_NE(std::string(static_cast<Shader*>(shader)->GetText().c_str()).find("GpuProgramIndex 0"),
+                  std::string::npos);
+        // Its programs go with the device that made them.
+        DestroyObjectInstance(shader);
+    }
 }
 } // namespace
 
@@ -644,5 +657,80 @@ TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestEr
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.err.find(c.where), std::string::npos) << result.err;
     }
+}
+} // namespace
+
+namespace
+{
+// A shader of one colour property: its source file next to the manifest.
+const char kFlatShader[] = "Shader \"Tests/Flat\" {\nProperties { _Color (\"C\", Color) = (1, 1, 1, 1) "
+                           "_Cut (\"Cut\", Float) = 0.5 }\nSubShader { Pass {\n"
+                           "Program \"vp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n"
+                           "Program \"fp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n} }\n}\n";
+const std::string kFlatShaders = "[[shaders]]\nsource = \"flat.shader\"\n";
+
+TEST_F(OrvelBuildTest, ShadersAndMaterialsBuildTwiceToTheSameBytes)
+{
+    const std::string bundle = m_Folder + "/Shapes";
+    const ToolResult built = Run(ORVEL_SHAPES_MANIFEST, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    const ToolResult checked = Run(ORVEL_SHAPES_MANIFEST, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    // The shader's source, as compiled, names its records; the script mapper lists it.
+    const std::string assets = ReadAll(bundle + "/Data/sharedassets0.assets");
+    EXPECT_NE(assets.find("GpuProgramIndex 0"), std::string::npos);
+    EXPECT_EQ(assets.find("Bind \"vertex\""), std::string::npos)
+        << "the sub-program's text went into its record";
+    EXPECT_NE(ReadAll(bundle + "/Data/globalgamemanagers").find("Shapes/Flat"), std::string::npos);
+    EXPECT_NE(ReadAll(bundle + "/Data/orvel default resources").find("Hidden/InternalErrorShader"),
+              std::string::npos);
+}
+
+TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErrorsTheirKey)
+{
+    std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
+    std::ofstream(m_Folder + "/bad.shader")
+        << "Shader \"Bad\" {\nSubShader {\n  Pass { ZTest Sideways }\n}\n}\n";
+    const std::string material = "[[materials]]\nname = \"M\"\nshader = \"Tests/Flat\"\n";
+    const struct
+    {
+        std::string text;
+        std::string error; // after the folder
+    } cases[] = {
+        {"[[shaders]]\nsource = \"bad.shader\"\n" + kScene, "/bad.shader:3: shaders[0]: "},
+        {"[[shaders]]\nsource = \"none.shader\"\n" + kScene,
+         "/manifest.toml:2: shaders[0].source: cannot read"},
+        {kFlatShaders + kFlatShaders + kScene,
+         "/flat.shader:1: shaders[1]: shader \"Tests/Flat\" is built twice"},
+        {kFlatShaders + "[[materials]]\nname = \"M\"\nshader = \"Nope\"\n" + kScene,
+         "/manifest.toml:5: materials[0].shader: no shader \"Nope\""},
+        {kFlatShaders + material + "colors = { _Tint = [1.0, 1.0, 1.0, 1.0] }\n" + kScene,
+         "/manifest.toml:6: materials[0].colors._Tint: the material's shader declares no colour"},
+        {kFlatShaders + material + "colors = { _Color = [1.0, 1.0] }\n" + kScene,
+         "/manifest.toml:6: materials[0].colors._Color: a colour is [r, g, b, a]"},
+        {kFlatShaders + material + "floats = { _Cut = \"half\" }\n" + kScene,
+         "/manifest.toml:6: materials[0].floats._Cut: expected a number"},
+        {kFlatShaders + material + "queue = 9000\n" + kScene,
+         "/manifest.toml:6: materials[0].queue: expected a render queue from -1 to 5000"},
+        {kFlatShaders + material + "shade = 1\n" + kScene,
+         "/manifest.toml:6: materials[0].shade: unknown key"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const ToolResult result = Run(WriteManifest(c.text), m_Folder + "/Bad");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind(m_Folder + c.error, 0), 0u) << result.err;
+        EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0);
+    }
+    // Declared values build.
+    const ToolResult good =
+        Run(WriteManifest(kFlatShaders + material +
+                          "colors = { _Color = [0.5, 0.25, 1.0, 1.0] }\nfloats = { _Cut = 2 }\n"
+                          "keywords = [\"FOG_ON\"]\nqueue = 2500\n" +
+                          kScene),
+            m_Folder + "/Good");
+    EXPECT_EQ(good.status, 0) << good.err;
 }
 } // namespace

@@ -1,0 +1,73 @@
+#include "Scripts/EngineAPI/Material.h"
+
+#include "Scripts/EngineAPI/InternalCallSlot.h"
+
+using calvex::MObject;
+using calvex::Ref;
+using calvex::String;
+using calvex::MA::Public;
+
+namespace OrvelEngine
+{
+namespace
+{
+InternalCall<MObject*(MObject*)> s_GetShader{"OrvelEngine.Material::get_shader()"};
+InternalCall<int32_t(MObject*)> s_GetPassCount{"OrvelEngine.Material::get_passCount()"};
+InternalCall<void(MObject*, String*, Color*)> s_SetColor{
+    "OrvelEngine.Material::INTERNAL_CALL_SetColor(OrvelEngine.Material,System.String,OrvelEngine.Color&)"};
+InternalCall<void(MObject*, String*, Color*)> s_GetColor{
+    "OrvelEngine.Material::INTERNAL_CALL_GetColor(OrvelEngine.Material,System.String,OrvelEngine.Color&)"};
+InternalCall<void(MObject*, String*, float)> s_SetFloat{
+    "OrvelEngine.Material::SetFloat(System.String,System.Single)"};
+InternalCall<float(MObject*, String*)> s_GetFloat{"OrvelEngine.Material::GetFloat(System.String)"};
+InternalCall<bool(MObject*, int32_t)> s_SetPass{"OrvelEngine.Material::SetPass(System.Int32)"};
+} // namespace
+
+void Material::Reflect(calvex::ClassBuilder<Material>& r)
+{
+    r.Property("shader", &Material::get_shader);
+    r.Property("passCount", &Material::get_passCount);
+    r.Method("SetColor", &Material::SetColor, Public);
+    r.Method("GetColor", &Material::GetColor, Public);
+    r.Method("SetFloat", &Material::SetFloat, Public);
+    r.Method("GetFloat", &Material::GetFloat, Public);
+    r.Method("SetPass", &Material::SetPass, Public);
+}
+
+Ref<Shader> Material::get_shader()
+{
+    return Ref<Shader>(static_cast<Shader*>(s_GetShader(this)));
+}
+
+int32_t Material::get_passCount()
+{
+    return s_GetPassCount(this);
+}
+
+void Material::SetColor(Ref<String> name, Color color)
+{
+    s_SetColor(this, name.Get(), &color);
+}
+
+Color Material::GetColor(Ref<String> name)
+{
+    Color color{};
+    s_GetColor(this, name.Get(), &color);
+    return color;
+}
+
+void Material::SetFloat(Ref<String> name, float value)
+{
+    s_SetFloat(this, name.Get(), value);
+}
+
+float Material::GetFloat(Ref<String> name)
+{
+    return s_GetFloat(this, name.Get());
+}
+
+bool Material::SetPass(int32_t pass)
+{
+    return s_SetPass(this, pass);
+}
+} // namespace OrvelEngine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+
+// A shader asset as scripts see it: found by the name its source gives.
+namespace OrvelEngine
+{
+class Shader : public Object
+{
+    CALVEX_CLASS(Shader, Object);
+
+public:
+    // The loaded shader of that name, or null (nothing is raised).
+    static calvex::Ref<Shader> Find(calvex::Ref<calvex::String> name);
+};
+} // namespace OrvelEngine

@@ -1,0 +1,175 @@
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+#include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/Vesperine/ShaderErrors.h"
+#include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+#include "Tools/OrvelBuild/BuiltinShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+// Two text sub-programs per program ("gles3 ", "gles ") and one of another API left as text; the
+// vertex program's text holds a brace and a quoted "}" in a comment-free string.
+const char kSource[] = R"(Shader "Tests/Compiled" {
+Properties { _Color ("Colour", Color) = (1, 0, 0, 1) }
+SubShader {
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " { Keywords { "FOG" } Vector 0 [_Color] "#version 300 es
+void main() { }
+" }
+            SubProgram "gles " { "#version 100
+void main() { }" }
+            SubProgram "d3d11 " { "text kept" }
+        }
+        Program "fp" { SubProgram "gles3 " { "#version 300 es
+precision mediump float;" } }
+    }
+}
+})";
+
+dynamic_array<uint8_t> Decoded(const ShaderBlobWriter::StoredShader& stored)
+{
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    std::string error;
+    EXPECT_TRUE(DecodeShaderBlob(stored.compressedBlob.data(), stored.compressedBlob.size(),
+                                 stored.decompressedSize, blob, error))
+        << error;
+    return blob;
+}
+
+TEST(ShaderCompiler, GLESTextSubProgramsBecomeRecordsThatRoundTripThroughTheDecoder)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    ASSERT_TRUE(CompileShader(kSource, stored, error)) << error.message;
+    EXPECT_STREQ(stored.name.c_str(), "Tests/Compiled");
+    EXPECT_TRUE(stored.baked);
+    const std::string source = stored.source.c_str();
+    for (const char* index : {"GpuProgramIndex 0", "GpuProgramIndex 1", "GpuProgramIndex 2"})
+        EXPECT_NE(source.find(index), std::string::npos) << source;
+    EXPECT_EQ(source.find("GpuProgramIndex 3"), std::string::npos);
+    EXPECT_EQ(source.find("#version"), std::string::npos) << source;
+    EXPECT_NE(source.find("\"text kept\""), std::string::npos);
+    // Lines are kept, so messages about the compiled source name the author's lines.
+    EXPECT_EQ(std::count(source.begin(), source.end(), '\n'),
+              std::count(std::begin(kSource), std::end(kSource), '\n'));
+
+    const dynamic_array<uint8_t> blob = Decoded(stored);
+    struct Expected
+    {
+        int type;
+        const char* code;
+        size_t keywords;
+        size_t values;
+    };
+    const Expected expected[] = {{4, "#version 300 es\nvoid main() { }\n", 1, 1},
+                                 {5, "#version 100\nvoid main() { }", 0, 0},
+                                 {4, "#version 300 es\nprecision mediump float;", 0, 0}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const uint8_t* bytes = nullptr;
+        size_t length = 0;
+        ASSERT_TRUE(FindShaderBlobEntry(blob, i, bytes, length));
+        Vesperine::ShaderErrors messages;
+        auto sub = Vesperine::DecodeSubProgramRecord(bytes, length, "Tests/Compiled", messages);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->programType, expected[i].type);
+        EXPECT_EQ(sub->code, expected[i].code);
+        EXPECT_EQ(sub->keywords.size(), expected[i].keywords);
+        EXPECT_EQ(sub->values.size(), expected[i].values);
+    }
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    EXPECT_FALSE(FindShaderBlobEntry(blob, 3, bytes, length));
+}
+
+TEST(ShaderCompiler, ASourceWithAnErrorFailsWithItsLine)
+{
+    struct Case
+    {
+        const char* source;
+        int line;
+    };
+    const Case cases[] = {
+        {"Shader \"Bad\" {\nSubShader {\n  Pass { ZTest Sideways }\n}\n}", 3},
+        {"Shader \"Bad\" {\nSubShader {\n  Pass {\n    Program \"xp\" { SubProgram \"gles3 \" { \"x\" } "
+         "}\n}\n}\n}",
+         4},
+        {"Shader \"Open\" {\n\n", 3},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.source);
+        ShaderBlobWriter::StoredShader stored;
+        ShaderCompileError error;
+        EXPECT_FALSE(CompileShader(test.source, stored, error));
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(error.line, test.line);
+    }
+}
+
+TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
+{
+    const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
+    ASSERT_EQ(builtins.size(), 2u);
+    const size_t records[] = {4, 12}; // error: one pass; clear: three passes; two programs of two levels each
+    for (size_t i = 0; i < builtins.size(); ++i)
+    {
+        SCOPED_TRACE(builtins[i].resourceName);
+        ShaderBlobWriter::StoredShader stored;
+        ShaderCompileError error;
+        ASSERT_TRUE(CompileShader(builtins[i].source, stored, error))
+            << error.message << " line " << error.line;
+        const dynamic_array<uint8_t> blob = Decoded(stored);
+        const uint8_t* bytes = nullptr;
+        size_t length = 0;
+        EXPECT_TRUE(FindShaderBlobEntry(blob, int32_t(records[i]) - 1, bytes, length));
+        EXPECT_FALSE(FindShaderBlobEntry(blob, int32_t(records[i]), bytes, length));
+    }
+}
+} // namespace
+
+namespace
+{
+using ShaderAssetTesting::ShaderAssetTest;
+using CompiledShaderAsset = ShaderAssetTest;
+
+// The compiled flat shader of the test support, its GLSL given as text.
+const char kFlatText[] = R"(Shader "Tests/Flat" {
+Properties { _Color ("Colour", Color) = (1, 0, 0, 1) }
+SubShader { Pass {
+Program "vp" { SubProgram "gles3 " { Bind "vertex" vertex "#version 300 es
+void main() {}" } }
+Program "fp" { SubProgram "gles3 " { "#version 300 es
+precision mediump float;" } } } } })";
+
+TEST_F(CompiledShaderAsset, ACompiledShaderLoadsItsProgramsFromTheBlobAndIsWrittenBackWithout)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    ASSERT_TRUE(CompileShader(kFlatText, stored, error)) << error.message;
+    Shader* shader = LoadShader(WriteToBytes(stored));
+    EXPECT_TRUE(shader->IsSupported());
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(shader->GetRuntimeShader()->GetSubShader(0).GetPassCount(), 1);
+
+    ShaderBlobWriter::StoredShader written;
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(written, WriteToBytes(*shader)));
+    EXPECT_EQ(written.decompressedSize, 0u);
+    EXPECT_TRUE(written.compressedBlob.empty());
+    EXPECT_TRUE(written.baked);
+
+    // Without its blob the compiled source has no programs: they came from the records.
+    stored.compressedBlob.clear();
+    stored.decompressedSize = 0;
+    EXPECT_FALSE(LoadShader(WriteToBytes(stored))->IsSupported());
+    EXPECT_TRUE(ConsoleHas("WARNING: Shader Unsupported: 'Tests/Flat'"));
+}
+} // namespace

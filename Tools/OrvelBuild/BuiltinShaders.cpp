@@ -1,0 +1,99 @@
+#include "Tools/OrvelBuild/BuiltinShaders.h"
+
+#include <string>
+
+namespace
+{
+// Each text holds both stages; the device compiles it once per stage.
+const char kErrorES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+#endif
+)";
+
+const char kErrorES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+#endif
+)";
+
+// The clear's vertices carry the clear colour and are already in clip space.
+const char kClearES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 colour;
+void main() { gl_Position = in_POSITION0; colour = in_COLOR0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 colour;
+out vec4 fragColor;
+void main() { fragColor = colour; }
+#endif
+)";
+
+const char kClearES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+varying vec4 colour;
+void main() { gl_Position = _glesVertex; colour = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec4 colour;
+void main() { gl_FragColor = colour; }
+#endif
+)";
+
+// A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
+// those texts; the vertex program binds the vertex channels.
+std::string Programs(const char* es3, const char* es2, const std::string& bindings)
+{
+    auto program = [&](const char* type, const std::string& binds)
+    {
+        return std::string("        Program \"") + type + "\" {\n            SubProgram \"gles3 \" { " +
+               binds + "\"" + es3 + "\" }\n            SubProgram \"gles \" { " + binds + "\"" + es2 +
+               "\" }\n        }\n";
+    };
+    return program("vp", bindings) + program("fp", "");
+}
+
+std::string ErrorShaderSource()
+{
+    return "Shader \"Hidden/InternalErrorShader\" {\nSubShader {\n    Pass {\n        Cull Off\n" +
+           Programs(kErrorES3, kErrorES2, "Bind \"vertex\" vertex ") + "    }\n}\n}\n";
+}
+
+// Pass 0 clears colour and depth, pass 1 colour only, pass 2 depth only.
+std::string ClearShaderSource()
+{
+    const std::string programs =
+        Programs(kClearES3, kClearES2, "Bind \"vertex\" vertex Bind \"color\" color ");
+    std::string source = "Shader \"Hidden/Internal-Clear\" {\nSubShader {\n";
+    for (const char* state : {"Name \"COLORDEPTH\" ZWrite On", "Name \"COLOR\" ZWrite Off",
+                              "Name \"DEPTH\" ZWrite On ColorMask 0"})
+        source +=
+            std::string("    Pass {\n        ") + state + " ZTest Always Cull Off\n" + programs + "    }\n";
+    return source + "}\n}\n";
+}
+} // namespace
+
+std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
+{
+    return {{"Internal-ErrorShader.shader", ErrorShaderSource()},
+            {"Internal-Clear.shader", ClearShaderSource()}};
+}

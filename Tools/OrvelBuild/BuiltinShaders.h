@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The shaders every build writes into the built-in resources, as source:
+// "Internal-ErrorShader.shader" (what a shader that cannot run and a
+// material without shader draw with: flat magenta) and
+// "Internal-Clear.shader" (a camera's clear drawn as geometry: pass 0 clears
+// colour and depth, pass 1 colour only, pass 2 depth only, each to the
+// vertices' colour and position, depth test off).
+struct BuiltinShaderSource
+{
+    const char* resourceName; // as the built-in resource table names it
+    std::string source;
+};
+
+std::vector<BuiltinShaderSource> GetBuiltinShaderSources();

@@ -1,0 +1,135 @@
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+#include "Runtime/Shaders/Vesperine/ShaderParser.h"
+#include "Runtime/Shaders/Vesperine/ShaderScanner.h"
+#include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace Vesperine;
+
+namespace
+{
+// The sub-program APIs compiled into records, and the record type each becomes. Another
+// back end's text sub-programs get a row of their own here.
+struct RecordedApi
+{
+    const char* api;
+    int programType;
+};
+constexpr RecordedApi kRecordedApis[] = {{"gles3 ", 4}, {"gles ", 5}};
+
+int RecordTypeOf(const std::string& api)
+{
+    for (const RecordedApi& row : kRecordedApis)
+        if (api == row.api)
+            return row.programType;
+    return 0;
+}
+
+// One "SubProgram "api" { ... }" of the source: where its body lies and what it is for.
+struct SubProgramText
+{
+    std::string api;
+    std::string program; // the enclosing Program's type ("vp", "fp", ...)
+    size_t bodyBegin = 0;
+    size_t bodyEnd = 0; // at its closing brace
+};
+
+// Finds every sub-program with the engine's scanner, so strings, comments and
+// directives are read exactly as the parser reads them.
+std::vector<SubProgramText> FindSubPrograms(const std::string& source)
+{
+    TokenStringAllocator strings;
+    ShaderErrors messages;
+    Scanner scanner(source.data(), source.size(), strings, messages);
+    std::vector<SubProgramText> found;
+    std::string program;
+    auto offset = [&] { return size_t(scanner.GetCursor() - source.data()); };
+    for (Token token = scanner.Next(); token.kind != kTokenEnd; token = scanner.Next())
+    {
+        if (token.kind == kTokenProgram && (token = scanner.Next()).kind == kTokenString)
+            program = token.text;
+        if (token.kind != kTokenSubProgram)
+            continue;
+        SubProgramText sub;
+        sub.program = program;
+        if ((token = scanner.Next()).kind != kTokenString)
+            continue;
+        sub.api = token.text;
+        if (scanner.Next().kind != '{')
+            continue;
+        sub.bodyBegin = offset();
+        int depth = 1;
+        while (depth > 0 && (token = scanner.Next()).kind != kTokenEnd)
+            depth += token.kind == '{' ? 1 : token.kind == '}' ? -1 : 0;
+        if (depth != 0)
+            break;
+        sub.bodyEnd = offset() - 1;
+        found.push_back(std::move(sub));
+    }
+    return found;
+}
+
+// The sub-program a body parses to, read by the engine's parser on its own; null when it has none.
+std::unique_ptr<ParserSubProgram> ParseBody(const SubProgramText& sub, const std::string& body)
+{
+    const std::string shader = "Shader \"\" { SubShader { Pass { Program \"" + sub.program +
+                               "\" { SubProgram \"" + sub.api + "\" {" + body + "} } } } }";
+    ShaderErrors messages;
+    ShaderParseOptions options;
+    options.renderer = -1; // a renderer without a name of its own keeps every sub-program
+    std::unique_ptr<ParserShader> parsed = ParseShaderSource(shader.data(), shader.size(), options, messages);
+    if (parsed == nullptr || parsed->subShaders.empty() || parsed->subShaders[0]->passes.empty())
+        return nullptr;
+    auto* pass = dynamic_cast<ParserPass*>(parsed->subShaders[0]->passes[0].get());
+    if (pass == nullptr)
+        return nullptr;
+    for (std::unique_ptr<ParserProgram>& program : pass->programs)
+        if (program != nullptr && !program->subPrograms.empty())
+            return std::move(program->subPrograms[0]);
+    return nullptr;
+}
+} // namespace
+
+bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
+                   ShaderCompileError& error)
+{
+    ShaderErrors messages;
+    ShaderParseOptions options;
+    options.renderer = -1;
+    std::unique_ptr<ParserShader> parsed = ParseShaderSource(source.data(), source.size(), options, messages);
+    for (const ShaderErrorMessage& message : messages.GetMessages())
+        if (!message.warning)
+        {
+            error = {message.message, message.line};
+            return false;
+        }
+    if (parsed == nullptr)
+    {
+        error = {"the shader does not parse", 1};
+        return false;
+    }
+    std::vector<std::vector<uint8_t>> records;
+    std::string compiled;
+    size_t copied = 0;
+    for (const SubProgramText& sub : FindSubPrograms(source))
+    {
+        const int type = RecordTypeOf(sub.api);
+        const std::string body = source.substr(sub.bodyBegin, sub.bodyEnd - sub.bodyBegin);
+        std::unique_ptr<ParserSubProgram> program = type != 0 ? ParseBody(sub, body) : nullptr;
+        if (program == nullptr || program->code.empty() || program->binaryIndex >= 0)
+            continue;
+        program->programType = type;
+        records.push_back(SubProgramRecordWriter::Write(*program));
+        compiled += source.substr(copied, sub.bodyBegin - copied);
+        compiled += " GpuProgramIndex " + std::to_string(records.size() - 1) + " ";
+        compiled.append(size_t(std::count(body.begin(), body.end(), '\n')), '\n');
+        copied = sub.bodyEnd;
+    }
+    compiled += source.substr(copied);
+    stored = ShaderBlobWriter::MakeStoredShader(parsed->name.c_str(), compiled, records);
+    return true;
+}

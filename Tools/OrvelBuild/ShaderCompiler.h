@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
+
+#include <string>
+
+// Turns shader source into the shader asset a build ships: the source is
+// checked with the engine's own parser, every OpenGL ES text sub-program
+// ("gles3 " or "gles ") becomes a binary record of the blob (type 4 or 5),
+// and its text in the source becomes "GpuProgramIndex N" (line count kept, so
+// later messages name the author's lines). Other sub-programs stay as text.
+struct ShaderCompileError
+{
+    std::string message;
+    int line = 0;
+};
+
+// False with the first error (and its line) when the source does not parse.
+bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
+                   ShaderCompileError& error);
