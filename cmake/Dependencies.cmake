@@ -37,3 +37,7 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
 # libpng: screenshots are stored as PNG files.
 find_package(PNG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE PNG::PNG)
+
+# nlohmann JSON (header-only): notification payloads read as property lists.
+find_package(nlohmann_json 3.11 REQUIRED)
+target_link_libraries(orvel_deps INTERFACE nlohmann_json::nlohmann_json)
