@@ -16,6 +16,7 @@
 #include "Platform/Folders.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Platform/iOS/Notifications.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 
 #include <cstdlib>
@@ -86,6 +87,23 @@ void ShellAssertionFailure(const char* description)
     LogString(description, 0, "", 0, kLogModeAssert, 0, 0, nullptr);
 }
 
+namespace
+{
+// The notification service hands over its own records; other objects (a
+// plugin's) are posted but not stored.
+void StoreLocalNotificationFrom(const std::any& notification)
+{
+    if (const auto* local = std::any_cast<appkit::LocalNotification>(&notification))
+        StoreReceivedLocalNotification(*local);
+}
+
+void StoreRemoteNotificationFrom(const std::any& payload)
+{
+    if (const auto* remote = std::any_cast<appkit::PropertyList>(&payload))
+        StoreReceivedRemoteNotification(*remote);
+}
+} // namespace
+
 void PostAppNotification(const char* name, std::any userInfo)
 {
     appkit::NotificationCenter::Default().Post(name, appkit::Application::Shared().GetDelegate(),
@@ -139,9 +157,11 @@ bool OrvelAppController::WillFinishLaunching(const appkit::LaunchOptions&)
     return true;
 }
 
-bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
+bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions& options)
 {
     ConsolePrintf("-> applicationDidFinishLaunching()\n");
+    StoreLocalNotificationFrom(options.localNotification);
+    StoreRemoteNotificationFrom(options.remoteNotification);
     appkit::Device& device = appkit::Device::Current();
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
@@ -245,11 +265,13 @@ uint32_t OrvelAppController::SupportedInterfaceOrientationsForWindow(appkit::Win
 void OrvelAppController::DidReceiveLocalNotification(const std::any& notification)
 {
     PostAppNotification(kOrvelDidReceiveLocalNotification, notification);
+    StoreLocalNotificationFrom(notification);
 }
 
 void OrvelAppController::DidReceiveRemoteNotification(const std::any& payload)
 {
     PostAppNotification(kOrvelDidReceiveRemoteNotification, payload);
+    StoreRemoteNotificationFrom(payload);
 }
 
 void OrvelAppController::DidReceiveRemoteNotificationWithHandler(const std::any& payload,
@@ -263,11 +285,15 @@ void OrvelAppController::DidReceiveRemoteNotificationWithHandler(const std::any&
 void OrvelAppController::DidRegisterForRemoteNotifications(const std::any& deviceToken)
 {
     PostAppNotification(kOrvelDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+    if (const auto* token = std::any_cast<std::vector<uint8_t>>(&deviceToken))
+        StoreDeviceToken(*token);
 }
 
 void OrvelAppController::DidFailToRegisterForRemoteNotifications(const std::any& error)
 {
     PostAppNotification(kOrvelDidFailToRegisterForRemoteNotificationsWithError, error);
+    if (const auto* description = std::any_cast<std::optional<std::string>>(&error))
+        StoreRemoteRegistrationError(*description);
 }
 
 bool OrvelAppController::OpenURL(const std::string& url, const std::any& sourceApplication,

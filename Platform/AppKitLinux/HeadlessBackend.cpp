@@ -1,5 +1,7 @@
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 
+#include "Platform/AppKitLinux/Application.h"
+#include "Platform/AppKitLinux/LocalNotification.h"
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -87,6 +89,46 @@ uint64_t HeadlessBackend::GetRefreshCount() const
     return s_Refreshes.load(std::memory_order_acquire);
 }
 
+namespace
+{
+void DeliverNotification(const ScriptedInput& event)
+{
+    ApplicationDelegate* delegate = Application::Shared().GetDelegate();
+    if (delegate == nullptr)
+        return;
+    switch (event.kind)
+    {
+    case ScriptedInput::Kind::kRemoteNotification:
+        delegate->DidReceiveRemoteNotification(event.notification);
+        break;
+    case ScriptedInput::Kind::kLocalNotification:
+        delegate->DidReceiveLocalNotification(LocalNotificationFromProperties(event.notification));
+        break;
+    case ScriptedInput::Kind::kDeviceToken:
+        delegate->DidRegisterForRemoteNotifications(event.deviceToken);
+        break;
+    case ScriptedInput::Kind::kRegistrationError:
+        delegate->DidFailToRegisterForRemoteNotifications(event.errorDescription);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+void HeadlessBackend::FillLaunchOptions(LaunchOptions& options)
+{
+    const auto& events = m_Config.input.events;
+    for (; m_NextEvent < events.size() && events[m_NextEvent].frame == 0; ++m_NextEvent)
+    {
+        const ScriptedInput& event = events[m_NextEvent];
+        if (event.kind == ScriptedInput::Kind::kRemoteNotification)
+            options.remoteNotification = event.notification;
+        else
+            options.localNotification = LocalNotificationFromProperties(event.notification);
+    }
+}
+
 void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
 {
     const auto& events = m_Config.input.events;
@@ -104,6 +146,9 @@ void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
             break;
         case ScriptedInput::Kind::kRotate:
             window.RotateDevice(event.orientation);
+            break;
+        default:
+            DeliverNotification(event);
             break;
         }
     }

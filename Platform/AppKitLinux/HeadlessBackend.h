@@ -39,6 +39,8 @@ public:
     uint64_t WaitForNextRefresh() override;
     double GetRefreshTime() const override;
     void DeliverInput(uint64_t frame, Window& window) override;
+    // The script's frame-0 local and remote notifications (the last of each).
+    void FillLaunchOptions(LaunchOptions& options) override;
     // A surfaceless EGL context of OpenGL ES 2 or 3 (it renders into
     // framebuffer objects only); false, with the reason printed, when EGL
     // cannot make one. No Metal here.

@@ -130,6 +130,78 @@ bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRul
     return false;
 }
 
+// A notification-service line; false (not an error) when the word after the
+// frame is none of theirs.
+bool IsServiceLine(const std::vector<std::string_view>& words)
+{
+    return words.size() >= 2 &&
+           (words[1] == "remote" || words[1] == "local" || words[1] == "token" || words[1] == "regerror");
+}
+
+bool ParseHexBytes(std::string_view hex, std::vector<uint8_t>& out)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2)
+    {
+        uint8_t byte = 0;
+        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+        if (ec != std::errc() || end != hex.data() + i + 2)
+            return false;
+        out.push_back(byte);
+    }
+    return true;
+}
+
+bool ParseServiceEvent(std::string_view line, const std::vector<std::string_view>& words,
+                       ScriptedInput& event, std::string& error)
+{
+    if (!ParseNumber(words[0], event.frame))
+    {
+        error = "the frame must be a number from 0";
+        return false;
+    }
+    const std::string_view kind = words[1];
+    const char* rest = kind.data() + kind.size();
+    const std::string_view tail(rest, size_t(line.data() + line.size() - rest));
+    if (kind == "remote" || kind == "local")
+    {
+        event.kind = kind == "remote" ? ScriptedInput::Kind::kRemoteNotification
+                                      : ScriptedInput::Kind::kLocalNotification;
+        std::string why;
+        if (!ReadJsonPropertyList(tail, event.notification, why) || !event.notification.IsDictionary())
+        {
+            error =
+                "expected <frame> " + std::string(kind) + " <JSON object>" + (why.empty() ? "" : ": " + why);
+            return false;
+        }
+        return true;
+    }
+    if (event.frame < 1)
+    {
+        error = "the frame must be a number from 1";
+        return false;
+    }
+    if (kind == "token")
+    {
+        event.kind = ScriptedInput::Kind::kDeviceToken;
+        if (words.size() != 3 || !ParseHexBytes(words[2], event.deviceToken))
+        {
+            error = "expected <frame> token <hex digits, two a byte>";
+            return false;
+        }
+        return true;
+    }
+    event.kind = ScriptedInput::Kind::kRegistrationError;
+    if (words.size() > 2)
+        event.errorDescription = std::string(line.substr(size_t(words[2].data() - line.data())));
+    while (event.errorDescription && !event.errorDescription->empty() &&
+           (event.errorDescription->back() == ' ' || event.errorDescription->back() == '\t' ||
+            event.errorDescription->back() == '\r'))
+        event.errorDescription->pop_back();
+    return true;
+}
+
 // Fingers must land before they move or lift, in frame order.
 bool CheckFingerSequence(const InputScript& script, std::string& error)
 {
@@ -172,7 +244,9 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             continue;
         ScriptedInput event;
         event.line = lineNumber;
-        if (!ParseEvent(words, rules, event, error))
+        const bool parsed = IsServiceLine(words) ? ParseServiceEvent(line, words, event, error)
+                                                 : ParseEvent(words, rules, event, error);
+        if (!parsed)
         {
             error = std::to_string(lineNumber) + ": " + error;
             return false;

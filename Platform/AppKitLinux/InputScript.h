@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/AppKitLinux/PropertyList.h"
 #include "Platform/AppKitLinux/Touch.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,15 @@ namespace appkit
 //   <frame> key down|up <key name>
 //   <frame> rotate <orientation 1-4>
 //
+// and the notification service's deliveries, where frame 0 means the
+// application is launched by that notification (its launch options):
+//
+//   <frame> remote <JSON object: the payload>
+//   <frame> local <JSON object: the notification's properties>
+//   <frame> token <device token in hex digits>
+//   <frame> regerror [<description>]
+//
+// (the text after "#" is a comment even inside JSON).
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
 // and y are points of the screen from its top left. A finger must be down
@@ -29,6 +40,10 @@ struct ScriptedInput
         kKey,
         // The device turns to `orientation`.
         kRotate,
+        kRemoteNotification,
+        kLocalNotification,
+        kDeviceToken,
+        kRegistrationError,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -38,6 +53,11 @@ struct ScriptedInput
     bool keyDown = false;
     std::string keyName;
     int32_t orientation = 0;
+    // Notifications: the payload or properties; the token's bytes; the
+    // error's description, none when the line gives none.
+    PropertyList notification;
+    std::vector<uint8_t> deviceToken;
+    std::optional<std::string> errorDescription;
     size_t line = 0; // of the script, from 1
 };
 

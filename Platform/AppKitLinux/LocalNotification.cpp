@@ -28,6 +28,33 @@ std::set<std::string, std::less<>> ReadZoneNames()
 }
 } // namespace
 
+LocalNotification LocalNotificationFromProperties(const PropertyList& properties)
+{
+    LocalNotification n;
+    const std::pair<const char*, std::optional<std::string> LocalNotification::*> texts[] = {
+        {"alertBody", &LocalNotification::alertBody},
+        {"alertAction", &LocalNotification::alertAction},
+        {"alertLaunchImage", &LocalNotification::alertLaunchImage},
+        {"soundName", &LocalNotification::soundName},
+        {"timeZone", &LocalNotification::timeZone}};
+    for (const auto& [name, member] : texts)
+        if (const PropertyList* value = properties.Find(name); value && value->IsString())
+            n.*member = value->Text();
+    if (n.timeZone && !IsKnownTimeZoneName(*n.timeZone))
+        n.timeZone.reset();
+    if (const PropertyList* v = properties.Find("hasAction");
+        v && v->GetKind() == PropertyList::Kind::kNumber)
+        n.hasAction = v->BoolValue();
+    if (const PropertyList* v = properties.Find("applicationIconBadgeNumber");
+        v && v->GetKind() == PropertyList::Kind::kNumber)
+        n.applicationIconBadgeNumber = v->Int64Value();
+    if (const PropertyList* v = properties.Find("fireDate"); v && v->GetKind() == PropertyList::Kind::kNumber)
+        n.fireDate = v->DoubleValue();
+    if (const PropertyList* v = properties.Find("userInfo"); v && v->IsDictionary())
+        n.userInfo = *v;
+    return n;
+}
+
 bool IsKnownTimeZoneName(std::string_view name)
 {
     static const std::set<std::string, std::less<>> s_Names = ReadZoneNames();

@@ -40,6 +40,12 @@ inline constexpr const char* kCalendarIdentifiers[] = {
     "NSPersianCalendar",   "NSIndianCalendar",       "NSISO8601Calendar"};
 inline constexpr const char* kCurrentCalendarIdentifier = "NSGregorianCalendar";
 
+// A notification from a dictionary of its properties by name ("alertBody",
+// "alertAction", "hasAction", "alertLaunchImage", "applicationIconBadgeNumber",
+// "soundName", "fireDate" in seconds since the reference date, "timeZone",
+// "userInfo"); entries of other names or of the wrong kind are left out.
+LocalNotification LocalNotificationFromProperties(const PropertyList& properties);
+
 // True when the system's zone list names a zone or a link of that name. The
 // name is only compared with the list's entries, never used as a path.
 bool IsKnownTimeZoneName(std::string_view name);
