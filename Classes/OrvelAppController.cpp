@@ -16,7 +16,6 @@
 #include "Platform/Folders.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Platform/iOS/Notifications.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 
 #include <cstdlib>
@@ -94,13 +93,13 @@ namespace
 void StoreLocalNotificationFrom(const std::any& notification)
 {
     if (const auto* local = std::any_cast<appkit::LocalNotification>(&notification))
-        StoreReceivedLocalNotification(*local);
+        GetShellEngine().storeReceivedLocalNotification(*local);
 }
 
 void StoreRemoteNotificationFrom(const std::any& payload)
 {
     if (const auto* remote = std::any_cast<appkit::PropertyList>(&payload))
-        StoreReceivedRemoteNotification(*remote);
+        GetShellEngine().storeReceivedRemoteNotification(*remote);
 }
 } // namespace
 
@@ -286,14 +285,14 @@ void OrvelAppController::DidRegisterForRemoteNotifications(const std::any& devic
 {
     PostAppNotification(kOrvelDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
     if (const auto* token = std::any_cast<std::vector<uint8_t>>(&deviceToken))
-        StoreDeviceToken(*token);
+        GetShellEngine().storeDeviceToken(*token);
 }
 
 void OrvelAppController::DidFailToRegisterForRemoteNotifications(const std::any& error)
 {
     PostAppNotification(kOrvelDidFailToRegisterForRemoteNotificationsWithError, error);
     if (const auto* description = std::any_cast<std::optional<std::string>>(&error))
-        StoreRemoteRegistrationError(*description);
+        GetShellEngine().storeRemoteRegistrationError(*description);
 }
 
 bool OrvelAppController::OpenURL(const std::string& url, const std::any& sourceApplication,

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "Platform/AppKitLinux/LocalNotification.h"
+#include "Platform/AppKitLinux/PropertyList.h"
 #include "Platform/AppKitLinux/Touch.h"
 #include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace appkit
+{
+class View;
+}
 
 // The engine entry points the shell calls, as one table. The shell reaches
 // the engine only through it; the default table is the engine's own entry
@@ -64,6 +74,19 @@ struct ShellEngine
     void (*captureScreenshot)();
     // The engine's list of displays.
     void (*updateDisplayList)(DisplayAvailableQuery displayAvailable);
+    // Platform services: the notification store, ad events, views whose
+    // touches the engine takes.
+    void (*storeReceivedLocalNotification)(const appkit::LocalNotification& notification);
+    void (*storeReceivedRemoteNotification)(const appkit::PropertyList& payload);
+    void (*storeDeviceToken)(const std::vector<uint8_t>& token);
+    void (*storeRemoteRegistrationError)(const std::optional<std::string>& description);
+    void (*adBannerActionFinished)();
+    void (*adBannerLoaded)();
+    void (*adBannerFailed)();
+    void (*adInterstitialLoaded)();
+    void (*adInterstitialActionBegins)();
+    void (*addTouchPassView)(const appkit::View* view, int32_t mode);
+    void (*removeTouchPassView)(const appkit::View* view);
 };
 
 // The engine's entry points.

@@ -1,5 +1,7 @@
 #include "Tests/Classes/RecordingHost.h"
 
+#include "Runtime/Platform/iOS/Notifications.h"
+
 #include <algorithm>
 
 namespace
@@ -97,6 +99,19 @@ ShellEngine RecordingTable()
     e.setKeyState = [](int code, bool down)
     { Record("key " + std::to_string(code) + (down ? " down" : " up")); };
     e.keyNameToCode = [](const char* name) { return std::string(name) == "space" ? 32 : 0; };
+    // The notification store is the engine's own; ad events and touch views are recorded.
+    e.storeReceivedLocalNotification = &StoreReceivedLocalNotification;
+    e.storeReceivedRemoteNotification = &StoreReceivedRemoteNotification;
+    e.storeDeviceToken = &StoreDeviceToken;
+    e.storeRemoteRegistrationError = &StoreRemoteRegistrationError;
+    e.adBannerActionFinished = [] { Record("adBannerActionFinished"); };
+    e.adBannerLoaded = [] { Record("adBannerLoaded"); };
+    e.adBannerFailed = [] { Record("adBannerFailed"); };
+    e.adInterstitialLoaded = [] { Record("adInterstitialLoaded"); };
+    e.adInterstitialActionBegins = [] { Record("adInterstitialActionBegins"); };
+    e.addTouchPassView = [](const appkit::View*, int32_t mode)
+    { Record("addTouchPassView " + std::to_string(mode)); };
+    e.removeTouchPassView = [](const appkit::View*) { Record("removeTouchPassView"); };
     return e;
 }
 } // namespace
