@@ -97,4 +97,13 @@ inline constexpr int kPropertyListMaxDepth = 64;
 // an object, the pair; from an array, the element). False with a reason for
 // malformed JSON or nesting past the limit; out is left alone then.
 bool ReadJsonPropertyList(std::string_view json, PropertyList& out, std::string& error);
+
+// Reads an XML property list ("<plist version=...><dict>...</dict></plist>",
+// with or without the XML declaration and doctype): dict, array, key,
+// string, integer ("q"), real ("d"), true and false ("c"), date (ISO 8601 in
+// UTC) and data (base64). The five predefined entities and numeric character
+// references are decoded in text. False with a reason naming the byte offset
+// for anything else, for nesting past the limit and for a missing end; out
+// is left alone then.
+bool ReadXmlPropertyList(std::string_view xml, PropertyList& out, std::string& error);
 } // namespace appkit

@@ -101,3 +101,69 @@ TEST(PropertyListNumbers, ReadAsOtherKindsWithoutOverflow)
     EXPECT_FALSE(PropertyList::Integer(0).BoolValue());
     EXPECT_EQ(PropertyList::Integer(7).DoubleValue(), 7.0);
 }
+
+std::string Plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?><!-- c --><plist version=\"1.0\">" + body + "</plist>";
+}
+
+TEST(PropertyListXml, ReadsEveryKind)
+{
+    PropertyList out;
+    std::string error;
+    ASSERT_TRUE(appkit::ReadXmlPropertyList(
+        Plist("<dict>\n\t<key>s</key><string>a&lt;b&#xe9;&#65;</string><key>i</key><integer>-42</integer>"
+              "<key>r</key><real>2.5</real><key>t</key><true/><key>f</key><false/>"
+              "<key>d</key><date>2001-01-02T00:00:01Z</date><key>b</key><data>AAEC\n/w==</data>"
+              "<key>b2</key><data>AAE=</data><key>a</key><array><string/><dict/></array></dict>"),
+        out, error))
+        << error;
+    EXPECT_EQ(*out.Find("s"), PropertyList::String("a<b\xc3\xa9"
+                                                   "A"));
+    EXPECT_EQ(*out.Find("i"), PropertyList::Integer(-42));
+    EXPECT_EQ(*out.Find("r"), PropertyList::Real(2.5));
+    EXPECT_EQ(*out.Find("t"), PropertyList::Boolean(true));
+    EXPECT_EQ(*out.Find("f"), PropertyList::Boolean(false));
+    EXPECT_EQ(*out.Find("d"), PropertyList::Date(86401));
+    EXPECT_EQ(*out.Find("b"), PropertyList::Data({0, 1, 2, 0xff}));
+    EXPECT_EQ(*out.Find("b2"), PropertyList::Data({0, 1}));
+    ASSERT_EQ(out.Find("a")->Elements().size(), 2u);
+    EXPECT_EQ(out.Find("a")->Elements()[0], PropertyList::String(""));
+}
+
+TEST(PropertyListXml, RefusesMalformedDocuments)
+{
+    std::string deep;
+    for (int i = 0; i < appkit::kPropertyListMaxDepth + 1; ++i)
+        deep += "<array>";
+    for (int i = 0; i < appkit::kPropertyListMaxDepth + 1; ++i)
+        deep += "</array>";
+    const std::string cases[] = {
+        "",
+        "<plist>",
+        Plist("<dict><key>a</key></dict>"),
+        Plist("<dict><string>a</string></dict>"),
+        Plist("<dict><key>a</key><integer>1x</integer></dict>"),
+        Plist("<integer>99999999999999999999</integer>"),
+        Plist("<real>nan</real>"),
+        Plist("<date>2001-13-01T00:00:00Z</date>"),
+        Plist("<data>A</data>"),
+        Plist("<data>AA=A</data>"),
+        Plist("<string>a&bogus;</string>"),
+        Plist("<string>&#0;</string>"),
+        Plist("<string>&#xd800;</string>"),
+        Plist("<string>a<b/></string>"),
+        Plist("<unknown>1</unknown>"),
+        Plist("<array><true/>"),
+        Plist(deep),
+        "<plist><dict/>",
+    };
+    for (const std::string& xml : cases)
+    {
+        PropertyList out = PropertyList::String("untouched");
+        std::string error;
+        EXPECT_FALSE(appkit::ReadXmlPropertyList(xml, out, error)) << xml.substr(0, 80);
+        EXPECT_NE(error.find(" at byte "), std::string::npos) << error;
+        EXPECT_EQ(out, PropertyList::String("untouched"));
+    }
+}
