@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 
+#include "Runtime/Platform/iOS/HardwareReport.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
@@ -7,7 +8,8 @@
 
 namespace
 {
-constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShellEvents, &ShutdownTouchInput};
+constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShellEvents, &ShutdownTouchInput,
+                                     &SendHardwareReport, &ReleaseHardwareReport};
 } // namespace
 
 void InstallPlayerPlatformHooksIPhone()
