@@ -64,5 +64,6 @@ ShellEngine EngineEntryPointsTable()
     e.adInterstitialActionBegins = &IPhoneADInterstitialActionBegins;
     e.addTouchPassView = &IPhoneAddTouchPassView;
     e.removeTouchPassView = &IPhoneRemoveTouchPassView;
+    e.setJoystickAxis = &IPhoneSetJoystickAxis;
     return e;
 }

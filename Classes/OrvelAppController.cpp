@@ -3,6 +3,7 @@
 #include "Classes/CrashReporter.h"
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
+#include "Classes/OrvelSensors.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -122,6 +123,7 @@ OrvelAppController::OrvelAppController()
     callbacks.selectedRenderingAPI = &OrvelSelectedRenderingAPI;
     callbacks.mainView = &ShellCallbackMainView;
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
+    callbacks.readGameControllers = &ReadGameControllers;
     callbacks.masterGLESContext = &ShellCallbackMasterGLESContext;
     callbacks.initMainDisplayRendering = &ShellCallbackInitMainDisplayRendering;
     callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;

@@ -87,6 +87,7 @@ struct ShellEngine
     void (*adInterstitialActionBegins)();
     void (*addTouchPassView)(const appkit::View* view, int32_t mode);
     void (*removeTouchPassView)(const appkit::View* view);
+    void (*setJoystickAxis)(int joystick, int axis, float value);
 };
 
 // The engine's entry points.

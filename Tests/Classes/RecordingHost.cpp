@@ -1,5 +1,6 @@
 #include "Tests/Classes/RecordingHost.h"
 
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/Notifications.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ ShellEngine RecordingTable()
     e.addTouchPassView = [](const appkit::View*, int32_t mode)
     { Record("addTouchPassView " + std::to_string(mode)); };
     e.removeTouchPassView = [](const appkit::View*) { Record("removeTouchPassView"); };
+    e.setJoystickAxis = &IPhoneSetJoystickAxis;
     return e;
 }
 } // namespace

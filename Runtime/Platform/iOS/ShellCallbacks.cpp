@@ -82,3 +82,9 @@ void ShellAbortOnUnhandledException()
     if (s_Callbacks.abortOnUnhandledException != nullptr)
         s_Callbacks.abortOnUnhandledException();
 }
+
+void ShellReadGameControllers()
+{
+    if (s_Callbacks.readGameControllers != nullptr)
+        s_Callbacks.readGameControllers();
+}

@@ -38,6 +38,8 @@ struct ShellCallbacks
     // A script exception went unhandled on the main thread: the shell ends
     // the process at once. Without a shell the engine goes on.
     void (*abortOnUnhandledException)() = nullptr;
+    // Each unpaused frame, after the touches: the shell reads its game controllers.
+    void (*readGameControllers)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -55,3 +57,4 @@ void ShellStartFrameRendering();
 void ShellReleaseShellBlitQuad();
 void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
+void ShellReadGameControllers();

@@ -1,0 +1,143 @@
+#include "Tests/Runtime/Input/InputTestSupport.h"
+
+#include "Classes/OrvelSensors.h"
+#include "Classes/ShellEngine.h"
+#include "Platform/AppKitLinux/GameController.h"
+#include "Runtime/Input/KeyNames.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<appkit::GameController*> s_Pads;
+
+class OrvelSensorsTest : public InputFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        InputFrameTest::SetUp();
+        SetShellEngine(EngineEntryPointsTable());
+        appkit::SetGameControllerSource([] { return s_Pads; });
+        s_Pads.clear();
+    }
+    void TearDown() override
+    {
+        s_Pads.clear();
+        ReadGameControllers(); // releases what the test left pressed
+        appkit::SetGameControllerSource(nullptr);
+        InputFrameTest::TearDown();
+    }
+    // One frame of the player: the controllers are read, then the frame's input ends.
+    void Frame()
+    {
+        EndFrame();
+        BeginFrame(1.0 / 60);
+        ReadGameControllers();
+    }
+    bool Key(const char* name) const { return m_Input->GetKey(KeyNameToCode(name)); }
+    float Axis(int joystick, int axis) const { return m_Input->GetJoystickAxisValue(joystick, axis); }
+};
+
+bool Same(SensorVector a, SensorVector b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+} // namespace
+
+TEST(SensorRemap, VectorsHeadingsAndAttitudeByOrientation)
+{
+    const SensorVector sample{0.1f, 0.2f, -1.0f};
+    const std::pair<int32_t, SensorVector> vectors[] = {
+        {1, {0.1f, 0.2f, -1}},  {2, {-0.1f, -0.2f, -1}}, {3, {-0.2f, 0.1f, -1}},
+        {4, {0.2f, -0.1f, -1}}, {0, {0.1f, 0.2f, -1}},   {7, {0.1f, 0.2f, -1}},
+    };
+    for (const auto& [orientation, expected] : vectors)
+        EXPECT_TRUE(Same(RemapToContentOrientation(sample, orientation), expected)) << orientation;
+
+    const std::pair<int32_t, float> headings[] = {{1, 10}, {2, 190}, {3, 100}, {4, 280}, {5, 10}};
+    for (const auto& [orientation, expected] : headings)
+        EXPECT_FLOAT_EQ(CorrectHeading(10, orientation), expected) << orientation;
+    EXPECT_FLOAT_EQ(CorrectHeading(359.5f, 1), 359.5f);
+
+    const SensorQuaternion identity{0, 0, 0, 1};
+    const SensorQuaternion upsideDown = CorrectAttitude(identity, 2);
+    EXPECT_EQ(upsideDown.z, 1.0f);
+    EXPECT_EQ(upsideDown.w, 0.0f);
+    const SensorQuaternion landscape = CorrectAttitude(identity, 3);
+    EXPECT_FLOAT_EQ(landscape.z, 0.70710677f);
+    EXPECT_FLOAT_EQ(landscape.w, -0.70710677f);
+    const SensorQuaternion q{0.1f, 0.2f, 0.3f, 0.9f};
+    const SensorQuaternion portrait = CorrectAttitude(q, 1);
+    EXPECT_EQ(portrait.x, q.x);
+    EXPECT_EQ(portrait.w, q.w);
+    // q (x) (0, 0, 1, 0) = (y, -x, w, -z).
+    const SensorQuaternion turned = CorrectAttitude(q, 2);
+    EXPECT_FLOAT_EQ(turned.x, 0.2f);
+    EXPECT_FLOAT_EQ(turned.y, -0.1f);
+    EXPECT_FLOAT_EQ(turned.z, 0.9f);
+    EXPECT_FLOAT_EQ(turned.w, -0.3f);
+}
+
+TEST_F(OrvelSensorsTest, APadPressingAAndPushingTheLeftStickDown)
+{
+    appkit::GameController pad;
+    pad.extendedGamepad.emplace();
+    pad.extendedGamepad->buttonA = {true, 1.0f};
+    pad.extendedGamepad->leftThumbstick = {0.25f, -1.0f};
+    s_Pads = {&pad};
+    Frame();
+    EXPECT_TRUE(Key("joystick 1 button 14"));
+    EXPECT_TRUE(Key("joystick button 14"));
+    EXPECT_FALSE(Key("joystick 1 button 13"));
+    EXPECT_EQ(Axis(1, 14), 1.0f);
+    EXPECT_GT(Axis(1, 1), 0.0f);
+    EXPECT_EQ(Axis(1, 0), 0.25f);
+    EXPECT_TRUE(static_cast<bool>(pad.pausedHandler)) << "the pause handler is installed";
+
+    pad.extendedGamepad->buttonA = {};
+    Frame();
+    EXPECT_FALSE(Key("joystick 1 button 14"));
+    EXPECT_FALSE(Key("joystick button 14"));
+    EXPECT_EQ(Axis(1, 14), 0.0f);
+}
+
+TEST_F(OrvelSensorsTest, PausePressesToggleButtonZeroForOneFrame)
+{
+    appkit::GameController pad; // no profile: only its pause button reports
+    s_Pads = {&pad};
+    Frame();
+    const std::pair<int, bool> presses[] = {{1, true}, {0, false}, {2, false}, {3, true}};
+    for (const auto& [count, pressed] : presses)
+    {
+        for (int i = 0; i < count; ++i)
+            pad.pausedHandler(pad);
+        Frame();
+        EXPECT_EQ(Key("joystick 1 button 0"), pressed) << count;
+        EXPECT_EQ(Key("joystick button 0"), pressed) << count;
+    }
+}
+
+TEST_F(OrvelSensorsTest, TheAggregatedButtonHoldsWhileAnyPadHoldsIt)
+{
+    appkit::GameController first, second;
+    for (appkit::GameController* pad : {&first, &second})
+    {
+        pad->gamepad.emplace();
+        pad->gamepad->buttonA = {true, 1.0f};
+    }
+    second.gamepad->dpadAxes = {0, 1};
+    s_Pads = {&first, &second};
+    Frame();
+    EXPECT_TRUE(Key("joystick 1 button 14"));
+    EXPECT_TRUE(Key("joystick 2 button 14"));
+    EXPECT_TRUE(Key("joystick button 14"));
+    EXPECT_EQ(Axis(2, 1), -1.0f); // the standard profile's d-pad, up-positive turned
+    first.gamepad->buttonA = {};
+    Frame();
+    EXPECT_FALSE(Key("joystick 1 button 14"));
+    EXPECT_TRUE(Key("joystick button 14"));
+    second.gamepad->buttonA = {};
+    Frame();
+    EXPECT_FALSE(Key("joystick button 14"));
+}
