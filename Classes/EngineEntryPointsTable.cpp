@@ -19,6 +19,7 @@ ShellEngine EngineEntryPointsTable()
     e.isPaused = &IPhoneIsPaused;
     e.willResignActive = &IPhoneWillResignActive;
     e.didBecomeActive = &IPhoneDidBecomeActive;
+    e.finishVideoPlayback = &IPhoneFinishVideoPlayback;
     e.updateInput = &IPhoneUpdateInput;
     e.beginFrameRendering = &IPhoneBeginFrameRendering;
     e.endFrameRendering = &IPhoneEndFrameRendering;

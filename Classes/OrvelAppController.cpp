@@ -2,6 +2,7 @@
 
 #include "Classes/CrashReporter.h"
 #include "Classes/Orvel/DisplayManager.h"
+#include "Classes/Orvel/FullScreenVideoPlayer.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelSensors.h"
 #include "Classes/OrvelView.h"
@@ -129,6 +130,7 @@ OrvelAppController::OrvelAppController()
     callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
     callbacks.startFrameRendering = &StartDisplaysFrameRendering;
     callbacks.releaseDisplaySurfaces = &ShellCallbackReleaseDisplaySurfaces;
+    callbacks.finishVideoPlayback = &StopFullScreenVideo;
     SetShellCallbacks(callbacks);
 }
 
@@ -222,6 +224,9 @@ void OrvelAppController::WillResignActive()
     const ShellEngine& engine = GetShellEngine();
     if (state.engineReady && !state.engineQuit)
     {
+        // A full-screen movie ends with the activity, and resumes the engine.
+        if (engine.finishVideoPlayback != nullptr)
+            engine.finishVideoPlayback();
         engine.sendApplicationFocus(false);
         // Behaviour 2 and above keeps the engine running in the background.
         if (engine.getAppInBackgroundBehavior() < 2)

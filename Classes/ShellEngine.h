@@ -32,6 +32,8 @@ struct ShellEngine
     bool (*isPaused)();
     void (*willResignActive)();
     void (*didBecomeActive)();
+    // Null in a host that has none.
+    void (*finishVideoPlayback)();
     void (*updateInput)();
     void (*beginFrameRendering)(void* colorSurface, void* depthSurface);
     void (*endFrameRendering)();

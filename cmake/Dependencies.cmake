@@ -38,6 +38,11 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
 find_package(PNG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE PNG::PNG)
 
+# FFmpeg's libraries: the media layer demuxes, decodes and converts movies
+# with them (and writes the test clips).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::FFMPEG)
+
 # nlohmann JSON (header-only): notification payloads read as property lists.
 find_package(nlohmann_json 3.11 REQUIRED)
 target_link_libraries(orvel_deps INTERFACE nlohmann_json::nlohmann_json)

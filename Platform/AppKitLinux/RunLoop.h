@@ -23,6 +23,8 @@ public:
     void PerformOnNextTurn(std::function<void()> work);
     // Takes input that is already waiting without blocking.
     void AcceptInput();
+    // One turn's queued work, without waiting for a refresh (tests turn the loop by hand).
+    void RunPendingWork() { RunQueuedWork(); }
 
     // Turns until Stop. Returns at once when there is no back end.
     void Run(Backend& backend);

@@ -53,6 +53,8 @@ ShellEngine RecordingTable()
     e.isPaused = [] { return RecordingHost::Current().paused; };
     e.willResignActive = [] { Record("willResignActive"); };
     e.didBecomeActive = [] { Record("didBecomeActive"); };
+    // The shell's own step: the full-screen movies it plays finish.
+    e.finishVideoPlayback = &IPhoneFinishVideoPlayback;
     e.updateInput = [] { Record("updateInput"); };
     e.beginFrameRendering = [](void*, void*) { Record("beginFrame"); };
     e.endFrameRendering = [] { Record("endFrame"); };

@@ -4,7 +4,9 @@
 // component is stored before its script (as the serialized-file target takes
 // it: an option byte, then the file), a user-defaults store with a value of
 // each kind, a user-defaults journal of such changes, and binary sub-program
-// records, and upload requests with their texture files.
+// records, upload requests with their texture files, and tiny movies of the
+// media layer's test clips.
+#include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
@@ -386,6 +388,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), upload.name);
             written = false;
         }
+    const struct
+    {
+        const char* name;
+        media::ClipSpec spec;
+    } movies[] = {
+        {"movie-ffv1.mkv", {media::ClipCodec::kFFV1Matroska, 16, 16, 3, 10}},
+        {"movie-mjpeg.mp4", {media::ClipCodec::kMJPEGMP4, 16, 16, 2, 10}},
+    };
+    for (const auto& movie : movies)
+    {
+        media::MediaError error;
+        if (!media::WriteTestClip(folder + "/" + movie.name, movie.spec, error))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s': %s\n", folder.c_str(),
+                         movie.name, error.failureReason.c_str());
+            written = false;
+        }
+    }
     CleanupMemory();
     return written ? 0 : 1;
 }

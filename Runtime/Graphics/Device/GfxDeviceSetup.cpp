@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Platform/iOS/ExternalTextureFrame.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
@@ -63,6 +64,14 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     { return GetGfxDevice().ReadPixels(x, y, width, height, rgba); },
 };
 const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
+
+// Camera frames reach the current device, when there is one.
+void RegisterExternalNativeTexture(int32_t textureID, intptr_t nativeTexture, int32_t dimension)
+{
+    if (s_Current != nullptr)
+        s_Current->RegisterNativeTexture(TextureID(textureID), nativeTexture, dimension);
+}
+const bool s_NativeTexturesInstalled = (SetNativeTextureRegistrar(&RegisterExternalNativeTexture), true);
 
 String UnsupportedGPUMessage()
 {

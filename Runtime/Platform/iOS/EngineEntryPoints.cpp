@@ -175,6 +175,11 @@ void IPhoneDidBecomeActive()
     SetPendingShellEvent(kShellEventApplicationResumed);
 }
 
+void IPhoneFinishVideoPlayback()
+{
+    ShellFinishVideoPlayback();
+}
+
 void IPhoneUpdateInput()
 {
     if (GetPlayerPause() != kPlayerRunning)

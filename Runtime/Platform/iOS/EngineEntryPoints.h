@@ -36,6 +36,8 @@ bool IPhoneIsPaused();
 // Record the pause and resume that the next frame delivers as "OnApplicationPause".
 void IPhoneWillResignActive();
 void IPhoneDidBecomeActive();
+// The application resigns active: the shell's full-screen movies finish.
+void IPhoneFinishVideoPlayback();
 
 // Before each frame: nothing while paused; else the sensors and touches.
 void IPhoneUpdateInput();

@@ -83,6 +83,12 @@ void ShellAbortOnUnhandledException()
         s_Callbacks.abortOnUnhandledException();
 }
 
+void ShellFinishVideoPlayback()
+{
+    if (s_Callbacks.finishVideoPlayback != nullptr)
+        s_Callbacks.finishVideoPlayback();
+}
+
 void ShellReadGameControllers()
 {
     if (s_Callbacks.readGameControllers != nullptr)

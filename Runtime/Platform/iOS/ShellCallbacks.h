@@ -38,6 +38,8 @@ struct ShellCallbacks
     // A script exception went unhandled on the main thread: the shell ends
     // the process at once. Without a shell the engine goes on.
     void (*abortOnUnhandledException)() = nullptr;
+    // The application resigns active: the shell's full-screen movies finish.
+    void (*finishVideoPlayback)() = nullptr;
     // Each unpaused frame, after the touches: the shell reads its game controllers.
     void (*readGameControllers)() = nullptr;
 };
@@ -57,4 +59,5 @@ void ShellStartFrameRendering();
 void ShellReleaseShellBlitQuad();
 void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
+void ShellFinishVideoPlayback();
 void ShellReadGameControllers();

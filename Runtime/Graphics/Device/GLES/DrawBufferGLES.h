@@ -33,6 +33,9 @@ public:
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
     int32_t GetDataUsage() const { return m_DataUsage; }
     int32_t GetEngineUsage() const { return m_EngineUsage; }
+    // The update mode last given to the buffer; the device does not act on it.
+    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
 
     std::vector<uint8_t> m_Staging;
     bool m_WritingMapped = false;
@@ -44,5 +47,6 @@ private:
     DataBufferPoolGLES& m_Pool;
     int32_t m_EngineUsage = 0;
     int32_t m_DataUsage = 0;
+    int32_t m_UpdateMode = 0;
     DataBufferGLES* m_DataBuffer = nullptr;
 };

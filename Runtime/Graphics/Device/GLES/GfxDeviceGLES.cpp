@@ -49,6 +49,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (!MakeMainContextCurrent())
     {
         // The context and its objects are gone already: forget, touch no GL.
+        // The dynamic buffer goes first: its buffers hand theirs to the pool.
+        ReleaseDynamicVBO();
         ReleaseComputeBuffers();
         GetDataBufferPool().ForgetAll();
         DestroyDataBufferPool();

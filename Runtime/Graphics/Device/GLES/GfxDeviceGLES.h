@@ -22,8 +22,8 @@
 // setters issue GL calls only for what changed. Frames draw into the
 // display surfaces the shell hands it (SetDisplayBackBuffer), on the main
 // display's context, and are presented by the shell. Programs bind and
-// meshes draw through it with 2D textures and into render textures; cube
-// and 3D uploads, grabs and image read-back keep least forms that make nothing.
+// meshes draw through it with 2D, cube and 3D textures and into render
+// textures, which it resolves, grabs into and reads back.
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -81,29 +81,8 @@ public:
 
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
     int32_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceGLES); }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                int32_t, int32_t, int32_t) override
-    {
-    }
-    void UploadTextureCube(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                           int32_t) override
-    {
-    }
-    void UploadTexture3D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         uint32_t) override
-    {
-    }
     // The back buffer's rectangle as RGBA8; false for a negative size or when GL reports an error.
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
-    bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
-    {
-        return false;
-    }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int32_t, int32_t, int32_t,
-                               int32_t) override
-    {
-    }
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
 
     bool ShouldSkipFrameStatsReset() const override { return true; }
     void BeginFrame() override;
@@ -139,6 +118,45 @@ public:
                          uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
     // Units still holding its GL name are forgotten, so a new texture given the name binds again.
     void DeleteTexture(TextureID texture) override;
+    // Further texture uploads, native textures, resolves, grabs, read-back
+    // and labels (GfxDeviceGLESTextures.cpp, GfxDeviceGLESSurfaces.cpp).
+    // Uploads check their data as UploadTexture2D does; formats the driver
+    // cannot sample are converted or decompressed to RGBA32. A native
+    // texture's GL name stays its creator's: unregistering forgets it only.
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel,
+                                int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
+                           int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    // Resolves a multisampled colour surface into a texture one (a blit).
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void DiscardContents(RenderSurfaceBase*& surface) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // Copies a rectangle of the current colour target into `color`'s
+    // texture at its origin, resolving a multisampled target first.
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+    // The current colour target's rectangle into the image at (destX,
+    // destY), rows bottom first as GL reads them. False, reading nothing,
+    // for an image format it cannot write or a rectangle outside the image.
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destX, int32_t destY) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Chunks are sub-allocated from large buffers where ranges can be mapped
+    // without waiting (GfxDeviceGLESBuffers.cpp), else get buffers of their own.
+    DynamicVBO* CreateDynamicVBO() override;
+
     // Render targets: a set equal to the pending one is skipped unless
     // forced; GL binds it before the next draw, clear or read. The active
     // surfaces are the pending set's. A surface with a texture ID renders
@@ -238,6 +256,29 @@ public:
                             const RenderSurfaceBase* depth);
 
 private:
+    // Texture uploads and surfaces (GfxDeviceGLESTextures.cpp, GfxDeviceGLESSurfaces.cpp).
+    struct TextureImagesGLES
+    {
+        const uint8_t* data;
+        int32_t dataSize;
+        int32_t faces;
+        // Bytes from one cube face's data to the next.
+        int32_t faceStride;
+        int32_t width, height, depth, format, mipCount, colorSpace;
+    };
+    int32_t UploadRow(int32_t format, int32_t target, int32_t colorSpace, const char* what);
+    void UploadTextureImages(TextureID texture, int32_t dimension, const TextureImagesGLES& images,
+                             const char* what);
+    bool NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination);
+    // A single-sample copy of a multisampled colour surface, bound for
+    // reading; released by ReleaseResolved.
+    uint32_t ResolveToTemporary(const RenderSurfaceGLES& source, uint32_t sourceFramebuffer,
+                                uint32_t& renderbuffer);
+    void ReleaseResolved(uint32_t& framebuffer, uint32_t& renderbuffer);
+    void SetSurfaceSampling(const RenderSurfaceGLES& surface, const TextureGLES& record, bool mipmapped);
+    void CopyIntoTexture(int32_t sourceRow, RenderSurfaceGLES& destination, const TextureGLES& texture,
+                         const GfxRect& rect);
+
     void* MapBufferWrite(DrawBufferGLES& buffer, uint32_t offset, uint32_t size);
     bool CreateSurfaceStorage(RenderSurfaceGLES& surface);
     void ForgetUnitsHolding(uint32_t textureName);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
     return MakeBuffer(*this, kGfxBufferVertex);
 }
 
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t /*mode*/, uint32_t size,
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
                                  const void* data, uint32_t /*flags*/)
 {
     if (buffer == nullptr)
@@ -59,6 +60,7 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t /*mod
         return;
     }
     auto* drawBuffer = static_cast<DrawBufferGLES*>(buffer);
+    drawBuffer->SetUpdateMode(mode);
     if (usage != drawBuffer->GetEngineUsage())
         drawBuffer->SetEngineUsage(usage);
     drawBuffer->SetBufferSize(size);
@@ -142,4 +144,11 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
     return m_VertexDeclarations.GetVertexDeclaration(layout);
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    if (m_Wrapper.GetCaps().gles.hasMapBufferRangeAlt)
+        return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 2u, 0x100000u, 0x10000u);
+    return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 1u, 0u, 0u);
 }

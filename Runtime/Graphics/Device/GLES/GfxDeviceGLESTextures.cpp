@@ -1,13 +1,16 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GLES/TextureConversionGLES.h"
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -17,10 +20,21 @@ constexpr int32_t kBarrierTextureFetch = 3;
 constexpr int32_t kBarrierTextureUpdate = 7;
 constexpr int32_t kFilterBilinear = 1;
 constexpr int32_t kFilterTrilinear = 2;
-constexpr int32_t kFormatARGB4444 = 2;
-constexpr int32_t kFormatRGBA4444 = 13;
-// Surface flag: the surface stores sRGB colours.
+constexpr int32_t kDimension3D = 3;
+constexpr int32_t kDimensionCube = 4;
+constexpr int32_t kFormatDXT3 = 11;
+constexpr int32_t kFormatDXT5 = 12;
+// Surface flags: a full mip chain; a shadow map; sRGB colours.
+constexpr uint32_t kSurfaceMipmapsFlag = 0x02;
+constexpr uint32_t kSurfaceShadowMapFlag = 0x08;
 constexpr uint32_t kSurfaceSRGBFlag = 4;
+constexpr int32_t kWrapClamp = 1;
+constexpr int32_t kShadowCompareOn = 0;
+constexpr int32_t kShadowCompareOff = 1;
+// Larger than any side GL takes, small enough that no level size overflows.
+constexpr int32_t kMaxTextureSide = 1 << 16;
+// The stencil-only row of the format table.
+constexpr int32_t kRowStencil8 = 31;
 // Leaves a texture's sRGB decoding as GL has it.
 constexpr int32_t kSRGBDecodeUnchanged = -1;
 
@@ -30,22 +44,27 @@ TextureGLES* FindTexture(TextureID id)
     return map != nullptr ? static_cast<TextureGLES*>(map->Find(id)) : nullptr;
 }
 
-// Null for an ID the map cannot hold.
-TextureGLES* FindOrCreateTexture(GLWrapperGLES& gl, TextureID id, int32_t dimension)
+// Null for an ID the map cannot hold. A new record has no GL name.
+TextureGLES* FindOrCreateRecord(TextureID id)
 {
     CreateTextureIdMap();
     TextureIdMap& map = *GetTextureIdMap();
     auto* record = static_cast<TextureGLES*>(map.Find(id));
-    if (record == nullptr)
+    if (record != nullptr)
+        return record;
+    record = OrvelNew<TextureGLES>(kMemGfxDevice);
+    if (!map.Set(id, record))
     {
-        record = OrvelNew<TextureGLES>(kMemGfxDevice);
-        if (!map.Set(id, record))
-        {
-            OrvelDelete(record, kMemGfxDevice);
-            return nullptr;
-        }
+        OrvelDelete(record, kMemGfxDevice);
+        return nullptr;
     }
-    if (record->name == 0)
+    return record;
+}
+
+TextureGLES* FindOrCreateTexture(GLWrapperGLES& gl, TextureID id, int32_t dimension)
+{
+    TextureGLES* record = FindOrCreateRecord(id);
+    if (record != nullptr && record->name == 0)
     {
         record->name = gl.GenTexture();
         record->dimension = dimension;
@@ -53,19 +72,60 @@ TextureGLES* FindOrCreateTexture(GLWrapperGLES& gl, TextureID id, int32_t dimens
     return record;
 }
 
-// GL has no 16-bit format with alpha in the top bits: each pixel's four
-// nibbles turn so that alpha comes last.
-std::vector<uint8_t> ARGB4444ToRGBA4444(const uint8_t* data, size_t size)
+int32_t LevelSide(int32_t side, int32_t level)
 {
-    std::vector<uint8_t> converted(size);
-    for (size_t i = 0; i + 1 < size; i += 2)
+    return std::max(1, side >> level);
+}
+
+// Bytes of one face's first `levels` levels, 3D levels counting their slices.
+uint64_t FaceBytes(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t levels)
+{
+    uint64_t total = 0;
+    for (int32_t level = 0; level < levels; ++level)
+        total += ComputeTextureLevelSize(LevelSide(width, level), LevelSide(height, level), format) *
+                 uint64_t(LevelSide(depth, level));
+    return total;
+}
+
+// One level decoded into RGBA32 rows of exactly `width` pixels; false when
+// no decoder takes the format. Decoders write whole blocks, so the image is
+// decoded at least a block a side and its rows cut to the level's width.
+bool DecodeLevel(int32_t format, int32_t width, int32_t height, const uint8_t* source, uint8_t* destination)
+{
+    const int32_t block = GetTextureFormatBlockSize(format);
+    const int32_t paddedWidth = std::max(width, block), paddedHeight = std::max(height, block);
+    std::vector<uint8_t> padded(size_t(paddedWidth) * size_t(paddedHeight) * 4);
+    if (!DecompressTextureImage(format, width, height, source, paddedWidth * 4, padded.data()))
+        return false;
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(destination + size_t(row) * size_t(width) * 4,
+                    padded.data() + size_t(row) * paddedWidth * 4, size_t(width) * 4);
+    // These decoders leave each pixel's bytes in the reverse of GL's order.
+    if (format == kFormatDXT3 || format == kFormatDXT5)
+        for (size_t i = 0; i + 3 < size_t(width) * size_t(height) * 4; i += 4)
+        {
+            std::swap(destination[i], destination[i + 3]);
+            std::swap(destination[i + 1], destination[i + 2]);
+        }
+    return true;
+}
+
+// One level (`depth` slices) of `from` into `to`: decoded when the driver
+// cannot sample `from`, else converted pixel by pixel.
+bool ConvertLevel(int32_t from, int32_t to, bool decompress, int32_t width, int32_t height, int32_t depth,
+                  const uint8_t* source, uint8_t* destination)
+{
+    if (!decompress)
+        return ConvertUploadPixels(from, to, source, destination,
+                                   size_t(width) * size_t(height) * size_t(depth));
+    const uint64_t sliceBytes = ComputeTextureLevelSize(width, height, from);
+    for (int32_t slice = 0; slice < depth; ++slice)
     {
-        const uint16_t argb = uint16_t(data[i] | (data[i + 1] << 8));
-        const uint16_t rgba = uint16_t((argb << 4) | (argb >> 12));
-        converted[i] = uint8_t(rgba & 0xFF);
-        converted[i + 1] = uint8_t(rgba >> 8);
+        if (!DecodeLevel(from, width, height, source + sliceBytes * uint64_t(slice),
+                         destination + size_t(slice) * size_t(width) * size_t(height) * 4))
+            return false;
     }
-    return converted;
+    return true;
 }
 } // namespace
 
@@ -108,47 +168,149 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const 
                                     int32_t mipCount, uint32_t /*uploadFlags*/, int32_t /*usageMode*/,
                                     int32_t colorSpace)
 {
-    const int32_t uploadFormat = format == kFormatARGB4444 ? kFormatRGBA4444 : format;
-    const int32_t row = m_Wrapper.GetTables().GetFormatRow(uploadFormat, colorSpace == 1);
+    UploadTextureImages(texture, dimension,
+                        {data, dataSize, 1, 0, width, height, 1, format, mipCount, colorSpace},
+                        "UploadTexture2D");
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                      int32_t faceDataSize, int32_t size, int32_t format, int32_t mipCount,
+                                      uint32_t /*uploadFlags*/, int32_t colorSpace)
+{
+    UploadTextureImages(texture, kDimensionCube,
+                        {data, dataSize, 6, faceDataSize, size, size, 1, format, mipCount, colorSpace},
+                        "UploadTextureCube");
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width,
+                                    int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                                    uint32_t /*uploadFlags*/)
+{
+    UploadTextureImages(texture, kDimension3D,
+                        {data, dataSize, 1, 0, width, height, depth, format, mipCount, 0}, "UploadTexture3D");
+}
+
+// The upload format's row, or 0 with the error logged.
+int32_t GfxDeviceGLES::UploadRow(int32_t format, int32_t target, int32_t colorSpace, const char* what)
+{
+    const int32_t row = m_Wrapper.GetTables().GetFormatRow(target, colorSpace == 1);
     if (row == 0 || ComputeTextureLevelSize(1, 1, format) == 0)
     {
-        ConsolePrintf("ERROR: UploadTexture2D: texture format %d is not supported\n", format);
-        return;
+        ConsolePrintf("ERROR: %s: texture format %d is not supported\n", what, format);
+        return 0;
     }
-    if (width <= 0 || height <= 0 || mipCount < 1)
+    return row;
+}
+
+void GfxDeviceGLES::UploadTextureImages(TextureID texture, int32_t dimension, const TextureImagesGLES& in,
+                                        const char* what)
+{
+    const int32_t target = UploadTargetFormat(in.format, m_Wrapper.GetCaps());
+    const int32_t row = UploadRow(in.format, target, in.colorSpace, what);
+    if (row == 0)
+        return;
+    if (in.width <= 0 || in.height <= 0 || in.depth <= 0 || in.mipCount < 1 || in.width > kMaxTextureSide ||
+        in.height > kMaxTextureSide || in.depth > kMaxTextureSide)
     {
-        ConsolePrintf("ERROR: UploadTexture2D: invalid size %dx%d with %d levels\n", width, height, mipCount);
+        ConsolePrintf("ERROR: %s: invalid size %dx%dx%d with %d levels\n", what, in.width, in.height,
+                      in.depth, in.mipCount);
         return;
     }
-    const int32_t levels = std::min(mipCount, ComputeMipCount(width, height, 1));
-    const uint64_t needed = ComputeMipChainSize(width, height, format, levels);
-    if (data == nullptr || dataSize < 0 || uint64_t(dataSize) < needed)
+    const int32_t levels = std::min(in.mipCount, ComputeMipCount(in.width, in.height, in.depth));
+    const uint64_t faceBytes = FaceBytes(in.width, in.height, in.depth, in.format, levels);
+    const uint64_t stride = in.faces > 1 ? uint64_t(std::max(in.faceStride, 0)) : faceBytes;
+    const uint64_t needed = stride * uint64_t(in.faces - 1) + faceBytes;
+    if (in.data == nullptr || in.dataSize < 0 || uint64_t(in.dataSize) < needed || stride < faceBytes)
     {
-        ConsolePrintf("ERROR: UploadTexture2D: %d bytes given, %llu needed for %dx%d with %d levels\n",
-                      dataSize, static_cast<unsigned long long>(needed), width, height, levels);
+        ConsolePrintf("ERROR: %s: %d bytes given, %llu needed for %dx%dx%d with %d levels\n", what,
+                      in.dataSize, static_cast<unsigned long long>(needed), in.width, in.height, in.depth,
+                      levels);
         return;
     }
+    const bool decompress =
+        NeedsSoftwareDecompression(in.format, m_Wrapper.GetCaps().supportsTextureFormat, kTextureFormatCount);
+    if (decompress)
+        LogTextureDecompressionWarning(in.format);
     TextureGLES* record = FindOrCreateTexture(m_Wrapper, texture, dimension);
     if (record == nullptr)
         return;
     m_State.barriers.MarkPending(m_Wrapper, kBarrierTextureUpdate, record->lastWrite);
-    std::vector<uint8_t> converted;
-    if (format == kFormatARGB4444)
-    {
-        converted = ARGB4444ToRGBA4444(data, size_t(needed));
-        data = converted.data();
-    }
-    const int32_t allocated =
-        m_Wrapper.CreateTextureStorage(record->name, record->dimension, row, levels, width, height, 1, false);
+    const int32_t allocated = m_Wrapper.CreateTextureStorage(record->name, record->dimension, row, levels,
+                                                             in.width, in.height, in.depth, false);
     m_State.textureUnits.SetTextureOnUnit(m_Wrapper, record->name, record->dimension, 0,
                                           TextureUnitsGLES::kNoSampler);
-    for (int32_t level = 0; level < allocated; ++level)
+    const GraphicsCapsGLES& gles = m_Wrapper.GetCaps().gles;
+    if (gles.textureSwizzleMode == 2 && (target == 1 || target == 8 || target == 9 || target == 14))
+        m_Wrapper.SetTextureSwizzle(record->dimension,
+                                    int32_t(m_Wrapper.GetTables().GetRowRecord(row).swizzle));
+    std::vector<uint8_t> converted;
+    for (int32_t face = 0; face < in.faces; ++face)
     {
-        const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const uint64_t offset = ComputeMipChainSize(width, height, format, level);
-        m_Wrapper.UploadTextureImage(record->dimension, -1, row, level, w, h, 1,
-                                     int32_t(ComputeTextureLevelSize(w, h, format)), data + offset);
+        const uint8_t* source = in.data + stride * uint64_t(face);
+        for (int32_t level = 0; level < std::min(allocated, levels); ++level)
+        {
+            const int32_t w = LevelSide(in.width, level), h = LevelSide(in.height, level);
+            const int32_t d = LevelSide(in.depth, level);
+            const uint64_t sourceBytes = ComputeTextureLevelSize(w, h, in.format) * uint64_t(d);
+            const uint64_t targetBytes = ComputeTextureLevelSize(w, h, target) * uint64_t(d);
+            const uint8_t* pixels = source;
+            if (target != in.format)
+            {
+                converted.resize(size_t(targetBytes));
+                if (!ConvertLevel(in.format, target, decompress, w, h, d, source, converted.data()))
+                {
+                    ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what, in.format);
+                    return;
+                }
+                pixels = converted.data();
+            }
+            m_Wrapper.UploadTextureImage(record->dimension, in.faces > 1 ? face : -1, row, level, w, h, d,
+                                         int32_t(targetBytes), pixels);
+            source += sourceBytes;
+        }
     }
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                           int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                           int32_t height, int32_t format, int32_t colorSpace)
+{
+    const char* what = "UploadTextureSubData2D";
+    const int32_t target = UploadTargetFormat(format, m_Wrapper.GetCaps());
+    const int32_t row = UploadRow(format, target, colorSpace, what);
+    if (row == 0)
+        return;
+    const uint64_t needed = width <= kMaxTextureSide && height <= kMaxTextureSide
+                                ? ComputeTextureLevelSize(width, height, format)
+                                : 0;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide || x < 0 || y < 0 ||
+        mipLevel < 0 || data == nullptr || dataSize < 0 || uint64_t(dataSize) < needed)
+    {
+        ConsolePrintf("ERROR: %s: region %dx%d at %d,%d of level %d with %d bytes (%llu needed)\n", what,
+                      width, height, x, y, mipLevel, dataSize, static_cast<unsigned long long>(needed));
+        return;
+    }
+    TextureGLES* record = FindOrCreateTexture(m_Wrapper, texture, kDimension2D);
+    if (record == nullptr)
+        return;
+    m_State.barriers.MarkPending(m_Wrapper, kBarrierTextureUpdate, record->lastWrite);
+    std::vector<uint8_t> converted;
+    const uint8_t* pixels = data;
+    const uint64_t targetBytes = ComputeTextureLevelSize(width, height, target);
+    if (target != format)
+    {
+        converted.resize(size_t(targetBytes));
+        const bool decompress = NeedsSoftwareDecompression(format, m_Wrapper.GetCaps().supportsTextureFormat,
+                                                           kTextureFormatCount);
+        if (!ConvertLevel(format, target, decompress, width, height, 1, data, converted.data()))
+        {
+            ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what, format);
+            return;
+        }
+        pixels = converted.data();
+    }
+    m_Wrapper.UploadTextureSubImage(record->name, kDimension2D, row, mipLevel, x, y, 0, width, height, 1,
+                                    int32_t(targetBytes), pixels);
 }
 
 // A unit still recorded as holding a deleted name would skip binding a new
@@ -172,6 +334,34 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     GetTextureIdMap()->Erase(texture);
     m_Wrapper.DeleteTexture(record->name);
     OrvelDelete(record, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension)
+{
+    TextureGLES* record = FindOrCreateRecord(texture);
+    if (record == nullptr)
+        return;
+    if (record->name != uint32_t(nativeTexture))
+        ForgetUnitsHolding(record->name);
+    record->name = uint32_t(nativeTexture);
+    record->dimension = dimension;
+}
+
+// The GL texture stays its creator's to delete.
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    TextureGLES* record = FindTexture(texture);
+    if (record == nullptr)
+        return;
+    ForgetUnitsHolding(record->name);
+    GetTextureIdMap()->Erase(texture);
+    OrvelDelete(record, kMemGfxDevice);
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    const TextureGLES* record = FindTexture(texture);
+    return record != nullptr ? intptr_t(record->name) : 0;
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
@@ -228,19 +418,48 @@ bool GfxDeviceGLES::CreateDepthSurfacePlatform(RenderSurfaceBase* base, int32_t 
     return CreateSurfaceStorage(surface);
 }
 
-// A surface with a texture ID and one sample is a texture; any other a renderbuffer.
+// A surface with a texture ID and one sample is a texture; any other a
+// renderbuffer. Samples are capped at what the driver offers.
 bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
 {
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    surface.samples = std::clamp(surface.samples, 1, std::max(caps.gles.maxSamples, 1));
     if (surface.textureID.IsValid() && surface.samples <= 1)
     {
         TextureGLES* record = FindOrCreateTexture(m_Wrapper, surface.textureID, surface.dim);
-        return record != nullptr &&
-               m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, 1,
-                                              surface.width, surface.height, 1, false) > 0;
+        if (record == nullptr)
+            return false;
+        const bool mipmapped = (surface.flags & kSurfaceMipmapsFlag) != 0;
+        const int32_t levels = mipmapped ? ComputeMipCount(surface.width, surface.height, surface.depth) : 1;
+        if (m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, levels,
+                                           surface.width, surface.height, surface.depth, false) <= 0)
+            return false;
+        SetSurfaceSampling(surface, *record, mipmapped);
+        return true;
     }
     surface.renderbuffer =
         m_Wrapper.CreateRenderbuffer(surface.samples, surface.formatRow, surface.width, surface.height);
+    // Where depth and stencil cannot share one buffer, stencil gets its own.
+    const GLFormatRecord format = m_Wrapper.GetTables().GetRowRecord(surface.formatRow);
+    if (surface.stencilRenderbuffer == 0 && caps.hasDepthCubemap && !caps.gles.hasPackedDepthStencilExt &&
+        GLEnumTablesGLES::FormatHasStencil(format))
+        surface.stencilRenderbuffer =
+            m_Wrapper.CreateRenderbuffer(surface.samples, kRowStencil8, surface.width, surface.height);
     return surface.renderbuffer != 0;
+}
+
+// Bilinear, clamped sampling; a shadow map's depth texture compares.
+void GfxDeviceGLES::SetSurfaceSampling(const RenderSurfaceGLES& surface, const TextureGLES& record,
+                                       bool mipmapped)
+{
+    const bool shadowMap = surface.colorSurface == 0 && (surface.flags & kSurfaceShadowMapFlag) != 0;
+    if (surface.dim != kDimension2D && !shadowMap)
+        return;
+    m_State.textureUnits.SetTextureOnUnit(m_Wrapper, record.name, record.dimension, 0,
+                                          TextureUnitsGLES::kNoSampler);
+    m_Wrapper.SetTextureParameters(record.dimension, kFilterBilinear, kWrapClamp, 1, mipmapped,
+                                   shadowMap ? kShadowCompareOn : kShadowCompareOff, kSRGBDecodeUnchanged,
+                                   0.0f);
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)

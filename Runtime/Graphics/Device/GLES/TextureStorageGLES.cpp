@@ -40,6 +40,8 @@ int32_t TextureStorageLevels(int32_t row, const GLFormatRecord& record, int32_t 
     if (requested < 2)
         return requested;
     const int32_t minimum = MinimumMipSize(row, record, dimension);
-    const int32_t tail = FullMipChainLength(minimum, minimum, depth);
+    // The levels below the format's smallest side; a volume's depth has no
+    // such limit, so it must not lengthen the tail (it would drop real levels).
+    const int32_t tail = FullMipChainLength(minimum, minimum, 1);
     return tail > requested ? 1 : requested - tail + 1;
 }

@@ -1,0 +1,164 @@
+#include "Platform/MediaLinux/TestClipWriter.h"
+
+#include "Platform/MediaLinux/MovieAsset.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <vector>
+
+namespace media
+{
+namespace
+{
+// What one clip being written owns; freed in one place.
+struct ClipWriter
+{
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+
+    ~ClipWriter()
+    {
+        sws_freeContext(scaler);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format != nullptr && format->pb != nullptr)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+
+bool Failed(MediaError& error, const char* step, int status)
+{
+    error = {std::string("Cannot write test clip: ") + step, DescribeAVError(status)};
+    return false;
+}
+
+bool WritePackets(ClipWriter& w, MediaError& error)
+{
+    for (;;)
+    {
+        const int status = avcodec_receive_packet(w.codec, w.packet);
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
+            return true;
+        if (status < 0)
+            return Failed(error, "encode", status);
+        // Each frame lasts one tick, so the container's duration covers the last.
+        if (w.packet->duration == 0)
+            w.packet->duration = 1;
+        av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
+        w.packet->stream_index = w.stream->index;
+        const int written = av_interleaved_write_frame(w.format, w.packet);
+        if (written < 0)
+            return Failed(error, "write", written);
+    }
+}
+
+bool OpenEncoder(ClipWriter& w, const ClipSpec& spec, MediaError& error)
+{
+    const bool ffv1 = spec.codec == ClipCodec::kFFV1Matroska;
+    const AVCodec* encoder = avcodec_find_encoder(ffv1 ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MJPEG);
+    w.codec = encoder != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
+    if (w.codec == nullptr)
+        return Failed(error, "no encoder", AVERROR_ENCODER_NOT_FOUND);
+    w.codec->width = spec.width;
+    w.codec->height = spec.height;
+    w.codec->time_base = AVRational{1, spec.framesPerSecond};
+    w.codec->framerate = AVRational{spec.framesPerSecond, 1};
+    w.codec->pix_fmt = ffv1 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUVJ444P;
+    w.codec->color_range = AVCOL_RANGE_JPEG;
+    if (!ffv1)
+    {
+        w.codec->flags |= AV_CODEC_FLAG_QSCALE;
+        w.codec->global_quality = FF_QP2LAMBDA * 2;
+    }
+    if ((w.format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
+        w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int status = avcodec_open2(w.codec, encoder, nullptr);
+    if (status < 0)
+        return Failed(error, "open encoder", status);
+    w.stream = avformat_new_stream(w.format, nullptr);
+    if (w.stream == nullptr)
+        return Failed(error, "new stream", AVERROR(ENOMEM));
+    w.stream->time_base = w.codec->time_base;
+    status = avcodec_parameters_from_context(w.stream->codecpar, w.codec);
+    return status >= 0 || Failed(error, "stream parameters", status);
+}
+
+bool EncodeFrames(ClipWriter& w, const ClipSpec& spec, MediaError& error)
+{
+    w.frame = av_frame_alloc();
+    w.packet = av_packet_alloc();
+    if (w.frame == nullptr || w.packet == nullptr)
+        return Failed(error, "frames", AVERROR(ENOMEM));
+    w.frame->format = w.codec->pix_fmt;
+    w.frame->width = spec.width;
+    w.frame->height = spec.height;
+    int status = av_frame_get_buffer(w.frame, 0);
+    if (status < 0)
+        return Failed(error, "frame buffer", status);
+    w.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+                              w.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
+    if (w.scaler == nullptr)
+        return Failed(error, "conversion", AVERROR(EINVAL));
+    std::vector<uint8_t> bgra(static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) * 4);
+    for (int32_t n = 0; n < spec.frames; ++n)
+    {
+        for (int32_t y = 0; y < spec.height; ++y)
+            for (int32_t x = 0; x < spec.width; ++x)
+                ClipPatternPixel(x, y, n, &bgra[(static_cast<size_t>(y) * spec.width + x) * 4]);
+        status = av_frame_make_writable(w.frame);
+        if (status < 0)
+            return Failed(error, "frame buffer", status);
+        const uint8_t* source[4] = {bgra.data(), nullptr, nullptr, nullptr};
+        const int strides[4] = {spec.width * 4, 0, 0, 0};
+        sws_scale(w.scaler, source, strides, 0, spec.height, w.frame->data, w.frame->linesize);
+        w.frame->pts = n;
+        status = avcodec_send_frame(w.codec, w.frame);
+        if (status < 0 || !WritePackets(w, error))
+            return status >= 0 ? false : Failed(error, "encode", status);
+    }
+    status = avcodec_send_frame(w.codec, nullptr);
+    return (status >= 0 || Failed(error, "flush", status)) && WritePackets(w, error);
+}
+} // namespace
+
+void ClipPatternPixel(int32_t x, int32_t y, int32_t frame, uint8_t bgra[4])
+{
+    bgra[0] = static_cast<uint8_t>(x * 13 + frame * 7);
+    bgra[1] = static_cast<uint8_t>(y * 11 + 30);
+    bgra[2] = static_cast<uint8_t>(frame * 50 + 20);
+    bgra[3] = 255;
+}
+
+bool WriteTestClip(const std::string& path, const ClipSpec& spec, MediaError& error)
+{
+    ClipWriter w;
+    const char* container = spec.codec == ClipCodec::kFFV1Matroska ? "matroska" : "mp4";
+    int status = avformat_alloc_output_context2(&w.format, nullptr, container, path.c_str());
+    if (status < 0 || w.format == nullptr)
+        return Failed(error, "container", status);
+    if (!OpenEncoder(w, spec, error))
+        return false;
+    status = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (status < 0)
+        return Failed(error, path.c_str(), status);
+    status = avformat_write_header(w.format, nullptr);
+    if (status < 0)
+        return Failed(error, "header", status);
+    if (!EncodeFrames(w, spec, error))
+        return false;
+    status = av_write_trailer(w.format);
+    return status >= 0 || Failed(error, "trailer", status);
+}
+} // namespace media
