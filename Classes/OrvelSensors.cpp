@@ -133,6 +133,7 @@ float CorrectHeading(float degrees, int32_t orientation)
 void ReadGameControllers()
 {
     InitGameControllers();
+    appkit::PollGameControllers();
     const std::vector<appkit::GameController*> controllers = appkit::GetGameControllers();
     for (AggregatedJoystickButton& button : s_Controllers.buttons)
         button.pressed = false;

@@ -5,11 +5,19 @@ namespace appkit
 namespace
 {
 GameControllerSource s_Source = nullptr;
-}
+GameControllerPoll s_Poll = nullptr;
+} // namespace
 
-void SetGameControllerSource(GameControllerSource source)
+void SetGameControllerSource(GameControllerSource source, GameControllerPoll poll)
 {
     s_Source = source;
+    s_Poll = poll;
+}
+
+void PollGameControllers()
+{
+    if (s_Poll != nullptr)
+        s_Poll();
 }
 
 std::vector<GameController*> GetGameControllers()

@@ -42,7 +42,11 @@ struct GameController
 };
 
 // Where the controller list comes from; without a source there are none.
+// The poll, when given, brings the list and its values up to date; the
+// engine runs it once per frame before it reads the controllers.
 using GameControllerSource = std::vector<GameController*> (*)();
-void SetGameControllerSource(GameControllerSource source);
+using GameControllerPoll = void (*)();
+void SetGameControllerSource(GameControllerSource source, GameControllerPoll poll = nullptr);
 std::vector<GameController*> GetGameControllers();
+void PollGameControllers();
 } // namespace appkit

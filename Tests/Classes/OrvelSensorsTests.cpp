@@ -3,8 +3,10 @@
 #include "Classes/OrvelSensors.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/GameController.h"
+#include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/Input/KeyNames.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -140,4 +142,93 @@ TEST_F(OrvelSensorsTest, TheAggregatedButtonHoldsWhileAnyPadHoldsIt)
     second.gamepad->buttonA = {};
     Frame();
     EXPECT_FALSE(Key("joystick button 14"));
+}
+
+namespace
+{
+// A virtual SDL controller with every standard button and axis.
+class VirtualPad
+{
+public:
+    VirtualPad()
+    {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "virtual pad";
+        m_Device = SDL_JoystickAttachVirtualEx(&desc);
+        m_Joystick = m_Device >= 0 ? SDL_JoystickOpen(m_Device) : nullptr;
+    }
+    ~VirtualPad()
+    {
+        if (m_Joystick != nullptr)
+            SDL_JoystickClose(m_Joystick);
+        if (m_Device >= 0)
+            SDL_JoystickDetachVirtual(m_Device);
+    }
+    bool IsAttached() const { return m_Joystick != nullptr; }
+    void Button(SDL_GameControllerButton button, bool down)
+    {
+        SDL_JoystickSetVirtualButton(m_Joystick, button, down ? 1 : 0);
+    }
+    void Axis(SDL_GameControllerAxis axis, int16_t value)
+    {
+        SDL_JoystickSetVirtualAxis(m_Joystick, axis, value);
+    }
+
+private:
+    int m_Device = -1;
+    SDL_Joystick* m_Joystick = nullptr;
+};
+
+class SDLControllersTest : public OrvelSensorsTest
+{
+protected:
+    void SetUp() override
+    {
+        OrvelSensorsTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(StartSDLGameControllers(error)) << error;
+    }
+    void TearDown() override
+    {
+        StopSDLGameControllers();
+        OrvelSensorsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(SDLControllersTest, AVirtualPadReachesTheInputManager)
+{
+    VirtualPad pad;
+    ASSERT_TRUE(pad.IsAttached()) << SDL_GetError();
+    Frame(); // connects it: SDL takes the values a controller opens with as its rest
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767); // down
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    Frame();
+    EXPECT_TRUE(Key("joystick 1 button 14"));
+    EXPECT_TRUE(Key("joystick button 14"));
+    EXPECT_EQ(Axis(1, 14), 1.0f);
+    EXPECT_GT(Axis(1, 1), 0.0f);
+    EXPECT_TRUE(Key("joystick 1 button 11")); // the trigger, past half way
+    EXPECT_FALSE(Key("joystick 1 button 10"));
+
+    // Two pause presses arriving before the next frame cancel out; one shows for one frame.
+    for (int press = 0; press < 2; ++press)
+    {
+        pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+        PollSDLGameControllers();
+        pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+        PollSDLGameControllers();
+    }
+    Frame();
+    EXPECT_FALSE(Key("joystick 1 button 0"));
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    Frame();
+    EXPECT_TRUE(Key("joystick 1 button 0"));
+    Frame();
+    EXPECT_FALSE(Key("joystick 1 button 0")) << "held, it is one press";
 }
