@@ -66,5 +66,11 @@ ShellEngine EngineEntryPointsTable()
     e.addTouchPassView = &IPhoneAddTouchPassView;
     e.removeTouchPassView = &IPhoneRemoveTouchPassView;
     e.setJoystickAxis = &IPhoneSetJoystickAxis;
+    e.queueAcceleration = &IPhoneQueueAcceleration;
+    e.setGyroRotationRate = &IPhoneSetGyroRotationRate;
+    e.setGyroRotationRateUnbiased = &IPhoneSetGyroRotationRateUnbiased;
+    e.setGyroUserAcceleration = &IPhoneSetGyroUserAcceleration;
+    e.setGyroGravity = &IPhoneSetGyroGravity;
+    e.setGyroAttitude = &IPhoneSetGyroAttitude;
     return e;
 }

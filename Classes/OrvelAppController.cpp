@@ -125,6 +125,8 @@ OrvelAppController::OrvelAppController()
     callbacks.mainView = &ShellCallbackMainView;
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
     callbacks.readGameControllers = &ReadGameControllers;
+    callbacks.startMotionSensors = &StartMotionSensors;
+    callbacks.readMotionSensors = &ReadMotionSensors;
     callbacks.masterGLESContext = &ShellCallbackMasterGLESContext;
     callbacks.initMainDisplayRendering = &ShellCallbackInitMainDisplayRendering;
     callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
@@ -261,6 +263,7 @@ void OrvelAppController::WillTerminate()
     // After a quit the engine has already shut down; it is not called again.
     if (!GetShellState().engineQuit)
         GetShellEngine().cleanup();
+    StopMotionSensors();
 }
 
 uint32_t OrvelAppController::SupportedInterfaceOrientationsForWindow(appkit::Window*)

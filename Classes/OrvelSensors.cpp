@@ -1,7 +1,11 @@
 #include "Classes/OrvelSensors.h"
 
+#include "Classes/OrvelAppController.h"
+#include "Classes/OrvelView.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/GameController.h"
+#include "Platform/AppKitLinux/MotionManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,22 @@ struct ControllerState
 };
 
 ControllerState s_Controllers;
+bool s_MotionManagerMade = false;
+
+int32_t ContentOrientation()
+{
+    const OrvelAppController* controller = OrvelAppController::Current();
+    const OrvelView* view = controller != nullptr ? controller->GetOrvelView() : nullptr;
+    return view != nullptr ? view->GetContentOrientation() : 1;
+}
+
+// On the sensor thread: the engine's acceleration store locks itself.
+void AccelerometerHandler(const appkit::AccelerometerSample& sample)
+{
+    const SensorVector v =
+        RemapToContentOrientation({float(sample.x), float(sample.y), float(sample.z)}, ContentOrientation());
+    GetShellEngine().queueAcceleration(v.x, v.y, v.z, sample.timestamp);
+}
 
 void ControllerPausedHandler(appkit::GameController& controller)
 {
@@ -128,6 +148,41 @@ float CorrectHeading(float degrees, int32_t orientation)
                          : orientation == 4 ? -90.0f
                                             : 0.0f;
     return std::fmod(degrees + 360.0f + offset, 360.0f);
+}
+
+void StartMotionSensors()
+{
+    const bool made = s_MotionManagerMade;
+    s_MotionManagerMade = true;
+    appkit::MotionManager& motion = appkit::MotionManager::Shared();
+    if (made || !motion.IsAccelerometerAvailable())
+        return;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    const int32_t frequency = settings != nullptr ? settings->accelerometerFrequency : 0;
+    if (frequency >= 1)
+        motion.StartAccelerometerUpdates(&AccelerometerHandler, 1.0f / float(frequency));
+}
+
+void StopMotionSensors()
+{
+    if (s_MotionManagerMade)
+        appkit::MotionManager::Shared().StopAccelerometerUpdates();
+    s_MotionManagerMade = false;
+}
+
+void ReadMotionSensors()
+{
+    const ShellEngine& engine = GetShellEngine();
+    const int32_t orientation = ContentOrientation();
+    const SensorVector zero = RemapToContentOrientation({0, 0, 0}, orientation);
+    engine.setGyroRotationRate(zero.x, zero.y, zero.z);
+    engine.setGyroRotationRateUnbiased(zero.x, zero.y, zero.z);
+    engine.setGyroUserAcceleration(zero.x, zero.y, zero.z);
+    engine.setGyroGravity(zero.x, zero.y, zero.z);
+    // Without a motion manager the attitude is the plain identity.
+    const SensorQuaternion attitude =
+        s_MotionManagerMade ? CorrectAttitude({0, 0, 0, 1}, orientation) : SensorQuaternion{0, 0, 0, 1};
+    engine.setGyroAttitude(attitude.x, attitude.y, attitude.z, attitude.w);
 }
 
 void ReadGameControllers()

@@ -23,6 +23,16 @@ SensorQuaternion CorrectAttitude(SensorQuaternion q, int32_t orientation);
 // A heading in degrees, turned with the content (0 to 360).
 float CorrectHeading(float degrees, int32_t orientation);
 
+// The accelerometer, when there is one, delivers its samples turned with the
+// content to the engine from the sensor thread, at the player settings'
+// accelerometer frequency (below 1: off). Started once; a second start does
+// not start the accelerometer again. There is no gyroscope or device motion
+// here, so the gyroscope values read each frame are zero and the attitude is
+// the identity turned with the content.
+void StartMotionSensors();
+void StopMotionSensors();
+void ReadMotionSensors();
+
 // Each unpaused frame, after the touches: every controller's axes and
 // buttons ("joystick <j> button <n>" keys and axis n), its pause presses as
 // button 0, and the aggregated "joystick button <n>" keys of all of them.

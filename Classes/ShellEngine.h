@@ -90,6 +90,12 @@ struct ShellEngine
     void (*addTouchPassView)(const appkit::View* view, int32_t mode);
     void (*removeTouchPassView)(const appkit::View* view);
     void (*setJoystickAxis)(int joystick, int axis, float value);
+    void (*queueAcceleration)(float x, float y, float z, double timestamp);
+    void (*setGyroRotationRate)(float x, float y, float z);
+    void (*setGyroRotationRateUnbiased)(float x, float y, float z);
+    void (*setGyroUserAcceleration)(float x, float y, float z);
+    void (*setGyroGravity)(float x, float y, float z);
+    void (*setGyroAttitude)(float x, float y, float z, float w);
 };
 
 // The engine's entry points.

@@ -2,10 +2,12 @@
 
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/LocalNotification.h"
+#include "Platform/AppKitLinux/MotionManager.h"
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -55,6 +57,10 @@ void HeadlessBackend::Start()
     SetElapsedTimeSource(&VirtualNow);
     m_ClockInstalled = true;
     m_WallStart = std::chrono::steady_clock::now();
+    const auto& events = m_Config.input.events;
+    MotionManager::Shared().SetAccelerometerAvailable(
+        std::any_of(events.begin(), events.end(),
+                    [](const ScriptedInput& e) { return e.kind == ScriptedInput::Kind::kAcceleration; }));
 }
 
 void HeadlessBackend::Stop()
@@ -63,6 +69,7 @@ void HeadlessBackend::Stop()
         return;
     SetElapsedTimeSource(nullptr);
     m_ClockInstalled = false;
+    MotionManager::Shared().SetAccelerometerAvailable(false);
 }
 
 uint64_t HeadlessBackend::WaitForNextRefresh()
@@ -146,6 +153,10 @@ void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
             break;
         case ScriptedInput::Kind::kRotate:
             window.RotateDevice(event.orientation);
+            break;
+        case ScriptedInput::Kind::kAcceleration:
+            MotionManager::Shared().DeliverSample(
+                {event.acceleration[0], event.acceleration[1], event.acceleration[2], now});
             break;
         default:
             DeliverNotification(event);

@@ -134,8 +134,8 @@ bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRul
 // frame is none of theirs.
 bool IsServiceLine(const std::vector<std::string_view>& words)
 {
-    return words.size() >= 2 &&
-           (words[1] == "remote" || words[1] == "local" || words[1] == "token" || words[1] == "regerror");
+    return words.size() >= 2 && (words[1] == "remote" || words[1] == "local" || words[1] == "token" ||
+                                 words[1] == "regerror" || words[1] == "accel");
 }
 
 bool ParseHexBytes(std::string_view hex, std::vector<uint8_t>& out)
@@ -181,6 +181,18 @@ bool ParseServiceEvent(std::string_view line, const std::vector<std::string_view
     {
         error = "the frame must be a number from 1";
         return false;
+    }
+    if (kind == "accel")
+    {
+        event.kind = ScriptedInput::Kind::kAcceleration;
+        if (words.size() != 5 || !ParseCoordinate(words[2], event.acceleration[0]) ||
+            !ParseCoordinate(words[3], event.acceleration[1]) ||
+            !ParseCoordinate(words[4], event.acceleration[2]))
+        {
+            error = "expected <frame> accel <x> <y> <z>, finite numbers";
+            return false;
+        }
+        return true;
     }
     if (kind == "token")
     {

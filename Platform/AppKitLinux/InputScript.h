@@ -27,6 +27,11 @@ namespace appkit
 //   <frame> token <device token in hex digits>
 //   <frame> regerror [<description>]
 //
+// and the accelerometer's samples, in g (only a script with such lines has
+// an accelerometer):
+//
+//   <frame> accel <x> <y> <z>
+//
 // (the text after "#" is a comment even inside JSON).
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
@@ -44,6 +49,7 @@ struct ScriptedInput
         kLocalNotification,
         kDeviceToken,
         kRegistrationError,
+        kAcceleration,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -58,6 +64,8 @@ struct ScriptedInput
     PropertyList notification;
     std::vector<uint8_t> deviceToken;
     std::optional<std::string> errorDescription;
+    // An accelerometer sample.
+    float acceleration[3] = {};
     size_t line = 0; // of the script, from 1
 };
 

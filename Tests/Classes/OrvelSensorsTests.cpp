@@ -3,8 +3,11 @@
 #include "Classes/OrvelSensors.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/GameController.h"
+#include "Platform/AppKitLinux/MotionManager.h"
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -231,4 +234,83 @@ TEST_F(SDLControllersTest, AVirtualPadReachesTheInputManager)
     EXPECT_TRUE(Key("joystick 1 button 0"));
     Frame();
     EXPECT_FALSE(Key("joystick 1 button 0")) << "held, it is one press";
+}
+
+namespace
+{
+class MotionSensorsThreaded : public OrvelSensorsTest
+{
+protected:
+    void SetUp() override
+    {
+        OrvelSensorsTest::SetUp();
+        m_Settings = static_cast<PlayerSettings*>(Produce(PlayerSettings::kClassID));
+        GetManagerTable().SetManager(kPlayerSettingsSlot, m_Settings);
+        ClearAccelerationEvents();
+    }
+    void TearDown() override
+    {
+        StopMotionSensors();
+        appkit::MotionManager::Shared().SetAccelerometerAvailable(false);
+        GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+        ClearAccelerationEvents();
+        OrvelSensorsTest::TearDown();
+    }
+    PlayerSettings* m_Settings = nullptr;
+};
+} // namespace
+
+TEST_F(MotionSensorsThreaded, SamplesArriveFromTheSensorThreadOnlyWhenStarted)
+{
+    appkit::MotionManager& motion = appkit::MotionManager::Shared();
+    // Without an accelerometer nothing starts.
+    StartMotionSensors();
+    EXPECT_FALSE(motion.IsAccelerometerActive());
+    StopMotionSensors();
+
+    motion.SetAccelerometerAvailable(true);
+    m_Settings->accelerometerFrequency = 0;
+    StartMotionSensors();
+    EXPECT_FALSE(motion.IsAccelerometerActive()) << "a frequency below 1 leaves it off";
+    StopMotionSensors();
+
+    m_Settings->accelerometerFrequency = 60;
+    StartMotionSensors();
+    ASSERT_TRUE(motion.IsAccelerometerActive());
+    EXPECT_FLOAT_EQ(motion.GetAccelerometerUpdateInterval(), 1.0f / 60);
+    m_Settings->accelerometerFrequency = 10;
+    StartMotionSensors(); // a second start leaves the running accelerometer alone
+    EXPECT_FLOAT_EQ(motion.GetAccelerometerUpdateInterval(), 1.0f / 60);
+
+    for (int i = 0; i < 50; ++i)
+    {
+        motion.DeliverSample({0.1, 0.2, -1.0, 1.0 + i / 60.0});
+        if (i % 10 == 0)
+            GetAcceleration(); // the main thread reads while samples arrive
+    }
+    motion.WaitForSamples();
+    EXPECT_EQ(GetAccelerationEventCount(), 50u);
+    const Acceleration a = GetAcceleration();
+    EXPECT_FLOAT_EQ(a.x, 0.1f); // portrait: no controller, no turn
+    EXPECT_FLOAT_EQ(a.z, -1.0f);
+}
+
+SensorQuaternion s_Attitude;
+SensorVector s_RotationRate;
+
+TEST_F(MotionSensorsThreaded, WithoutMotionDataTheGyroscopeReadsZeroAndTheAttitudeIsTheIdentity)
+{
+    ShellEngine recording = EngineEntryPointsTable();
+    recording.setGyroAttitude = [](float x, float y, float z, float w) { s_Attitude = {x, y, z, w}; };
+    recording.setGyroRotationRate = [](float x, float y, float z) { s_RotationRate = {x, y, z}; };
+    SetShellEngine(recording);
+    s_RotationRate = {9, 9, 9};
+    ReadMotionSensors(); // no motion manager yet
+    EXPECT_TRUE(Same(s_RotationRate, {0, 0, 0}));
+    EXPECT_EQ(s_Attitude.w, 1.0f);
+    EXPECT_EQ(s_Attitude.z, 0.0f);
+    StartMotionSensors();
+    ReadMotionSensors(); // portrait content: the identity stays
+    EXPECT_EQ(s_Attitude.w, 1.0f);
+    SetShellEngine(EngineEntryPointsTable());
 }

@@ -1,6 +1,7 @@
 #include "Tests/Classes/RecordingHost.h"
 
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/InputEntryPoints.h"
 #include "Runtime/Platform/iOS/Notifications.h"
 
 #include <algorithm>
@@ -116,6 +117,12 @@ ShellEngine RecordingTable()
     { Record("addTouchPassView " + std::to_string(mode)); };
     e.removeTouchPassView = [](const appkit::View*) { Record("removeTouchPassView"); };
     e.setJoystickAxis = &IPhoneSetJoystickAxis;
+    e.queueAcceleration = &IPhoneQueueAcceleration;
+    e.setGyroRotationRate = &IPhoneSetGyroRotationRate;
+    e.setGyroRotationRateUnbiased = &IPhoneSetGyroRotationRateUnbiased;
+    e.setGyroUserAcceleration = &IPhoneSetGyroUserAcceleration;
+    e.setGyroGravity = &IPhoneSetGyroGravity;
+    e.setGyroAttitude = &IPhoneSetGyroAttitude;
     return e;
 }
 } // namespace

@@ -106,7 +106,7 @@ bool IPhoneInitGraphics()
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return StartupFailed("gfx intialization failed");
-    CallUnbuilt("StartMotionSensors");
+    ShellStartMotionSensors();
     InitTouchInput();
     return true;
 }
@@ -184,7 +184,7 @@ void IPhoneUpdateInput()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    CallUnbuilt("PollMotionSensors");
+    ShellReadMotionSensors();
     ProcessTouchesForFrame();
 }
 

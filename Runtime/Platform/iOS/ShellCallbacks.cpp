@@ -94,3 +94,15 @@ void ShellReadGameControllers()
     if (s_Callbacks.readGameControllers != nullptr)
         s_Callbacks.readGameControllers();
 }
+
+void ShellStartMotionSensors()
+{
+    if (s_Callbacks.startMotionSensors != nullptr)
+        s_Callbacks.startMotionSensors();
+}
+
+void ShellReadMotionSensors()
+{
+    if (s_Callbacks.readMotionSensors != nullptr)
+        s_Callbacks.readMotionSensors();
+}

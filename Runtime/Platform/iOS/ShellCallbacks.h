@@ -42,6 +42,10 @@ struct ShellCallbacks
     void (*finishVideoPlayback)() = nullptr;
     // Each unpaused frame, after the touches: the shell reads its game controllers.
     void (*readGameControllers)() = nullptr;
+    // After the graphics started, and each unpaused frame before the touches:
+    // the shell's motion sensors start, and are read.
+    void (*startMotionSensors)() = nullptr;
+    void (*readMotionSensors)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -61,3 +65,5 @@ void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
 void ShellFinishVideoPlayback();
 void ShellReadGameControllers();
+void ShellStartMotionSensors();
+void ShellReadMotionSensors();

@@ -130,10 +130,13 @@ TEST(InputScriptNotifications, LinesAndTheirRefusals)
     std::string error;
     ASSERT_TRUE(ParseInputScript("3 regerror  no network \n"
                                  "0 remote {\"aps\": {}}\n"
-                                 "2 token abCD\n",
+                                 "2 token abCD\n"
+                                 "4 accel 0.1 -0.2 -1\n",
                                  script, error))
         << error;
-    ASSERT_EQ(script.events.size(), 3u);
+    ASSERT_EQ(script.events.size(), 4u);
+    EXPECT_EQ(script.events[3].kind, ScriptedInput::Kind::kAcceleration);
+    EXPECT_EQ(script.events[3].acceleration[1], -0.2f);
     EXPECT_EQ(script.events[0].kind, ScriptedInput::Kind::kRemoteNotification);
     EXPECT_EQ(script.events[0].frame, 0u);
     EXPECT_EQ(script.events[1].deviceToken, (std::vector<uint8_t>{0xab, 0xcd}));
@@ -152,6 +155,9 @@ TEST(InputScriptNotifications, LinesAndTheirRefusals)
         {"1 token", "1: expected <frame> token <hex digits, two a byte>"},
         {"0 token ab", "1: the frame must be a number from 1"},
         {"-1 remote {}", "1: the frame must be a number from 0"},
+        {"1 accel 0.1 0.2", "1: expected <frame> accel <x> <y> <z>"},
+        {"1 accel 0.1 nan 1", "1: expected <frame> accel <x> <y> <z>"},
+        {"0 accel 0 0 1", "1: the frame must be a number from 1"},
     };
     for (const auto& [text, reason] : refused)
     {
