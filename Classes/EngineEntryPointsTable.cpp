@@ -72,5 +72,7 @@ ShellEngine EngineEntryPointsTable()
     e.setGyroUserAcceleration = &IPhoneSetGyroUserAcceleration;
     e.setGyroGravity = &IPhoneSetGyroGravity;
     e.setGyroAttitude = &IPhoneSetGyroAttitude;
+    e.setLastLocation = &IPhoneSetLastLocation;
+    e.setLastHeading = &IPhoneSetLastHeading;
     return e;
 }

@@ -31,6 +31,8 @@ struct ControllerState
 
 ControllerState s_Controllers;
 bool s_MotionManagerMade = false;
+int32_t s_LocationStatus = 0;
+int32_t s_HeadingStatus = 0;
 
 int32_t ContentOrientation()
 {
@@ -183,6 +185,46 @@ void ReadMotionSensors()
     const SensorQuaternion attitude =
         s_MotionManagerMade ? CorrectAttitude({0, 0, 0, 1}, orientation) : SensorQuaternion{0, 0, 0, 1};
     engine.setGyroAttitude(attitude.x, attitude.y, attitude.z, attitude.w);
+}
+
+void LocationDidUpdate(const LocationUpdate& last)
+{
+    s_LocationStatus = 2;
+    GetShellEngine().setLastLocation(last.timestamp, float(last.latitude), float(last.longitude),
+                                     float(last.altitude), float(last.horizontalAccuracy),
+                                     float(last.verticalAccuracy));
+}
+
+void LocationDidUpdateHeading(const HeadingUpdate& heading)
+{
+    s_HeadingStatus = 2;
+    const int32_t orientation = ContentOrientation();
+    const SensorVector raw =
+        RemapToContentOrientation({float(heading.x), float(heading.y), float(heading.z)}, orientation);
+    GetShellEngine().setLastHeading(CorrectHeading(float(heading.magneticHeading), orientation),
+                                    CorrectHeading(float(heading.trueHeading), orientation), raw.x, raw.y,
+                                    raw.z, heading.timestamp);
+}
+
+void LocationDidFail()
+{
+    s_LocationStatus = 3;
+    s_HeadingStatus = 3;
+}
+
+bool LocationShouldDisplayHeadingCalibration()
+{
+    return false;
+}
+
+int32_t GetLocationStatus()
+{
+    return s_LocationStatus;
+}
+
+int32_t GetHeadingStatus()
+{
+    return s_HeadingStatus;
 }
 
 void ReadGameControllers()

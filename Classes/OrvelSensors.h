@@ -33,6 +33,27 @@ void StartMotionSensors();
 void StopMotionSensors();
 void ReadMotionSensors();
 
+// The location service's delegate. Nothing here starts location updates;
+// the service (or a test) calls these as updates arrive. Statuses: 0 at
+// load, 2 running (an update arrived), 3 failed.
+struct LocationUpdate
+{
+    double timestamp; // seconds since 1970
+    double latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy;
+};
+struct HeadingUpdate
+{
+    double magneticHeading, trueHeading; // degrees
+    double x, y, z;                      // raw vector, microtesla
+    double timestamp;                    // seconds since 1970
+};
+void LocationDidUpdate(const LocationUpdate& last);
+void LocationDidUpdateHeading(const HeadingUpdate& heading);
+void LocationDidFail();
+bool LocationShouldDisplayHeadingCalibration();
+int32_t GetLocationStatus();
+int32_t GetHeadingStatus();
+
 // Each unpaused frame, after the touches: every controller's axes and
 // buttons ("joystick <j> button <n>" keys and axis n), its pause presses as
 // button 0, and the aggregated "joystick button <n>" keys of all of them.

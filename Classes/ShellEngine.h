@@ -96,6 +96,10 @@ struct ShellEngine
     void (*setGyroUserAcceleration)(float x, float y, float z);
     void (*setGyroGravity)(float x, float y, float z);
     void (*setGyroAttitude)(float x, float y, float z, float w);
+    void (*setLastLocation)(double timestamp, float latitude, float longitude, float altitude,
+                            float horizontalAccuracy, float verticalAccuracy);
+    void (*setLastHeading)(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                           double timestamp);
 };
 
 // The engine's entry points.

@@ -314,3 +314,31 @@ TEST_F(MotionSensorsThreaded, WithoutMotionDataTheGyroscopeReadsZeroAndTheAttitu
     EXPECT_EQ(s_Attitude.w, 1.0f);
     SetShellEngine(EngineEntryPointsTable());
 }
+
+TEST_F(OrvelSensorsTest, LocationUpdatesReachTheEngineAndSetTheStatuses)
+{
+    static float s_Heading[5];
+    static float s_Latitude;
+    ShellEngine recording = EngineEntryPointsTable();
+    recording.setLastHeading = [](float magnetic, float trueHeading, float x, float y, float z, double)
+    {
+        const float values[] = {magnetic, trueHeading, x, y, z};
+        std::copy(std::begin(values), std::end(values), s_Heading);
+    };
+    recording.setLastLocation = [](double, float latitude, float, float, float, float)
+    { s_Latitude = latitude; };
+    SetShellEngine(recording);
+    LocationDidUpdate({1.0e9, 48.85, 2.35, 35, 10, 5});
+    EXPECT_EQ(GetLocationStatus(), 2);
+    EXPECT_FLOAT_EQ(s_Latitude, 48.85f);
+    LocationDidUpdateHeading({10, 370, 1, 2, 3, 1.0e9}); // portrait content: unchanged but for the range
+    EXPECT_EQ(GetHeadingStatus(), 2);
+    EXPECT_FLOAT_EQ(s_Heading[0], 10);
+    EXPECT_FLOAT_EQ(s_Heading[1], 10);
+    EXPECT_FLOAT_EQ(s_Heading[2], 1);
+    EXPECT_FALSE(LocationShouldDisplayHeadingCalibration());
+    LocationDidFail();
+    EXPECT_EQ(GetLocationStatus(), 3);
+    EXPECT_EQ(GetHeadingStatus(), 3);
+    SetShellEngine(EngineEntryPointsTable());
+}

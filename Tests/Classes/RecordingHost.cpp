@@ -123,6 +123,8 @@ ShellEngine RecordingTable()
     e.setGyroUserAcceleration = &IPhoneSetGyroUserAcceleration;
     e.setGyroGravity = &IPhoneSetGyroGravity;
     e.setGyroAttitude = &IPhoneSetGyroAttitude;
+    e.setLastLocation = &IPhoneSetLastLocation;
+    e.setLastHeading = &IPhoneSetLastHeading;
     return e;
 }
 } // namespace
