@@ -1,6 +1,7 @@
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 
 #include "Platform/AppKitLinux/Application.h"
+#include "Platform/AppKitLinux/GameController.h"
 #include "Platform/AppKitLinux/LocalNotification.h"
 #include "Platform/AppKitLinux/MotionManager.h"
 #include "Platform/AppKitLinux/Window.h"
@@ -50,6 +51,77 @@ bool HeadlessBackend::CreateGLESContext(int version)
     return true;
 }
 
+namespace
+{
+// The script's pads: four slots, listed in slot order while connected.
+struct ScriptedPad
+{
+    bool connected = false;
+    GameController controller;
+};
+ScriptedPad s_Pads[4];
+
+std::vector<GameController*> ConnectedScriptedPads()
+{
+    std::vector<GameController*> list;
+    for (ScriptedPad& pad : s_Pads)
+        if (pad.connected)
+            list.push_back(&pad.controller);
+    return list;
+}
+
+ControllerButton* PadButton(GamepadProfile& p, const std::string& name)
+{
+    const std::pair<const char*, ControllerButton*> buttons[] = {{"a", &p.buttonA},
+                                                                 {"b", &p.buttonB},
+                                                                 {"x", &p.buttonX},
+                                                                 {"y", &p.buttonY},
+                                                                 {"up", &p.dpadUp},
+                                                                 {"down", &p.dpadDown},
+                                                                 {"left", &p.dpadLeft},
+                                                                 {"right", &p.dpadRight},
+                                                                 {"lshoulder", &p.leftShoulder},
+                                                                 {"rshoulder", &p.rightShoulder},
+                                                                 {"ltrigger", &p.leftTrigger},
+                                                                 {"rtrigger", &p.rightTrigger}};
+    for (const auto& [buttonName, button] : buttons)
+        if (name == buttonName)
+            return button;
+    return nullptr;
+}
+
+void DeliverPad(const ScriptedInput& event)
+{
+    ScriptedPad& pad = s_Pads[event.pad - 1];
+    if (event.padAction == "connect" || event.padAction == "disconnect")
+    {
+        pad = ScriptedPad();
+        pad.connected = event.padAction == "connect";
+        pad.controller.extendedGamepad.emplace();
+        return;
+    }
+    if (!pad.connected)
+        return;
+    GamepadProfile& profile = *pad.controller.extendedGamepad;
+    if (event.padAction == "stick")
+    {
+        StickAxes& stick = event.padControl == "left" ? profile.leftThumbstick : profile.rightThumbstick;
+        stick = {event.stick[0], event.stick[1]};
+        return;
+    }
+    const bool down = event.padAction == "down";
+    if (event.padControl == "start")
+    {
+        if (down && pad.controller.pausedHandler)
+            pad.controller.pausedHandler(pad.controller);
+        return;
+    }
+    if (ControllerButton* button = PadButton(profile, event.padControl))
+        *button = {down, down ? 1.0f : 0.0f};
+}
+
+} // namespace
+
 void HeadlessBackend::Start()
 {
     s_Rate.store(m_Config.refreshRate, std::memory_order_relaxed);
@@ -61,6 +133,14 @@ void HeadlessBackend::Start()
     MotionManager::Shared().SetAccelerometerAvailable(
         std::any_of(events.begin(), events.end(),
                     [](const ScriptedInput& e) { return e.kind == ScriptedInput::Kind::kAcceleration; }));
+    m_PadsInstalled = std::any_of(events.begin(), events.end(),
+                                  [](const ScriptedInput& e) { return e.kind == ScriptedInput::Kind::kPad; });
+    if (m_PadsInstalled)
+    {
+        for (ScriptedPad& pad : s_Pads)
+            pad = ScriptedPad();
+        SetGameControllerSource(&ConnectedScriptedPads);
+    }
 }
 
 void HeadlessBackend::Stop()
@@ -70,6 +150,9 @@ void HeadlessBackend::Stop()
     SetElapsedTimeSource(nullptr);
     m_ClockInstalled = false;
     MotionManager::Shared().SetAccelerometerAvailable(false);
+    if (m_PadsInstalled)
+        SetGameControllerSource(nullptr);
+    m_PadsInstalled = false;
 }
 
 uint64_t HeadlessBackend::WaitForNextRefresh()
@@ -153,6 +236,9 @@ void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
             break;
         case ScriptedInput::Kind::kRotate:
             window.RotateDevice(event.orientation);
+            break;
+        case ScriptedInput::Kind::kPad:
+            DeliverPad(event);
             break;
         case ScriptedInput::Kind::kAcceleration:
             MotionManager::Shared().DeliverSample(

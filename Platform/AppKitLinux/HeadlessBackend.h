@@ -60,5 +60,6 @@ private:
     uint64_t m_Presents = 0;
     std::chrono::steady_clock::time_point m_WallStart;
     bool m_ClockInstalled = false;
+    bool m_PadsInstalled = false; // the script's pads are the controller source
 };
 } // namespace appkit

@@ -135,7 +135,7 @@ bool ParseEvent(const std::vector<std::string_view>& words, const InputScriptRul
 bool IsServiceLine(const std::vector<std::string_view>& words)
 {
     return words.size() >= 2 && (words[1] == "remote" || words[1] == "local" || words[1] == "token" ||
-                                 words[1] == "regerror" || words[1] == "accel");
+                                 words[1] == "regerror" || words[1] == "accel" || words[1] == "pad");
 }
 
 bool ParseHexBytes(std::string_view hex, std::vector<uint8_t>& out)
@@ -151,6 +151,39 @@ bool ParseHexBytes(std::string_view hex, std::vector<uint8_t>& out)
         out.push_back(byte);
     }
     return true;
+}
+
+bool ParsePadEvent(const std::vector<std::string_view>& words, ScriptedInput& event, std::string& error)
+{
+    static const std::array<std::string_view, 13> kButtons = {
+        "a",     "b",         "x",         "y",        "up",       "down", "left",
+        "right", "lshoulder", "rshoulder", "ltrigger", "rtrigger", "start"};
+    event.kind = ScriptedInput::Kind::kPad;
+    if (words.size() < 4 || !ParseNumber(words[2], event.pad) || event.pad < 1 || event.pad > 4)
+    {
+        error = "expected <frame> pad <1 to 4> connect|disconnect|down|up|stick ...";
+        return false;
+    }
+    event.padAction = std::string(words[3]);
+    const bool buttonAction = event.padAction == "down" || event.padAction == "up";
+    if ((event.padAction == "connect" || event.padAction == "disconnect") && words.size() == 4)
+        return true;
+    if (buttonAction && words.size() == 5 &&
+        std::find(kButtons.begin(), kButtons.end(), words[4]) != kButtons.end())
+    {
+        event.padControl = std::string(words[4]);
+        return true;
+    }
+    if (event.padAction == "stick" && words.size() == 7 && (words[4] == "left" || words[4] == "right") &&
+        ParseCoordinate(words[5], event.stick[0]) && ParseCoordinate(words[6], event.stick[1]) &&
+        std::abs(event.stick[0]) <= 1 && std::abs(event.stick[1]) <= 1)
+    {
+        event.padControl = std::string(words[4]);
+        return true;
+    }
+    error =
+        "expected <frame> pad <n> connect|disconnect, down|up <button> or stick left|right <x> <y> in -1..1";
+    return false;
 }
 
 bool ParseServiceEvent(std::string_view line, const std::vector<std::string_view>& words,
@@ -194,6 +227,8 @@ bool ParseServiceEvent(std::string_view line, const std::vector<std::string_view
         }
         return true;
     }
+    if (kind == "pad")
+        return ParsePadEvent(words, event, error);
     if (kind == "token")
     {
         event.kind = ScriptedInput::Kind::kDeviceToken;

@@ -32,6 +32,12 @@ namespace appkit
 //
 //   <frame> accel <x> <y> <z>
 //
+// and game controllers (pads 1-4; only a script with such lines has them):
+//
+//   <frame> pad <n> connect|disconnect
+//   <frame> pad <n> down|up a|b|x|y|up|down|left|right|lshoulder|rshoulder|ltrigger|rtrigger|start
+//   <frame> pad <n> stick left|right <x> <y>     (-1..1, up-positive)
+//
 // (the text after "#" is a comment even inside JSON).
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
@@ -50,6 +56,7 @@ struct ScriptedInput
         kDeviceToken,
         kRegistrationError,
         kAcceleration,
+        kPad,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -66,6 +73,12 @@ struct ScriptedInput
     std::optional<std::string> errorDescription;
     // An accelerometer sample.
     float acceleration[3] = {};
+    // A pad line: the pad, what it does ("connect", "disconnect", "down",
+    // "up", "stick"), the button or stick, and the stick's position.
+    int32_t pad = 0;
+    std::string padAction;
+    std::string padControl;
+    float stick[2] = {};
     size_t line = 0; // of the script, from 1
 };
 
