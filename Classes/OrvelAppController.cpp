@@ -114,7 +114,7 @@ void PostAppNotification(const char* name, std::any userInfo)
 OrvelAppController::OrvelAppController()
 {
     // A new controller is a new shell: nothing started, nothing chosen.
-    GetShellState() = ShellState{};
+    GetShellState().Reset();
     ResetSelectedRenderingAPI();
     s_Current = this;
     ShellCallbacks callbacks;

@@ -246,7 +246,7 @@ TEST_F(OrvelAppControllerTest, TheRenderingAPIIsTheFirstCandidateThatWorks)
         RecordingHost& host = m_Host;
         host.renderingAPIs = c.candidates;
         ResetSelectedRenderingAPI();
-        GetShellState() = ShellState{};
+        GetShellState().Reset();
         appkit::HeadlessBackend backend(m_Config);
         m_Controller.SetFrameObserver([] { appkit::RunLoop::Main().Stop(); });
         appkit::ApplicationMain(0, nullptr, m_Controller, backend);

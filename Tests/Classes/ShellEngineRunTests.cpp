@@ -365,7 +365,7 @@ TEST_F(PlayerRunOnGLES, ARenderPluginArrayHearsTheSurfaceItsRebuildsAndEachPrese
     SetShellEngine(EngineEntryPointsTable());
     IPhoneInitCommandLine(1, argv);
     {
-        PlayerGfxOption gfx("gles", 1136, 640, false);
+        PlayerGfxOption gfx("gles", 1136, 640, false, false);
         ConsoleCapture quiet;
         appkit::ApplicationMain(0, nullptr, controller, backend);
     }

@@ -7,14 +7,17 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-PlayerGfxOption::PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging)
+PlayerGfxOption::PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging,
+                                 bool threaded)
     : m_API(api), m_Width(width), m_Height(height), m_Logging(logging)
 {
     SetGfxDeviceFactory(&PlayerGfxOption::Create, this);
+    SetGfxDeviceThreadedStartup(threaded);
 }
 
 PlayerGfxOption::~PlayerGfxOption()
 {
+    SetGfxDeviceThreadedStartup(false);
     SetGfxDeviceFactory(nullptr, nullptr);
 }
 

@@ -13,7 +13,8 @@
 class PlayerGfxOption
 {
 public:
-    PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging);
+    // `threaded`: start-up makes the threaded client, whose render worker makes the device.
+    PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging, bool threaded);
     ~PlayerGfxOption();
     PlayerGfxOption(const PlayerGfxOption&) = delete;
     PlayerGfxOption& operator=(const PlayerGfxOption&) = delete;

@@ -108,6 +108,8 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
     app.add_option(
         "--gfx-log", options.gfxLogFile,
         "Write the calls the engine makes on the graphics device to FILE as text, one line per call");
+    app.add_flag("--gfx-threaded", options.gfxThreaded,
+                 "Drive the graphics device from a render worker thread through the threaded client");
     CLI::Option* pngDir = app.add_option("--png-dir", options.pngDir,
                                          "Write the frames as DIR/frame-00001.png ... (made when missing)");
     app.add_option("--png-frames", pngFrames,

@@ -8,7 +8,7 @@
 //   orvel-player [BUNDLE-FOLDER] [--headless] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
 //                [--quiet] [--gfx-api gles|recording] [--gles-api 2|3] [--gfx-log FILE]
-//                [--png-dir DIR] [--png-frames LIST]
+//                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded]
 struct PlayerOptions
 {
     std::string bundleFolder; // empty: the Basics sample bundle of the player's build
@@ -22,9 +22,10 @@ struct PlayerOptions
     double quitAfterSeconds = 0.0; // of game time; 0: no limit
     bool quiet = false;            // no status line
     std::string gfxAPI = "gles";
-    int32_t glesAPI = 0;    // the shell's OpenGL ES context API; 0: as the bundle's build settings ask
-    std::string gfxLogFile; // empty: no device log
-    std::string pngDir;     // empty: no frames written
+    int32_t glesAPI = 0;      // the shell's OpenGL ES context API; 0: as the bundle's build settings ask
+    std::string gfxLogFile;   // empty: no device log
+    bool gfxThreaded = false; // the device through the threaded client and its render worker
+    std::string pngDir;       // empty: no frames written
     std::vector<uint64_t> pngFrames; // ascending, no repeats; empty: every frame
 };
 

@@ -286,7 +286,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         SetShellEngine(engine);
     }
     {
-        PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr);
+        PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr,
+                            options.gfxThreaded);
         OrvelMain(argc, argv, backend, controller, logOptions);
         WaitForScreenshotWriter();
         // A request the last frame left unserved is dropped.

@@ -156,9 +156,16 @@ bool RingStreamBuffer::HandleWriteOverflow(uint32_t& position, uint64_t& end)
         if (m_Writer.limit >= end)
             return true;
         if (spins < m_SpinCount)
+        {
             ++spins;
+        }
         else
+        {
+            // Everything before this request is complete: publish it, or a
+            // ring full of unsubmitted data would leave both sides waiting.
+            WriteSubmitData();
             BlockWriter(released);
+        }
         released = m_ReadReleased.load(std::memory_order_acquire);
     }
 }
@@ -295,6 +302,22 @@ void RingStreamBuffer::ReadReleaseData()
     WakeWriter();
 }
 
+void RingStreamBuffer::ReadDiscardSubmitted(bool wait)
+{
+    uint32_t submitted = m_WriteSubmitted.load(std::memory_order_acquire);
+    if (wait && m_Mode == kModeThreaded && submitted == m_Reader.wrapBase + m_Reader.position)
+    {
+        BlockReader(submitted);
+        submitted = m_WriteSubmitted.load(std::memory_order_acquire);
+    }
+    // The writer is never more than one ring ahead of what was released.
+    while (m_Size != 0 && submitted - m_Reader.wrapBase > m_Size)
+        m_Reader.wrapBase += m_Size;
+    m_Reader.position = submitted - m_Reader.wrapBase;
+    m_Reader.limit = m_Reader.position;
+    ReadReleaseData();
+}
+
 bool RingStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint32_t alignment,
                                           uint32_t chunkSize)
 {
@@ -323,7 +346,10 @@ bool RingStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint3
 bool RingStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment,
                                          uint32_t chunkSize)
 {
-    if (chunkSize == 0 || ReadValueType<uint32_t>() == nullptr)
+    // The size word and every marker are checked: a reader out of step must
+    // find out here rather than copy whatever lies where a chunk should be.
+    const uint32_t* declared = ReadValueType<uint32_t>();
+    if (chunkSize == 0 || declared == nullptr || *declared != size)
         return false;
     uint8_t* target = static_cast<uint8_t*>(destination);
     uint32_t step = alignment < 5 ? 4 : alignment;
@@ -337,7 +363,8 @@ bool RingStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint3
         m_Reader.position = static_cast<uint32_t>(end);
         if (target != nullptr)
             std::memcpy(target + offset, m_Buffer + position, length);
-        if (ReadValueType<uint32_t>() == nullptr)
+        const uint32_t* marker = ReadValueType<uint32_t>();
+        if (marker == nullptr || *marker != kStreamingMarker)
             return false;
         ReadReleaseData();
     }

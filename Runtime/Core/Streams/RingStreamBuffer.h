@@ -105,11 +105,17 @@ public:
     void WriteSubmitData();
     // Hands everything read so far back to the writer.
     void ReadReleaseData();
+    // For a reader that can no longer follow the data: hands everything
+    // submitted back unread, so the writer never blocks on a reader that gave
+    // up. With `wait` (threaded mode) it first blocks once while nothing new
+    // was submitted; a wake-up without new data returns with nothing done.
+    void ReadDiscardSubmitted(bool wait);
 
     // A large block in chunks, each submitted (released) on its own so the
     // reader can start before the writer is done. The reader passes the size
     // it expects and may pass a null destination to skip the block. False
-    // when a chunk can never fit.
+    // when a chunk can never fit, or when the recorded size differs from the
+    // expected one or a chunk's marker is not kStreamingMarker.
     bool WriteStreamingData(const void* data, uint32_t size, uint32_t alignment = 4,
                             uint32_t chunkSize = 4096);
     bool ReadStreamingData(void* destination, uint32_t size, uint32_t alignment = 4,

@@ -117,7 +117,7 @@ public:
         SetShaderProperties(properties);
     }
     // The program the back-end device's renderer makes for the type
-    // (CreateGpuProgramOfType); the back end fills the record.
+    // (CreateGpuProgramOfType) from a GpuProgramSource; the back end fills the record.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
                                          GpuProgramCreationRecord& record);
     // A threadable device reports the misuse and binds nothing.

@@ -2,6 +2,7 @@
 
 #include "Platform/ProcessorCount.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ExternalTextureFrame.h"
@@ -28,6 +30,7 @@ std::atomic<GfxDevice*> s_Backend{nullptr};
 std::atomic<ThreadId> s_RenderThread{};
 GfxDeviceFactory s_Factory = nullptr;
 void* s_FactoryUser = nullptr;
+bool s_ThreadedStartup = false;
 
 void DestroyDevice(GfxDevice* device)
 {
@@ -60,8 +63,14 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     [](bool rightEye) { GetGfxDevice().SetStereoTarget(rightEye); },
     [] { return GetGfxDevice().GetSRGBWrite(); },
     [](bool enable) { GetGfxDevice().SetSRGBWrite(enable); },
+    // Screenshots are taken in the present, which a render worker runs on its
+    // own thread: there the back end reads directly, since the client's wait
+    // for its own worker would never end.
     [](int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
-    { return GetGfxDevice().ReadPixels(x, y, width, height, rgba); },
+    {
+        GfxDevice& device = IsOnRenderThread() ? *GetBackendGfxDevice() : GetGfxDevice();
+        return device.ReadPixels(x, y, width, height, rgba);
+    },
 };
 const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
 
@@ -84,6 +93,11 @@ void SetGfxDeviceFactory(GfxDeviceFactory factory, void* user)
 {
     s_Factory = factory;
     s_FactoryUser = user;
+}
+
+void SetGfxDeviceThreadedStartup(bool threaded)
+{
+    s_ThreadedStartup = threaded;
 }
 
 int32_t RendererForShellAPI(int32_t shellAPI)
@@ -120,7 +134,9 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
     ClearGfxDeviceCallbacks();
     // The threaded candidate is carried along; the direct flag decides.
     const bool threaded = processorCount > 1 && humanControlling;
-    const uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
+    uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
+    if (s_ThreadedStartup)
+        createFlags = (flags | kGfxCreateThreaded) & ~uint32_t(kGfxCreateDirect);
     GfxDevice* device = CreateGfxDevice(RendererForShellAPI(ShellSelectedRenderingAPI()), createFlags);
     if (device == nullptr)
         return nullptr;
@@ -137,10 +153,30 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
 
 GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
 {
+    const int32_t workerFlag = (flags & kGfxCreateWorkerFlag) != 0 ? 1 : 0;
     if ((flags & kGfxCreateDirect) != 0)
-        return CreateBackendGfxDevice(renderer, (flags & kGfxCreateWorkerFlag) != 0 ? 1 : 0);
-    // The threaded client and its render worker are not built yet.
-    return nullptr;
+        return CreateBackendGfxDevice(renderer, workerFlag);
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    // A worker without a thread of its own never reads a stream: the client
+    // then calls the back end directly instead of writing commands nobody executes.
+    const bool runThreaded = threaded && (flags & kGfxCreateNoWorkerThread) == 0;
+    auto* client = OrvelNew<GfxDeviceClient>(kMemGfxDevice, runThreaded, flags);
+    if (client == nullptr || (flags & kGfxCreateNoBackend) != 0)
+        return client;
+    if (!client->CreateWorker(renderer, runThreaded, workerFlag))
+    {
+        DestroyDevice(client);
+        return nullptr;
+    }
+    // The back end learns it has a client while the context is held here.
+    if (auto* backend = dynamic_cast<GfxThreadableDevice*>(client->GetBackend()))
+    {
+        client->AcquireThreadOwnership();
+        backend->OnClientAttached(0);
+        client->ReleaseThreadOwnership();
+    }
+    return client;
 }
 
 GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t)

@@ -7,9 +7,12 @@
 class GfxDevice;
 
 // Choosing, creating and publishing the graphics device. Start-up creates
-// the back end directly on the main thread and makes it current; the
-// threaded client is not built yet, so creation without the direct flag
-// answers null. The current device is written once at start-up, then read.
+// the back end directly on the main thread and makes it current, unless the
+// player asks for the threaded device: then start-up makes a threaded client
+// whose render worker creates the back end. Creation without the direct flag
+// makes a client (with no back end under flag 8, with its worker run on the
+// calling thread under flag 16). The current device is written once at
+// start-up, then read.
 
 enum GfxDeviceCreationFlags : uint32_t
 {
@@ -28,6 +31,10 @@ enum GfxDeviceCreationFlags : uint32_t
 // be made with OrvelNew under kMemGfxDevice: it is destroyed that way.
 using GfxDeviceFactory = GfxDevice* (*)(int32_t renderer, int32_t level, void* user);
 void SetGfxDeviceFactory(GfxDeviceFactory factory, void* user);
+
+// Start-up makes a threaded client with its render worker (flag 1 without
+// flag 4) instead of the direct back end; the player's option sets it.
+void SetGfxDeviceThreadedStartup(bool threaded);
 
 // The renderer a shell API id selects: 2 -> 8, 3 -> 11, 4 -> 16, others -> 4.
 int32_t RendererForShellAPI(int32_t shellAPI);

@@ -37,6 +37,7 @@ void GfxDeviceStats::ResetFrameStats()
     m_DrawCalls = {};
     m_Batches = {};
     m_SetPassCalls = 0;
+    m_SkinnedVertices = 0;
     std::fill(std::begin(m_FrameCountersD), std::end(m_FrameCountersD), 0);
     m_DynamicBatchingTime = 0;
     std::fill(std::begin(m_FrameCountersE), std::end(m_FrameCountersE), 0);
@@ -90,6 +91,7 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
     m_DrawCalls = other.m_DrawCalls;
     m_Batches = other.m_Batches;
     m_SetPassCalls = other.m_SetPassCalls;
+    m_SkinnedVertices = other.m_SkinnedVertices;
     std::copy(std::begin(other.m_FrameCountersD), std::end(other.m_FrameCountersD), m_FrameCountersD);
     m_DynamicBatchingTime = other.m_DynamicBatchingTime;
     std::copy(std::begin(other.m_FrameCountersE), std::end(other.m_FrameCountersE), m_FrameCountersE);

@@ -31,6 +31,7 @@ public:
     void AddDrawCall(int32_t primitives, int32_t vertices, int32_t objects);
     void AddBatch(int32_t primitives, int32_t vertices, int32_t objects);
     void AddSetPassCall() { ++m_SetPassCalls; }
+    void AddSkinnedVertices(int32_t count) { m_SkinnedVertices += count; }
     // Procedural draws add (1, 1, n, n) and n; indirect ones (1, 1, 1, 1) and 1.
     void AddGeneralDraw(int32_t vertexCount);
     void AddRenderTargetChange() { ++m_RenderTargetChanges; }
@@ -49,6 +50,7 @@ public:
     const DrawGroup& GetDrawCalls() const { return m_DrawCalls; }
     const DrawGroup& GetBatches() const { return m_Batches; }
     int32_t GetSetPassCalls() const { return m_SetPassCalls; }
+    int32_t GetSkinnedVertices() const { return m_SkinnedVertices; }
     uint64_t GetDynamicBatchingTime() const { return m_DynamicBatchingTime; }
     int32_t GetScreenWidth() const { return m_ScreenWidth; }
     int32_t GetScreenHeight() const { return m_ScreenHeight; }
@@ -71,6 +73,7 @@ private:
     DrawGroup m_DrawCalls;
     DrawGroup m_Batches;
     int32_t m_SetPassCalls = 0;
+    int32_t m_SkinnedVertices = 0;
     int32_t m_FrameCountersD[2] = {};
     uint64_t m_DynamicBatchingTime = 0;
     uint64_t m_FrameCountersE[4] = {};

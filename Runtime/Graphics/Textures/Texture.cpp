@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/TextureRegistry.h"
 
 static TextureID NewTextureID()
 {
@@ -11,6 +12,12 @@ static TextureID NewTextureID()
 
 Texture::Texture(int32_t label, CreationMode mode) : NamedObject(label, mode), m_TexID(NewTextureID())
 {
+    RegisterTexture(m_TexID, this);
+}
+
+Texture::~Texture()
+{
+    UnregisterTexture(m_TexID, this);
 }
 
 void ReloadAllTextures()

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kClassID = 27;
 
     Texture(int32_t label, CreationMode mode);
-    ~Texture() override = default;
+    ~Texture() override;
 
     int32_t GetClassID() const override { return kClassID; }
 

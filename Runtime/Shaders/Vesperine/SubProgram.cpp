@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -31,7 +32,9 @@ void SubProgram::EnsureGpuProgram()
     m_Requested = true;
     GfxDevice& device = GetGfxDevice();
     GpuProgramCreationRecord record(m_ShaderName.c_str());
-    m_GpuProgram = device.CreateGpuProgram(m_ProgramType, m_Code.c_str(), record);
+    // The makers read the code as bytes with their length: Metal libraries may hold zero bytes.
+    const GpuProgramSource source{m_Code.data(), m_Code.size()};
+    m_GpuProgram = device.CreateGpuProgram(m_ProgramType, &source, record);
     if (m_GpuProgram != nullptr)
         device.SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
     if (const GpuProgramParameters* params = record.GetParams())

@@ -56,6 +56,7 @@ enum GLCapability : int32_t
     kGLCapMultisample = 10,
     kGLCapPolygonOffsetFill = 11,
     kGLCapPolygonOffsetLine = 12,
+    kGLCapRasterizerDiscard = 17,
     kGLCapScissorTest = 23,
     kGLCapStencilTest = 24,
     kGLCapCubeMapSeamless = 25,

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
+#include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEntryPointLoaderGLES.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -236,6 +237,9 @@ void GLWrapperGLES::BindElementArrayBuffer(uint32_t buffer)
         return;
     m_Buffers[0] = buffer;
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    // The draw after an index-buffer change sends every per-object matrix again.
+    if (g_DeviceStateGLES != nullptr && g_DeviceStateGLES->wrapper == this)
+        g_DeviceStateGLES->dirty |= kAllMatricesDirty;
 }
 
 void GLWrapperGLES::BindDrawIndirectBuffer(uint32_t buffer)

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
+#include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
@@ -52,10 +53,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
         // The dynamic buffer goes first: its buffers hand theirs to the pool.
         ReleaseDynamicVBO();
         ReleaseComputeBuffers();
+        ForgetSkinningPrograms();
         GetDataBufferPool().ForgetAll();
         DestroyDataBufferPool();
         return;
     }
+    DeleteSkinningPrograms(m_Wrapper);
     DestroyCommonResources();
     m_UniformBuffers.Clear();
     ReleaseDynamicVBO();
@@ -418,6 +421,8 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // The programs went with the lost context; their names may already belong to new objects.
+    ForgetSkinningPrograms();
     ReleaseDynamicVBO();
     ReloadGraphicsResources(kReloadBackBuffer | kReloadShaders | kReloadTextures);
     InvalidateState();

@@ -189,6 +189,8 @@ public:
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
                      const ChannelAssigns* channels) override;
     void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override;
+    // Arguments from a compute buffer; an unknown buffer draws nothing.
+    void DrawNullGeometryIndirect(int32_t primitiveType, ComputeBufferID buffer, uint32_t offset) override;
     UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
 
     // Compute (GfxDeviceGLESCompute.cpp), only where the driver has compute
@@ -212,6 +214,23 @@ public:
     void DestroyComputeProgram(ComputeProgramHandle*& program) override;
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
     void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
+    // `bindings` is a ComputeConstantBufferUpdate (ComputeResourceRecords.h). A changed buffer the GPU
+    // may still read is replaced by a fresh one in `buffers`; bytes beyond a
+    // buffer are refused with an error. Every used buffer is bound.
+    void UpdateComputeConstantBuffers(int32_t count, void** buffers, const void* bindings,
+                                      const void* data) override;
+    // `textures` lists ComputeTextureBinding, `buffers` the ComputeBufferBinding
+    // read and `images` the ComputeWrittenResource written (each a
+    // ComputeResourceList, null for none); the sampler kind travels with each
+    // texture, so `samplers` is not read.
+    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
+                                const void* images) override;
+    // `kernel` is a ComputeKernelResources, `constantBuffers` a vector of
+    // ComputeKernelConstantBuffer and `uniforms` one of ComputeKernelUniform,
+    // filled from the program's reflection; with `preserve` the kernel's
+    // entries keep their order and take the bindings the program has now.
+    void ResolveComputeProgramResources(ComputeProgramHandle* program, void* kernel, void* constantBuffers,
+                                        void* uniforms, bool preserve) override;
     // `param` is a ComputeUniformGLES; `size` bytes of 4-byte elements.
     void SetComputeUniform(ComputeProgramHandle* program, const void* param, uint64_t size,
                            const void* data) override;
@@ -223,6 +242,18 @@ public:
     void BindComputeBuffer(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset,
                            bool resetCounter, bool markUsed, bool written);
     const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+
+    // Skinning by transform feedback (GfxDeviceGLESSkinning.cpp). Pose
+    // buffers exist where the device has transform feedback; SkinOnGPU's
+    // streams are a GPUSkinSourceStreams, and a job missing a buffer or
+    // pose data is dropped.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
+                              int32_t boneCount) override;
+    void SkinOnGPU(const void* sourceStreams, GfxBuffer* sourceVertices, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channelMask,
+                   bool flush) override;
 
     // Mesh buffers (GfxDeviceGLESBuffers.cpp). A write maps the range where
     // the driver can map ranges, else goes through a staging copy of the
@@ -294,6 +325,11 @@ private:
     void SetupBackBuffer(ContextStateGLES& state, bool main);
     // Whether colour surface 0 (or the depth surface) of the pending set has storage.
     bool PendingHasStorage(bool color) const;
+    // Draws that follow a compute or skinning pass without binding a program
+    // again draw with the one bound for them.
+    void RebindDrawProgram();
+    // BeforeDrawCall with the barriers `flushMask` covers.
+    void PrepareDraw(uint32_t flushMask);
     void UploadProgramValues(const uint8_t* values);
     const uint8_t* UploadValueSection(const std::vector<ValueParam>& params, const uint8_t* section,
                                       int32_t block);
@@ -303,8 +339,10 @@ private:
     // The compute buffers a program reads, named by the buffer section of
     // its values ({parameter index, buffer id} entries up to index -1).
     void BindValueBuffers(const uint8_t* section);
-    // The buffers of the random-write slots, which the draw writes.
+    // The buffers and images of the random-write slots, which the draw writes.
     void BindRandomWriteBuffers();
+    // A render texture of a random-write format as the image at `unit`, written by what follows.
+    void BindImage(TextureID id, int32_t unit);
     void SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
                          const GfxVertexStream* streams, int32_t streamCount, uint32_t vertexCount,
                          uint32_t firstVertex);

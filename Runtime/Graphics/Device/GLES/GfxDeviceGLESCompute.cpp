@@ -2,10 +2,16 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/Device/ComputeResourceRecords.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Device/GLES/GlslReflectionGLES.h"
+#include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -20,6 +26,8 @@ namespace
 constexpr int32_t kCommandBarrier = 5;
 constexpr int32_t kBufferUpdateBarrier = 8;
 constexpr int32_t kAtomicCounterBarrier = 11;
+constexpr int32_t kTextureFetchBarrier = 3;
+constexpr int32_t kImageAccessBarrier = 4;
 constexpr int32_t kShaderStorageBarrier = 12;
 // Uniform, texture fetch, image access, transform feedback, atomic counter
 // and shader storage: what a compute pass may read that earlier passes wrote.
@@ -271,12 +279,200 @@ void GfxDeviceGLES::BindValueBuffers(const uint8_t* section)
     }
 }
 
+namespace
+{
+template <typename Entry> Entry* FindByName(std::vector<Entry>& entries, int32_t nameID)
+{
+    for (Entry& entry : entries)
+        if (entry.nameID == nameID)
+            return &entry;
+    return nullptr;
+}
+
+void ResolveConstantBuffers(const GpuProgramParameters& params, ComputeKernelResources& kernel,
+                            std::vector<ComputeKernelConstantBuffer>& shared)
+{
+    for (const ConstantBufferParam& block : params.GetConstantBuffers())
+    {
+        ComputeKernelConstantBuffer* buffer = FindByName(shared, block.nameID);
+        if (buffer == nullptr)
+        {
+            shared.push_back({block.nameID, block.size, {}});
+            buffer = &shared.back();
+        }
+        if (buffer->params.empty())
+            buffer->params = block.values;
+        kernel.constantBufferBindings.push_back({block.nameID, block.bindIndex});
+    }
+}
+
+void ResolveBuffers(const GpuProgramParameters& params, ComputeKernelResources& kernel, bool preserve)
+{
+    for (const BufferParam& buffer : params.GetBufferParams())
+    {
+        if (!preserve)
+        {
+            kernel.buffers.push_back({buffer.nameID, buffer.bindingIndex, buffer.value0, buffer.value1});
+            continue;
+        }
+        if (ComputeKernelBuffer* entry = FindByName(kernel.buffers, buffer.nameID))
+        {
+            entry->binding = buffer.bindingIndex;
+            if (buffer.value0 >= 0)
+            {
+                entry->counterBinding = buffer.value0;
+                entry->counterOffset = buffer.value1;
+            }
+        }
+        else if (ComputeNameBinding* image = FindByName(kernel.images, buffer.nameID))
+        {
+            image->binding = buffer.bindingIndex;
+        }
+    }
+}
+
+void ResolveTextures(const GpuProgramParameters& params, ComputeKernelResources& kernel, bool preserve)
+{
+    const std::vector<TextureParam>& textures = params.GetTextureParams();
+    if (!preserve)
+    {
+        for (const TextureParam& texture : textures)
+        {
+            kernel.textures.push_back({texture.nameID, texture.textureUnit});
+            kernel.samplers.push_back({});
+        }
+        return;
+    }
+    // From the end, so that removing an entry leaves the ones still to visit in place.
+    for (size_t i = kernel.textures.size(); i-- > 0;)
+    {
+        const auto found = std::find_if(textures.begin(), textures.end(),
+                                        [&](const TextureParam& texture)
+                                        { return texture.nameID == kernel.textures[i].nameID; });
+        if (found == textures.end())
+        {
+            kernel.textures.erase(kernel.textures.begin() + std::ptrdiff_t(i));
+            if (i < kernel.samplers.size())
+                kernel.samplers.erase(kernel.samplers.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        int32_t& unit = kernel.textures[i].binding;
+        unit = int32_t((uint32_t(unit) & 0xFFFF0000u) | (uint32_t(found->textureUnit) & 0xFFFFu));
+        if (i < kernel.samplers.size())
+            kernel.samplers[i].unit = found->textureUnit;
+    }
+}
+} // namespace
+
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle* handle, void* kernelRecord,
+                                                   void* constantBuffers, void* uniforms, bool preserve)
+{
+    const ComputeProgramGLES* program = Program(handle);
+    if (program == nullptr || kernelRecord == nullptr || constantBuffers == nullptr || uniforms == nullptr)
+        return;
+    auto& kernel = *static_cast<ComputeKernelResources*>(kernelRecord);
+    if (!preserve)
+    {
+        kernel.textures.clear();
+        kernel.samplers.clear();
+        kernel.buffers.clear();
+        kernel.images.clear();
+    }
+    kernel.constantBufferBindings.clear();
+    m_Wrapper.UseProgram(program->program);
+    GpuProgramParameters params;
+    ReflectGlslProgram(m_Wrapper, program->program, params, nullptr);
+    RebindDrawProgram();
+    auto& uniformList = *static_cast<std::vector<ComputeKernelUniform>*>(uniforms);
+    for (const ValueParam& value : params.GetValueParams())
+        uniformList.push_back(
+            {value.nameID, value.index, value.arraySize, value.rowCount, value.columnCount});
+    ResolveConstantBuffers(params, kernel,
+                           *static_cast<std::vector<ComputeKernelConstantBuffer>*>(constantBuffers));
+    ResolveBuffers(params, kernel, preserve);
+    ResolveTextures(params, kernel, preserve);
+    for (const ImageParam& image : params.GetImageParams())
+    {
+        if (!preserve)
+            kernel.images.push_back({image.nameID, image.unit});
+        else if (ComputeNameBinding* entry = FindByName(kernel.images, image.nameID))
+            entry->binding = image.unit;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void* /*samplers*/,
+                                           const void* buffers, const void* images)
+{
+    TextureIdMap* map = GetTextureIdMap();
+    if (const auto* list = static_cast<const ComputeResourceList<ComputeTextureBinding>*>(textures))
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            const ComputeTextureBinding& entry = list->entries[i];
+            auto* record = entry.texture.IsValid() && map != nullptr
+                               ? static_cast<TextureGLES*>(map->Find(entry.texture))
+                               : nullptr;
+            if (record == nullptr)
+                continue;
+            m_State.barriers.MarkPending(m_Wrapper, kTextureFetchBarrier, record->lastWrite);
+            m_State.textureUnits.SetTextureOnUnit(m_Wrapper, record->name, entry.dimension, entry.unit,
+                                                  entry.samplerKind);
+        }
+    if (const auto* list = static_cast<const ComputeResourceList<ComputeBufferBinding>*>(buffers))
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            const ComputeBufferBinding& entry = list->entries[i];
+            BindComputeBuffer(entry.buffer, int32_t(entry.binding), entry.counterBinding, entry.counterOffset,
+                              false, true, false);
+        }
+    if (const auto* list = static_cast<const ComputeResourceList<ComputeWrittenResource>*>(images))
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            const ComputeWrittenResource& entry = list->entries[i];
+            const uint32_t binding = entry.target.binding;
+            if ((binding & kComputeImageBinding) != 0)
+                BindImage(entry.texture, int32_t(binding & ~kComputeImageBinding));
+            else
+                BindComputeBuffer(entry.target.buffer, int32_t(binding), entry.target.counterBinding,
+                                  entry.target.counterOffset, false, false, true);
+        }
+}
+
+void GfxDeviceGLES::BindImage(TextureID id, int32_t unit)
+{
+    if (!id.IsValid())
+        return;
+    TextureIdMap* map = GetTextureIdMap();
+    auto* record = map != nullptr ? static_cast<TextureGLES*>(map->Find(id)) : nullptr;
+    const auto* texture = dynamic_cast<const RenderTexture*>(FindRegisteredTexture(id));
+    if (record == nullptr || texture == nullptr)
+        return;
+    const int32_t format = texture->GetColorFormat();
+    const GraphicsCaps& caps = m_Wrapper.GetCaps();
+    if (format < 0 || format >= kRenderTextureFormatCount || !caps.supportsRandomWriteFormat[format])
+    {
+        ORVEL_LOG_WARNING(
+            "Bad render texture format for random writes: Not supported as GL image unit format.");
+        return;
+    }
+    MemoryBarriersGLES& barriers = m_State.barriers;
+    barriers.MarkPending(m_Wrapper, kImageAccessBarrier, record->lastWrite);
+    record->lastWrite = barriers.NextWrite();
+    const GLFormatRecord gl = m_Wrapper.GetTables().GetRenderTextureFormatRecord(format, false);
+    m_Wrapper.gl.BindImageTexture(GLuint(unit), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY,
+                                  gl.internalFormat);
+}
+
 void GfxDeviceGLES::BindRandomWriteBuffers()
 {
     const std::vector<BufferParam>* params =
         m_State.currentParameters != nullptr ? &m_State.currentParameters->GetBufferParams() : nullptr;
     for (int32_t slot = 0; slot <= m_State.randomWriteHighest; ++slot)
     {
+        if (m_State.randomWriteTextures[slot].IsValid())
+        {
+            BindImage(m_State.randomWriteTextures[slot], slot);
+            continue;
+        }
         const ComputeBufferID id = m_State.randomWriteBuffers[slot];
         if (id == 0)
             continue;
@@ -337,6 +533,43 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, void** buffers)
         if (buffers[i] != nullptr)
             static_cast<DataBufferGLES*>(buffers[i])->Release();
         buffers[i] = nullptr;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int32_t count, void** buffers, const void* bindings,
+                                                 const void* data)
+{
+    if (buffers == nullptr || bindings == nullptr)
+        return;
+    const auto& update = *static_cast<const ComputeConstantBufferUpdate*>(bindings);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* buffer = static_cast<DataBufferGLES*>(buffers[i]);
+        if (update.bindings[i] < 0 || buffer == nullptr)
+            continue;
+        const bool dirty = i < 32 && (update.dirtyMask >> i & 1u) != 0 && bytes != nullptr;
+        const uint32_t size = update.sizes[i];
+        if (dirty && size <= uint32_t(buffer->GetCapacity()))
+        {
+            // The GPU may still read the old bytes: write a fresh buffer instead.
+            if (buffer->IsRecentlyUsed())
+            {
+                DataBufferGLES* fresh = GetDataBufferPool().Get(int32_t(size), kGeneralDynamicUsage, false);
+                if (fresh == nullptr)
+                    continue;
+                buffer->Release();
+                buffers[i] = buffer = fresh;
+            }
+            buffer->Upload(0, int32_t(size), bytes + update.offsets[i]);
+        }
+        else if (dirty)
+        {
+            ORVEL_LOG_ERROR("Compute constant buffer update larger than its buffer");
+        }
+        m_Wrapper.BindUniformBufferBase(update.bindings[i], buffer->GetName());
+        // The dispatch reads it: a later update must not overwrite it in place.
+        buffer->MarkUsed();
     }
 }
 
@@ -422,7 +655,11 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* handle, uint32_
     m_Wrapper.UseProgram(holder->program);
     m_State.barriers.Flush(m_Wrapper, kDispatchFlushMask);
     m_Wrapper.gl.DispatchCompute(x, y, z);
-    // Draws that follow without binding a program again draw with the one bound for them.
+    RebindDrawProgram();
+}
+
+void GfxDeviceGLES::RebindDrawProgram()
+{
     if (m_State.currentProgram != nullptr && m_State.currentProgram->GetProgram() != 0)
         m_Wrapper.UseProgram(m_State.currentProgram->GetProgram(),
                              m_State.currentProgram->HasTessellation() &&

@@ -27,6 +27,12 @@ enum PerObjectMatrix : int32_t
     kMatrixInverseTransposeModelView = 5,
 };
 
+// The uniform-buffer binding of a program's block: the bind point it names, else its place in the list.
+int32_t BlockBinding(const ConstantBufferParam& block, int32_t position)
+{
+    return block.bindIndex >= 0 ? block.bindIndex : position;
+}
+
 int32_t ReadInt(const uint8_t*& at)
 {
     int32_t value = 0;
@@ -182,7 +188,9 @@ const uint8_t* GfxDeviceGLES::UploadValueSection(const std::vector<ValueParam>& 
     const ConstantBufferParam* blockParam =
         block >= 0 ? &m_State.currentParameters->GetConstantBuffers()[size_t(block)] : nullptr;
     const int32_t blockIndex =
-        blockParam != nullptr ? m_UniformBuffers.Find(blockParam->nameID, block, blockParam->size) : -1;
+        blockParam != nullptr
+            ? m_UniformBuffers.Find(blockParam->nameID, BlockBinding(*blockParam, block), blockParam->size)
+            : -1;
     for (int32_t index = ReadInt(at); index != -1; index = ReadInt(at))
     {
         if (index < 0 || size_t(index) >= params.size())
@@ -237,7 +245,8 @@ void GfxDeviceGLES::SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value)
         const ConstantBufferParam& param = blocks[block];
         if (int32_t(uint32_t(param.nameID) | uint32_t(param.size) << 16) != binding.constantBufferValue)
             continue;
-        const int32_t index = m_UniformBuffers.Find(param.nameID, int32_t(block), param.size);
+        const int32_t index =
+            m_UniformBuffers.Find(param.nameID, BlockBinding(param, int32_t(block)), param.size);
         if (index >= 0)
             m_UniformBuffers.Update(index, binding.location, value.m_Data, 64);
         return;
@@ -245,6 +254,11 @@ void GfxDeviceGLES::SendPerObjectMatrix(int32_t entry, const Matrix4x4f& value)
 }
 
 void GfxDeviceGLES::BeforeDrawCall()
+{
+    PrepareDraw(MemoryBarriersGLES::kDefaultFlushMask);
+}
+
+void GfxDeviceGLES::PrepareDraw(uint32_t flushMask)
 {
     Targets().Prepare();
     const uint32_t dirty = m_State.dirty;
@@ -286,7 +300,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_UniformBuffers.Flush();
     if (m_Wrapper.GetCaps().hasComputeShaders)
         BindRandomWriteBuffers();
-    m_State.barriers.Flush(m_Wrapper);
+    m_State.barriers.Flush(m_Wrapper, flushMask);
 }
 
 void GfxDeviceGLES::SetupAttributes(const ChannelAssigns& channels, const VertexChannelsLayout& layout,
@@ -327,6 +341,9 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* s
     { return baseVertexDraws || indexBuffer == nullptr ? 0u : range.baseVertex; };
     uint32_t offset = attributeOffset(ranges[0]);
     SetupAttributes(*channels, layout, streams, streamCount, vertexCount, offset);
+    // Bound before the matrices are sent: a new index buffer makes this draw send them all.
+    if (indexBuffer != nullptr)
+        m_Wrapper.BindElementArrayBuffer(StorageOf(indexBuffer)->GetName());
     BeforeDrawCall();
     const bool checkTopology = program != nullptr && program->HasStage(GlslGpuProgramGLES::kGeometry);
     int32_t primitives = 0;
@@ -365,6 +382,19 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* s
     MarkUsed(indexBuffer);
     for (int32_t i = 0; i < streamCount; ++i)
         MarkUsed(streams[i].buffer);
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(int32_t primitiveType, ComputeBufferID buffer, uint32_t offset)
+{
+    const ComputeBufferGLES* record = FindComputeBuffer(buffer);
+    const GlslGpuProgramGLES* program = m_State.currentProgram;
+    if (record == nullptr || record->buffer == nullptr || (program != nullptr && program->GetProgram() == 0))
+        return;
+    // The arguments a compute pass wrote are read as a command: its barrier is owed here as well.
+    PrepareDraw(MemoryBarriersGLES::kDefaultFlushMask | GL_COMMAND_BARRIER_BIT);
+    m_Wrapper.BindDrawIndirectBuffer(record->buffer->GetName());
+    m_Wrapper.DrawArraysIndirect(primitiveType, offset);
+    record->buffer->MarkUsed();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount)

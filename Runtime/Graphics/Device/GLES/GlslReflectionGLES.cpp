@@ -215,7 +215,7 @@ private:
             GLint size = 0;
             m_GL.GetActiveUniformBlockiv(m_Program, GLuint(index), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
             m_GL.UniformBlockBinding(m_Program, GLuint(index), GLuint(index));
-            m_Params.AddConstantBuffer(name, size);
+            m_Params.AddConstantBuffer(name, size, int32_t(index));
         }
     }
 

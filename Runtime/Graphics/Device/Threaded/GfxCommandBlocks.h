@@ -10,6 +10,15 @@
 // Upload flags bit 0: the caller keeps the bytes alive, only their address travels.
 constexpr uint32_t kUploadByPointer = 1;
 
+// The most compute handles one call carries.
+constexpr int32_t kMaxComputeHandles = 16;
+
+// A run of 32-bit fields written as one block.
+template <size_t N> struct WordsBlock
+{
+    int32_t words[N];
+};
+
 // The fixed records some commands carry as one block, shared by the client
 // that writes them and the worker that reads them in place.
 struct ClearBlock

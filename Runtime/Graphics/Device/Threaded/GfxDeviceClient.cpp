@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -22,12 +23,6 @@ namespace
 constexpr uint32_t kNoAcknowledge = kGfxCreateDontMakeCurrent;
 // The reader's tables: streams of one draw and compute handles of one call.
 constexpr int32_t kMaxStreamStreams = 8;
-constexpr int32_t kMaxComputeHandles = 16;
-
-template <size_t N> struct WordsBlock
-{
-    int32_t words[N];
-};
 
 // The blend descriptor's bytes after the write mask equal the default's.
 bool HasDefaultBlending(const GfxBlendState& state)
@@ -98,6 +93,7 @@ GfxDeviceClient::~GfxDeviceClient()
     DestroyCommonResources();
     if (m_Threaded && m_Backend != nullptr)
     {
+        m_Signals.RequestStop();
         Writer().WriteCommand(kGfxCmdDestroyClient);
         Writer().Submit();
         WaitForWorker();
@@ -1173,6 +1169,13 @@ void GfxDeviceClient::PresentFrameOnDisplay(const void* display)
 
 bool GfxDeviceClient::IsValidState()
 {
+    // A worker that lost the stream's step executes nothing more: the device is lost.
+    if (m_Signals.HasFailed())
+        return false;
+    // A back end driven by the worker thread is never asked from this one:
+    // the worker's own state answers.
+    if (m_Worker != nullptr && m_Worker->IsThreaded())
+        return true;
     return m_Backend == nullptr || m_Backend->IsValidState();
 }
 
@@ -1272,8 +1275,102 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurf
 
 void GfxDeviceClient::SynchronizeStats()
 {
-    if (!m_Threaded && m_Backend != nullptr)
-        m_Stats = m_Backend->GetFrameStats();
+    if (!m_Threaded)
+    {
+        if (m_Backend != nullptr)
+            m_Stats = m_Backend->GetFrameStats();
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->CopyFrameStats(m_Stats);
+    if (m_Serializing)
+        Writer().WriteCommand(kGfxCmdSynchronizeStats);
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return OrvelNew<ThreadedDynamicVBO>(kMemGfxDevice, *this);
+}
+
+void GfxDeviceClient::SendOrForward(GfxCommand command, void (GfxDevice::*call)())
+{
+    if (m_Serializing)
+        Writer().WriteCommand(command);
+    else if (m_Backend != nullptr)
+        (m_Backend->*call)();
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    SendOrForward(kGfxCmdResetFrameStats, &GfxDevice::ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginStatsTiming()
+{
+    GfxDevice::BeginStatsTiming();
+    SendOrForward(kGfxCmdBeginStatsTiming, &GfxDevice::BeginStatsTiming);
+}
+
+void GfxDeviceClient::EndStatsTiming()
+{
+    GfxDevice::EndStatsTiming();
+    SendOrForward(kGfxCmdEndStatsTiming, &GfxDevice::EndStatsTiming);
+}
+
+void GfxDeviceClient::SaveStats()
+{
+    GfxDevice::SaveStats();
+    SendOrForward(kGfxCmdSaveStats, &GfxDevice::SaveStats);
+}
+
+void GfxDeviceClient::RestoreStats()
+{
+    GfxDevice::RestoreStats();
+    SendOrForward(kGfxCmdRestoreStats, &GfxDevice::RestoreStats);
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    // The client's own jobs first: their results go into commands already written.
+    GfxDevice::EndAllGeometryJobs();
+    SendOrForward(kGfxCmdEndAllGeometryJobs, &GfxDevice::EndAllGeometryJobs);
+}
+
+void GfxDeviceClient::ResetDynamicVBOFrame(uint16_t frame)
+{
+    GfxDevice::ResetDynamicVBOFrame(frame);
+    if (!m_Serializing)
+    {
+        if (m_Backend != nullptr)
+            m_Backend->ResetDynamicVBOFrame(frame);
+        return;
+    }
+    Writer().WriteCommand(kGfxCmdResetDynamicVBOFrame);
+    Writer().WriteI32(frame);
+}
+
+int32_t GfxDeviceClient::SetActiveDisplay(int32_t display)
+{
+    if (!m_Serializing)
+        return m_Backend != nullptr ? m_Backend->SetActiveDisplay(display) : 0;
+    Writer().WriteCommand(kGfxCmdSetActiveDisplay);
+    Writer().WriteI32(display);
+    return 0;
+}
+
+void GfxDeviceClient::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (!m_Serializing)
+    {
+        if (m_Backend != nullptr)
+            m_Backend->ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB);
+        return;
+    }
+    Writer().WriteCommand(kGfxCmdProcessAsyncResourceUploads);
+    Writer().WriteI32(timeSliceMs);
+    Writer().WriteI32(bufferSizeMB);
+    Writer().Submit();
 }
 
 int32_t GfxDeviceClient::GetDefaultRenderTextureFormat() const

@@ -38,9 +38,8 @@ struct ClientCommandStream
 // main stream answers through GetWorkerSignals(): it acknowledges every
 // command the client waits for, and before acknowledging a surface creation
 // it sets kSurfaceCreateFailed in the client's record when the back end
-// failed. Display-list recording, the render worker object and the threaded
-// dynamic vertex buffer come later: the recording stream is set up but
-// never current yet, and CreateDynamicVBO answers none.
+// failed. Display-list recording comes later: the recording stream is set
+// up but never current yet. Its dynamic vertex buffer is a ThreadedDynamicVBO.
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -198,9 +197,18 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
 
-    // Unthreaded: the back end's statistics. A threaded client takes the
-    // worker's snapshot once the worker exists.
+    // Unthreaded: the back end's statistics. Threaded: the worker's last
+    // snapshot, then the worker is asked for a new one.
     void SynchronizeStats() override;
+    void ResetFrameStats() override;
+    void BeginStatsTiming() override;
+    void EndStatsTiming() override;
+    void SaveStats() override;
+    void RestoreStats() override;
+    void EndAllGeometryJobs() override;
+    void ResetDynamicVBOFrame(uint16_t frame) override;
+    int32_t SetActiveDisplay(int32_t display) override;
+    void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
@@ -220,7 +228,9 @@ public:
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
     void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
 
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    DynamicVBO* CreateDynamicVBO() override;
+    // The writer of the current stream, for the threaded dynamic buffer.
+    GfxCommandWriter& GetCommandWriter() { return m_Writer; }
 
 private:
     template <typename Descriptor> struct BytesLess
@@ -251,6 +261,8 @@ private:
     // False, with the message logged, for a count outside 0 to limit.
     bool CheckCount(int32_t count, int32_t limit, const char* message) const;
     void WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects);
+    // A command without fields while serializing, else the back end's call.
+    void SendOrForward(GfxCommand command, void (GfxDevice::*call)());
     bool CreateSurfacePlatform(GfxCommand command, RenderSurfaceBase* surface, int32_t format);
     // A naming command whose object and name length share one aligned block.
     void WriteObjectName(GfxCommand command, const void* object, const char* name);

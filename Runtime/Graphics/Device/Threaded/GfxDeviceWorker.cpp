@@ -70,13 +70,15 @@ GfxDevice* GfxDeviceWorker::Startup(int32_t renderer, bool threaded, int32_t fla
         return backend;
     m_Thread.SetName("OrvelGfxDeviceWorker");
     m_Device->ReleaseThreadOwnership();
+    // Set before the thread starts: the thread reads it.
+    m_Threaded = true;
     if (!m_Thread.Run(&GfxDeviceWorker::ThreadEntry, this))
     {
         ORVEL_LOG_ERROR("Could not start the render worker thread");
+        m_Threaded = false;
         m_Device->AcquireThreadOwnership();
         return nullptr;
     }
-    m_Threaded = true;
     m_Thread.SetPriority(2);
     return backend;
 }
@@ -95,6 +97,15 @@ void GfxDeviceWorker::Run()
     while (!m_Quit && RunCommand())
     {
     }
+    // Nothing more can be executed, but the client keeps writing until it is
+    // destroyed: hand everything back so it never blocks on a full ring. The
+    // client asks to stop before its last command, which then finds room
+    // through the final release.
+    if (!m_Threaded || m_Quit)
+        return;
+    while (!m_Signals.IsStopRequested())
+        m_MainStream.ReadDiscardSubmitted(true);
+    m_MainStream.ReadDiscardSubmitted(false);
 }
 
 bool GfxDeviceWorker::RunCommand()
@@ -452,7 +463,7 @@ bool GfxDeviceWorker::Execute(uint32_t command)
         m_Signals.SignalAcknowledge();
         return true;
     default:
-        return false;
+        return ExecuteResourceCommand(command);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Streams/RingStreamBuffer.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/GfxDeviceStats.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
 #include "Runtime/Graphics/Device/Threaded/GfxWorkerSignals.h"
@@ -42,6 +44,8 @@ public:
     bool RunCommand();
 
     bool HasQuit() const { return m_Quit; }
+    // The back end's statistics as of the last statistics command.
+    void CopyFrameStats(GfxDeviceStats& stats);
     bool HasFailed() const { return m_Signals.HasFailed(); }
     bool IsThreaded() const { return m_Threaded; }
 
@@ -56,6 +60,20 @@ private:
     bool ExecuteBufferWrite();
     bool ExecuteDrawBuffers();
     bool ExecutePresent();
+    // GfxDeviceWorkerResources.cpp: programs, values, textures, skinning,
+    // read-back, names and compute.
+    bool ExecuteResourceCommand(uint32_t command);
+    bool ExecuteFrameCommand(uint32_t command);
+    bool ExecuteDynamicVBOChunk();
+    bool ExecuteSetTextures();
+    bool ExecuteSetShaderProperties();
+    bool ExecuteSkinPose(uint32_t command);
+    bool ExecuteSurfacePair(uint32_t command);
+    bool ExecuteUpload(uint32_t command);
+    bool ExecuteReadback(uint32_t command);
+    bool ExecuteName(uint32_t command);
+    bool ExecuteCompute(uint32_t command);
+    bool ExecuteComputeConstantBuffers(uint32_t command);
 
     RingStreamBuffer& m_MainStream;
     GfxCommandReader m_Reader;
@@ -64,6 +82,8 @@ private:
     Thread m_Thread;
     std::vector<uint8_t> m_Scratch;
     std::vector<DrawBuffersRange> m_Ranges;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsSnapshot;
     bool m_Threaded = false;
     bool m_Quit = false;
 };

@@ -29,9 +29,15 @@ public:
     void Fail();
     bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
 
+    // Set by the client before its last command: a failed reader, which
+    // only discards what arrives, stops once it sees it.
+    void RequestStop() { m_StopRequested.store(true, std::memory_order_release); }
+    bool IsStopRequested() const { return m_StopRequested.load(std::memory_order_acquire); }
+
 private:
     Semaphore m_Acknowledge;
     Semaphore m_Present;
     std::atomic<uint32_t> m_FencesExecuted{0};
     std::atomic<bool> m_Failed{false};
+    std::atomic<bool> m_StopRequested{false};
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -185,6 +186,67 @@ TEST(RingStreamBuffer, StreamingWritesSizeThenMarkedChunks)
     ASSERT_TRUE(stream.ReadStreamingData(back.data(), 10000, 4, 4096));
     EXPECT_EQ(back, block);
     EXPECT_EQ(stream.GetReadPosition(), offset);
+}
+
+TEST(RingStreamBuffer, StreamingReadsRefuseAWrongSizeWordOrMarker)
+{
+    // Offsets into a 10,000-byte block streamed in 4,096-byte chunks: the
+    // size word, the first and the last marker.
+    struct Case
+    {
+        const char* what;
+        uint32_t offset;
+        uint32_t value;
+        uint32_t expectedSize;
+    };
+    const Case cases[] = {
+        {"intact", 0, 10000, 10000},
+        {"size word differs from the expected size", 0, 9999, 10000},
+        {"expected size differs from the size word", 0, 10000, 4096},
+        {"first marker", 4 + 4096, 1235, 10000},
+        {"last marker", 4 + 4096 + 4 + 4096 + 4 + 1808, 0, 10000},
+    };
+    std::vector<uint8_t> block(10000, 0x5a);
+    for (const Case& c : cases)
+    {
+        RingStreamBuffer stream;
+        ASSERT_TRUE(stream.Create(RingStreamBuffer::kModeGrowable, 0));
+        ASSERT_TRUE(stream.WriteStreamingData(block.data(), 10000, 4, 4096));
+        uint8_t* bytes = static_cast<uint8_t*>(stream.GetBuffer());
+        if (c.offset != 0 || c.value != 10000)
+            std::memcpy(bytes + c.offset, &c.value, 4);
+        std::vector<uint8_t> back(10000);
+        const bool intact = std::string(c.what) == "intact";
+        EXPECT_EQ(stream.ReadStreamingData(back.data(), c.expectedSize, 4, 4096), intact) << c.what;
+    }
+}
+
+TEST(RingStreamBufferThreaded, AReaderThatGaveUpHandsBackEverythingSubmitted)
+{
+    // A writer pushing eight times the ring through it finishes only if the
+    // discarding reader keeps releasing.
+    RingStreamBuffer stream;
+    ASSERT_TRUE(stream.Create(RingStreamBuffer::kModeThreaded, 4096));
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+                stream.ReadDiscardSubmitted(true);
+            stream.ReadDiscardSubmitted(false);
+        });
+    for (uint32_t i = 0; i < 8 * 4096 / 12; ++i)
+    {
+        uint32_t* words = stream.WriteArrayType<uint32_t>(3);
+        ASSERT_NE(words, nullptr);
+        words[0] = i;
+        stream.WriteSubmitData();
+    }
+    done.store(true);
+    // Wakes a waiting reader; the reader's last release makes room for it.
+    stream.WriteValueType<uint32_t>(0);
+    stream.WriteSubmitData();
+    reader.join();
 }
 
 TEST(RingStreamBuffer, EmptyStreamWritesOnlyTheSize)

@@ -3,10 +3,13 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +125,54 @@ TEST_F(GfxDeviceSetupTest, FlagsDecideWhetherTheDeviceIsMadeAndPublished)
     ASSERT_NE(unpublished, nullptr);
     EXPECT_FALSE(HasGfxDevice()) << "flag 32 keeps the current device";
     SetGfxDevice(unpublished);
-    // Without the direct flag a threaded client would be made; there is none yet.
-    for (uint32_t flags : {0u, uint32_t(kGfxCreateThreaded), uint32_t(kGfxCreateNoBackend)})
-        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES20, flags), nullptr) << flags;
-    EXPECT_EQ(s_Calls.size(), 1u) << "no back end is made for them";
+    EXPECT_EQ(s_Calls.size(), 1u);
+}
+
+TEST_F(GfxDeviceSetupTest, WithoutTheDirectFlagAThreadedOrUnthreadedClientIsMade)
+{
+    struct Case
+    {
+        uint32_t flags;
+        bool threaded; // the client writes commands
+        bool backend;
+        bool workerThread;
+    };
+    const Case cases[] = {
+        {0, false, true, false},
+        {kGfxCreateThreaded, true, true, true},
+        // No thread reads a stream: the client calls the back end directly.
+        {kGfxCreateThreaded | kGfxCreateNoWorkerThread, false, true, false},
+        {kGfxCreateNoBackend, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        s_Calls.clear();
+        ConsoleCapture console;
+        GfxDevice* device = CreateGfxDevice(kGfxRendererOpenGLES20, c.flags);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr) << c.flags;
+        EXPECT_EQ(client->IsThreadedClient(), c.threaded) << c.flags;
+        const bool flag1 = (c.flags & kGfxCreateThreaded) != 0;
+        EXPECT_NE(console.Text().find(flag1 ? "creating device client; threaded=1"
+                                            : "creating device client; threaded=0"),
+                  std::string::npos);
+        EXPECT_EQ(client->GetBackend() != nullptr, c.backend) << c.flags;
+        EXPECT_EQ(s_Calls.size(), c.backend ? 1u : 0u) << c.flags;
+        EXPECT_EQ(client->GetWorker() != nullptr && client->GetWorker()->IsThreaded(), c.workerThread);
+        if (c.backend)
+        {
+            EXPECT_EQ(client->GetRenderer(), client->GetBackend()->GetRenderer());
+            EXPECT_EQ(GetBackendGfxDevice(), client->GetBackend());
+        }
+        else
+        {
+            EXPECT_EQ(client->GetRenderer(), 0);
+        }
+        OrvelDelete(device, kMemGfxDevice);
+        EXPECT_EQ(GetBackendGfxDevice(), PeekGfxDevice()) << "the worker unregisters its back end";
+    }
+    // A renderer without a back end: the worker makes none and no client is left.
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererNone, kGfxCreateThreaded), nullptr);
 }
 
 TEST_F(GfxDeviceSetupTest, WithoutAThreadedClientEveryThreadIsTheRenderThread)

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/Program.h"
@@ -64,7 +65,8 @@ protected:
         {
             ++TestProgram::s_Made;
             record.CreateParamsFor().AddVectorParam(0, 0, 4, "_Color", -1, nullptr);
-            return new TestProgram(std::strcmp(static_cast<const char*>(source), kUnsupportedCode) != 0);
+            return new TestProgram(
+                std::strcmp(static_cast<const GpuProgramSource*>(source)->bytes, kUnsupportedCode) != 0);
         };
         SetGpuProgramMakers(makers);
         TestProgram::s_Made = 0;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -81,7 +82,10 @@ public:
         GetGraphicsCaps().gles.level = 2;
         GpuProgramMakers makers;
         makers.makeGLES = [](int32_t type, const void* source, GpuProgramCreationRecord&) -> GpuProgram*
-        { return new TestGpuProgram(type, static_cast<const char*>(source)); };
+        {
+            const auto* code = static_cast<const GpuProgramSource*>(source);
+            return new TestGpuProgram(type, std::string(code->bytes, code->length));
+        };
         SetGpuProgramMakers(makers);
         TestGpuProgram::CreatedCount() = 0;
     }

@@ -1,9 +1,13 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/ComputeResourceRecords.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
@@ -29,6 +33,35 @@ void main()
 {
     uint i = gl_GlobalInvocationID.x;
     values[i] = u_Value + vec4(float(i), 0.0, 0.0, 0.0);
+}
+)";
+
+// Copies the two uniform blocks into the buffer at binding 0.
+const char* const kCopyBlocks = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Output { vec4 values[]; };
+layout(std140, binding = 1) uniform First { vec4 first; };
+layout(std140, binding = 3) uniform Second { vec4 second[2]; };
+void main()
+{
+    values[0] = first;
+    values[1] = second[0];
+    values[2] = second[1];
+}
+)";
+
+// Copies the buffer at binding 1 into the one at binding 0 and its first value into the image at unit 2.
+const char* const kCopyBuffer = R"(#version 310 es
+layout(local_size_x = 4) in;
+layout(std430, binding = 0) writeonly buffer Output { vec4 values[]; };
+layout(std430, binding = 1) readonly buffer Input { vec4 inputs[]; };
+layout(rgba8, binding = 2) writeonly uniform highp image2D picture;
+void main()
+{
+    uint i = gl_GlobalInvocationID.x;
+    values[i] = inputs[i];
+    if (i == 0u)
+        imageStore(picture, ivec2(0), inputs[0]);
 }
 )";
 
@@ -418,5 +451,178 @@ TEST(GfxDeviceGLESCompute, WithoutComputeShadersNothingIsCreated)
     uint32_t out[4] = {1, 1, 1, 1};
     device.GetComputeBufferData(id, out, sizeof(out));
     EXPECT_EQ(out[0], 1u) << "an id never created reads nothing";
+}
+TEST(GfxDeviceGLESCompute, ConstantBuffersTakeTheirChangedBytesAndBindWhereTheProgramReadsThem)
+{
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* program = scene.Build(kCopyBlocks);
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID output = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(output, 3, sizeof(Float4), 0);
+
+    const uint32_t sizes[3] = {16, 32, 16};
+    void* buffers[3] = {};
+    device.CreateComputeConstantBuffers(3, sizes, buffers);
+    // The data holds the second buffer's bytes first, then the first's; the third buffer is not used.
+    const float data[12] = {5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4};
+    const int32_t bindings[3] = {1, 3, -1};
+    const uint32_t offsets[3] = {32, 0, 0};
+    const auto dispatch = [&](uint32_t dirtyMask, const float* bytes)
+    {
+        const ComputeConstantBufferUpdate update{dirtyMask, bindings, sizes, offsets};
+        device.UpdateComputeConstantBuffers(3, buffers, &update, bytes);
+        device.BindComputeBuffer(output, 0, -1, -1, false, false, true);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+        return scene.Read(output, 3);
+    };
+    using Values = std::vector<Float4>;
+    EXPECT_EQ(dispatch(0x3, data), (Values{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+
+    // Only the dirty buffer takes new bytes; the one the dispatch read is swapped for a fresh one.
+    void* const previous = buffers[0];
+    const float changed[12] = {0, 0, 0, 0, 0, 0, 0, 0, 40, 30, 20, 10};
+    EXPECT_EQ(dispatch(0x1, changed), (Values{{40, 30, 20, 10}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+    EXPECT_NE(buffers[0], previous);
+
+    // More bytes than the buffer holds: refused, the old bytes stay bound.
+    const uint32_t tooLarge[3] = {64, 32, 16};
+    {
+        ConsoleCapture capture;
+        const ComputeConstantBufferUpdate update{0x1, bindings, tooLarge, offsets};
+        device.UpdateComputeConstantBuffers(3, buffers, &update, changed);
+        EXPECT_NE(capture.Text().find("larger than its buffer"), std::string::npos) << capture.Text();
+    }
+    device.DestroyComputeConstantBuffers(3, buffers);
+    device.DestroyComputeBuffer(output);
+    device.DestroyComputeProgram(program);
+}
+TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaitedForWhenSampled)
+{
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* program = scene.Build(kCopyBuffer);
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID input = device.CreateComputeBufferID(), output = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(input, 4, sizeof(Float4), 0);
+    device.CreateComputeBuffer(output, 4, sizeof(Float4), 0);
+    const std::vector<Float4> values{{1, 2, 3, 4}, {0.5f, 0, 0, 1}, {7, 8, 9, 10}, {0, 0, 0, 0}};
+    device.SetComputeBufferData(input, values.data(), values.size() * sizeof(Float4));
+    RenderTexture sampled(kMemBaseObject, kCreationModeNormal), written(kMemBaseObject, kCreationModeNormal);
+    for (RenderTexture* texture : {&sampled, &written})
+        ASSERT_TRUE(texture->SetSize(4, 4) && texture->SetColorFormat(0) && texture->Create());
+
+    const ComputeTextureBinding texture{sampled.GetTextureID(), 5, 2, 0};
+    const ComputeBufferBinding read{input, 1, -1, -1};
+    const ComputeWrittenResource writes[2] = {
+        {{output, 0, -1, -1}, TextureID()}, {{0, 2 | kComputeImageBinding, -1, -1}, written.GetTextureID()}};
+    const ComputeResourceList<ComputeTextureBinding> textures{&texture, 1};
+    const ComputeResourceList<ComputeBufferBinding> reads{&read, 1};
+    const ComputeResourceList<ComputeWrittenResource> writtenList{writes, 2};
+    device.UpdateComputeResources(&textures, nullptr, &reads, &writtenList);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    EXPECT_EQ(scene.Read(output, 4), values);
+    GLWrapperGLES& wrapper = device.GetWrapper();
+    EXPECT_EQ(wrapper.GetTextureOnUnit(5), GLTextureForID(sampled.GetTextureID()));
+    GLint image = 0;
+    glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 2, &image);
+    EXPECT_EQ(GLuint(image), GLTextureForID(written.GetTextureID()));
+
+    // The image the dispatch wrote, sampled by the next one: the texture-fetch barrier comes first.
+    const ComputeTextureBinding again{written.GetTextureID(), 5, 2, 0};
+    const ComputeResourceList<ComputeTextureBinding> sampleWritten{&again, 1};
+    BarrierBits barriers(wrapper.gl);
+    device.UpdateComputeResources(&sampleWritten, nullptr, nullptr, nullptr);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    const std::vector<GLbitfield> issued = barriers.Take();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_NE(issued[0] & GL_TEXTURE_FETCH_BARRIER_BIT, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (RenderTexture* texture : {&sampled, &written})
+        texture->Release();
+    device.DestroyComputeBuffer(input);
+    device.DestroyComputeBuffer(output);
+    device.DestroyComputeProgram(program);
+}
+// Two kernels of one shader: the second binds its buffer and image elsewhere and samples nothing.
+const char* const kKernelWithEverything = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 3) buffer Output { vec4 values[]; };
+layout(std140) uniform Block { vec4 offset; };
+layout(rgba8, binding = 1) writeonly uniform highp image2D picture;
+uniform highp sampler2D source;
+uniform vec4 u_Scale;
+void main()
+{
+    vec4 value = texture(source, vec2(0.5)) * u_Scale + offset;
+    values[0] = value;
+    imageStore(picture, ivec2(0), value);
+}
+)";
+const char* const kKernelMoved = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 5) buffer Output { vec4 values[]; };
+layout(std140) uniform Block { vec4 offset; };
+layout(rgba8, binding = 4) writeonly uniform highp image2D picture;
+void main()
+{
+    values[0] = offset;
+    imageStore(picture, ivec2(0), offset);
+}
+)";
+
+TEST(GfxDeviceGLESCompute, ProgramResourcesFillAKernelAndAReResolveKeepsItsEntriesWithTheirNewBindings)
+{
+    ComputeScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    ComputeProgramHandle* first = scene.Build(kKernelWithEverything);
+    ComputeProgramHandle* moved = scene.Build(kKernelMoved);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ComputeKernelResources kernel;
+    std::vector<ComputeKernelConstantBuffer> shared;
+    std::vector<ComputeKernelUniform> uniforms;
+    device.ResolveComputeProgramResources(first, &kernel, &shared, &uniforms, false);
+
+    const int32_t output = PropertyNameToID("Output"), picture = PropertyNameToID("picture");
+    const int32_t block = PropertyNameToID("Block");
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].nameID, output);
+    EXPECT_EQ(kernel.buffers[0].binding, 3);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].nameID, picture);
+    EXPECT_EQ(kernel.images[0].binding, 1);
+    ASSERT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(kernel.textures[0].nameID, PropertyNameToID("source"));
+    ASSERT_EQ(kernel.samplers.size(), 1u);
+    EXPECT_EQ(kernel.samplers[0].kind, 4);
+    ASSERT_EQ(kernel.constantBufferBindings.size(), 1u);
+    EXPECT_EQ(kernel.constantBufferBindings[0].nameID, block);
+    EXPECT_EQ(kernel.constantBufferBindings[0].binding, 0);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].size, 16);
+    EXPECT_EQ(shared[0].params.size(), 1u);
+    ASSERT_EQ(uniforms.size(), 1u);
+    EXPECT_EQ(uniforms[0].nameID, PropertyNameToID("u_Scale"));
+    EXPECT_NE(uniforms[0].location, -1);
+    EXPECT_EQ(uniforms[0].columns, 4);
+
+    device.ResolveComputeProgramResources(moved, &kernel, &shared, &uniforms, true);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].binding, 5);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].binding, 4);
+    EXPECT_TRUE(kernel.textures.empty()) << "the texture the program no longer samples leaves";
+    EXPECT_TRUE(kernel.samplers.empty()) << "with its sampler";
+    EXPECT_EQ(kernel.constantBufferBindings.size(), 1u) << "bindings are made again, not added";
+    EXPECT_EQ(shared.size(), 1u) << "the shared buffer is found by name";
+
+    device.ResolveComputeProgramResources(nullptr, &kernel, &shared, &uniforms, false);
+    EXPECT_EQ(kernel.buffers.size(), 1u) << "a null program changes nothing";
+    device.DestroyComputeProgram(first);
+    device.DestroyComputeProgram(moved);
 }
 } // namespace

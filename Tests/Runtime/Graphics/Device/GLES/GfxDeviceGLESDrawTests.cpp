@@ -2,6 +2,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GLES/ComputeGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -465,6 +467,10 @@ TEST(GfxDeviceGLESDraw, EachDrawSendsTheBuiltInMatricesWhoseInputsChanged)
     projection.m_Data[0] = 0.5f;
     device.SetProjectionMatrix(projection);
     scene.Bind(program, nullptr);
+    GfxBuffer* otherIndices = device.CreateIndexBuffer();
+    scene.buffers.push_back(otherIndices);
+    device.UpdateBuffer(otherIndices, 0, 0, uint32_t(kRectangleIndices.size() * 2), kRectangleIndices.data(),
+                        0);
 
     const std::set<std::string> all(std::begin(kMatrixNames), std::end(kMatrixNames));
     const std::set<std::string> mvpOnly{"glstate_matrix_mvp"};
@@ -487,6 +493,8 @@ TEST(GfxDeviceGLESDraw, EachDrawSendsTheBuiltInMatricesWhoseInputsChanged)
          all},
         {"a new projection", [&] { device.SetProjectionMatrix(projection); }, mvpOnly},
         {"the program bound again", [&] { scene.Bind(program, nullptr); }, all},
+        {"another index buffer", [&] { scene.indexBuffer = otherIndices; }, all},
+        {"that index buffer again", [] {}, mvpOnly},
     };
     for (const Step& step : steps)
     {
@@ -709,6 +717,97 @@ struct BarrierCalls
     ~BarrierCalls() { gl.MemoryBarrier = original; }
     std::vector<GLbitfield> Take() { return std::exchange(bits, {}); }
 };
+
+TEST(GfxDeviceGLESDraw, IndirectNullGeometryDrawsItsArgumentsAfterTheCommandBarrier)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(4));
+    GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
+    ASSERT_TRUE(program->IsSupported());
+    scene.Bind(program, nullptr);
+    GfxDeviceGLES& device = *scene.device;
+    const ComputeBufferID arguments = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(arguments, 4, 4, ComputeBufferGLES::kIndirectArguments);
+    const uint32_t draw[4] = {3, 1, 0, 0}; // vertices, instances, first vertex, reserved
+    device.SetComputeBufferData(arguments, draw, sizeof(draw));
+
+    for (ComputeBufferID unknown : {ComputeBufferID(0), device.CreateComputeBufferID()})
+        device.DrawNullGeometryIndirect(0, unknown, 0);
+    ExpectPixel(scene.At(4, 8), kBlack, "an unknown buffer draws nothing");
+
+    // Arguments a compute pass wrote: plain draws leave the command barrier owed, the indirect draw issues
+    // it.
+    GLWrapperGLES& wrapper = device.GetWrapper();
+    MemoryBarriersGLES& barriers = device.GetState().barriers;
+    barriers.MarkPending(wrapper, 5, barriers.NextWrite());
+    BarrierCalls calls(wrapper.gl);
+    device.DrawNullGeometry(0, 0, 1);
+    EXPECT_EQ(barriers.GetPendingBits() & GL_COMMAND_BARRIER_BIT, GLbitfield(GL_COMMAND_BARRIER_BIT));
+    calls.Take();
+    device.DrawNullGeometryIndirect(0, arguments, 0);
+    const std::vector<GLbitfield> issued = calls.Take();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_NE(issued[0] & GL_COMMAND_BARRIER_BIT, 0u);
+    EXPECT_EQ(barriers.GetPendingBits() & GL_COMMAND_BARRIER_BIT, 0u);
+    ExpectPixel(scene.At(4, 8), {0, 255, 255, 255}, "below the diagonal");
+    ExpectPixel(scene.At(24, 28), kBlack, "above it");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    device.DestroyComputeBuffer(arguments);
+}
+
+// The GL image bound at `unit` and its format.
+std::pair<GLint, GLint> BoundImage(GLuint unit)
+{
+    GLint name = 0, format = 0;
+    glGetIntegeri_v(GL_IMAGE_BINDING_NAME, unit, &name);
+    glGetIntegeri_v(GL_IMAGE_BINDING_FORMAT, unit, &format);
+    return {name, format};
+}
+
+TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDrawWaitsFor)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(4));
+    GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
+    scene.Bind(program, nullptr);
+    GfxDeviceGLES& device = *scene.device;
+    RenderTexture writable(kMemBaseObject, kCreationModeNormal);
+    ASSERT_TRUE(writable.SetSize(4, 4) && writable.SetColorFormat(0) && writable.Create());
+    device.SetRandomWriteTargetTexture(2, writable.GetTextureID());
+
+    BarrierCalls calls(device.GetWrapper().gl);
+    device.DrawNullGeometry(0, 3, 1);
+    EXPECT_EQ(BoundImage(2),
+              (std::pair<GLint, GLint>{GLint(GLTextureForID(writable.GetTextureID())), GL_RGBA8}));
+    EXPECT_EQ(calls.Take(), std::vector<GLbitfield>{}) << "nothing wrote it before";
+    device.DrawNullGeometry(0, 3, 1);
+    EXPECT_EQ(calls.Take(), std::vector<GLbitfield>{GL_SHADER_IMAGE_ACCESS_BARRIER_BIT})
+        << "the last draw wrote it";
+
+    // A format images cannot take is refused with a warning and binds nothing.
+    const GraphicsCaps& caps = device.GetWrapper().GetCaps();
+    int32_t refused = 4; // past depth and shadow maps, which are no colour formats
+    while (refused < kRenderTextureFormatCount &&
+           (!caps.supportsRenderTextureFormat[refused] || caps.supportsRandomWriteFormat[refused]))
+        ++refused;
+    ASSERT_LT(refused, kRenderTextureFormatCount);
+    RenderTexture other(kMemBaseObject, kCreationModeNormal);
+    ASSERT_TRUE(other.SetSize(4, 4) && other.SetColorFormat(refused) && other.Create());
+    device.ClearRandomWriteTargets();
+    device.SetRandomWriteTargetTexture(3, other.GetTextureID());
+    ConsoleCapture capture;
+    device.DrawNullGeometry(0, 3, 1);
+    EXPECT_NE(
+        capture.Text().find("Bad render texture format for random writes: Not supported as GL image unit "
+                            "format."),
+        std::string::npos)
+        << capture.Text();
+    EXPECT_EQ(BoundImage(3).first, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    device.ClearRandomWriteTargets();
+    writable.Release();
+    other.Release();
+}
 
 constexpr int32_t kBufferUpdate = 8;
 constexpr int32_t kShaderStorage = 12;

@@ -352,6 +352,8 @@ TEST(GlslReflection, BlockMembersLargeArraysAndAliases)
     const ConstantBufferParam& block = params.GetConstantBuffers()[0];
     EXPECT_EQ(block.nameID, PropertyNameToID("Values"));
     EXPECT_EQ(block.size, 96);
+    // The binding the reflection gave the block (its index), which the draws bind its buffer at.
+    EXPECT_EQ(block.bindIndex, 0);
     std::vector<int32_t> offsets;
     for (int element = 0; element < 4; ++element)
     {

@@ -2,6 +2,8 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ScriptedFrame.h"
@@ -248,6 +250,116 @@ TEST(GfxDeviceWorkerThreaded, AnUnhandledCommandIsReportedOnceAndStopsTheStream)
         EXPECT_EQ(errors.Count(test.message), 1u) << test.bad;
         EXPECT_NE(fixture.backend->GetViewport().width, 1);
     }
+}
+
+// Texture uploads (copied into the ring, and one above half the ring that
+// is streamed), names, bindings, shader values, read-back, skinning and
+// statistics, on whichever device is given.
+void ResourceScript(GfxDevice& device)
+{
+    const TextureID small(5);
+    const TextureID large(6);
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 13);
+    std::vector<uint8_t> big(1280 * 1024 * 4);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i >> 5);
+    device.UploadTexture2D(small, 2, pixels.data(), int32_t(pixels.size()), 16, 16, kTexFormatRGBA32, 1, 0, 0,
+                           0);
+    device.UploadTexture2D(large, 2, big.data(), int32_t(big.size()), 1280, 1024, kTexFormatRGBA32, 1, 0, 0,
+                           0);
+    device.UploadTextureSubData2D(small, pixels.data(), 64, 0, 2, 2, 4, 4, kTexFormatRGBA32, 0);
+    device.SetTextureName(small, "abc");
+    GfxTextureBinding binding;
+    binding.texture = small;
+    device.SetTextures(0, 1, &binding);
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    FastPropertyName name;
+    name.Init("_Tint");
+    sheet.SetFloat(name, 0.25f, false);
+    device.SetShaderProperties(sheet);
+    std::vector<uint8_t> read(8 * 8 * 4, 0xcd);
+    EXPECT_TRUE(device.ReadPixels(0, 0, 8, 8, read.data()));
+    GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
+    Matrix4x4f bones[3];
+    for (int32_t i = 0; i < 3; ++i)
+        bones[i].SetTranslate(Vector3f(float(i), 0.0f, 1.0f));
+    device.UpdateSkinPoseBuffer(pose, bones, 3);
+    device.DeleteGPUSkinPoseBuffer(pose);
+    device.ResetFrameStats();
+    device.AddDrawCallStats(2, 4, 1);
+    device.SetActiveDisplay(0);
+    device.DeleteTexture(large);
+    device.DeleteTexture(small);
+}
+
+TEST(GfxDeviceWorkerThreaded, ResourceCommandsReachTheBackEndAsDirectCallsDo)
+{
+    GfxLogWriter directLog(true);
+    RecordingGfxDevice direct(ClientOverRecording::BackendOptions());
+    direct.SetLog(&directLog);
+    ResourceScript(direct);
+    direct.Flush();
+
+    GfxLogWriter threadedLog(true);
+    ClientWithWorker fixture;
+    fixture.backend->SetLog(&threadedLog);
+    ResourceScript(*fixture.client);
+    fixture.Sync();
+    // The worker is idle until the next command is published.
+    fixture.backend->SetLog(nullptr);
+    // The worker's statistics reach the client through its snapshot.
+    fixture.client->SynchronizeStats();
+    fixture.Sync();
+    fixture.client->SynchronizeStats();
+
+    EXPECT_FALSE(fixture.worker->HasFailed());
+    EXPECT_GE(directLog.GetRecordCount(), 10u);
+    const GfxLogDifference difference = CompareGfxLogs(directLog.GetBytes(), threadedLog.GetBytes());
+    EXPECT_TRUE(difference.same) << DescribeGfxLogDifference(difference);
+    EXPECT_EQ(fixture.client->GetFrameStats().GetDrawCalls().vertices, 4);
+}
+
+TEST(GfxDeviceWorkerThreaded, AFailedWorkerKeepsTheRingMovingAndTheDeviceIsLost)
+{
+    ScopedErrorCapture errors;
+    ClientWithWorker fixture;
+    EXPECT_TRUE(fixture.client->IsValidState());
+    GfxCommandWriter writer = fixture.RawWriter();
+    writer.WriteI32(10164);
+    writer.Submit();
+    fixture.Sync();
+    EXPECT_FALSE(fixture.client->IsValidState());
+    // Far more than the ring holds: the writer would block for good if the
+    // failed worker stopped releasing.
+    const uint64_t total = 3 * uint64_t(GfxDeviceClient::kMainRingSize);
+    for (uint64_t written = 0; written < total; written += 40)
+        fixture.client->SetTextureParams(TextureID(1), 2, 1, 0, 1, 0.0f, false, 0, 0);
+    fixture.client->BeginFrame();
+    fixture.client->PresentFrame();
+    fixture.client->BeginFrame();
+    EXPECT_EQ(errors.Count("Gfx command not handled"), 1u);
+}
+
+TEST(GfxDeviceWorkerThreaded, AStreamedPayloadWhoseSizeWordDiffersStopsTheStream)
+{
+    ScopedErrorCapture errors;
+    ClientWithWorker fixture;
+    // A compute program announced with 64 bytes whose stream says 60.
+    uint8_t code[64] = {};
+    GfxCommandWriter writer = fixture.RawWriter();
+    writer.WriteCommand(kGfxCmdCreateComputeProgram);
+    writer.WritePtr(nullptr);
+    writer.WriteI64(64);
+    writer.WriteStreamed(code, 60);
+    writer.Submit();
+    fixture.Sync();
+    fixture.client->SetViewport({1, 1, 1, 1});
+    fixture.Sync();
+    EXPECT_TRUE(fixture.worker->HasFailed());
+    EXPECT_EQ(errors.Count("Gfx command not handled: 10135"), 1u);
+    EXPECT_NE(fixture.backend->GetViewport().width, 1);
 }
 
 TEST(GfxDeviceWorkerThreaded, AnUnthreadedWorkerLeavesTheContextWithItsCreator)

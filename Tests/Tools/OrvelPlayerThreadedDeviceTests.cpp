@@ -1,0 +1,97 @@
+// The player's --gfx-threaded: the Basics sample played through the threaded
+// client and its render worker makes the same calls on the device as the
+// direct run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What the threaded client answers on its own and so never reaches the
+// device: the queries it answers from its mirrors, the default state
+// objects it makes once at attach (and then answers from its table), and a
+// projection flip that sets the value the device already has (a device
+// starts unflipped).
+std::vector<std::string> WithoutClientAnswers(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::vector<std::string> out;
+    std::string lastInvert = "SetInvertProjectionMatrix false";
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("IsValidState", 0) == 0 || line.rfind("GetSRGBWrite", 0) == 0 ||
+            line.rfind("CreateBlendState ", 0) == 0 || line.rfind("CreateDepthState ", 0) == 0 ||
+            line.rfind("CreateRasterState ", 0) == 0)
+            continue;
+        if (line.rfind("SetInvertProjectionMatrix ", 0) == 0)
+        {
+            if (line == lastInvert)
+                continue;
+            lastInvert = line;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+class PlayerThreadedDeviceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvel-threaded-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_Folder + "'").c_str()); }
+
+    // The device log of one run, empty when the player failed.
+    std::string RunAndLog(const std::string& name, const std::string& extra)
+    {
+        const std::string log = m_Folder + "/" + name + ".txt";
+        const std::string command = std::string("'") + ORVEL_PLAYER_TOOL +
+                                    "' --headless --frames 600 --gfx-api recording --gfx-log '" + log + "' " +
+                                    extra + " >'" + m_Folder + "/" + name + "-out.txt' 2>&1";
+        if (std::system(command.c_str()) != 0)
+        {
+            ADD_FAILURE() << name << " run failed:\n" << ReadFile(m_Folder + "/" + name + "-out.txt");
+            return {};
+        }
+        return ReadFile(log);
+    }
+
+    std::string m_Folder;
+};
+
+TEST_F(PlayerThreadedDeviceTest, TheThreadedRunMakesTheDirectRunsCallsOnTheDevice)
+{
+    const std::string direct = RunAndLog("direct", "");
+    const std::string threaded = RunAndLog("threaded", "--gfx-threaded");
+    ASSERT_FALSE(direct.empty());
+    ASSERT_FALSE(threaded.empty());
+    EXPECT_NE(ReadFile(m_Folder + "/threaded-out.txt").find("creating device client; threaded=1"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(m_Folder + "/direct-out.txt").find("creating device client"), std::string::npos);
+    // Every frame begins, ends and presents on the back end, in the same order.
+    const std::vector<std::string> expected = WithoutClientAnswers(direct);
+    const std::vector<std::string> got = WithoutClientAnswers(threaded);
+    EXPECT_GT(std::count(expected.begin(), expected.end(), "PresentFrame"), 500);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "call " << i;
+}
+} // namespace
