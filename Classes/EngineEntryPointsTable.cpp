@@ -1,7 +1,9 @@
 #include "Classes/ShellEngine.h"
+#include "Runtime/Platform/iOS/AdEntryPoints.h"
 #include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/InputEntryPoints.h"
+#include "Runtime/Platform/iOS/Notifications.h"
 
 ShellEngine EngineEntryPointsTable()
 {
@@ -56,5 +58,23 @@ ShellEngine EngineEntryPointsTable()
     e.isScreenshotRequested = &IPhoneIsScreenshotRequested;
     e.captureScreenshot = &IPhoneCaptureScreenshot;
     e.updateDisplayList = &IPhoneUpdateDisplayList;
+    e.storeReceivedLocalNotification = &StoreReceivedLocalNotification;
+    e.storeReceivedRemoteNotification = &StoreReceivedRemoteNotification;
+    e.storeDeviceToken = &StoreDeviceToken;
+    e.storeRemoteRegistrationError = &StoreRemoteRegistrationError;
+    e.adBannerActionFinished = &IPhoneADBannerActionFinished;
+    e.adBannerLoaded = &IPhoneADBannerLoaded;
+    e.adBannerFailed = &IPhoneADBannerFailed;
+    e.adInterstitialLoaded = &IPhoneADInterstitialLoaded;
+    e.adInterstitialActionBegins = &IPhoneADInterstitialActionBegins;
+    e.setJoystickAxis = &IPhoneSetJoystickAxis;
+    e.queueAcceleration = &IPhoneQueueAcceleration;
+    e.setGyroRotationRate = &IPhoneSetGyroRotationRate;
+    e.setGyroRotationRateUnbiased = &IPhoneSetGyroRotationRateUnbiased;
+    e.setGyroUserAcceleration = &IPhoneSetGyroUserAcceleration;
+    e.setGyroGravity = &IPhoneSetGyroGravity;
+    e.setGyroAttitude = &IPhoneSetGyroAttitude;
+    e.setLastLocation = &IPhoneSetLastLocation;
+    e.setLastHeading = &IPhoneSetLastHeading;
     return e;
 }

@@ -5,6 +5,7 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/FullScreenVideoPlayer.h"
 #include "Classes/Orvel/GlesHelper.h"
+#include "Classes/OrvelSensors.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -89,6 +90,23 @@ void ShellAssertionFailure(const char* description)
     LogString(description, 0, "", 0, kLogModeAssert, 0, 0, nullptr);
 }
 
+namespace
+{
+// The notification service hands over its own records; other objects (a
+// plugin's) are posted but not stored.
+void StoreLocalNotificationFrom(const std::any& notification)
+{
+    if (const auto* local = std::any_cast<appkit::LocalNotification>(&notification))
+        GetShellEngine().storeReceivedLocalNotification(*local);
+}
+
+void StoreRemoteNotificationFrom(const std::any& payload)
+{
+    if (const auto* remote = std::any_cast<appkit::PropertyList>(&payload))
+        GetShellEngine().storeReceivedRemoteNotification(*remote);
+}
+} // namespace
+
 void PostAppNotification(const char* name, std::any userInfo)
 {
     appkit::NotificationCenter::Default().Post(name, appkit::Application::Shared().GetDelegate(),
@@ -108,6 +126,9 @@ OrvelAppController::OrvelAppController()
     callbacks.selectedRenderingAPI = &OrvelSelectedRenderingAPI;
     callbacks.mainView = &ShellCallbackMainView;
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
+    callbacks.readGameControllers = &ReadGameControllers;
+    callbacks.startMotionSensors = &StartMotionSensors;
+    callbacks.readMotionSensors = &ReadMotionSensors;
     callbacks.masterGLESContext = &ShellCallbackMasterGLESContext;
     callbacks.initMainDisplayRendering = &ShellCallbackInitMainDisplayRendering;
     callbacks.mainDisplayGLESContext = &GetMainDisplayContextGLES;
@@ -149,9 +170,11 @@ bool OrvelAppController::WillFinishLaunching(const appkit::LaunchOptions&)
     return true;
 }
 
-bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions&)
+bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions& options)
 {
     ConsolePrintf("-> applicationDidFinishLaunching()\n");
+    StoreLocalNotificationFrom(options.localNotification);
+    StoreRemoteNotificationFrom(options.remoteNotification);
     appkit::Device& device = appkit::Device::Current();
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
@@ -255,6 +278,7 @@ void OrvelAppController::WillTerminate()
     // After a quit the engine has already shut down; it is not called again.
     if (!GetShellState().engineQuit)
         GetShellEngine().cleanup();
+    StopMotionSensors();
 }
 
 uint32_t OrvelAppController::SupportedInterfaceOrientationsForWindow(appkit::Window*)
@@ -265,11 +289,13 @@ uint32_t OrvelAppController::SupportedInterfaceOrientationsForWindow(appkit::Win
 void OrvelAppController::DidReceiveLocalNotification(const std::any& notification)
 {
     PostAppNotification(kOrvelDidReceiveLocalNotification, notification);
+    StoreLocalNotificationFrom(notification);
 }
 
 void OrvelAppController::DidReceiveRemoteNotification(const std::any& payload)
 {
     PostAppNotification(kOrvelDidReceiveRemoteNotification, payload);
+    StoreRemoteNotificationFrom(payload);
 }
 
 void OrvelAppController::DidReceiveRemoteNotificationWithHandler(const std::any& payload,
@@ -283,11 +309,15 @@ void OrvelAppController::DidReceiveRemoteNotificationWithHandler(const std::any&
 void OrvelAppController::DidRegisterForRemoteNotifications(const std::any& deviceToken)
 {
     PostAppNotification(kOrvelDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+    if (const auto* token = std::any_cast<std::vector<uint8_t>>(&deviceToken))
+        GetShellEngine().storeDeviceToken(*token);
 }
 
 void OrvelAppController::DidFailToRegisterForRemoteNotifications(const std::any& error)
 {
     PostAppNotification(kOrvelDidFailToRegisterForRemoteNotificationsWithError, error);
+    if (const auto* description = std::any_cast<std::optional<std::string>>(&error))
+        GetShellEngine().storeRemoteRegistrationError(*description);
 }
 
 bool OrvelAppController::OpenURL(const std::string& url, const std::any& sourceApplication,

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "Platform/AppKitLinux/LocalNotification.h"
+#include "Platform/AppKitLinux/PropertyList.h"
 #include "Platform/AppKitLinux/Touch.h"
 #include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
 
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace appkit
+{
+class View;
+}
 
 // The engine entry points the shell calls, as one table. The shell reaches
 // the engine only through it; the default table is the engine's own entry
@@ -73,6 +83,27 @@ struct ShellEngine
     void (*captureScreenshot)();
     // The engine's list of displays.
     void (*updateDisplayList)(DisplayAvailableQuery displayAvailable);
+    // Platform services: the notification store, ad events, sensors.
+    void (*storeReceivedLocalNotification)(const appkit::LocalNotification& notification);
+    void (*storeReceivedRemoteNotification)(const appkit::PropertyList& payload);
+    void (*storeDeviceToken)(const std::vector<uint8_t>& token);
+    void (*storeRemoteRegistrationError)(const std::optional<std::string>& description);
+    void (*adBannerActionFinished)();
+    void (*adBannerLoaded)();
+    void (*adBannerFailed)();
+    void (*adInterstitialLoaded)();
+    void (*adInterstitialActionBegins)();
+    void (*setJoystickAxis)(int joystick, int axis, float value);
+    void (*queueAcceleration)(float x, float y, float z, double timestamp);
+    void (*setGyroRotationRate)(float x, float y, float z);
+    void (*setGyroRotationRateUnbiased)(float x, float y, float z);
+    void (*setGyroUserAcceleration)(float x, float y, float z);
+    void (*setGyroGravity)(float x, float y, float z);
+    void (*setGyroAttitude)(float x, float y, float z, float w);
+    void (*setLastLocation)(double timestamp, float latitude, float longitude, float altitude,
+                            float horizontalAccuracy, float verticalAccuracy);
+    void (*setLastHeading)(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                           double timestamp);
 };
 
 // The engine's entry points.

@@ -46,3 +46,11 @@ target_link_libraries(orvel_deps INTERFACE SDL2::SDL2)
 # with them (and writes the test clips).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::FFMPEG)
+
+# nlohmann JSON (header-only): notification payloads read as property lists.
+find_package(nlohmann_json 3.11 REQUIRED)
+target_link_libraries(orvel_deps INTERFACE nlohmann_json::nlohmann_json)
+
+# SDL2: game controllers (no display needed).
+find_package(SDL2 REQUIRED)
+target_link_libraries(orvel_deps INTERFACE SDL2::SDL2)

@@ -94,7 +94,8 @@ int ApplicationMain(int /*argc*/, char** /*argv*/, ApplicationDelegate& delegate
     Screen::Main().Configure(backend.GetScreenSize(), backend.GetScreenScale());
     backend.Start();
 
-    const LaunchOptions options;
+    LaunchOptions options;
+    backend.FillLaunchOptions(options);
     delegate.WillFinishLaunching(options);
     delegate.DidFinishLaunching(options);
     PostApplicationNotification(kApplicationDidFinishLaunchingNotification);

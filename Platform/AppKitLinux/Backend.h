@@ -8,6 +8,7 @@
 namespace appkit
 {
 class GLESContext;
+struct LaunchOptions;
 class Window;
 
 // Where the application layer's time, screen and input come from. The
@@ -36,6 +37,8 @@ public:
     virtual void DeliverInput(uint64_t frame, Window& window) = 0;
     // Input already waiting, without blocking (a windowed back end's events).
     virtual void PollInput(Window& /*window*/) {}
+    // Before launch: the notification the application is launched by, if any.
+    virtual void FillLaunchOptions(LaunchOptions& /*options*/) {}
     // Graphics: whether a context of that OpenGL ES version could be made,
     // whether a Metal device exists, and the presentation of a finished frame.
     virtual bool CreateGLESContext(int /*version*/) { return false; }

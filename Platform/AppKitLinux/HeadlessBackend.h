@@ -39,6 +39,8 @@ public:
     uint64_t WaitForNextRefresh() override;
     double GetRefreshTime() const override;
     void DeliverInput(uint64_t frame, Window& window) override;
+    // The script's frame-0 local and remote notifications (the last of each).
+    void FillLaunchOptions(LaunchOptions& options) override;
     // A surfaceless EGL context of OpenGL ES 2 or 3 (it renders into
     // framebuffer objects only); false, with the reason printed, when EGL
     // cannot make one. No Metal here.
@@ -58,5 +60,6 @@ private:
     uint64_t m_Presents = 0;
     std::chrono::steady_clock::time_point m_WallStart;
     bool m_ClockInstalled = false;
+    bool m_PadsInstalled = false; // the script's pads are the controller source
 };
 } // namespace appkit

@@ -190,6 +190,125 @@ bool ParseEvent(std::string_view line, const std::vector<std::string_view>& word
     return false;
 }
 
+// A notification-service line; false (not an error) when the word after the
+// frame is none of theirs.
+bool IsServiceLine(const std::vector<std::string_view>& words)
+{
+    return words.size() >= 2 && (words[1] == "remote" || words[1] == "local" || words[1] == "token" ||
+                                 words[1] == "regerror" || words[1] == "accel" || words[1] == "pad");
+}
+
+bool ParseHexBytes(std::string_view hex, std::vector<uint8_t>& out)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2)
+    {
+        uint8_t byte = 0;
+        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+        if (ec != std::errc() || end != hex.data() + i + 2)
+            return false;
+        out.push_back(byte);
+    }
+    return true;
+}
+
+bool ParsePadEvent(const std::vector<std::string_view>& words, ScriptedInput& event, std::string& error)
+{
+    static const std::array<std::string_view, 13> kButtons = {
+        "a",     "b",         "x",         "y",        "up",       "down", "left",
+        "right", "lshoulder", "rshoulder", "ltrigger", "rtrigger", "start"};
+    event.kind = ScriptedInput::Kind::kPad;
+    if (words.size() < 4 || !ParseNumber(words[2], event.pad) || event.pad < 1 || event.pad > 4)
+    {
+        error = "expected <frame> pad <1 to 4> connect|disconnect|down|up|stick ...";
+        return false;
+    }
+    event.padAction = std::string(words[3]);
+    const bool buttonAction = event.padAction == "down" || event.padAction == "up";
+    if ((event.padAction == "connect" || event.padAction == "disconnect") && words.size() == 4)
+        return true;
+    if (buttonAction && words.size() == 5 &&
+        std::find(kButtons.begin(), kButtons.end(), words[4]) != kButtons.end())
+    {
+        event.padControl = std::string(words[4]);
+        return true;
+    }
+    if (event.padAction == "stick" && words.size() == 7 && (words[4] == "left" || words[4] == "right") &&
+        ParseCoordinate(words[5], event.stick[0]) && ParseCoordinate(words[6], event.stick[1]) &&
+        std::abs(event.stick[0]) <= 1 && std::abs(event.stick[1]) <= 1)
+    {
+        event.padControl = std::string(words[4]);
+        return true;
+    }
+    error =
+        "expected <frame> pad <n> connect|disconnect, down|up <button> or stick left|right <x> <y> in -1..1";
+    return false;
+}
+
+bool ParseServiceEvent(std::string_view line, const std::vector<std::string_view>& words,
+                       ScriptedInput& event, std::string& error)
+{
+    if (!ParseNumber(words[0], event.frame))
+    {
+        error = "the frame must be a number from 0";
+        return false;
+    }
+    const std::string_view kind = words[1];
+    const char* rest = kind.data() + kind.size();
+    const std::string_view tail(rest, size_t(line.data() + line.size() - rest));
+    if (kind == "remote" || kind == "local")
+    {
+        event.kind = kind == "remote" ? ScriptedInput::Kind::kRemoteNotification
+                                      : ScriptedInput::Kind::kLocalNotification;
+        std::string why;
+        if (!ReadJsonPropertyList(tail, event.notification, why) || !event.notification.IsDictionary())
+        {
+            error =
+                "expected <frame> " + std::string(kind) + " <JSON object>" + (why.empty() ? "" : ": " + why);
+            return false;
+        }
+        return true;
+    }
+    if (event.frame < 1)
+    {
+        error = "the frame must be a number from 1";
+        return false;
+    }
+    if (kind == "accel")
+    {
+        event.kind = ScriptedInput::Kind::kAcceleration;
+        if (words.size() != 5 || !ParseCoordinate(words[2], event.acceleration[0]) ||
+            !ParseCoordinate(words[3], event.acceleration[1]) ||
+            !ParseCoordinate(words[4], event.acceleration[2]))
+        {
+            error = "expected <frame> accel <x> <y> <z>, finite numbers";
+            return false;
+        }
+        return true;
+    }
+    if (kind == "pad")
+        return ParsePadEvent(words, event, error);
+    if (kind == "token")
+    {
+        event.kind = ScriptedInput::Kind::kDeviceToken;
+        if (words.size() != 3 || !ParseHexBytes(words[2], event.deviceToken))
+        {
+            error = "expected <frame> token <hex digits, two a byte>";
+            return false;
+        }
+        return true;
+    }
+    event.kind = ScriptedInput::Kind::kRegistrationError;
+    if (words.size() > 2)
+        event.errorDescription = std::string(line.substr(size_t(words[2].data() - line.data())));
+    while (event.errorDescription && !event.errorDescription->empty() &&
+           (event.errorDescription->back() == ' ' || event.errorDescription->back() == '\t' ||
+            event.errorDescription->back() == '\r'))
+        event.errorDescription->pop_back();
+    return true;
+}
+
 // Fingers must land before they move or lift, in frame order.
 bool CheckFingerSequence(const InputScript& script, std::string& error)
 {
@@ -232,7 +351,9 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             continue;
         ScriptedInput event;
         event.line = lineNumber;
-        if (!ParseEvent(line, words, rules, event, error))
+        const bool parsed = IsServiceLine(words) ? ParseServiceEvent(line, words, event, error)
+                                                 : ParseEvent(line, words, rules, event, error);
+        if (!parsed)
         {
             error = std::to_string(lineNumber) + ": " + error;
             return false;
@@ -266,7 +387,7 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
 }
 
 size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t frame, double now,
-                            Window& window)
+                            Window& window, ScriptedServiceDelivery services)
 {
     const auto& events = script.events;
     for (; next < events.size() && events[next].frame <= frame; ++next)
@@ -285,6 +406,10 @@ size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t fra
             break;
         case ScriptedInput::Kind::kText:
             window.SendText(event.text);
+            break;
+        default:
+            if (services != nullptr)
+                services(event, now);
             break;
         }
     }

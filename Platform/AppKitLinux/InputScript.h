@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/AppKitLinux/PropertyList.h"
 #include "Platform/AppKitLinux/Touch.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,26 @@ class Window;
 //   <frame> rotate <orientation 1-4>
 //   <frame> text <UTF-8 text to the end of the line or a "#">
 //
+// and the notification service's deliveries, where frame 0 means the
+// application is launched by that notification (its launch options):
+//
+//   <frame> remote <JSON object: the payload>
+//   <frame> local <JSON object: the notification's properties>
+//   <frame> token <device token in hex digits>
+//   <frame> regerror [<description>]
+//
+// and the accelerometer's samples, in g (only a script with such lines has
+// an accelerometer):
+//
+//   <frame> accel <x> <y> <z>
+//
+// and game controllers (pads 1-4; only a script with such lines has them):
+//
+//   <frame> pad <n> connect|disconnect
+//   <frame> pad <n> down|up a|b|x|y|up|down|left|right|lshoulder|rshoulder|ltrigger|rtrigger|start
+//   <frame> pad <n> stick left|right <x> <y>     (-1..1, up-positive)
+//
+// (the text after "#" is a comment even inside JSON).
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
 // and y are points of the screen from its top left. A finger must be down
@@ -34,6 +56,12 @@ struct ScriptedInput
         kRotate,
         // `text` is typed into the editor with the focus.
         kText,
+        kRemoteNotification,
+        kLocalNotification,
+        kDeviceToken,
+        kRegistrationError,
+        kAcceleration,
+        kPad,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -44,6 +72,19 @@ struct ScriptedInput
     std::string keyName;
     int32_t orientation = 0;
     std::string text;
+    // Notifications: the payload or properties; the token's bytes; the
+    // error's description, none when the line gives none.
+    PropertyList notification;
+    std::vector<uint8_t> deviceToken;
+    std::optional<std::string> errorDescription;
+    // An accelerometer sample.
+    float acceleration[3] = {};
+    // A pad line: the pad, what it does ("connect", "disconnect", "down",
+    // "up", "stick"), the button or stick, and the stick's position.
+    int32_t pad = 0;
+    std::string padAction;
+    std::string padControl;
+    float stick[2] = {};
     size_t line = 0; // of the script, from 1
 };
 
@@ -71,6 +112,9 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
                      const InputScriptRules& rules = {});
 // Hands the window the script's events from index next on whose frame is at
 // most `frame`, stamped `now`; answers the index of the first event left.
+// Events for the platform's services (notifications, sensors, pads) go to
+// `services` in their place in the order, or are dropped when it is null.
+using ScriptedServiceDelivery = void (*)(const ScriptedInput& event, double now);
 size_t DeliverScriptedInput(const InputScript& script, size_t next, uint64_t frame, double now,
-                            Window& window);
+                            Window& window, ScriptedServiceDelivery services = nullptr);
 } // namespace appkit

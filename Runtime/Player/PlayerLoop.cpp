@@ -21,6 +21,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Player/GameCenterCallbacks.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
@@ -317,7 +318,7 @@ void RunFrame(bool batchMode, bool rendering)
     GetGUIEventManager().Clear();
     Hook(kHookShaderFallbacks);
     GetMemoryManager().FrameMaintenance(false);
-    CallUnbuilt("GameCenter::DeliverOneCallback");
+    DispatchGameCenterCallbacks();
     if (HasPlayerGfxDevice())
     {
         GetPlayerGfxDevice().ResetDynamicVBOFrame(0);

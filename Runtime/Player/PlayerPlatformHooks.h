@@ -13,6 +13,9 @@ struct PlayerPlatformHooks
     ScreenManager* (*makeScreenManager)();
     void (*raisePendingShellEvents)();
     void (*shutdownTouchInput)();
+    // The hardware report, sent once the graphics are up and released at shutdown.
+    void (*sendHardwareReport)();
+    void (*releaseHardwareReport)();
 };
 
 void SetPlayerPlatformHooks(const PlayerPlatformHooks* hooks);

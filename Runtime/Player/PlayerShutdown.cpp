@@ -164,7 +164,10 @@ bool PlayerShutdown(bool force)
     SetLogPreprocessCallback(nullptr);
     CleanupScriptingRuntime();
     if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
+    {
+        platform->releaseHardwareReport();
         platform->shutdownTouchInput();
+    }
     CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();
     DestroyAsyncReadManager();

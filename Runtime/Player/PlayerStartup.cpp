@@ -23,6 +23,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -174,7 +175,8 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    CallUnbuilt("SendHardwareStatsReport");
+    if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
+        platform->sendHardwareReport();
     const String unsupported = s_UnsupportedGPUMessage != nullptr ? s_UnsupportedGPUMessage() : String();
     if (!unsupported.empty())
     {

@@ -12,6 +12,7 @@ namespace
 InternalCall<void()> s_Quit{"OrvelEngine.Application::Quit()"};
 InternalCall<void(calvex::String*, int32_t)> s_RequestScreenshot{
     "OrvelEngine.Application::RequestScreenshot(System.String,System.Int32)"};
+InternalCall<int32_t()> s_GetInstallMode{"OrvelEngine.Application::get_installMode()"};
 } // namespace
 
 void Application::Reflect(calvex::ClassBuilder<Application>& r)
@@ -19,6 +20,7 @@ void Application::Reflect(calvex::ClassBuilder<Application>& r)
     r.Method("Quit", &Application::Quit, Public | Static);
     r.Method("RequestScreenshot", &Application::RequestScreenshot, Public | Static);
     r.Method("CallLogCallback", &Application::CallLogCallback, Public | Static);
+    r.Method("get_installMode", &Application::get_installMode, Public | Static);
 }
 
 void Application::Quit()
@@ -29,5 +31,13 @@ void Application::Quit()
 void Application::RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize)
 {
     s_RequestScreenshot(path.Get(), superSize);
+}
+} // namespace OrvelEngine
+
+namespace OrvelEngine
+{
+int32_t Application::get_installMode()
+{
+    return s_GetInstallMode();
 }
 } // namespace OrvelEngine

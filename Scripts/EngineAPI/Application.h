@@ -14,5 +14,8 @@ class Application : public calvex::MObject
     static void RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize);
     // Called by the engine for each log entry; no script log callback exists yet.
     static void CallLogCallback() {}
+    // How the application was distributed: 0 unknown (store builds), 1 a
+    // profile listing no devices, 2 development, 3 ad hoc, 4 all devices.
+    static int32_t get_installMode();
 };
 } // namespace OrvelEngine

@@ -91,6 +91,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
     Declare<Declared<22>>(a, kGameCenter, "GcScoreData");
     Declare<Declared<23>>(a, kGameCenter, "GcUserProfileData");
+    Declare<Declared<57>>(a, kGameCenter, "GcLeaderboard");
     Declare<Declared<24>>(a, kEngine, "_AndroidJNIHelper");
     Declare<Declared<25>>(a, kEngine, "AndroidJNIHelper");
     Declare<Declared<26, E::Behaviour>>(a, kEngine, "Animator");

@@ -9,6 +9,7 @@
 #include "Platform/AppKitLinux/NotificationCenter.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
+#include "Runtime/Platform/iOS/Notifications.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,43 @@ TEST_F(OrvelAppControllerTest, NotificationsArePostedWithWhatWasReceived)
     const auto info = std::any_cast<std::map<std::string, std::any>>(seen[3].userInfo);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(std::any_cast<std::string>(info.at("url")), "orvel://level/2");
+}
+
+TEST_F(OrvelAppControllerTest, ScriptedNotificationsReachTheStoreThroughTheController)
+{
+    ClearReceivedNotifications();
+    std::string error;
+    ASSERT_TRUE(
+        appkit::ParseInputScript("0 local {\"alertBody\": \"launched\", \"applicationIconBadgeNumber\": 2}\n"
+                                 "10 remote {\"aps\": {\"alert\": \"Hi\", \"badge\": 3}, \"k\": 5}\n"
+                                 "11 token 00ff10\n"
+                                 "12 regerror\n",
+                                 m_Config.input, error))
+        << error;
+    size_t storedAtFrame9 = 0;
+    Run(14,
+        [&](uint64_t frame)
+        {
+            if (frame == 9)
+                storedAtFrame9 = GetReceivedNotifications().remote.size();
+        });
+
+    const ReceivedNotifications& store = GetReceivedNotifications();
+    EXPECT_EQ(storedAtFrame9, 0u);
+    ASSERT_EQ(store.local.size(), 1u);
+    EXPECT_EQ(store.local[0].notification->alertBody, "launched");
+    EXPECT_EQ(store.local[0].notification->applicationIconBadgeNumber, 2);
+    ASSERT_EQ(store.remote.size(), 1u);
+    const RemoteNotificationRecord& remote = store.remote[0];
+    EXPECT_EQ(remote.alertBody, "Hi");
+    EXPECT_TRUE(remote.hasAction);
+    EXPECT_EQ(remote.badgeNumber, 3);
+    appkit::PropertyList userInfo = appkit::PropertyList::Dictionary();
+    userInfo.Set("k", appkit::PropertyList::Integer(5));
+    EXPECT_EQ(remote.userInfo, userInfo);
+    EXPECT_EQ(store.deviceToken, (std::vector<uint8_t>{0x00, 0xff, 0x10}));
+    EXPECT_EQ(store.registrationError, "unknown error");
+    ClearReceivedNotifications();
 }
 
 TEST(ProcessEntryTest, OnlyOutputThatIsNoFileGoesToTheSystemLog)

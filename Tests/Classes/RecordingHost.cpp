@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/InputEntryPoints.h"
+#include "Runtime/Platform/iOS/Notifications.h"
 
 #include <algorithm>
 
@@ -110,6 +112,28 @@ ShellEngine RecordingTable()
     e.setKeyState = [](int code, bool down)
     { Record("key " + std::to_string(code) + (down ? " down" : " up")); };
     e.keyNameToCode = [](const char* name) { return std::string(name) == "space" ? 32 : 0; };
+    // The notification store is the engine's own; ad events and touch views are recorded.
+    e.storeReceivedLocalNotification = &StoreReceivedLocalNotification;
+    e.storeReceivedRemoteNotification = &StoreReceivedRemoteNotification;
+    e.storeDeviceToken = &StoreDeviceToken;
+    e.storeRemoteRegistrationError = &StoreRemoteRegistrationError;
+    e.adBannerActionFinished = [] { Record("adBannerActionFinished"); };
+    e.adBannerLoaded = [] { Record("adBannerLoaded"); };
+    e.adBannerFailed = [] { Record("adBannerFailed"); };
+    e.adInterstitialLoaded = [] { Record("adInterstitialLoaded"); };
+    e.adInterstitialActionBegins = [] { Record("adInterstitialActionBegins"); };
+    e.addTouchPassView = [](const appkit::View*, int32_t mode)
+    { Record("addTouchPassView " + std::to_string(mode)); };
+    e.removeTouchPassView = [](const appkit::View*) { Record("removeTouchPassView"); };
+    e.setJoystickAxis = &IPhoneSetJoystickAxis;
+    e.queueAcceleration = &IPhoneQueueAcceleration;
+    e.setGyroRotationRate = &IPhoneSetGyroRotationRate;
+    e.setGyroRotationRateUnbiased = &IPhoneSetGyroRotationRateUnbiased;
+    e.setGyroUserAcceleration = &IPhoneSetGyroUserAcceleration;
+    e.setGyroGravity = &IPhoneSetGyroGravity;
+    e.setGyroAttitude = &IPhoneSetGyroAttitude;
+    e.setLastLocation = &IPhoneSetLastLocation;
+    e.setLastHeading = &IPhoneSetLastHeading;
     return e;
 }
 } // namespace

@@ -1,6 +1,11 @@
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 
+#include "Platform/AppKitLinux/PropertyList.h"
 #include "Platform/BundleInfo.h"
+#include "Platform/PlatformInfo.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+
+#include <mutex>
 
 namespace
 {
@@ -9,6 +14,7 @@ struct ApplicationInfo
     String bundleIdentifier;
     String version;
     int32_t installMode = 0;
+    bool installModeDetermined = false;
     String bundleFolder; // empty: the main bundle
     bool launchStoryboardRead = false;
     bool hasLaunchStoryboard = false;
@@ -80,6 +86,47 @@ int32_t GetApplicationInfoInstallMode()
 void SetApplicationInfoInstallMode(int32_t mode)
 {
     GetInfo().installMode = mode;
+}
+
+int32_t InstallModeOfProfile(const appkit::PropertyList& profile)
+{
+    if (profile.Pairs().empty())
+        return 1;
+    const auto isTrue = [](const appkit::PropertyList* v)
+    { return v != nullptr && v->GetKind() == appkit::PropertyList::Kind::kNumber && v->BoolValue(); };
+    if (isTrue(profile.Find("ProvisionsAllDevices")))
+        return 4;
+    const appkit::PropertyList* devices = profile.Find("ProvisionedDevices");
+    if (devices == nullptr || devices->GetKind() != appkit::PropertyList::Kind::kArray ||
+        devices->Elements().empty())
+        return 1;
+    const appkit::PropertyList* entitlements = profile.Find("Entitlements");
+    const bool development = entitlements != nullptr && isTrue(entitlements->Find("get-task-allow"));
+    return development ? 2 : 3;
+}
+
+int32_t GetInstallMode()
+{
+    static std::mutex s_Mutex;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    ApplicationInfo& info = GetInfo();
+    if (info.installMode != 0 || info.installModeDetermined)
+        return info.installMode;
+    info.installModeDetermined = true;
+    String text;
+    if (!ReadProvisioningProfile(info.bundleFolder.empty() ? nullptr : info.bundleFolder.c_str(), text))
+        return info.installMode;
+    appkit::PropertyList profile;
+    std::string error;
+    if (!appkit::ReadXmlPropertyList(std::string_view(text.c_str(), text.size()), profile, error) ||
+        !profile.IsDictionary())
+    {
+        ConsolePrintf("The provisioning profile cannot be read: %s\n",
+                      error.empty() ? "its root is no dictionary" : error.c_str());
+        return info.installMode;
+    }
+    info.installMode = InstallModeOfProfile(profile);
+    return info.installMode;
 }
 
 void ResetApplicationInfo(const char* bundleFolder)

@@ -107,7 +107,7 @@ bool IPhoneInitGraphics()
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return StartupFailed("gfx intialization failed");
-    CallUnbuilt("StartMotionSensors");
+    ShellStartMotionSensors();
     InitTouchInput();
     return true;
 }
@@ -185,7 +185,7 @@ void IPhoneUpdateInput()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    CallUnbuilt("PollMotionSensors");
+    ShellReadMotionSensors();
     ProcessTouchesForFrame();
 }
 

@@ -61,3 +61,15 @@ void IPhoneSetGyroAttitude(float x, float y, float z, float w)
 {
     SetGyroAttitude(x, y, z, w);
 }
+
+void IPhoneSetLastLocation(double timestamp, float latitude, float longitude, float altitude,
+                           float horizontalAccuracy, float verticalAccuracy)
+{
+    SetLastLocation(timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
+}
+
+void IPhoneSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                          double timestamp)
+{
+    SetLastHeading(magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
+}

@@ -27,3 +27,8 @@ void IPhoneSetGyroRotationRateUnbiased(float x, float y, float z);
 void IPhoneSetGyroGravity(float x, float y, float z);
 void IPhoneSetGyroUserAcceleration(float x, float y, float z);
 void IPhoneSetGyroAttitude(float x, float y, float z, float w);
+// The location service's latest fix and heading; timestamps in seconds since 1970.
+void IPhoneSetLastLocation(double timestamp, float latitude, float longitude, float altitude,
+                           float horizontalAccuracy, float verticalAccuracy);
+void IPhoneSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                          double timestamp);

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 
 #include "Runtime/Misc/LoadSceneOperation.h"
+#include "Runtime/Platform/iOS/HardwareReport.h"
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -9,7 +10,8 @@
 
 namespace
 {
-constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShellEvents, &ShutdownTouchInput};
+constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShellEvents, &ShutdownTouchInput,
+                                     &SendHardwareReport, &ReleaseHardwareReport};
 } // namespace
 
 void InstallPlayerPlatformHooksIPhone()

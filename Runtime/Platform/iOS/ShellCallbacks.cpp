@@ -93,3 +93,21 @@ void ShellFinishVideoPlayback()
     if (s_Callbacks.finishVideoPlayback != nullptr)
         s_Callbacks.finishVideoPlayback();
 }
+
+void ShellReadGameControllers()
+{
+    if (s_Callbacks.readGameControllers != nullptr)
+        s_Callbacks.readGameControllers();
+}
+
+void ShellStartMotionSensors()
+{
+    if (s_Callbacks.startMotionSensors != nullptr)
+        s_Callbacks.startMotionSensors();
+}
+
+void ShellReadMotionSensors()
+{
+    if (s_Callbacks.readMotionSensors != nullptr)
+        s_Callbacks.readMotionSensors();
+}

@@ -44,6 +44,12 @@ struct ShellCallbacks
     const ShellKeyboardFunctions* keyboard = nullptr;
     // The application resigns active: the shell's full-screen movies finish.
     void (*finishVideoPlayback)() = nullptr;
+    // Each unpaused frame, after the touches: the shell reads its game controllers.
+    void (*readGameControllers)() = nullptr;
+    // After the graphics started, and each unpaused frame before the touches:
+    // the shell's motion sensors start, and are read.
+    void (*startMotionSensors)() = nullptr;
+    void (*readMotionSensors)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -64,3 +70,6 @@ void ShellAbortOnUnhandledException();
 // Null without a shell keyboard.
 const ShellKeyboardFunctions* ShellKeyboard();
 void ShellFinishVideoPlayback();
+void ShellReadGameControllers();
+void ShellStartMotionSensors();
+void ShellReadMotionSensors();

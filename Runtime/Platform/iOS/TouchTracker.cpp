@@ -363,6 +363,7 @@ void ProcessTouchesForFrame()
         FreeEndedSlots(count);
     }
     UpdateTouchMouseEmulation(0);
+    ShellReadGameControllers();
 }
 
 void SetViewTouchProcessing(const appkit::View* view, int32_t mode)

@@ -1,6 +1,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
@@ -27,4 +28,5 @@ void RegisterApplicationBindings()
 {
     RegisterBinding("OrvelEngine.Application::Quit", &Quit);
     RegisterBinding("OrvelEngine.Application::RequestScreenshot", &RequestScreenshotFromScript);
+    RegisterBinding("OrvelEngine.Application::get_installMode", &GetInstallMode);
 }

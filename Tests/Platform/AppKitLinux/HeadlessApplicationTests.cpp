@@ -1,5 +1,6 @@
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/DisplayLink.h"
+#include "Platform/AppKitLinux/GameController.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
@@ -205,3 +206,38 @@ TEST(SystemVersionTest, VersionsCompareNumberByNumber)
     EXPECT_TRUE(GetSystemVersionFlags().atLeast9_1);
 }
 } // namespace
+
+TEST(HeadlessApplicationTest, ScriptedPadsAreTheControllersWhileTheBackEndRuns)
+{
+    HeadlessBackend backend(Config("1 pad 2 connect\n"
+                                   "1 pad 1 down a\n" // not connected: nothing
+                                   "2 pad 2 down a\n"
+                                   "2 pad 2 stick left 0.5 -1\n"
+                                   "3 pad 2 down start\n"
+                                   "3 pad 2 down start\n"
+                                   "3 pad 2 up a\n"
+                                   "4 pad 2 disconnect\n"));
+    EXPECT_TRUE(GetGameControllers().empty());
+    backend.Start();
+    Window window(Screen::Main());
+    backend.DeliverInput(1, window);
+    std::vector<GameController*> pads = GetGameControllers();
+    ASSERT_EQ(pads.size(), 1u);
+    int pauses = 0;
+    pads[0]->pausedHandler = [&pauses](GameController&) { ++pauses; };
+    backend.DeliverInput(2, window);
+    EXPECT_TRUE(pads[0]->extendedGamepad->buttonA.pressed);
+    EXPECT_EQ(pads[0]->extendedGamepad->leftThumbstick.y, -1.0f);
+    backend.DeliverInput(3, window);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_FALSE(pads[0]->extendedGamepad->buttonA.pressed);
+    backend.DeliverInput(4, window);
+    EXPECT_TRUE(GetGameControllers().empty());
+    backend.Stop();
+
+    InputScript script;
+    std::string error;
+    for (const char* bad : {"1 pad 5 connect", "1 pad 1 down select", "1 pad 1 stick left 2 0",
+                            "1 pad 1 stick up 0 0", "1 pad 1"})
+        EXPECT_FALSE(ParseInputScript(bad, script, error)) << bad;
+}

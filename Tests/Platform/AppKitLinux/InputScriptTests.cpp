@@ -159,3 +159,45 @@ TEST(InputScriptTest, FilesAreReadOnlyWhenRegularAndErrorsNameFileAndLine)
     std::filesystem::remove_all(folder);
 }
 } // namespace
+
+TEST(InputScriptNotifications, LinesAndTheirRefusals)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("3 regerror  no network \n"
+                                 "0 remote {\"aps\": {}}\n"
+                                 "2 token abCD\n"
+                                 "4 accel 0.1 -0.2 -1\n",
+                                 script, error))
+        << error;
+    ASSERT_EQ(script.events.size(), 4u);
+    EXPECT_EQ(script.events[3].kind, ScriptedInput::Kind::kAcceleration);
+    EXPECT_EQ(script.events[3].acceleration[1], -0.2f);
+    EXPECT_EQ(script.events[0].kind, ScriptedInput::Kind::kRemoteNotification);
+    EXPECT_EQ(script.events[0].frame, 0u);
+    EXPECT_EQ(script.events[1].deviceToken, (std::vector<uint8_t>{0xab, 0xcd}));
+    EXPECT_EQ(script.events[2].errorDescription, "no network");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"1 remote", "1: expected <frame> remote <JSON object>"},
+        {"1 remote [1]", "1: expected <frame> remote <JSON object>"},
+        {"1 local {\"a\": ", "1: expected <frame> local <JSON object>: malformed JSON"},
+        {"1 remote {\"a\": "
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+         "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+         "1: expected <frame> remote <JSON object>: JSON nests deeper than 64 levels"},
+        {"1 token abc", "1: expected <frame> token <hex digits, two a byte>"},
+        {"1 token zz", "1: expected <frame> token <hex digits, two a byte>"},
+        {"1 token", "1: expected <frame> token <hex digits, two a byte>"},
+        {"0 token ab", "1: the frame must be a number from 1"},
+        {"-1 remote {}", "1: the frame must be a number from 0"},
+        {"1 accel 0.1 0.2", "1: expected <frame> accel <x> <y> <z>"},
+        {"1 accel 0.1 nan 1", "1: expected <frame> accel <x> <y> <z>"},
+        {"0 accel 0 0 1", "1: the frame must be a number from 1"},
+    };
+    for (const auto& [text, reason] : refused)
+    {
+        EXPECT_FALSE(ParseInputScript(text, script, error)) << text;
+        EXPECT_EQ(error.substr(0, std::string(reason).size()), reason) << text;
+    }
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
+#include "Runtime/Player/GameCenterCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
@@ -29,6 +30,11 @@ std::vector<std::string>& Steps()
 void Record(const char* name)
 {
     Steps().push_back(name);
+}
+
+void RecordGameCenterCallback(const char* method, int32_t)
+{
+    Steps().push_back(std::string("GameCenterPlatform.") + method);
 }
 
 template <int kSlot> void RecordHook()
@@ -128,6 +134,7 @@ protected:
         InputFrameTest::SetUp();
         FillEveryHook(std::make_integer_sequence<int, kPlayerLoopHookCount>());
         SetUnbuiltCallRecorder(&Record);
+        SetGameCenterScriptInvoker(&RecordGameCenterCallback);
         SetIAudio(&m_Audio);
         SetGfxDeviceFactory(&CreateStepRecordingDevice, nullptr);
         ASSERT_NE(InitializeGfxDevice(0), nullptr);
@@ -151,6 +158,9 @@ protected:
         SetGfxDeviceFactory(nullptr, nullptr);
         SetIAudio(nullptr);
         SetUnbuiltCallRecorder(nullptr);
+        SetGameCenterScriptInvoker(nullptr);
+        while (GetQueuedGameCenterCallbackCount() > 0)
+            DispatchGameCenterCallbacks();
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
         ResetPlayerLoopState();
         InputFrameTest::TearDown();
@@ -160,6 +170,8 @@ protected:
     {
         Steps().clear();
         m_Clock.Advance(seconds);
+        // One game-centre callback waits: the frame delivers it at its end.
+        QueueGameCenterCallback("PopulateLocalUser");
         PlayerLoop();
         return Steps();
     }
@@ -189,7 +201,7 @@ const std::vector<std::string> kFrameWithOneFixedStep = {
     "RenderManager::RenderOffscreenCameras", "RenderTexture::SetActive", "GfxDevice::BeginFrame",
     "GfxDevice::SetActiveDisplay", "RenderManager::RenderCameras", "h13:0", "h42:0",
     "GfxDevice::EndAllGeometryJobs", "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
-    "RendererScene::EndFrame", "h44", "GameCenter::DeliverOneCallback"};
+    "RendererScene::EndFrame", "h44", "GameCenterPlatform.PopulateLocalUser"};
 
 TEST_F(PlayerLoopOrder, EveryStepRunsInItsPlaceOfTheFrame)
 {
@@ -285,7 +297,7 @@ TEST_F(PlayerLoopOrder, ANestedFrameIsRefusedOnceAndTheOuterFrameGoesOn)
                               "called recursively.",
                               0),
               0u);
-    EXPECT_EQ(steps.back(), "GameCenter::DeliverOneCallback") << "the outer frame ran to its end";
+    EXPECT_EQ(steps.back(), "GameCenterPlatform.PopulateLocalUser") << "the outer frame ran to its end";
     GetPlayerLoopCallbacks().hooks[kHookWindZones] = nullptr;
     Frame(0.02);
     GetCallbackRegistry().logMessage.Unregister(log);

@@ -32,8 +32,52 @@ protected:
         std::ofstream(m_Bundle + "/Info.txt", std::ios::trunc) << text;
     }
 
+    void WriteProfile(const std::string& dict)
+    {
+        std::ofstream(m_Bundle + "/embedded.mobileprovision", std::ios::trunc)
+            << "0\x82signed<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x.dtd\">\n<plist version=\"1.0\">"
+            << dict << "</plist>\x01\x02trailer";
+    }
+
     std::string m_Bundle;
 };
+
+TEST_F(ApplicationInfoTest, InstallModesOfProfiles)
+{
+    const std::pair<const char*, int32_t> cases[] = {
+        {"<dict/>", 1},
+        {"<dict><key>ProvisionedDevices</key><array/></dict>", 1},
+        {"<dict><key>ProvisionedDevices</key><array><string>d1</string></array>"
+         "<key>Entitlements</key><dict><key>get-task-allow</key><true/></dict></dict>",
+         2},
+        {"<dict><key>ProvisionedDevices</key><array><string>d1</string><string>d2</string></array>"
+         "<key>Entitlements</key><dict><key>get-task-allow</key><false/></dict></dict>",
+         3},
+        {"<dict><key>ProvisionedDevices</key><array><string>d1</string></array></dict>", 3},
+        {"<dict><key>Name</key><string>A &amp; B</string><key>ProvisionsAllDevices</key><true/>"
+         "<key>ProvisionedDevices</key><array><string>d1</string></array></dict>",
+         4},
+        // Unreadable profiles count as none.
+        {"<dict><key>ProvisionsAllDevices</key><maybe/></dict>", 0},
+        {"<array><true/></array>", 0},
+    };
+    for (const auto& [dict, mode] : cases)
+    {
+        ResetApplicationInfo(m_Bundle.c_str());
+        WriteProfile(dict);
+        EXPECT_EQ(GetInstallMode(), mode) << dict;
+    }
+}
+
+TEST_F(ApplicationInfoTest, WithoutAProfileTheModeIsZeroAndTheBundleIsAskedOnce)
+{
+    EXPECT_EQ(GetInstallMode(), 0);
+    WriteProfile("<dict/>"); // arrives too late: the answer is fixed for the process
+    EXPECT_EQ(GetInstallMode(), 0);
+    ResetApplicationInfo(m_Bundle.c_str());
+    EXPECT_EQ(GetInstallMode(), 1);
+}
 
 TEST_F(ApplicationInfoTest, BundleVersionWinsOverTheShortVersion)
 {

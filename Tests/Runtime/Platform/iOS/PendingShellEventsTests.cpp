@@ -1,3 +1,4 @@
+#include "Runtime/Platform/iOS/AdEntryPoints.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
 
@@ -59,6 +60,31 @@ TEST(PendingShellEventsTest, EventsOfOneFrameAreRaisedOnceInTheirFixedOrder)
     RaisePendingShellEvents(); // no scripting layer: dropped, not kept
     EXPECT_FALSE(IsShellEventPending(kShellEventBannerFailed));
     SetPendingShellEvent(ShellEvent(42)); // outside the table: ignored
+}
+
+TEST(PendingShellEventsTest, AdEntryPointsRaiseTheirScriptMethodsInTheNextPass)
+{
+    SetShellEventScriptInvoker(nullptr);
+    RaisePendingShellEvents();
+    s_Invoked.clear();
+    s_RecordAgain = false;
+    SetShellEventScriptInvoker(&RecordInvocation);
+    IPhoneADBannerLoaded();
+    IPhoneADBannerFailed();
+    IPhoneADBannerActionFinished();
+    IPhoneADInterstitialActionBegins();
+    IPhoneADInterstitialLoaded();
+    EXPECT_TRUE(s_Invoked.empty());
+    RaisePendingShellEvents();
+    const std::vector<std::string> expected = {
+        "OrvelEngine.iOS.ADBannerView.FireBannerWasClicked",
+        "OrvelEngine.iOS.ADBannerView.FireBannerWasLoaded",
+        "OrvelEngine.iOS.ADBannerView.FireBannerFailedToLoad",
+        "OrvelEngine.iOS.ADInterstitialAd.FireInterstitialWasLoaded",
+        "OrvelEngine.iOS.ADInterstitialAd.FireInterstitialWasViewed",
+    };
+    EXPECT_EQ(s_Invoked, expected);
+    SetShellEventScriptInvoker(nullptr);
 }
 
 TEST(SystemInformationTest, FactsAreAnsweredFromTheSystem)
