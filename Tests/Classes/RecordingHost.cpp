@@ -122,9 +122,6 @@ ShellEngine RecordingTable()
     e.adBannerFailed = [] { Record("adBannerFailed"); };
     e.adInterstitialLoaded = [] { Record("adInterstitialLoaded"); };
     e.adInterstitialActionBegins = [] { Record("adInterstitialActionBegins"); };
-    e.addTouchPassView = [](const appkit::View*, int32_t mode)
-    { Record("addTouchPassView " + std::to_string(mode)); };
-    e.removeTouchPassView = [](const appkit::View*) { Record("removeTouchPassView"); };
     e.setJoystickAxis = &IPhoneSetJoystickAxis;
     e.queueAcceleration = &IPhoneQueueAcceleration;
     e.setGyroRotationRate = &IPhoneSetGyroRotationRate;
