@@ -29,6 +29,12 @@ protected:
         VideoTextureTest::SetUp();
         player.delegate = &events;
     }
+    // The player's texture cache goes while its context still exists.
+    void TearDown() override
+    {
+        player.UnloadPlayer();
+        VideoTextureTest::TearDown();
+    }
     // A 10-frame clip of 10 frames a second, loaded and ready.
     void LoadClip(media::ClipSpec spec = {media::ClipCodec::kFFV1Matroska, 16, 8, 10, 10})
     {
