@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/ImageReference.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
+#include "Runtime/Platform/iOS/ExternalSurfaceStorageGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
@@ -677,6 +678,69 @@ TEST(GfxDeviceGLESResources, SurfacesGetTheirLevelsSamplingAndShadowComparison)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (RenderSurfaceBase* surface : {color, depth, plainDepth, many})
         device.DestroyRenderSurface(surface);
+}
+
+// What the shell's storage hook saw; with `accept` it makes one level itself.
+struct ShellStorage
+{
+    static inline bool accept = false;
+    static inline int32_t calls = 0;
+    static inline uint32_t boundTexture = 0;
+    static bool Supply(RenderSurfaceBase& surface, uint32_t texture, int32_t dimension)
+    {
+        ++calls;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        boundTexture = uint32_t(bound) == texture && dimension == 2 ? texture : 0;
+        if (accept)
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, surface.width, surface.height);
+        return accept;
+    }
+};
+
+TEST(GfxDeviceGLESResources, TheShellSuppliesTheStorageOfSurfacesItBacksWhenItsHookTakesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool installed, accept;
+        uint32_t flags;
+        int32_t calls, levels;
+    };
+    // A 4x4 surface asking for its mip chain (flag 0x02): 3 levels when the device makes it.
+    const Case cases[] = {
+        {"backed by the shell", true, true, 0x402, 1, 1},
+        {"the shell declines", true, false, 0x402, 1, 3},
+        {"no hook installed", false, true, 0x402, 0, 3},
+        {"not backed by the shell", true, true, 0x02, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResourceScene scene;
+        ASSERT_TRUE(scene.Start());
+        GfxDeviceGLES& device = *scene.device;
+        ShellStorage::accept = c.accept;
+        ShellStorage::calls = 0;
+        SetExternalSurfaceStorageGLES(c.installed ? &ShellStorage::Supply : nullptr);
+        const TextureID texture = device.CreateTextureID();
+        RenderSurfaceBase* surface = device.CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 0, c.flags);
+        SetExternalSurfaceStorageGLES(nullptr);
+        ASSERT_EQ(surface->flags & kSurfaceCreateFailed, 0u);
+        const uint32_t name = GLTextureForID(texture);
+        EXPECT_EQ(ShellStorage::calls, c.calls);
+        if (c.calls > 0)
+        {
+            EXPECT_EQ(ShellStorage::boundTexture, name) << "the hook works on the bound surface texture";
+        }
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_IMMUTABLE_LEVELS), c.levels);
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        scene.ClearInto(surface, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        scene.ShowBackBuffer();
+        ExpectPixel(Texel(name, 3, 3), {0, 255, 0, 255}, "drawn into");
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        device.DestroyRenderSurface(surface);
+    }
 }
 } // namespace
 
