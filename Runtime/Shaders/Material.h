@@ -98,6 +98,8 @@ public:
     Shader* shader = nullptr;
     ShaderPropertySheet properties;
     ShaderKeywordSet keywords;
+    // The shader's shadow-caster pass with the keywords and the values its
+    // programs read from the sheets; 0 without such a pass.
     uint32_t shadowCasterHash = 0;
     uint32_t stateKey = 0;
     uint32_t flags = 0;
