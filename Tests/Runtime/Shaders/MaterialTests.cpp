@@ -274,6 +274,20 @@ TEST_F(MaterialTest, TheSixPassesAgreeOnOneMaterial)
         expectSame(*read);
     }
     {
+        SCOPED_TRACE("tolerant read of a stored tree whose float names have no name field");
+        TypeTree renamed(tree);
+        renamed.SetFieldName(
+            TypeTree::FindChildByPath(renamed.Root(), "m_SavedProperties.m_Floats.Array.data.first.name"),
+            "m_NotStoredAnyMore");
+        Orvel::Material* read = Produce<Orvel::Material>();
+        ASSERT_TRUE(ReadTolerantFromBytes(*read, "Material", renamed, bytes));
+        const auto& floats = read->GetSavedProperties().m_Floats;
+        ASSERT_EQ(floats.size(), 1u);
+        EXPECT_FALSE(floats.begin()->first.IsValid()) << "an entry without a name names no property";
+        EXPECT_EQ(floats.begin()->second, 0.25f);
+        EXPECT_EQ(read->GetSavedProperties().m_Colors.count(Name("_Color")), 1u) << "other maps read by name";
+    }
+    {
         SCOPED_TRACE("reference remapping");
         struct Offset : GenerateIDFunctor
         {
