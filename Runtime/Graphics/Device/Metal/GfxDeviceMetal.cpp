@@ -5,9 +5,9 @@
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalCaps.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
-#include "Runtime/Graphics/Device/Metal/MetalShell.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 

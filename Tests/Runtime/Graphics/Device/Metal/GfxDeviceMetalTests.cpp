@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
-#include "Runtime/Graphics/Device/Metal/MetalShell.h"
+#include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
 
