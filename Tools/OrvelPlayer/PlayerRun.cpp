@@ -195,6 +195,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     }
     appkit::HeadlessBackend::Config config;
     config.screenSize = {float(options.width), float(options.height)};
+    config.metal = options.gfxAPI == "metal";
     if (!options.inputScript.empty())
     {
         std::string error;
@@ -277,9 +278,11 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
-    if (options.glesAPI != 0)
+    // Metal exists only when asked for, and is then the shell's one candidate.
+    const bool metal = options.gfxAPI == "metal";
+    if (options.glesAPI != 0 || metal)
     {
-        s_GLESAPI = options.glesAPI;
+        s_GLESAPI = metal ? kRenderingAPIMetal : options.glesAPI;
         ShellEngine engine = EngineEntryPointsTable();
         engine.selectRenderingAPIs = &SelectChosenGLESAPI;
         SetShellEngine(engine);
