@@ -11,7 +11,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterObjectBindings,      &RegisterGameObjectBindings, &RegisterTransformBindings,
     &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
     &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
-    &RegisterGLBindings,          &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
+    &RegisterGLBindings,          &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings, &RegisterNotificationBindings,
     &RegisterShaderBindings,
 };
 

@@ -4,6 +4,8 @@
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/List.h"
 #include "Platform/Calvex/String.h"
+#include "Runtime/Platform/iOS/Notifications.h"
+#include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,5 +142,36 @@ TEST_F(ManagedUserInfo, RefusedKeysValuesAndShapesRaiseInvalidKeyValueType)
     // Break the cycle so the collector can free the table.
     selfContaining->_keys = nullptr;
     selfContaining->_values = nullptr;
+}
+} // namespace
+
+namespace
+{
+// A stored payload read back through a script's remote-notification handle.
+TEST_F(ManagedUserInfo, AStoredRemoteNotificationReadsTheSameThroughItsHandle)
+{
+    ClearReceivedNotifications();
+    PropertyList payload;
+    std::string error;
+    ASSERT_TRUE(appkit::ReadJsonPropertyList(R"({"aps": {"alert": "Hi", "badge": 3}, "k": 5})", payload, error));
+    StoreReceivedRemoteNotification(payload);
+    ASSERT_EQ(GetReceivedNotifications().remote.size(), 1u);
+
+    Ref<OrvelEngine::RemoteNotification> handle =
+        OrvelEngine::RemoteNotification::Wrap(GetReceivedNotifications().remote[0]);
+    EXPECT_EQ(handle->get_alertBody()->ToUtf8(), "Hi");
+    EXPECT_TRUE(handle->get_hasAction());
+    EXPECT_EQ(handle->get_applicationIconBadgeNumber(), 3);
+    EXPECT_EQ(handle->get_soundName()->ToUtf8(), "");
+    Ref<calvex::Hashtable> userInfo = handle->get_userInfo();
+    ASSERT_EQ(userInfo->get_Count(), 1);
+    EXPECT_EQ(Unboxed<int64_t>(Entry(*userInfo, "k")), 5);
+
+    handle->Destroy();
+    handle->Destroy(); // a second Destroy finds no record and does nothing
+    EXPECT_EQ(handle->get_alertBody()->ToUtf8(), "");
+    EXPECT_EQ(handle->get_userInfo()->get_Count(), 0);
+    EXPECT_EQ(GetReceivedNotifications().remote[0].alertBody, "Hi") << "the store keeps its own record";
+    ClearReceivedNotifications();
 }
 } // namespace
