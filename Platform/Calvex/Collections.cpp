@@ -50,8 +50,9 @@ ClassInfo* Declare(Image& image, const char* nameSpace, const char* name, const 
 Ref<MObject> ArrayList::get_Item(int32_t index) const
 {
     if (index < 0 || index >= _size)
-        RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
-                       "Index was out of range. Must be non-negative and less than the size of the collection.");
+        RaiseFormatted(
+            SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
+            "Index was out of range. Must be non-negative and less than the size of the collection.");
     return _items->Elements()[index];
 }
 
@@ -86,8 +87,7 @@ void Hashtable::Add(Ref<MObject> key, Ref<MObject> value)
     }
     for (int32_t i = 0; i < get_Count(); ++i)
         if (SameKey(KeyAt(i), key.Get()))
-            RaiseFormatted(SystemExceptionClass("ArgumentException"), "%s",
-                           "Item has already been added.");
+            RaiseFormatted(SystemExceptionClass("ArgumentException"), "%s", "Item has already been added.");
     _keys->Add(std::move(key));
     _values->Add(std::move(value));
 }

@@ -1,7 +1,7 @@
 #include "Platform/Calvex/Array.h"
 #include "Platform/Calvex/AsyncCall.h"
-#include "Platform/Calvex/Collections.h"
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/Collections.h"
 #include "Platform/Calvex/Delegate.h"
 #include "Platform/Calvex/Enumerator.h"
 #include "Platform/Calvex/Exception.h"

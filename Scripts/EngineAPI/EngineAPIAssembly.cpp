@@ -7,11 +7,11 @@
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Time.h"
-#include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/TouchScreenKeyboard.h"
 
 #include "Runtime/Mono/EngineValueTypes.h"

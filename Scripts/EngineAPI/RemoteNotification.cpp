@@ -1,7 +1,7 @@
 #include "Scripts/EngineAPI/RemoteNotification.h"
 
-#include "Runtime/Platform/iOS/Notifications.h"
 #include "Platform/Calvex/Heap.h"
+#include "Runtime/Platform/iOS/Notifications.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
 using calvex::MObject;
@@ -11,13 +11,11 @@ namespace OrvelEngine
 {
 namespace
 {
-InternalCall<calvex::String*(MObject*)> s_GetAlertBody{
-    "OrvelEngine.iOS.RemoteNotification::get_alertBody()"};
+InternalCall<calvex::String*(MObject*)> s_GetAlertBody{"OrvelEngine.iOS.RemoteNotification::get_alertBody()"};
 InternalCall<bool(MObject*)> s_GetHasAction{"OrvelEngine.iOS.RemoteNotification::get_hasAction()"};
 InternalCall<int32_t(MObject*)> s_GetBadgeNumber{
     "OrvelEngine.iOS.RemoteNotification::get_applicationIconBadgeNumber()"};
-InternalCall<calvex::String*(MObject*)> s_GetSoundName{
-    "OrvelEngine.iOS.RemoteNotification::get_soundName()"};
+InternalCall<calvex::String*(MObject*)> s_GetSoundName{"OrvelEngine.iOS.RemoteNotification::get_soundName()"};
 InternalCall<MObject*(MObject*)> s_GetUserInfo{"OrvelEngine.iOS.RemoteNotification::get_userInfo()"};
 InternalCall<void(MObject*)> s_Destroy{"OrvelEngine.iOS.RemoteNotification::Destroy()"};
 } // namespace
@@ -36,7 +34,8 @@ void RemoteNotification::Reflect(calvex::ClassBuilder<RemoteNotification>& r)
 
 Ref<RemoteNotification> RemoteNotification::Wrap(const RemoteNotificationRecord& record)
 {
-    Ref<RemoteNotification> handle(static_cast<RemoteNotification*>(calvex::Heap::NewObject(calvex::ClassOf<RemoteNotification>())));
+    Ref<RemoteNotification> handle(
+        static_cast<RemoteNotification*>(calvex::Heap::NewObject(calvex::ClassOf<RemoteNotification>())));
     if (handle.IsNull())
         calvex::RaiseOutOfMemory();
     handle->m_Record = new RemoteNotificationRecord(record);

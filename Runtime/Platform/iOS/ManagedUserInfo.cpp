@@ -54,12 +54,18 @@ Ref<MObject> ToManagedNumber(const PropertyList& number)
         return nullptr;
     switch (code[0])
     {
-    case 'c': return BoxOf(number.BoolValue());
-    case 'd': return BoxOf(number.DoubleValue());
-    case 'f': return BoxOf(static_cast<float>(number.DoubleValue()));
-    case 'i': return BoxOf(number.IntValue());
-    case 'q': return BoxOf(number.Int64Value());
-    default: return nullptr;
+    case 'c':
+        return BoxOf(number.BoolValue());
+    case 'd':
+        return BoxOf(number.DoubleValue());
+    case 'f':
+        return BoxOf(static_cast<float>(number.DoubleValue()));
+    case 'i':
+        return BoxOf(number.IntValue());
+    case 'q':
+        return BoxOf(number.Int64Value());
+    default:
+        return nullptr;
     }
 }
 
@@ -67,7 +73,8 @@ Ref<MObject> ToManagedObject(const PropertyList& value, int depth)
 {
     switch (value.GetKind())
     {
-    case PropertyList::Kind::kDictionary: return ToManagedDictionary(&value, depth + 1);
+    case PropertyList::Kind::kDictionary:
+        return ToManagedDictionary(&value, depth + 1);
     case PropertyList::Kind::kArray:
     {
         CheckDepth(depth + 1);
@@ -77,7 +84,8 @@ Ref<MObject> ToManagedObject(const PropertyList& value, int depth)
                 list->Add(std::move(converted));
         return list;
     }
-    case PropertyList::Kind::kString: return calvex::String::FromUtf8(value.Text());
+    case PropertyList::Kind::kString:
+        return calvex::String::FromUtf8(value.Text());
     case PropertyList::Kind::kData:
     {
         auto list = calvex::ArrayList::New();
@@ -85,8 +93,10 @@ Ref<MObject> ToManagedObject(const PropertyList& value, int depth)
             list->Add(BoxOf(byte));
         return list;
     }
-    case PropertyList::Kind::kDate: return ToManagedDate(value.DateValue());
-    case PropertyList::Kind::kNumber: return ToManagedNumber(value);
+    case PropertyList::Kind::kDate:
+        return ToManagedDate(value.DateValue());
+    case PropertyList::Kind::kNumber:
+        return ToManagedNumber(value);
     }
     RaiseInvalidKind();
 }

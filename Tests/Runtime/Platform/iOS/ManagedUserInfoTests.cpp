@@ -89,7 +89,8 @@ TEST_F(ManagedUserInfo, EdgeCasesOfTheConversionTable)
     PropertyList unsignedNumber = PropertyList::Dictionary();
     unsignedNumber.Set("big", PropertyList::UnsignedInteger(UINT64_MAX));
     unsignedNumber.Set("kept", PropertyList::Integer(1));
-    EXPECT_EQ(ManagedDictionaryFromNSDictionary(&unsignedNumber)->get_Count(), 1) << "unsigned 64-bit dropped";
+    EXPECT_EQ(ManagedDictionaryFromNSDictionary(&unsignedNumber)->get_Count(), 1)
+        << "unsigned 64-bit dropped";
     EXPECT_EQ(ManagedDictionaryFromNSDictionary(nullptr)->get_Count(), 0);
     EXPECT_EQ(NSDictionaryFromManagedDictionary(nullptr), PropertyList::Dictionary());
 
@@ -153,7 +154,8 @@ TEST_F(ManagedUserInfo, AStoredRemoteNotificationReadsTheSameThroughItsHandle)
     ClearReceivedNotifications();
     PropertyList payload;
     std::string error;
-    ASSERT_TRUE(appkit::ReadJsonPropertyList(R"({"aps": {"alert": "Hi", "badge": 3}, "k": 5})", payload, error));
+    ASSERT_TRUE(
+        appkit::ReadJsonPropertyList(R"({"aps": {"alert": "Hi", "badge": 3}, "k": 5})", payload, error));
     StoreReceivedRemoteNotification(payload);
     ASSERT_EQ(GetReceivedNotifications().remote.size(), 1u);
 
