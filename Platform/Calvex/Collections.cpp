@@ -53,20 +53,21 @@ Ref<MObject> ArrayList::get_Item(int32_t index) const
         RaiseFormatted(
             SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
             "Index was out of range. Must be non-negative and less than the size of the collection.");
-    return _items->Elements()[index];
+    return Elements()[index];
 }
 
 int32_t ArrayList::Add(Ref<MObject> value)
 {
-    const int32_t capacity = _items ? _items->GetLength() : 0;
+    const int32_t capacity = _items ? static_cast<int32_t>(_items->Length()) : 0;
     if (_size == capacity)
     {
-        auto grown = Array<Ref<MObject>>::New(std::max(4, capacity * 2));
+        Ref<ArrayBase> grown(NewArrayOfClass(ArrayClassOf(ClassOf<MObject>()), std::max(4, capacity * 2)));
+        auto* to = reinterpret_cast<Ref<MObject>*>(grown->Data());
         for (int32_t i = 0; i < _size; ++i)
-            grown->Elements()[i] = std::move(_items->Elements()[i]);
+            to[i] = std::move(Elements()[i]);
         _items = grown;
     }
-    _items->Elements()[_size] = std::move(value);
+    Elements()[_size] = std::move(value);
     ++_version;
     return _size++;
 }

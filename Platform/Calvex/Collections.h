@@ -23,7 +23,10 @@ public:
 
     static Ref<ArrayList> New();
 
-    Ref<Array<Ref<MObject>>> _items;
+    // The elements, unchecked (Count of them are set).
+    Ref<MObject>* Elements() const noexcept { return reinterpret_cast<Ref<MObject>*>(_items->Data()); }
+
+    Ref<ArrayBase> _items; // an object[]
     int32_t _size;
     int32_t _version;
 };
@@ -39,8 +42,8 @@ public:
     int32_t get_Count() const { return _keys ? _keys->get_Count() : 0; }
     void Add(Ref<MObject> key, Ref<MObject> value);
     // The pair at an index, 0..Count-1 (unchecked).
-    MObject* KeyAt(int32_t index) const { return _keys->_items->Elements()[index].Get(); }
-    MObject* ValueAt(int32_t index) const { return _values->_items->Elements()[index].Get(); }
+    MObject* KeyAt(int32_t index) const { return _keys->Elements()[index].Get(); }
+    MObject* ValueAt(int32_t index) const { return _values->Elements()[index].Get(); }
     // The value under a string key of this text, or null.
     MObject* FindByText(std::u16string_view key) const;
 

@@ -2,7 +2,6 @@
 
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Platform/iOS/HardwareReport.h"
-#include "Runtime/Platform/iOS/HardwareReportGraphicsGLES.h"
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -18,6 +17,5 @@ constexpr PlayerPlatformHooks kHooks{&MakeScreenManagerIPhone, &RaisePendingShel
 void InstallPlayerPlatformHooksIPhone()
 {
     SetPlayerPlatformHooks(&kHooks);
-    SetHardwareReportGraphicsSource(&ReadHardwareReportGraphicsGLES);
     SetSceneLoadKeyboardHide(&HideKeyboardForSceneLoad);
 }

@@ -7,4 +7,4 @@
 // the device's renderer identifier, the supported texture and render-texture
 // formats, the capability bits, video memory and depth/shadow render
 // textures. False (nothing filled) while no graphics device exists.
-bool ReadHardwareReportGraphicsGLES(HardwareReportGraphics& out);
+bool ReadHardwareReportGraphics(HardwareReportGraphics& out);

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iOS/HardwareReportGraphicsGLES.h"
+#include "Runtime/Graphics/Device/HardwareReportGraphics.h"
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -29,7 +29,7 @@ uint32_t CapabilityBits(const GraphicsCaps& caps)
 }
 } // namespace
 
-bool ReadHardwareReportGraphicsGLES(HardwareReportGraphics& out)
+bool ReadHardwareReportGraphics(HardwareReportGraphics& out)
 {
     const GfxDevice* device = PeekGfxDevice();
     if (device == nullptr)

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iOS/HardwareReportGraphicsGLES.h"
+#include "Runtime/Graphics/Device/HardwareReportGraphics.h"
 
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
@@ -11,12 +11,12 @@
 // capability record, and there are none without a device.
 namespace
 {
-TEST(HardwareReportGraphicsGLES, FactsComeFromTheDeviceAndItsCapabilities)
+TEST(HardwareReportGraphics, FactsComeFromTheDeviceAndItsCapabilities)
 {
     HardwareReportGraphics none;
     if (PeekGfxDevice() == nullptr)
     {
-        EXPECT_FALSE(ReadHardwareReportGraphicsGLES(none));
+        EXPECT_FALSE(ReadHardwareReportGraphics(none));
     }
 
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -33,7 +33,7 @@ TEST(HardwareReportGraphicsGLES, FactsComeFromTheDeviceAndItsCapabilities)
     {
         ScopedTestDevice device(kGfxRendererOpenGLES20);
         HardwareReportGraphics facts;
-        ASSERT_TRUE(ReadHardwareReportGraphicsGLES(facts));
+        ASSERT_TRUE(ReadHardwareReportGraphics(facts));
         EXPECT_EQ(facts.renderer, "Test Renderer");
         EXPECT_EQ(facts.rendererId, kGfxRendererOpenGLES20);
         EXPECT_EQ(facts.shaderLevel, caps.shaderLevel);
