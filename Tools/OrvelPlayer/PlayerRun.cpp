@@ -8,6 +8,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/ElapsedTime.h"
+#include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -287,6 +288,12 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         engine.selectRenderingAPIs = &SelectChosenGLESAPI;
         SetShellEngine(engine);
     }
+    // Real pads reach the engine in every back end; the input script's pads,
+    // when it has any, take their place once the headless back end starts.
+    std::string padError;
+    const bool padsStarted = StartSDLGameControllers(padError);
+    if (!padsStarted)
+        std::fprintf(stderr, "orvel-player: %s\n", padError.c_str());
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr,
                             options.gfxThreaded);
@@ -297,6 +304,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
             summary.logErrors += 1;
     }
+    if (padsStarted)
+        StopSDLGameControllers();
     RemoveStopSignals();
     SetShellEngine(EngineEntryPointsTable());
     SetDeterministicMeasuring(false);

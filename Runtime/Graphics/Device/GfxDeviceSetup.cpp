@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/HardwareReportGraphics.h"
 
 #include "Platform/ProcessorCount.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -153,6 +154,7 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
     CreateAsyncResourceUploadManager();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
+    SetHardwareReportGraphicsSource(&ReadHardwareReportGraphics);
     return device;
 }
 
