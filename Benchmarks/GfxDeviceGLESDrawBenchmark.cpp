@@ -6,37 +6,15 @@
 // "time_per_draw" is the frame's wall time over its draws; "gl_calls_per_draw"
 // counts the GL calls of one frame's draw loop (the device's counted
 // through its entry-point table, in a frame outside the timing).
-#include "Benchmarks/Support/BenchmarkGLScreen.h"
-#include "Platform/AppKitLinux/GLESContext.h"
-#include "Platform/AppKitLinux/GLESLayerStorage.h"
-#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
-#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Platform/iOS/ShellCallbacks.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Benchmarks/Support/BenchmarkGLESDevice.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-
-#include <cstdarg>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 namespace
 {
 constexpr int32_t kSize = 64;
 constexpr int32_t kDraws = 1000;
-
-int Quiet(int32_t, const char*, va_list)
-{
-    return 0;
-}
 
 const char* const kProgram = R"(#version 300 es
 #ifdef VERTEX
@@ -51,19 +29,6 @@ void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
 #endif
 )";
 
-// A small clockwise quad, three floats a vertex.
-const float kVertices[] = {-0.1f, -0.1f, 0.0f, -0.1f, 0.1f, 0.0f, 0.1f, 0.1f, 0.0f, 0.1f, -0.1f, 0.0f};
-const uint16_t kIndices[] = {0, 1, 2, 0, 2, 3};
-
-Matrix4x4f WorldOf(int32_t draw)
-{
-    Matrix4x4f world;
-    world.SetIdentity();
-    world.m_Data[12] = float(draw % 17) * 0.1f - 0.8f;
-    world.m_Data[13] = float(draw % 13) * 0.1f - 0.6f;
-    return world;
-}
-
 // The frame time over its draws, formatted as a time.
 benchmark::Counter TimePerDraw(const benchmark::State& state)
 {
@@ -71,66 +36,11 @@ benchmark::Counter TimePerDraw(const benchmark::State& state)
                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Wraps every entry point with a counter, so one frame's calls can be counted.
-int64_t s_GLCalls = 0;
-template <GLEntry Entry, typename Function> struct CountingThunk;
-template <GLEntry Entry, typename Result, typename... Arguments>
-struct CountingThunk<Entry, Result (*)(Arguments...)>
+struct DeviceScene : BenchmarkGLESDevice
 {
-    static inline Result (*original)(Arguments...) = nullptr;
-    static Result Call(Arguments... arguments)
-    {
-        ++s_GLCalls;
-        return original(arguments...);
-    }
-};
-
-void CountCalls(GLEntryPoints& gl)
-{
-#define ORVEL_COUNT_ENTRY(entry, type)                                                                       \
-    CountingThunk<GLEntry::entry, type>::original = gl.entry;                                                \
-    if (gl.entry != nullptr)                                                                                 \
-        gl.entry = &CountingThunk<GLEntry::entry, type>::Call;
-    ORVEL_GL_ENTRY_POINTS(ORVEL_COUNT_ENTRY)
-#undef ORVEL_COUNT_ENTRY
-}
-
-struct DeviceScene
-{
-    BenchmarkGLScreen screen;
-    GraphicsCaps caps;
-    std::unique_ptr<GfxDeviceGLES> device;
-    GpuProgramCreationRecord record{"Bench/Draw"};
-    std::unique_ptr<GlslGpuProgramGLES> program;
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-    std::vector<uint8_t> values;
     int64_t drawLoopCalls = 0;
 
-    bool Start()
-    {
-        if (!screen.Start(kSize, kSize))
-            return false;
-        ExecuteInitializations();
-        SetConsolePrintHook(Quiet);
-        device = std::make_unique<GfxDeviceGLES>(caps);
-        const bool started = device->Init(2);
-        SetConsolePrintHook(nullptr);
-        if (!started)
-            return false;
-        screen.Show(*device);
-        device->SetViewport({0, 0, kSize, kSize});
-        device->SetViewMatrix(Matrix4x4f().SetIdentity());
-        const GpuProgramSource source{kProgram, std::strlen(kProgram)};
-        program = std::make_unique<GlslGpuProgramGLES>(device->GetWrapper(), source, record, nullptr);
-        if (!program->IsSupported())
-            return false;
-        vertices = device->CreateVertexBuffer();
-        indices = device->CreateIndexBuffer();
-        device->UpdateBuffer(vertices, 0, 0, sizeof(kVertices), kVertices, 0);
-        device->UpdateBuffer(indices, 0, 0, sizeof(kIndices), kIndices, 0);
-        return true;
-    }
+    DeviceScene() : BenchmarkGLESDevice("Bench/Draw") {}
 
     void Frame()
     {
@@ -141,39 +51,23 @@ struct DeviceScene
         const DrawBuffersRange range{0, 0, 6, 0, 0, 4, 1};
         device->BeginFrame();
         device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        values.clear();
-        record.GetParams()->PrepareValues(nullptr, nullptr, device->GetBuiltinParamValues(), values, 0,
-                                          nullptr, nullptr);
-        GpuProgram* programs[kShaderStageCount] = {nullptr, program.get()};
-        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, record.GetParams()};
-        const uint8_t* buffers[kShaderStageCount] = {nullptr, values.data()};
-        device->SetShadersThreadable(programs, params, buffers);
-        const int64_t before = s_GLCalls;
+        BindProgram();
+        const int64_t before = s_BenchmarkGLCalls;
         for (int32_t draw = 0; draw < kDraws; ++draw)
         {
-            device->SetWorldMatrix(WorldOf(draw));
+            device->SetWorldMatrix(BenchmarkWorldOf(draw));
             device->DrawBuffers(indices, &stream, 1, &range, 1, declaration, record.GetChannelAssigns());
         }
-        drawLoopCalls = s_GLCalls - before;
+        drawLoopCalls = s_BenchmarkGLCalls - before;
         device->EndFrame();
         glFinish();
-    }
-
-    ~DeviceScene()
-    {
-        if (device == nullptr)
-            return;
-        device->DeleteBuffer(vertices);
-        device->DeleteBuffer(indices);
-        program.reset();
-        device.reset();
     }
 };
 
 void BM_DeviceDrawsChangingWorld(benchmark::State& state)
 {
     DeviceScene scene;
-    if (!scene.Start())
+    if (!scene.Start(kSize, kProgram, 0))
     {
         state.SkipWithError("no OpenGL ES device or program");
         return;
@@ -183,7 +77,7 @@ void BM_DeviceDrawsChangingWorld(benchmark::State& state)
     state.counters["time_per_draw"] = TimePerDraw(state);
     // Count one more frame's draw-loop calls, outside the timing.
     const GLEntryPoints original = scene.device->GetWrapper().gl;
-    CountCalls(scene.device->GetWrapper().gl);
+    CountBenchmarkGLCalls(scene.device->GetWrapper().gl);
     scene.Frame();
     scene.device->GetWrapper().gl = original;
     state.counters["gl_calls_per_draw"] = double(scene.drawLoopCalls) / kDraws;
@@ -221,9 +115,10 @@ void BM_RawDrawsChangingWorld(benchmark::State& state)
     GLuint buffers[2] = {};
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kVertices), kVertices, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kBenchmarkQuadVertices), kBenchmarkQuadVertices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kIndices), kIndices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kBenchmarkQuadIndices), kBenchmarkQuadIndices,
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
@@ -236,7 +131,7 @@ void BM_RawDrawsChangingWorld(benchmark::State& state)
         glClear(GL_COLOR_BUFFER_BIT);
         for (int32_t draw = 0; draw < kDraws; ++draw)
         {
-            const Matrix4x4f world = WorldOf(draw);
+            const Matrix4x4f world = BenchmarkWorldOf(draw);
             glUniformMatrix4fv(mvp, 1, GL_FALSE, world.m_Data);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }

@@ -14,24 +14,12 @@
 // a frame after 10 frames of warm-up; "pool_buffers_first"/"_last" the GL
 // buffers the pool holds (pending, free and the one in use) after frame 10
 // and after frame 300.
-#include "Benchmarks/Support/BenchmarkGLScreen.h"
-#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Benchmarks/Support/BenchmarkGLESDevice.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
-#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-
-#include <cstdarg>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 namespace
 {
@@ -39,11 +27,6 @@ constexpr int32_t kSize = 64;
 constexpr int32_t kDraws = 1000;
 constexpr int32_t kPoolFrames = 300;
 constexpr int32_t kWarmUpFrames = 10;
-
-int Quiet(int32_t, const char*, va_list)
-{
-    return 0;
-}
 
 const char* const kProgram = R"(#version 300 es
 #ifdef VERTEX
@@ -58,45 +41,6 @@ void main() { fragColor = vec4(1.0, 0.5, 0.25, 0.5); }
 #endif
 )";
 
-const float kVertices[] = {-0.1f, -0.1f, 0.0f, -0.1f, 0.1f, 0.0f, 0.1f, 0.1f, 0.0f, 0.1f, -0.1f, 0.0f};
-const uint16_t kIndices[] = {0, 1, 2, 0, 2, 3};
-
-Matrix4x4f WorldOf(int32_t draw)
-{
-    Matrix4x4f world;
-    world.SetIdentity();
-    world.m_Data[12] = float(draw % 17) * 0.1f - 0.8f;
-    world.m_Data[13] = float(draw % 13) * 0.1f - 0.6f;
-    return world;
-}
-
-// Counts every GL call, and glBufferData apart.
-int64_t s_GLCalls = 0;
-int64_t s_BufferDataCalls = 0;
-template <GLEntry Entry, typename Function> struct CountingThunk;
-template <GLEntry Entry, typename Result, typename... Arguments>
-struct CountingThunk<Entry, Result (*)(Arguments...)>
-{
-    static inline Result (*original)(Arguments...) = nullptr;
-    static Result Call(Arguments... arguments)
-    {
-        ++s_GLCalls;
-        if constexpr (Entry == GLEntry::BufferData)
-            ++s_BufferDataCalls;
-        return original(arguments...);
-    }
-};
-
-void CountCalls(GLEntryPoints& gl)
-{
-#define ORVEL_COUNT_ENTRY(entry, type)                                                                       \
-    CountingThunk<GLEntry::entry, type>::original = gl.entry;                                                \
-    if (gl.entry != nullptr)                                                                                 \
-        gl.entry = &CountingThunk<GLEntry::entry, type>::Call;
-    ORVEL_GL_ENTRY_POINTS(ORVEL_COUNT_ENTRY)
-#undef ORVEL_COUNT_ENTRY
-}
-
 // One material's state objects.
 struct Material
 {
@@ -107,40 +51,16 @@ struct Material
     int32_t stencilRef;
 };
 
-struct Scene
+struct Scene : BenchmarkGLESDevice
 {
-    BenchmarkGLScreen screen;
-    GraphicsCaps caps;
-    std::unique_ptr<GfxDeviceGLES> device;
-    GpuProgramCreationRecord record{"Bench/State"};
-    std::unique_ptr<GlslGpuProgramGLES> program;
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-    std::vector<uint8_t> values;
     Material materials[2] = {};
+
+    Scene() : BenchmarkGLESDevice("Bench/State") {}
 
     bool Start()
     {
-        if (!screen.Start(kSize, kSize))
+        if (!BenchmarkGLESDevice::Start(kSize, kProgram, 1))
             return false;
-        ExecuteInitializations();
-        SetConsolePrintHook(Quiet);
-        device = std::make_unique<GfxDeviceGLES>(caps);
-        const bool started = device->Init(2);
-        SetConsolePrintHook(nullptr);
-        if (!started)
-            return false;
-        screen.Show(*device);
-        device->SetViewport({0, 0, kSize, kSize});
-        device->SetViewMatrix(Matrix4x4f().SetIdentity());
-        const GpuProgramSource source{kProgram, std::strlen(kProgram)};
-        program = std::make_unique<GlslGpuProgramGLES>(device->GetWrapper(), source, record, nullptr);
-        if (!program->IsSupported())
-            return false;
-        vertices = device->CreateVertexBuffer();
-        indices = device->CreateIndexBuffer();
-        device->UpdateBuffer(vertices, 1, 0, sizeof(kVertices), kVertices, 0);
-        device->UpdateBuffer(indices, 0, 0, sizeof(kIndices), kIndices, 0);
         MakeMaterials();
         return true;
     }
@@ -174,17 +94,6 @@ struct Scene
         device->SetStencilState(material.stencil, material.stencilRef);
     }
 
-    void BindProgram()
-    {
-        values.clear();
-        record.GetParams()->PrepareValues(nullptr, nullptr, device->GetBuiltinParamValues(), values, 0,
-                                          nullptr, nullptr);
-        GpuProgram* programs[kShaderStageCount] = {nullptr, program.get()};
-        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, record.GetParams()};
-        const uint8_t* buffers[kShaderStageCount] = {nullptr, values.data()};
-        device->SetShadersThreadable(programs, params, buffers);
-    }
-
     void Draw()
     {
         VertexChannelsLayout layout;
@@ -206,27 +115,17 @@ struct Scene
         {
             if (uncached)
                 device->InvalidateState();
-            const int64_t before = s_GLCalls;
+            const int64_t before = s_BenchmarkGLCalls;
             Apply(materials[draw % 2]);
-            stateCalls += s_GLCalls - before;
+            stateCalls += s_BenchmarkGLCalls - before;
             if (uncached)
                 BindProgram();
-            device->SetWorldMatrix(WorldOf(draw));
+            device->SetWorldMatrix(BenchmarkWorldOf(draw));
             Draw();
         }
         device->EndFrame();
         glFinish();
         return stateCalls;
-    }
-
-    ~Scene()
-    {
-        if (device == nullptr)
-            return;
-        device->DeleteBuffer(vertices);
-        device->DeleteBuffer(indices);
-        program.reset();
-        device.reset();
     }
 };
 
@@ -243,7 +142,7 @@ void BM_StateCacheAlternatingMaterials(benchmark::State& state)
     state.counters["time_per_draw"] = benchmark::Counter(
         double(state.iterations()) * kDraws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     const GLEntryPoints original = scene.device->GetWrapper().gl;
-    CountCalls(scene.device->GetWrapper().gl);
+    CountBenchmarkGLCalls(scene.device->GetWrapper().gl);
     const int64_t made = scene.StateFrame(false);
     const int64_t uncached = scene.StateFrame(true);
     scene.device->GetWrapper().gl = original;
@@ -270,8 +169,8 @@ void BM_BufferPoolDynamicVertexBuffer(benchmark::State& state)
         return;
     }
     const GLEntryPoints original = scene.device->GetWrapper().gl;
-    CountCalls(scene.device->GetWrapper().gl);
-    std::vector<float> moved(std::begin(kVertices), std::end(kVertices));
+    CountBenchmarkGLCalls(scene.device->GetWrapper().gl);
+    std::vector<float> moved(std::begin(kBenchmarkQuadVertices), std::end(kBenchmarkQuadVertices));
     int64_t bufferData = 0;
     size_t first = 0, last = 0;
     for (auto _ : state)
@@ -280,7 +179,7 @@ void BM_BufferPoolDynamicVertexBuffer(benchmark::State& state)
         {
             if (frame == kWarmUpFrames)
             {
-                bufferData = s_BufferDataCalls;
+                bufferData = s_BenchmarkBufferDataCalls;
                 first = PoolBuffers(scene);
             }
             moved[0] = float(frame % 10) * 0.01f;
@@ -291,7 +190,7 @@ void BM_BufferPoolDynamicVertexBuffer(benchmark::State& state)
             scene.device->EndFrame();
             glFinish();
         }
-        bufferData = s_BufferDataCalls - bufferData;
+        bufferData = s_BenchmarkBufferDataCalls - bufferData;
         last = PoolBuffers(scene);
     }
     scene.device->GetWrapper().gl = original;

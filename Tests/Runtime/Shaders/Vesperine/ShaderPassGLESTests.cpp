@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Vesperine/SubShader.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
+#include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 #include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
 
@@ -30,32 +31,6 @@ namespace
 {
 constexpr int32_t kSize = 32;
 using Pixel = std::array<int, 4>;
-
-const char* const kColourES3 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
-const char* const kColourES2 = R"(#version 100
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-)";
 
 // PROGRAMS stands for the "vp" and "fp" programs of the level's API tag.
 const char* const kShaderSource = R"(Shader "Tests/Flat" {
@@ -217,8 +192,9 @@ TEST_F(ShaderPassGLES, AParsedPassDrawsWithTheSheetsColourAtEveryLevel)
         const char* tag;
         const char* glsl;
     };
-    const Case cases[] = {
-        {1, 5, "gles ", kColourES2}, {2, 4, "gles3 ", kColourES3}, {4, 3, "gles3 ", kColourES3}};
+    const Case cases[] = {{1, 5, "gles ", kUniformColourES2},
+                          {2, 4, "gles3 ", kUniformColourES3},
+                          {4, 3, "gles3 ", kUniformColourES3}};
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.level);
@@ -242,7 +218,7 @@ TEST_F(ShaderPassGLES, APassWithOnlyAVertexProgramIsUnsupported)
 {
     ASSERT_TRUE(Start(2));
     ConsoleCapture console;
-    EXPECT_FALSE(Load(4, "gles3 ", kColourES3, {"vp"}));
+    EXPECT_FALSE(Load(4, "gles3 ", kUniformColourES3, {"vp"}));
     EXPECT_NE(console.Text().find("Pass '' has no fragment shader"), std::string::npos) << console.Text();
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
+#include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -71,32 +72,6 @@ void AddRectangle(std::vector<Vertex>& vertices, float x0, float y0, float x1, f
 }
 
 const std::vector<uint16_t> kRectangleIndices = {0, 1, 2, 0, 2, 3};
-
-const char* const kUniformColourES3 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
-const char* const kUniformColourES2 = R"(#version 100
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-)";
 
 // The normals are (0, 0, 1): read from anywhere else they would move the mesh.
 const char* const kVertexColourES3 = R"(#version 300 es
