@@ -173,6 +173,7 @@ protected:
         PinSoftwareGL();
         SdlBackend::Config config;
         config.screenSize = {320.0f, 240.0f};
+        config.windowContext = windowContext;
         std::string error;
         backend = SdlBackend::Create(std::move(config), error);
         ASSERT_NE(backend, nullptr) << error;
@@ -187,6 +188,7 @@ protected:
     }
     void TearDown() override { RunLoop::Main().Reset(); }
 
+    bool windowContext = true;
     std::unique_ptr<SdlBackend> backend;
     ::Window xwindow = 0;
     XDisplay x;
@@ -194,10 +196,23 @@ protected:
     RecordingView* recording = nullptr;
 };
 
-TEST_F(SdlWindowTest, TheWindowShowsThePresentedScreenRenderbuffer)
+// Each way a frame reaches the window: blitted into the window's own context
+// (where SDL gives it one, as under Xvfb on its EGL path) and read back.
+class SdlWindowPathTest : public SdlWindowTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        windowContext = GetParam();
+        SdlWindowTest::SetUp();
+    }
+};
+
+TEST_P(SdlWindowPathTest, TheWindowShowsThePresentedScreenRenderbuffer)
 {
     backend->Start();
     ASSERT_TRUE(backend->CreateGLESContext(2));
+    ASSERT_EQ(backend->IsBlitting(), GetParam());
     ASSERT_EQ(backend->GetGLESContext()->MakeCurrent(), GLESStatus::Ok);
     {
         GLESLayerStorage storage;
@@ -230,6 +245,10 @@ TEST_F(SdlWindowTest, TheWindowShowsThePresentedScreenRenderbuffer)
     backend->Stop();
     GLESContext::ClearCurrent();
 }
+
+INSTANTIATE_TEST_SUITE_P(SdlWindow, SdlWindowPathTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Blit" : "ReadBack"; });
 
 TEST_F(SdlWindowTest, AClickIsFingerZeroInWindowPoints)
 {
