@@ -191,7 +191,8 @@ GLESStatus GLESContext::AdoptDisplay(void* display, void* root)
     if (s_LiveContexts.load() != 0 && s_Adopted.display.load() != display)
         return GLESStatus::DisplayInUse;
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-    if (!HasWord(extensions, "EGL_KHR_no_config_context") || !HasWord(extensions, "EGL_KHR_surfaceless_context"))
+    if (!HasWord(extensions, "EGL_KHR_no_config_context") ||
+        !HasWord(extensions, "EGL_KHR_surfaceless_context"))
         return GLESStatus::NoConfigContextUnsupported;
     s_Adopted.root = root;
     s_Adopted.display.store(display);

@@ -215,13 +215,14 @@ bool SdlBackend::CreateGLESContext(int version)
     std::string why = "the window is not to have a context of its own";
     if (m_Config.windowContext && StartBlitting(version, why))
     {
-        ConsolePrintf("window: OpenGL ES %d frames are blitted into the window's own OpenGL ES context\n", version);
+        ConsolePrintf("window: OpenGL ES %d frames are blitted into the window's own OpenGL ES context\n",
+                      version);
         return true;
     }
     if (!StartReadingBack(version))
         return false;
-    ConsolePrintf("window: OpenGL ES %d frames are read back and shown by SDL's software renderer (%s)\n", version,
-                  why.c_str());
+    ConsolePrintf("window: OpenGL ES %d frames are read back and shown by SDL's software renderer (%s)\n",
+                  version, why.c_str());
     return true;
 }
 
@@ -305,7 +306,8 @@ void SdlBackend::Blit(const GLESLayerStorage& storage)
     if (m_BlitFramebuffer == 0)
         glGenFramebuffers(1, &m_BlitFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BlitFramebuffer);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage.GetRenderbuffer());
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              storage.GetRenderbuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int width = 0;
     int height = 0;

@@ -110,7 +110,7 @@ private:
     Config m_Config;
     SDL_Window* m_Window;
     SDL_Renderer* m_Renderer = nullptr;
-    void* m_GLContext = nullptr; // SDL's context of the window, blitted into
+    void* m_GLContext = nullptr;    // SDL's context of the window, blitted into
     uint32_t m_BlitFramebuffer = 0; // on m_GLContext: reads the screen renderbuffer
     std::atomic<uint64_t> m_Blits{0};
     SDL_Texture* m_Texture = nullptr;
