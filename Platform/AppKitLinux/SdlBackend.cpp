@@ -318,6 +318,9 @@ void SdlBackend::Blit(const GLESLayerStorage& storage)
     glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
     SDL_GL_SwapWindow(m_Window);
     ++m_Blits;
+    // Released through SDL: it skips making current what it believes is
+    // current already, and the device's context is about to replace it.
+    SDL_GL_MakeCurrent(m_Window, nullptr);
     if (device != nullptr)
         device->MakeCurrent();
 }
