@@ -126,8 +126,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Config config, std::string& error
     SDL_Window* window = nullptr;
     if (config.windowContext)
     {
-        // The window's EGL config is chosen here; the context's version once
-        // the shell asks for one.
+        // The device's contexts can only share with SDL's over EGL (on X11
+        // SDL takes GLX unless told otherwise). The window's EGL config is
+        // chosen here; the context's version once the shell asks for one.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -248,7 +250,9 @@ bool SdlBackend::StartBlitting(int version, std::string& why)
     SDL_GL_MakeCurrent(m_Window, nullptr);
     GLESStatus status = GLESStatus::Ok;
     std::unique_ptr<GLESContext> device;
-    if (glVersion == nullptr || std::strncmp(glVersion, "OpenGL ES 3", 11) != 0)
+    if (display == EGL_NO_DISPLAY)
+        why = "SDL's context is not over EGL";
+    else if (glVersion == nullptr || std::strncmp(glVersion, "OpenGL ES 3", 11) != 0)
         why = std::string("the window's context is ") + (glVersion != nullptr ? glVersion : "of no version");
     else if ((status = GLESContext::AdoptDisplay(display, root)) != GLESStatus::Ok)
         why = std::string("SDL's EGL display: ") + DescribeGLESStatus(status);
