@@ -5,6 +5,7 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/FullScreenVideoPlayer.h"
 #include "Classes/Orvel/GlesHelper.h"
+#include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelSensors.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
@@ -150,6 +151,7 @@ OrvelAppController::~OrvelAppController()
         KeyboardDelegate::Destroy();
         s_Current = nullptr;
         SetShellCallbacks(ShellCallbacks{});
+        ReleaseMetalShell();
         // The displays show this controller's window and view.
         DisplayManager::Shutdown();
     }

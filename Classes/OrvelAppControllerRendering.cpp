@@ -1,5 +1,6 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
+#include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelView.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -64,6 +65,8 @@ void OrvelAppController::SelectRenderingAPI()
         if (TryRenderingAPI(backend, candidates[i]))
         {
             s_SelectedAPI = candidates[i];
+            if (s_SelectedAPI == kRenderingAPIMetal)
+                InstallMetalShell(*backend);
             return;
         }
     }

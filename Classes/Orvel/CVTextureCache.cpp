@@ -17,11 +17,13 @@ constexpr int kStatusInvalidArgument = -6661;
 
 VideoTextureContextSource s_ContextSource = &GetMainDisplayContextGLES;
 
-bool HasBGRAExtension()
+bool DriverHasExtension(const char* name)
 {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    return extensions != nullptr && std::strstr(extensions, name) != nullptr;
 }
+
+VideoTextureExtensionQuery s_ExtensionQuery = &DriverHasExtension;
 
 void SwapRedBlue(const media::PixelBuffer& buffer, std::vector<uint8_t>& out)
 {
@@ -49,7 +51,7 @@ VideoCacheTexture::~VideoCacheTexture()
 VideoTextureCache::VideoTextureCache(appkit::GLESContext& context) : m_Context(context)
 {
     ScopedCurrentContext current(&m_Context);
-    m_BGRA = HasBGRAExtension();
+    m_BGRA = s_ExtensionQuery("GL_EXT_texture_format_BGRA8888");
 }
 
 VideoTextureCache::~VideoTextureCache()
@@ -129,6 +131,11 @@ std::unique_ptr<VideoCacheTexture> VideoTextureCache::CreateTexture(const media:
 void SetVideoTextureContextSource(VideoTextureContextSource source)
 {
     s_ContextSource = source != nullptr ? source : &GetMainDisplayContextGLES;
+}
+
+void SetVideoTextureExtensionQuery(VideoTextureExtensionQuery query)
+{
+    s_ExtensionQuery = query != nullptr ? query : &DriverHasExtension;
 }
 
 std::unique_ptr<VideoTextureCache> CreateVideoTextureCache()

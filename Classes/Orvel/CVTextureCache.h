@@ -76,6 +76,11 @@ private:
 // (tests put their own context in).
 using VideoTextureContextSource = appkit::GLESContext* (*)();
 void SetVideoTextureContextSource(VideoTextureContextSource source);
+// Whether the driver of the current context offers a GL extension; a new
+// cache asks it whether frames may go up as BGRA. The driver's own list
+// unless replaced (null restores it; tests force the RGBA conversion).
+using VideoTextureExtensionQuery = bool (*)(const char* name);
+void SetVideoTextureExtensionQuery(VideoTextureExtensionQuery query);
 
 // Null, printing "Error at CVOpenGLESTextureCacheCreate: %d", without an
 // OpenGL ES context to make it on.

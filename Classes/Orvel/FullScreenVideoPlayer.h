@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Orvel/VideoPlayer.h"
+#include "Classes/OrvelView.h"
 #include "Platform/AppKitLinux/View.h"
 #include "Platform/AppKitLinux/ViewController.h"
 
@@ -24,14 +25,15 @@ struct VideoColor
     float a = 1.0f;
 };
 
-// A clear view over the movie that ends it when a touch ends on it.
-class CancelOnTouchView : public appkit::View
+// A clear view over the movie that ends it when a touch ends on it. Put
+// in the game view, it follows each of that view's layouts.
+class CancelOnTouchView : public appkit::View, public OrvelViewLayoutListener
 {
 public:
     explicit CancelOnTouchView(std::function<void()> onTouch);
     void TouchesEnded(const appkit::TouchSet& touches, const appkit::TouchEvent& event) override;
     // Itself and the movie view inside take the root view's bounds again.
-    void OnOrvelUpdateViewLayout();
+    void OnOrvelUpdateViewLayout() override;
 
 private:
     std::function<void()> m_OnTouch;

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <string>
 
+namespace mtl
+{
+class Device;
+}
+
 namespace appkit
 {
 class GLESContext;
@@ -46,6 +51,9 @@ public:
     // owns it. Null before.
     virtual GLESContext* GetGLESContext() const { return nullptr; }
     virtual bool CreateMetalDevice() { return false; }
+    // The device the last successful CreateMetalDevice made; the back end
+    // owns it. Null before.
+    virtual mtl::Device* GetMetalDevice() const { return nullptr; }
     virtual void Present() {}
     // Opens a URL outside the application; false when nothing can.
     virtual bool OpenURL(const std::string& /*url*/) { return false; }

@@ -37,6 +37,15 @@ HeadlessBackend::~HeadlessBackend()
     Stop();
 }
 
+bool HeadlessBackend::CreateMetalDevice()
+{
+    if (!m_Config.metal)
+        return false;
+    if (m_MetalDevice.Get() == nullptr)
+        m_MetalDevice = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    return m_MetalDevice.Get() != nullptr;
+}
+
 bool HeadlessBackend::CreateGLESContext(int version)
 {
     GLESStatus status = GLESStatus::Ok;

@@ -3,6 +3,7 @@
 #include "Platform/AppKitLinux/Backend.h"
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/InputScript.h"
+#include "Platform/MetalLinux/Device.h"
 
 #include <chrono>
 #include <cstddef>
@@ -24,6 +25,8 @@ public:
         float screenScale = 1.0f;
         double refreshRate = 60.0;
         bool realTimePacing = false;
+        // A Metal device exists (of our own Metal layer); off, Metal is never chosen.
+        bool metal = false;
         InputScript input;
     };
 
@@ -43,8 +46,11 @@ public:
     void FillLaunchOptions(LaunchOptions& options) override;
     // A surfaceless EGL context of OpenGL ES 2 or 3 (it renders into
     // framebuffer objects only); false, with the reason printed, when EGL
-    // cannot make one. No Metal here.
+    // cannot make one.
     bool CreateGLESContext(int version) override;
+    // Only when the configuration asks for Metal.
+    bool CreateMetalDevice() override;
+    mtl::Device* GetMetalDevice() const override { return m_MetalDevice.Get(); }
     GLESContext* GetGLESContext() const override { return m_GLESContext.get(); }
     void Present() override { ++m_Presents; }
     uint64_t GetPresentCount() const { return m_Presents; }
@@ -56,6 +62,7 @@ public:
 private:
     Config m_Config;
     std::unique_ptr<GLESContext> m_GLESContext;
+    mtl::Ref<mtl::Device> m_MetalDevice;
     size_t m_NextEvent = 0;
     uint64_t m_Presents = 0;
     std::chrono::steady_clock::time_point m_WallStart;

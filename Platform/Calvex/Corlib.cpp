@@ -1,6 +1,7 @@
 #include "Platform/Calvex/Array.h"
 #include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/Collections.h"
 #include "Platform/Calvex/Delegate.h"
 #include "Platform/Calvex/Enumerator.h"
 #include "Platform/Calvex/Exception.h"
@@ -183,19 +184,7 @@ void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
         r.Method("Dispose", &IDisposable::Dispose, MA::Public | MA::Virtual | MA::Abstract);
         CompleteClass(*disposable, nullptr);
     }
-    for (const char* name : {"IList", "IDictionary"})
-        CompleteClass(*Core(image, "System.Collections", name, nullptr,
-                            TA::Public | TA::Interface | TA::Abstract, kTypeClass),
-                      nullptr);
-    for (const char* name : {"Hashtable", "ArrayList"})
-        CompleteClass(
-            *Core(image, "System.Collections", name, s_Object, TA::Public | TA::Serializable, kTypeClass),
-            s_Object);
-    ClassInfo* dateTime = Core(image, "System", "DateTime", valueType,
-                               TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
-    dateTime->valueType = true;
-    dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize) + 8;
-    CompleteClass(*dateTime, valueType);
+    RegisterCollections(image, s_Object, valueType);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
@@ -86,7 +87,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<15, E::ScriptableObject>>(a, kEngine, "StateMachineBehaviour");
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
     Declare<Declared<17>>(a, kIOS, "LocalNotification");
-    Declare<Declared<18>>(a, kIOS, "RemoteNotification");
+    a.Class<E::RemoteNotification>(kIOS, "RemoteNotification");
     Declare<Declared<20>>(a, kGameCenter, "GcAchievementData");
     Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
     Declare<Declared<22>>(a, kGameCenter, "GcScoreData");

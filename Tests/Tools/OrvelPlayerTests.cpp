@@ -116,7 +116,7 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
-        {{"--gfx-api", "metal"}, "metal"},
+        {{"--gfx-api", "vulkan"}, "vulkan"},
         {{"--gles-api", "4"}, "--gles-api"},
         {{"--gles-api", "three"}, "--gles-api"},
         {{"--gfx-log"}, "--gfx-log"},
@@ -292,6 +292,17 @@ TEST_F(PlayerProgramTest, WithoutAnOpenGLESContextStartUpEndsWithTheDeviceFailur
     EXPECT_NE(r.err.find("OpenGL ES 2 context: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("   gfx device intialization failed\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("frames:"), std::string::npos);
+}
+
+TEST_F(PlayerProgramTest, OnMetalTheSampleRunsItsFramesWithoutAValidationReport)
+{
+    const Result r = Run(Bundle() + " --headless --gfx-api metal --frames 60");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = r.out + r.err;
+    EXPECT_NE(printed.find("Init: screen size "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Initializing Metal device caps\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Metal validation:"), std::string::npos) << printed;
+    EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
 }
 
 TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)

@@ -106,8 +106,9 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(kFiniteAboveZero);
     app.add_flag("--quiet", options.quiet, "No status line on a terminal");
     app.add_option("--gfx-api", options.gfxAPI,
-                   "The graphics device: gles (OpenGL ES, the default) or recording (draws nothing)")
-        ->check(CLI::IsMember({"gles", "recording"}));
+                   "The graphics device: gles (OpenGL ES, the default), recording (draws nothing) or metal "
+                   "(our Metal layer, which draws nothing)")
+        ->check(CLI::IsMember({"gles", "recording", "metal"}));
     app.add_option("--gles-api", options.glesAPI,
                    "The shell's OpenGL ES context: 2 or 3 (default: as the bundle's build settings ask)")
         ->check(CLI::IsMember({2, 3}));

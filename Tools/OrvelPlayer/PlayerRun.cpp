@@ -8,6 +8,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/ElapsedTime.h"
+#include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -195,6 +196,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     }
     appkit::HeadlessBackend::Config config;
     config.screenSize = {float(options.width), float(options.height)};
+    config.metal = options.gfxAPI == "metal";
     if (!options.inputScript.empty())
     {
         std::string error;
@@ -277,13 +279,21 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
-    if (options.glesAPI != 0)
+    // Metal exists only when asked for, and is then the shell's one candidate.
+    const bool metal = options.gfxAPI == "metal";
+    if (options.glesAPI != 0 || metal)
     {
-        s_GLESAPI = options.glesAPI;
+        s_GLESAPI = metal ? kRenderingAPIMetal : options.glesAPI;
         ShellEngine engine = EngineEntryPointsTable();
         engine.selectRenderingAPIs = &SelectChosenGLESAPI;
         SetShellEngine(engine);
     }
+    // Real pads reach the engine in every back end; the input script's pads,
+    // when it has any, take their place once the headless back end starts.
+    std::string padError;
+    const bool padsStarted = StartSDLGameControllers(padError);
+    if (!padsStarted)
+        std::fprintf(stderr, "orvel-player: %s\n", padError.c_str());
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr,
                             options.gfxThreaded);
@@ -294,6 +304,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
             summary.logErrors += 1;
     }
+    if (padsStarted)
+        StopSDLGameControllers();
     RemoveStopSignals();
     SetShellEngine(EngineEntryPointsTable());
     SetDeterministicMeasuring(false);

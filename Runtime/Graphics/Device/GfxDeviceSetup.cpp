@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/HardwareReportGraphics.h"
 
 #include "Platform/ProcessorCount.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
+#include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -34,7 +36,11 @@ bool s_ThreadedStartup = false;
 
 void DestroyDevice(GfxDevice* device)
 {
-    OrvelDelete(device, kMemGfxDevice);
+    // The Metal device lives in system memory, not the engine allocator's.
+    if (auto* metal = dynamic_cast<GfxDeviceMetal*>(device))
+        DestroyGfxDeviceMetal(metal);
+    else
+        OrvelDelete(device, kMemGfxDevice);
 }
 
 // The player's view of the current device; installed when this file is part
@@ -148,6 +154,7 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
     CreateAsyncResourceUploadManager();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
+    SetHardwareReportGraphicsSource(&ReadHardwareReportGraphics);
     return device;
 }
 
@@ -187,9 +194,11 @@ GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t)
     if (s_Factory != nullptr)
         if (GfxDevice* device = s_Factory(renderer, level, s_FactoryUser))
             return device;
-    // The desktop GL and Metal back ends are not built.
+    // The desktop GL back end is not built.
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
         return CreateGfxDeviceGLES(level);
+    if (renderer == kGfxRendererMetal)
+        return CreateGfxDeviceMetal();
     return nullptr;
 }
 

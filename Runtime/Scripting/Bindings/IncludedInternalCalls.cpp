@@ -8,11 +8,11 @@ namespace
 {
 // The engine API's own classes, always part of the build.
 constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
-    &RegisterObjectBindings,      &RegisterGameObjectBindings, &RegisterTransformBindings,
-    &RegisterBehaviourBindings,   &RegisterTimeBindings,       &RegisterInputBindings,
-    &RegisterApplicationBindings, &RegisterDebugBindings,      &RegisterQuaternionBindings,
-    &RegisterGLBindings,          &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
-    &RegisterShaderBindings,
+    &RegisterObjectBindings,       &RegisterGameObjectBindings, &RegisterTransformBindings,
+    &RegisterBehaviourBindings,    &RegisterTimeBindings,       &RegisterInputBindings,
+    &RegisterApplicationBindings,  &RegisterDebugBindings,      &RegisterQuaternionBindings,
+    &RegisterGLBindings,           &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
+    &RegisterNotificationBindings, &RegisterShaderBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

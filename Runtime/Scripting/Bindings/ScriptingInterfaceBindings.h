@@ -14,4 +14,5 @@ void RegisterQuaternionBindings();
 void RegisterGLBindings();
 void RegisterScreenBindings();
 void RegisterTouchScreenKeyboardBindings();
+void RegisterNotificationBindings();
 void RegisterShaderBindings();

@@ -1,6 +1,8 @@
 #include "Classes/Orvel/CMVideoSampling.h"
 #include "Tests/Classes/Orvel/VideoTextureFixture.h"
 
+#include <iterator>
+
 namespace
 {
 std::shared_ptr<media::PixelBuffer> Filled(int32_t width, int32_t height, uint8_t seed)
@@ -13,34 +15,58 @@ std::shared_ptr<media::PixelBuffer> Filled(int32_t width, int32_t height, uint8_
 
 using VideoTextureCacheTest = VideoTextureTest;
 
-// Odd widths (row length not a multiple of 8 bytes) and a 1 x 1 frame: the
-// texel at each corner must be the buffer's, in BGRA order.
-TEST_F(VideoTextureCacheTest, FramesUploadAsTheirBGRAPixels)
+// Odd widths (row length not a multiple of 8 bytes), a 1 x 1 frame and a
+// size repeated (its texture is reused and refilled): the texel at each
+// corner must be the buffer's, both where the driver takes BGRA and where
+// the cache converts to RGBA first.
+TEST_F(VideoTextureCacheTest, FramesUploadAsTheirPixelsWithOrWithoutTheBGRAExtension)
 {
-    CMVideoSampling sampling;
-    VideoSamplingInit(sampling);
-    ASSERT_NE(sampling.cvTextureCache, nullptr);
-    const int32_t sizes[][2] = {{1, 1}, {3, 5}, {17, 2}, {64, 32}};
-    for (const auto& size : sizes)
+    struct Driver
     {
-        auto buffer = Filled(size[0], size[1], static_cast<uint8_t>(size[0]));
-        uint64_t width = 0;
-        uint64_t height = 0;
-        const uint64_t texture = VideoSamplingSampleBuffer(sampling, buffer, &width, &height);
-        ASSERT_NE(texture, 0u);
-        EXPECT_EQ(width, static_cast<uint64_t>(size[0]));
-        EXPECT_EQ(height, static_cast<uint64_t>(size[1]));
-        EXPECT_EQ(VideoSamplingLastTexture(sampling), texture);
-        for (const auto& corner : {std::pair{0, 0}, std::pair{size[0] - 1, size[1] - 1}})
+        const char* name;
+        VideoTextureExtensionQuery query;
+        bool uploadsBGRA;
+    };
+    const Driver drivers[] = {{"software driver", nullptr, true},
+                              {"no BGRA extension", [](const char*) { return false; }, false}};
+    const int32_t sizes[][2] = {{1, 1}, {3, 5}, {17, 2}, {64, 32}, {64, 32}};
+    for (const Driver& driver : drivers)
+    {
+        SetVideoTextureExtensionQuery(driver.query);
+        CMVideoSampling sampling;
+        VideoSamplingInit(sampling);
+        ASSERT_NE(sampling.cvTextureCache, nullptr);
+        EXPECT_EQ(sampling.cvTextureCache->UploadsBGRA(), driver.uploadsBGRA) << driver.name;
+        uint64_t previous = 0;
+        for (size_t frame = 0; frame < std::size(sizes); ++frame)
         {
-            const size_t at = (static_cast<size_t>(corner.second) * size[0] + corner.first) * 4;
-            const std::vector<uint8_t> expected(buffer->bytes.begin() + at, buffer->bytes.begin() + at + 4);
-            EXPECT_EQ(ReadTexel(static_cast<uint32_t>(texture), corner.first, corner.second), expected)
-                << size[0] << "x" << size[1] << " at " << corner.first << "," << corner.second;
+            const auto& size = sizes[frame];
+            auto buffer = Filled(size[0], size[1], static_cast<uint8_t>(frame * 7 + 1));
+            uint64_t width = 0;
+            uint64_t height = 0;
+            const uint64_t texture = VideoSamplingSampleBuffer(sampling, buffer, &width, &height);
+            ASSERT_NE(texture, 0u) << driver.name;
+            EXPECT_EQ(width, static_cast<uint64_t>(size[0]));
+            EXPECT_EQ(height, static_cast<uint64_t>(size[1]));
+            EXPECT_EQ(VideoSamplingLastTexture(sampling), texture);
+            if (frame > 0 && size[0] == sizes[frame - 1][0] && size[1] == sizes[frame - 1][1])
+            {
+                EXPECT_EQ(texture, previous) << driver.name;
+            }
+            previous = texture;
+            for (const auto& corner : {std::pair{0, 0}, std::pair{size[0] - 1, size[1] - 1}})
+            {
+                const size_t at = (static_cast<size_t>(corner.second) * size[0] + corner.first) * 4;
+                const std::vector<uint8_t> expected(buffer->bytes.begin() + at,
+                                                    buffer->bytes.begin() + at + 4);
+                EXPECT_EQ(ReadTexel(static_cast<uint32_t>(texture), corner.first, corner.second), expected)
+                    << driver.name << " " << size[0] << "x" << size[1] << " at " << corner.first << ","
+                    << corner.second;
+            }
         }
+        VideoSamplingRelease(sampling);
+        EXPECT_EQ(sampling.cvTextureCache, nullptr);
     }
-    VideoSamplingRelease(sampling);
-    EXPECT_EQ(sampling.cvTextureCache, nullptr);
 }
 
 TEST_F(VideoTextureCacheTest, TheFirstFrameFlushesNothingAndLaterOnesFlushOnceEach)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@
 
 namespace
 {
+std::array<float, 4> Box(appkit::Rect rect)
+{
+    return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
 // The application on the headless back end with a recording engine; once
 // the game shows, the test's steps run one run-loop turn apart, then the
 // application stops. The engine may be paused during the steps: they do
@@ -138,6 +144,29 @@ TEST_F(FullScreenVideoTest, ATapEndingOnTheCancelViewEndsThePlaybackAndACancelle
              Tap(appkit::TouchPhase::kEnded);
              EXPECT_EQ(AVKitVideoPlayback::Current(), nullptr);
              EXPECT_FALSE(m_Host.paused);
+         }});
+}
+
+// Over the game view, the cancel view and the movie view inside it take the
+// game view's new bounds each time it lays out after a change of size.
+TEST_F(FullScreenVideoTest, TheCancelViewFollowsTheGameViewsLayout)
+{
+    Run({[this]
+         {
+             appkit::View* root = m_Controller.GetRootView();
+             ASSERT_NE(root, nullptr);
+             auto cancel = std::make_unique<CancelOnTouchView>([] {});
+             EXPECT_EQ(Box(cancel->GetFrame()), Box(root->GetBounds()));
+             appkit::View* movie = cancel->AddSubview(std::make_unique<appkit::View>());
+             appkit::View* view = root->AddSubview(std::move(cancel));
+             for (const appkit::Size size : {appkit::Size{480.0f, 320.0f}, appkit::Size{200.0f, 700.0f}})
+             {
+                 root->SetFrame({{}, size});
+                 const std::array<float, 4> bounds{0.0f, 0.0f, size.width, size.height};
+                 EXPECT_EQ(Box(view->GetFrame()), bounds) << size.width << "x" << size.height;
+                 EXPECT_EQ(Box(movie->GetFrame()), bounds) << size.width << "x" << size.height;
+             }
+             view->RemoveFromSuperview();
          }});
 }
 

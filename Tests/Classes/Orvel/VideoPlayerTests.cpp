@@ -29,6 +29,12 @@ protected:
         VideoTextureTest::SetUp();
         player.delegate = &events;
     }
+    // The player's texture cache goes while its context still exists.
+    void TearDown() override
+    {
+        player.UnloadPlayer();
+        VideoTextureTest::TearDown();
+    }
     // A 10-frame clip of 10 frames a second, loaded and ready.
     void LoadClip(media::ClipSpec spec = {media::ClipCodec::kFFV1Matroska, 16, 8, 10, 10})
     {
@@ -80,6 +86,30 @@ TEST_F(VideoPlayerTest, AMoviePlaysToTextureFrameByFrameAtThePlayersClock)
     EXPECT_EQ(player.CurFrameTexture(), 0u);
     clock += 1.0;
     EXPECT_EQ(player.CurFrameTexture(), 0u);
+}
+
+// A driver without BGRA uploads: movie frames are converted to RGBA and
+// still show the pattern's pixels, frame after frame (the texture is refilled).
+TEST_F(VideoPlayerTest, WithoutTheBGRAExtensionMovieFramesShowTheSamePixels)
+{
+    SetVideoTextureExtensionQuery([](const char*) { return false; });
+    LoadClip();
+    ASSERT_TRUE(player.PlayToTexture());
+    const double start = clock;
+    for (const auto& [time, frameIndex] : {std::pair{0.05, 1}, std::pair{0.15, 2}, std::pair{0.55, 6}})
+    {
+        clock = start + time;
+        const uint64_t texture = player.CurFrameTexture();
+        ASSERT_NE(texture, 0u) << "at " << time;
+        for (const auto& p : {std::pair{0, 0}, std::pair{15, 7}, std::pair{9, 2}})
+        {
+            uint8_t expected[4];
+            media::ClipPatternPixel(p.first, p.second, frameIndex, expected);
+            EXPECT_EQ(ReadTexel(static_cast<uint32_t>(texture), p.first, p.second),
+                      std::vector<uint8_t>(expected, expected + 4))
+                << "at " << time << " pixel " << p.first << "," << p.second;
+        }
+    }
 }
 
 struct PlayCase

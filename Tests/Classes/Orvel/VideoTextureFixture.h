@@ -38,6 +38,7 @@ protected:
         appkit::RunLoop::Main().Reset();
         SetVideoPlayerClock({});
         SetVideoTextureContextSource(nullptr);
+        SetVideoTextureExtensionQuery(nullptr);
         SetVideoAssetOpener(nullptr);
         appkit::GLESContext::ClearCurrent();
         m_Context.reset();

@@ -241,3 +241,25 @@ TEST(HeadlessApplicationTest, ScriptedPadsAreTheControllersWhileTheBackEndRuns)
                             "1 pad 1 stick up 0 0", "1 pad 1"})
         EXPECT_FALSE(ParseInputScript(bad, script, error)) << bad;
 }
+
+TEST(HeadlessApplicationTest, MetalExistsOnlyWhenTheConfigurationAsksForIt)
+{
+    const int64_t liveAtStart = mtl::LiveObjectCount();
+    for (bool metal : {false, true})
+    {
+        SCOPED_TRACE(metal ? "metal" : "no metal");
+        HeadlessBackend::Config config = Config();
+        config.metal = metal;
+        {
+            HeadlessBackend backend(config);
+            EXPECT_EQ(backend.GetMetalDevice(), nullptr);
+            EXPECT_EQ(backend.CreateMetalDevice(), metal);
+            EXPECT_EQ(backend.GetMetalDevice() != nullptr, metal);
+            // Asking again keeps the same device.
+            mtl::Device* first = backend.GetMetalDevice();
+            backend.CreateMetalDevice();
+            EXPECT_EQ(backend.GetMetalDevice(), first);
+        }
+        EXPECT_EQ(mtl::LiveObjectCount(), liveAtStart);
+    }
+}

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
 
-#include "Runtime/Graphics/Device/Metal/MetalShell.h"
+#include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 
 #include <iterator>
 

@@ -1,5 +1,5 @@
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
-#include "Runtime/Graphics/Device/Metal/MetalShell.h"
+#include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
 
 #include <gtest/gtest.h>

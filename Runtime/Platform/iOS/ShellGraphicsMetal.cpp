@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Device/Metal/MetalShell.h"
+#include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 
 namespace
 {

@@ -1,0 +1,168 @@
+#include "Platform/Calvex/Collections.h"
+
+#include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/Heap.h"
+#include "Platform/Calvex/Runtime.h"
+#include "Platform/Calvex/String.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace calvex
+{
+ClassInfo* DeclareClass(Image& image, std::string_view nameSpace, std::string_view name,
+                        const ClassInfo* declaring, uint32_t flags);
+
+namespace
+{
+template <class T> MObject* ConstructAs(void* memory)
+{
+    return ::new (memory) T(NoInit{});
+}
+
+template <class T> Ref<T> NewInstance()
+{
+    Ref<T> r(static_cast<T*>(Heap::NewObject(ClassOf<T>())));
+    if (r.IsNull())
+        RaiseOutOfMemory();
+    return r;
+}
+
+bool SameKey(MObject* a, MObject* b)
+{
+    if (a == b)
+        return true;
+    const ClassInfo* string = ClassOf<String>();
+    return a->GetClass() == string && b->GetClass() == string &&
+           static_cast<String*>(a)->View() == static_cast<String*>(b)->View();
+}
+
+ClassInfo* Declare(Image& image, const char* nameSpace, const char* name, const ClassInfo* parent,
+                   uint32_t flags, uint8_t kind)
+{
+    ClassInfo* klass = DeclareClass(image, nameSpace, name, nullptr, flags);
+    klass->parent = parent;
+    klass->byValue = TypeInfo{kind, klass};
+    return klass;
+}
+} // namespace
+
+Ref<MObject> ArrayList::get_Item(int32_t index) const
+{
+    if (index < 0 || index >= _size)
+        RaiseFormatted(
+            SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
+            "Index was out of range. Must be non-negative and less than the size of the collection.");
+    return Elements()[index];
+}
+
+int32_t ArrayList::Add(Ref<MObject> value)
+{
+    const int32_t capacity = _items ? static_cast<int32_t>(_items->Length()) : 0;
+    if (_size == capacity)
+    {
+        Ref<ArrayBase> grown(NewArrayOfClass(ArrayClassOf(ClassOf<MObject>()), std::max(4, capacity * 2)));
+        auto* to = reinterpret_cast<Ref<MObject>*>(grown->Data());
+        for (int32_t i = 0; i < _size; ++i)
+            to[i] = std::move(Elements()[i]);
+        _items = grown;
+    }
+    Elements()[_size] = std::move(value);
+    ++_version;
+    return _size++;
+}
+
+Ref<ArrayList> ArrayList::New()
+{
+    return NewInstance<ArrayList>();
+}
+
+void Hashtable::Add(Ref<MObject> key, Ref<MObject> value)
+{
+    if (key.IsNull())
+        RaiseFormatted(SystemExceptionClass("ArgumentNullException"), "%s", "Key cannot be null.");
+    if (!_keys)
+    {
+        _keys = ArrayList::New();
+        _values = ArrayList::New();
+    }
+    for (int32_t i = 0; i < get_Count(); ++i)
+        if (SameKey(KeyAt(i), key.Get()))
+            RaiseFormatted(SystemExceptionClass("ArgumentException"), "%s", "Item has already been added.");
+    _keys->Add(std::move(key));
+    _values->Add(std::move(value));
+}
+
+MObject* Hashtable::FindByText(std::u16string_view key) const
+{
+    for (int32_t i = 0; i < get_Count(); ++i)
+        if (KeyAt(i)->GetClass() == ClassOf<String>() && static_cast<String*>(KeyAt(i))->View() == key)
+            return ValueAt(i);
+    return nullptr;
+}
+
+Ref<Hashtable> Hashtable::New()
+{
+    return NewInstance<Hashtable>();
+}
+
+DateTime DateTime::FromTicks(int64_t ticks)
+{
+    if (ticks < 0 || ticks > kMaxTicks)
+        RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
+                       "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
+    return DateTime{ticks};
+}
+
+void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo* valueType)
+{
+    for (const char* name : {"IList", "IDictionary"})
+        CompleteClass(*Declare(image, "System.Collections", name, nullptr,
+                               TA::Public | TA::Interface | TA::Abstract, kTypeClass),
+                      nullptr);
+
+    ClassInfo* list =
+        Declare(image, "System.Collections", "ArrayList", object, TA::Public | TA::Serializable, kTypeClass);
+    TypeSlot<ArrayList>::klass = list;
+    list->construct = &ConstructAs<ArrayList>;
+    list->instanceSize = sizeof(ArrayList);
+    {
+        ClassBuilder<ArrayList> r(*list);
+        r.Field("_items", &ArrayList::_items, FA::Private);
+        r.Field("_size", &ArrayList::_size, FA::Private);
+        r.Field("_version", &ArrayList::_version, FA::Private);
+        r.Property("Count", &ArrayList::get_Count);
+        r.Method("get_Item", &ArrayList::get_Item);
+        r.Method("Add", &ArrayList::Add);
+        CompleteClass(*list, object);
+    }
+
+    ClassInfo* table =
+        Declare(image, "System.Collections", "Hashtable", object, TA::Public | TA::Serializable, kTypeClass);
+    TypeSlot<Hashtable>::klass = table;
+    table->construct = &ConstructAs<Hashtable>;
+    table->instanceSize = sizeof(Hashtable);
+    {
+        ClassBuilder<Hashtable> r(*table);
+        r.Field("_keys", &Hashtable::_keys, FA::Private);
+        r.Field("_values", &Hashtable::_values, FA::Private);
+        r.Property("Count", &Hashtable::get_Count);
+        r.Method("Add", &Hashtable::Add);
+        CompleteClass(*table, object);
+    }
+
+    ClassInfo* dateTime = Declare(image, "System", "DateTime", valueType,
+                                  TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    TypeSlot<DateTime>::klass = dateTime;
+    dateTime->valueType = true;
+    dateTime->construct = &ConstructBox;
+    dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(DateTime));
+    {
+        ClassBuilder<DateTime> r(*dateTime);
+        r.Field("_ticks", &DateTime::ticks, FA::Private);
+        r.Method("ToUniversalTime", &DateTime::ToUniversalTime);
+        r.Property("Ticks", &DateTime::get_Ticks);
+        CompleteClass(*dateTime, valueType);
+    }
+}
+} // namespace calvex

@@ -1,0 +1,282 @@
+#include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
+
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/Metal/BufferMetal.h"
+#include "Runtime/Graphics/Device/Metal/MetalCaps.h"
+#include "Runtime/Graphics/Device/Metal/MetalContext.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Vesperine/SubProgram.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+void ResetBackBufferRecord(RenderSurfaceBase& surface, bool color)
+{
+    surface = RenderSurfaceBase{};
+    surface.samples = 1;
+    surface.dim = 2;
+    surface.backBuffer = 1;
+    surface.colorSurface = color ? 1 : 0;
+}
+
+BufferMetal* AsMetal(GfxBuffer* buffer)
+{
+    return static_cast<BufferMetal*>(buffer);
+}
+} // namespace
+
+GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : m_Device(device), m_Ring(device, MetalContext::Get())
+{
+    MetalContext::Get().Attach(&device, ShellMetalBundle());
+    ResetBackBufferRecord(m_BackColor, true);
+    ResetBackBufferRecord(m_BackDepth, false);
+    m_BackBufferColor = &m_BackColor;
+    m_BackBufferDepth = &m_BackDepth;
+    m_Targets.color[0] = &m_BackColor;
+    m_Targets.depth = &m_BackDepth;
+    m_Targets.colorCount = 1;
+    m_Ring.StartFrame();
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    InvalidateState();
+    ResetFrameStats();
+    SetRenderer(kGfxRendererMetal);
+    SetThreadable(true);
+    StoreForceCullMode(-1);
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_DefaultChannels = mtl::Ref<mtl::Buffer>::Adopt(device.NewBuffer(ones, sizeof(ones)));
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    // Their buffers go through this device's DeleteBuffer, so before the base's destructor.
+    ReleaseImmediateMode();
+    ReleaseDynamicVBO();
+    DestroyCommonResources();
+    for (GfxBufferTarget target : {kGfxBufferIndex, kGfxBufferVertex})
+    {
+        while (GfxBuffer* buffer = GetBufferList(target))
+            DeleteBuffer(buffer);
+    }
+    m_DefaultChannels = {};
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
+    MetalContext::Get().Detach();
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_Blend = nullptr;
+    m_Raster = nullptr;
+    m_Depth = nullptr;
+    m_Stencil = nullptr;
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceMetal::Clear(int32_t, const ColorRGBAf&, float, int32_t)
+{
+    // Render passes are not opened on this device yet: the frame's command
+    // buffer exists so the frame still commits and completes.
+    MetalContext::Get().EnsureCommandBuffer();
+}
+
+DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
+{
+    return m_BlendStates.Get(state);
+}
+
+DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
+{
+    return m_DepthStates.Get(state);
+}
+
+DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
+{
+    return m_StencilStates.Get(state);
+}
+
+DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
+{
+    return m_RasterStates.Get(state);
+}
+
+size_t GfxDeviceMetal::StateObjectCount() const
+{
+    return m_BlendStates.states.size() + m_DepthStates.states.size() + m_StencilStates.states.size() +
+           m_RasterStates.states.size();
+}
+
+void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    m_Stencil = state;
+    StoreStencilRef(stencilRef);
+}
+
+void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_View = matrix;
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+}
+
+const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
+{
+    if (m_WorldViewDirty)
+    {
+        MultiplyMatrices4x4(m_View, m_World, m_WorldView);
+        m_WorldViewDirty = false;
+    }
+    return m_WorldView;
+}
+
+void GfxDeviceMetal::SetScissorRect(const GfxRect& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+}
+
+void GfxDeviceMetal::SetTextures(int32_t, int32_t, const GfxTextureBinding*)
+{
+}
+
+void GfxDeviceMetal::DestroySubProgram(Vesperine::SubProgram* subProgram)
+{
+    Vesperine::DeleteSubProgram(subProgram);
+}
+
+GfxBuffer* GfxDeviceMetal::CreateIndexBuffer()
+{
+    auto* buffer = OrvelNew<BufferMetal>(kMemGfxDevice, kGfxBufferIndex, m_Device);
+    LinkBuffer(buffer);
+    return buffer;
+}
+
+GfxBuffer* GfxDeviceMetal::CreateVertexBuffer()
+{
+    auto* buffer = OrvelNew<BufferMetal>(kMemGfxDevice, kGfxBufferVertex, m_Device);
+    LinkBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                                  const void* data, uint32_t)
+{
+    if (buffer != nullptr)
+        AsMetal(buffer)->Update(usage, mode, size, data, MetalContext::Get().FrameCounter());
+}
+
+void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    return buffer != nullptr ? AsMetal(buffer)->BeginWrite(offset, size, MetalContext::Get().FrameCounter())
+                             : nullptr;
+}
+
+void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, uint32_t)
+{
+    if (buffer != nullptr)
+        AsMetal(buffer)->EndWrite();
+}
+
+void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    OrvelDelete(AsMetal(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceMetal::NoteBufferDrawn(GfxBuffer* buffer)
+{
+    if (buffer != nullptr)
+        AsMetal(buffer)->MarkDrawn(MetalContext::Get().FrameCounter());
+}
+
+VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_Declarations.GetVertexDeclaration(layout);
+}
+
+DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
+{
+    return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 2u, 0x400000u, 0x10000u);
+}
+
+void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    m_Targets = setup;
+}
+
+RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int32_t index) const
+{
+    return index >= 0 && index < kMaxSupportedRenderTargets ? m_Targets.color[index] : nullptr;
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    SetInsideFrame(true);
+    m_LastFrameSeen = MetalContext::Get().NextFrame();
+    m_Ring.StartFrame();
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    SetInsideFrame(false);
+}
+
+void GfxDeviceMetal::PresentFrame()
+{
+    MetalContext& context = MetalContext::Get();
+    context.EnsureCommandBuffer();
+    mtl::Ref<mtl::CommandBuffer> commands = context.TakeCommandBuffer();
+    if (commands.Get() == nullptr)
+        return;
+    const auto frame = static_cast<uint32_t>(m_LastFrameSeen < 0 ? 0 : m_LastFrameSeen);
+    commands->AddCompletedHandler([frame](mtl::CommandBuffer*)
+                                  { MetalContext::Get().SetLastCompletedFrame(frame); });
+    commands->Commit();
+    ShellNotifyPresent(&m_Stats);
+}
+
+GfxDevice* CreateGfxDeviceMetal()
+{
+    ShellInitMainDisplayRendering();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ShellScreenSize(width, height);
+    ConsolePrintf("Init: screen size %ux%u\n", width, height);
+    mtl::Device* device = ShellMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    InitializeMetalCaps(GetGraphicsCaps(), *device);
+    // System memory, zeroed, as the shell's allocator hands it out; freed with it in DestroyGfxDeviceMetal.
+    void* memory = std::calloc(1, sizeof(GfxDeviceMetal));
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) GfxDeviceMetal(*device);
+}
+
+void DestroyGfxDeviceMetal(GfxDeviceMetal* device)
+{
+    if (device == nullptr)
+        return;
+    device->~GfxDeviceMetal();
+    std::free(device);
+}
