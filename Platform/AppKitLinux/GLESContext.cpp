@@ -194,6 +194,10 @@ GLESStatus GLESContext::AdoptDisplay(void* display, void* root)
     if (!HasWord(extensions, "EGL_KHR_no_config_context") ||
         !HasWord(extensions, "EGL_KHR_surfaceless_context"))
         return GLESStatus::NoConfigContextUnsupported;
+    // The headless display is where contexts go back to once the owner lets
+    // go; opened now, it also keeps the driver loaded when the owner
+    // terminates its display.
+    GetDisplay();
     s_Adopted.root = root;
     s_Adopted.display.store(display);
     return GLESStatus::Ok;

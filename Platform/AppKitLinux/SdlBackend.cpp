@@ -136,6 +136,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Config config, std::string& error
         window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
     }
+    // With the headless display open (where the read-back path's contexts
+    // live), Mesa's driver stays loaded when SDL terminates its EGL display.
+    if (window != nullptr)
+        GetGLESProcAddress("eglGetError");
     if (window == nullptr)
         window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_RESIZABLE);
