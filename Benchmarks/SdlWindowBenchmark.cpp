@@ -35,10 +35,11 @@ struct WindowRig
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<Window> window;
 
-    explicit WindowRig(benchmark::State& state)
+    explicit WindowRig(benchmark::State& state, bool windowContext = true)
     {
         SdlBackend::Config config;
         config.screenSize = {float(kWidth), float(kHeight)};
+        config.windowContext = windowContext;
         std::string error;
         backend = SdlBackend::Create(std::move(config), error);
         if (backend == nullptr)
@@ -144,12 +145,14 @@ void BM_HeadlessDeliverInput(benchmark::State& state)
 }
 BENCHMARK(BM_HeadlessDeliverInput)->Arg(0)->Arg(kEventsPerFrame);
 
-// A frame presented through the back end: read back from the screen
-// renderbuffer and shown by SDL's software renderer.
-void BM_PresentReadBack1136x640(benchmark::State& state)
+// A frame presented through the back end: blitted into the window's own
+// context (Arg 1; skipped where SDL gives the window none) or read back from
+// the screen renderbuffer and shown by SDL's software renderer (Arg 0).
+void BM_Present1136x640(benchmark::State& state)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    WindowRig rig(state);
+    const bool blit = state.range(0) != 0;
+    WindowRig rig(state, blit);
     if (rig.backend == nullptr)
         return;
     rig.backend->Start();
@@ -158,6 +161,12 @@ void BM_PresentReadBack1136x640(benchmark::State& state)
         state.SkipWithError("no OpenGL ES context");
         return;
     }
+    if (rig.backend->IsBlitting() != blit)
+    {
+        state.SkipWithError("the window has no OpenGL ES context of its own");
+        return;
+    }
+    state.SetLabel(blit ? "blit" : "read-back");
     {
         GLESLayerStorage storage;
         storage.Attach(kWidth, kHeight);
@@ -173,12 +182,15 @@ void BM_PresentReadBack1136x640(benchmark::State& state)
             storage.Present();
             rig.backend->Present();
         }
+        // A frame the window never showed would time nothing.
+        if (rig.backend->GetShownFrameCount() < uint64_t(state.iterations()))
+            state.SkipWithError("the window did not show every frame");
         glDeleteFramebuffers(1, &framebuffer);
     }
     rig.backend->Stop();
     GLESContext::ClearCurrent();
 }
-BENCHMARK(BM_PresentReadBack1136x640)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Present1136x640)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The peer: a window of the same size with SDL's own OpenGL ES context,
 // cleared and swapped.

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -68,6 +69,26 @@ const HeadlessDisplay& GetDisplay()
 }
 
 thread_local GLESContext* t_Current = nullptr;
+
+// A window system's display the contexts are made on instead of the headless
+// one, with the context they share with; set and cleared on the main thread
+// while no context lives.
+struct AdoptedDisplay
+{
+    std::atomic<EGLDisplay> display{EGL_NO_DISPLAY};
+    EGLContext root = EGL_NO_CONTEXT;
+};
+AdoptedDisplay s_Adopted;
+std::atomic<int> s_LiveContexts{0};
+
+// The display new contexts are made on, with its status.
+HeadlessDisplay GetActiveDisplay()
+{
+    const EGLDisplay adopted = s_Adopted.display.load();
+    if (adopted != EGL_NO_DISPLAY)
+        return {adopted, GLESStatus::Ok};
+    return GetDisplay();
+}
 } // namespace
 
 const char* DescribeGLESStatus(GLESStatus status)
@@ -94,6 +115,8 @@ const char* DescribeGLESStatus(GLESStatus status)
         return "the layer size is empty or larger than the driver allows";
     case GLESStatus::NoCurrentContext:
         return "no OpenGL ES context is current";
+    case GLESStatus::DisplayInUse:
+        return "OpenGL ES contexts of another EGL display are still alive";
     }
     return "unknown";
 }
@@ -105,7 +128,7 @@ std::unique_ptr<GLESContext> GLESContext::Create(int api, const GLESContext* sha
         status = GLESStatus::UnsupportedAPI;
         return nullptr;
     }
-    const HeadlessDisplay& display = GetDisplay();
+    const HeadlessDisplay display = GetActiveDisplay();
     if (display.status != GLESStatus::Ok)
     {
         status = display.status;
@@ -118,6 +141,8 @@ std::unique_ptr<GLESContext> GLESContext::Create(int api, const GLESContext* sha
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
     EGLContext shared = share != nullptr ? share->m_Context : EGL_NO_CONTEXT;
+    if (share == nullptr && display.display == s_Adopted.display.load())
+        shared = s_Adopted.root;
     EGLContext context = eglCreateContext(display.display, EGL_NO_CONFIG_KHR, shared, attributes);
     if (context == EGL_NO_CONTEXT)
     {
@@ -125,19 +150,21 @@ std::unique_ptr<GLESContext> GLESContext::Create(int api, const GLESContext* sha
         return nullptr;
     }
     status = GLESStatus::Ok;
-    return std::unique_ptr<GLESContext>(new GLESContext(context, api));
+    ++s_LiveContexts;
+    return std::unique_ptr<GLESContext>(new GLESContext(context, display.display, api));
 }
 
 GLESContext::~GLESContext()
 {
     if (t_Current == this)
         ClearCurrent();
-    eglDestroyContext(GetDisplay().display, m_Context);
+    eglDestroyContext(m_Display, m_Context);
+    --s_LiveContexts;
 }
 
 GLESStatus GLESContext::MakeCurrent()
 {
-    if (eglMakeCurrent(GetDisplay().display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context) != EGL_TRUE)
+    if (eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context) != EGL_TRUE)
         return GLESStatus::MakeCurrentFailed;
     t_Current = this;
     return GLESStatus::Ok;
@@ -145,7 +172,8 @@ GLESStatus GLESContext::MakeCurrent()
 
 void GLESContext::ClearCurrent()
 {
-    const HeadlessDisplay& display = GetDisplay();
+    const HeadlessDisplay display =
+        t_Current != nullptr ? HeadlessDisplay{t_Current->m_Display, GLESStatus::Ok} : GetActiveDisplay();
     if (display.status == GLESStatus::Ok)
         eglMakeCurrent(display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     t_Current = nullptr;
@@ -156,9 +184,34 @@ GLESContext* GLESContext::GetCurrent()
     return t_Current;
 }
 
+GLESStatus GLESContext::AdoptDisplay(void* display, void* root)
+{
+    if (display == EGL_NO_DISPLAY || root == EGL_NO_CONTEXT)
+        return GLESStatus::NoDisplay;
+    if (s_LiveContexts.load() != 0 && s_Adopted.display.load() != display)
+        return GLESStatus::DisplayInUse;
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!HasWord(extensions, "EGL_KHR_no_config_context") ||
+        !HasWord(extensions, "EGL_KHR_surfaceless_context"))
+        return GLESStatus::NoConfigContextUnsupported;
+    // The headless display is where contexts go back to once the owner lets
+    // go; opened now, it also keeps the driver loaded when the owner
+    // terminates its display.
+    GetDisplay();
+    s_Adopted.root = root;
+    s_Adopted.display.store(display);
+    return GLESStatus::Ok;
+}
+
+void GLESContext::ReleaseAdoptedDisplay()
+{
+    s_Adopted.display.store(EGL_NO_DISPLAY);
+    s_Adopted.root = EGL_NO_CONTEXT;
+}
+
 void* GetGLESProcAddress(const char* name)
 {
-    if (GetDisplay().status != GLESStatus::Ok)
+    if (GetActiveDisplay().status != GLESStatus::Ok)
         return nullptr;
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }

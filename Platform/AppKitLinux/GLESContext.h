@@ -19,12 +19,14 @@ enum class GLESStatus
     MakeCurrentFailed,
     BadSize,
     NoCurrentContext,
+    DisplayInUse,
 };
 const char* DescribeGLESStatus(GLESStatus status);
 
-// An OpenGL ES context over EGL on a headless display: no window, no surface
-// and no config; the caller renders into framebuffer objects (framebuffer 0
-// is unusable on such a context). The display is opened once per process.
+// An OpenGL ES context over EGL on a headless display, or on a window
+// system's display adopted for a while: no window, no surface and no config;
+// the caller renders into framebuffer objects (framebuffer 0 is unusable on
+// such a context). The headless display is opened once per process.
 // A context belongs to one thread at a time; making it current elsewhere
 // first needs ClearCurrent on the old thread.
 class GLESContext
@@ -48,9 +50,20 @@ public:
     // The context current on this thread through MakeCurrent, or null.
     static GLESContext* GetCurrent();
 
+    // Contexts made from now on live on `display`, an EGL display another
+    // owner initialised (a window system's), and share their objects with
+    // that owner's context `root`, so the owner can show what they render.
+    // Refused while contexts of another display live, or when the display
+    // cannot make contexts without a config and a surface.
+    static GLESStatus AdoptDisplay(void* display, void* root);
+    // Contexts made from now on go back to the headless display; contexts
+    // still alive keep the display they were made on.
+    static void ReleaseAdoptedDisplay();
+
 private:
-    GLESContext(void* context, int api) : m_Context(context), m_API(api) {}
+    GLESContext(void* context, void* display, int api) : m_Context(context), m_Display(display), m_API(api) {}
     void* m_Context;
+    void* m_Display;
     int m_API;
 };
 

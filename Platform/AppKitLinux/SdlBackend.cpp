@@ -10,7 +10,8 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
-#include <GLES2/gl2.h>
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -34,10 +35,6 @@ int32_t TurnOrientation(int32_t from, bool clockwise)
     const size_t index = found == std::end(kClockwise) ? 0 : size_t(found - std::begin(kClockwise));
     return kClockwise[(index + (clockwise ? 1 : 3)) % 4];
 }
-
-// OpenGL ES 3's read framebuffer target and binding.
-constexpr GLenum kReadFramebuffer = 0x8CA8;
-constexpr GLenum kReadFramebufferBinding = 0x8CAA;
 
 // SDL's offscreen and dummy drivers show nothing: a window on them is only
 // wanted when SDL_VIDEODRIVER names them.
@@ -120,29 +117,42 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Config config, std::string& error
     }
     // The mouse is finger 0 already; SDL is not to copy it as touches too.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // The window's pixels go through the window system's own framebuffer:
-    // an accelerated one would make SDL's GL context current under the device.
+    // Read-back frames go through the window system's own framebuffer: an
+    // accelerated one would make a GL context of SDL's current under the device.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     const int width = std::max(1, int(config.screenSize.width));
     const int height = std::max(1, int(config.screenSize.height));
-    SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (renderer == nullptr)
+    SDL_Window* window = nullptr;
+    if (config.windowContext)
+    {
+        // The device's contexts can only share with SDL's over EGL (on X11
+        // SDL takes GLX unless told otherwise). The window's EGL config is
+        // chosen here; the context's version once the shell asks for one.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    }
+    // With the headless display open (where the read-back path's contexts
+    // live), Mesa's driver stays loaded when SDL terminates its EGL display.
+    if (window != nullptr)
+        GetGLESProcAddress("eglGetError");
+    if (window == nullptr)
+        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr)
     {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        if (window != nullptr)
-            SDL_DestroyWindow(window);
         QuitVideo();
         return nullptr;
     }
-    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(config), window, renderer));
+    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(config), window));
 }
 
-SdlBackend::SdlBackend(Config config, SDL_Window* window, SDL_Renderer* renderer)
-    : m_Config(std::move(config)), m_Window(window), m_Renderer(renderer)
+SdlBackend::SdlBackend(Config config, SDL_Window* window) : m_Config(std::move(config)), m_Window(window)
 {
     int width = 0;
     int height = 0;
@@ -163,16 +173,22 @@ SdlBackend::~SdlBackend()
 {
     Stop();
     m_GLESContext.reset();
+    if (m_GLContext != nullptr)
+    {
+        SDL_GL_DeleteContext(m_GLContext);
+        GLESContext::ReleaseAdoptedDisplay();
+    }
     if (m_Texture != nullptr)
         SDL_DestroyTexture(m_Texture);
-    SDL_DestroyRenderer(m_Renderer);
+    if (m_Renderer != nullptr)
+        SDL_DestroyRenderer(m_Renderer);
     SDL_DestroyWindow(m_Window);
     QuitVideo();
 }
 
 void SdlBackend::Start()
 {
-    GLESLayerStorage::SetPresenter(&SdlBackend::ReadBack, this);
+    GLESLayerStorage::SetPresenter(&SdlBackend::TakeFrame, this);
     m_Start = GetElapsedSeconds();
     m_Refresh = 0;
     m_RefreshTime = m_Start;
@@ -202,6 +218,72 @@ void SdlBackend::DeliverInput(uint64_t frame, Window& window)
 
 bool SdlBackend::CreateGLESContext(int version)
 {
+    std::string why = "the window is not to have a context of its own";
+    if (m_Config.windowContext && StartBlitting(version, why))
+    {
+        ConsolePrintf("window: OpenGL ES %d frames are blitted into the window's own OpenGL ES context\n",
+                      version);
+        return true;
+    }
+    if (!StartReadingBack(version))
+        return false;
+    ConsolePrintf("window: OpenGL ES %d frames are read back and shown by SDL's software renderer (%s)\n",
+                  version, why.c_str());
+    return true;
+}
+
+bool SdlBackend::StartBlitting(int version, std::string& why)
+{
+    if ((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_OPENGL) == 0)
+    {
+        why = "SDL has no OpenGL window";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version);
+    SDL_GLContext context = SDL_GL_CreateContext(m_Window);
+    if (context == nullptr)
+    {
+        why = std::string("SDL made no OpenGL ES context: ") + SDL_GetError();
+        return false;
+    }
+    // Blitting needs OpenGL ES 3, which drivers often give for ES 2 too.
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext root = eglGetCurrentContext();
+    SDL_GL_SetSwapInterval(0); // the display link paces the frames
+    SDL_GL_MakeCurrent(m_Window, nullptr);
+    GLESStatus status = GLESStatus::Ok;
+    std::unique_ptr<GLESContext> device;
+    if (display == EGL_NO_DISPLAY)
+        why = "SDL's context is not over EGL";
+    else if (glVersion == nullptr || std::strncmp(glVersion, "OpenGL ES 3", 11) != 0)
+        why = std::string("the window's context is ") + (glVersion != nullptr ? glVersion : "of no version");
+    else if ((status = GLESContext::AdoptDisplay(display, root)) != GLESStatus::Ok)
+        why = std::string("SDL's EGL display: ") + DescribeGLESStatus(status);
+    else if ((device = GLESContext::Create(version, nullptr, status)) == nullptr)
+    {
+        why = std::string("a context on SDL's EGL display: ") + DescribeGLESStatus(status);
+        GLESContext::ReleaseAdoptedDisplay();
+    }
+    if (device == nullptr)
+    {
+        SDL_GL_DeleteContext(context);
+        return false;
+    }
+    m_GLContext = context;
+    m_GLESContext = std::move(device);
+    return true;
+}
+
+bool SdlBackend::StartReadingBack(int version)
+{
+    if (m_Renderer == nullptr)
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+    if (m_Renderer == nullptr)
+    {
+        ConsolePrintf("window: SDL's software renderer: %s\n", SDL_GetError());
+        return false;
+    }
     GLESStatus status = GLESStatus::Ok;
     std::unique_ptr<GLESContext> context = GLESContext::Create(version, nullptr, status);
     if (context == nullptr)
@@ -210,34 +292,69 @@ bool SdlBackend::CreateGLESContext(int version)
         return false;
     }
     m_GLESContext = std::move(context);
-    ConsolePrintf("window: OpenGL ES %d frames are read back and shown by SDL's software renderer\n",
-                  version);
     return true;
 }
 
-void SdlBackend::ReadBack(void* user, const GLESLayerStorage& storage)
+void SdlBackend::TakeFrame(void* user, const GLESLayerStorage& storage)
 {
     auto& self = *static_cast<SdlBackend*>(user);
+    if (self.m_GLContext != nullptr)
+        self.Blit(storage);
+    else
+        self.ReadBack(storage);
+}
+
+void SdlBackend::Blit(const GLESLayerStorage& storage)
+{
+    // The device's context is current here; the window's context shares the
+    // renderbuffer with it and borrows this thread for the blit and the swap.
+    GLESContext* device = GLESContext::GetCurrent();
+    if (SDL_GL_MakeCurrent(m_Window, m_GLContext) != 0)
+        return;
+    if (m_BlitFramebuffer == 0)
+        glGenFramebuffers(1, &m_BlitFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BlitFramebuffer);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              storage.GetRenderbuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    const int32_t sourceWidth = storage.GetWidth();
+    const int32_t sourceHeight = storage.GetHeight();
+    const GLenum filter = width == sourceWidth && height == sourceHeight ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
+    SDL_GL_SwapWindow(m_Window);
+    ++m_Blits;
+    // Released through SDL: it skips making current what it believes is
+    // current already, and the device's context is about to replace it.
+    SDL_GL_MakeCurrent(m_Window, nullptr);
+    if (device != nullptr)
+        device->MakeCurrent();
+}
+
+void SdlBackend::ReadBack(const GLESLayerStorage& storage)
+{
     const int32_t width = storage.GetWidth();
     const int32_t height = storage.GetHeight();
     // Drivers of OpenGL ES 3 keep separate read and draw bindings (an ES 2
     // context may be one); only the read binding is borrowed.
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool separate = version != nullptr && std::strncmp(version, "OpenGL ES 3", 11) == 0;
-    const GLenum target = separate ? kReadFramebuffer : GL_FRAMEBUFFER;
+    const GLenum target = separate ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
     GLint previous = 0;
-    glGetIntegerv(separate ? kReadFramebufferBinding : GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(separate ? GL_READ_FRAMEBUFFER_BINDING : GL_FRAMEBUFFER_BINDING, &previous);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(target, framebuffer);
     glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage.GetRenderbuffer());
     {
-        const std::lock_guard<std::mutex> lock(self.m_FrameMutex);
-        self.m_Frame.resize(size_t(width) * size_t(height) * 4);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, self.m_Frame.data());
-        self.m_FrameWidth = width;
-        self.m_FrameHeight = height;
-        self.m_FrameNew = true;
+        const std::lock_guard<std::mutex> lock(m_FrameMutex);
+        m_Frame.resize(size_t(width) * size_t(height) * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_Frame.data());
+        m_FrameWidth = width;
+        m_FrameHeight = height;
+        m_FrameNew = true;
     }
     glBindFramebuffer(target, GLuint(previous));
     glDeleteFramebuffers(1, &framebuffer);
@@ -245,6 +362,13 @@ void SdlBackend::ReadBack(void* user, const GLESLayerStorage& storage)
 
 void SdlBackend::Present()
 {
+    if (m_GLContext != nullptr)
+    {
+        m_Shown = m_Blits.load();
+        return;
+    }
+    if (m_Renderer == nullptr)
+        return;
     {
         const std::lock_guard<std::mutex> lock(m_FrameMutex);
         if (!m_FrameNew)

@@ -4,6 +4,7 @@
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/InputScript.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -25,9 +26,12 @@ class GLESLayerStorage;
 // at the display's refresh rate, and the window system's mouse, touches, keys,
 // text and window events as the application layer's input.
 //
-// The OpenGL ES device runs on the surfaceless EGL context of the headless
-// back end; each presented frame is read back from the screen renderbuffer
-// and shown through SDL's software renderer.
+// Frames reach the window one of two ways, said in one line at start-up.
+// Where SDL gives the window an OpenGL ES 3 context over EGL, the device's
+// contexts are made on SDL's EGL display sharing with it, and each presented
+// screen renderbuffer is blitted into the window's framebuffer 0 and swapped.
+// Otherwise the device keeps the headless back end's surfaceless context and
+// each frame is read back and shown through SDL's software renderer.
 //
 // Input: the left mouse button is finger 0 in window points; touch fingers
 // are 1 and up (the mouse events SDL makes from touches are dropped). With
@@ -47,6 +51,9 @@ public:
         Size screenSize{1136.0f, 640.0f};
         std::string title = "Orvel";
         InputScript input;
+        // False keeps the read-back path even where the window could have a
+        // context of its own.
+        bool windowContext = true;
     };
 
     // Initialises SDL's video and opens the window; null with the reason in
@@ -69,8 +76,11 @@ public:
     void PollInput(Window& window) override;
     bool CreateGLESContext(int version) override;
     GLESContext* GetGLESContext() const override { return m_GLESContext.get(); }
-    // Shows the latest read-back frame in the window.
+    // Shows the latest read-back frame in the window (frames blitted into
+    // the window's context are shown as they are presented).
     void Present() override;
+    // Whether presented frames are blitted into the window's own context.
+    bool IsBlitting() const { return m_GLContext != nullptr; }
 
     // One SDL event as PollInput takes it (tests push their own tables).
     void HandleEvent(const SDL_Event& event, Window& window);
@@ -82,8 +92,12 @@ public:
     bool CopyLastFrame(std::vector<uint8_t>& rgba, int32_t& width, int32_t& height) const;
 
 private:
-    SdlBackend(Config config, SDL_Window* window, SDL_Renderer* renderer);
-    static void ReadBack(void* user, const GLESLayerStorage& storage);
+    SdlBackend(Config config, SDL_Window* window);
+    static void TakeFrame(void* user, const GLESLayerStorage& storage);
+    void ReadBack(const GLESLayerStorage& storage);
+    void Blit(const GLESLayerStorage& storage);
+    bool StartBlitting(int version, std::string& why);
+    bool StartReadingBack(int version);
     void HandleMouse(const SDL_Event& event, Window& window);
     void HandleFinger(const SDL_Event& event, Window& window);
     void HandleKey(const SDL_Event& event, Window& window);
@@ -95,7 +109,10 @@ private:
 
     Config m_Config;
     SDL_Window* m_Window;
-    SDL_Renderer* m_Renderer;
+    SDL_Renderer* m_Renderer = nullptr;
+    void* m_GLContext = nullptr;    // SDL's context of the window, blitted into
+    uint32_t m_BlitFramebuffer = 0; // on m_GLContext: reads the screen renderbuffer
+    std::atomic<uint64_t> m_Blits{0};
     SDL_Texture* m_Texture = nullptr;
     int32_t m_TextureWidth = 0;
     int32_t m_TextureHeight = 0;

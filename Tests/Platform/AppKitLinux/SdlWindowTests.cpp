@@ -8,6 +8,7 @@
 #include "Platform/AppKitLinux/Window.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -173,6 +174,7 @@ protected:
         PinSoftwareGL();
         SdlBackend::Config config;
         config.screenSize = {320.0f, 240.0f};
+        config.windowContext = windowContext;
         std::string error;
         backend = SdlBackend::Create(std::move(config), error);
         ASSERT_NE(backend, nullptr) << error;
@@ -187,6 +189,7 @@ protected:
     }
     void TearDown() override { RunLoop::Main().Reset(); }
 
+    bool windowContext = true;
     std::unique_ptr<SdlBackend> backend;
     ::Window xwindow = 0;
     XDisplay x;
@@ -194,20 +197,48 @@ protected:
     RecordingView* recording = nullptr;
 };
 
-TEST_F(SdlWindowTest, TheWindowShowsThePresentedScreenRenderbuffer)
+// Each way a frame reaches the window: blitted into the window's own context
+// (where SDL gives it one, as under Xvfb on its EGL path) and read back.
+class SdlWindowPathTest : public SdlWindowTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        windowContext = GetParam();
+        SdlWindowTest::SetUp();
+    }
+};
+
+TEST_P(SdlWindowPathTest, TheWindowShowsThePresentedScreenRenderbuffer)
 {
     backend->Start();
     ASSERT_TRUE(backend->CreateGLESContext(2));
+    ASSERT_EQ(backend->IsBlitting(), GetParam());
     ASSERT_EQ(backend->GetGLESContext()->MakeCurrent(), GLESStatus::Ok);
+    // Frame after frame, not only the first, and a rebuilt renderbuffer of
+    // another size stretched over the window.
+    struct Frame
     {
-        GLESLayerStorage storage;
-        ASSERT_EQ(storage.Attach(320, 240), GLESStatus::Ok);
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
+        int32_t width, height;
+        float clear[3];
+        long rgb[3];
+    };
+    const Frame frames[] = {
+        {320, 240, {0.25f, 0.5f, 0.75f}, {64, 128, 191}},
+        {320, 240, {0.75f, 0.25f, 0.5f}, {191, 64, 128}},
+        {160, 120, {0.5f, 0.75f, 0.25f}, {128, 191, 64}},
+    };
+    GLESLayerStorage storage;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    for (const Frame& frame : frames)
+    {
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height << " clear " << frame.rgb[0]);
+        ASSERT_EQ(storage.Attach(frame.width, frame.height), GLESStatus::Ok);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   storage.GetRenderbuffer());
-        glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+        glClearColor(frame.clear[0], frame.clear[1], frame.clear[2], 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         long pixel = -1;
         // The window maps asynchronously: present until the server shows the frame.
@@ -220,16 +251,23 @@ TEST_F(SdlWindowTest, TheWindowShowsThePresentedScreenRenderbuffer)
                 XSync(x.display, False);
                 pixel = ReadPixel(x.display, xwindow, 160, 120);
                 const long r = (pixel >> 16) & 255, g = (pixel >> 8) & 255, b = pixel & 255;
-                return pixel >= 0 && std::abs(r - 64) <= 1 && std::abs(g - 128) <= 1 &&
-                       std::abs(b - 191) <= 1;
+                return pixel >= 0 && std::abs(r - frame.rgb[0]) <= 1 && std::abs(g - frame.rgb[1]) <= 1 &&
+                       std::abs(b - frame.rgb[2]) <= 1;
             });
         EXPECT_TRUE(shown) << std::hex << "centre pixel 0x" << pixel;
-        EXPECT_GE(backend->GetShownFrameCount(), 1u);
-        glDeleteFramebuffers(1, &framebuffer);
+        // Presenting leaves the device's own context current for its next frame.
+        EXPECT_EQ(eglGetCurrentContext(), backend->GetGLESContext()->GetNativeHandle());
     }
+    EXPECT_GE(backend->GetShownFrameCount(), std::size(frames));
+    glDeleteFramebuffers(1, &framebuffer);
+    storage.Detach();
     backend->Stop();
     GLESContext::ClearCurrent();
 }
+
+INSTANTIATE_TEST_SUITE_P(SdlWindow, SdlWindowPathTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Blit" : "ReadBack"; });
 
 TEST_F(SdlWindowTest, AClickIsFingerZeroInWindowPoints)
 {
