@@ -158,6 +158,7 @@ OrvelDisplaySurfaceGLES* OrvelAppController::GetMainDisplaySurface() const
 
 void OrvelAppController::ReleaseDisplaySurfaces()
 {
+    ScopedMainThreadGraphics graphics;
     DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display)
                                                  { DestroySurfaceGLES(*display.GetSurfaceGLES()); });
 }

@@ -100,6 +100,18 @@ struct GrabBlock
 };
 static_assert(sizeof(GrabBlock) == 32);
 
+class GpuProgram;
+class GpuProgramParameters;
+
+// The programs bound by one call, one per shader stage; each stage with a
+// program is followed by its prepared values (an i32 size, then the bytes).
+struct GfxShaderBindingBlock
+{
+    GpuProgram* programs[6];
+    const GpuProgramParameters* params[6];
+};
+static_assert(sizeof(GfxShaderBindingBlock) == 96);
+
 struct NamedObjectBlock
 {
     const void* object;

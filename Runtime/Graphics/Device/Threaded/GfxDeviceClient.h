@@ -219,6 +219,16 @@ public:
     bool SupportsHook() const override;
     void ResetHook() override;
     // Asked on this thread while the main thread owns the context.
+    bool TakesPreparedShaderValues() const override { return true; }
+    // Serialized with the values copied into the stream.
+    void SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
+                            const GpuProgramParameters* const params[kShaderStageCount],
+                            const uint8_t* const values[kShaderStageCount],
+                            const uint32_t sizes[kShaderStageCount]) override;
+    // Compiled by the back end on the calling thread, which holds the
+    // context for the call.
+    GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
+                                 GpuProgramCreationRecord& record) override;
     void* GetNativeGfxDevice() override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
 

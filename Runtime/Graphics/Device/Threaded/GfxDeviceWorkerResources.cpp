@@ -50,6 +50,8 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     }
     case kGfxCmdSetShaderProperties:
         return ExecuteSetShaderProperties();
+    case kGfxCmdSetShadersMainThread:
+        return ExecuteSetShaders();
     case kGfxCmdDestroySubProgram:
         m_Device->DestroySubProgram(static_cast<Vesperine::SubProgram*>(m_Reader.ReadPtr()));
         return true;
@@ -205,6 +207,35 @@ bool GfxDeviceWorker::ExecuteSetTextures()
     if (bytes == nullptr)
         return false;
     m_Device->SetTextures(stage, count, reinterpret_cast<const GfxTextureBinding*>(bytes));
+    return true;
+}
+
+bool GfxDeviceWorker::ExecuteSetShaders()
+{
+    const auto* block = m_Reader.ReadBlock<GfxShaderBindingBlock>(true);
+    if (block == nullptr)
+        return false;
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* params[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        programs[stage] = block->programs[stage];
+        params[stage] = block->params[stage];
+        if (programs[stage] == nullptr)
+            continue;
+        const int32_t size = m_Reader.ReadI32();
+        if (size < 0 || uint32_t(size) > RingStreamBuffer::kMaxSize)
+            return false;
+        values[stage] = m_Reader.Consume(uint32_t(size));
+        if (values[stage] == nullptr)
+            return false;
+    }
+    // The values are read in place; they stay in the stream until the next release.
+    if (m_Device->IsThreadable())
+        static_cast<GfxThreadableDevice*>(m_Device)->SetShadersThreadable(programs, params, values);
+    else
+        m_Device->SetShadersMainThread(programs, params, nullptr);
     return true;
 }
 
