@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -832,6 +833,28 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const 
     Writer().WritePtr(proxy);
     Writer().WriteI32(int32_t(count));
     Writer().WritePayload(bones, count * uint32_t(sizeof(Matrix4x4f)), false, IsRecording());
+}
+
+void GfxDeviceClient::SkinOnGPU(const void* sourceStreams, GfxBuffer* sourceVertices,
+                                GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destination, int32_t vertexCount,
+                                int32_t bonesPerVertex, uint32_t channelMask, bool flush)
+{
+    GfxBuffer* bones =
+        sourceStreams != nullptr ? static_cast<const GPUSkinSourceStreams*>(sourceStreams)->bones : nullptr;
+    auto* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer);
+    if (!m_Threaded)
+    {
+        const GPUSkinSourceStreams streams{BackendBuffer(bones)};
+        return m_Backend->SkinOnGPU(sourceStreams != nullptr ? &streams : nullptr,
+                                    BackendBuffer(sourceVertices), pose != nullptr ? pose->backend : nullptr,
+                                    BackendBuffer(destination), vertexCount, bonesPerVertex, channelMask,
+                                    flush);
+    }
+    Writer().WriteCommand(kGfxCmdSkinOnGPU);
+    *Writer().WriteBlock<SkinOnGPUBlock>(true) = {bones,          0,           sourceVertices,
+                                                  poseBuffer,     destination, vertexCount,
+                                                  bonesPerVertex, channelMask, flush ? 1u : 0u};
+    Writer().Submit();
 }
 
 // ---- Render targets and surfaces ----

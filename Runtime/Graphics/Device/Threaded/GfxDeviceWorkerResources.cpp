@@ -2,6 +2,7 @@
 // surfaces beyond creation, skinning, read-back, names and compute.
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
@@ -17,6 +18,11 @@ namespace
 RenderSurfaceBase* BackendSurface(const void* record)
 {
     return record != nullptr ? static_cast<const ClientRenderSurface*>(record)->backend : nullptr;
+}
+
+GfxBuffer* BackendBuffer(const void* proxy)
+{
+    return proxy != nullptr ? static_cast<const ThreadedBuffer*>(proxy)->backend : nullptr;
 }
 
 uint32_t PayloadSize(int32_t size)
@@ -55,6 +61,19 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     case kGfxCmdDestroySubProgram:
         m_Device->DestroySubProgram(static_cast<Vesperine::SubProgram*>(m_Reader.ReadPtr()));
         return true;
+    case kGfxCmdSkinOnGPU:
+    {
+        const auto* block = m_Reader.ReadBlock<SkinOnGPUBlock>(true);
+        if (block == nullptr)
+            return false;
+        const GPUSkinSourceStreams streams{BackendBuffer(block->bones)};
+        auto* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(block->pose);
+        m_Device->SkinOnGPU(&streams, BackendBuffer(block->source), pose != nullptr ? pose->backend : nullptr,
+                            BackendBuffer(block->destination), block->vertexCount, block->bonesPerVertex,
+                            block->channelMask, block->flush != 0);
+        m_Reader.Release();
+        return true;
+    }
     case kGfxCmdCreateGPUSkinPoseBuffer:
     case kGfxCmdDeleteGPUSkinPoseBuffer:
     case kGfxCmdUpdateSkinPoseBuffer:
