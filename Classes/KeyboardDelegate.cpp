@@ -89,6 +89,8 @@ KeyboardDelegate::KeyboardDelegate()
         ShellAssertionFailure("You can have only one instance of KeyboardDelegate");
     auto textView = std::make_unique<appkit::TextEditor>(appkit::Rect{{0, 480}, {480, 30}}, true);
     textView->hidden = true;
+    // Escape in either editor does what the toolbar's Cancel does.
+    textView->cancelEditing = [this] { TextInputCancel(); };
     m_TextView = textView.get();
     m_OwnedTextView = std::move(textView);
 
@@ -98,6 +100,7 @@ KeyboardDelegate::KeyboardDelegate()
         Hide();
         return true;
     };
+    textField->cancelEditing = [this] { TextInputCancel(); };
     m_TextField = textField.get();
     m_ViewToolbar = CreateToolbarWithView(nullptr);
     auto fieldToolbar = CreateToolbarWithView(m_TextField);

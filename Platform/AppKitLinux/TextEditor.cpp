@@ -102,4 +102,10 @@ void TextEditor::PressReturn()
     else if (shouldReturn)
         shouldReturn();
 }
+
+void TextEditor::PressEscape()
+{
+    if (cancelEditing)
+        cancelEditing();
+}
 } // namespace appkit

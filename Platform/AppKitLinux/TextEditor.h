@@ -37,8 +37,8 @@ struct KeyboardFrame
 
 // An editable text: a single-line text field or a multiline text view. The
 // one that is first responder takes the typed input of the window (input
-// script "text" lines, a window system's text events, the return and
-// backspace keys); becoming first responder shows the keyboard, resigning
+// script "text" lines, a window system's text events, the return,
+// backspace and escape keys); becoming first responder shows the keyboard, resigning
 // hides it. Text is UTF-8; typing replaces the selection, if any, else
 // appends.
 class TextEditor : public View
@@ -58,6 +58,9 @@ public:
     // a text field, when Return is pressed (true ends editing).
     std::function<bool()> shouldBeginEditing;
     std::function<bool()> shouldReturn;
+    // Called when Escape is pressed while the editor has the focus: its owner
+    // cancels the edit. Without one Escape does nothing.
+    std::function<void()> cancelEditing;
 
     // Takes the focus from any other editor; false when refused.
     bool BecomeFirstResponder();
@@ -72,6 +75,7 @@ public:
     void DeleteBackward();
     // A text view takes a new line; a text field asks shouldReturn.
     void PressReturn();
+    void PressEscape();
 
 private:
     void PostKeyboard(const char* name, bool shown) const;

@@ -190,10 +190,12 @@ bool Window::SendText(const std::string& text)
 void Window::SendPress(const std::string& keyName, bool down)
 {
     if (TextEditor* editor = GetFirstResponder();
-        editor != nullptr && (keyName == "return" || keyName == "backspace"))
+        editor != nullptr && (keyName == "return" || keyName == "backspace" || keyName == "escape"))
     {
         if (down && keyName == "return")
             editor->PressReturn();
+        else if (down && keyName == "escape")
+            editor->PressEscape();
         else if (down)
             editor->DeleteBackward();
         return;

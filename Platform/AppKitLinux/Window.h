@@ -59,7 +59,7 @@ public:
     // second begin of a finger that is down, are ignored (answers false).
     bool SendTouch(int32_t fingerId, TouchPhase phase, Point windowPoint, double timestamp);
     // Key presses go to the root view; while an editor has the focus,
-    // "return" and "backspace" go to the editor instead.
+    // "return", "backspace" and "escape" go to the editor instead.
     void SendPress(const std::string& keyName, bool down);
     // Typed UTF-8 text goes to the editor with the focus; false when none has it.
     bool SendText(const std::string& text);

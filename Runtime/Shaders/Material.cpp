@@ -264,6 +264,9 @@ void Material::UpdateHashes()
     if (runtime == nullptr || (shared.flags & SharedMaterialData::kBuilt) == 0)
         return;
     const ShaderPropertySheet& global = GetGlobalPassContext().properties;
+    if (Vesperine::Pass* caster = shader->GetShadowCasterPass())
+        shared.shadowCasterHash = uint32_t(
+            caster->state.ComputePassValuesHash(caster, shared.keywords, &shared.properties, &global));
     shared.stateKey = uint32_t(Vesperine::ComputeStateKey(runtime->properties, &shared.properties, &global));
     for (int32_t s = 0; s < runtime->GetSubShaderCount(); ++s)
     {

@@ -55,11 +55,16 @@ struct PropertyIdentifierOrder
 struct StoredPropertyName
 {
     String name;
+    // False after a tolerant read whose stored entry has no "name" field: the
+    // entry then keeps an identifier that names no property.
+    bool present = true;
 
     static const char* GetTypeString() { return "FastPropertyName"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(name, "name");
+        if constexpr (std::is_same_v<TransferFunction, TolerantBinaryReader>)
+            present = transfer.DidReadLastField();
     }
     bool operator<(const StoredPropertyName& other) const
     {
@@ -98,6 +103,8 @@ public:
     Shader* shader = nullptr;
     ShaderPropertySheet properties;
     ShaderKeywordSet keywords;
+    // The shader's shadow-caster pass with the keywords and the values its
+    // programs read from the sheets; 0 without such a pass.
     uint32_t shadowCasterHash = 0;
     uint32_t stateKey = 0;
     uint32_t flags = 0;
@@ -236,7 +243,8 @@ void TransferByName(OrvelPropertySheet::NameMap<T>& map, const char* name, Trans
         for (const auto& [key, value] : stored)
         {
             FastPropertyName id;
-            id.Init(key.name.c_str());
+            if (key.present)
+                id.Init(key.name.c_str());
             map.emplace(id, value);
         }
     }

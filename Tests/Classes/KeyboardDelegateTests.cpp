@@ -115,25 +115,28 @@ TEST_F(KeyboardDelegateTest, TypedTextReadsBackAndDoneOrCancelFinishIt)
     struct Case
     {
         const char* initial;
-        const char* finish; // "done", "cancel", "return"
+        const char* finish; // "done", "cancel", "return", "escape"
         const char* text;
         bool canceled;
+        bool multiline = false;
     };
     const Case cases[] = {
         {"start", "done", "start typed", false},
         {"start", "cancel", "start", true},
         {nullptr, "cancel", "", true},
         {nullptr, "return", " typed", false},
+        {"start", "escape", "start", true},
+        {"start", "escape", "start", true, true}, // the multiline editor
     };
     for (const Case& c : cases)
     {
-        Open(0, c.initial);
+        Open(0, c.initial, c.multiline);
         appkit::Window& window = *m_Controller.GetWindow();
         ASSERT_TRUE(window.SendText(" typed")) << c.finish;
         EXPECT_FALSE(KeyboardIsDone());
         const std::string finish = c.finish;
-        if (finish == "return")
-            window.SendPress("return", true);
+        if (finish == "return" || finish == "escape")
+            window.SendPress(finish, true);
         else
             Tap(finish == "done" ? appkit::BarButtonItem::Kind::kDone : appkit::BarButtonItem::Kind::kCancel);
         EXPECT_TRUE(KeyboardIsDone()) << finish;

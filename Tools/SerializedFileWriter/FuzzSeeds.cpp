@@ -4,14 +4,24 @@
 // component is stored before its script (as the serialized-file target takes
 // it: an option byte, then the file), a user-defaults store with a value of
 // each kind, a user-defaults journal of such changes, and binary sub-program
-// records, upload requests with their texture files, and tiny movies of the
-// media layer's test clips.
+// records, the Shapes sample's shader, materials and script mapper as
+// orvel-build stores them, upload requests with their texture files, and tiny
+// movies of the media layer's test clips.
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
@@ -297,22 +307,102 @@ bool WriteShaderAssetSeed(const std::string& path, bool damaged)
     writer.GetCachedWriter().End();
     return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
-// The Shapes sample's shader as orvel-build stores it: its source compiled, blob and all.
-bool WriteShapesShaderSeed(const std::string& path)
+template <typename T> std::vector<uint8_t> StreamBytes(T& value)
 {
-    std::ifstream file(ORVEL_SHAPES_SHADER, std::ios::binary);
-    const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ShaderBlobWriter::StoredShader stored;
-    ShaderCompileError error;
-    if (!CompileShader(source, stored, error))
-        return false;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     MemoryCacheWriter sink(bytes);
     BinaryStreamWriter writer;
     writer.GetCachedWriter().Start(&sink);
-    stored.Transfer(writer);
+    if constexpr (std::is_base_of_v<Object, T>)
+        value.VirtualTransferWrite(writer);
+    else
+        value.Transfer(writer);
     writer.GetCachedWriter().End();
-    return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The Shapes sample's shader as orvel-build stores it: its source compiled, blob and all.
+bool CompileShapesShader(ShaderBlobWriter::StoredShader& stored)
+{
+    std::ifstream file(ORVEL_SHAPES_SHADER, std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ShaderCompileError error;
+    return CompileShader(source, stored, error);
+}
+
+bool WriteShapesShaderSeed(const std::string& path)
+{
+    ShaderBlobWriter::StoredShader stored;
+    return CompileShapesShader(stored) && WriteBytes(path, StreamBytes(stored));
+}
+
+// The engine-class target picks its class by the first byte, modulo the
+// classes it can produce, in class-ID order.
+int32_t EngineClassIndex(int32_t wanted)
+{
+    int32_t index = 0;
+    for (int32_t classID = 0; classID < kClassIDMatrixWidth; ++classID)
+    {
+        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreationModeNormal);
+        if (object == nullptr)
+            continue;
+        DestroyObjectInstance(object);
+        if (classID == wanted)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool WriteEngineClassSeed(const std::string& path, Object& object)
+{
+    const int32_t index = EngineClassIndex(object.GetClassID());
+    if (index < 0 || index > 255)
+        return false;
+    std::vector<uint8_t> bytes = StreamBytes(object);
+    bytes.insert(bytes.begin(), uint8_t(index));
+    return WriteBytes(path, bytes);
+}
+
+// The Shapes sample's "Red" material over its shader and the script mapper
+// listing that shader, written by the engine's write passes as orvel-build
+// writes them, for the engine-class target.
+bool WriteShapesEngineClassSeeds(const std::string& folder)
+{
+    ShaderBlobWriter::StoredShader stored;
+    if (!CompileShapesShader(stored) || !StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    const std::vector<uint8_t> shaderBytes = StreamBytes(stored);
+    dynamic_array<uint8_t> readable(kMemTempAlloc);
+    readable.assign(shaderBytes.begin(), shaderBytes.end());
+    MemoryCacheReader source(readable);
+    BinaryStreamReader reader;
+    reader.GetCachedReader().Start(&source, 0, readable.size());
+    shader->VirtualTransferRead(reader);
+    reader.GetCachedReader().End();
+    shader->AfterLoadThreaded();
+    shader->AfterLoad(0);
+    Orvel::Material* material = Orvel::Material::CreateMaterial(shader, 0);
+    material->SetName("Red");
+    FastPropertyName color;
+    color.Init("_Color");
+    material->SetColorProperty(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    auto* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), stored.name.c_str());
+    const bool written = shader->IsSupported() &&
+                         WriteEngineClassSeed(folder + "/engine-class-material", *material) &&
+                         WriteEngineClassSeed(folder + "/engine-class-scriptmapper", *mapper);
+    DestroyObjectInstance(mapper);
+    DestroyObjectInstance(material);
+    DestroyObjectInstance(shader);
+    StopBuildEngine();
+    return written;
 }
 } // namespace
 
@@ -395,6 +485,13 @@ int main(int argc, char** argv)
     if (!WriteShapesShaderSeed(folder + "/shader-asset-shapes"))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/shader-asset-shapes'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteShapesEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr,
+                     "orvel-fuzz-seeds: unable to write '%s/engine-class-material' and '-scriptmapper'\n",
+                     folder.c_str());
         written = false;
     }
     const struct

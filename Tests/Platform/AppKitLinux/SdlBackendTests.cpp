@@ -324,6 +324,43 @@ TEST_F(SdlBackendEventTest, TypedTextGoesToTheFirstResponderAndBackspaceDeletesA
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+TEST_F(SdlBackendEventTest, EscapeCancelsTheFocusedEditorAndReachesTheGameOtherwise)
+{
+    struct Case
+    {
+        bool multiline;
+        bool withCancel;
+    };
+    const Case cases[] = {{false, true}, {true, true}, {false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.multiline ? "text view" : "text field") +
+                     (c.withCancel ? "" : " without a cancel hook"));
+        auto* editor = static_cast<TextEditor*>(recording->AddSubview(
+            std::make_unique<TextEditor>(Rect{{10.0f, 10.0f}, {200.0f, 30.0f}}, c.multiline)));
+        int cancels = 0;
+        if (c.withCancel)
+            // As the keyboard's delegate does: cancelling gives the focus up.
+            editor->cancelEditing = [editor, &cancels]
+            {
+                ++cancels;
+                editor->ResignFirstResponder();
+            };
+        ASSERT_TRUE(editor->BecomeFirstResponder());
+        Push(Text("a"));
+        Push(Key(SDLK_ESCAPE, true));
+        EXPECT_EQ(Poll(), std::vector<std::string>{}) << "the editor takes Escape, not the game view";
+        EXPECT_EQ(cancels, c.withCancel ? 1 : 0);
+        EXPECT_EQ(editor->IsFirstResponder(), !c.withCancel);
+        EXPECT_EQ(editor->GetText(), "a");
+        if (editor->IsFirstResponder())
+            editor->ResignFirstResponder();
+        Push(Key(SDLK_ESCAPE, true));
+        EXPECT_EQ(Poll(), std::vector<std::string>{"down escape"}) << "no editor has the focus";
+        editor->cancelEditing = nullptr;
+    }
+}
+
 TEST_F(SdlBackendEventTest, ResizeRelaysTheWindowOnceAndCloseStopsTheRunLoop)
 {
     Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 200));

@@ -274,6 +274,20 @@ TEST_F(MaterialTest, TheSixPassesAgreeOnOneMaterial)
         expectSame(*read);
     }
     {
+        SCOPED_TRACE("tolerant read of a stored tree whose float names have no name field");
+        TypeTree renamed(tree);
+        renamed.SetFieldName(
+            TypeTree::FindChildByPath(renamed.Root(), "m_SavedProperties.m_Floats.Array.data.first.name"),
+            "m_NotStoredAnyMore");
+        Orvel::Material* read = Produce<Orvel::Material>();
+        ASSERT_TRUE(ReadTolerantFromBytes(*read, "Material", renamed, bytes));
+        const auto& floats = read->GetSavedProperties().m_Floats;
+        ASSERT_EQ(floats.size(), 1u);
+        EXPECT_FALSE(floats.begin()->first.IsValid()) << "an entry without a name names no property";
+        EXPECT_EQ(floats.begin()->second, 0.25f);
+        EXPECT_EQ(read->GetSavedProperties().m_Colors.count(Name("_Color")), 1u) << "other maps read by name";
+    }
+    {
         SCOPED_TRACE("reference remapping");
         struct Offset : GenerateIDFunctor
         {
@@ -303,5 +317,41 @@ TEST_F(MaterialTest, MemorySizeCountsTheBuiltSheet)
     EXPECT_GT(built, bare + sizeof(ShaderPropertySheet));
     material->SetFloatProperty(Name("_Extra"), 1.0f);
     EXPECT_GT(material->GetMemorySize(), built);
+}
+} // namespace
+
+namespace
+{
+// The shadow-caster hash follows what the caster pass's programs read (the
+// vertex program reads "_Color", nothing reads "_Cutoff") and the keywords.
+TEST_F(MaterialTest, ShadowCasterHashFollowsTheValuesTheCasterReadsAndTheKeywords)
+{
+    auto hashOf = [](Orvel::Material& material)
+    {
+        SharedMaterialData* data = material.AcquireSharedMaterialData();
+        const uint32_t hash = data->shadowCasterHash;
+        data->Release();
+        return hash;
+    };
+    Orvel::Material* material = FlatMaterial();
+    const uint32_t first = hashOf(*material);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(hashOf(*FlatMaterial()), first) << "same pass, keywords and values";
+    material->SetFloatProperty(Name("_Cutoff"), 0.125f);
+    EXPECT_EQ(hashOf(*material), first);
+    material->SetColorProperty(Name("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    const uint32_t recoloured = hashOf(*material);
+    EXPECT_NE(recoloured, first);
+    material->EnableKeywordByName("TESTS_ON");
+    EXPECT_NE(hashOf(*material), recoloured);
+
+    std::string source = kFlatSource;
+    const std::string tag = "Tags { \"LightMode\" = \"ShadowCaster\" }";
+    source.erase(source.find(tag), tag.size());
+    const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+    Shader* noCaster =
+        LoadShader(StoredShaderBytes(source, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
+    ASSERT_TRUE(noCaster->IsSupported());
+    EXPECT_EQ(hashOf(*Keep(Orvel::Material::CreateMaterial(noCaster, 0))), 0u) << "no caster pass";
 }
 } // namespace

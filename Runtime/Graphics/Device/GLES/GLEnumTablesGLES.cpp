@@ -519,6 +519,40 @@ int32_t GLEnumTablesGLES::FormatRowFromGLFormat(uint32_t internalFormat)
     return 3;
 }
 
+bool GLEnumTablesGLES::IsSRGBRow(int32_t row) const
+{
+    for (const SRGBPair& pair : kSRGBPairs)
+        if (pair.sRGBRow == row)
+            return GetRowRecord(row).internalFormat != GetRowRecord(pair.row).internalFormat;
+    return false;
+}
+
+GLFormatChannels GLEnumTablesGLES::GetFormatChannels(uint32_t baseFormat)
+{
+    switch (baseFormat)
+    {
+    case GL_DEPTH_COMPONENT:
+    case GL_DEPTH_STENCIL:
+        return {true, 0, false};
+    case GL_RGB:
+    case GL_RGB_INTEGER:
+        return {true, 3, false};
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+        return {true, 3, true};
+    case GL_RG:
+    case GL_RG_INTEGER:
+        return {true, 2, false};
+    case GL_RED:
+    case GL_RED_INTEGER:
+        return {true, 1, false};
+    case GL_ALPHA:
+        return {true, 0, true};
+    default:
+        return {};
+    }
+}
+
 bool GLEnumTablesGLES::FormatHasStencil(const GLFormatRecord& record)
 {
     const uint32_t both = kGLFormatDepth | kGLFormatStencil;

@@ -68,6 +68,15 @@ struct GLSwizzle
     uint32_t r, g, b, a;
 };
 
+// What a GL base format holds: colour components (alpha not counted) and
+// whether it has alpha; not known for formats outside the summary.
+struct GLFormatChannels
+{
+    bool known = false;
+    int32_t components = 0;
+    bool alpha = false;
+};
+
 class GLEnumTablesGLES
 {
 public:
@@ -114,6 +123,13 @@ public:
     // The row of a GL internal format (read-back of existing textures); row 3
     // for formats it does not know.
     static int32_t FormatRowFromGLFormat(uint32_t internalFormat);
+
+    // Whether the row stores sRGB-encoded colour on this device (rows whose
+    // sRGB form falls back to the linear format are not).
+    bool IsSRGBRow(int32_t row) const;
+    // Depth and depth-stencil hold no colour; RGB(A), RG, RED and their
+    // integer forms 3, 3 with alpha, 2 and 1; ALPHA only alpha.
+    static GLFormatChannels GetFormatChannels(uint32_t baseFormat);
 
     static bool FormatHasStencil(const GLFormatRecord& record);
     static bool FormatIsFloat(const GLFormatRecord& record);

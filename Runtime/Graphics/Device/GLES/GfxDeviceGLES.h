@@ -312,6 +312,7 @@ private:
 
     void* MapBufferWrite(DrawBufferGLES& buffer, uint32_t offset, uint32_t size);
     bool CreateSurfaceStorage(RenderSurfaceGLES& surface);
+    bool ShellSuppliesStorage(RenderSurfaceGLES& surface, const TextureGLES& record);
     void ForgetUnitsHolding(uint32_t textureName);
     // The current context's render targets; valid from Init on.
     RenderTargetsGLES& Targets() const { return *m_Contexts.GetCurrentRenderTargets(); }

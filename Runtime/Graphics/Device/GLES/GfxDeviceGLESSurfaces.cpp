@@ -47,15 +47,40 @@ int32_t RowOf(const RenderSurfaceGLES& surface)
 {
     return surface.formatRow > 0 ? surface.formatRow : kRowRGBA8;
 }
+
+// Whether a blit can carry the source's pixels into the destination without
+// first resolving them into a surface of the source's own format: an equal
+// row, or one holding no more components or alpha than the source offers in
+// the same integer class. OpenGL ES resolves samples only between identical
+// formats (any other is an invalid operation that copies nothing).
+bool BlitsStraight(const GLEnumTablesGLES& tables, int32_t sourceRow, int32_t destinationRow,
+                   bool samplesOnES)
+{
+    const GLFormatRecord from = tables.GetRowRecord(sourceRow);
+    const GLFormatRecord to = tables.GetRowRecord(destinationRow);
+    if (sourceRow == destinationRow || samplesOnES)
+        return from.internalFormat == to.internalFormat;
+    const GLFormatChannels offered = GLEnumTablesGLES::GetFormatChannels(from.pixelFormat);
+    const GLFormatChannels needed = GLEnumTablesGLES::GetFormatChannels(to.pixelFormat);
+    return offered.known && needed.known && offered.components >= needed.components &&
+           (offered.alpha || !needed.alpha) &&
+           GLEnumTablesGLES::FormatIsInteger(from) == GLEnumTablesGLES::FormatIsInteger(to);
+}
 } // namespace
 
 // Only where multisampled targets exist and the driver does not resolve
-// them by itself; a resolve then blits the samples into one.
-bool GfxDeviceGLES::NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* /*destination*/)
+// them by itself; a resolve then blits the samples into one. Between a
+// linear and an sRGB surface a blit also converts the encoding, which a
+// copy would not.
+bool GfxDeviceGLES::NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination)
 {
     const GraphicsCaps& caps = m_Wrapper.GetCaps();
     if (!caps.hasMultiSampleRT || caps.hasMultiSampleAutoResolve)
         return false;
+    const GLEnumTablesGLES& tables = m_Wrapper.GetTables();
+    if (destination != nullptr && caps.gles.hasBlitFramebuffer &&
+        tables.IsSRGBRow(RowOf(source)) != tables.IsSRGBRow(RowOf(*destination)))
+        return true;
     if (source.backBuffer != 0)
         return m_Wrapper.GetInteger(GL_SAMPLES) > 0;
     return source.samples > 1;
@@ -174,9 +199,12 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* colorBase, RenderSu
     if (resolve)
     {
         m_State.barriers.IssueNow(m_Wrapper, kBarrierFramebuffer, record->lastWrite);
-        // An equal target resolves straight into the destination.
+        // A target the destination's format can take resolves straight into it.
+        const bool multisampled =
+            source->backBuffer != 0 ? m_Wrapper.GetInteger(GL_SAMPLES) > 0 : source->samples > 1;
         if (whole && width == destination.width && height == destination.height &&
-            RowOf(*source) == RowOf(destination))
+            BlitsStraight(m_Wrapper.GetTables(), RowOf(*source), RowOf(destination),
+                          multisampled && !m_Wrapper.GetCaps().isDesktopGL))
         {
             m_Wrapper.BlitFramebufferSameRect(read, kKeepReadBuffer,
                                               Targets().GetFramebufferForColour(destination), width, height,

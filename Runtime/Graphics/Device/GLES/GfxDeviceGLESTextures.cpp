@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Platform/iOS/ExternalSurfaceStorageGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -24,10 +25,12 @@ constexpr int32_t kDimension3D = 3;
 constexpr int32_t kDimensionCube = 4;
 constexpr int32_t kFormatDXT3 = 11;
 constexpr int32_t kFormatDXT5 = 12;
-// Surface flags: a full mip chain; a shadow map; sRGB colours.
+// Surface flags: a full mip chain; a shadow map; sRGB colours; storage
+// the shell supplies.
 constexpr uint32_t kSurfaceMipmapsFlag = 0x02;
 constexpr uint32_t kSurfaceShadowMapFlag = 0x08;
 constexpr uint32_t kSurfaceSRGBFlag = 4;
+constexpr uint32_t kSurfaceExternalStorageFlag = 0x400;
 constexpr int32_t kWrapClamp = 1;
 constexpr int32_t kShadowCompareOn = 0;
 constexpr int32_t kShadowCompareOff = 1;
@@ -431,7 +434,8 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
             return false;
         const bool mipmapped = (surface.flags & kSurfaceMipmapsFlag) != 0;
         const int32_t levels = mipmapped ? ComputeMipCount(surface.width, surface.height, surface.depth) : 1;
-        if (m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, levels,
+        if (!ShellSuppliesStorage(surface, *record) &&
+            m_Wrapper.CreateTextureStorage(record->name, record->dimension, surface.formatRow, levels,
                                            surface.width, surface.height, surface.depth, false) <= 0)
             return false;
         SetSurfaceSampling(surface, *record, mipmapped);
@@ -446,6 +450,17 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
         surface.stencilRenderbuffer =
             m_Wrapper.CreateRenderbuffer(surface.samples, kRowStencil8, surface.width, surface.height);
     return surface.renderbuffer != 0;
+}
+
+// Only for a surface the shell backs, and only when the shell's hook takes it.
+bool GfxDeviceGLES::ShellSuppliesStorage(RenderSurfaceGLES& surface, const TextureGLES& record)
+{
+    const ExternalSurfaceStorageGLES hook = GetExternalSurfaceStorageGLES();
+    if ((surface.flags & kSurfaceExternalStorageFlag) == 0 || hook == nullptr)
+        return false;
+    m_State.textureUnits.SetTextureOnUnit(m_Wrapper, record.name, record.dimension, 0,
+                                          TextureUnitsGLES::kNoSampler);
+    return hook(surface, record.name, record.dimension);
 }
 
 // Bilinear, clamped sampling; a shadow map's depth texture compares.

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinningGLES.h"
 
+#include "Runtime/Core/Callbacks/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
@@ -189,10 +190,14 @@ struct SkinningPrograms
     std::multimap<uint32_t, SkinJobGLES> pending;
 };
 
-SkinningPrograms& Programs()
+// Made on first use in the device's memory; the runtime's clean-up frees it
+// (the GL objects die with their context).
+RuntimeStatic<SkinningPrograms> s_Programs(kMemGfxDevice, alignof(SkinningPrograms), "GfxDevice",
+                                           "TransformFeedbackSkinning", kRuntimeStaticCreateOnDemand);
+
+SkinningPrograms* Programs()
 {
-    static SkinningPrograms s_Programs;
-    return s_Programs;
+    return s_Programs.Get();
 }
 
 uint64_t ProgramKey(int32_t bonesPerVertex, uint32_t channelMask, int32_t kind, int32_t bones)
@@ -242,9 +247,9 @@ std::string BlendText(int32_t bonesPerVertex)
 }
 
 // Builds, links and caches the program; 0 (with the error printed) when it fails.
-uint32_t BuildProgram(GLWrapperGLES& wrapper, const SkinJobGLES& job, SkinProgram& entry)
+uint32_t BuildProgram(GLWrapperGLES& wrapper, SkinningPrograms& cache, const SkinJobGLES& job,
+                      SkinProgram& entry)
 {
-    SkinningPrograms& cache = Programs();
     if (cache.fragmentShader == 0)
     {
         cache.fragmentShader = wrapper.CreateShader(kFragmentStage, kFragmentText);
@@ -414,9 +419,8 @@ void SetupSkinAttributes(GLWrapperGLES& wrapper, const SkinJobGLES& job)
         wrapper.DisableVertexAttribute(index);
 }
 
-void RunPendingJobs(GLWrapperGLES& wrapper)
+void RunPendingJobs(GLWrapperGLES& wrapper, SkinningPrograms& cache)
 {
-    SkinningPrograms& cache = Programs();
     wrapper.Enable(kGLCapRasterizerDiscard);
     bool usedUniformBuffer = false;
     for (auto& [program, job] : cache.pending)
@@ -443,7 +447,13 @@ void RunPendingJobs(GLWrapperGLES& wrapper)
 
 void SkinOnGPUGLES(GLWrapperGLES& wrapper, const SkinJobGLES& job, bool flush)
 {
-    SkinningPrograms& cache = Programs();
+    SkinningPrograms* programs = Programs();
+    if (programs == nullptr)
+    {
+        ORVEL_LOG_ERROR("ERROR: no memory for the Transform Feedback skinning programs");
+        return;
+    }
+    SkinningPrograms& cache = *programs;
     if (job.transport != nullptr && job.source != nullptr && job.bones != nullptr &&
         job.destination != nullptr && job.vertexCount > 0)
     {
@@ -454,7 +464,7 @@ void SkinOnGPUGLES(GLWrapperGLES& wrapper, const SkinJobGLES& job, bool flush)
         if (found == cache.programs.end())
         {
             SkinProgram entry;
-            program = BuildProgram(wrapper, job, entry);
+            program = BuildProgram(wrapper, cache, job, entry);
             if (program != 0)
                 cache.programs.emplace(key, entry);
         }
@@ -462,12 +472,14 @@ void SkinOnGPUGLES(GLWrapperGLES& wrapper, const SkinJobGLES& job, bool flush)
             cache.pending.emplace(program, job);
     }
     if (flush && !cache.pending.empty())
-        RunPendingJobs(wrapper);
+        RunPendingJobs(wrapper, cache);
 }
 
 void DeleteSkinningPrograms(GLWrapperGLES& wrapper)
 {
-    SkinningPrograms& cache = Programs();
+    if (!s_Programs.IsCreated())
+        return;
+    SkinningPrograms& cache = *Programs();
     for (auto& [key, entry] : cache.programs)
         wrapper.DeleteProgram(entry.program);
     cache.programs.clear();
@@ -479,7 +491,9 @@ void DeleteSkinningPrograms(GLWrapperGLES& wrapper)
 
 void ForgetSkinningPrograms()
 {
-    SkinningPrograms& cache = Programs();
+    if (!s_Programs.IsCreated())
+        return;
+    SkinningPrograms& cache = *Programs();
     cache.programs.clear();
     cache.pending.clear();
     cache.fragmentShader = 0;
@@ -487,5 +501,5 @@ void ForgetSkinningPrograms()
 
 size_t GetSkinningProgramCount()
 {
-    return Programs().programs.size();
+    return s_Programs.IsCreated() ? Programs()->programs.size() : 0;
 }

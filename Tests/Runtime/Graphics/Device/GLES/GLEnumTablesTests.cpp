@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -146,5 +147,25 @@ TEST(GLEnumTables, GLFormatsMapBackToTheirRowsAndUnknownOnesToRGBA)
                  {GL_RGBA8, 3},   {GL_COMPRESSED_SRGB8_ETC2, 3}, {0x12345678, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(GLEnumTablesGLES::FormatRowFromGLFormat(c.format), c.row) << std::hex << c.format;
+}
+} // namespace
+
+namespace
+{
+TEST(GLEnumTables, OnlyRowsStoredInAnSRGBFormatCountAsSRGB)
+{
+    GraphicsCaps caps;
+    caps.gles.hasTextureStorage = true;
+    GLEnumTablesGLES tables;
+    tables.Fill(caps, 2);
+    EXPECT_FALSE(tables.IsSRGBRow(4)) << "without sRGB support the sRGB row is linear RGBA8";
+    caps.gles.hasSRGB = true;
+    tables.Fill(caps, 2);
+    for (auto [row, sRGB] :
+         {std::pair{3, false}, std::pair{4, true}, std::pair{10, true}, std::pair{21, false},
+          std::pair{0, false}, std::pair{-1, false}, std::pair{kGLFormatRowCount, false}})
+        EXPECT_EQ(tables.IsSRGBRow(row), sRGB) << "row " << row;
+    tables.Fill(caps, 1);
+    EXPECT_FALSE(tables.IsSRGBRow(50)) << "ETC1 has no sRGB form on ES 2";
 }
 } // namespace

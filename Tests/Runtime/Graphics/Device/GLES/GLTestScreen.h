@@ -51,7 +51,10 @@ struct GLTestScreen
         const DisplayBufferDesc desc{width, height, 1, 1, 1};
         FillSurfaceRecordGLES(color, true, 2, TextureID(), storage.GetRenderbuffer(), 0x8058, 0, desc);
         FillSurfaceRecordGLES(depth, false, 2, TextureID(), 0, 0, kSurfaceNotCreated, desc);
-        previous = GetShellCallbacks();
+        // A screen started again keeps the callbacks it found the first time,
+        // else its destruction would leave its own installed behind it.
+        if (Current() != this)
+            previous = GetShellCallbacks();
         ShellCallbacks shell = previous;
         shell.mainDisplayGLESContext = [] { return Current()->context.get(); };
         shell.notifyPresent = [](const void*) { Current()->storage.Present(); };

@@ -1168,4 +1168,27 @@ TEST(GfxDeviceGLESDraw, ADrawReadingABufferAComputePassWroteIssuesTheStorageBarr
     device.DestroyComputeBuffer(colours);
     device.DestroyComputeProgram(compute);
 }
+TEST(GfxDeviceGLESDraw, ABuiltProgramTakesItsDebugLabelAndAFailedOneIsLeftAlone)
+{
+    DrawScene scene;
+    ASSERT_TRUE(scene.Start(2));
+    if (!scene.caps.gles.hasDebugLabel)
+        GTEST_SKIP() << "the driver has no debug labels";
+    GlslGpuProgramGLES* program = scene.Build(UniformColourSource(2));
+    ASSERT_TRUE(program->IsSupported());
+    scene.device->SetGpuProgramName(program, "Sky pass");
+    char text[64] = {};
+    int32_t length = 0;
+    scene.device->GetWrapper().GetObjectLabel(2, program->GetProgram(), 64, &length, text);
+    EXPECT_EQ(std::string(text, size_t(length)), "Sky pass");
+    GlslGpuProgramGLES* failed = nullptr;
+    {
+        ConsoleCapture quiet;
+        failed = scene.Build(kDoesNotCompile);
+    }
+    ASSERT_FALSE(failed->IsSupported());
+    scene.device->SetGpuProgramName(failed, "never linked");
+    scene.device->SetGpuProgramName(program, nullptr);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
 } // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/ImageReference.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
+#include "Runtime/Platform/iOS/ExternalSurfaceStorageGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
@@ -385,15 +386,31 @@ TEST(GfxDeviceGLESResources, GrabsCopyTheCurrentTargetIntoARenderTexture)
     {
         const char* name;
         int32_t sourceSamples, destinationFormat;
+        uint32_t destinationFlags;
         GfxRect rect;
         Pixel expected;
+        // 0: an 8-bit destination; else how many of its float channels hold expected / 255.
+        int32_t floatChannels;
     };
-    // Render-texture formats: 0 RGBA8, 13 RG16F.
+    // Render-texture formats: 0 RGBA8, 2 RGBA16F, 13 RG16F; flag 4 sRGB. The
+    // device leaves sRGB writes off, so an sRGB destination takes the bytes.
     const Case cases[] = {
-        {"multisampled, whole and equal: resolved straight in", 4, 0, {0, 0, 4, 4}, {51, 102, 153, 255}},
-        {"multisampled, part of it", 4, 0, {1, 1, 2, 2}, {51, 102, 153, 255}},
-        {"single-sample, part of it: copied", 1, 0, {2, 0, 2, 3}, {51, 102, 153, 255}},
-        {"into RG16F from RGBA8", 1, 13, {0, 0, 4, 4}, {}},
+        {"multisampled, whole and equal: resolved straight in",
+         4,
+         0,
+         0,
+         {0, 0, 4, 4},
+         {51, 102, 153, 255},
+         0},
+        {"multisampled, part of it", 4, 0, 0, {1, 1, 2, 2}, {51, 102, 153, 255}, 0},
+        {"single-sample, part of it: copied", 1, 0, 0, {2, 0, 2, 3}, {51, 102, 153, 255}, 0},
+        {"into RG16F from RGBA8", 1, 13, 0, {0, 0, 4, 4}, {51, 102, 0, 0}, 2},
+        {"multisampled into RGBA16F, whole", 4, 2, 0, {0, 0, 4, 4}, {51, 102, 153, 255}, 4},
+        {"multisampled into RG16F, part of it", 4, 13, 0, {1, 0, 3, 2}, {51, 102, 0, 0}, 2},
+        {"single-sample into sRGB, whole", 1, 0, 4, {0, 0, 4, 4}, {51, 102, 153, 255}, 0},
+        {"single-sample into sRGB, part of it", 1, 0, 4, {1, 2, 3, 2}, {51, 102, 153, 255}, 0},
+        {"multisampled into sRGB, whole", 4, 0, 4, {0, 0, 4, 4}, {51, 102, 153, 255}, 0},
+        {"multisampled into sRGB, part of it", 4, 0, 4, {0, 1, 2, 3}, {51, 102, 153, 255}, 0},
     };
     for (const Case& c : cases)
     {
@@ -406,7 +423,7 @@ TEST(GfxDeviceGLESResources, GrabsCopyTheCurrentTargetIntoARenderTexture)
             device.CreateRenderColorSurface(sourceTexture, 4, 4, c.sourceSamples, 1, 2, 0, 0);
         const TextureID texture = device.CreateTextureID();
         RenderSurfaceBase* destination =
-            device.CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, c.destinationFormat, 0);
+            device.CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, c.destinationFormat, c.destinationFlags);
         ASSERT_EQ(destination->flags & kSurfaceCreateFailed, 0u);
         scene.ClearInto(destination, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
         scene.ClearInto(source, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
@@ -418,16 +435,17 @@ TEST(GfxDeviceGLESResources, GrabsCopyTheCurrentTargetIntoARenderTexture)
         const uint32_t name = GLTextureForID(texture);
         for (auto [x, y] : {std::pair{0, 0}, std::pair{c.rect.width - 1, c.rect.height - 1}})
         {
-            if (c.destinationFormat == 0)
+            if (c.floatChannels == 0)
                 ExpectPixel(Texel(name, x, y), c.expected, "inside the grab");
             else
             {
-                const std::array<float, 4> rg = FloatTexel(name, x, y);
-                EXPECT_NEAR(rg[0], 0.2f, 0.003f);
-                EXPECT_NEAR(rg[1], 0.4f, 0.003f);
+                const std::array<float, 4> texel = FloatTexel(name, x, y);
+                for (int32_t i = 0; i < c.floatChannels; ++i)
+                    EXPECT_NEAR(texel[size_t(i)], float(c.expected[size_t(i)]) / 255.0f, 0.003f)
+                        << "channel " << i;
             }
         }
-        if (c.rect.width < 4)
+        if (c.rect.width < 4 && c.floatChannels == 0)
             ExpectPixel(Texel(name, 3, 3), {0, 0, 0, 255}, "outside the grab");
         device.DestroyRenderSurface(source);
         device.DestroyRenderSurface(destination);
@@ -660,6 +678,69 @@ TEST(GfxDeviceGLESResources, SurfacesGetTheirLevelsSamplingAndShadowComparison)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (RenderSurfaceBase* surface : {color, depth, plainDepth, many})
         device.DestroyRenderSurface(surface);
+}
+
+// What the shell's storage hook saw; with `accept` it makes one level itself.
+struct ShellStorage
+{
+    static inline bool accept = false;
+    static inline int32_t calls = 0;
+    static inline uint32_t boundTexture = 0;
+    static bool Supply(RenderSurfaceBase& surface, uint32_t texture, int32_t dimension)
+    {
+        ++calls;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        boundTexture = uint32_t(bound) == texture && dimension == 2 ? texture : 0;
+        if (accept)
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, surface.width, surface.height);
+        return accept;
+    }
+};
+
+TEST(GfxDeviceGLESResources, TheShellSuppliesTheStorageOfSurfacesItBacksWhenItsHookTakesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool installed, accept;
+        uint32_t flags;
+        int32_t calls, levels;
+    };
+    // A 4x4 surface asking for its mip chain (flag 0x02): 3 levels when the device makes it.
+    const Case cases[] = {
+        {"backed by the shell", true, true, 0x402, 1, 1},
+        {"the shell declines", true, false, 0x402, 1, 3},
+        {"no hook installed", false, true, 0x402, 0, 3},
+        {"not backed by the shell", true, true, 0x02, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResourceScene scene;
+        ASSERT_TRUE(scene.Start());
+        GfxDeviceGLES& device = *scene.device;
+        ShellStorage::accept = c.accept;
+        ShellStorage::calls = 0;
+        SetExternalSurfaceStorageGLES(c.installed ? &ShellStorage::Supply : nullptr);
+        const TextureID texture = device.CreateTextureID();
+        RenderSurfaceBase* surface = device.CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 0, c.flags);
+        SetExternalSurfaceStorageGLES(nullptr);
+        ASSERT_EQ(surface->flags & kSurfaceCreateFailed, 0u);
+        const uint32_t name = GLTextureForID(texture);
+        EXPECT_EQ(ShellStorage::calls, c.calls);
+        if (c.calls > 0)
+        {
+            EXPECT_EQ(ShellStorage::boundTexture, name) << "the hook works on the bound surface texture";
+        }
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_IMMUTABLE_LEVELS), c.levels);
+        EXPECT_EQ(TextureParameter(name, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        scene.ClearInto(surface, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        scene.ShowBackBuffer();
+        ExpectPixel(Texel(name, 3, 3), {0, 255, 0, 255}, "drawn into");
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        device.DestroyRenderSurface(surface);
+    }
 }
 } // namespace
 

@@ -325,4 +325,51 @@ TEST(TransformFeedbackSkinning, AGrownPoseReplacesATransportThatCannotHoldItAndJ
     EXPECT_EQ(GetSkinningProgramCount(), 2u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+// A program the driver refuses drops its jobs: nothing is cached, drawing is
+// left on, and a later job that fits still skins.
+TEST(TransformFeedbackSkinning, AProgramThatFailsToLinkDropsItsJobWithAnError)
+{
+    SkinScene scene;
+    ASSERT_TRUE(scene.Start());
+    DeleteSkinningPrograms(scene.device->GetWrapper());
+    // Limits claimed far past the driver's put 8000 bones in a uniform
+    // array no vertex stage has room for.
+    scene.caps.gles.maxVertexUniformComponents = 1 << 20;
+    GPUSkinPoseBuffer* pose = scene.Pose();
+    ASSERT_NE(pose, nullptr);
+    const std::vector<Matrix4x4f> bones = MakeBones(8000);
+    scene.device->UpdateSkinPoseBuffer(pose, bones.data(), 8000);
+    ASSERT_EQ(
+        static_cast<SkinTransportGLES&>(*static_cast<TransformFeedbackSkinPoseBuffer&>(*pose).poseData).kind,
+        SkinTransportGLES::kUniformArray);
+
+    const std::vector<float> source = {1.0f, 2.0f, 3.0f, -1.0f, 0.5f, 0.25f};
+    const std::vector<uint32_t> indices = {1u, 2u};
+    const GPUSkinSourceStreams streams{scene.Buffer(indices)};
+    GfxBuffer* vertices = scene.Buffer(source);
+    GfxBuffer* destination = scene.Buffer(std::vector<float>{});
+    {
+        ConsoleCapture console;
+        scene.device->SkinOnGPU(&streams, vertices, pose, destination, 2, 1, 0, true);
+        EXPECT_NE(console.Text().find("ERROR: Unable to link Transform Feedback shader!"), std::string::npos)
+            << console.Text();
+    }
+    EXPECT_EQ(GetSkinningProgramCount(), 0u);
+    EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    scene.caps.gles.maxVertexUniformComponents = 1024;
+    scene.device->UpdateSkinPoseBuffer(pose, bones.data(), 3);
+    scene.device->SkinOnGPU(&streams, vertices, pose, destination, 2, 1, 0, true);
+    EXPECT_EQ(GetSkinningProgramCount(), 1u);
+    const std::vector<float> skinned = scene.Read(destination, 6);
+    float expected[3];
+    for (int32_t v = 0; v < 2; ++v)
+    {
+        const Influence in = {{1.0f}, {indices[size_t(v)]}};
+        Transform(bones, in, 1, &source[size_t(v * 3)], 1.0f, expected);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(skinned[size_t(v * 3 + i)], expected[i], 1e-4f) << "vertex " << v << " float " << i;
+    }
+}
 } // namespace
