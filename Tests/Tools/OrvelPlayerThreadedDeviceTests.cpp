@@ -122,6 +122,9 @@ TEST_F(PlayerThreadedDeviceTest, TheThreadedRunMakesTheDirectRunsCallsOnTheDevic
 // thread prepared: both must reach the worker for the frames to match.
 TEST_F(PlayerThreadedDeviceTest, TheThreadedGLESRunDrawsTheDirectRunsPixels)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Mesa's software rasteriser is not instrumented: the direct run alone reports races";
+#endif
     const std::map<std::string, std::string> direct = RunShapesFrames("direct", "");
     const std::map<std::string, std::string> threaded = RunShapesFrames("threaded", "--gfx-threaded");
     ASSERT_EQ(direct.size(), 4u);
