@@ -34,6 +34,8 @@ ShellEngine EngineEntryPointsTable()
     e.setScreenSize = &IPhoneSetScreenSize;
     e.surfaceRecreated = &IPhoneSurfaceRecreated;
     e.flushGraphics = &IPhoneFlushGraphics;
+    e.acquireGraphicsOnMainThread = &IPhoneAcquireGraphicsOnMainThread;
+    e.releaseGraphicsOnMainThread = &IPhoneReleaseGraphicsOnMainThread;
     e.getAntiAliasing = &IPhoneGetAntiAliasing;
     e.isLinearColorSpace = &IPhoneIsLinearColorSpace;
     e.getRenderingResolution = &IPhoneGetRenderingResolution;

@@ -130,8 +130,12 @@ void OrvelAppController::RunEngineFrame()
     const auto begin = std::chrono::steady_clock::now();
     engine.updateInput();
     const OrvelDisplaySurfaceGLES* surface = GetMainDisplaySurface();
-    engine.beginFrameRendering(surface != nullptr ? surface->engineColorBuffer : nullptr,
-                               surface != nullptr ? surface->engineDepthBuffer : nullptr);
+    {
+        // The back buffer is set on the device itself, not through a worker's stream.
+        ScopedMainThreadGraphics graphics;
+        engine.beginFrameRendering(surface != nullptr ? surface->engineColorBuffer : nullptr,
+                                   surface != nullptr ? surface->engineDepthBuffer : nullptr);
+    }
     engine.runFrame();
     // A quit in this frame has shut the engine down: the frame ends here.
     if (!GetShellState().engineQuit)
@@ -161,6 +165,7 @@ OrvelDisplaySurfaceGLES* OrvelAppController::GetMainDisplaySurface() const
 
 void OrvelAppController::ReleaseDisplaySurfaces()
 {
+    ScopedMainThreadGraphics graphics;
     DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display)
                                                  { DestroySurfaceGLES(*display.GetSurfaceGLES()); });
 }

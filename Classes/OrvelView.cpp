@@ -127,11 +127,14 @@ void OrvelView::RecreateGLESSurface()
             (delegate->AnsweredRenderCallbacks() & kAnswersBeforeMainDisplaySurfaceRecreate))
             delegate->OnBeforeMainDisplaySurfaceRecreate(&params);
         DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
-        main.RecreateSurface(params);
-        const OrvelDisplaySurfaceBase* surface = main.GetSurface();
-        if (surface != nullptr)
-            engine.surfaceRecreated(surface->engineColorBuffer, surface->engineDepthBuffer,
-                                    int(surface->renderWidth), int(surface->renderHeight));
+        {
+            ScopedMainThreadGraphics graphics;
+            main.RecreateSurface(params);
+            const OrvelDisplaySurfaceBase* surface = main.GetSurface();
+            if (surface != nullptr)
+                engine.surfaceRecreated(surface->engineColorBuffer, surface->engineDepthBuffer,
+                                        int(surface->renderWidth), int(surface->renderHeight));
+        }
         if (delegate != nullptr &&
             (delegate->AnsweredRenderCallbacks() & kAnswersAfterMainDisplaySurfaceRecreate))
             delegate->OnAfterMainDisplaySurfaceRecreate();

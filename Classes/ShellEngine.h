@@ -53,6 +53,11 @@ struct ShellEngine
     // What the main view's surface and orientation follow.
     void (*surfaceRecreated)(void* colorSurface, void* depthSurface, int width, int height);
     void (*flushGraphics)();
+    // Around the shell's own OpenGL ES work on the main thread: with a render
+    // worker driving the device, the worker hands its context over and takes
+    // it back at the end (the pair nests); with the direct device, nothing.
+    void (*acquireGraphicsOnMainThread)();
+    void (*releaseGraphicsOnMainThread)();
     int (*getAntiAliasing)(int defaultValue);
     bool (*isLinearColorSpace)();
     void (*getRenderingResolution)(int* width, int* height);

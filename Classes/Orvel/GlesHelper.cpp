@@ -184,6 +184,16 @@ ScopedCurrentContext::~ScopedCurrentContext()
         appkit::GLESContext::ClearCurrent();
 }
 
+ScopedMainThreadGraphics::ScopedMainThreadGraphics()
+{
+    Engine().acquireGraphicsOnMainThread();
+}
+
+ScopedMainThreadGraphics::~ScopedMainThreadGraphics()
+{
+    Engine().releaseGraphicsOnMainThread();
+}
+
 std::unique_ptr<appkit::GLESContext> CreateSharedEAGLContext(const appkit::GLESContext& context)
 {
     appkit::GLESStatus status = appkit::GLESStatus::Ok;

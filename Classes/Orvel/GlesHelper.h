@@ -139,6 +139,18 @@ private:
     appkit::GLESContext* m_Current = nullptr;
 };
 
+// The shell's main-thread work on its OpenGL ES objects (building and
+// dropping display surfaces) runs inside one: a render worker driving the
+// device hands its context to this thread for the scope.
+class ScopedMainThreadGraphics
+{
+public:
+    ScopedMainThreadGraphics();
+    ~ScopedMainThreadGraphics();
+    ScopedMainThreadGraphics(const ScopedMainThreadGraphics&) = delete;
+    ScopedMainThreadGraphics& operator=(const ScopedMainThreadGraphics&) = delete;
+};
+
 // A new context of `context`'s API sharing its objects; null when EGL refuses.
 std::unique_ptr<appkit::GLESContext> CreateSharedEAGLContext(const appkit::GLESContext& context);
 void SetCurrentEAGLContext(appkit::GLESContext* context);

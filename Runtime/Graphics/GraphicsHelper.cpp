@@ -21,6 +21,7 @@ void GraphicsHelper::FlattenShaderParameters(Vesperine::SubProgram* const subPro
             params.SealParams();
         offsets[stage] = m_Buffer.size();
         params.PrepareValues(&draw, &global, builtins, m_Buffer, offsets[stage], nullptr, nullptr);
+        out.sizes[stage] = uint32_t(m_Buffer.size() - offsets[stage]);
         out.programs[stage] = sub->GetGpuProgram();
         out.params[stage] = &params;
     }

@@ -23,6 +23,7 @@ public:
         GpuProgram* programs[kShaderStageCount] = {};
         const GpuProgramParameters* params[kShaderStageCount] = {};
         const uint8_t* values[kShaderStageCount] = {};
+        uint32_t sizes[kShaderStageCount] = {};
     };
 
     // Stages without a variant (or whose variant has no GPU program) stay

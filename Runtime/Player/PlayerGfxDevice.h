@@ -35,6 +35,11 @@ struct PlayerGfxDeviceCalls
     void (*setSRGBWrite)(bool enable);
     // The active colour target's rectangle as RGBA8, rows from the bottom up.
     bool (*readPixels)(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba);
+    // The calling (main) thread owns the device's context until the release
+    // (the pair nests): a threaded client's worker hands it over; the direct
+    // device keeps it as it is.
+    void (*acquireOnMainThread)();
+    void (*releaseOnMainThread)();
 };
 
 void SetPlayerGfxDeviceCalls(const PlayerGfxDeviceCalls* calls);
@@ -72,6 +77,8 @@ public:
     {
         return m_Calls.readPixels(x, y, width, height, rgba);
     }
+    void AcquireOnMainThread() const { m_Calls.acquireOnMainThread(); }
+    void ReleaseOnMainThread() const { m_Calls.releaseOnMainThread(); }
 
 private:
     const PlayerGfxDeviceCalls& m_Calls;

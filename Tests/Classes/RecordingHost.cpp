@@ -87,6 +87,8 @@ ShellEngine RecordingTable()
     e.surfaceRecreated = [](void*, void*, int w, int h)
     { Record("surfaceRecreated " + std::to_string(w) + "x" + std::to_string(h)); };
     e.flushGraphics = [] { Record("flushGraphics"); };
+    e.acquireGraphicsOnMainThread = [] {};
+    e.releaseGraphicsOnMainThread = [] {};
     e.getAntiAliasing = [](int) { return RecordingHost::Current().antiAliasing; };
     e.isLinearColorSpace = [] { return RecordingHost::Current().linearColor; };
     e.getRenderingResolution = [](int* w, int* h)

@@ -1,11 +1,13 @@
 // The player's --gfx-threaded: the Basics sample played through the threaded
 // client and its render worker makes the same calls on the device as the
-// direct run.
+// direct run, and the Shapes sample on OpenGL ES draws the same pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -74,6 +76,27 @@ protected:
         return ReadFile(log);
     }
 
+    // The PNG frames one OpenGL ES run of the Shapes sample writes, by file name.
+    std::map<std::string, std::string> RunShapesFrames(const std::string& name, const std::string& extra)
+    {
+        const std::string folder = m_Folder + "/" + name;
+        const std::string out = m_Folder + "/" + name + "-out.txt";
+        const std::string command = std::string("'") + ORVEL_PLAYER_TOOL +
+                                    "' --headless --frames 60 --gfx-api gles --png-dir '" + folder +
+                                    "' --png-frames 1,30,31,60 " + extra + " '" + ORVEL_SHAPES_BUNDLE +
+                                    "' >'" + out + "' 2>&1";
+        if (std::system(command.c_str()) != 0)
+        {
+            ADD_FAILURE() << name << " run failed:\n" << ReadFile(out);
+            return {};
+        }
+        EXPECT_NE(ReadFile(out).find("log errors: 0"), std::string::npos) << ReadFile(out);
+        std::map<std::string, std::string> frames;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            frames[entry.path().filename().string()] = ReadFile(entry.path().string());
+        return frames;
+    }
+
     std::string m_Folder;
 };
 
@@ -93,5 +116,22 @@ TEST_F(PlayerThreadedDeviceTest, TheThreadedRunMakesTheDirectRunsCallsOnTheDevic
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(got[i], expected[i]) << "call " << i;
+}
+// The shell builds its display surface on the main thread while the worker
+// holds the context, and the shapes' programs are bound with values the main
+// thread prepared: both must reach the worker for the frames to match.
+TEST_F(PlayerThreadedDeviceTest, TheThreadedGLESRunDrawsTheDirectRunsPixels)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Mesa's software rasteriser is not instrumented: the direct run alone reports races";
+#endif
+    const std::map<std::string, std::string> direct = RunShapesFrames("direct", "");
+    const std::map<std::string, std::string> threaded = RunShapesFrames("threaded", "--gfx-threaded");
+    ASSERT_EQ(direct.size(), 4u);
+    ASSERT_EQ(threaded.size(), direct.size());
+    // The material changes colour after frame 30, so the frames differ among themselves.
+    EXPECT_NE(direct.at("frame-00030.png"), direct.at("frame-00031.png"));
+    for (const auto& [file, bytes] : direct)
+        EXPECT_TRUE(threaded.at(file) == bytes) << file << " differs";
 }
 } // namespace

@@ -120,6 +120,16 @@ public:
     // (CreateGpuProgramOfType) from a GpuProgramSource; the back end fills the record.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
                                          GpuProgramCreationRecord& record);
+    // A device in front of a threadable one (the threaded client) takes the
+    // values prepared by the caller too, through SetShadersPrepared.
+    virtual bool TakesPreparedShaderValues() const { return false; }
+    // `sizes` holds each stage's byte count of `values`; the default binds nothing.
+    virtual void SetShadersPrepared(GpuProgram* const /*programs*/[kShaderStageCount],
+                                    const GpuProgramParameters* const /*params*/[kShaderStageCount],
+                                    const uint8_t* const /*values*/[kShaderStageCount],
+                                    const uint32_t /*sizes*/[kShaderStageCount])
+    {
+    }
     // A threadable device reports the misuse and binds nothing.
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const params[kShaderStageCount],

@@ -43,6 +43,19 @@ void DestroyDevice(GfxDevice* device)
         OrvelDelete(device, kMemGfxDevice);
 }
 
+// Only a client in front of a back end hands the context over; a direct
+// device releasing would leave the main thread without its context.
+void OwnOnMainThread(bool acquire)
+{
+    GfxDevice* device = s_Current;
+    if (device == nullptr || device == GetBackendGfxDevice())
+        return;
+    if (acquire)
+        device->AcquireThreadOwnership();
+    else
+        device->ReleaseThreadOwnership();
+}
+
 // The player's view of the current device; installed when this file is part
 // of the program, which it is wherever a device can be made.
 const PlayerGfxDeviceCalls kPlayerCalls{
@@ -77,6 +90,8 @@ const PlayerGfxDeviceCalls kPlayerCalls{
         GfxDevice& device = IsOnRenderThread() ? *GetBackendGfxDevice() : GetGfxDevice();
         return device.ReadPixels(x, y, width, height, rgba);
     },
+    [] { OwnOnMainThread(true); },
+    [] { OwnOnMainThread(false); },
 };
 const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), true);
 

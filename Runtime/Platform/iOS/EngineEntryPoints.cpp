@@ -227,6 +227,18 @@ void IPhoneFlushGraphics()
         gles->finish();
 }
 
+void IPhoneAcquireGraphicsOnMainThread()
+{
+    if (HasPlayerGfxDevice())
+        GetPlayerGfxDevice().AcquireOnMainThread();
+}
+
+void IPhoneReleaseGraphicsOnMainThread()
+{
+    if (HasPlayerGfxDevice())
+        GetPlayerGfxDevice().ReleaseOnMainThread();
+}
+
 bool IPhoneHasGLESExtension(const char* name)
 {
     const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();

@@ -55,6 +55,10 @@ void IPhoneSetLogCallback(int (*callback)(int32_t level, const char* format, va_
 void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, int height);
 // Before the interface turns: the device finishes what it was given.
 void IPhoneFlushGraphics();
+// The calling (main) thread owns the graphics context until the release:
+// only a threaded client hands it over; the direct device keeps it.
+void IPhoneAcquireGraphicsOnMainThread();
+void IPhoneReleaseGraphicsOnMainThread();
 
 // The OpenGL ES device as the shell's surface code uses it. Without an
 // OpenGL ES device they make nothing: null surfaces, false answers.

@@ -50,13 +50,16 @@ void BindSubPrograms(SubProgram* const chosen[kProgramSlotCount], const ShaderPr
                      const ShaderPassContext& context)
 {
     GfxDevice& device = GetGfxDevice();
-    if (device.IsThreadable())
+    if (device.IsThreadable() || device.TakesPreparedShaderValues())
     {
         static GraphicsHelper helper;
         GraphicsHelper::StageShaders shaders;
         helper.FlattenShaderParameters(chosen, drawSheet, context.properties, shaders);
-        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(shaders.programs, shaders.params,
-                                                                       shaders.values);
+        if (device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(shaders.programs, shaders.params,
+                                                                           shaders.values);
+        else
+            device.SetShadersPrepared(shaders.programs, shaders.params, shaders.values, shaders.sizes);
         return;
     }
     GpuProgram* programs[kShaderStageCount] = {};

@@ -100,6 +100,37 @@ struct GrabBlock
 };
 static_assert(sizeof(GrabBlock) == 32);
 
+class GpuProgram;
+class GpuProgramParameters;
+class GPUSkinPoseBuffer;
+
+// One skinning job: the bone-influence buffer of the source description,
+// then the source, pose and destination proxies and the job's counts.
+struct SkinOnGPUBlock
+{
+    const void* bones;
+    int64_t descriptionPadding;
+    const void* source;
+    GPUSkinPoseBuffer* pose;
+    const void* destination;
+    int32_t vertexCount;
+    int32_t bonesPerVertex;
+    uint32_t channelMask;
+    uint32_t flush;
+};
+static_assert(sizeof(SkinOnGPUBlock) == 56);
+static_assert(offsetof(SkinOnGPUBlock, source) == 16 && offsetof(SkinOnGPUBlock, vertexCount) == 40 &&
+              offsetof(SkinOnGPUBlock, flush) == 52);
+
+// The programs bound by one call, one per shader stage; each stage with a
+// program is followed by its prepared values (an i32 size, then the bytes).
+struct GfxShaderBindingBlock
+{
+    GpuProgram* programs[6];
+    const GpuProgramParameters* params[6];
+};
+static_assert(sizeof(GfxShaderBindingBlock) == 96);
+
 struct NamedObjectBlock
 {
     const void* object;

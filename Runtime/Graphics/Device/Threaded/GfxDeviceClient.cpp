@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -77,6 +78,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t creationFlags)
     }
     for (int32_t cull = 0; cull < 3; ++cull)
         m_DefaultRaster[cull].sourceState.cullMode = cull;
+    // A device starts with identity matrices; a push before any set saves those.
+    for (int32_t matrix : {kShaderMatView, kShaderMatProj, kShaderMatViewProj})
+        m_BuiltinParams.SetMatrix(matrix, Matrix4x4f());
 
     if (m_Threaded)
         m_MainStream.ring.Create(RingStreamBuffer::kModeThreaded, kMainRingSize);
@@ -831,6 +835,28 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const 
     Writer().WritePayload(bones, count * uint32_t(sizeof(Matrix4x4f)), false, IsRecording());
 }
 
+void GfxDeviceClient::SkinOnGPU(const void* sourceStreams, GfxBuffer* sourceVertices,
+                                GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destination, int32_t vertexCount,
+                                int32_t bonesPerVertex, uint32_t channelMask, bool flush)
+{
+    GfxBuffer* bones =
+        sourceStreams != nullptr ? static_cast<const GPUSkinSourceStreams*>(sourceStreams)->bones : nullptr;
+    auto* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer);
+    if (!m_Threaded)
+    {
+        const GPUSkinSourceStreams streams{BackendBuffer(bones)};
+        return m_Backend->SkinOnGPU(sourceStreams != nullptr ? &streams : nullptr,
+                                    BackendBuffer(sourceVertices), pose != nullptr ? pose->backend : nullptr,
+                                    BackendBuffer(destination), vertexCount, bonesPerVertex, channelMask,
+                                    flush);
+    }
+    Writer().WriteCommand(kGfxCmdSkinOnGPU);
+    *Writer().WriteBlock<SkinOnGPUBlock>(true) = {bones,          0,           sourceVertices,
+                                                  poseBuffer,     destination, vertexCount,
+                                                  bonesPerVertex, channelMask, flush ? 1u : 0u};
+    Writer().Submit();
+}
+
 // ---- Render targets and surfaces ----
 
 RenderSurfaceBase* GfxDeviceClient::BackendSurface(const RenderSurfaceBase* surface)
@@ -1394,6 +1420,47 @@ void GfxDeviceClient::ResetHook()
 {
     if (m_Backend != nullptr)
         m_Backend->ResetHook();
+}
+
+void GfxDeviceClient::SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
+                                         const GpuProgramParameters* const params[kShaderStageCount],
+                                         const uint8_t* const values[kShaderStageCount],
+                                         const uint32_t sizes[kShaderStageCount])
+{
+    if (!m_Serializing)
+    {
+        if (m_Backend->IsThreadable())
+            static_cast<GfxThreadableDevice*>(m_Backend)->SetShadersThreadable(programs, params, values);
+        else
+            m_Backend->SetShadersMainThread(programs, params, nullptr);
+        return;
+    }
+    Writer().WriteCommand(kGfxCmdSetShadersMainThread);
+    auto* block = Writer().WriteBlock<GfxShaderBindingBlock>(true);
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        block->programs[stage] = programs[stage];
+        block->params[stage] = params[stage];
+    }
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        Writer().WriteI32(int32_t(sizes[stage]));
+        if (uint8_t* bytes = Writer().Reserve(sizes[stage]); bytes != nullptr && sizes[stage] != 0)
+            std::memcpy(bytes, values[stage], sizes[stage]);
+    }
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const void* source,
+                                              GpuProgramCreationRecord& record)
+{
+    if (m_Backend == nullptr)
+        return GfxDevice::CreateGpuProgram(programType, source, record);
+    AcquireThreadOwnership();
+    GpuProgram* program = m_Backend->CreateGpuProgram(programType, source, record);
+    ReleaseThreadOwnership();
+    return program;
 }
 
 void* GfxDeviceClient::GetNativeGfxDevice()

@@ -145,6 +145,10 @@ public:
     void EndDynamicBatching(uint32_t transformType) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    // The streams are a GPUSkinSourceStreams naming the client's buffers.
+    void SkinOnGPU(const void* sourceStreams, GfxBuffer* sourceVertices, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channelMask,
+                   bool flush) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
                               int32_t boneCount) override;
 
@@ -219,6 +223,16 @@ public:
     bool SupportsHook() const override;
     void ResetHook() override;
     // Asked on this thread while the main thread owns the context.
+    bool TakesPreparedShaderValues() const override { return true; }
+    // Serialized with the values copied into the stream.
+    void SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
+                            const GpuProgramParameters* const params[kShaderStageCount],
+                            const uint8_t* const values[kShaderStageCount],
+                            const uint32_t sizes[kShaderStageCount]) override;
+    // Compiled by the back end on the calling thread, which holds the
+    // context for the call.
+    GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
+                                 GpuProgramCreationRecord& record) override;
     void* GetNativeGfxDevice() override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
 

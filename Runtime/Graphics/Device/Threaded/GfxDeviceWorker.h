@@ -67,6 +67,7 @@ private:
     bool ExecuteDynamicVBOChunk();
     bool ExecuteSetTextures();
     bool ExecuteSetShaderProperties();
+    bool ExecuteSetShaders();
     bool ExecuteSkinPose(uint32_t command);
     bool ExecuteSurfacePair(uint32_t command);
     bool ExecuteUpload(uint32_t command);

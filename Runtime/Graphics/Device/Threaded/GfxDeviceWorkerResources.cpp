@@ -2,6 +2,7 @@
 // surfaces beyond creation, skinning, read-back, names and compute.
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
@@ -17,6 +18,11 @@ namespace
 RenderSurfaceBase* BackendSurface(const void* record)
 {
     return record != nullptr ? static_cast<const ClientRenderSurface*>(record)->backend : nullptr;
+}
+
+GfxBuffer* BackendBuffer(const void* proxy)
+{
+    return proxy != nullptr ? static_cast<const ThreadedBuffer*>(proxy)->backend : nullptr;
 }
 
 uint32_t PayloadSize(int32_t size)
@@ -50,9 +56,24 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     }
     case kGfxCmdSetShaderProperties:
         return ExecuteSetShaderProperties();
+    case kGfxCmdSetShadersMainThread:
+        return ExecuteSetShaders();
     case kGfxCmdDestroySubProgram:
         m_Device->DestroySubProgram(static_cast<Vesperine::SubProgram*>(m_Reader.ReadPtr()));
         return true;
+    case kGfxCmdSkinOnGPU:
+    {
+        const auto* block = m_Reader.ReadBlock<SkinOnGPUBlock>(true);
+        if (block == nullptr)
+            return false;
+        const GPUSkinSourceStreams streams{BackendBuffer(block->bones)};
+        auto* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(block->pose);
+        m_Device->SkinOnGPU(&streams, BackendBuffer(block->source), pose != nullptr ? pose->backend : nullptr,
+                            BackendBuffer(block->destination), block->vertexCount, block->bonesPerVertex,
+                            block->channelMask, block->flush != 0);
+        m_Reader.Release();
+        return true;
+    }
     case kGfxCmdCreateGPUSkinPoseBuffer:
     case kGfxCmdDeleteGPUSkinPoseBuffer:
     case kGfxCmdUpdateSkinPoseBuffer:
@@ -205,6 +226,35 @@ bool GfxDeviceWorker::ExecuteSetTextures()
     if (bytes == nullptr)
         return false;
     m_Device->SetTextures(stage, count, reinterpret_cast<const GfxTextureBinding*>(bytes));
+    return true;
+}
+
+bool GfxDeviceWorker::ExecuteSetShaders()
+{
+    const auto* block = m_Reader.ReadBlock<GfxShaderBindingBlock>(true);
+    if (block == nullptr)
+        return false;
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* params[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        programs[stage] = block->programs[stage];
+        params[stage] = block->params[stage];
+        if (programs[stage] == nullptr)
+            continue;
+        const int32_t size = m_Reader.ReadI32();
+        if (size < 0 || uint32_t(size) > RingStreamBuffer::kMaxSize)
+            return false;
+        values[stage] = m_Reader.Consume(uint32_t(size));
+        if (values[stage] == nullptr)
+            return false;
+    }
+    // The values are read in place; they stay in the stream until the next release.
+    if (m_Device->IsThreadable())
+        static_cast<GfxThreadableDevice*>(m_Device)->SetShadersThreadable(programs, params, values);
+    else
+        m_Device->SetShadersMainThread(programs, params, nullptr);
     return true;
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 // The report's graphics facts come from the current device and the
 // capability record, and there are none without a device.
@@ -22,13 +25,16 @@ TEST(HardwareReportGraphics, FactsComeFromTheDeviceAndItsCapabilities)
     GraphicsCaps& caps = GetGraphicsCaps();
     const String renderer = caps.rendererString;
     const int32_t npot = caps.npotSupport;
-    const bool depth = caps.supportsRenderTextureFormat[1];
-    const bool shadow = caps.supportsRenderTextureFormat[3];
+    // The record is the process's: a device made earlier leaves its formats in it.
+    bool formats[kRenderTextureFormatCount];
+    std::copy(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat),
+              formats);
     const bool texture3D = caps.has3DTextures;
     caps.rendererString = "Test Renderer";
     caps.npotSupport = 2;
+    std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat),
+              false);
     caps.supportsRenderTextureFormat[1] = true;
-    caps.supportsRenderTextureFormat[3] = false;
     caps.has3DTextures = true;
     {
         ScopedTestDevice device(kGfxRendererOpenGLES20);
@@ -42,14 +48,12 @@ TEST(HardwareReportGraphics, FactsComeFromTheDeviceAndItsCapabilities)
         EXPECT_EQ(facts.capabilityFlags & 0x2u, 0x2u) << "full non-power-of-two support";
         EXPECT_EQ(facts.capabilityFlags & 0x2000u, 0x2000u) << "3D textures";
         EXPECT_EQ(facts.capabilityFlags & 1u, 0u) << "bit 0 is the body's own";
-        ASSERT_FALSE(facts.renderTextureFormats.empty());
-        EXPECT_EQ(facts.renderTextureFormats[0], 1);
+        EXPECT_EQ(facts.renderTextureFormats, std::vector<int32_t>{1});
         EXPECT_EQ(facts.videoMemoryMB, caps.videoMemoryMB);
     }
     caps.rendererString = renderer;
     caps.npotSupport = npot;
-    caps.supportsRenderTextureFormat[1] = depth;
-    caps.supportsRenderTextureFormat[3] = shadow;
+    std::copy(std::begin(formats), std::end(formats), caps.supportsRenderTextureFormat);
     caps.has3DTextures = texture3D;
 }
 } // namespace

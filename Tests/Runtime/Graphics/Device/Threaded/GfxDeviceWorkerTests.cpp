@@ -1,7 +1,9 @@
+#include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +46,97 @@ struct ClientWithWorker
     GfxDeviceWorker* worker = nullptr;
     RecordingGfxDevice* backend = nullptr;
 };
+
+// A recording back end that keeps what its last SkinOnGPU call was given.
+class SkinningBackend : public RecordingGfxDevice
+{
+public:
+    struct Pose : GPUSkinPoseBuffer
+    {
+        int32_t GetBoneCount() const override { return 0; }
+    };
+    struct Call
+    {
+        int32_t calls = 0;
+        GfxBuffer* bones = nullptr;
+        GfxBuffer* source = nullptr;
+        GPUSkinPoseBuffer* pose = nullptr;
+        GfxBuffer* destination = nullptr;
+        int32_t vertexCount = 0;
+        int32_t bonesPerVertex = 0;
+        uint32_t channelMask = 0;
+        bool flush = false;
+    };
+
+    SkinningBackend() : RecordingGfxDevice(ClientOverRecording::BackendOptions()) {}
+    static GfxDevice* Create(int32_t, int32_t, void*) { return OrvelNew<SkinningBackend>(kMemGfxDevice); }
+
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return OrvelNew<Pose>(kMemGfxDevice); }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override { OrvelDelete(pose, kMemGfxDevice); }
+    void SkinOnGPU(const void* streams, GfxBuffer* source, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
+                   int32_t vertexCount, int32_t bonesPerVertex, uint32_t channelMask, bool flush) override
+    {
+        last = {last.calls + 1,
+                streams != nullptr ? static_cast<const GPUSkinSourceStreams*>(streams)->bones : nullptr,
+                source,
+                pose,
+                destination,
+                vertexCount,
+                bonesPerVertex,
+                channelMask,
+                flush};
+    }
+
+    Call last;
+};
+
+// Skinning names client buffers and a client pose: the back end must get
+// its own objects for them, threaded or direct, with the counts as given.
+TEST(GfxDeviceWorkerThreaded, SkinningReachesTheBackEndWithItsOwnBuffersAndPose)
+{
+    SetGfxDeviceFactory(&SkinningBackend::Create, nullptr);
+    for (const bool threaded : {true, false})
+    {
+        GfxDeviceClient client(threaded, threaded ? uint32_t(kGfxCreateThreaded) : 0u);
+        ASSERT_TRUE(client.CreateWorker(kGfxRendererMetal, threaded, 0));
+        auto* backend = static_cast<SkinningBackend*>(client.GetBackend());
+        GfxBuffer* bones = client.CreateVertexBuffer();
+        GfxBuffer* source = client.CreateVertexBuffer();
+        GfxBuffer* destination = client.CreateVertexBuffer();
+        GPUSkinPoseBuffer* pose = client.CreateGPUSkinPoseBuffer();
+        const GPUSkinSourceStreams streams{bones};
+        client.SkinOnGPU(&streams, source, pose, destination, 300, 4, 0x13, true);
+        // A job without a pose or streams arrives without them (the back end drops it).
+        client.SkinOnGPU(nullptr, source, nullptr, destination, 7, 1, 1, false);
+        client.Flush();
+        const SkinningBackend::Call second = backend->last;
+        EXPECT_EQ(second.calls, 2) << threaded;
+        EXPECT_EQ(second.pose, nullptr);
+        EXPECT_EQ(second.bones, nullptr);
+        EXPECT_EQ(second.vertexCount, 7);
+        EXPECT_FALSE(second.flush);
+
+        backend->last = {};
+        client.SkinOnGPU(&streams, source, pose, destination, 300, 4, 0x13, true);
+        client.Flush();
+        const SkinningBackend::Call first = backend->last;
+        EXPECT_EQ(first.bones, static_cast<ThreadedBuffer*>(bones)->backend) << threaded;
+        EXPECT_NE(first.bones, nullptr);
+        EXPECT_EQ(first.source, static_cast<ThreadedBuffer*>(source)->backend);
+        EXPECT_EQ(first.destination, static_cast<ThreadedBuffer*>(destination)->backend);
+        EXPECT_EQ(first.pose, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->backend);
+        EXPECT_NE(first.pose, nullptr);
+        EXPECT_EQ(first.vertexCount, 300);
+        EXPECT_EQ(first.bonesPerVertex, 4);
+        EXPECT_EQ(first.channelMask, 0x13u);
+        EXPECT_TRUE(first.flush);
+        client.DeleteGPUSkinPoseBuffer(pose);
+        for (GfxBuffer* buffer : {bones, source, destination})
+            client.DeleteBuffer(buffer);
+        client.Flush();
+    }
+    SetGfxDeviceFactory(nullptr, nullptr);
+}
 
 TEST(GfxDeviceWorkerThreaded, AScriptedFrameLogsTheSameCallsAsTheDirectDevice)
 {
