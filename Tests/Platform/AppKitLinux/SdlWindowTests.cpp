@@ -1,12 +1,19 @@
 // The window suite: a real X display (Xvfb in CI) with SDL's x11 driver. The
 // ordinary suites skip it. X11's headers stay in this file.
+#include "Classes/KeyboardDelegate.h"
+#include "Classes/OrvelAppController.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SdlBackend.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/AppKitLinux/TextEditor.h"
 #include "Platform/AppKitLinux/Window.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
+#include "Tests/Classes/RecordingHost.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -21,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -340,6 +348,94 @@ TEST_F(SdlWindowTest, TypingFillsTheFirstResponderAndReturnEndsASingleLineEditor
             return !field->IsFirstResponder();
         }));
     EXPECT_EQ(field->GetText(), "h");
+}
+
+// A launched shell whose window takes the SDL window's input, with the engine's
+// keyboard request wired in as the player wires it.
+class SdlWindowKeyboardTest : public LogTest
+{
+protected:
+    void SetUp() override
+    {
+        LogTest::SetUp();
+        if (!HaveXDisplay())
+            GTEST_SKIP() << "needs an X display and SDL_VIDEODRIVER=x11 (the window suite runs under Xvfb)";
+        PinSoftwareGL();
+        SdlBackend::Config config;
+        config.screenSize = {320.0f, 480.0f};
+        std::string error;
+        m_Backend = SdlBackend::Create(std::move(config), error);
+        ASSERT_NE(m_Backend, nullptr) << error;
+        m_XWindow = XWindowOf(m_Backend->GetSDLWindow());
+        ASSERT_NE(m_XWindow, 0u);
+        ASSERT_NE(m_X.display, nullptr);
+        appkit::ComputeSystemVersionFlags();
+        appkit::Screen::Main().Configure(m_Backend->GetScreenSize(), 1.0f);
+        m_Host.renderingAPIs.clear();
+        ShellEngine engine = GetShellEngine();
+        engine.processKeyboardRequest = &IPhoneProcessKeyboardRequest;
+        SetShellEngine(engine);
+        m_Folder = testing::TempDir() + "orvel-window-keyboard";
+        std::filesystem::create_directories(m_Folder);
+        m_Controller.SetBundlePath(m_Folder);
+        m_Controller.DidFinishLaunching({});
+        m_Controller.GetWindow()->MakeKeyAndVisible();
+        m_Controller.ShowGameUI();
+    }
+    void TearDown() override
+    {
+        RunLoop::Main().Reset();
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder);
+        LogTest::TearDown();
+    }
+    // Polls the SDL window into the shell's window until done or the time is up.
+    bool PollUntil(const std::function<bool()>& done, double seconds = 10.0)
+    {
+        return WaitFor(
+            [&]
+            {
+                m_Backend->PollInput(*m_Controller.GetWindow());
+                return done();
+            },
+            seconds);
+    }
+
+    std::unique_ptr<SdlBackend> m_Backend;
+    ::Window m_XWindow = 0;
+    XDisplay m_X;
+    std::string m_Folder;
+    RecordingHost m_Host;
+    OrvelAppController m_Controller;
+};
+
+TEST_F(SdlWindowKeyboardTest, TypingIntoAScriptKeyboardReadsBackThroughTheEngineAndReturnEndsIt)
+{
+    // A script's keyboard: the record opens it, the next repaint shows it.
+    NativeTouchScreenKeyboard keyboard("", 0, true, false, false, false, "");
+    m_Controller.Repaint();
+    ASSERT_NE(KeyboardDelegate::Instance().GetEditView()->GetSuperview(), nullptr);
+    ASSERT_TRUE(PollUntil(
+        [&]
+        {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(m_X.display, m_XWindow, &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+        }));
+    ASSERT_TRUE(BindSpareKey(m_X.display, XK_eacute));
+    PollUntil([] { return false; }, 0.2);
+    const std::string id = std::to_string(m_XWindow);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " type --delay 20 'h\xC3\xA9llo'").c_str()),
+              0);
+    EXPECT_TRUE(PollUntil([&] { return keyboard.GetText().size() >= 6; }));
+    EXPECT_EQ(std::string(keyboard.GetText().c_str()), "h\xC3\xA9llo");
+    EXPECT_FALSE(keyboard.IsDone());
+
+    ASSERT_EQ(std::system(("xdotool key --window " + id + " Return").c_str()), 0);
+    EXPECT_TRUE(PollUntil([&] { return keyboard.IsDone(); }));
+    EXPECT_FALSE(keyboard.WasCanceled());
+    EXPECT_EQ(std::string(keyboard.GetText().c_str()), "h\xC3\xA9llo") << "Return adds nothing to one line";
+    EXPECT_EQ(KeyboardDelegate::Instance().GetEditView()->GetSuperview(), nullptr);
 }
 
 TEST_F(SdlWindowTest, AResizeRelaysTheViewsOnceAndClosingStopsTheRunLoop)
