@@ -6,6 +6,7 @@
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/Screen.h"
@@ -86,7 +87,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<14>>(a, kEngine, "SharedBetweenAnimatorsAttribute");
     Declare<Declared<15, E::ScriptableObject>>(a, kEngine, "StateMachineBehaviour");
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
-    Declare<Declared<17>>(a, kIOS, "LocalNotification");
+    a.Class<E::LocalNotification>(kIOS, "LocalNotification");
     a.Class<E::RemoteNotification>(kIOS, "RemoteNotification");
     Declare<Declared<20>>(a, kGameCenter, "GcAchievementData");
     Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
