@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 
 #include "Runtime/Misc/LoadSceneOperation.h"
+#include "Runtime/Platform/iOS/GameCenterScriptInvoker.h"
 #include "Runtime/Platform/iOS/HardwareReport.h"
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
@@ -18,4 +19,5 @@ void InstallPlayerPlatformHooksIPhone()
 {
     SetPlayerPlatformHooks(&kHooks);
     SetSceneLoadKeyboardHide(&HideKeyboardForSceneLoad);
+    InstallGameCenterScriptInvoker();
 }
