@@ -21,27 +21,32 @@ InternalCall<void(MObject*, double)> s_SetFireDate{LOCAL_NOTIFICATION "SetFireDa
 InternalCall<ManagedString*(MObject*)> s_GetTimeZone{LOCAL_NOTIFICATION "get_timeZone()"};
 InternalCall<void(MObject*, ManagedString*)> s_SetTimeZone{LOCAL_NOTIFICATION "set_timeZone(System.String)"};
 InternalCall<int32_t(MObject*)> s_GetRepeatInterval{LOCAL_NOTIFICATION "get_repeatInterval()"};
-InternalCall<void(MObject*, int32_t)> s_SetRepeatInterval{LOCAL_NOTIFICATION "set_repeatInterval(System.Int32)"};
+InternalCall<void(MObject*, int32_t)> s_SetRepeatInterval{LOCAL_NOTIFICATION
+                                                          "set_repeatInterval(System.Int32)"};
 InternalCall<int32_t(MObject*)> s_GetRepeatCalendar{LOCAL_NOTIFICATION "get_repeatCalendar()"};
-InternalCall<void(MObject*, int32_t)> s_SetRepeatCalendar{LOCAL_NOTIFICATION "set_repeatCalendar(System.Int32)"};
+InternalCall<void(MObject*, int32_t)> s_SetRepeatCalendar{LOCAL_NOTIFICATION
+                                                          "set_repeatCalendar(System.Int32)"};
 InternalCall<ManagedString*(MObject*)> s_GetAlertBody{LOCAL_NOTIFICATION "get_alertBody()"};
-InternalCall<void(MObject*, ManagedString*)> s_SetAlertBody{LOCAL_NOTIFICATION "set_alertBody(System.String)"};
+InternalCall<void(MObject*, ManagedString*)> s_SetAlertBody{LOCAL_NOTIFICATION
+                                                            "set_alertBody(System.String)"};
 InternalCall<ManagedString*(MObject*)> s_GetAlertAction{LOCAL_NOTIFICATION "get_alertAction()"};
-InternalCall<void(MObject*, ManagedString*)> s_SetAlertAction{LOCAL_NOTIFICATION "set_alertAction(System.String)"};
+InternalCall<void(MObject*, ManagedString*)> s_SetAlertAction{LOCAL_NOTIFICATION
+                                                              "set_alertAction(System.String)"};
 InternalCall<bool(MObject*)> s_GetHasAction{LOCAL_NOTIFICATION "get_hasAction()"};
 InternalCall<void(MObject*, bool)> s_SetHasAction{LOCAL_NOTIFICATION "set_hasAction(System.Boolean)"};
 InternalCall<ManagedString*(MObject*)> s_GetAlertLaunchImage{LOCAL_NOTIFICATION "get_alertLaunchImage()"};
-InternalCall<void(MObject*, ManagedString*)> s_SetAlertLaunchImage{
-    LOCAL_NOTIFICATION "set_alertLaunchImage(System.String)"};
+InternalCall<void(MObject*, ManagedString*)> s_SetAlertLaunchImage{LOCAL_NOTIFICATION
+                                                                   "set_alertLaunchImage(System.String)"};
 InternalCall<int32_t(MObject*)> s_GetBadgeNumber{LOCAL_NOTIFICATION "get_applicationIconBadgeNumber()"};
-InternalCall<void(MObject*, int32_t)> s_SetBadgeNumber{
-    LOCAL_NOTIFICATION "set_applicationIconBadgeNumber(System.Int32)"};
+InternalCall<void(MObject*, int32_t)> s_SetBadgeNumber{LOCAL_NOTIFICATION
+                                                       "set_applicationIconBadgeNumber(System.Int32)"};
 InternalCall<ManagedString*(MObject*)> s_GetSoundName{LOCAL_NOTIFICATION "get_soundName()"};
-InternalCall<void(MObject*, ManagedString*)> s_SetSoundName{LOCAL_NOTIFICATION "set_soundName(System.String)"};
+InternalCall<void(MObject*, ManagedString*)> s_SetSoundName{LOCAL_NOTIFICATION
+                                                            "set_soundName(System.String)"};
 InternalCall<ManagedString*()> s_GetDefaultSoundName{LOCAL_NOTIFICATION "get_defaultSoundName()"};
 InternalCall<MObject*(MObject*)> s_GetUserInfo{LOCAL_NOTIFICATION "get_userInfo()"};
-InternalCall<void(MObject*, calvex::Hashtable*)> s_SetUserInfo{
-    LOCAL_NOTIFICATION "set_userInfo(System.Collections.Hashtable)"};
+InternalCall<void(MObject*, calvex::Hashtable*)> s_SetUserInfo{LOCAL_NOTIFICATION
+                                                               "set_userInfo(System.Collections.Hashtable)"};
 #undef LOCAL_NOTIFICATION
 
 // Ticks of 2001-01-01 00:00 UTC, the native side's reference date.

@@ -17,8 +17,8 @@ void InvokeGameCenterPlatform(const char* methodName, int32_t argument)
         invocation = ScriptingInvocation(platform, methodName);
     if (invocation.method.method == nullptr)
     {
-        const std::string message =
-            std::string("The game-centre platform class has no method ") + methodName + "; its answer is dropped.";
+        const std::string message = std::string("The game-centre platform class has no method ") +
+                                    methodName + "; its answer is dropped.";
         ORVEL_LOG_ERROR(message.c_str());
         return;
     }

@@ -49,16 +49,15 @@ std::vector<PropertyCase> PropertyCases()
 {
     using L = LocalNotification;
     auto text = [](Ref<calvex::String> (L::*get)(), void (L::*set)(Ref<calvex::String>), const char* name,
-                   const char* value) {
-        return PropertyCase{name,
-                            [=](L& n) { (n.*set)(Managed(value)); },
-                            [=](L& n) { return Text((n.*get)()); },
-                            "<null>",
-                            value != nullptr ? value : "<null>",
-                            "<null>"};
+                   const char* value)
+    {
+        return PropertyCase{
+            name,     [=](L& n) { (n.*set)(Managed(value)); }, [=](L& n) { return Text((n.*get)()); },
+            "<null>", value != nullptr ? value : "<null>",     "<null>"};
     };
     auto number = [](int32_t (L::*get)(), void (L::*set)(int32_t), const char* name, int32_t value,
-                     int32_t fresh, int32_t afterSet) {
+                     int32_t fresh, int32_t afterSet)
+    {
         return PropertyCase{name,
                             [=](L& n) { (n.*set)(value); },
                             [=](L& n) { return std::to_string((n.*get)()); },
