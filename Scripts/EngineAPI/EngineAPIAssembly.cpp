@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/GL.h"
+#include "Scripts/EngineAPI/GameCenterPlatform.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
@@ -126,28 +127,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
         a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
     DeclareWithMethods<9>(a, kIOS, "ADInterstitialAd",
                           {"FireInterstitialWasLoaded", "FireInterstitialWasViewed"});
-    DeclareWithMethods<10>(a, kGameCenter, "GameCenterPlatform",
-                           {"AchievementCallbackWrapper",
-                            "AuthenticateCallbackWrapper",
-                            "ClearAchievementDescriptions",
-                            "ClearFriends",
-                            "ClearUsers",
-                            "LeaderboardCallbackWrapper",
-                            "PopulateLocalUser",
-                            "ProgressCallbackWrapper",
-                            "SafeSetUserImage",
-                            "ScoreCallbackWrapper",
-                            "ScoreLoaderCallbackWrapper",
-                            "SetAchievementDescription",
-                            "SetAchievementDescriptionImage",
-                            "SetFriendImage",
-                            "SetFriends",
-                            "SetUser",
-                            "SetUserImage",
-                            "TriggerAchievementDescriptionCallback",
-                            "TriggerFriendsCallbackWrapper",
-                            "TriggerResetAchievementCallback",
-                            "TriggerUsersCallbackWrapper"});
+    a.Class<E::GameCenterPlatform>(kGameCenter, "GameCenterPlatform");
 }
 } // namespace
 

@@ -12,7 +12,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterBehaviourBindings,    &RegisterTimeBindings,       &RegisterInputBindings,
     &RegisterApplicationBindings,  &RegisterDebugBindings,      &RegisterQuaternionBindings,
     &RegisterGLBindings,           &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
-    &RegisterNotificationBindings, &RegisterShaderBindings,
+    &RegisterNotificationBindings, &RegisterShaderBindings,     &RegisterGameCenterBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

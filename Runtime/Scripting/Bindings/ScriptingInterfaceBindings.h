@@ -15,4 +15,5 @@ void RegisterGLBindings();
 void RegisterScreenBindings();
 void RegisterTouchScreenKeyboardBindings();
 void RegisterNotificationBindings();
+void RegisterGameCenterBindings();
 void RegisterShaderBindings();

@@ -1,0 +1,117 @@
+#include "Scripts/EngineAPI/GameCenterPlatform.h"
+
+#include "Platform/AppKitLinux/GameKit.h"
+#include "Runtime/Platform/iOS/GameCenter.h"
+#include "Runtime/Player/GameCenterCallbacks.h"
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The scripts' game-centre calls reaching the engine's game centre, with and
+// without a service, and the answers they bring back.
+
+using OrvelEngine::GameCenterPlatform;
+
+namespace
+{
+std::vector<std::string> s_Answers;
+
+void RecordAnswer(const char* method, int32_t argument)
+{
+    s_Answers.push_back(std::string(method) + " " + std::to_string(argument));
+}
+
+// Answers at once, on the calling thread.
+class ImmediateGameKit final : public appkit::GameKit
+{
+public:
+    bool IsLocalPlayerAuthenticated() override { return true; }
+    std::optional<std::string> LocalPlayerAlias() override { return "Ana"; }
+    std::optional<std::string> LocalPlayerID() override { return "G:1"; }
+    bool IsLocalPlayerUnderage() override { return true; }
+    void AuthenticateLocalPlayer(std::function<void(bool)> done) override { done(true); }
+    void LoadAchievements(std::function<void(std::optional<std::vector<Achievement>>)> done) override
+    {
+        done(std::vector<Achievement>{});
+    }
+    bool ReportAchievement(const Achievement&, std::function<void(bool)> done) override
+    {
+        done(true);
+        return true;
+    }
+    void ReportScore(int64_t value, const std::string& leaderboard, std::function<void(bool)> done) override
+    {
+        scores.push_back(std::to_string(value) + "@" + leaderboard);
+        done(true);
+    }
+    void ResetAchievements(std::function<void(bool)> done) override { done(true); }
+
+    std::vector<std::string> scores;
+};
+
+class GameCenterPlatformCalls : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        s_Answers.clear();
+        GameCenter::Get().Reset();
+        SetGameCenterScriptInvoker(&RecordAnswer);
+    }
+    void TearDown() override
+    {
+        while (GetQueuedGameCenterCallbackCount() > 0)
+            DispatchGameCenterCallbacks();
+        SetGameCenterScriptInvoker(nullptr);
+        appkit::SetGameKit(nullptr);
+        GameCenter::Get().Reset();
+        ScriptFixture::TearDown();
+    }
+    static std::vector<std::string> DeliverAll()
+    {
+        while (GetQueuedGameCenterCallbackCount() > 0)
+            DispatchGameCenterCallbacks();
+        return s_Answers;
+    }
+};
+
+TEST_F(GameCenterPlatformCalls, WithoutAServiceThePlayerIsAnonymousAndAuthenticationAnswersZeroAtOnce)
+{
+    calvex::InvocationScope invocation;
+    EXPECT_FALSE(GameCenterPlatform::Internal_Authenticated());
+    EXPECT_EQ(GameCenterPlatform::Internal_UserName()->ToUtf8(), "");
+    EXPECT_EQ(GameCenterPlatform::Internal_UserID()->ToUtf8(), "");
+    EXPECT_FALSE(GameCenterPlatform::Internal_Underage());
+    GameCenterPlatform::Internal_Authenticate();
+    EXPECT_EQ(s_Answers, std::vector<std::string>{"AuthenticateCallbackWrapper 0"});
+    GameCenterPlatform::Internal_ReportScore(1, calvex::Ref<calvex::String>());
+    EXPECT_EQ(DeliverAll().size(), 1u) << "a score without a service gets no answer";
+}
+
+TEST_F(GameCenterPlatformCalls, WithAServiceCallsReachItAndTheirAnswersArriveInOrder)
+{
+    ImmediateGameKit kit;
+    appkit::SetGameKit(&kit);
+    calvex::InvocationScope invocation;
+    EXPECT_TRUE(GameCenterPlatform::Internal_Authenticated());
+    EXPECT_EQ(GameCenterPlatform::Internal_UserName()->ToUtf8(), "Ana");
+    EXPECT_EQ(GameCenterPlatform::Internal_UserID()->ToUtf8(), "G:1");
+    EXPECT_TRUE(GameCenterPlatform::Internal_Underage());
+
+    GameCenterPlatform::Internal_ShowDefaultAchievementBanner(true);
+    GameCenterPlatform::Internal_ReportProgress(calvex::NewString("first.win"), 100.0);
+    ASSERT_TRUE(GameCenter::Get().GetCachedAchievement("first.win").has_value());
+    EXPECT_TRUE(GameCenter::Get().GetCachedAchievement("first.win")->showsCompletionBanner);
+    GameCenterPlatform::Internal_ReportScore(42, calvex::NewString("weekly"));
+    GameCenterPlatform::Internal_ReportScore(-7, calvex::Ref<calvex::String>());
+    GameCenterPlatform::Internal_ResetAllAchievements();
+    EXPECT_EQ(kit.scores, (std::vector<std::string>{"42@weekly", "-7@"}));
+    EXPECT_EQ(DeliverAll(),
+              (std::vector<std::string>{"ProgressCallbackWrapper 1", "ScoreCallbackWrapper 1",
+                                        "ScoreCallbackWrapper 1", "TriggerResetAchievementCallback 1"}));
+}
+} // namespace
