@@ -22,7 +22,8 @@ void PrintSource(const std::string& text)
 
 const FloatToHalfTables& HalfTables()
 {
-    static const FloatToHalfTables tables = [] {
+    static const FloatToHalfTables tables = []
+    {
         FloatToHalfTables built;
         BuildFloatToHalfTables(built);
         return built;
@@ -131,7 +132,8 @@ bool GpuProgramMetal::CreateFromVesperineSource(mtl::Device& device, int32_t typ
     m_Stage = type == kMetalVertexProgramType ? kVertex : kFragment;
     m_ImplementationValue = m_Stage;
     mtl::Error error;
-    mtl::Ref<mtl::Library> library = mtl::Ref<mtl::Library>::Adopt(device.NewLibraryWithSource(source, &error));
+    mtl::Ref<mtl::Library> library =
+        mtl::Ref<mtl::Library>::Adopt(device.NewLibraryWithSource(source, &error));
     if (!error.description.empty() || !error.failureReason.empty())
     {
         ConsolePrintf("%s\n%s\n\n", error.description.empty() ? "<unknown>" : error.description.c_str(),

@@ -31,7 +31,8 @@ TEST_F(GpuProgramMetalTest, TypeDecidesTheStageAndTheEntryPointIsFound)
     {
         int32_t type;
         int32_t stage;
-    } cases[] = {{23, GpuProgramMetal::kVertex}, {24, GpuProgramMetal::kFragment}, {5, GpuProgramMetal::kFragment}};
+    } cases[] = {
+        {23, GpuProgramMetal::kVertex}, {24, GpuProgramMetal::kFragment}, {5, GpuProgramMetal::kFragment}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
@@ -63,7 +64,11 @@ TEST_F(GpuProgramMetalTest, CompileReportsPrintTheReasonAndTheSource)
          "program_source:1: warning: unused\nCompilation warning\n\n"},
         {"error fails it", true, mtl::CompileOutcome::kError, kSource, false,
          "program_source:2: error: oops\nCompilation failed\n\n"},
-        {"entry point missing", false, {}, "vertex float4 xlatMtlMainX() {}\n", false,
+        {"entry point missing",
+         false,
+         {},
+         "vertex float4 xlatMtlMainX() {}\n",
+         false,
          "Metal: Failed to get shader entry point 'xlatMtlMain'\n"},
         {"empty source", false, {}, "", false, "Metal: Failed to get shader entry point 'xlatMtlMain'\n"},
     };
@@ -93,7 +98,8 @@ TEST_F(GpuProgramMetalTest, CompileReportsPrintTheReasonAndTheSource)
 std::vector<uint8_t> FlatValues(const std::vector<std::pair<int32_t, std::vector<float>>>& entries)
 {
     std::vector<uint8_t> bytes;
-    auto put = [&bytes](const void* data, size_t size) {
+    auto put = [&bytes](const void* data, size_t size)
+    {
         const auto* at = static_cast<const uint8_t*>(data);
         bytes.insert(bytes.end(), at, at + size);
     };
@@ -118,7 +124,8 @@ TEST(GpuProgramMetalValues, EachTypeIsConvertedFromFloat)
         float value;
         std::vector<uint8_t> stored;
     };
-    auto bytesOf = [](auto value) {
+    auto bytesOf = [](auto value)
+    {
         std::vector<uint8_t> bytes(sizeof value);
         std::memcpy(bytes.data(), &value, sizeof value);
         return bytes;
@@ -158,8 +165,8 @@ TEST(GpuProgramMetalValues, VectorsWriteTheirElementsAndMatricesAllSixteen)
         size_t bytes; // written from offset 16
     };
     const Case cases[] = {
-        {"float3", kShaderParamFloat, false, 3, 12}, {"half4", kShaderParamHalf, false, 4, 8},
-        {"bool2", kShaderParamBool, false, 2, 2},    {"float matrix", kShaderParamFloat, true, 4, 64},
+        {"float3", kShaderParamFloat, false, 3, 12},    {"half4", kShaderParamHalf, false, 4, 8},
+        {"bool2", kShaderParamBool, false, 2, 2},       {"float matrix", kShaderParamFloat, true, 4, 64},
         {"half matrix", kShaderParamHalf, true, 4, 32},
     };
     for (const Case& c : cases)
