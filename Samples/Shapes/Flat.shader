@@ -32,6 +32,18 @@ uniform mediump vec4 _Color;
 void main() { gl_FragColor = _Color; }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" vertex Matrix 0 [glstate_matrix_mvp] "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; };
+struct VertexOutput { float4 position [[position]]; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -57,6 +69,14 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 uniform mediump vec4 _Color;
 void main() { gl_FragColor = _Color; }
 #endif
+" }
+            SubProgram "metal " { Vector 0 [_Color] "#include <metal_stdlib>
+using namespace metal;
+struct FragmentConstants { float4 _Color; };
+fragment half4 xlatMtlMain(constant FragmentConstants& constants [[buffer(0)]])
+{
+    return half4(constants._Color);
+}
 " }
         }
     }

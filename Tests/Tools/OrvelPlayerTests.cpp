@@ -305,6 +305,17 @@ TEST_F(PlayerProgramTest, OnMetalTheSampleRunsItsFramesWithoutAValidationReport)
     EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
 }
 
+TEST_F(PlayerProgramTest, OnMetalTheShapesShaderIsSupportedThroughItsMetalPrograms)
+{
+    const Result r = Run(std::string("'") + ORVEL_SHAPES_BUNDLE + "' --headless --gfx-api metal --frames 60");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = r.out + r.err;
+    EXPECT_EQ(printed.find("Shader Unsupported"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("valid passes"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("log errors: 0\n"), std::string::npos) << printed;
+    EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
+}
+
 TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
 {
     const Result r = Run("--headless --frames 2", s_Folder);

@@ -12,19 +12,22 @@ using namespace Vesperine;
 
 namespace
 {
-// The sub-program APIs compiled into records, and the record type each becomes. Another
-// back end's text sub-programs get a row of their own here.
+// The sub-program APIs compiled into records, and the record type each becomes, for one kind of
+// program (vp, fp) or for any (null). Another back end's text sub-programs get a row of their own
+// here.
 struct RecordedApi
 {
     const char* api;
+    const char* program;
     int programType;
 };
-constexpr RecordedApi kRecordedApis[] = {{"gles3 ", 4}, {"gles ", 5}};
+constexpr RecordedApi kRecordedApis[] = {
+    {"gles3 ", nullptr, 4}, {"gles ", nullptr, 5}, {"metal ", "vp", 23}, {"metal ", "fp", 24}};
 
-int RecordTypeOf(const std::string& api)
+int RecordTypeOf(const std::string& api, const std::string& program)
 {
     for (const RecordedApi& row : kRecordedApis)
-        if (api == row.api)
+        if (api == row.api && (row.program == nullptr || program == row.program))
             return row.programType;
     return 0;
 }
@@ -117,7 +120,7 @@ bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& st
     size_t copied = 0;
     for (const SubProgramText& sub : FindSubPrograms(source))
     {
-        const int type = RecordTypeOf(sub.api);
+        const int type = RecordTypeOf(sub.api, sub.program);
         const std::string body = source.substr(sub.bodyBegin, sub.bodyEnd - sub.bodyBegin);
         std::unique_ptr<ParserSubProgram> program = type != 0 ? ParseBody(sub, body) : nullptr;
         if (program == nullptr || program->code.empty() || program->binaryIndex >= 0)

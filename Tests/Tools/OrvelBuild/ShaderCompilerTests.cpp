@@ -13,8 +13,8 @@
 
 namespace
 {
-// Two text sub-programs per program ("gles3 ", "gles ") and one of another API left as text; the
-// vertex program's text holds a brace and a quoted "}" in a comment-free string.
+// Text sub-programs of the GLES levels ("gles3 ", "gles ") and Metal ("metal ", its type by the
+// program), and one of another API left as text.
 const char kSource[] = R"(Shader "Tests/Compiled" {
 Properties { _Color ("Colour", Color) = (1, 0, 0, 1) }
 SubShader {
@@ -26,9 +26,11 @@ void main() { }
             SubProgram "gles " { "#version 100
 void main() { }" }
             SubProgram "d3d11 " { "text kept" }
+            SubProgram "metal " { Matrix 0 [_Object] "vertex float4 xlatMtlMain() { }" }
         }
         Program "fp" { SubProgram "gles3 " { "#version 300 es
-precision mediump float;" } }
+precision mediump float;" }
+            SubProgram "metal " { Vector 16 [_Color] "fragment half4 xlatMtlMain() { }" } }
     }
 }
 })";
@@ -51,10 +53,12 @@ TEST(ShaderCompiler, GLESTextSubProgramsBecomeRecordsThatRoundTripThroughTheDeco
     EXPECT_STREQ(stored.name.c_str(), "Tests/Compiled");
     EXPECT_TRUE(stored.baked);
     const std::string source = stored.source.c_str();
-    for (const char* index : {"GpuProgramIndex 0", "GpuProgramIndex 1", "GpuProgramIndex 2"})
+    for (const char* index : {"GpuProgramIndex 0", "GpuProgramIndex 1", "GpuProgramIndex 2",
+                              "GpuProgramIndex 3", "GpuProgramIndex 4"})
         EXPECT_NE(source.find(index), std::string::npos) << source;
-    EXPECT_EQ(source.find("GpuProgramIndex 3"), std::string::npos);
+    EXPECT_EQ(source.find("GpuProgramIndex 5"), std::string::npos);
     EXPECT_EQ(source.find("#version"), std::string::npos) << source;
+    EXPECT_EQ(source.find("xlatMtlMain"), std::string::npos) << source;
     EXPECT_NE(source.find("\"text kept\""), std::string::npos);
     // Lines are kept, so messages about the compiled source name the author's lines.
     EXPECT_EQ(std::count(source.begin(), source.end(), '\n'),
@@ -67,11 +71,14 @@ TEST(ShaderCompiler, GLESTextSubProgramsBecomeRecordsThatRoundTripThroughTheDeco
         const char* code;
         size_t keywords;
         size_t values;
+        size_t matrices;
     };
-    const Expected expected[] = {{4, "#version 300 es\nvoid main() { }\n", 1, 1},
-                                 {5, "#version 100\nvoid main() { }", 0, 0},
-                                 {4, "#version 300 es\nprecision mediump float;", 0, 0}};
-    for (int32_t i = 0; i < 3; ++i)
+    const Expected expected[] = {{4, "#version 300 es\nvoid main() { }\n", 1, 1, 0},
+                                 {5, "#version 100\nvoid main() { }", 0, 0, 0},
+                                 {23, "vertex float4 xlatMtlMain() { }", 0, 0, 1},
+                                 {4, "#version 300 es\nprecision mediump float;", 0, 0, 0},
+                                 {24, "fragment half4 xlatMtlMain() { }", 0, 1, 0}};
+    for (int32_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(i);
         const uint8_t* bytes = nullptr;
@@ -84,10 +91,11 @@ TEST(ShaderCompiler, GLESTextSubProgramsBecomeRecordsThatRoundTripThroughTheDeco
         EXPECT_EQ(sub->code, expected[i].code);
         EXPECT_EQ(sub->keywords.size(), expected[i].keywords);
         EXPECT_EQ(sub->values.size(), expected[i].values);
+        EXPECT_EQ(sub->matrices.size(), expected[i].matrices);
     }
     const uint8_t* bytes = nullptr;
     size_t length = 0;
-    EXPECT_FALSE(FindShaderBlobEntry(blob, 3, bytes, length));
+    EXPECT_FALSE(FindShaderBlobEntry(blob, 5, bytes, length));
 }
 
 TEST(ShaderCompiler, ASourceWithAnErrorFailsWithItsLine)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
+#include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalCaps.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -34,6 +35,7 @@ BufferMetal* AsMetal(GfxBuffer* buffer)
 GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : m_Device(device), m_Ring(device, MetalContext::Get())
 {
     MetalContext::Get().Attach(&device, ShellMetalBundle());
+    InstallMetalProgramMaker();
     ResetBackBufferRecord(m_BackColor, true);
     ResetBackBufferRecord(m_BackDepth, false);
     m_BackBufferColor = &m_BackColor;
@@ -160,6 +162,12 @@ void GfxDeviceMetal::SetTextures(int32_t, int32_t, const GfxTextureBinding*)
 void GfxDeviceMetal::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
     Vesperine::DeleteSubProgram(subProgram);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (auto* metal = dynamic_cast<GpuProgramMetal*>(program))
+        metal->SetName(name);
 }
 
 GfxBuffer* GfxDeviceMetal::CreateIndexBuffer()

@@ -71,6 +71,7 @@ public:
     void SetShaderProperties(const ShaderPropertySheet&) override {}
     bool IsShaderStageActive(int32_t) const override { return false; }
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
