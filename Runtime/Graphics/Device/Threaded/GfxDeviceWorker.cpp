@@ -90,6 +90,9 @@ void* GfxDeviceWorker::ThreadEntry(void* worker)
     self->m_Device->AcquireThreadOwnership();
     SetRenderThreadToCurrent();
     self->Run();
+    // The back end is destroyed from the thread that made the worker: hand it
+    // back, or a driver context left current here could not be taken there.
+    self->m_Device->ReleaseThreadOwnership();
     return nullptr;
 }
 
