@@ -34,6 +34,15 @@ RingStreamBuffer::RingStreamBuffer(void* memory, uint32_t size)
     m_WriteSubmitted.store(size, std::memory_order_relaxed);
 }
 
+void RingStreamBuffer::SetExternalBuffer(void* memory, uint32_t size)
+{
+    Destroy();
+    m_Buffer = static_cast<uint8_t*>(memory);
+    m_Size = size;
+    m_Reader.limit = size;
+    m_WriteSubmitted.store(size, std::memory_order_relaxed);
+}
+
 RingStreamBuffer::~RingStreamBuffer()
 {
     Destroy();

@@ -56,6 +56,9 @@ public:
     bool Create(Mode mode, uint32_t size);
     void Destroy();
     void ResetPositions();
+    // Becomes an external reader over `size` bytes at `memory`, all readable
+    // at once; whatever the stream held before is released.
+    void SetExternalBuffer(void* memory, uint32_t size);
 
     Mode GetMode() const { return static_cast<Mode>(m_Mode); }
     uint32_t GetCurrentSize() const { return m_Mode == kModeGrowable ? m_Writer.position : m_Size; }

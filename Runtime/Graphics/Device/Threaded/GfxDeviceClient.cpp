@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 
 #include "Runtime/Core/Logging/LogString.h"
@@ -170,6 +171,72 @@ void GfxDeviceClient::WaitForWorker()
         m_Signals.WaitForAcknowledge();
 }
 
+bool GfxDeviceClient::BeginRecording()
+{
+    if (IsRecording())
+    {
+        ORVEL_LOG_ERROR("A display list is already being recorded");
+        return false;
+    }
+    ClientCommandStream& recording = m_RecordingStream;
+    recording.ring.ResetPositions();
+    std::memcpy(recording.stageActive, m_MainStream.stageActive, sizeof(recording.stageActive));
+    recording.programsSet = 0;
+    recording.invalid = 0;
+    recording.stencilRef = m_MainStream.stencilRef;
+    m_CurrentStream = &recording;
+    m_Writer.SetStream(recording.ring);
+    m_SerializingBeforeRecording = m_Serializing;
+    m_Serializing = true;
+    return true;
+}
+
+ThreadedDisplayList* GfxDeviceClient::EndRecording()
+{
+    if (!IsRecording())
+    {
+        ORVEL_LOG_ERROR("No display list is being recorded");
+        return nullptr;
+    }
+    ClientCommandStream& recording = m_RecordingStream;
+    Writer().WriteCommand(kGfxCmdEndDisplayList);
+    auto* list = new ThreadedDisplayList(recording.ring.GetBuffer(), recording.ring.GetCurrentSize(),
+                                         recording.stageActive, recording.programsSet, recording.stencilRef,
+                                         std::move(m_RecordedCalls));
+    m_RecordedCalls.clear();
+    const bool invalid = recording.invalid != 0;
+    recording.ring.ResetPositions();
+    m_CurrentStream = &m_MainStream;
+    m_Writer.SetStream(m_MainStream.ring);
+    m_Serializing = m_SerializingBeforeRecording;
+    CallDisplayList(*list);
+    if (!invalid)
+        return list;
+    list->Release();
+    return nullptr;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
+{
+    if (m_Serializing)
+    {
+        list.AddRef();
+        if (IsRecording())
+            m_RecordedCalls.push_back(&list);
+        Writer().WriteCommand(kGfxCmdCallDisplayList);
+        Writer().WritePtr(&list);
+    }
+    else if (m_Worker != nullptr && !m_Threaded)
+        m_Worker->ExecuteDisplayList(list);
+    else
+        // A threaded worker's reader is its thread's, even while it waits.
+        ORVEL_LOG_ERROR("Display list not played: no render worker can play it on this thread");
+    if (list.ProgramsSet())
+        std::memcpy(m_CurrentStream->stageActive, list.GetStageActive(),
+                    sizeof(m_CurrentStream->stageActive));
+    m_CurrentStream->stencilRef = list.GetStencilRef();
+}
+
 bool GfxDeviceClient::IsRecording() const
 {
     return m_CurrentStream == &m_RecordingStream;
@@ -335,6 +402,7 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t s
     Writer().WriteCommand(kGfxCmdSetStencilState);
     Writer().WritePtr(state);
     Writer().WriteI32(stencilRef);
+    m_CurrentStream->stencilRef = stencilRef;
 }
 
 void GfxDeviceClient::SetSRGBWrite(bool enable)

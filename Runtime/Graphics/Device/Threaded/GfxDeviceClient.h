@@ -9,8 +9,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 class GfxDeviceWorker;
+class ThreadedDisplayList;
 
 // One stream the client writes into: the ring, and what the client knows of
 // the program binding written into it.
@@ -38,8 +40,9 @@ struct ClientCommandStream
 // main stream answers through GetWorkerSignals(): it acknowledges every
 // command the client waits for, and before acknowledging a surface creation
 // it sets kSurfaceCreateFailed in the client's record when the back end
-// failed. Display-list recording comes later: the recording stream is set
-// up but never current yet. Its dynamic vertex buffer is a ThreadedDynamicVBO.
+// failed. Between BeginRecording and EndRecording every call is written into
+// the growable recording stream instead and becomes a ThreadedDisplayList.
+// Its dynamic vertex buffer is a ThreadedDynamicVBO.
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -73,6 +76,20 @@ public:
     GfxDevice* GetBackend() const { return m_Backend; }
     ClientCommandStream& GetMainStream() { return m_MainStream; }
     ClientCommandStream& GetRecordingStream() { return m_RecordingStream; }
+    // Starts writing every call into the recording stream; false (logged)
+    // while a recording is already open.
+    bool BeginRecording();
+    // Ends the recording with 10106 and plays it once, so its work takes
+    // effect now. Answers the list (the caller owns one reference and drops
+    // it with Release), or null when the recording cannot be played again
+    // (it uploaded data) or none was open.
+    ThreadedDisplayList* EndRecording();
+    // Plays a list: written into the current stream while serializing (so a
+    // call while recording nests it in the other list), else played here on
+    // the back end. The client's stage flags and stencil reference then
+    // answer as if the recorded calls had just been made.
+    void CallDisplayList(ThreadedDisplayList& list);
+
     // What the reader of the main stream signals back.
     GfxWorkerSignals& GetWorkerSignals() { return m_Signals; }
 
@@ -294,6 +311,9 @@ private:
     ClientCommandStream m_MainStream;
     ClientCommandStream m_RecordingStream;
     ClientCommandStream* m_CurrentStream = &m_MainStream;
+    bool m_SerializingBeforeRecording = false;
+    // Lists called while recording: the new list holds one reference on each.
+    std::vector<ThreadedDisplayList*> m_RecordedCalls;
     GfxCommandWriter m_Writer{m_MainStream.ring};
     GfxWorkerSignals m_Signals;
     // After the stream and the signals: its thread uses both until it is joined.

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
 
 #include <algorithm>
@@ -120,6 +121,12 @@ bool GfxDeviceWorker::RunCommand()
     {
         ReportUnhandledCommand(s_LastCommand.load(std::memory_order_relaxed), int32_t(command));
         s_LastCommand.store(int32_t(command), std::memory_order_relaxed);
+        // A broken list ends there; the stream it was called from is still in step.
+        if (m_ListDepth > 0)
+        {
+            PopDisplayList();
+            return true;
+        }
         m_Signals.Fail();
         return false;
     }
@@ -137,7 +144,7 @@ void GfxDeviceWorker::ReportUnhandledCommand(int32_t lastCommand, int32_t comman
 
 const void* GfxDeviceWorker::ReadBulkData(uint32_t size, bool byPointer)
 {
-    switch (GfxCommandWriter::ChoosePayloadForm(m_Reader.GetStream(), size, byPointer, false))
+    switch (GfxCommandWriter::ChoosePayloadForm(m_Reader.GetStream(), size, byPointer, m_ListDepth > 0))
     {
     case GfxCommandWriter::kByPointer:
     {
@@ -456,6 +463,14 @@ bool GfxDeviceWorker::Execute(uint32_t command)
     }
     case kGfxCmdDrawBuffers:
         return ExecuteDrawBuffers();
+    case kGfxCmdCallDisplayList:
+        return ExecuteCallDisplayList();
+    case kGfxCmdEndDisplayList:
+        // Only a list's own reader may end it: on the main stream it is out of step.
+        if (m_ListDepth == 0)
+            return false;
+        PopDisplayList();
+        return true;
     case kGfxCmdReleaseThreadOwnership:
         device.AcquireThreadOwnership();
         SetRenderThreadToCurrent();
@@ -574,4 +589,58 @@ bool GfxDeviceWorker::ExecutePresent()
     if ((flags & 1) != 0)
         m_Signals.SignalPresent();
     return true;
+}
+
+bool GfxDeviceWorker::ExecuteCallDisplayList()
+{
+    auto* list = static_cast<ThreadedDisplayList*>(m_Reader.ReadPtr());
+    if (list == nullptr)
+        return false;
+    // On the main stream the client's reference travels with the command and
+    // the end command drops it. Inside a list the outer list owns the one
+    // taken when it was recorded, so this play takes its own.
+    const bool fromMainStream = m_ListDepth == 0;
+    if (!fromMainStream)
+        list->AddRef();
+    if (!PushDisplayList(list))
+        list->Release();
+    return true;
+}
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    if (m_ListDepth >= kMaxDisplayListDepth)
+    {
+        ORVEL_LOG_ERROR("Display list not played: lists nest at most 4 deep");
+        return false;
+    }
+    RingStreamBuffer& stream = m_ListStreams[m_ListDepth];
+    stream.SetExternalBuffer(list->GetBytes(), list->GetSize());
+    m_ListStack[m_ListDepth] = list;
+    ++m_ListDepth;
+    m_Reader.SetStream(stream);
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    --m_ListDepth;
+    ThreadedDisplayList* list = m_ListStack[m_ListDepth];
+    m_ListStack[m_ListDepth] = nullptr;
+    m_Reader.SetStream(m_ListDepth > 0 ? m_ListStreams[m_ListDepth - 1] : m_MainStream);
+    if (list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::ExecuteDisplayList(ThreadedDisplayList& list)
+{
+    list.AddRef();
+    const int32_t depth = m_ListDepth;
+    if (!PushDisplayList(&list))
+    {
+        list.Release();
+        return;
+    }
+    while (m_ListDepth > depth && !HasFailed())
+        RunCommand();
 }

@@ -22,7 +22,11 @@ class GfxDevice;
 //
 // A command it has no handler for cannot be skipped (commands carry no
 // length), so it logs the command once and fails: nothing more is executed
-// from the stream and every wait of the client returns at once.
+// from the stream and every wait of the client returns at once. Inside a
+// display list (10105 plays one, 10106 ends it; at most kMaxDisplayListDepth
+// deep) such a command only ends that list.
+class ThreadedDisplayList;
+
 class GfxDeviceWorker
 {
 public:
@@ -43,6 +47,13 @@ public:
     // Reads and executes exactly one command; false once the stream cannot be followed.
     bool RunCommand();
 
+    // Plays a display list on the calling thread, straight on the back end,
+    // and returns after its end command; holds a reference meanwhile. A list
+    // that would nest deeper than kMaxDisplayListDepth is refused (logged).
+    void ExecuteDisplayList(ThreadedDisplayList& list);
+    int32_t GetDisplayListDepth() const { return m_ListDepth; }
+    static constexpr int32_t kMaxDisplayListDepth = 4;
+
     bool HasQuit() const { return m_Quit; }
     // The back end's statistics as of the last statistics command.
     void CopyFrameStats(GfxDeviceStats& stats);
@@ -57,6 +68,11 @@ private:
     const void* ReadBulkData(uint32_t size, bool byPointer);
     bool Execute(uint32_t command);
     bool ExecuteCreateSurface(uint32_t command);
+    bool ExecuteCallDisplayList();
+    // False when the depth is already at the limit (logged); else the
+    // reader moves to the list's bytes, which holds `list` until its end.
+    bool PushDisplayList(ThreadedDisplayList* list);
+    void PopDisplayList();
     bool ExecuteBufferWrite();
     bool ExecuteDrawBuffers();
     bool ExecutePresent();
@@ -87,4 +103,8 @@ private:
     GfxDeviceStats m_StatsSnapshot;
     bool m_Threaded = false;
     bool m_Quit = false;
+    // One reader and one held list per nesting level; allocated once.
+    RingStreamBuffer m_ListStreams[kMaxDisplayListDepth];
+    ThreadedDisplayList* m_ListStack[kMaxDisplayListDepth] = {};
+    int32_t m_ListDepth = 0;
 };
