@@ -64,17 +64,17 @@ bool WritePackets(ClipWriter& w, MediaError& error)
     }
 }
 
-bool OpenEncoder(ClipWriter& w, const ClipSpec& spec, MediaError& error)
+bool OpenEncoder(ClipWriter& w, const ClipFormat& clip, MediaError& error)
 {
-    const bool ffv1 = spec.codec == ClipCodec::kFFV1Matroska;
+    const bool ffv1 = clip.codec == ClipCodec::kFFV1Matroska;
     const AVCodec* encoder = avcodec_find_encoder(ffv1 ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MJPEG);
     w.codec = encoder != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
     if (w.codec == nullptr)
         return Failed(error, "no encoder", AVERROR_ENCODER_NOT_FOUND);
-    w.codec->width = spec.width;
-    w.codec->height = spec.height;
-    w.codec->time_base = AVRational{1, spec.framesPerSecond};
-    w.codec->framerate = AVRational{spec.framesPerSecond, 1};
+    w.codec->width = clip.width;
+    w.codec->height = clip.height;
+    w.codec->time_base = AVRational{1, clip.framesPerSecond};
+    w.codec->framerate = AVRational{clip.framesPerSecond, 1};
     w.codec->pix_fmt = ffv1 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUVJ444P;
     w.codec->color_range = AVCOL_RANGE_JPEG;
     if (!ffv1)
@@ -95,34 +95,34 @@ bool OpenEncoder(ClipWriter& w, const ClipSpec& spec, MediaError& error)
     return status >= 0 || Failed(error, "stream parameters", status);
 }
 
-bool EncodeFrames(ClipWriter& w, const ClipSpec& spec, MediaError& error)
+bool EncodeFrames(ClipWriter& w, const ClipFormat& clip, MediaError& error)
 {
     w.frame = av_frame_alloc();
     w.packet = av_packet_alloc();
     if (w.frame == nullptr || w.packet == nullptr)
         return Failed(error, "frames", AVERROR(ENOMEM));
     w.frame->format = w.codec->pix_fmt;
-    w.frame->width = spec.width;
-    w.frame->height = spec.height;
+    w.frame->width = clip.width;
+    w.frame->height = clip.height;
     int status = av_frame_get_buffer(w.frame, 0);
     if (status < 0)
         return Failed(error, "frame buffer", status);
-    w.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+    w.scaler = sws_getContext(clip.width, clip.height, AV_PIX_FMT_BGRA, clip.width, clip.height,
                               w.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     if (w.scaler == nullptr)
         return Failed(error, "conversion", AVERROR(EINVAL));
-    std::vector<uint8_t> bgra(static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) * 4);
-    for (int32_t n = 0; n < spec.frames; ++n)
+    std::vector<uint8_t> bgra(static_cast<size_t>(clip.width) * static_cast<size_t>(clip.height) * 4);
+    for (int32_t n = 0; n < clip.frames; ++n)
     {
-        for (int32_t y = 0; y < spec.height; ++y)
-            for (int32_t x = 0; x < spec.width; ++x)
-                ClipPatternPixel(x, y, n, &bgra[(static_cast<size_t>(y) * spec.width + x) * 4]);
+        for (int32_t y = 0; y < clip.height; ++y)
+            for (int32_t x = 0; x < clip.width; ++x)
+                ClipPatternPixel(x, y, n, &bgra[(static_cast<size_t>(y) * clip.width + x) * 4]);
         status = av_frame_make_writable(w.frame);
         if (status < 0)
             return Failed(error, "frame buffer", status);
         const uint8_t* source[4] = {bgra.data(), nullptr, nullptr, nullptr};
-        const int strides[4] = {spec.width * 4, 0, 0, 0};
-        sws_scale(w.scaler, source, strides, 0, spec.height, w.frame->data, w.frame->linesize);
+        const int strides[4] = {clip.width * 4, 0, 0, 0};
+        sws_scale(w.scaler, source, strides, 0, clip.height, w.frame->data, w.frame->linesize);
         w.frame->pts = n;
         status = avcodec_send_frame(w.codec, w.frame);
         if (status < 0 || !WritePackets(w, error))
@@ -141,14 +141,14 @@ void ClipPatternPixel(int32_t x, int32_t y, int32_t frame, uint8_t bgra[4])
     bgra[3] = 255;
 }
 
-bool WriteTestClip(const std::string& path, const ClipSpec& spec, MediaError& error)
+bool WriteTestClip(const std::string& path, const ClipFormat& clip, MediaError& error)
 {
     ClipWriter w;
-    const char* container = spec.codec == ClipCodec::kFFV1Matroska ? "matroska" : "mp4";
+    const char* container = clip.codec == ClipCodec::kFFV1Matroska ? "matroska" : "mp4";
     int status = avformat_alloc_output_context2(&w.format, nullptr, container, path.c_str());
     if (status < 0 || w.format == nullptr)
         return Failed(error, "container", status);
-    if (!OpenEncoder(w, spec, error))
+    if (!OpenEncoder(w, clip, error))
         return false;
     status = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (status < 0)
@@ -156,7 +156,7 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, MediaError& er
     status = avformat_write_header(w.format, nullptr);
     if (status < 0)
         return Failed(error, "header", status);
-    if (!EncodeFrames(w, spec, error))
+    if (!EncodeFrames(w, clip, error))
         return false;
     status = av_write_trailer(w.format);
     return status >= 0 || Failed(error, "trailer", status);

@@ -15,7 +15,7 @@ enum class ClipCodec : int32_t
     kMJPEGMP4,
 };
 
-struct ClipSpec
+struct ClipFormat
 {
     ClipCodec codec = ClipCodec::kFFV1Matroska;
     int32_t width = 16;
@@ -29,5 +29,5 @@ struct ClipSpec
 void ClipPatternPixel(int32_t x, int32_t y, int32_t frame, uint8_t bgra[4]);
 
 // False with the error filled when the file cannot be written.
-bool WriteTestClip(const std::string& path, const ClipSpec& spec, MediaError& error);
+bool WriteTestClip(const std::string& path, const ClipFormat& clip, MediaError& error);
 } // namespace media

@@ -513,7 +513,7 @@ int main(int argc, char** argv)
     const struct
     {
         const char* name;
-        media::ClipSpec spec;
+        media::ClipFormat clip;
     } movies[] = {
         {"movie-ffv1.mkv", {media::ClipCodec::kFFV1Matroska, 16, 16, 3, 10}},
         {"movie-mjpeg.mp4", {media::ClipCodec::kMJPEGMP4, 16, 16, 2, 10}},
@@ -521,7 +521,7 @@ int main(int argc, char** argv)
     for (const auto& movie : movies)
     {
         media::MediaError error;
-        if (!media::WriteTestClip(folder + "/" + movie.name, movie.spec, error))
+        if (!media::WriteTestClip(folder + "/" + movie.name, movie.clip, error))
         {
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s': %s\n", folder.c_str(),
                          movie.name, error.failureReason.c_str());

@@ -36,9 +36,9 @@ protected:
         VideoTextureTest::TearDown();
     }
     // A 10-frame clip of 10 frames a second, loaded and ready.
-    void LoadClip(media::ClipSpec spec = {media::ClipCodec::kFFV1Matroska, 16, 8, 10, 10})
+    void LoadClip(media::ClipFormat clip = {media::ClipCodec::kFFV1Matroska, 16, 8, 10, 10})
     {
-        url = "file://" + WriteClip(spec, "clip.mkv");
+        url = "file://" + WriteClip(clip, "clip.mkv");
         ASSERT_TRUE(player.LoadVideo(url));
         EXPECT_FALSE(player.ReadyToPlay());
         Turns(1);

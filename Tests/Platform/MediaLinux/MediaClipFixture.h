@@ -8,13 +8,13 @@
 #include <string>
 
 // A clip of the pattern written into the test's own temporary folder.
-inline std::string WriteClip(const media::ClipSpec& spec, const std::string& name)
+inline std::string WriteClip(const media::ClipFormat& clip, const std::string& name)
 {
     const std::string folder =
         testing::TempDir() + "orvel-media-" + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/" + name;
     media::MediaError error;
-    EXPECT_TRUE(media::WriteTestClip(path, spec, error)) << error.description << ": " << error.failureReason;
+    EXPECT_TRUE(media::WriteTestClip(path, clip, error)) << error.description << ": " << error.failureReason;
     return path;
 }

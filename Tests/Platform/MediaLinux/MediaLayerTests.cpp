@@ -38,8 +38,8 @@ class MediaClipTest : public testing::TestWithParam<ClipCase>
 TEST_P(MediaClipTest, EveryFrameDecodesToThePatternAtItsTime)
 {
     const ClipCase& c = GetParam();
-    const media::ClipSpec spec{c.codec, c.width, c.height, 5, 10};
-    const std::string path = WriteClip(spec, c.name);
+    const media::ClipFormat clip{c.codec, c.width, c.height, 5, 10};
+    const std::string path = WriteClip(clip, c.name);
     media::MediaError error;
     auto asset = media::MovieAsset::OpenFile(path, error);
     ASSERT_NE(asset, nullptr) << error.description << ": " << error.failureReason;
@@ -52,7 +52,7 @@ TEST_P(MediaClipTest, EveryFrameDecodesToThePatternAtItsTime)
     auto reader = media::VideoTrackReader::Create(*asset, error);
     ASSERT_NE(reader, nullptr) << error.failureReason;
     media::VideoFrame frame;
-    for (int32_t n = 0; n < spec.frames; ++n)
+    for (int32_t n = 0; n < clip.frames; ++n)
     {
         ASSERT_TRUE(reader->CopyNextFrame(frame))
             << "frame " << n << ": " << reader->GetError().failureReason;
