@@ -60,14 +60,3 @@ bool DecompressTextureImage(int32_t format, int32_t width, int32_t height, const
     const TextureImageDecoder decoder = s_Decoder.load();
     return decoder != nullptr && decoder(format, width, height, source, destinationRowBytes, destination);
 }
-
-int32_t GetTextureFormatBlockSize(int32_t format)
-{
-    if (format == 30 || format == 31)
-        return 16;
-    if (format == 32 || format == 33)
-        return 8;
-    if ((format >= 10 && format <= 12) || (format >= 34 && format <= 47 && !(format >= 37 && format <= 40)))
-        return 4;
-    return 1;
-}

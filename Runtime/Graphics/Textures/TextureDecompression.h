@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+
 #include <cstdint>
 
 // Software decoding of block-compressed textures for devices that cannot
@@ -21,7 +23,3 @@ using TextureImageDecoder = bool (*)(int32_t format, int32_t width, int32_t heig
 void SetTextureImageDecoder(TextureImageDecoder decoder);
 bool DecompressTextureImage(int32_t format, int32_t width, int32_t height, const uint8_t* source,
                             int32_t destinationRowBytes, uint8_t* destination);
-
-// The size granularity of a format: 16 (PVRTC 2 bpp), 8 (PVRTC 4 bpp), 4
-// (DXT and the 4x4 block formats), else 1.
-int32_t GetTextureFormatBlockSize(int32_t format);
