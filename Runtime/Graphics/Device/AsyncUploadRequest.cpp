@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 
-#include "Runtime/Graphics/Textures/ImageRef.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <cstring>
@@ -29,8 +29,8 @@ int32_t LevelSide(int32_t side, int32_t level)
 ImageRef LevelOf(uint8_t* image, int32_t format, int32_t width, int32_t height, int32_t level)
 {
     const int32_t w = LevelSide(width, level);
-    return {format, w, LevelSide(height, level), GetRowBytes(w, format),
-            image + ComputeMipChainSize(width, height, format, level)};
+    return ImageRef(w, LevelSide(height, level), GetRowBytes(w, format), format,
+                    image + ComputeMipChainSize(width, height, format, level));
 }
 } // namespace
 
@@ -91,11 +91,10 @@ bool PrepareAsyncUploadImages(const AsyncUploadTextureDesc& desc, uint8_t* data)
             uint8_t* source = data + uint64_t(image) * desc.imageSize;
             uint8_t* target = destination + uint64_t(image) * prepared.imageSize;
             for (int32_t level = 0; level < levels; ++level)
-                converted =
-                    ImageRef::Blit(LevelOf(target, prepared.format, prepared.width, prepared.height, level),
-                                   LevelOf(source, desc.format, desc.width, desc.height, level),
-                                   ImageRef::kBlitCopy) &&
-                    converted;
+                converted = LevelOf(target, prepared.format, prepared.width, prepared.height, level)
+                                .Blit(LevelOf(source, desc.format, desc.width, desc.height, level),
+                                      ImageRef::kBlitCopy) &&
+                            converted;
         }
     }
     return converted;
