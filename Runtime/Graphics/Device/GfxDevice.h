@@ -26,7 +26,8 @@ struct DynamicVBOChunkHandle;
 struct GeometryJobData;
 struct GPUSkinPoseBuffer;
 struct SharedMeshRenderingData;
-struct SharedTextureData;
+class SharedTextureData;
+class ThreadSharedObject;
 struct GfxDeviceAsyncCommandArg;
 struct ComputeProgramHandle;
 struct AsyncUploadRequest;
@@ -184,7 +185,11 @@ public:
     virtual void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects);
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     virtual void ReleaseSharedMeshData(SharedMeshRenderingData* /*data*/) {}
-    virtual void ReleaseSharedTextureData(SharedTextureData* /*data*/) {}
+    // Drops the device's reference to a texture store an upload was given, once the upload has run.
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
+    // Releases one reference (with the label the object was made under) once
+    // every command issued before has run: at once on a direct device.
+    virtual void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* /*argument*/) {}
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* /*poseBuffer*/) {}
