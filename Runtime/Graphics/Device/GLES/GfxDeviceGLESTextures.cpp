@@ -2,7 +2,9 @@
 #include "Runtime/Graphics/Device/GLES/TextureConversionGLES.h"
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -262,8 +265,19 @@ void GfxDeviceGLES::UploadTextureImages(TextureID texture, int32_t dimension, co
                 converted.resize(size_t(targetBytes));
                 if (!ConvertLevel(in.format, target, decompress, w, h, d, source, converted.data()))
                 {
-                    ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what, in.format);
-                    return;
+                    if (!decompress)
+                    {
+                        ConsolePrintf("ERROR: %s: texture format %d cannot be converted here\n", what,
+                                      in.format);
+                        return;
+                    }
+                    // No decoder for the format: the level is uploaded as new texture memory
+                    // (0xCD), never as what the buffer last held, and the texture says so once.
+                    std::fill(converted.begin(), converted.end(), uint8_t(0xCD));
+                    const std::string message =
+                        Format("%s: texture format %d has no software decoder; texture %d keeps unset pixels",
+                               what, in.format, texture.m_ID);
+                    LogStringOnce(message.c_str(), kLogModeError, 0);
                 }
                 pixels = converted.data();
             }

@@ -178,24 +178,33 @@ protected:
         Texture2DTest::TearDown();
     }
 
+    enum class Form
+    {
+        kPlain,
+        kBigEndian,
+        kVersionOne,
+    };
     // The texture as our writer stores it, read back by a loader's read pass.
-    Texture2D* Load(const StoredTexture& stored, bool bigEndian)
+    Texture2D* Load(const StoredTexture& stored, Form form)
     {
         Texture2D* source = NewTexture(stored.side, stored.side, stored.format);
         source->SetName("Stored");
         std::memcpy(source->GetTextureData()->GetData(), stored.pixels.data(), stored.pixels.size());
+        const bool bigEndian = form == Form::kBigEndian;
         if (bigEndian && stored.format == kTexFormatRGB565)
             for (size_t i = 0; i + 1 < stored.pixels.size(); i += 2)
                 std::swap(source->GetTextureData()->GetData()[i], source->GetTextureData()->GetData()[i + 1]);
         dynamic_array<uint8_t> bytes = WriteObjectBytes(*source);
         Texture2D* read = NewTexture();
-        if (bigEndian)
+        TypeTree tree(kMemTypeTree);
+        GenerateObjectTypeTree(*source, tree, 0);
+        if (form == Form::kBigEndian)
         {
-            TypeTree tree(kMemTypeTree);
-            GenerateObjectTypeTree(*source, tree, 0);
             EXPECT_LE(ReverseStoredBytes(tree.Root(), bytes.data(), bytes.size(), 0), bytes.size());
             ReadObjectBytes<SwappedBinaryStreamReader>(*read, bytes);
         }
+        else if (form == Form::kVersionOne)
+            ReadObjectTolerantly(*read, tree, ToVersionOne(bytes, tree, false));
         else
             ReadObjectBytes<BinaryStreamReader>(*read, bytes);
         return read;
@@ -251,14 +260,33 @@ TEST_F(Texture2DGLES, WrittenTexturesLoadUploadAndSampleInEachFormat)
          }},
     };
     for (const StoredTexture& stored : textures)
-        for (const bool bigEndian : {false, true})
+        for (const Form form : {Form::kPlain, Form::kBigEndian, Form::kVersionOne})
         {
-            SCOPED_TRACE(std::string(stored.name) + (bigEndian ? " big-endian" : ""));
-            Texture2D* texture = Load(stored, bigEndian);
+            SCOPED_TRACE(std::string(stored.name) + " form " + std::to_string(int(form)));
+            Texture2D* texture = Load(stored, form);
             ASSERT_NE(texture->GetTextureData(), nullptr);
             texture->AfterLoad(0);
             ExpectDrawn(*texture, stored);
         }
     EXPECT_TRUE(m_Log.entries.empty());
+}
+
+TEST_F(Texture2DGLES, AFormatWithoutADecoderUploadsNewTextureMemoryAndSaysSoOnce)
+{
+    ASSERT_TRUE(StartDevice(false));
+    ASSERT_FALSE(m_Caps.supportsTextureFormat[kTexFormatATC_RGB4]) << "Mesa samples no ATC";
+    const StoredTexture atc{"ATC_RGB4", 4, kTexFormatATC_RGB4, std::vector<uint8_t>(8, 0x55),
+                            [](int32_t, int32_t) {
+                                return Pixel{205, 205, 205, 205};
+                            }};
+    Texture2D* texture = Load(atc, Form::kPlain);
+    {
+        ConsoleCapture quiet;
+        texture->AfterLoad(0);
+        texture->UploadTexture(true);
+    }
+    ExpectDrawn(*texture, atc);
+    ASSERT_EQ(m_Log.entries.size(), 1u);
+    EXPECT_NE(m_Log.entries[0].message.find("texture format 35 has no software decoder"), std::string::npos);
 }
 } // namespace

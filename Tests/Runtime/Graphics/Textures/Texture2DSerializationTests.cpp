@@ -134,17 +134,7 @@ TEST_F(Texture2DSerialization, AVersionOneFileGivesTheFullChainForItsMipMapFlag)
         const dynamic_array<uint8_t> current =
             Written(64, 64, kTexFormatRGBA32, mipMap ? uint32_t(Texture2D::kMipMaps) : 0u);
         TypeTree tree = TreeOf(*m_Textures.back());
-        tree.GetNode(tree.Root()).m_Version = 1;
-        TypeTreeIterator count = TypeTree::FindChildByPath(tree.Root(), "m_MipCount");
-        tree.SetFieldName(count, "m_MipMap");
-        tree.SetTypeName(count, "bool");
-        tree.GetNode(count).m_ByteSize = 1;
-        // The four bytes of the count become the flag and the two flags after it, then alignment.
-        dynamic_array<uint8_t> old(kMemTempAlloc);
-        old.assign(current.begin(), current.begin() + FieldOffset(4));
-        const uint8_t flags[4] = {uint8_t(mipMap), 1, 1, 0};
-        old.insert(old.end(), flags, flags + 4);
-        old.insert(old.end(), current.begin() + FieldOffset(6), current.end());
+        const dynamic_array<uint8_t> old = ToVersionOne(current, tree, mipMap);
         Texture2D* read = NewTexture();
         ReadObjectTolerantly(*read, tree, old);
         EXPECT_EQ(read->CountMipmaps(), mipMap ? 7 : 1);

@@ -196,3 +196,22 @@ inline void ReadObjectTolerantly(Object& object, const TypeTree& stored, const d
     object.VirtualTransferSafeRead(reader);
     reader.GetCachedReader().End();
 }
+
+// A texture named "Stored" in the version-1 form: the tree and bytes of the
+// current form with "m_MipCount" replaced by the flag "m_MipMap".
+inline dynamic_array<uint8_t> ToVersionOne(const dynamic_array<uint8_t>& current, TypeTree& tree, bool mipMap)
+{
+    constexpr size_t kMipCountAt = 12 + 4 * 4;
+    tree.GetNode(tree.Root()).m_Version = 1;
+    TypeTreeIterator count = TypeTree::FindChildByPath(tree.Root(), "m_MipCount");
+    tree.SetFieldName(count, "m_MipMap");
+    tree.SetTypeName(count, "bool");
+    tree.GetNode(count).m_ByteSize = 1;
+    // The count and the two flags after it become three flags, then alignment.
+    dynamic_array<uint8_t> old(kMemTempAlloc);
+    old.assign(current.begin(), current.begin() + kMipCountAt);
+    const uint8_t flags[4] = {uint8_t(mipMap), current[kMipCountAt + 4], current[kMipCountAt + 5], 0};
+    old.insert(old.end(), flags, flags + 4);
+    old.insert(old.end(), current.begin() + kMipCountAt + 8, current.end());
+    return old;
+}

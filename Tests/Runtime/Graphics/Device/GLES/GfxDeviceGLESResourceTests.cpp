@@ -320,7 +320,9 @@ TEST(GfxDeviceGLESResources, CompressedTexturesTheDriverCannotSampleAreDecodedTo
         device.UploadTexture2D(id, 2, blocks.data(), 32, 2, 2, 12, 2, 0, 0, 0);
         EXPECT_NE(console.Text().find("WARNING: DXT texture format is not supported, decompressing texture"),
                   std::string::npos);
-        EXPECT_NE(console.Text().find("cannot be decoded here"), std::string::npos) << "no decoder installed";
+        EXPECT_NE(console.Text().find("texture format 12 has no software decoder"), std::string::npos)
+            << "no decoder installed";
+        ExpectPixel(Texel(GLTextureForID(id), 1, 1), {205, 205, 205, 205}, "new texture memory");
         device.DeleteTexture(id);
     }
     SetTextureImageDecoder(FakeDecoder);
