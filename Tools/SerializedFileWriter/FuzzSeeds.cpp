@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -404,6 +405,60 @@ bool WriteShapesEngineClassSeeds(const std::string& folder)
     StopBuildEngine();
     return written;
 }
+
+// Textures written by the engine's write pass in the formats the loader
+// treats differently (plain, padded, decoded, stream path), for the texture
+// load target (a first byte picking a largest side of 256 and the native
+// read) and, one of them, for the engine-class target.
+bool WriteTextureSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    const struct
+    {
+        const char* name;
+        int32_t width, height, format;
+        uint32_t flags;
+        const char* streamPath;
+    } textures[] = {
+        {"rgba32-mips", 8, 8, kTexFormatRGBA32, Texture2D::kMipMaps, nullptr},
+        {"rgb565-odd", 12, 6, kTexFormatRGB565, 0, nullptr},
+        {"dxt5-odd", 12, 8, kTexFormatDXT5, Texture2D::kMipMaps, nullptr},
+        {"etc2-odd", 6, 6, kTexFormatETC2_RGB, 0, nullptr},
+        {"astc-5x5", 10, 10, kTexFormatASTC_RGB_5x5, 0, nullptr},
+        {"pvrtc4", 8, 8, kTexFormatPVRTC_RGB4, 0, nullptr},
+        {"atc", 8, 4, kTexFormatATC_RGB4, 0, nullptr},
+        {"stream", 8, 8, kTexFormatRGBA32, 0, "missing.resS"},
+    };
+    bool written = true;
+    for (const auto& t : textures)
+    {
+        Texture2D* texture = CreateTexture2DObject();
+        texture->SetName(t.name);
+        texture->InitTexture(t.width, t.height, t.format, t.flags);
+        SharedTextureData* store = texture->GetTextureData();
+        for (uint64_t i = 0; store != nullptr && i < store->GetImagesSize(); ++i)
+            store->GetData()[i] = uint8_t(i * 37 + 11);
+        if (t.streamPath != nullptr)
+        {
+            StreamingInfo stream;
+            stream.size = uint32_t(store->GetImagesSize());
+            stream.path = t.streamPath;
+            texture->SetStreamData(stream);
+        }
+        std::vector<uint8_t> bytes = StreamBytes(*texture);
+        bytes.insert(bytes.begin(), uint8_t(8 << 4));
+        written = WriteBytes(folder + "/texture2d-" + t.name, bytes) && written;
+        if (t.format == kTexFormatDXT5)
+            written = WriteEngineClassSeed(folder + "/engine-class-texture2d", *texture) && written;
+        DestroyObjectInstance(texture);
+    }
+    StopBuildEngine();
+    return written;
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -492,6 +547,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "orvel-fuzz-seeds: unable to write '%s/engine-class-material' and '-scriptmapper'\n",
                      folder.c_str());
+        written = false;
+    }
+    if (!WriteTextureSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/texture2d-*'\n", folder.c_str());
         written = false;
     }
     const struct
