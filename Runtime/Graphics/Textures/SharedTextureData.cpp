@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 
 SharedTextureData::SharedTextureData(int32_t label, int32_t width, int32_t height, int32_t format,
@@ -44,4 +45,15 @@ uint8_t* SharedTextureData::GetImageLevel(int32_t image, int32_t mip)
         return nullptr;
     return m_Data.data() + size_t(image) * size_t(m_ImageSize) +
            size_t(ComputeMipChainSize(m_Width, m_Height, m_Format, mip));
+}
+
+bool SharedTextureData::GetImageRef(ImageRef& destination, int32_t image, int32_t mip)
+{
+    if (m_Data.empty() || IsCompressedTextureFormat(m_Format) || image < 0 || image >= m_ImageCount ||
+        mip < 0 || mip >= m_MipCount)
+        return false;
+    const int32_t width = m_Width >> mip > 0 ? m_Width >> mip : 1;
+    const int32_t height = m_Height >> mip > 0 ? m_Height >> mip : 1;
+    destination = ImageRef(width, height, GetRowBytes(width, m_Format), m_Format, GetImageLevel(image, mip));
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class ImageRef;
+
 // The pixels of a 2D texture or cube map, shared by reference between the
 // texture and the device uploads still reading them: every image one after
 // another, inside an image the mip levels from level 0 down. Writers copy a
@@ -48,6 +50,10 @@ public:
     uint64_t GetImagesSize() const { return uint64_t(m_ImageSize) * uint64_t(m_ImageCount); }
     // Where level mip of image starts; null without data.
     uint8_t* GetImageLevel(int32_t image, int32_t mip);
+    // A view of that level (rows of GetRowBytes of its width); false, the
+    // destination untouched, without data, for a compressed format or a
+    // level or image the store does not have.
+    bool GetImageRef(ImageRef& destination, int32_t image, int32_t mip);
 
 private:
     dynamic_array<uint8_t> m_Data;

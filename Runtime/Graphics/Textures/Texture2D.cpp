@@ -118,6 +118,12 @@ void Texture2D::UnshareTextureData()
     m_TexData = copy;
 }
 
+bool Texture2D::GetWritableImageRef(ImageRef& destination, int32_t image, int32_t mip)
+{
+    UnshareTextureData();
+    return m_TexData != nullptr && m_TexData->GetImageRef(destination, image, mip);
+}
+
 void Texture2D::UpdateSizeState()
 {
     SetTexelSize(m_GLWidth > 0 ? 1.0f / float(m_GLWidth) : 1.0f,

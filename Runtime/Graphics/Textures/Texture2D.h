@@ -91,6 +91,8 @@ public:
     const SharedTextureData* GetTextureData() const { return m_TexData; }
     // Copies a store that someone else also holds, so the texture's own may be written.
     void UnshareTextureData();
+    // A writable view of one level (a private store first); false as SharedTextureData::GetImageRef.
+    bool GetWritableImageRef(ImageRef& destination, int32_t image, int32_t mip);
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_IsUploaded; }

@@ -1,7 +1,9 @@
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -229,6 +231,30 @@ TEST_F(Texture2DTest, SettersApplyOnlyChangesAndTheAnisotropyFollowsTheFiltering
     EXPECT_EQ(minimum, 0);
     EXPECT_EQ(maximum, 20);
     EXPECT_EQ(Errors(), (std::vector<std::string>{"gUserMinAniso < 1", "gUserMaxAniso > 16"}));
+}
+
+TEST_F(Texture2DTest, WritersGetAPrivateCopyOfAStoreSomeoneElseHolds)
+{
+    Texture2D* texture = NewTexture(8, 4, kTexFormatRGBA32, Texture2D::kMipMaps);
+    SharedTextureData* shared = texture->GetTextureData();
+    shared->Retain(); // as a device still reading it would
+    ImageRef level;
+    ASSERT_TRUE(texture->GetWritableImageRef(level, 0, 1));
+    EXPECT_NE(texture->GetTextureData(), shared);
+    EXPECT_EQ(shared->GetRefCount(), 1) << "the texture gave its reference to the old store back";
+    EXPECT_EQ(level.width, 4);
+    EXPECT_EQ(level.height, 2);
+    EXPECT_EQ(level.rowBytes, 16);
+    EXPECT_EQ(level.data, texture->GetTextureData()->GetData() + 8 * 4 * 4);
+    EXPECT_EQ(std::memcmp(texture->GetTextureData()->GetData(), shared->GetData(), shared->GetDataSize()), 0);
+    shared->Release();
+    SharedTextureData* own = texture->GetTextureData();
+    ASSERT_TRUE(texture->GetWritableImageRef(level, 0, 0));
+    EXPECT_EQ(texture->GetTextureData(), own) << "a private store is written in place";
+    EXPECT_FALSE(texture->GetWritableImageRef(level, 0, 4)) << "past the last level";
+    EXPECT_FALSE(texture->GetWritableImageRef(level, 1, 0)) << "past the last image";
+    Texture2D* compressed = NewTexture(8, 8, kTexFormatDXT1);
+    EXPECT_FALSE(compressed->GetWritableImageRef(level, 0, 0));
 }
 
 TEST_F(Texture2DTest, ConsistencyClampsFilterAndWrap)
