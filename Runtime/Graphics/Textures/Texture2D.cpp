@@ -124,6 +124,19 @@ bool Texture2D::GetWritableImageRef(ImageRef& destination, int32_t image, int32_
     return m_TexData != nullptr && m_TexData->GetImageRef(destination, image, mip);
 }
 
+bool CanPadTextureFormat(int32_t format)
+{
+    return !IsCompressedTextureFormat(format) || GetTextureFormatBlockWidth(format) == 4;
+}
+
+bool Texture2D::NeedsAlternateTexture() const
+{
+    constexpr int32_t kPaddedUsage = 6;
+    return m_TexData != nullptr &&
+           (m_TexData->GetWidth() != m_GLWidth || m_TexData->GetHeight() != m_GLHeight) &&
+           m_LightmapFormat != kPaddedUsage && CanPadTextureFormat(m_TexData->GetFormat());
+}
+
 void Texture2D::UpdateSizeState()
 {
     SetTexelSize(m_GLWidth > 0 ? 1.0f / float(m_GLWidth) : 1.0f,

@@ -113,6 +113,11 @@ protected:
     // size (clamping a non-power-of-two texture without mips where the
     // device restricts such textures).
     void UpdateSizeState();
+    // Whether the image goes to the alternate ID as well, edge-padded: the
+    // store's size is not the device's, the usage code does not pad the main
+    // copy itself, and the format can be padded (uncompressed, or 4x4
+    // blocks; other block footprints do not tile the device's size).
+    bool NeedsAlternateTexture() const;
     // Whether stored numbers describe a store this texture can hold; logs
     // why not. byteCount is the stored pixel byte count.
     bool CheckStoredSizes(int32_t width, int32_t height, int32_t format, int32_t imageSize,
@@ -140,6 +145,10 @@ protected:
     StreamingInfo m_StreamData;
     UploadRequestHandle m_UploadRequest;
 };
+
+// Uncompressed formats and the 4x4 block formats can be copied into a larger
+// image of their format with their edges repeated.
+bool CanPadTextureFormat(int32_t format);
 
 // An empty texture; callers give it a store with InitTexture.
 Texture2D* CreateTexture2DObject();

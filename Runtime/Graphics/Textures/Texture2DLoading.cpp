@@ -259,8 +259,7 @@ void Texture2D::GetUploadDescription(AsyncUploadRequest& request)
     desc.settings = (desc.settings & ~0xFFu) | (uint32_t(mipCount) & 0xFF);
     desc.prepared[0].mipCount = mipCount;
     desc.prepared[1].mipCount = mipCount;
-    const bool sizeDiffers = store.GetWidth() != m_GLWidth || store.GetHeight() != m_GLHeight;
-    if (sizeDiffers && m_LightmapFormat != kPaddedUsage)
+    if (NeedsAlternateTexture())
     {
         desc.settings |= 1u << 30;
         m_AlternateInUse = true;
@@ -278,9 +277,7 @@ void Texture2D::AfterLoad(int32_t mode)
     if (!m_StreamData.path.empty())
     {
         TextureRegistry::Add(GetMainTextureID(), this);
-        const bool sizeDiffers = m_TexData != nullptr &&
-                                 (m_TexData->GetWidth() != m_GLWidth || m_TexData->GetHeight() != m_GLHeight);
-        if (sizeDiffers && m_LightmapFormat != kPaddedUsage)
+        if (NeedsAlternateTexture())
             TextureRegistry::Add(m_AlternateTexID, this);
         const QualitySettings* quality = GetQualitySettingsIfExists();
         const int32_t bufferSize =

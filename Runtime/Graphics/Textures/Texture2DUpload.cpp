@@ -156,9 +156,12 @@ void Texture2D::UploadTexture(bool forceRecreate)
     }
     else
     {
-        SharedTextureData* edgePadded = MakeUploadStore(*this, format);
-        FillUploadStore(*this, *m_TexData, *edgePadded, true);
-        if (padded)
+        // Block footprints other than 4x4 cannot be padded: the scaled copy alone is sampled.
+        SharedTextureData* edgePadded =
+            CanPadTextureFormat(format) ? MakeUploadStore(*this, format) : nullptr;
+        if (edgePadded != nullptr)
+            FillUploadStore(*this, *m_TexData, *edgePadded, true);
+        if (padded && edgePadded != nullptr)
         {
             main = edgePadded;
             alternate = m_TexData;
@@ -196,8 +199,11 @@ void Texture2D::UploadTexture(bool forceRecreate)
     m_IsUploaded = true;
     device->ReleaseSharedTextureData(main);
 
-    if ((m_TexData->GetWidth() == m_GLWidth && m_TexData->GetHeight() == m_GLHeight) || padded)
-        alternate->Release();
+    if (!NeedsAlternateTexture())
+    {
+        if (alternate != nullptr)
+            alternate->Release();
+    }
     else
     {
         const uint32_t alternateFlags = 0x01u | (forceRecreate || !m_AlternateInUse ? 0x02u : 0u) | flag4;

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
 #include <algorithm>
@@ -114,6 +115,41 @@ TEST_F(Texture2DTest, WithoutNonPowerOfTwoSupportTheMainIDGetsAScaledCopyAndTheA
         EXPECT_EQ(PixelOf(alternate, s.x, s.y)[1], s.sourceY) << s.x << "," << s.y;
     }
     EXPECT_EQ(texture->GetTextureData()->GetRefCount(), 1) << "the device gave its references back";
+}
+
+TEST_F(Texture2DTest, BlockFootprintsOtherThanFourByFourAreScaledButNeverPadded)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    const struct
+    {
+        int32_t side, format;
+        size_t uploads;
+    } cases[] = {
+        {10, kTexFormatASTC_RGB_5x5, 1},
+        {12, kTexFormatASTC_RGBA_6x6, 1},
+        {12, kTexFormatDXT1, 2},
+        {12, kTexFormatETC2_RGB, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        Texture2D* texture = NewTexture(c.side, c.side, c.format);
+        m_Device->uploads.clear();
+        {
+            ConsoleCapture quiet;
+            texture->UploadTexture(false);
+        }
+        ASSERT_EQ(m_Device->uploads.size(), c.uploads);
+        EXPECT_EQ(m_Device->uploads[0].format, kTexFormatRGBA32);
+        EXPECT_EQ(m_Device->uploads[0].width, 16);
+        EXPECT_EQ(texture->GetTextureID(),
+                  c.uploads == 1 ? texture->GetMainTextureID() : texture->GetAlternateTextureID());
+        if (c.uploads == 2)
+        {
+            EXPECT_EQ(m_Device->uploads[1].format, c.format);
+            EXPECT_EQ(m_Device->uploads[1].bytes.size(), ComputeTextureLevelSize(16, 16, c.format));
+        }
+    }
 }
 
 TEST_F(Texture2DTest, TheGlobalMipLimitSkipsTopLevelsButNeverBelowEightPixels)
