@@ -88,11 +88,15 @@ void ScaleLevel(const Texture2D& texture, SharedTextureData& source, int32_t sou
     }
     const int32_t sw = LevelSide(source.GetWidth(), sourceLevel);
     const int32_t sh = LevelSide(source.GetHeight(), sourceLevel);
-    const int32_t rowBytes = RoundUpTo4(sw) * 4;
-    std::vector<uint8_t> decoded(size_t(rowBytes) * size_t(RoundUpTo4(sh)));
+    // Whole blocks, and at least the smallest side a level of the format is stored with.
+    const int32_t block = GetTextureFormatBlockSize(format);
+    const int32_t decodedWidth = std::max(RoundUpTo4(sw), block);
+    const int32_t decodedHeight = std::max(RoundUpTo4(sh), block);
+    const int32_t rowBytes = decodedWidth * 4;
+    std::vector<uint8_t> decoded(size_t(rowBytes) * size_t(decodedHeight));
     // Without a decoder the level keeps its 0xCD fill; the error is logged once per texture.
-    if (!DecompressTextureImage(format, sw, sh, source.GetImageLevel(image, sourceLevel), rowBytes,
-                                decoded.data()))
+    if (!DecompressTextureImage(format, sw, sh, source.GetImageLevel(image, sourceLevel), decodedWidth,
+                                decodedHeight, decoded.data()))
     {
         const std::string message = "No software decoder for texture format " + std::to_string(format) +
                                     " of '" + texture.GetName() + "'";

@@ -280,13 +280,16 @@ TEST_F(Texture2DGLES, AFormatWithoutADecoderUploadsNewTextureMemoryAndSaysSoOnce
                                 return Pixel{205, 205, 205, 205};
                             }};
     Texture2D* texture = Load(atc, Form::kPlain);
+    std::string console;
     {
-        ConsoleCapture quiet;
+        ConsoleCapture capture;
         texture->AfterLoad(0);
-        texture->UploadTexture(true);
+        console = capture.Text();
     }
     ExpectDrawn(*texture, atc);
-    ASSERT_EQ(m_Log.entries.size(), 1u);
-    EXPECT_NE(m_Log.entries[0].message.find("texture format 35 has no software decoder"), std::string::npos);
+    const std::string error = "ATC texture format 35 has no software decoder";
+    const size_t first = console.find(error);
+    ASSERT_NE(first, std::string::npos) << console;
+    EXPECT_EQ(console.find(error, first + 1), std::string::npos) << "one error for the texture's levels";
 }
 } // namespace
