@@ -139,6 +139,18 @@ const std::vector<uint8_t> kAstcGreenBlock = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF
 const std::vector<uint8_t> kDxt5BlueBlock = {0xFF, 0xFF, 0,    0,    0, 0, 0, 0,
                                              0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
 
+// PVRTC 4 bpp blocks whose two colours are both opaque red (so every modulation gives red).
+const std::vector<uint8_t> kPvrtcRedBlocks = Repeat({0, 0, 0, 0, 0x00, 0xFC, 0x00, 0xFC}, 4);
+
+Pixel Red(int32_t, int32_t)
+{
+    return {255, 0, 0, 255};
+}
+Pixel Blue(int32_t, int32_t)
+{
+    return {0, 0, 255, 255};
+}
+
 class Texture2DGLES : public Texture2DTest
 {
 protected:
@@ -163,18 +175,23 @@ protected:
         CreateTextureIdMap();
         return m_Quad.Make();
     }
-    void TearDown() override
+    void StopDevice()
     {
-        for (Texture2D* texture : m_Textures)
-            DestroyObjectInstance(texture);
-        m_Textures.clear();
         if (m_GLES != nullptr)
         {
             m_GLES->EndFrame();
             SetGfxDevice(m_Device);
             OrvelDelete(m_GLES, kMemGfxDevice);
+            m_GLES = nullptr;
         }
         SetupCommandLine(0, nullptr);
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+            DestroyObjectInstance(texture);
+        m_Textures.clear();
+        StopDevice();
         Texture2DTest::TearDown();
     }
 
@@ -242,14 +259,8 @@ TEST_F(Texture2DGLES, WrittenTexturesLoadUploadAndSampleInEachFormat)
     ASSERT_TRUE(StartDevice(false));
     const StoredTexture textures[] = {
         {"RGBA32", 4, kTexFormatRGBA32, Gradient(4), &GradientTexel},
-        {"RGB565", 4, kTexFormatRGB565, Repeat({0x00, 0xF8}, 16),
-         [](int32_t, int32_t) {
-             return Pixel{255, 0, 0, 255};
-         }},
-        {"DXT5", 4, kTexFormatDXT5, kDxt5BlueBlock,
-         [](int32_t, int32_t) {
-             return Pixel{0, 0, 255, 255};
-         }},
+        {"RGB565", 4, kTexFormatRGB565, Repeat({0x00, 0xF8}, 16), &Red},
+        {"DXT5", 4, kTexFormatDXT5, kDxt5BlueBlock, &Blue},
         {"ETC2_RGB", 4, kTexFormatETC2_RGB, kEtcRedBlock,
          [](int32_t, int32_t) {
              return Pixel{255, 2, 2, 255};
@@ -269,6 +280,47 @@ TEST_F(Texture2DGLES, WrittenTexturesLoadUploadAndSampleInEachFormat)
             ExpectDrawn(*texture, stored);
         }
     EXPECT_TRUE(m_Log.entries.empty());
+}
+
+TEST_F(Texture2DGLES, FormatsTheDriverLacksAreDecodedInSoftwareAndSampleRight)
+{
+    ASSERT_TRUE(StartDevice(false));
+    const StoredTexture stored{"PVRTC_RGB4", 8, kTexFormatPVRTC_RGB4, kPvrtcRedBlocks, &Red};
+    ASSERT_FALSE(m_Caps.supportsTextureFormat[stored.format]) << "Mesa samples no PVRTC";
+    Texture2D* texture = Load(stored, Form::kPlain);
+    std::string console;
+    {
+        ConsoleCapture capture;
+        texture->AfterLoad(0);
+        console = capture.Text();
+    }
+    EXPECT_NE(console.find("WARNING: PVRTC texture format is not supported, decompressing texture"),
+              std::string::npos);
+    EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    ExpectDrawn(*texture, stored);
+}
+
+// Without extensions the driver's S3TC is not used: DXT5 takes the software
+// path, for which there is no DXT decoder, so its levels are new texture
+// memory with one error.
+TEST_F(Texture2DGLES, WithoutExtensionsDXT5TakesTheSoftwarePath)
+{
+    ASSERT_TRUE(StartDevice(true));
+    ASSERT_FALSE(m_Caps.supportsTextureFormat[kTexFormatDXT5]);
+    const StoredTexture stored{"DXT5", 4, kTexFormatDXT5, kDxt5BlueBlock, [](int32_t, int32_t) {
+                                   return Pixel{205, 205, 205, 205};
+                               }};
+    Texture2D* texture = Load(stored, Form::kPlain);
+    std::string console;
+    {
+        ConsoleCapture capture;
+        texture->AfterLoad(0);
+        console = capture.Text();
+    }
+    EXPECT_NE(console.find("WARNING: DXT texture format is not supported, decompressing texture"),
+              std::string::npos);
+    EXPECT_NE(console.find("DXT texture format 12 has no software decoder"), std::string::npos) << console;
+    ExpectDrawn(*texture, stored);
 }
 
 TEST_F(Texture2DGLES, AFormatWithoutADecoderUploadsNewTextureMemoryAndSaysSoOnce)
