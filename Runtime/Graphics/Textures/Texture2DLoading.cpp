@@ -150,13 +150,17 @@ template <typename TransferFunction> void Texture2D::Transfer(TransferFunction& 
     uint32_t byteCount = bytes != nullptr ? uint32_t(store->GetImagesSize()) : 0;
     transfer.TransferTypeless(&byteCount, "image data", 0x01);
     bool damaged = false;
+    bool needsStreamFile = false;
     if constexpr (kRead)
     {
         const bool empty = width == 0 && height == 0 && imageSize == 0 && byteCount == 0;
         damaged =
             !empty && !CheckStoredSizes(width, height, format, imageSize, imageCount, mipCount, byteCount);
-        const bool allocate =
-            byteCount != 0 || m_IsReadable || (transfer.GetOptions() & kAllocateTextureStore) != 0;
+        // Without bytes in the object the pixels come from the stream file, read into the device's
+        // upload ring, and the store is given up after the upload: it is allocated only when asked.
+        const bool asked = (transfer.GetOptions() & kAllocateTextureStore) != 0;
+        const bool allocate = byteCount != 0 || asked;
+        needsStreamFile = !empty && !damaged && byteCount == 0 && !asked;
         if (empty || damaged)
             ReplaceStoreForRead(0, 0, damaged ? -1 : format, 0, 0, 1, false);
         else
@@ -176,6 +180,13 @@ template <typename TransferFunction> void Texture2D::Transfer(TransferFunction& 
             SwapPixelData(bytes, byteCount, format);
     }
     transfer.Transfer(m_StreamData, "m_StreamData");
+    if (needsStreamFile && m_StreamData.path.empty())
+    {
+        const std::string message =
+            Format("Texture2D '%s' has damaged image data: no pixel bytes and no stream file", GetName());
+        LogString(message.c_str(), 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
+        ReplaceStoreForRead(0, 0, -1, 0, 0, 1, false);
+    }
     // A damaged texture keeps nothing that would reach the device.
     if (damaged)
         m_StreamData = StreamingInfo();

@@ -164,12 +164,15 @@ TEST_F(Texture2DSerialization, EachDamagedCountGivesOneErrorAndNoStore)
         {"image count", FieldOffset(6), 2},
         {"image count zero", FieldOffset(6), 0},
         {"byte count", FieldOffset(14), uint32_t(imageSize - 4)},
+        {"no pixel bytes and no stream file", FieldOffset(14), 0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         dynamic_array<uint8_t> damaged(good);
         std::memcpy(damaged.data() + c.offset, &c.value, 4);
+        if (c.offset == FieldOffset(14) && c.value == 0)
+            damaged.erase(damaged.begin() + FieldOffset(15), damaged.begin() + FieldOffset(15) + imageSize);
         Texture2D* read = NewTexture(4, 4, kTexFormatRGBA32);
         m_Log.entries.clear();
         ReadObjectBytes<BinaryStreamReader>(*read, damaged);
