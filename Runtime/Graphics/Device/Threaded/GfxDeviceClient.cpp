@@ -58,6 +58,31 @@ ThreadedComputeProgram* AsProxy(ComputeProgramHandle* program)
     return reinterpret_cast<ThreadedComputeProgram*>(program);
 }
 
+void ClearPatches(ValuePatchLists& lists)
+{
+    for (std::vector<ValuePatch>* list :
+         {&lists.floats, &lists.vectors, &lists.matrices, &lists.textures, &lists.buffers})
+        list->clear();
+}
+
+// Adds a bind's patches with their offsets moved to where its values lie in the stream.
+void AppendPatches(ValuePatchLists& to, const ValuePatchLists& from, uint64_t base)
+{
+    const auto append = [base](std::vector<ValuePatch>& target, const std::vector<ValuePatch>& source)
+    {
+        for (ValuePatch patch : source)
+        {
+            patch.byteOffset += base;
+            target.push_back(patch);
+        }
+    };
+    append(to.floats, from.floats);
+    append(to.vectors, from.vectors);
+    append(to.matrices, from.matrices);
+    append(to.textures, from.textures);
+    append(to.buffers, from.buffers);
+}
+
 void CopyDescription(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
     *destination = *source;
@@ -184,6 +209,7 @@ bool GfxDeviceClient::BeginRecording()
     recording.programsSet = 0;
     recording.invalid = 0;
     recording.stencilRef = m_MainStream.stencilRef;
+    ClearPatches(recording.patches);
     m_CurrentStream = &recording;
     m_Writer.SetStream(recording.ring);
     m_SerializingBeforeRecording = m_Serializing;
@@ -202,21 +228,29 @@ ThreadedDisplayList* GfxDeviceClient::EndRecording()
     Writer().WriteCommand(kGfxCmdEndDisplayList);
     auto* list = new ThreadedDisplayList(recording.ring.GetBuffer(), recording.ring.GetCurrentSize(),
                                          recording.stageActive, recording.programsSet, recording.stencilRef,
-                                         std::move(m_RecordedCalls));
+                                         std::move(m_RecordedCalls), recording.patches);
     m_RecordedCalls.clear();
+    ClearPatches(recording.patches);
     const bool invalid = recording.invalid != 0;
     recording.ring.ResetPositions();
     m_CurrentStream = &m_MainStream;
     m_Writer.SetStream(m_MainStream.ring);
     m_Serializing = m_SerializingBeforeRecording;
-    CallDisplayList(*list);
+    // The values were just recorded from the sheets of now; the first play keeps them.
+    PlayDisplayList(*list, nullptr, false);
     if (!invalid)
         return list;
     list->Release();
     return nullptr;
 }
 
-void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet)
+{
+    PlayDisplayList(list, sheet, true);
+}
+
+void GfxDeviceClient::PlayDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet,
+                                      bool refresh)
 {
     if (m_Serializing)
     {
@@ -225,9 +259,17 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
             m_RecordedCalls.push_back(&list);
         Writer().WriteCommand(kGfxCmdCallDisplayList);
         Writer().WritePtr(&list);
+        if (refresh)
+            list.WritePatchValues(Writer(), sheet, m_BuiltinParams);
+        else
+            list.WriteRecordedValues(Writer());
     }
     else if (m_Worker != nullptr && !m_Threaded)
+    {
+        if (refresh)
+            list.PatchInPlace(sheet, m_BuiltinParams);
         m_Worker->ExecuteDisplayList(list);
+    }
     else
         // A threaded worker's reader is its thread's, even while it waits.
         ORVEL_LOG_ERROR("Display list not played: no render worker can play it on this thread");
@@ -1493,7 +1535,8 @@ void GfxDeviceClient::ResetHook()
 void GfxDeviceClient::SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
                                          const GpuProgramParameters* const params[kShaderStageCount],
                                          const uint8_t* const values[kShaderStageCount],
-                                         const uint32_t sizes[kShaderStageCount])
+                                         const uint32_t sizes[kShaderStageCount],
+                                         const ShaderValuePatches* patches)
 {
     if (!m_Serializing)
     {
@@ -1509,14 +1552,26 @@ void GfxDeviceClient::SetShadersPrepared(GpuProgram* const programs[kShaderStage
     {
         block->programs[stage] = programs[stage];
         block->params[stage] = params[stage];
+        m_CurrentStream->stageActive[stage] = programs[stage] != nullptr ? 1 : 0;
     }
+    const bool keepPatches = IsRecording() && patches != nullptr;
+    if (IsRecording())
+        m_CurrentStream->programsSet = 1;
+    if (keepPatches && patches->missingTexture)
+        MarkRecordingInvalid();
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {
         if (programs[stage] == nullptr)
             continue;
         Writer().WriteI32(int32_t(sizes[stage]));
-        if (uint8_t* bytes = Writer().Reserve(sizes[stage]); bytes != nullptr && sizes[stage] != 0)
+        uint8_t* bytes = Writer().Reserve(sizes[stage]);
+        if (bytes == nullptr)
+            continue;
+        if (sizes[stage] != 0)
             std::memcpy(bytes, values[stage], sizes[stage]);
+        if (keepPatches)
+            AppendPatches(m_CurrentStream->patches, patches->stages[stage],
+                          uint64_t(bytes - static_cast<uint8_t*>(m_CurrentStream->ring.GetBuffer())));
     }
 }
 

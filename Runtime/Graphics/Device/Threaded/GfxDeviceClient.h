@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Streams/RingStreamBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
 #include "Runtime/Graphics/Device/Threaded/GfxWorkerSignals.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
@@ -23,6 +24,8 @@ struct ClientCommandStream
     uint8_t programsSet = 0;
     uint8_t invalid = 0;
     int32_t stencilRef = 0;
+    // Recording only: where the bound shader values came from, as offsets in the stream.
+    ValuePatchLists patches;
 };
 
 // The device the engine talks to when the real back end is driven from a
@@ -84,11 +87,13 @@ public:
     // it with Release), or null when the recording cannot be played again
     // (it uploaded data) or none was open.
     ThreadedDisplayList* EndRecording();
-    // Plays a list: written into the current stream while serializing (so a
-    // call while recording nests it in the other list), else played here on
-    // the back end. The client's stage flags and stencil reference then
-    // answer as if the recorded calls had just been made.
-    void CallDisplayList(ThreadedDisplayList& list);
+    // Plays a list with its patched values taken from `sheet` (which may be
+    // null) and the client's built-in values: written into the current
+    // stream while serializing (so a call while recording nests it in the
+    // other list, with the values of now), else played here on the back end.
+    // The client's stage flags and stencil reference then answer as if the
+    // recorded calls had just been made.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
 
     // What the reader of the main stream signals back.
     GfxWorkerSignals& GetWorkerSignals() { return m_Signals; }
@@ -241,11 +246,15 @@ public:
     void ResetHook() override;
     // Asked on this thread while the main thread owns the context.
     bool TakesPreparedShaderValues() const override { return true; }
-    // Serialized with the values copied into the stream.
+    bool IsRecording() const;
+    bool WantsShaderValuePatches() const override { return IsRecording(); }
+    // Serialized with the values copied into the stream; while recording,
+    // the patches are kept with their stream offsets.
     void SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
                             const GpuProgramParameters* const params[kShaderStageCount],
                             const uint8_t* const values[kShaderStageCount],
-                            const uint32_t sizes[kShaderStageCount]) override;
+                            const uint32_t sizes[kShaderStageCount],
+                            const ShaderValuePatches* patches) override;
     // Compiled by the back end on the calling thread, which holds the
     // context for the call.
     GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
@@ -280,8 +289,9 @@ private:
     static constexpr uint32_t kDisplayDescriptionSize = 36;
 
     GfxCommandWriter& Writer() { return m_Writer; }
-    bool IsRecording() const;
     void MarkRecordingInvalid();
+    // `refresh` false plays the values as they were recorded (the play that ends a recording).
+    void PlayDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet, bool refresh);
     // Writes the command of a state record made on the client and publishes it.
     template <typename Record> void SendCreation(GfxCommand command, Record& record);
     void WaitForWorker();
