@@ -120,6 +120,17 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t creationFlags)
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // A recording left open never becomes a list: the references it took on
+    // the lists it called go back.
+    for (ThreadedDisplayList* list : m_RecordedCalls)
+        list->Release();
+    m_RecordedCalls.clear();
+    if (IsRecording())
+    {
+        m_CurrentStream = &m_MainStream;
+        m_Writer.SetStream(m_MainStream.ring);
+        m_Serializing = m_SerializingBeforeRecording;
+    }
     DestroyCommonResources();
     if (m_Threaded && m_Backend != nullptr)
     {

@@ -158,6 +158,26 @@ TEST(ThreadedDisplayList, ListsNestFourDeepAndADeeperLevelIsSkippedWithAnError)
         list->Release();
 }
 
+// A client destroyed in the middle of a recording gives back the references
+// the recording took, and still shuts its worker down.
+TEST(ThreadedDisplayListThreaded, AClientDestroyedWhileRecordingLeavesCalledListsToTheirOwners)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        auto fixture = std::make_unique<ListClient>(threaded);
+        GfxDeviceClient& client = *fixture->client;
+        std::vector<ThreadedDisplayList*> lists = RecordNested(client, 1);
+        ASSERT_TRUE(client.BeginRecording());
+        client.CallDisplayList(*lists[0], nullptr);
+        client.CallDisplayList(*lists[0], nullptr);
+        LevelCalls(client, 2);
+        fixture.reset();
+        EXPECT_EQ(lists[0]->GetRefCount(), 1);
+        lists[0]->Release();
+    }
+}
+
 // An outer list ends its inner list at every play: each play must hold its
 // own reference, or the second play reads a freed inner list.
 TEST(ThreadedDisplayListThreaded, AnInnerListLivesAsLongAsTheOuterListThatCallsIt)
