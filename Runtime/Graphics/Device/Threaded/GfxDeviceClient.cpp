@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -1755,4 +1757,121 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, void** buffer
     }
     for (int32_t i = 0; i < count; ++i)
         buffers[i] = nullptr;
+}
+
+// ---- Immediate mode, invalid state and stereo ----
+
+void GfxDeviceClient::WriteImmediate(GfxCommand command, float x, float y, float z)
+{
+    Writer().WriteCommand(command);
+    *Writer().WriteBlock<ImmediateValuesBlock>(false) = {{x, y, z}};
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateVertex(x, y, z);
+    WriteImmediate(kGfxCmdImmediateVertex, x, y, z);
+    Writer().Submit();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateNormal(x, y, z);
+    WriteImmediate(kGfxCmdImmediateNormal, x, y, z);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateColor(r, g, b, a);
+    WriteImmediate(kGfxCmdImmediateColor, r, g, b);
+    Writer().WriteF32(a);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateTexCoordAll(x, y, z);
+    WriteImmediate(kGfxCmdImmediateTexCoordAll, x, y, z);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateTexCoord(unit, x, y, z);
+    Writer().WriteCommand(kGfxCmdImmediateTexCoord);
+    Writer().WriteI32(unit);
+    *Writer().WriteBlock<ImmediateValuesBlock>(false) = {{x, y, z}};
+}
+
+void GfxDeviceClient::ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateBegin(primitiveType, channels);
+    Writer().WriteCommand(kGfxCmdImmediateBegin);
+    Writer().WriteI32(primitiveType);
+    Writer().WriteU8(channels != nullptr ? 1 : 0);
+    if (channels != nullptr)
+        *Writer().WriteBlock<ChannelAssigns>(false) = *channels;
+    Writer().Submit();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateEnd();
+    Writer().WriteCommand(kGfxCmdImmediateEnd);
+    Writer().Submit();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    ReleaseAllRenderTextures();
+    const bool frameOpen = IsInsideFrame();
+    if (frameOpen)
+        EndFrame();
+    if (m_Backend == nullptr)
+        return false;
+    AcquireThreadOwnership();
+    const bool recovered = m_Backend->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (frameOpen && recovered)
+        BeginFrame();
+    return recovered;
+}
+
+void GfxDeviceClient::SetStereoTarget(bool rightEye)
+{
+    if (!m_Serializing)
+        return m_Backend->SetStereoTarget(rightEye);
+    Writer().WriteCommand(kGfxCmdSetStereoTarget);
+    Writer().WriteI32(rightEye ? 1 : 0);
+}
+
+void GfxDeviceClient::WriteStereoCall(GfxCommand command, void* argument, void (GfxDevice::*call)(void*))
+{
+    if (!m_Serializing)
+        return (m_Backend->*call)(argument);
+    // The argument is an address: it travels whole.
+    Writer().WriteCommand(command);
+    Writer().WritePtr(argument);
+}
+
+void GfxDeviceClient::StereoDeviceCallA(void* argument)
+{
+    WriteStereoCall(kGfxCmdStereoDeviceCallA, argument, &GfxDevice::StereoDeviceCallA);
+}
+
+void GfxDeviceClient::StereoDeviceCallB(void* argument)
+{
+    WriteStereoCall(kGfxCmdStereoDeviceCallB, argument, &GfxDevice::StereoDeviceCallB);
+}
+
+void GfxDeviceClient::StereoDeviceCallC(void* argument)
+{
+    WriteStereoCall(kGfxCmdStereoDeviceCallC, argument, &GfxDevice::StereoDeviceCallC);
 }

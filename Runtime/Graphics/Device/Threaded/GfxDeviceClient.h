@@ -268,6 +268,22 @@ public:
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
     void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
 
+    // Serialized as they come; the worker draws on the back end's immediate mode.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels) override;
+    void ImmediateEnd() override;
+    // Releases every render texture, closes the frame and asks the back end
+    // under ownership; a frame that was open opens again when it recovered.
+    bool HandleInvalidState() override;
+    void SetStereoTarget(bool rightEye) override;
+    void StereoDeviceCallA(void* argument) override;
+    void StereoDeviceCallB(void* argument) override;
+    void StereoDeviceCallC(void* argument) override;
+
     DynamicVBO* CreateDynamicVBO() override;
     // The writer of the current stream, for the threaded dynamic buffer.
     GfxCommandWriter& GetCommandWriter() { return m_Writer; }
@@ -304,6 +320,9 @@ private:
     void WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects);
     // A command without fields while serializing, else the back end's call.
     void SendOrForward(GfxCommand command, void (GfxDevice::*call)());
+    // An immediate-mode command with its three coordinates.
+    void WriteImmediate(GfxCommand command, float x, float y, float z);
+    void WriteStereoCall(GfxCommand command, void* argument, void (GfxDevice::*call)(void*));
     bool CreateSurfacePlatform(GfxCommand command, RenderSurfaceBase* surface, int32_t format);
     // A naming command whose object and name length share one aligned block.
     void WriteObjectName(GfxCommand command, const void* object, const char* name);
