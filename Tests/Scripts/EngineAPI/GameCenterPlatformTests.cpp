@@ -13,7 +13,9 @@
 // The scripts' game-centre calls reaching the engine's game centre, with and
 // without a service, and the answers they bring back.
 
+using calvex::Ref;
 using OrvelEngine::GameCenterPlatform;
+using OrvelEngine::GcUserProfileData;
 
 namespace
 {
@@ -60,6 +62,7 @@ protected:
         ScriptFixture::SetUp();
         s_Answers.clear();
         GameCenter::Get().Reset();
+        GameCenterPlatform::ResetState();
         SetGameCenterScriptInvoker(&RecordAnswer);
     }
     void TearDown() override
@@ -69,6 +72,7 @@ protected:
         SetGameCenterScriptInvoker(nullptr);
         appkit::SetGameKit(nullptr);
         GameCenter::Get().Reset();
+        GameCenterPlatform::ResetState();
         ScriptFixture::TearDown();
     }
     static std::vector<std::string> DeliverAll()
@@ -113,5 +117,82 @@ TEST_F(GameCenterPlatformCalls, WithAServiceCallsReachItAndTheirAnswersArriveInO
     EXPECT_EQ(DeliverAll(),
               (std::vector<std::string>{"ProgressCallbackWrapper 1", "ScoreCallbackWrapper 1",
                                         "ScoreCallbackWrapper 1", "TriggerResetAchievementCallback 1"}));
+}
+
+int s_Authentications = 0;
+void CountAuthentication(bool)
+{
+    ++s_Authentications;
+}
+void TakeAchievements(Ref<GameCenterPlatform::Achievements>)
+{
+}
+void TakeScores(Ref<GameCenterPlatform::Scores>)
+{
+}
+
+TEST_F(GameCenterPlatformCalls, AnswerMethodsIgnoreBadIndicesAfterLoggingAndRaiseWhereTheyMust)
+{
+    calvex::InvocationScope invocation;
+    GameCenterPlatform::State& state = GameCenterPlatform::GetState();
+    Ref<GcUserProfileData> profile = calvex::New<GcUserProfileData>();
+    Ref<calvex::MObject> texture = calvex::NewString("texture");
+
+    // A list of the size asked for is kept, another replaced.
+    GameCenterPlatform::ClearFriends(2);
+    const auto* friends = state.friendList.Get();
+    GameCenterPlatform::ClearFriends(2);
+    EXPECT_EQ(state.friendList.Get(), friends);
+    GameCenterPlatform::ClearUsers(1);
+    EXPECT_EQ(state.userList->Length(), 1u);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* logged; // or raised
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"profile past the end", [&] { GameCenterPlatform::SetFriends(profile, 2); }, "Failed to store", 1},
+        {"profile before the start", [&] { GameCenterPlatform::SetUser(profile, -1); }, "Failed to store", 1},
+        {"image of an empty slot", [&] { GameCenterPlatform::SetFriendImage(texture, 1); }, "player's image",
+         1},
+        {"image past the end", [&] { GameCenterPlatform::SetUserImage(texture, 1); }, "image is dropped", 1},
+        {"description image past the end",
+         [&] { GameCenterPlatform::SetAchievementDescriptionImage(texture, 0); }, "achievement's image", 1},
+    };
+    for (const Case& c : cases)
+    {
+        m_Log.clear();
+        EXPECT_EQ(Raised(c.call), "<nothing raised>") << c.what;
+        EXPECT_EQ(LogsContaining(c.logged).size(), c.messages) << c.what;
+    }
+    EXPECT_FALSE((*state.friendList)[1]) << "nothing stored";
+    GameCenterPlatform::SetFriends(profile, 1);
+    GameCenterPlatform::SetFriendImage(texture, 1);
+    EXPECT_EQ((*state.friendList)[1]->image.Get(), texture.Get());
+
+    // A description outside the list raises; null arrays raise once a
+    // script waits for them, and are ignored otherwise.
+    EXPECT_EQ(Raised([] { GameCenterPlatform::SetAchievementDescription(nullptr, 0); }).substr(0, 32),
+              "System.IndexOutOfRangeException:");
+    EXPECT_EQ(Raised([] { GameCenterPlatform::AchievementCallbackWrapper(nullptr); }), "<nothing raised>");
+    state.achievements = decltype(state.achievements)::Bind<&TakeAchievements>();
+    state.scores = decltype(state.scores)::Bind<&TakeScores>();
+    EXPECT_EQ(Raised([] { GameCenterPlatform::AchievementCallbackWrapper(nullptr); }).substr(0, 31),
+              "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([] { GameCenterPlatform::ScoreLoaderCallbackWrapper(nullptr); }).substr(0, 31),
+              "System.NullReferenceException: ");
+
+    // Only the authentication callback is cleared once it ran.
+    s_Authentications = 0;
+    state.authenticate = GameCenterPlatform::ResultCallback::Bind<&CountAuthentication>();
+    state.progress = GameCenterPlatform::ResultCallback::Bind<&CountAuthentication>();
+    GameCenterPlatform::AuthenticateCallbackWrapper(1);
+    GameCenterPlatform::AuthenticateCallbackWrapper(1);
+    GameCenterPlatform::ProgressCallbackWrapper(0);
+    GameCenterPlatform::ProgressCallbackWrapper(0);
+    EXPECT_EQ(s_Authentications, 3);
 }
 } // namespace

@@ -239,6 +239,18 @@ void OnFriends(bool ok)
 {
     Record(std::string("friends ") + (ok ? "true" : "false"));
 }
+void OnProgress(bool ok)
+{
+    Record(std::string("progress ") + (ok ? "true" : "false"));
+}
+void OnScore(bool ok)
+{
+    Record(std::string("score ") + (ok ? "true" : "false"));
+}
+void OnReset(bool ok)
+{
+    Record(std::string("reset ") + (ok ? "true" : "false"));
+}
 void OnLeaderboard(bool ok)
 {
     Record(std::string("leaderboard ") + (ok ? "true" : "false"));
@@ -328,6 +340,27 @@ protected:
     ThreadedService m_Service;
 };
 } // namespace
+
+TEST_F(GameCenterAnswersThreaded, ThreeQueuedAnswersReachTheScriptOnThreeFramesInOrder)
+{
+    State().progress = GameCenterPlatform::ResultCallback::Bind<&OnProgress>();
+    State().score = GameCenterPlatform::ResultCallback::Bind<&OnScore>();
+    State().reset = GameCenterPlatform::ResultCallback::Bind<&OnReset>();
+    m_Service.achievements = std::vector<GameKit::Achievement>{};
+    calvex::InvocationScope invocation;
+    GameCenterPlatform::Internal_ReportProgress(calvex::NewString("first.win"), 50);
+    m_Service.Drain(); // loads the achievements, then reports
+    GameCenterPlatform::Internal_ReportScore(7, calvex::NewString("weekly"));
+    GameCenterPlatform::Internal_ResetAllAchievements();
+    m_Service.Drain();
+    for (const char* expected : {"progress true", "score true", "reset true"})
+    {
+        s_Answers.clear();
+        DispatchGameCenterCallbacks();
+        EXPECT_EQ(s_Answers, std::vector<std::string>{expected});
+    }
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 0u);
+}
 
 TEST_F(GameCenterAnswersThreaded, FriendsArriveWithTheirPhotosAndTheCallbackRunsAfterTheLastPhoto)
 {
