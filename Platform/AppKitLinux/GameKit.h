@@ -81,8 +81,11 @@ public:
     virtual std::optional<std::string> LocalPlayerAlias() = 0;
     virtual std::optional<std::string> LocalPlayerID() = 0;
     virtual bool IsLocalPlayerUnderage() = 0;
-    // Completes with whether the player is now authenticated.
-    virtual void AuthenticateLocalPlayer(std::function<void(bool authenticated)> done) = 0;
+    // Completes with whether the player is now authenticated. When the
+    // service asks the player to sign in first, signInView runs on the main
+    // thread with true before its view appears and with false once it closed.
+    virtual void AuthenticateLocalPlayer(std::function<void(bool shown)> signInView,
+                                         std::function<void(bool authenticated)> done) = 0;
     // Completes with the player's achievements, or nothing on an error.
     virtual void LoadAchievements(std::function<void(std::optional<std::vector<Achievement>>)> done) = 0;
     // False when the report could not be handed over (done is not called then).

@@ -119,6 +119,7 @@ void GameCenter::Authenticate()
         return;
     }
     kit->AuthenticateLocalPlayer(
+        [this](bool shown) { SignInViewChanged(shown); },
         [this](bool authenticated)
         {
             GameKit* service = appkit::GetGameKit();
@@ -137,6 +138,20 @@ void GameCenter::Authenticate()
                                          QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
                                      });
         });
+}
+
+void GameCenter::SignInViewChanged(bool shown)
+{
+    // The engine is out of focus while the service's sign-in view is up.
+    bool wasShown = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        wasShown = std::exchange(m_SignInViewShown, shown);
+    }
+    if (shown)
+        SendApplicationFocus(false);
+    else if (wasShown)
+        SendApplicationFocus(true);
 }
 
 void GameCenter::KeepPhoto(ScriptingObjectPtr photo)
@@ -535,4 +550,5 @@ void GameCenter::Reset()
     m_ShowCompletionBanner = false;
     m_PhotosLoaded = 0;
     m_DescriptionImagesLoaded = 0;
+    m_SignInViewShown = false;
 }

@@ -31,7 +31,8 @@ public:
     bool IsGameKitAvailable() const { return appkit::GetGameKit() != nullptr; }
     // "AuthenticateCallbackWrapper": 0 at once without the service, 1 at once
     // when already authenticated, else queued with the service's answer
-    // (after the player's photo was loaded when authenticated).
+    // (after the player's photo was loaded when authenticated). The engine
+    // loses focus while the service's sign-in view is up.
     void Authenticate();
     bool IsAuthenticated() const;
     std::string GetUserName() const;
@@ -96,6 +97,7 @@ private:
     GameCenter() = default;
     void FillCache(const std::vector<appkit::GameKit::Achievement>& achievements);
     void ReportProgressWithCache(const std::string& identifier, double progress);
+    void SignInViewChanged(bool shown);
     void KeepPhoto(ScriptingObjectPtr photo);
     void ProcessUsers(const std::vector<appkit::GameKit::Player>& players, bool friends,
                       const std::function<bool(const appkit::GameKit::Player&)>& isFriend);
@@ -113,4 +115,5 @@ private:
     int32_t m_PhotosLoaded = 0;
     int32_t m_DescriptionImagesLoaded = 0;
     ScriptingGCHandle m_Photo = 0;
+    bool m_SignInViewShown = false;
 };

@@ -34,7 +34,10 @@ public:
     std::optional<std::string> LocalPlayerAlias() override { return "Ana"; }
     std::optional<std::string> LocalPlayerID() override { return "G:1"; }
     bool IsLocalPlayerUnderage() override { return true; }
-    void AuthenticateLocalPlayer(std::function<void(bool)> done) override { done(true); }
+    void AuthenticateLocalPlayer(std::function<void(bool)>, std::function<void(bool)> done) override
+    {
+        done(true);
+    }
     void LoadAchievements(std::function<void(std::optional<std::vector<Achievement>>)> done) override
     {
         done(std::vector<Achievement>{});

@@ -90,7 +90,7 @@ public:
     std::optional<std::string> LocalPlayerAlias() override { return "Ada"; }
     std::optional<std::string> LocalPlayerID() override { return "G:0"; }
     bool IsLocalPlayerUnderage() override { return false; }
-    void AuthenticateLocalPlayer(std::function<void(bool)> done) override
+    void AuthenticateLocalPlayer(std::function<void(bool)>, std::function<void(bool)> done) override
     {
         Post([done] { done(true); });
     }
