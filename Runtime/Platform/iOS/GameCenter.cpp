@@ -42,6 +42,21 @@ void CallWithArray(ScriptingObjectPtr target, const char* method, ScriptingArray
                            [&](ScriptingArgumentList& arguments) { arguments.AddArray(array); });
 }
 
+// The answers one load waits for (photos of one list, images of one set of
+// descriptions): each load counts its own, so two loads answering at the same
+// time each end with their trigger.
+class Answers
+{
+public:
+    explicit Answers(int32_t total) : m_Total(total) {}
+    // True for the last answer.
+    bool Arrived() { return m_Arrived.fetch_add(1) + 1 == m_Total; }
+
+private:
+    const int32_t m_Total;
+    std::atomic<int32_t> m_Arrived{0};
+};
+
 void TriggerUserListCallback(bool friends)
 {
     if (friends)
@@ -231,6 +246,7 @@ void GameCenter::ProcessUsers(const std::vector<GameKit::Player>& players, bool 
                               const std::function<bool(const GameKit::Player&)>& isFriend)
 {
     const int32_t total = static_cast<int32_t>(players.size());
+    auto answers = std::make_shared<Answers>(total);
     CallGameCenterPlatform(friends ? "ClearFriends" : "ClearUsers", total);
     GameKit* kit = appkit::GetGameKit();
     for (int32_t i = 0; i < total; ++i)
@@ -244,29 +260,19 @@ void GameCenter::ProcessUsers(const std::vector<GameKit::Player>& players, bool 
                 CallWithObject(friends ? "SetFriends" : "SetUser", profile, i);
             });
         if (kit != nullptr)
-            kit->LoadPlayerPhoto(player, [this, friends, i, total](std::optional<GameKit::Photo> photo)
-                                 { PhotoArrived(friends, i, total, photo); });
+            kit->LoadPlayerPhoto(player,
+                                 [friends, i, answers](std::optional<GameKit::Photo> photo)
+                                 {
+                                     RunAttachedToScripting(
+                                         [&] {
+                                             CallWithObject(friends ? "SetFriendImage" : "SetUserImage",
+                                                            TextureFromGameKitPhoto(photo), i);
+                                         });
+                                     if (answers->Arrived())
+                                         TriggerUserListCallback(friends);
+                                 });
     }
     if (total == 0)
-        TriggerUserListCallback(friends);
-}
-
-void GameCenter::PhotoArrived(bool friends, int32_t index, int32_t total,
-                              const std::optional<GameKit::Photo>& photo)
-{
-    RunAttachedToScripting(
-        [&] {
-            CallWithObject(friends ? "SetFriendImage" : "SetUserImage", TextureFromGameKitPhoto(photo),
-                           index);
-        });
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        last = ++m_PhotosLoaded == total;
-        if (last)
-            m_PhotosLoaded = 0;
-    }
-    if (last)
         TriggerUserListCallback(friends);
 }
 
@@ -288,6 +294,7 @@ void GameCenter::LoadAchievementDescriptions()
                 return;
             }
             const int32_t total = static_cast<int32_t>(descriptions->size());
+            auto answers = std::make_shared<Answers>(total);
             CallGameCenterPlatform("ClearAchievementDescriptions", total);
             if (total == 0)
                 QueueGameCenterCallback(kDescriptionsTrigger);
@@ -299,28 +306,21 @@ void GameCenter::LoadAchievementDescriptions()
                         CallWithObject("SetAchievementDescription",
                                        NewGcAchievementDescriptionData(description), i);
                     });
-                service->LoadAchievementDescriptionImage(description,
-                                                         [this, i, total](std::optional<GameKit::Photo> image)
-                                                         { DescriptionImageArrived(i, total, image); });
+                service->LoadAchievementDescriptionImage(
+                    description,
+                    [i, answers](std::optional<GameKit::Photo> image)
+                    {
+                        if (image)
+                            RunAttachedToScripting(
+                                [&] {
+                                    CallWithObject("SetAchievementDescriptionImage", TextureFromImage(*image),
+                                                   i);
+                                });
+                        if (answers->Arrived())
+                            QueueGameCenterCallback(kDescriptionsTrigger);
+                    });
             }
         });
-}
-
-void GameCenter::DescriptionImageArrived(int32_t index, int32_t total,
-                                         const std::optional<GameKit::Photo>& image)
-{
-    if (image)
-        RunAttachedToScripting(
-            [&] { CallWithObject("SetAchievementDescriptionImage", TextureFromImage(*image), index); });
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        last = ++m_DescriptionImagesLoaded == total;
-        if (last)
-            m_DescriptionImagesLoaded = 0;
-    }
-    if (last)
-        QueueGameCenterCallback(kDescriptionsTrigger);
 }
 
 bool GameCenter::IsAuthenticated() const
@@ -548,7 +548,5 @@ void GameCenter::Reset()
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_AchievementCache.reset();
     m_ShowCompletionBanner = false;
-    m_PhotosLoaded = 0;
-    m_DescriptionImagesLoaded = 0;
     m_SignInViewShown = false;
 }

@@ -89,7 +89,7 @@ public:
 
     // The cached achievement of that identifier (tests).
     std::optional<appkit::GameKit::Achievement> GetCachedAchievement(const std::string& identifier) const;
-    // Forgets the cache, the photo, the counters and the banner flag (a fresh
+    // Forgets the cache, the photo and the banner flag (a fresh
     // engine in tests).
     void Reset();
 
@@ -101,19 +101,12 @@ private:
     void KeepPhoto(ScriptingObjectPtr photo);
     void ProcessUsers(const std::vector<appkit::GameKit::Player>& players, bool friends,
                       const std::function<bool(const appkit::GameKit::Player&)>& isFriend);
-    void PhotoArrived(bool friends, int32_t index, int32_t total,
-                      const std::optional<appkit::GameKit::Photo>& photo);
-    void DescriptionImageArrived(int32_t index, int32_t total,
-                                 const std::optional<appkit::GameKit::Photo>& image);
 
-    // Guards the cache, the counters and the photo: the service's threads and
+    // Guards the cache, the photo and the sign-in flag: the service's threads and
     // the main thread all reach them.
     mutable std::mutex m_Mutex;
     std::optional<std::map<std::string, appkit::GameKit::Achievement>> m_AchievementCache;
     bool m_ShowCompletionBanner = false;
-    // Photos loaded for the current friends or users list (one counter for both).
-    int32_t m_PhotosLoaded = 0;
-    int32_t m_DescriptionImagesLoaded = 0;
     ScriptingGCHandle m_Photo = 0;
     bool m_SignInViewShown = false;
 };

@@ -54,14 +54,14 @@ public:
         std::unique_lock<std::mutex> lock(m_Mutex);
         m_Idle.wait(lock, [this] { return m_Work.empty() && !m_Busy; });
     }
-    // Lets the oldest held photo answer go, and waits for it.
-    void ReleasePhoto()
+    // Lets a held photo answer go (the oldest by default), and waits for it.
+    void ReleasePhoto(size_t index = 0)
     {
         std::function<void()> answer;
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
-            answer = std::move(m_HeldPhotos.front());
-            m_HeldPhotos.pop_front();
+            answer = std::move(m_HeldPhotos.at(index));
+            m_HeldPhotos.erase(m_HeldPhotos.begin() + static_cast<std::ptrdiff_t>(index));
         }
         Post(std::move(answer));
         Drain();
@@ -444,6 +444,31 @@ TEST_F(GameCenterAnswersThreaded, UsersAreMarkedFriendsByIDAndAnsweredAfterTheTh
     m_Service.Drain();
     EXPECT_EQ(DeliverQueued(), 2);
     EXPECT_EQ(s_Answers.size(), 2u);
+}
+
+TEST_F(GameCenterAnswersThreaded, FriendsAndUsersLoadingAtOnceEachEndWithTheirCallback)
+{
+    // Each load counts its own photos: with one count for both lists, the
+    // friend, user, friend answers below would end neither load.
+    m_Service.friends = {{"Ann", "G:1"}, {"Bo", "G:2"}};
+    m_Service.players = {{"G:3", {"Cy", "G:3"}}};
+    m_Service.holdPhotos = true;
+    State().friends = GameCenterPlatform::ResultCallback::Bind<&OnFriends>();
+    State().users = decltype(State().users)::Bind<&OnUsers>();
+    calvex::InvocationScope invocation;
+    GameCenterPlatform::Internal_LoadFriends();
+    m_Service.Drain();
+    Ref<calvex::Array<Ref<calvex::String>>> ids = calvex::Array<Ref<calvex::String>>::New(1);
+    (*ids)[0] = calvex::NewString("G:3");
+    GameCenterPlatform::Internal_LoadUsers(ids);
+    m_Service.Drain();
+    ASSERT_EQ(m_Service.HeldPhotos(), 3u); // Ann, Bo, Cy
+    m_Service.ReleasePhoto(0);
+    m_Service.ReleasePhoto(1);
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 1u) << "the users' one photo ended their load";
+    m_Service.ReleasePhoto(0);
+    EXPECT_EQ(DeliverQueued(), 2);
+    EXPECT_EQ(s_Answers, (std::vector<std::string>{"users G:3", "friends true"}));
 }
 
 TEST_F(GameCenterAnswersThreaded, AchievementDescriptionsArriveWithTheImagesThatLoaded)
