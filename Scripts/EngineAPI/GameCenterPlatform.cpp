@@ -436,6 +436,7 @@ void GcLeaderboard::Reflect(calvex::ClassBuilder<GcLeaderboard>& r)
 {
     using L = GcLeaderboard;
     r.Native(&L::m_InternalLeaderboard);
+    r.Method(".ctor", &L::Ctor);
     r.Field("m_Scores", &L::m_Scores, calvex::FA::Public)
         .Field("m_LocalScore", &L::m_LocalScore, calvex::FA::Public);
     r.Field("m_MaxRange", &L::m_MaxRange, calvex::FA::Public)

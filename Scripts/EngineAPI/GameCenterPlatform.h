@@ -148,6 +148,7 @@ class GameCenterPlatform : public calvex::MObject
 class GcLeaderboard : public calvex::MObject
 {
     CALVEX_CLASS(GcLeaderboard, calvex::MObject);
+    void Ctor() {}
     void Internal_LoadScores(calvex::Ref<calvex::String> leaderboard, int32_t from, int32_t count,
                              int32_t playerScope, int32_t timeScope);
     void Internal_LoadScoresWithUsers(calvex::Ref<calvex::String> leaderboard, int32_t timeScope,

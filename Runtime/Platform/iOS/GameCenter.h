@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ScriptingHandles.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>

@@ -562,8 +562,7 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardLoadFillsItsObjectAndAnswersTheNex
     m_Service.scores = loaded;
     State().leaderboard = GameCenterPlatform::ResultCallback::Bind<&OnLeaderboard>();
     calvex::InvocationScope invocation;
-    Ref<GcLeaderboard> board(
-        static_cast<GcLeaderboard*>(calvex::Heap::NewObject(calvex::ClassOf<GcLeaderboard>())));
+    Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>();
     board->Internal_LoadScores(calvex::NewString("daily"), 5, 20, 1, 0);
     EXPECT_TRUE(board->Loading());
     m_Service.Drain();
@@ -604,8 +603,7 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardDisposedBeforeItsAnswerStillGetsIt
 {
     m_Service.scores = GameKit::LeaderboardScores{};
     calvex::InvocationScope invocation;
-    Ref<GcLeaderboard> board(
-        static_cast<GcLeaderboard*>(calvex::Heap::NewObject(calvex::ClassOf<GcLeaderboard>())));
+    Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>();
     GcLeaderboard* raw = board.Get();
     State().leaderboard = GameCenterPlatform::ResultCallback::Bind<&OnLeaderboard>();
     // The service waits until the board is disposed and dropped.
