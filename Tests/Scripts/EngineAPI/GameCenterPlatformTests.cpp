@@ -86,17 +86,32 @@ protected:
     }
 };
 
-TEST_F(GameCenterPlatformCalls, WithoutAServiceThePlayerIsAnonymousAndAuthenticationAnswersZeroAtOnce)
+TEST_F(GameCenterPlatformCalls, WithoutAServiceThePlayerIsAnonymousAndOnlyAuthenticationAndFriendsAnswer)
 {
     calvex::InvocationScope invocation;
     EXPECT_FALSE(GameCenterPlatform::Internal_Authenticated());
     EXPECT_EQ(GameCenterPlatform::Internal_UserName()->ToUtf8(), "");
     EXPECT_EQ(GameCenterPlatform::Internal_UserID()->ToUtf8(), "");
     EXPECT_FALSE(GameCenterPlatform::Internal_Underage());
+    EXPECT_FALSE(GameCenterPlatform::Internal_UserImage()) << "no texture maker installed";
     GameCenterPlatform::Internal_Authenticate();
-    EXPECT_EQ(s_Answers, std::vector<std::string>{"AuthenticateCallbackWrapper 0"});
+    GameCenterPlatform::Internal_LoadFriends();
+    EXPECT_EQ(s_Answers,
+              (std::vector<std::string>{"AuthenticateCallbackWrapper 0", "TriggerFriendsCallbackWrapper 0"}));
+    // Everything else asks a service that is not there and gets no answer.
     GameCenterPlatform::Internal_ReportScore(1, calvex::Ref<calvex::String>());
-    EXPECT_EQ(DeliverAll().size(), 1u) << "a score without a service gets no answer";
+    GameCenterPlatform::Internal_LoadUsers(calvex::Array<Ref<calvex::String>>::New(0));
+    GameCenterPlatform::Internal_LoadAchievementDescriptions();
+    GameCenterPlatform::Internal_LoadAchievements();
+    GameCenterPlatform::Internal_LoadScores(calvex::NewString("weekly"));
+    GameCenterPlatform::Internal_ShowAchievementsUI();
+    GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(calvex::NewString("weekly"), 1);
+    Ref<OrvelEngine::GcLeaderboard> board = calvex::New<OrvelEngine::GcLeaderboard>();
+    board->Internal_LoadScores(calvex::NewString("weekly"), 1, 10, 0, 2);
+    EXPECT_FALSE(board->Loading());
+    board->Dispose();
+    EXPECT_EQ(DeliverAll().size(), 2u);
+    EXPECT_TRUE(m_Log.empty()) << m_Log.front().message;
 }
 
 TEST_F(GameCenterPlatformCalls, WithAServiceCallsReachItAndTheirAnswersArriveInOrder)
