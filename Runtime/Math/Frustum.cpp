@@ -114,3 +114,23 @@ void PyramidCornerPoints(const Matrix4x4f& matrix, float distance, float divisor
     points[3] = matrix.MultiplyPoint3({h, h, distance});
     points[4] = matrix.MultiplyPoint3({-h, h, distance});
 }
+
+void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6])
+{
+    const Matrix4x4f& m = worldToClip;
+    for (int i = 0; i < 6; ++i)
+    {
+        const int row = i / 2;
+        const float sign = (i % 2) == 0 ? 1.0f : -1.0f;
+        Plane plane{{m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1),
+                     m.Get(3, 2) + sign * m.Get(row, 2)},
+                    m.Get(3, 3) + sign * m.Get(row, 3)};
+        const float length = Magnitude(plane.normal);
+        if (length > 0.0f)
+        {
+            plane.normal = plane.normal / length;
+            plane.distance /= length;
+        }
+        planes[i] = plane;
+    }
+}

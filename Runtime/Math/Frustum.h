@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Sphere.h"
 #include "Runtime/Math/Vector3f.h"
 
@@ -24,3 +25,7 @@ Sphere SphereThroughFourPoints(const Vector3f& p0, const Vector3f& p1, const Vec
 // The apex (the matrix's translation) and the four corners at depth distance
 // of a square pyramid of half size distance / divisor, through the matrix.
 void PyramidCornerPoints(const Matrix4x4f& matrix, float distance, float divisor, Vector3f points[5]);
+// The six planes of a projection's clip volume (-w <= x, y, z <= w) in the
+// space the matrix takes points from: left, right, bottom, top, near, far,
+// each normalised (a degenerate plane is left as it comes).
+void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
