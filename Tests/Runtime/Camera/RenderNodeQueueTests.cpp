@@ -73,7 +73,7 @@ TEST_F(RenderNodeQueueTest, NodesCopyTheRendererAndResolveEachMaterialSlot)
     EXPECT_EQ(node.customProperties, sheet);
     EXPECT_EQ(sheet->GetRefCount(), 2);
     ASSERT_EQ(node.materialCount, 3);
-    SharedMaterialData* fallback = &Orvel::Material::GetDefault()->GetSharedMaterialData();
+    SharedMaterialData* fallback = &Keep(Orvel::Material::GetDefault())->GetSharedMaterialData();
     const RenderNodeMaterial* entries = queue.GetMaterials(0);
     EXPECT_EQ(entries[0].shared, &material->GetSharedMaterialData());
     EXPECT_EQ(entries[0].tagValue, 42);
