@@ -6,6 +6,10 @@
 // work on one thread: each node's layer against the mask, then its box
 // against the six planes one by one, stopping at the first that rejects.
 // Figures are per object (the "per_object" counter, seconds).
+//
+// Between iterations, untimed, a run of random branches stands for the rest
+// of a frame: without it the branch predictor learns a 10k scene's
+// outcomes by heart over repeated iterations, which no frame allows.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/SceneNode.h"
@@ -92,6 +96,28 @@ struct BenchScene
     }
 };
 
+// Random data-dependent branches, enough to overwrite the predictor's history.
+void ScrambleBranchHistory()
+{
+    static std::vector<uint8_t> bits = []
+    {
+        std::mt19937 random(3);
+        std::vector<uint8_t> values(1 << 18);
+        for (uint8_t& v : values)
+            v = uint8_t(random() & 1);
+        return values;
+    }();
+    int32_t sum = 0;
+    for (uint8_t bit : bits)
+    {
+        if (bit)
+            sum += 3;
+        else
+            sum ^= 5;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 BenchScene& SceneOf(int32_t count)
 {
     static std::unique_ptr<BenchScene> scenes[2];
@@ -116,6 +142,9 @@ void RunPacked(benchmark::State& state)
     SceneCullingJobs jobs;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        ScrambleBranchHistory();
+        state.ResumeTiming();
         JobFence fence;
         ScheduleSceneCulling(jobs, scene.parameters, output.visible, fence);
         SyncFence(fence);
@@ -160,6 +189,9 @@ void BruteForcePeer(benchmark::State& state)
     int32_t count = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        ScrambleBranchHistory();
+        state.ResumeTiming();
         count = 0;
         for (int32_t i = 0; i < int32_t(scene.nodes.size()); ++i)
         {
