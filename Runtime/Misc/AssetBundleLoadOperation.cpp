@@ -272,7 +272,7 @@ void AssetBundleLoadFromAsyncOperation::CreateBundleFromArchive()
 }
 
 AssetBundleLoadFromFileAsyncOperation::AssetBundleLoadFromFileAsyncOperation(const char* path)
-    : AssetBundleLoadFromAsyncOperation(path), m_Path(path != nullptr ? path : "")
+    : AssetBundleLoadFromAsyncOperation(path), m_Path(ToAbsolutePath(path != nullptr ? path : ""))
 {
 }
 
