@@ -34,13 +34,31 @@ std::string_view WithoutExtension(std::string_view name)
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-std::string LookupKey(std::string_view name)
+// The name as keys are stored: lower-case ASCII, "/" for "\\". Short names stay in the inline
+// buffer, so a lookup allocates nothing.
+class LookupKey
 {
-    std::string key(name);
-    for (char& c : key)
-        c = c == '\\' ? '/' : (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
-    return key;
-}
+public:
+    explicit LookupKey(std::string_view name)
+    {
+        char* out = name.size() <= sizeof(m_Inline) ? m_Inline : (m_Heap.resize(name.size()), m_Heap.data());
+        for (size_t i = 0; i < name.size(); ++i)
+        {
+            const char c = name[i];
+            out[i] = c == '\\' ? '/' : (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        }
+        m_View = std::string_view(out, name.size());
+    }
+    LookupKey(const LookupKey&) = delete;
+    LookupKey& operator=(const LookupKey&) = delete;
+
+    std::string_view View() const { return m_View; }
+
+private:
+    char m_Inline[256];
+    std::string m_Heap;
+    std::string_view m_View;
+};
 
 // The bundle's serialized files, as the persistent manager knows them.
 dynamic_array<String> BundleFilePaths(const ArchiveStorageReader& reader)
@@ -94,23 +112,21 @@ void AssetBundle::SetArchive(ArchiveStorageReader* reader, const String& folderT
 
 AssetBundle::Range AssetBundle::GetPathRange(std::string_view name) const
 {
-    std::string key = LookupKey(name);
-    if (key.find('/') == std::string::npos)
+    const LookupKey lowered(name);
+    std::string_view key = lowered.View();
+    if (key.find('/') == std::string_view::npos)
     {
-        const bool nameHasExtension = key.find('.') != std::string::npos;
+        const bool nameHasExtension = key.find('.') != std::string_view::npos;
         for (const auto& entry : m_Container)
         {
             std::string_view last = LastComponent(entry.first.view());
             if (!nameHasExtension)
                 last = WithoutExtension(last);
             if (last == key)
-            {
-                key = std::string(entry.first.view());
-                break;
-            }
+                return m_Container.equal_range(entry.first.view());
         }
     }
-    return m_Container.equal_range(std::string_view(key));
+    return m_Container.equal_range(key);
 }
 
 bool AssetBundle::Contains(std::string_view name) const
