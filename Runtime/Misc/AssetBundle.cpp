@@ -34,7 +34,7 @@ std::string_view WithoutExtension(std::string_view name)
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-// The name as keys are stored: lower-case ASCII, "/" for "\\". Short names stay in the inline
+// The name as keys are stored: lower-case ASCII, backslashes as "/". Short names stay in the inline
 // buffer, so a lookup allocates nothing.
 class LookupKey
 {
