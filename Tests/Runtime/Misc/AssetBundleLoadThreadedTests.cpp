@@ -351,3 +351,16 @@ TEST_F(AssetBundleLoadTest, RegistrationRacesNoPreloadCollectionThreaded)
     collector.join();
     base->Unload(true);
 }
+
+TEST_F(AssetBundleLoadTest, UnloadingABundleWithoutAnArchiveIsRefused)
+{
+    auto* bundle = static_cast<AssetBundle*>(
+        Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    bundle->m_AssetBundleName = "orphan";
+    GetAssetBundleManager().RegisterBundle(*bundle);
+    bundle->Unload(true);
+    EXPECT_TRUE(Logged("Resource file has already been unloaded."));
+    EXPECT_EQ(nullptr, GetAssetBundleManager().FindBundle("orphan")) << "unregistered all the same";
+    EXPECT_EQ(bundle, Find(bundle->GetInstanceID()));
+    DestroyObjectInstance(bundle);
+}
