@@ -121,4 +121,7 @@ private:
     Ref<DepthStencilState> m_DepthStencil;
     StageBindings m_Vertex, m_Fragment;
 };
+
+// Draws the GPU threads of the process have executed so far.
+uint64_t ExecutedDrawCount();
 } // namespace mtl
