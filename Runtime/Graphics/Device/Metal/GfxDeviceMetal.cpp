@@ -91,8 +91,8 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_TexturesDirty = true;
+    // The stencil reference asked for stays; the depth-stencil group sets it again.
     m_Pipeline = nullptr;
-    StoreStencilRef(-1);
     for (BoundVertexBuffer& bound : m_VertexBuffers)
         bound = {};
 }
