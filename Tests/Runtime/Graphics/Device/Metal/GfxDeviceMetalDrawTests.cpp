@@ -1,3 +1,5 @@
+#include "Platform/MetalLinux/Library.h"
+#include "Runtime/Graphics/Device/Metal/FinalBlitMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/Metal/GfxDeviceMetalFixture.h"
@@ -342,5 +344,53 @@ TEST_F(GfxDeviceMetalDrawTest, HeldFramesKeepEachDrawsConstantsAndVerticesThread
     }
     EXPECT_EQ(index, encodedMV.size());
     EXPECT_GT(MetalContext::Get().LastCompletedFrame(), 0u);
+}
+TEST_F(GfxDeviceMetalDrawTest, TheFinalBlitDrawsTheEngineImageIntoTheDrawable)
+{
+    RenderSurfaceBase* engine = Gfx().CreateRenderColorSurface(TextureID(950), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* wide = Gfx().CreateRenderColorSurface(TextureID(951), 8, 8, 1, 1, 2, 2, 0);
+    FinalBlitMetal blit;
+    Gfx().BeginFrame();
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    mtl::RenderPipelineState* pipeline = blit.Pipeline();
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline->Label(), "Final Blit");
+    // The same target format keeps the pipeline; another makes a new one.
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    EXPECT_EQ(blit.Pipeline(), pipeline);
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), wide));
+    EXPECT_NE(blit.Pipeline(), pipeline);
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    Gfx().Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0); // a pass the blit ends
+    blit.Draw(Gfx(), TextureID(950));
+    EndFrame();
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 2u);
+    const mtl::PassRecord& last = passes[1];
+    ASSERT_EQ(last.colors.size(), 1u);
+    EXPECT_EQ(last.colors[0].texture, AsMetalSurface(Gfx().GetBackBufferColorSurface())->texture->Id());
+    EXPECT_EQ(last.colors[0].loadAction, uint32_t(mtl::kLoadActionDontCare));
+    EXPECT_EQ(last.colors[0].storeAction, uint32_t(mtl::kStoreActionStore));
+    ASSERT_EQ(last.draws.size(), 1u);
+    EXPECT_EQ(last.draws[0].pipelineLabel, "Final Blit");
+    EXPECT_EQ(last.draws[0].indexCount, 6u);
+    ASSERT_EQ(last.draws[0].fragmentTextures.size(), 1u);
+    EXPECT_EQ(last.draws[0].fragmentTextures[0].object, AsMetalSurface(engine)->texture->Id());
+    Gfx().DestroyRenderSurface(engine);
+    Gfx().DestroyRenderSurface(wide);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, AFinalBlitWithoutAPipelineEncodesNothing)
+{
+    mtl::SetNextCompileOutcome(mtl::CompileOutcome::kError, "program_source:1: error: none");
+    FinalBlitMetal blit;
+    ConsoleCapture console;
+    Gfx().BeginFrame();
+    EXPECT_FALSE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    EXPECT_EQ(blit.Pipeline(), nullptr);
+    EXPECT_NE(console.Text().find("Metal: Error creating pipeline state: "), std::string::npos);
+    blit.Draw(Gfx(), TextureID(950));
+    EndFrame();
+    EXPECT_TRUE(Record().empty());
 }
 } // namespace
