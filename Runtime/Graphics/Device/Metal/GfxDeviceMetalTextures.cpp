@@ -45,6 +45,32 @@ uint64_t ChainBytes(int32_t width, int32_t height, int32_t depth, int32_t format
     return total;
 }
 
+// The bytes a w x h region of the pixel format takes in whole blocks.
+size_t LevelBlockBytes(uint32_t pixelFormat, int32_t w, int32_t h)
+{
+    const mtl::PixelFormatInfo info = mtl::GetPixelFormatInfo(pixelFormat);
+    return size_t((uint32_t(w) + info.blockWidth - 1) / info.blockWidth) *
+           size_t((uint32_t(h) + info.blockHeight - 1) / info.blockHeight) * info.bytesPerBlock;
+}
+
+bool BlocksFitData(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t levels,
+                   int32_t faces, uint64_t faceBytes, uint32_t pixelFormat, size_t dataSize)
+{
+    for (int32_t face = 0; face < faces; ++face)
+    {
+        uint64_t at = uint64_t(face) * faceBytes;
+        for (int32_t level = 0; level < levels; ++level)
+        {
+            const int32_t w = LevelSide(width, level), h = LevelSide(height, level);
+            const uint64_t slice = ComputeTextureLevelSize(w, h, format);
+            for (int32_t z = 0; z < LevelSide(depth, level); ++z, at += slice)
+                if (at + LevelBlockBytes(pixelFormat, w, h) > dataSize)
+                    return false;
+        }
+    }
+    return true;
+}
+
 void RefuseUpload(const char* what, TextureID texture)
 {
     char message[160];
@@ -155,6 +181,11 @@ void GfxDeviceMetal::UploadTextureMetal(TextureID texture, int32_t dimension, in
     const int32_t smallLevels = ComputeMipCount(block, block, 1) - 1;
     const int32_t levels = mipCount - smallLevels > 0 ? mipCount - smallLevels : 1;
 
+    // Stored sizes round small levels by their own rule; the texture reads
+    // whole blocks: no slice's blocks may pass the data's end.
+    if (target == format && !BlocksFitData(width, height, dimension == 3 ? depth : 1, format, levels, faces,
+                                           faceBytes, pixelFormat, dataSize))
+        return RefuseUpload("data is shorter than its levels' blocks", texture);
     mtl::Texture* metal = FindTexture(texture);
     const bool fits = metal != nullptr && metal->PixelFormat() == pixelFormat &&
                       metal->Width() == uint32_t(width) && metal->Height() == uint32_t(height) &&
@@ -248,15 +279,23 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
     mtl::Texture* metal = FindTexture(texture);
     if (metal == nullptr)
         return;
-    // Sub-rectangles are written as given: a format stored converted cannot be updated this way.
-    if (MetalUploadTargetFormat(format) != format || data == nullptr || x < 0 || y < 0 || width <= 0 ||
-        height <= 0 || mipLevel < 0 || uint32_t(mipLevel) >= metal->MipmapLevelCount())
+    // Sub-rectangles are written as given: only data of the format the
+    // texture stores can update it (a converted one, RGB24 say, cannot).
+    const uint32_t stored = metal->PixelFormat();
+    const bool sameFormat =
+        MetalUploadTargetFormat(format) == format && (MetalPixelFormatOfTexture(format, false) == stored ||
+                                                      MetalPixelFormatOfTexture(format, true) == stored);
+    if (!sameFormat || data == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || mipLevel < 0 ||
+        uint32_t(mipLevel) >= metal->MipmapLevelCount())
         return RefuseUpload("sub-rectangle has a format or level it cannot take", texture);
     const mtl::Region region{{uint32_t(x), uint32_t(y), 0}, {uint32_t(width), uint32_t(height), 1}};
-    if (ComputeTextureLevelSize(width, height, format) > uint64_t(std::max(dataSize, 0)) ||
-        !metal->RegionFits(region, uint32_t(mipLevel)))
+    const mtl::PixelFormatInfo info = mtl::GetPixelFormatInfo(stored);
+    const uint64_t rowBytes =
+        uint64_t((uint32_t(width) + info.blockWidth - 1) / info.blockWidth) * info.bytesPerBlock;
+    const uint64_t rows = (uint32_t(height) + info.blockHeight - 1) / info.blockHeight;
+    if (rowBytes * rows > uint64_t(std::max(dataSize, 0)) || !metal->RegionFits(region, uint32_t(mipLevel)))
         return RefuseUpload("sub-rectangle lies outside its level or its data is short", texture);
-    metal->ReplaceRegion(region, uint32_t(mipLevel), 0, data, size_t(GetRowBytes(width, format)), 0);
+    metal->ReplaceRegion(region, uint32_t(mipLevel), 0, data, size_t(rowBytes), 0);
 }
 
 bool GfxDeviceMetal::MakeSurfaceTexture(RenderSurfaceMetal& surface, uint32_t pixelFormat)

@@ -125,6 +125,8 @@ TEST_F(GfxDeviceMetalTextureTest, ShortOrOutOfRangeUploadsAreRefusedBeforeTheLay
         {"negative width", -8, 8, 4, 1, 4096},
         {"a side past the limit", 1 << 20, 1, 4, 1, 4096},
         {"a format without a size", 8, 8, 200, 1, 4096},
+        // 1 x 6 ETC2 is stored in 12 bytes, but its texture holds two 8-byte blocks.
+        {"fewer bytes than the blocks of a small level", 1, 6, 45, 1, 12},
     };
     for (const Case& c : cases)
     {
@@ -148,9 +150,10 @@ TEST_F(GfxDeviceMetalTextureTest, ShortOrOutOfRangeUploadsAreRefusedBeforeTheLay
         const char* name;
         int32_t x, y, level, size, format;
     } refused[] = {
-        {"past the right edge", 7, 0, 0, 16, 4}, {"past the bottom", 0, 7, 0, 16, 4},
-        {"negative x", -1, 0, 0, 16, 4},         {"missing level", 0, 0, 1, 16, 4},
-        {"short data", 0, 0, 0, 15, 4},          {"converted format", 0, 0, 0, 16, 3},
+        {"past the right edge", 7, 0, 0, 16, 4},  {"past the bottom", 0, 7, 0, 16, 4},
+        {"negative x", -1, 0, 0, 16, 4},          {"missing level", 0, 0, 1, 16, 4},
+        {"short data", 0, 0, 0, 15, 4},           {"another stored format", 0, 0, 0, 16, 14},
+        {"a compressed format", 0, 0, 0, 16, 10}, {"converted format", 0, 0, 0, 16, 3},
     };
     for (const auto& c : refused)
     {
