@@ -151,14 +151,19 @@ GfxBuffer* GfxDeviceMetal::CreateVertexBuffer()
 void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
                                   const void* data, uint32_t)
 {
-    if (buffer != nullptr)
-        AsMetal(buffer)->Update(usage, mode, size, data, MetalContext::Get().FrameCounter());
+    if (buffer == nullptr)
+        return;
+    AsMetal(buffer)->Update(usage, mode, size, data, MetalContext::Get().FrameCounter());
+    if (data != nullptr)
+        m_Stats.AddBufferUpload(buffer->GetTarget(), size);
 }
 
 void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
 {
-    return buffer != nullptr ? AsMetal(buffer)->BeginWrite(offset, size, MetalContext::Get().FrameCounter())
-                             : nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    m_Stats.AddBufferUpload(buffer->GetTarget(), buffer->GetBufferSize());
+    return AsMetal(buffer)->BeginWrite(offset, size, MetalContext::Get().FrameCounter());
 }
 
 void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, uint32_t)

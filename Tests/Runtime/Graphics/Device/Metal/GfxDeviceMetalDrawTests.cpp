@@ -393,4 +393,23 @@ TEST_F(GfxDeviceMetalDrawTest, AFinalBlitWithoutAPipelineEncodesNothing)
     EndFrame();
     EXPECT_TRUE(Record().empty());
 }
+TEST_F(GfxDeviceMetalDrawTest, BufferUploadsCountByKind)
+{
+    MakeMesh(); // 48 vertex bytes and 12 index bytes, uploaded with data
+    const GfxDeviceStats& stats = Gfx().GetFrameStats();
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 1);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferVertex), 48u);
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferIndex), 1);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferIndex), 12u);
+    // Sizing without data uploads nothing; a mapped write counts the whole buffer.
+    Gfx().UpdateBuffer(m_Vertices, 1, 0, 96, nullptr, 0);
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 1);
+    ASSERT_NE(Gfx().BeginBufferWrite(m_Vertices, 16, 8), nullptr);
+    Gfx().EndBufferWrite(m_Vertices, 8);
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 2);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferVertex), 48u + 96u);
+    Gfx().ResetFrameStats();
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 0);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferIndex), 0u);
+}
 } // namespace
