@@ -180,6 +180,12 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
     OrvelDelete(AsMetal(buffer), kMemGfxDevice);
 }
 
+void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr && name != nullptr && AsMetal(buffer)->Current() != nullptr)
+        AsMetal(buffer)->Current()->SetLabel(name);
+}
+
 void GfxDeviceMetal::NoteBufferDrawn(GfxBuffer* buffer)
 {
     if (buffer != nullptr)

@@ -124,6 +124,8 @@ public:
                          uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
 
     void BeginFrame() override;
     void EndFrame() override;

@@ -148,6 +148,15 @@ void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
         metal->SetLabel(name);
 }
 
+void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || (surface->flags & kSurfaceCreateFailed) != 0)
+        return;
+    for (mtl::Texture* texture : {Surface(surface)->texture, Surface(surface)->second})
+        if (texture != nullptr)
+            texture->SetLabel(name);
+}
+
 void GfxDeviceMetal::UploadTextureMetal(TextureID texture, int32_t dimension, int32_t format,
                                         const uint8_t* data, size_t dataSize, int32_t width, int32_t height,
                                         int32_t depth, int32_t mipCount, int32_t colorSpace)

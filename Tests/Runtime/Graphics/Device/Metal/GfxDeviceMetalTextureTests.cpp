@@ -257,4 +257,20 @@ TEST_F(GfxDeviceMetalTextureTest, ReadbackImageFillsTheImageAtItsOffset)
     EndFrame();
     Record();
 }
+TEST_F(GfxDeviceMetalTextureTest, NamesLabelTheMetalObjects)
+{
+    MakeMesh();
+    const uint8_t texel[4] = {};
+    Gfx().UploadTexture2D(TextureID(1), 2, texel, 4, 1, 1, 4, 1, 0, 0, 0);
+    Gfx().SetTextureName(TextureID(1), "Albedo");
+    Gfx().SetTextureName(TextureID(2), "nobody"); // unknown: nothing
+    EXPECT_EQ(Gfx().FindTexture(TextureID(1))->Label(), "Albedo");
+    RenderSurfaceBase* msaa = Gfx().CreateRenderColorSurface(TextureID(3), 4, 4, 4, 1, 2, 0, 0);
+    Gfx().SetRenderSurfaceName(msaa, "Target");
+    EXPECT_EQ(AsMetalSurface(msaa)->texture->Label(), "Target");
+    EXPECT_EQ(AsMetalSurface(msaa)->second->Label(), "Target");
+    Gfx().SetBufferName(m_Vertices, "Positions");
+    EXPECT_EQ(m_Vertices->Current()->Label(), "Positions");
+    Gfx().DestroyRenderSurface(msaa);
+}
 } // namespace
