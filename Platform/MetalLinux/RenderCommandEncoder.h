@@ -6,6 +6,7 @@
 #include "Platform/MetalLinux/States.h"
 
 #include <array>
+#include <deque>
 
 namespace mtl
 {
@@ -100,7 +101,7 @@ private:
     {
         PassRecord record;
         std::vector<Attachment> attachments;
-        std::vector<DrawCommand> draws;
+        std::deque<DrawCommand> draws; // large records: never moved as the pass grows
     };
 
     explicit RenderCommandEncoder(CommandBuffer& buffer) : m_Buffer(buffer) {}
