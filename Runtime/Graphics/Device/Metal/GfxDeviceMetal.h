@@ -14,6 +14,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 // The device over Metal (renderer 16). It takes the shell's Metal device,
 // shares the process-wide Metal state (MetalContext) and keeps its own
@@ -251,6 +253,8 @@ private:
     GpuProgram* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Params[kShaderStageCount] = {};
     std::vector<uint8_t> m_SheetValues;
+    // Programs whose constants were refused as too large (reported once each).
+    std::unordered_set<const GpuProgram*> m_OversizeReported;
     mtl::RenderPipelineState* m_Pipeline = nullptr;
     struct BoundVertexBuffer
     {

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
@@ -227,8 +228,16 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStag
             params[stage]->GetConstantBuffers().empty())
             continue;
         const int32_t size = params[stage]->GetConstantBuffers().front().size;
-        if (!m_Ring.ReserveStageConstants(stage, size_t(std::max(size, 0))))
-            m_Programs[stage] = nullptr; // refused (reported by the ring): the stage is not bound
+        if (m_Ring.ReserveStageConstants(stage, size_t(std::max(size, 0))))
+            continue;
+        // A block no constant buffer holds would be written past it: the stage is not bound.
+        if (m_OversizeReported.insert(programs[stage]).second)
+            ConsolePrintf(
+                "ERROR: Metal: a program's constants of %d bytes do not fit in a constant buffer of %zu "
+                "bytes; its stage is not bound\n",
+                size, ConstantBufferRingMetal::kBufferSize);
+        m_Programs[stage] = nullptr;
+        m_Params[stage] = nullptr;
     }
     m_Ring.FinishConstantReservation();
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
@@ -268,6 +277,7 @@ bool GfxDeviceMetal::IsShaderStageActive(int32_t stage) const
 
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
+    m_OversizeReported.erase(program);
     GfxDevice::DestroyGpuProgram(program);
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {

@@ -412,4 +412,29 @@ TEST_F(GfxDeviceMetalDrawTest, BufferUploadsCountByKind)
     EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 0);
     EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferIndex), 0u);
 }
+TEST_F(GfxDeviceMetalDrawTest, AStageLargerThanAConstantBufferIsRefusedOncePerProgram)
+{
+    MakeMesh();
+    GpuProgramParameters huge;
+    huge.AddConstantBuffer("$Globals", 0x80000 + 16);
+    const std::vector<uint8_t> values = EmptyValues();
+    GpuProgram* programs[kShaderStageCount] = {nullptr, m_VertexProgram};
+    const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &huge};
+    const uint8_t* flat[kShaderStageCount] = {nullptr, values.data()};
+    ConsoleCapture console;
+    Gfx().BeginFrame();
+    for (int bind = 0; bind < 2; ++bind)
+    {
+        Gfx().SetShadersThreadable(programs, params, flat);
+        EXPECT_FALSE(Gfx().IsShaderStageActive(1));
+        Draw(); // no vertex program: the pipeline is refused, nothing is encoded
+    }
+    const std::string printed = console.Text();
+    const std::string error = "ERROR: Metal: a program's constants of 524304 bytes do not fit";
+    EXPECT_NE(printed.find(error), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(error), printed.rfind(error)) << "reported once";
+    EndFrame();
+    for (const mtl::PassRecord& pass : Record())
+        EXPECT_TRUE(pass.draws.empty());
+}
 } // namespace
