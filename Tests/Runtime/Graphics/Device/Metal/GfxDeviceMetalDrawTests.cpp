@@ -184,7 +184,6 @@ TEST_F(GfxDeviceMetalDrawTest, ViewportAndScissorFlipOnTheBackBufferOnly)
 TEST_F(GfxDeviceMetalDrawTest, AfterAnInvalidationTheNextDrawSetsEverythingAgain)
 {
     MakeMesh();
-    Gfx().CreateRenderColorSurface(TextureID(), 0, 0, 1, 1, 2, 0, 0); // not kept: a refused size
     const uint8_t texel[4] = {1, 2, 3, 4};
     Gfx().UploadTexture2D(TextureID(77), 2, texel, 4, 1, 1, 4, 1, 0, 0, 0);
     GfxStencilState stencil;
