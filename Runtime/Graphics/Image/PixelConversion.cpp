@@ -13,8 +13,10 @@
 
 static_assert(std::endian::native == std::endian::little, "pixel words are read as little-endian");
 
-// The row loops are plain shifts and masks over whole rows: let GCC
-// vectorise them although their counts are only known at run time.
+// The integer row loops are plain shifts and masks over whole rows: let GCC
+// vectorise them although their counts are only known at run time. Each
+// also has an AVX2 copy, chosen once when the processor has it (a plain
+// test, no load-time resolver, which sanitizer runtimes cannot take).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 #endif
@@ -164,8 +166,7 @@ template <int32_t F> [[gnu::always_inline]] inline uint32_t Encode(Channels c)
         return c.a | c.b << 8 | c.g << 16 | c.r << 24; // ABGR32
 }
 
-template <int32_t S, int32_t D>
-[[gnu::target_clones("avx2", "default")]] void ConvertIntegerRow(const PixelRowArgs& args)
+template <int32_t S, int32_t D> [[gnu::always_inline]] inline void IntegerRow(const PixelRowArgs& args)
 {
     constexpr int32_t in = PixelSize(S), out = PixelSize(D);
     const uint8_t* __restrict source = args.input0;
@@ -177,8 +178,25 @@ template <int32_t S, int32_t D>
 
 // The two 16-bit pairs in 16-bit arithmetic (the same pixels as the channel
 // rule: ARGB4444 -> RGB565 widens each nibble and keeps its top bits, RGB565
-// -> ARGB4444 keeps the top bits under an opaque alpha).
-[[gnu::target_clones("avx2", "default")]] void ConvertARGB4444ToRGB565(const PixelRowArgs& args)
+// -> ARGB4444 keeps the top bits under an opaque alpha). Each field moves
+// into place with the top bits that widen it below it.
+struct ARGB4444ToRGB565
+{
+    static uint16_t Convert(uint16_t w)
+    {
+        return uint16_t((w & 0x0F00u) << 4 | (w & 0x0800u) | (w & 0x00F0u) << 3 | (w & 0x00C0u) >> 1 |
+                        (w & 0x000Fu) << 1 | (w & 0x0008u) >> 3);
+    }
+};
+struct RGB565ToARGB4444
+{
+    static uint16_t Convert(uint16_t w)
+    {
+        return uint16_t(0xF000u | (w & 0xF000u) >> 4 | (w & 0x0780u) >> 3 | (w & 0x001Eu) >> 1);
+    }
+};
+
+template <typename Pair> [[gnu::always_inline]] inline void WordRow(const PixelRowArgs& args)
 {
     const uint8_t* __restrict source = args.input0;
     uint8_t* __restrict destination = args.output;
@@ -187,42 +205,62 @@ template <int32_t S, int32_t D>
     {
         uint16_t w;
         std::memcpy(&w, source + i * 2, 2);
-        // Each field moved into place, with the top bits that widen it below it.
-        const uint16_t out = uint16_t((w & 0x0F00u) << 4 | (w & 0x0800u) | (w & 0x00F0u) << 3 |
-                                      (w & 0x00C0u) >> 1 | (w & 0x000Fu) << 1 | (w & 0x0008u) >> 3);
-        std::memcpy(destination + i * 2, &out, 2);
+        const uint16_t converted = Pair::Convert(w);
+        std::memcpy(destination + i * 2, &converted, 2);
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void ConvertRGB565ToARGB4444(const PixelRowArgs& args)
+template <int32_t S, int32_t D> void ConvertIntegerRow(const PixelRowArgs& args)
 {
-    const uint8_t* __restrict source = args.input0;
-    uint8_t* __restrict destination = args.output;
-    const int32_t count = args.count;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        uint16_t w;
-        std::memcpy(&w, source + i * 2, 2);
-        const uint16_t out = uint16_t(0xF000u | (w & 0xF000u) >> 4 | (w & 0x0780u) >> 3 | (w & 0x001Eu) >> 1);
-        std::memcpy(destination + i * 2, &out, 2);
-    }
+    if constexpr (S == kTexFormatARGB4444 && D == kTexFormatRGB565)
+        WordRow<ARGB4444ToRGB565>(args);
+    else if constexpr (S == kTexFormatRGB565 && D == kTexFormatARGB4444)
+        WordRow<RGB565ToARGB4444>(args);
+    else
+        IntegerRow<S, D>(args);
 }
 
-template <size_t... I> constexpr auto MakeIntegerTable(std::index_sequence<I...>)
+#if defined(__x86_64__)
+template <int32_t S, int32_t D> [[gnu::target("avx2")]] void ConvertIntegerRowAvx2(const PixelRowArgs& args)
 {
-    return std::array<PixelRowFunction, sizeof...(I)>{
-        &ConvertIntegerRow<kIntegerFormats[I / kIntegerCount], kIntegerFormats[I % kIntegerCount]>...};
+    if constexpr (S == kTexFormatARGB4444 && D == kTexFormatRGB565)
+        WordRow<ARGB4444ToRGB565>(args);
+    else if constexpr (S == kTexFormatRGB565 && D == kTexFormatARGB4444)
+        WordRow<RGB565ToARGB4444>(args);
+    else
+        IntegerRow<S, D>(args);
+}
+#endif
+
+template <bool Avx2, size_t... I> constexpr auto MakeIntegerTable(std::index_sequence<I...>)
+{
+    constexpr auto S = [](size_t i) { return kIntegerFormats[i / kIntegerCount]; };
+    constexpr auto D = [](size_t i) { return kIntegerFormats[i % kIntegerCount]; };
+#if defined(__x86_64__)
+    if constexpr (Avx2)
+        return std::array<PixelRowFunction, sizeof...(I)>{&ConvertIntegerRowAvx2<S(I), D(I)>...};
+#endif
+    return std::array<PixelRowFunction, sizeof...(I)>{&ConvertIntegerRow<S(I), D(I)>...};
 }
 constexpr auto kIntegerConverters =
-    MakeIntegerTable(std::make_index_sequence<kIntegerCount * kIntegerCount>());
+    MakeIntegerTable<false>(std::make_index_sequence<kIntegerCount * kIntegerCount>());
+constexpr auto kIntegerConvertersAvx2 =
+    MakeIntegerTable<true>(std::make_index_sequence<kIntegerCount * kIntegerCount>());
+
+bool HasAvx2()
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
 
 PixelRowFunction IntegerConverter(int32_t source, int32_t destination)
 {
-    if (source == kTexFormatARGB4444 && destination == kTexFormatRGB565)
-        return &ConvertARGB4444ToRGB565;
-    if (source == kTexFormatRGB565 && destination == kTexFormatARGB4444)
-        return &ConvertRGB565ToARGB4444;
-    return kIntegerConverters[size_t(IntegerIndex(source) * kIntegerCount + IntegerIndex(destination))];
+    const size_t index = size_t(IntegerIndex(source) * kIntegerCount + IntegerIndex(destination));
+    return HasAvx2() ? kIntegerConvertersAvx2[index] : kIntegerConverters[index];
 }
 
 // The pairs with a direct converter; all other pairs run through ARGB32.
