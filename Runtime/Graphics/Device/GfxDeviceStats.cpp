@@ -38,6 +38,8 @@ void GfxDeviceStats::ResetFrameStats()
     m_Batches = {};
     m_SetPassCalls = 0;
     m_SkinnedVertices = 0;
+    m_SkinnedMeshes = 0;
+    m_Grabs = 0;
     std::fill(std::begin(m_FrameCountersD), std::end(m_FrameCountersD), 0);
     m_DynamicBatchingTime = 0;
     std::fill(std::begin(m_FrameCountersE), std::end(m_FrameCountersE), 0);
@@ -92,6 +94,9 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
     m_Batches = other.m_Batches;
     m_SetPassCalls = other.m_SetPassCalls;
     m_SkinnedVertices = other.m_SkinnedVertices;
+    m_SkinnedMeshes = other.m_SkinnedMeshes;
+    m_Grabs = other.m_Grabs;
+    m_RenderTextureBytes = other.m_RenderTextureBytes;
     std::copy(std::begin(other.m_FrameCountersD), std::end(other.m_FrameCountersD), m_FrameCountersD);
     m_DynamicBatchingTime = other.m_DynamicBatchingTime;
     std::copy(std::begin(other.m_FrameCountersE), std::end(other.m_FrameCountersE), m_FrameCountersE);

@@ -32,6 +32,12 @@ public:
     void AddBatch(int32_t primitives, int32_t vertices, int32_t objects);
     void AddSetPassCall() { ++m_SetPassCalls; }
     void AddSkinnedVertices(int32_t count) { m_SkinnedVertices += count; }
+    void AddSkinnedMesh() { ++m_SkinnedMeshes; }
+    // One per grab of the current target into a render texture.
+    void AddGrab() { ++m_Grabs; }
+    // Render-texture memory: bytes added when a render texture's surfaces are
+    // made and subtracted when they are released; kept across frames.
+    void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
     // Procedural draws add (1, 1, n, n) and n; indirect ones (1, 1, 1, 1) and 1.
     void AddGeneralDraw(int32_t vertexCount);
     void AddRenderTargetChange() { ++m_RenderTargetChanges; }
@@ -51,6 +57,9 @@ public:
     const DrawGroup& GetBatches() const { return m_Batches; }
     int32_t GetSetPassCalls() const { return m_SetPassCalls; }
     int32_t GetSkinnedVertices() const { return m_SkinnedVertices; }
+    int32_t GetSkinnedMeshes() const { return m_SkinnedMeshes; }
+    int32_t GetGrabs() const { return m_Grabs; }
+    int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
     uint64_t GetDynamicBatchingTime() const { return m_DynamicBatchingTime; }
     int32_t GetScreenWidth() const { return m_ScreenWidth; }
     int32_t GetScreenHeight() const { return m_ScreenHeight; }
@@ -89,4 +98,7 @@ private:
     float m_AccumulatedTime = 0.0f;
     uint32_t m_TimingValue = 0;
     uint8_t m_TimingRunning = 0;
+    int32_t m_SkinnedMeshes = 0;
+    int32_t m_Grabs = 0;
+    int64_t m_RenderTextureBytes = 0;
 };
