@@ -1,6 +1,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -23,5 +24,6 @@ void RegisterIncludedClasses()
     RegisterGraphicsSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
+    RegisterCameraSubsystem();
     RegisterNetworkSubsystem();
 }
