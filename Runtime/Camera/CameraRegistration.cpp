@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 
 namespace
@@ -15,6 +16,24 @@ const PlayerRenderCalls kPlayerRenderCalls = {
     [](int32_t display) { GetRenderManager()->RenderCameras(display); },
     [] {},
 };
+
+// A display's surfaces go: every camera drawing into one of them loses its target texture.
+void ReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    for (Camera* camera : GetRenderManager()->GetAllCameras())
+    {
+        RenderTexture* target = camera->GetTargetTexture();
+        if (target == nullptr)
+            continue;
+        RenderSurfaceBase* surfaces[] = {target->GetColorSurface(), target->GetDepthSurface()};
+        for (RenderSurfaceBase* surface : surfaces)
+            if (surface != nullptr && (surface == color || surface == depth))
+            {
+                camera->SetTargetTexture(nullptr);
+                break;
+            }
+    }
+}
 } // namespace
 
 void RegisterCameraSubsystem()
@@ -22,4 +41,5 @@ void RegisterCameraSubsystem()
     Object::AddClassRegistration(Camera::kClassID, &RegisterClass_Camera, &InitializeCameraClass, nullptr,
                                  &CleanupCameraClass);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
+    SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
 }

@@ -295,6 +295,11 @@ TEST_F(OrvelBuildTest, EveryTableRefusesKeysNotOnItsListNamingTheNearestKnownOne
         {object + "nmae = \"A\"\n", "4: scenes[0].objects[0].nmae: unknown key (did you mean \"name\"?)"},
         {"[sounds]\nx = 1\n" + kScene, "1: sounds: unknown key\n"},
         {"[Player]\n" + kScene, "1: Player: unknown key (did you mean \"player\"?)"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", script = \"Basics.Spinner\" }]\n",
+         "4: scenes[0].objects[0].components[0].script: unknown key"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", fields = { m_Dept = 1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Dept: no such field in Camera (did you mean "
+         "\"m_Depth\"?)"},
         {"[player]\ncompanyname = \"x\"\n" + kScene,
          "2: player.companyname: no such field in PlayerSettings (did you mean \"companyName\"?)"},
     };
