@@ -3,11 +3,10 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Utilities/StringUtility.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
-
-#include <cstring>
 
 namespace
 {
@@ -19,8 +18,7 @@ VideoTextureContextSource s_ContextSource = &GetMainDisplayContextGLES;
 
 bool DriverHasExtension(const char* name)
 {
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions != nullptr && std::strstr(extensions, name) != nullptr;
+    return ContainsSpaceSeparatedWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 VideoTextureExtensionQuery s_ExtensionQuery = &DriverHasExtension;

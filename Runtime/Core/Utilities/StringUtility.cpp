@@ -107,3 +107,14 @@ void SplitWithLimit(std::string_view text, char separator, dynamic_array<std::st
         }
     }
 }
+
+bool ContainsSpaceSeparatedWord(const char* list, const char* name)
+{
+    if (list == nullptr || name == nullptr || *name == '\0')
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
+        if ((at == list || at[-1] == ' ') && (at[length] == '\0' || at[length] == ' '))
+            return true;
+    return false;
+}

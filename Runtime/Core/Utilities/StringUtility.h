@@ -9,6 +9,9 @@
 // Byte-wise comparison, joining, trimming and splitting of texts. No locale:
 // only "A"-"Z" are folded by the case-insensitive comparison.
 
+// Whether `name` is a whole word of a space-separated list such as a GL
+// extension string (a prefix of a longer word does not count).
+bool ContainsSpaceSeparatedWord(const char* list, const char* name);
 // True when text begins with prefix; an empty prefix always matches.
 bool StartsWith(std::string_view text, std::string_view prefix);
 // Difference of the first unequal bytes as unsigned values; 0 when equal.

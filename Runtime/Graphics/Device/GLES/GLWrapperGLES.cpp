@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Core/Utilities/StringUtility.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEntryPointLoaderGLES.h"
@@ -93,12 +94,7 @@ bool GLWrapperGLES::HasExtension(const char* name) const
         return false;
     if (GetLevel() == 1)
     {
-        const char* list = GetString(3);
-        const size_t length = std::strlen(name);
-        for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
-            if ((at == list || at[-1] == ' ') && (at[length] == '\0' || at[length] == ' '))
-                return true;
-        return false;
+        return ContainsSpaceSeparatedWord(GetString(3), name);
     }
     if (gl.GetStringi == nullptr)
         return false;

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Services/CommandLine.h"
+#include "Runtime/Core/Utilities/StringUtility.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 
@@ -373,7 +374,10 @@ TEST(GLExtensions, LevelOneMatchesWholeWordsOnly)
     {
         s_FakeExtensions = c.list;
         EXPECT_EQ(gl.HasExtension(c.name), c.present) << "\"" << c.list << "\" / \"" << c.name << "\"";
+        // The video texture cache asks its own context's list through the same search.
+        EXPECT_EQ(ContainsSpaceSeparatedWord(c.list, c.name), c.present) << c.list << " / " << c.name;
     }
+    EXPECT_FALSE(ContainsSpaceSeparatedWord(nullptr, "GL_EXT_texture_rg"));
     gl.gl.GetString = real;
 }
 
