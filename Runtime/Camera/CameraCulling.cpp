@@ -41,12 +41,6 @@ bool IsActiveAndEnabled(Camera& camera)
 }
 } // namespace
 
-void CameraCullingOutput::WaitForJobs()
-{
-    SyncFence(sceneCullingFence);
-    SyncFence(gatherFence);
-}
-
 void Camera::CullForRender(CameraCullingOutput& results)
 {
     CullRequest request;
