@@ -1,17 +1,34 @@
 #pragma once
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+
+#include <functional>
 
 #include <vector>
 
-// A renderer for tests: state set directly, bounds given in world space, and
-// a count of its refreshes and notifications.
+// A renderer for tests: state set directly, bounds given in world space, a
+// count of its refreshes and notifications and optional handlers for them.
+// Like a renderer component it leaves the scene it is registered in when
+// destroyed.
 class TestRenderer : public BaseRenderer
 {
 public:
     explicit TestRenderer(const AABB& bounds = AABB{{0, 0, 0}, {1, 1, 1}}, uint32_t layer = 0)
         : BaseRenderer(kRendererDefault), m_Layer(layer), m_Bounds(bounds)
     {
+    }
+    ~TestRenderer() override
+    {
+        if (scene && GetSceneHandle() >= 0)
+            scene->RemoveRenderer(GetSceneHandle());
+    }
+
+    // Registers in the scene, which this renderer then leaves when destroyed.
+    int32_t Register(RendererScene& target)
+    {
+        scene = &target;
+        return target.AddRenderer(*this);
     }
 
     void Render(int32_t, const ChannelAssigns&) override {}
@@ -33,11 +50,15 @@ public:
     {
         ++becameVisible;
         BaseRenderer::RendererBecameVisible();
+        if (onBecameVisible)
+            onBecameVisible(*this);
     }
     void RendererBecameInvisible() override
     {
         ++becameInvisible;
         BaseRenderer::RendererBecameInvisible();
+        if (onBecameInvisible)
+            onBecameInvisible(*this);
     }
 
     // Moves the renderer: the next reader refreshes it.
@@ -50,6 +71,9 @@ public:
     void SetMaterials(std::vector<int32_t> instanceIDs) { m_Materials = std::move(instanceIDs); }
     void SetSubsetOffset(int32_t offset) { m_SubsetOffset = offset; }
 
+    RendererScene* scene = nullptr;
+    std::function<void(TestRenderer&)> onBecameVisible;
+    std::function<void(TestRenderer&)> onBecameInvisible;
     int updates = 0;
     int becameVisible = 0;
     int becameInvisible = 0;
