@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct CameraCullingOutput;
+struct CullingParameters;
 struct RenderSurfaceBase;
 class Shader;
 
@@ -174,6 +175,9 @@ public:
 private:
     // Steps 6 to 10 of a cull: the scene's renderers into the results.
     void CullScene(const CullRequest& request, CameraCullingOutput& results);
+    void FillCullingParameters(CullingParameters& parameters) const;
+    // Records whose renderer left the scene since culling are not drawn.
+    static void DropGoneRenderers(CameraCullingOutput& results);
     void MarkProjectionDirty();
     Rectf GetTargetSize() const;
     void ReRegister();

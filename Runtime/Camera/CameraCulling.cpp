@@ -3,18 +3,24 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Math/Frustum.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -108,6 +114,8 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
         SendToGameObject(*this, kPreRender);
         FireManagedCameraCallback(GetEngineScriptingClasses().camera_FireOnPreRender, *this);
     }
+    // "OnPreRender" (and the callbacks before it) may have destroyed renderers.
+    DropGoneRenderers(results);
     CallUnbuilt("Camera::PrepareDepthTextures");
     CallUnbuilt("Camera::SetupRender");
     if (IsValidToRender())
@@ -167,11 +175,230 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
                             (replacement != nullptr ? uint32_t(kRenderNoScriptMessages) : 0u));
     if (saveState)
         CallUnbuilt("SavedRenderState::Restore");
-    results.WaitForJobs();
+    results.Destroy();
     if (beganFrame)
         device->EndFrame();
 }
 
-void Camera::CullScene(const CullRequest&, CameraCullingOutput&)
+namespace
 {
+constexpr uint64_t kMinRecordsPerGatherJob = 500;
+
+// The records of one cull, once the scene culling is done: blocks of at least
+// 500 visible indices per list, each given its place in the record array.
+void SetUpGathering(void* userData)
+{
+    CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
+    CullingGather& gather = results.gather;
+    gather.blockCount = 0;
+    int32_t output = 0;
+    for (int32_t list = 0; list < kCullingListCount; ++list)
+    {
+        BlockRange ranges[kMaxJobsPerSplit];
+        const uint32_t count =
+            SplitIntoBlockRanges(ranges, uint64_t(results.visible[list].size), kMinRecordsPerGatherJob);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            CullingGatherBlock& block = gather.blocks[gather.blockCount++];
+            block.list = list;
+            block.first = int32_t(ranges[i].startIndex);
+            block.count = int32_t(ranges[i].itemCount);
+            block.output = output;
+            block.willRender.clear();
+            output += block.count;
+        }
+    }
+    results.nodes.resize_uninitialized(size_t(output));
+}
+
+void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
+{
+    record.worldMatrix = renderer.GetWorldMatrix();
+    record.worldBounds = renderer.GetWorldBounds();
+    record.localBounds = renderer.GetLocalBounds();
+    record.transformType = renderer.GetTransformType();
+}
+
+void GatherBlock(void* userData, uint32_t index)
+{
+    CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
+    if (int32_t(index) >= results.gather.blockCount)
+        return;
+    CullingGatherBlock& block = results.gather.blocks[index];
+    const IndexList& visible = results.visible[block.list];
+    const SceneNode* nodes = results.parameters.renderers[block.list].nodes;
+    for (int32_t k = 0; k < block.count; ++k)
+    {
+        const int32_t nodeIndex = visible.indices[block.first + k];
+        const SceneNode& node = nodes[nodeIndex];
+        CulledRenderer& record = results.nodes[size_t(block.output + k)];
+        record = CulledRenderer();
+        record.renderer = node.renderer;
+        record.list = block.list;
+        record.nodeIndex = nodeIndex;
+        // A renderer in no LOD group is drawn whole: no fade.
+        record.lodFade = 0.0f;
+        CopyRendererState(*node.renderer, record);
+        if (node.wantsRenderNotification)
+            block.willRender.push_back(block.output + k);
+    }
+}
+
+void CombineGathering(void* userData)
+{
+    CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
+    results.willRenderNodes.clear();
+    for (int32_t i = 0; i < results.gather.blockCount; ++i)
+        for (int32_t record : results.gather.blocks[i].willRender)
+            results.willRenderNodes.push_back(record);
+    for (int32_t type = 0; type < kRendererTypeCount; ++type)
+        results.nodesByType[type].clear();
+    for (size_t i = 0; i < results.nodes.size(); ++i)
+    {
+        const uint8_t type = results.nodes[i].renderer->GetRendererType();
+        if (type < kRendererTypeCount && !GetRendererTypeCullingCallbacks(type).IsEmpty())
+            results.nodesByType[type].push_back(int32_t(i));
+    }
+}
+
+// A record whose renderer left the scene (or whose node forgot it while its
+// removal is pending) must not be read any more.
+bool IsRecordLive(const CulledRenderer& record)
+{
+    if (record.renderer == nullptr)
+        return false;
+    if (record.list != kStaticRenderers && record.list != kDynamicRenderers)
+        return true;
+    const RendererScene& scene = GetRendererScene();
+    return record.nodeIndex < scene.GetNodeCount() &&
+           scene.GetNodes()[record.nodeIndex].renderer == record.renderer;
+}
+
+void SendWillRenderObject(BaseRenderer& renderer)
+{
+    // Renderer components are components too; the message goes to their game object.
+    if (auto* component = dynamic_cast<Orvel::Component*>(&renderer);
+        component != nullptr && component->IsAttached())
+        component->GetGameObject()->SendNativeMessage(kWillRenderObject, MessageData());
+}
+} // namespace
+
+CallbackArrayOf<const CameraCullingOutput&, const int32_t*, int32_t, Camera&>&
+GetRendererTypeCullingCallbacks(int32_t type)
+{
+    static CallbackArrayOf<const CameraCullingOutput&, const int32_t*, int32_t, Camera&>
+        lists[kRendererTypeCount];
+    return lists[type];
+}
+
+void Camera::FillCullingParameters(CullingParameters& parameters) const
+{
+    Matrix4x4f worldToClip;
+    MultiplyMatrices4x4(GetCullingProjectionWithNear(m_NearClip), GetWorldToCameraMatrix(), worldToClip);
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    const Vector3f position = GetPosition();
+    const Vector3f forward = Normalize(-GetCameraToWorldMatrix().GetAxisZ());
+    if (m_WorldToCameraAutomatic)
+    {
+        // Exact planes along the view, at the near and far distances.
+        planes[4] = Plane{forward, -Dot(forward, position) - m_NearClip};
+        planes[5] = Plane{-forward, Dot(forward, position) + m_FarClip};
+    }
+    parameters.SetCullingPlanes(planes, 6);
+    parameters.position = position;
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    if (m_LayerCullSpherical)
+    {
+        parameters.layerCullMode = kLayerCullSpherical;
+        std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances),
+                  parameters.layerCullDistances);
+    }
+    else
+    {
+        parameters.layerCullMode = kLayerCullPlanar;
+        parameters.layerCullPlaneNormal = -forward;
+        for (int32_t layer = 0; layer < 32; ++layer)
+        {
+            const float distance =
+                m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip;
+            parameters.layerCullDistances[layer] = Dot(forward, position) + distance;
+        }
+    }
+    parameters.lodGroupSelection = nullptr;
+    parameters.lodGroupCount = 0;
+}
+
+void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
+{
+    FillCullingParameters(results.parameters);
+    // Neither precomputed occlusion data nor script culling groups exist: nothing to schedule for them.
+    RendererScene& scene = GetRendererScene();
+    scene.UpdateDirtyBounds();
+    RendererCullData* lists = results.parameters.renderers;
+    lists[kStaticRenderers] = scene.GetStaticCullData();
+    lists[kDynamicRenderers] = scene.GetDynamicCullData();
+    lists[kSceneIntermediateRenderers] = RendererCullData();
+    lists[kCameraIntermediateRenderers] = RendererCullData();
+    lists[kTerrainRenderers] = RendererCullData();
+    results.replacementShader =
+        request.replacementShader != nullptr ? request.replacementShader : GetReplacementShader();
+    results.replacementTag =
+        request.replacementShader != nullptr ? request.replacementTagID : m_ReplacementTag;
+
+    results.InitOcclusion(nullptr);
+    results.AllocateVisibleLists(lists);
+    SceneCullingJobs sceneJobs;
+    ScheduleSceneCulling(sceneJobs, results.parameters, results.visible, results.sceneCullingFence);
+    JobFence setUp;
+    ScheduleJobDepends(setUp, &SetUpGathering, &results, results.sceneCullingFence);
+    ScheduleJobForEachDepends(results.gatherFence, &GatherBlock, &results,
+                              uint32_t(CullingGather::kMaxBlocks), setUp, &CombineGathering);
+    // Lights and shadow casters are handed over here once lights exist.
+    SyncFence(results.sceneCullingFence);
+    // The gathering reads the renderers, which the handlers below may change: it ends first.
+    SyncFence(results.gatherFence);
+    SyncFence(setUp);
+    GetCallbackRegistry().cullingFinished.Invoke(results);
+    for (int32_t type = 0; type < kRendererTypeCount; ++type)
+        if (!results.nodesByType[type].empty())
+            GetRendererTypeCullingCallbacks(type).Invoke(results, results.nodesByType[type].data(),
+                                                         int32_t(results.nodesByType[type].size()), *this);
+
+    scene.SetCullingInProgress(true);
+    for (int32_t index : results.willRenderNodes)
+    {
+        CulledRenderer& record = results.nodes[size_t(index)];
+        if (IsRecordLive(record))
+            SendWillRenderObject(*record.renderer);
+    }
+    scene.SetCullingInProgress(false);
+
+    // The handlers may have moved renderers (drawn where they are now) or destroyed them.
+    for (CulledRenderer& record : results.nodes)
+    {
+        if (!IsRecordLive(record))
+        {
+            record.renderer = nullptr;
+            continue;
+        }
+        BaseRenderer& renderer = *record.renderer;
+        if (renderer.IsTransformDirty() || renderer.IsBoundsDirty())
+        {
+            renderer.RefreshTransformInfoIfDirty();
+            CopyRendererState(renderer, record);
+        }
+    }
+}
+
+void Camera::DropGoneRenderers(CameraCullingOutput& results)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < results.nodes.size(); ++i)
+        if (IsRecordLive(results.nodes[i]))
+            results.nodes[kept++] = results.nodes[i];
+    results.nodes.resize_uninitialized(kept);
+    results.willRenderNodes.clear();
+    for (dynamic_array<int32_t>& list : results.nodesByType)
+        list.clear();
 }

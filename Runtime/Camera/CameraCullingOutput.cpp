@@ -28,7 +28,15 @@ void CameraCullingOutput::FreeVisibleLists()
 CameraCullingOutput::~CameraCullingOutput()
 {
     WaitForJobs();
+}
+
+void CameraCullingOutput::Destroy()
+{
+    WaitForJobs();
     FreeVisibleLists();
+    nodes.clear();
+    willRenderNodes.clear();
+    culled = false;
 }
 
 void CameraCullingOutput::WaitForJobs()

@@ -3,18 +3,19 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 
 namespace
 {
 const PlayerRenderCalls kPlayerRenderCalls = {
-    [] {},
+    [] { GetRendererScene().NotifyBecameInvisible(); },
     [] { GetRenderManager()->UpdatePendingRenderers(); },
     [] { GetRenderManager()->UpdateWithoutRendering(); },
     [] { GetRenderManager()->RenderOffscreenCameras(); },
     [](int32_t display) { GetRenderManager()->RenderCameras(display); },
-    [] {},
+    [] { GetRendererScene().ClearIntermediateRenderers(); },
 };
 
 // A display's surfaces go: every camera drawing into one of them loses its target texture.

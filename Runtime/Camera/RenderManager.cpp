@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ void RenderManager::RenderOne(Camera& camera)
         if (camera.GetEnabled())
             camera.Render(results, kRenderSetTargetAndViewport);
     }
-    results.WaitForJobs();
+    results.Destroy();
 }
 
 void RenderManager::RenderOffscreenCameras()
@@ -111,6 +112,7 @@ void RenderManager::RenderCameras(int32_t display)
         // The scene has no precomputed occlusion data to bring up to date.
         SetCurrentCamera(camera);
         RenderOne(*camera);
+        GetRendererScene().ApplyPendingRemovals();
     }
     m_Rendering = false;
     ApplyPendingChanges();
@@ -136,10 +138,12 @@ void RenderManager::ApplyPendingChanges()
 
 void RenderManager::UpdatePendingRenderers()
 {
+    // Renderer components flush their pending scene registrations here once they exist.
 }
 
 void RenderManager::UpdateWithoutRendering()
 {
+    GetRendererScene().UpdateDirtyBounds();
 }
 
 void RenderManager::InvokeOnRenderObject()
