@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 namespace
 {
@@ -261,9 +262,10 @@ void CombineGathering(void* userData)
     }
 }
 
-// A record whose renderer left the scene (or whose node forgot it while its
-// removal is pending) must not be read any more.
-bool IsRecordLive(const CulledRenderer& record)
+// A record whose node still holds its renderer. While the scene is locked
+// nodes never move, and a node whose removal is pending has forgotten its
+// renderer, so this alone tells whether the renderer is still there.
+bool IsRecordInPlace(const CulledRenderer& record)
 {
     if (record.renderer == nullptr)
         return false;
@@ -369,7 +371,7 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     for (int32_t index : results.willRenderNodes)
     {
         CulledRenderer& record = results.nodes[size_t(index)];
-        if (IsRecordLive(record))
+        if (IsRecordInPlace(record))
             SendWillRenderObject(*record.renderer);
     }
     scene.SetCullingInProgress(false);
@@ -377,7 +379,7 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     // The handlers may have moved renderers (drawn where they are now) or destroyed them.
     for (CulledRenderer& record : results.nodes)
     {
-        if (!IsRecordLive(record))
+        if (!IsRecordInPlace(record))
         {
             record.renderer = nullptr;
             continue;
@@ -393,9 +395,22 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
 
 void Camera::DropGoneRenderers(CameraCullingOutput& results)
 {
+    // Unlocked removals since culling may have moved nodes: a record out of
+    // place is kept when its renderer (compared, never read) is still in the scene.
+    std::unordered_set<const BaseRenderer*> registered;
+    const auto isRegistered = [&registered](const BaseRenderer* renderer)
+    {
+        if (registered.empty())
+        {
+            const RendererScene& scene = GetRendererScene();
+            for (int32_t i = 0; i < scene.GetNodeCount(); ++i)
+                registered.insert(scene.GetNodes()[i].renderer);
+        }
+        return renderer != nullptr && registered.count(renderer) != 0;
+    };
     size_t kept = 0;
     for (size_t i = 0; i < results.nodes.size(); ++i)
-        if (IsRecordLive(results.nodes[i]))
+        if (IsRecordInPlace(results.nodes[i]) || isRegistered(results.nodes[i].renderer))
             results.nodes[kept++] = results.nodes[i];
     results.nodes.resize_uninitialized(kept);
     results.willRenderNodes.clear();
