@@ -5,24 +5,32 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
+// Layers past 31 shift the 64-bit mask to 0.
 bool LayerInMask(uint32_t layer, uint32_t mask)
 {
-    return layer < 32 && (mask & (1u << layer)) != 0;
+    return ((uint64_t(mask) >> std::min(layer, 32u)) & 1) != 0;
 }
 
 bool PassesLayerAndLOD(const SceneNode& node, const CullingParameters& parameters)
 {
-    if (!LayerInMask(node.layer, parameters.cullingMask) || node.renderer == nullptr || node.removalPending)
-        return false;
+    // Non-short-circuit: all three are cheap, and a branch per test costs more.
+    const bool candidate = LayerInMask(node.layer, parameters.cullingMask) & (node.renderer != nullptr) &
+                           (node.removalPending == 0);
     if (node.lodMask == 0)
-        return true;
+        return candidate;
     if (node.lodGroupIndex >= parameters.lodGroupCount || parameters.lodGroupSelection == nullptr)
         return false;
-    return (parameters.lodGroupSelection[node.lodGroupIndex] & node.lodMask) != 0;
+    return candidate && (parameters.lodGroupSelection[node.lodGroupIndex] & node.lodMask) != 0;
 }
 
 bool PassesCullDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
@@ -97,8 +105,106 @@ bool LocalBoundsMeetLightFrustum(const BaseRenderer& renderer, const SpotLightCu
     return AABBInsidePlanes(renderer.GetLocalBounds(), planes);
 }
 
-// One block: the layer test over its range, then the frustum and the
-// distances over what is left, written where the block's range starts.
+// The planes of one cull pass with their normals' absolute values, so the
+// per-box test is multiplies and adds only.
+struct AbsPlaneGroup
+{
+    PackedPlaneGroup plane;
+    PackedPlaneGroup absolute; // d unused
+};
+
+int32_t PrepareAbsPlanes(const CullingParameters& parameters, AbsPlaneGroup* groups)
+{
+    const int32_t count = PackedPlaneGroupCount(parameters.cullingPlaneCount);
+    for (int32_t g = 0; g < count; ++g)
+    {
+        groups[g].plane = parameters.packedPlanes[g];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            groups[g].absolute.x[lane] = std::fabs(groups[g].plane.x[lane]);
+            groups[g].absolute.y[lane] = std::fabs(groups[g].plane.y[lane]);
+            groups[g].absolute.z[lane] = std::fabs(groups[g].plane.z[lane]);
+            groups[g].absolute.d[lane] = 0.0f;
+        }
+    }
+    return count;
+}
+
+#if defined(__SSE2__)
+// Whether the box is inside or across every plane, without branches: in
+// random scene order the answer is a coin toss for the predictor.
+template <int32_t GroupCount>
+bool BoxInsideAllPlanes(const AABB& box, const AbsPlaneGroup* groups, int32_t count)
+{
+    const int32_t n = GroupCount > 0 ? GroupCount : count;
+    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y);
+    const __m128 cz = _mm_set1_ps(box.m_Center.z);
+    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y);
+    const __m128 ez = _mm_set1_ps(box.m_Extent.z);
+    __m128 outside = _mm_setzero_ps();
+    for (int32_t g = 0; g < n; ++g)
+    {
+        const PackedPlaneGroup& p = groups[g].plane;
+        const PackedPlaneGroup& a = groups[g].absolute;
+        const __m128 centre =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(p.x), cx), _mm_mul_ps(_mm_load_ps(p.y), cy)),
+                       _mm_add_ps(_mm_mul_ps(_mm_load_ps(p.z), cz), _mm_load_ps(p.d)));
+        const __m128 reach =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(a.x), ex), _mm_mul_ps(_mm_load_ps(a.y), ey)),
+                       _mm_mul_ps(_mm_load_ps(a.z), ez));
+        outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(centre, reach), _mm_setzero_ps()));
+    }
+    return _mm_movemask_ps(outside) == 0;
+}
+#else
+template <int32_t GroupCount>
+bool BoxInsideAllPlanes(const AABB& box, const AbsPlaneGroup* groups, int32_t count)
+{
+    bool inside = true;
+    for (int32_t g = 0; g < count; ++g)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const PackedPlaneGroup& p = groups[g].plane;
+            const PackedPlaneGroup& a = groups[g].absolute;
+            const float distance = p.x[lane] * box.m_Center.x + p.y[lane] * box.m_Center.y +
+                                   p.z[lane] * box.m_Center.z + p.d[lane] + a.x[lane] * box.m_Extent.x +
+                                   a.y[lane] * box.m_Extent.y + a.z[lane] * box.m_Extent.z;
+            inside &= !(distance < 0.0f);
+        }
+    return inside;
+}
+#endif
+
+// The layer, LOD and frustum tests in one pass over a range, every index
+// written and the count advanced only for those that pass.
+template <int32_t GroupCount>
+int32_t CullRangeWith(const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end,
+                      const CullingParameters& parameters, const AbsPlaneGroup* groups, int32_t groupCount,
+                      int32_t* out)
+{
+    int32_t count = 0;
+    for (int32_t i = first; i < end; ++i)
+    {
+        const bool pass = PassesLayerAndLOD(nodes[i], parameters) &
+                          BoxInsideAllPlanes<GroupCount>(bounds[i], groups, groupCount);
+        out[count] = i;
+        count += pass ? 1 : 0;
+    }
+    return count;
+}
+
+int32_t CullRange(const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end,
+                  const CullingParameters& parameters, int32_t* out)
+{
+    AbsPlaneGroup groups[PackedPlaneGroupCount(kMaxCullingPlanes)];
+    const int32_t count = PrepareAbsPlanes(parameters, groups);
+    // A camera's six planes make two groups: the common case, unrolled.
+    if (count == 2)
+        return CullRangeWith<2>(nodes, bounds, first, end, parameters, groups, count, out);
+    return CullRangeWith<0>(nodes, bounds, first, end, parameters, groups, count, out);
+}
+
+// One block, written where the block's range starts.
 void CullBlock(void* userData, uint32_t blockIndex)
 {
     SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
@@ -106,8 +212,7 @@ void CullBlock(void* userData, uint32_t blockIndex)
     const CullingParameters& parameters = *jobs.parameters;
     const RendererCullData& data = parameters.renderers[block.list];
     IndexList part{jobs.visible[block.list].indices + block.first, 0, block.end - block.first};
-    LayerAndLODCullRange(data.nodes, block.first, block.end, parameters, part);
-    FrustumCullList(data.bounds, parameters, part);
+    part.size = CullRange(data.nodes, data.bounds, block.first, block.end, parameters, part.indices);
     if (parameters.layerCullMode != kLayerCullNone)
         CullDistanceList(data.nodes, data.bounds, parameters, part);
     block.visibleCount = part.size;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
@@ -72,7 +73,7 @@ TEST_F(RenderNodeQueueTest, NodesCopyTheRendererAndResolveEachMaterialSlot)
     EXPECT_EQ(node.customProperties, sheet);
     EXPECT_EQ(sheet->GetRefCount(), 2);
     ASSERT_EQ(node.materialCount, 3);
-    SharedMaterialData* fallback = &Orvel::Material::GetDefault()->GetSharedMaterialData();
+    SharedMaterialData* fallback = &Keep(Orvel::Material::GetDefault())->GetSharedMaterialData();
     const RenderNodeMaterial* entries = queue.GetMaterials(0);
     EXPECT_EQ(entries[0].shared, &material->GetSharedMaterialData());
     EXPECT_EQ(entries[0].tagValue, 42);
@@ -150,5 +151,28 @@ TEST(BaseRendererState, DefaultsSortKeyAndLazyBounds)
     renderer.GetWorldAABB(bounds);
     EXPECT_EQ(renderer.updates, 2);
     EXPECT_EQ(bounds.m_Center, Vector3f(-5, 0, 0));
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderNodeQueueTest, AProbeAnchorPlacesTheNodesBoundsWithoutAProbe)
+{
+    Transform* anchor = Produce<Transform>();
+    anchor->SetPosition({7, 8, 9});
+    TestRenderer anchored(AABB{{1, 2, 3}, {1, 1, 1}});
+    anchored.SetProbeAnchor(PPtr<Transform>(anchor->GetInstanceID()));
+    TestRenderer gone(AABB{{1, 2, 3}, {1, 1, 1}});
+    gone.SetProbeAnchor(PPtr<Transform>(123456)); // resolves to nothing
+
+    RenderNodeQueue queue;
+    queue.AddRenderNode(anchored, 0, 0, -1);
+    queue.AddRenderNode(gone, 0, 1, -1);
+    EXPECT_EQ(queue.GetNode(0).worldBounds.m_Center, Vector3f(7, 8, 9));
+    EXPECT_EQ(queue.GetNode(0).worldBounds.m_Extent, Vector3f(1, 1, 1));
+    EXPECT_EQ(anchored.GetWorldBounds().m_Center, Vector3f(1, 2, 3)) << "the renderer keeps its own";
+    EXPECT_EQ(queue.GetNode(1).worldBounds.m_Center, Vector3f(1, 2, 3));
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(queue.GetNode(i).probeIndex, -1);
 }
 } // namespace
