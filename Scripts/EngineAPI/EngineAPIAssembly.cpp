@@ -90,11 +90,11 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
     a.Class<E::LocalNotification>(kIOS, "LocalNotification");
     a.Class<E::RemoteNotification>(kIOS, "RemoteNotification");
-    Declare<Declared<20>>(a, kGameCenter, "GcAchievementData");
-    Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
-    Declare<Declared<22>>(a, kGameCenter, "GcScoreData");
-    Declare<Declared<23>>(a, kGameCenter, "GcUserProfileData");
-    Declare<Declared<57>>(a, kGameCenter, "GcLeaderboard");
+    a.Class<E::GcAchievementData>(kGameCenter, "GcAchievementData");
+    a.Class<E::GcAchievementDescriptionData>(kGameCenter, "GcAchievementDescriptionData");
+    a.Class<E::GcScoreData>(kGameCenter, "GcScoreData");
+    a.Class<E::GcUserProfileData>(kGameCenter, "GcUserProfileData");
+    a.Class<E::GcLeaderboard>(kGameCenter, "GcLeaderboard");
     Declare<Declared<24>>(a, kEngine, "_AndroidJNIHelper");
     Declare<Declared<25>>(a, kEngine, "AndroidJNIHelper");
     Declare<Declared<26, E::Behaviour>>(a, kEngine, "Animator");
