@@ -174,6 +174,15 @@ protected:
         calls.renderCameras(0);
         calls.clearIntermediateRenderers();
     }
+    // The log entries with exactly this text (the scripting layer logs its own misses on first use).
+    std::vector<LogCapture::Entry> EntriesOf(const std::string& message) const
+    {
+        std::vector<LogCapture::Entry> found;
+        for (const LogCapture::Entry& entry : m_Capture.entries)
+            if (entry.message == message)
+                found.push_back(entry);
+        return found;
+    }
     static size_t Count(const std::string& entry)
     {
         return size_t(std::count(s_Log.begin(), s_Log.end(), entry));
@@ -333,9 +342,10 @@ TEST_F(CameraCullingTest, CullingACameraFromInsideItsOwnCullingIsRefusedWithTheM
     GetCallbackRegistry().cullingFinished.Register(&CullTheCurrentCameraAgain);
     Frame();
     GetCallbackRegistry().cullingFinished.Unregister(&CullTheCurrentCameraAgain);
-    ASSERT_EQ(m_Capture.entries.size(), 1u);
-    EXPECT_EQ(m_Capture.entries[0].message, "Recursive culling with the same camera is not possible.");
-    EXPECT_EQ(m_Capture.entries[0].type, kLogTypeError);
+    const std::vector<LogCapture::Entry> entries =
+        EntriesOf("Recursive culling with the same camera is not possible.");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, kLogTypeError);
     EXPECT_EQ(Count("precull Eye"), 1u) << "the refused cull sends nothing";
 }
 // A renderer destroyed from any handler of a frame is never read afterwards: not by the rest of
@@ -400,11 +410,11 @@ TEST_F(CameraCullingTest, RenderingACameraFromInsideItsOwnRenderIsRefusedWithThe
         camera->Render(nested, 0);
     };
     Frame();
-    ASSERT_EQ(m_Capture.entries.size(), 1u);
-    EXPECT_EQ(m_Capture.entries[0].message,
-              "Attempting to render from a camera that is currently rendering. "
-              "Create a copy of the camera (Camera.CopyFrom) if you wish to do this.");
-    EXPECT_EQ(m_Capture.entries[0].type, kLogTypeWarning);
+    const std::vector<LogCapture::Entry> entries = EntriesOf(
+        "Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+        "(Camera.CopyFrom) if you wish to do this.");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, kLogTypeWarning);
     EXPECT_EQ(Count("prerender Eye"), 1u);
 }
 } // namespace
