@@ -183,6 +183,7 @@ protected:
                 found.push_back(entry);
         return found;
     }
+    void RunTwoCamerasOverAThousandRenderers(int frames);
     static size_t Count(const std::string& entry)
     {
         return size_t(std::count(s_Log.begin(), s_Log.end(), entry));
@@ -224,8 +225,8 @@ std::set<std::string> BruteForceVisible(Camera& camera, const std::vector<TestRe
     return visible;
 }
 
-// The end-to-end scene: two cameras and 1,000 renderers over 60 frames.
-TEST_F(CameraCullingTest, TwoCamerasCullAThousandRenderersInDepthOrderEveryFrame)
+// The end-to-end scene: two cameras and 1,000 renderers over the frames.
+void CameraCullingTest::RunTwoCamerasOverAThousandRenderers(int frames)
 {
     Camera* front = ProbedCamera("Front", 0.0f, Vector3f(0.0f, 0.0f, -20.0f));
     Camera* side = ProbedCamera("Side", -1.0f, Vector3f(15.0f, 0.0f, -10.0f));
@@ -239,7 +240,7 @@ TEST_F(CameraCullingTest, TwoCamerasCullAThousandRenderersInDepthOrderEveryFrame
             "R" + std::to_string(i),
             Vector3f(coordinate(random), coordinate(random) * 0.5f, coordinate(random)), uint32_t(i % 4)));
     std::map<std::string, size_t> becameVisible;
-    for (int frame = 0; frame < 60; ++frame)
+    for (int frame = 0; frame < frames; ++frame)
     {
         s_Log.clear();
         s_Culled.clear();
@@ -286,6 +287,32 @@ TEST_F(CameraCullingTest, TwoCamerasCullAThousandRenderersInDepthOrderEveryFrame
     EXPECT_EQ(becameVisible.size(), seen.size());
     for (const auto& [name, count] : becameVisible)
         EXPECT_EQ(count, 1u) << name << ": once, on its first visible frame, though both cameras see some";
+}
+
+TEST_F(CameraCullingTest, TwoCamerasCullAThousandRenderersInDepthOrderEveryFrame)
+{
+    RunTwoCamerasOverAThousandRenderers(60);
+}
+
+// The same on the engine's job workers: scene culling and gathering run on them.
+class CameraCullingThreaded : public CameraCullingTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraCullingTest::SetUp();
+        CreateJobQueue();
+    }
+    void TearDown() override
+    {
+        DestroyJobQueue();
+        CameraCullingTest::TearDown();
+    }
+};
+
+TEST_F(CameraCullingThreaded, TwoCamerasCullAThousandRenderersOnTheWorkers)
+{
+    RunTwoCamerasOverAThousandRenderers(10);
 }
 
 TEST_F(CameraCullingTest, GatheringUsesBlocksOfAtLeastFiveHundredRecords)
