@@ -382,12 +382,15 @@ TEST_F(CameraCullingTest, ARendererDestroyedFromAnyHandlerIsNeverReadAgain)
     struct Case
     {
         const char* handler; // the message whose handler destroys "Doomed"
-        bool onCamera;       // the handler is the first camera's
+        const char*
+            actor; // the object whose handler it is: before or after "Doomed" in the scene, or a camera
     };
-    const Case cases[] = {{"visible", false}, {"will", false}, {"precull", true}, {"prerender", true}};
+    const Case cases[] = {{"visible", "R0"},     {"visible", "R5"},      {"will", "R0"},
+                          {"will", "R5"},        {"precull", "First"},   {"prerender", "First"},
+                          {"precull", "Second"}, {"prerender", "Second"}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.handler);
+        SCOPED_TRACE(std::string(c.handler) + " " + c.actor);
         Camera* first = ProbedCamera("First", 0.0f, Vector3f(0.0f, 0.0f, -10.0f));
         Camera* second = ProbedCamera("Second", 1.0f, Vector3f(0.0f, 0.0f, -12.0f));
         std::vector<TestRendererComponent*> renderers;
@@ -395,8 +398,13 @@ TEST_F(CameraCullingTest, ARendererDestroyedFromAnyHandlerIsNeverReadAgain)
             renderers.push_back(
                 Renderer(i == 2 ? "Doomed" : "R" + std::to_string(i), Vector3f(float(i), 0.0f, 3.0f)));
         TestRendererComponent* doomed = renderers[2];
-        s_Actions[std::string(c.handler) + (c.onCamera ? " First" : " Doomed")] = [doomed](Orvel::GameObject&)
-        { DestroyObjectImmediate(doomed->GetGameObject(), true); };
+        bool destroyed = false;
+        s_Actions[std::string(c.handler) + " " + c.actor] = [doomed, &destroyed](Orvel::GameObject&)
+        {
+            if (!destroyed)
+                DestroyObjectImmediate(doomed->GetGameObject(), true);
+            destroyed = true;
+        };
 
         for (Camera* camera : {first, second})
         {
@@ -410,7 +418,10 @@ TEST_F(CameraCullingTest, ARendererDestroyedFromAnyHandlerIsNeverReadAgain)
                 ASSERT_NE(record.renderer, nullptr);
                 EXPECT_EQ(record.renderer->GetLayer(), 0u);
             }
-            EXPECT_EQ(results.nodes.size(), 5u) << "every renderer but the destroyed one";
+            if (destroyed)
+            {
+                EXPECT_EQ(results.nodes.size(), 5u) << "every renderer but the destroyed one";
+            }
             results.Destroy();
         }
         GetRendererScene().ApplyPendingRemovals();
