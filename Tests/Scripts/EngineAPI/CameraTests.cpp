@@ -4,8 +4,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/Camera.h"
+#include "Tests/Runtime/Camera/TestRendererComponent.h"
 
 #include <string>
 
@@ -71,5 +73,90 @@ TEST_F(CameraBindings, SettersReachTheNativeCameraAndConversionsAnswerLikeIt)
     EXPECT_EQ(script->ScreenToViewportPoint(centre).y, 0.5f);
     camera->SetTargetTexture(nullptr);
     DestroyObjectInstance(texture);
+}
+// A scene of scripts on two cameras and two renderers: the messages of a frame in their order.
+class CameraScriptScene : public ScriptFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Object::AddClassRegistration(TestRendererComponent::kClassID, &RegisterTestRendererComponent, nullptr,
+                                     nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        GetRenderManager()->Clear();
+        ScriptFixture::TearDown();
+        GetRendererScene().NotifyBecameInvisible();
+        GetRendererScene().NotifyBecameInvisible();
+    }
+    Camera* ScriptedCamera(const char* name, float depth)
+    {
+        Orvel::GameObject* gameObject = MakeObject(name);
+        gameObject->GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+        AddScript(*gameObject, MakeScript("CameraMessages"));
+        std::string error;
+        auto* camera = static_cast<Camera*>(AddComponentByName(*gameObject, "Camera", &error));
+        EXPECT_NE(camera, nullptr) << error;
+        camera->SetDepth(depth);
+        return camera;
+    }
+    TestRendererComponent* ScriptedRenderer(const char* name, uint32_t layer)
+    {
+        Orvel::GameObject* gameObject = MakeObject(name);
+        gameObject->SetLayer(layer);
+        gameObject->GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+        AddScript(*gameObject, MakeScript("VisibilityMessages"));
+        std::string error;
+        auto* renderer = static_cast<TestRendererComponent*>(
+            AddComponentWithRequirements(*gameObject, TestRendererComponent::kClassID, {}, &error));
+        EXPECT_NE(renderer, nullptr) << error;
+        return renderer;
+    }
+    std::vector<std::string> Frame()
+    {
+        TakeCalls();
+        const PlayerRenderCalls& calls = *GetPlayerRenderCalls();
+        calls.notifyBecameInvisible();
+        calls.updatePendingRenderers();
+        calls.renderOffscreenCameras();
+        calls.renderCameras(0);
+        calls.clearIntermediateRenderers();
+        return TakeCalls();
+    }
+};
+
+TEST_F(CameraScriptScene, AFramesMessagesComeCameraByCameraInDepthOrder)
+{
+    ScriptedCamera("Front", 0.0f)->SetCullingMask(0x1u);
+    ScriptedCamera("Back", -1.0f);
+    ScriptedRenderer("Both", 0);
+    TestRendererComponent* backOnly = ScriptedRenderer("BackOnly", 1);
+    using Calls = std::vector<std::string>;
+    const Calls afterRender = {"Front:OnRenderObject", "Back:OnRenderObject"};
+    const auto frame = [&](bool firstSight)
+    {
+        Calls calls = {"Back:OnPreCull"};
+        if (firstSight)
+            calls.insert(calls.end(), {"Both:OnBecameVisible", "BackOnly:OnBecameVisible"});
+        calls.insert(calls.end(), {"Both:OnWillRenderObject", "BackOnly:OnWillRenderObject",
+                                   "Back:OnPreRender", "Back:OnPostRender"});
+        calls.insert(calls.end(), afterRender.begin(), afterRender.end());
+        calls.insert(calls.end(), {"Front:OnPreCull", "Both:OnWillRenderObject", "Front:OnPreRender",
+                                   "Front:OnPostRender"});
+        calls.insert(calls.end(), afterRender.begin(), afterRender.end());
+        return calls;
+    };
+    EXPECT_EQ(Frame(), frame(true));
+    EXPECT_EQ(Frame(), frame(false)) << "still visible: no second notification";
+
+    // Out of sight in one frame: told at the start of the next.
+    backOnly->MoveTo(Vector3f(0.0f, 0.0f, -50.0f));
+    const Calls hidden = Frame();
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "BackOnly:OnWillRenderObject"), 0);
+    const Calls next = Frame();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front(), "BackOnly:OnBecameInvisible");
+    EXPECT_EQ(std::count(next.begin(), next.end(), "BackOnly:OnBecameInvisible"), 1);
 }
 } // namespace
