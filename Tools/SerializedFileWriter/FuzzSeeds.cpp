@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
@@ -565,6 +566,20 @@ int main(int argc, char** argv)
             written = false;
         }
     }
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> (*make)();
+    } streams[] = {
+        {"gfx-stream-frame", &MakeGfxMainStreamSeed},
+        {"gfx-display-list-frame", &MakeGfxDisplayListSeed},
+    };
+    for (const auto& stream : streams)
+        if (!WriteBytes(folder + "/" + stream.name, stream.make()))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), stream.name);
+            written = false;
+        }
     CleanupMemory();
     return written ? 0 : 1;
 }
