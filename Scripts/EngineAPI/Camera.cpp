@@ -30,16 +30,18 @@ InternalCall<void(MObject*, int32_t)> s_SetSortMode{
     "OrvelEngine.Camera::set_transparencySortMode(System.Int32)"};
 
 using Conversion = InternalCall<void(MObject*, Vector3*, Vector3*)>;
-#define ORVEL_CAMERA_CONVERSION(name)                                                                        \
-    "OrvelEngine.Camera::INTERNAL_CALL_" name "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine."        \
-                                              "Vector3&)"
-Conversion s_WorldToScreen{ORVEL_CAMERA_CONVERSION("WorldToScreenPoint")};
-Conversion s_WorldToViewport{ORVEL_CAMERA_CONVERSION("WorldToViewportPoint")};
-Conversion s_ViewportToWorld{ORVEL_CAMERA_CONVERSION("ViewportToWorldPoint")};
-Conversion s_ScreenToWorld{ORVEL_CAMERA_CONVERSION("ScreenToWorldPoint")};
-Conversion s_ScreenToViewport{ORVEL_CAMERA_CONVERSION("ScreenToViewportPoint")};
-Conversion s_ViewportToScreen{ORVEL_CAMERA_CONVERSION("ViewportToScreenPoint")};
-#undef ORVEL_CAMERA_CONVERSION
+Conversion s_WorldToScreen{"OrvelEngine.Camera::INTERNAL_CALL_WorldToScreenPoint"
+                           "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine.Vector3&)"};
+Conversion s_WorldToViewport{"OrvelEngine.Camera::INTERNAL_CALL_WorldToViewportPoint"
+                             "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine.Vector3&)"};
+Conversion s_ViewportToWorld{"OrvelEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint"
+                             "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine.Vector3&)"};
+Conversion s_ScreenToWorld{"OrvelEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint"
+                           "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine.Vector3&)"};
+Conversion s_ScreenToViewport{"OrvelEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint"
+                              "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine.Vector3&)"};
+Conversion s_ViewportToScreen{"OrvelEngine.Camera::INTERNAL_CALL_ViewportToScreenPoint"
+                              "(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine.Vector3&)"};
 
 Vector3 Convert(Conversion& call, Camera* camera, Vector3 position)
 {
