@@ -15,6 +15,7 @@
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
@@ -154,7 +155,9 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
 {
     RenderManager& manager = *GetRenderManager();
     manager.UpdatePendingRenderers();
-    CallUnbuilt("PlayerLoopCallbacks::CanvasCameraSpaceLate");
+    // Camera-space canvases are placed, then their batches brought up to date.
+    CallPlayerLoopHook(kHookCanvasCameraSpaceLate);
+    CallPlayerLoopHook(kHookCanvasWillRender);
     GetCallbackRegistry().cameraRendering.Invoke();
     const bool saveState = (flags & kStandaloneKeepRenderState) == 0;
     if (saveState)
