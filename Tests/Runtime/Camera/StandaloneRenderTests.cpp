@@ -2,6 +2,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/TestRendererComponent.h"
@@ -93,5 +94,41 @@ TEST_F(StandaloneRenderTest, TheSavedStateIsRestoredAndTheFrameEndedAlsoOnAnInva
     s_Steps.clear();
     camera->StandaloneRender(kStandaloneKeepRenderState, nullptr, "");
     EXPECT_EQ(std::count(s_Steps.begin(), s_Steps.end(), "SavedRenderState::Save"), 0);
+}
+// Surfaces going away: a display's take every camera drawing into them off its target texture;
+// a released texture sends its cameras back to the screen, unless it comes from a file (then they
+// only forget its surfaces, which come back with it).
+TEST_F(StandaloneRenderTest, ReleasedSurfacesTakeTheirCamerasOffThem)
+{
+    const auto makeTexture = []
+    {
+        auto* texture =
+            static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+        Object::RegisterWithNewInstanceID(texture);
+        texture->SetSize(32, 16);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    Camera* onDisplay = MakeCamera("OnDisplay");
+    Camera* elsewhere = MakeCamera("Elsewhere");
+    RenderTexture* displayTexture = makeTexture();
+    RenderTexture* otherTexture = makeTexture();
+    onDisplay->SetTargetTexture(displayTexture);
+    elsewhere->SetTargetTexture(otherTexture);
+    IPhoneReleaseSurfaceCameras(displayTexture->GetColorSurface(), nullptr);
+    EXPECT_EQ(onDisplay->GetTargetTexture(), nullptr);
+    EXPECT_EQ(elsewhere->GetTargetTexture(), otherTexture) << "not one of the two surfaces";
+
+    otherTexture->SetIsPersistent(true);
+    elsewhere->OnTargetReleased(nullptr, otherTexture);
+    EXPECT_EQ(elsewhere->GetTargetTexture(), otherTexture) << "a stored texture stays the target";
+    EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(elsewhere->GetTargetDepthBuffer(), nullptr);
+    otherTexture->SetIsPersistent(false);
+    elsewhere->SetTargetTexture(otherTexture);
+    elsewhere->OnTargetReleased(nullptr, otherTexture);
+    EXPECT_EQ(elsewhere->GetTargetTexture(), nullptr);
+    DestroyObjectInstance(displayTexture);
+    DestroyObjectInstance(otherTexture);
 }
 } // namespace
