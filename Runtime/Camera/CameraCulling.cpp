@@ -236,7 +236,6 @@ void GatherBlock(void* userData, uint32_t index)
         const int32_t nodeIndex = visible.indices[block.first + k];
         const SceneNode& node = nodes[nodeIndex];
         CulledRenderer& record = results.nodes[size_t(block.output + k)];
-        record = CulledRenderer();
         record.renderer = node.renderer;
         record.list = block.list;
         record.nodeIndex = nodeIndex;
@@ -255,9 +254,13 @@ void CombineGathering(void* userData)
     for (int32_t i = 0; i < results.gather.blockCount; ++i)
         for (int32_t record : results.gather.blocks[i].willRender)
             results.willRenderNodes.push_back(record);
+    bool anyTypeCallbacks = false;
     for (int32_t type = 0; type < kRendererTypeCount; ++type)
+    {
         results.nodesByType[type].clear();
-    for (size_t i = 0; i < results.nodes.size(); ++i)
+        anyTypeCallbacks = anyTypeCallbacks || !GetRendererTypeCullingCallbacks(type).IsEmpty();
+    }
+    for (size_t i = 0; anyTypeCallbacks && i < results.nodes.size(); ++i)
     {
         const uint8_t type = results.nodes[i].renderer->GetRendererType();
         if (type < kRendererTypeCount && !GetRendererTypeCullingCallbacks(type).IsEmpty())
