@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -22,6 +23,7 @@ void RegisterIncludedClasses()
     RegisterMonoSubsystem();
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
+    RegisterTexturesSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterCameraSubsystem();
