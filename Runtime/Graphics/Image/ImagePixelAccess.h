@@ -28,12 +28,12 @@ ColorRGBAf ReadImagePixel(const ImageRef& image, int32_t x, int32_t y);
 ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t wrap,
                          int32_t x, int32_t y);
 // No half-texel offset: u = 0 is texel 0 itself.
-ColorRGBAf SampleImageBilinear(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t wrap,
-                               float u, float v);
+ColorRGBAf SampleImageBilinear(const uint8_t* data, int32_t width, int32_t height, int32_t format,
+                               int32_t wrap, float u, float v);
 // The rectangle row-major from its first row; false (logged) for a
 // rectangle outside the level, no size or an unsupported format.
-bool GetImagePixelsFloat(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
-                         int32_t w, int32_t h, ColorRGBAf* out);
+bool GetImagePixelsFloat(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x,
+                         int32_t y, int32_t w, int32_t h, ColorRGBAf* out);
 bool GetImagePixels(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
                     int32_t w, int32_t h, ColorRGBA32* out);
 
@@ -52,7 +52,7 @@ struct DecodedImageRect
     DecodedImageRect(const DecodedImageRect&) = delete;
     DecodedImageRect& operator=(const DecodedImageRect&) = delete;
 };
-bool DecompressImageRect(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
-                         int32_t w, int32_t h, DecodedImageRect& out);
+bool DecompressImageRect(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x,
+                         int32_t y, int32_t w, int32_t h, DecodedImageRect& out);
 // ETC, ETC2 and ASTC; PVRTC only with wholeImage.
 bool IsDecodableForPixelReads(int32_t format, bool wholeImage);
