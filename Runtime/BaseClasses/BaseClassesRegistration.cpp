@@ -73,7 +73,6 @@ constexpr CoreClass kCoreClasses[] = {
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
     {131, "GUITexture", 133, false},
     {133, "GUIElement", 8, true},
-    {142, "AssetBundle", 130, false},
     {148, "NetworkView", 8, false},
     {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},

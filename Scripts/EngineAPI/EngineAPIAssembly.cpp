@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/AssetBundle.h"
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Debug.h"
@@ -76,7 +77,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     namespace E = OrvelEngine;
     RegisterEngineValueTypes(a);
     Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
-    Declare<Declared<2, E::AsyncOperation>>(a, kEngine, "AssetBundleCreateRequest");
     Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
     Declare<Declared<6>>(a, kEngine, "HostData");
@@ -91,11 +91,11 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
     a.Class<E::LocalNotification>(kIOS, "LocalNotification");
     a.Class<E::RemoteNotification>(kIOS, "RemoteNotification");
-    Declare<Declared<20>>(a, kGameCenter, "GcAchievementData");
-    Declare<Declared<21>>(a, kGameCenter, "GcAchievementDescriptionData");
-    Declare<Declared<22>>(a, kGameCenter, "GcScoreData");
-    Declare<Declared<23>>(a, kGameCenter, "GcUserProfileData");
-    Declare<Declared<57>>(a, kGameCenter, "GcLeaderboard");
+    a.Class<E::GcAchievementData>(kGameCenter, "GcAchievementData");
+    a.Class<E::GcAchievementDescriptionData>(kGameCenter, "GcAchievementDescriptionData");
+    a.Class<E::GcScoreData>(kGameCenter, "GcScoreData");
+    a.Class<E::GcUserProfileData>(kGameCenter, "GcUserProfileData");
+    a.Class<E::GcLeaderboard>(kGameCenter, "GcLeaderboard");
     Declare<Declared<24>>(a, kEngine, "_AndroidJNIHelper");
     Declare<Declared<25>>(a, kEngine, "AndroidJNIHelper");
     Declare<Declared<26, E::Behaviour>>(a, kEngine, "Animator");
@@ -148,6 +148,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::WaitForFixedUpdate>(kEngine, "WaitForFixedUpdate");
     a.Class<E::WaitForEndOfFrame>(kEngine, "WaitForEndOfFrame");
     a.Class<E::AsyncOperation>(kEngine, "AsyncOperation");
+    a.Class<E::AssetBundleCreateRequest>(kEngine, "AssetBundleCreateRequest");
     a.Class<E::OrvelException>(kEngine, "OrvelException");
     a.Class<E::SetupCoroutine>(kEngine, "SetupCoroutine");
     a.Class<E::StackTraceUtility>(kEngine, "StackTraceUtility");
@@ -163,6 +164,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Shader>(kEngine, "Shader");
     a.Class<E::Material>(kEngine, "Material");
     a.Class<E::Texture2D>(kEngine, "Texture2D");
+    a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");

@@ -1,11 +1,15 @@
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
 
+#include "Platform/Calvex/Exception.h"
+#include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
+using calvex::MObject;
 using calvex::Ref;
 using calvex::MA::Public;
 using calvex::MA::Static;
 using ManagedString = calvex::String;
+using StringArray = calvex::Array<Ref<calvex::String>>;
 
 namespace OrvelEngine
 {
@@ -17,6 +21,11 @@ InternalCall<bool()> s_Authenticated{GAME_CENTER "Internal_Authenticated()"};
 InternalCall<ManagedString*()> s_UserName{GAME_CENTER "Internal_UserName()"};
 InternalCall<ManagedString*()> s_UserID{GAME_CENTER "Internal_UserID()"};
 InternalCall<bool()> s_Underage{GAME_CENTER "Internal_Underage()"};
+InternalCall<MObject*()> s_UserImage{GAME_CENTER "Internal_UserImage()"};
+InternalCall<void()> s_LoadFriends{GAME_CENTER "Internal_LoadFriends()"};
+InternalCall<void(calvex::ArrayBase*)> s_LoadUsers{GAME_CENTER "Internal_LoadUsers(System.String[])"};
+InternalCall<void()> s_LoadAchievementDescriptions{GAME_CENTER "Internal_LoadAchievementDescriptions()"};
+InternalCall<void()> s_LoadAchievements{GAME_CENTER "Internal_LoadAchievements()"};
 InternalCall<void(ManagedString*, double)> s_ReportProgress{
     GAME_CENTER "Internal_ReportProgress(System.String,System.Double)"};
 InternalCall<void()> s_ResetAllAchievements{GAME_CENTER "Internal_ResetAllAchievements()"};
@@ -24,31 +33,95 @@ InternalCall<void(bool)> s_ShowDefaultAchievementBanner{
     GAME_CENTER "Internal_ShowDefaultAchievementBanner(System.Boolean)"};
 InternalCall<void(int64_t, ManagedString*)> s_ReportScore{GAME_CENTER
                                                           "Internal_ReportScore(System.Int64,System.String)"};
+InternalCall<void(ManagedString*)> s_LoadScores{GAME_CENTER "Internal_LoadScores(System.String)"};
+InternalCall<void()> s_ShowAchievementsUI{GAME_CENTER "Internal_ShowAchievementsUI()"};
+InternalCall<void()> s_ShowLeaderboardUI{GAME_CENTER "Internal_ShowLeaderboardUI()"};
+InternalCall<void(ManagedString*, int32_t)> s_ShowSpecificLeaderboardUI{
+    GAME_CENTER "Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)"};
 #undef GAME_CENTER
+#define LEADERBOARD "OrvelEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
+InternalCall<void(MObject*, ManagedString*, int32_t, int32_t, int32_t, int32_t)> s_BoardLoadScores{
+    LEADERBOARD "Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)"};
+InternalCall<void(MObject*, ManagedString*, int32_t, calvex::ArrayBase*)> s_BoardLoadScoresWithUsers{
+    LEADERBOARD "Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])"};
+InternalCall<bool(MObject*)> s_BoardLoading{LEADERBOARD "Loading()"};
+InternalCall<void(MObject*)> s_BoardDispose{LEADERBOARD "Dispose()"};
+#undef LEADERBOARD
 
-// The methods the engine's answers and look-ups call by name.
-constexpr const char* kAnswerMethods[] = {"AchievementCallbackWrapper",
-                                          "AuthenticateCallbackWrapper",
-                                          "ClearAchievementDescriptions",
-                                          "ClearFriends",
-                                          "ClearUsers",
-                                          "LeaderboardCallbackWrapper",
-                                          "PopulateLocalUser",
-                                          "ProgressCallbackWrapper",
-                                          "SafeSetUserImage",
-                                          "ScoreCallbackWrapper",
-                                          "ScoreLoaderCallbackWrapper",
-                                          "SetAchievementDescription",
-                                          "SetAchievementDescriptionImage",
-                                          "SetFriendImage",
-                                          "SetFriends",
-                                          "SetUser",
-                                          "SetUserImage",
-                                          "TriggerAchievementDescriptionCallback",
-                                          "TriggerFriendsCallbackWrapper",
-                                          "TriggerResetAchievementCallback",
-                                          "TriggerUsersCallbackWrapper"};
+void LogInfo(const char* text)
+{
+    Debug::Log(calvex::NewString(text));
+}
+
+// A list of that size: the one given when it already has it.
+template <class T> Ref<calvex::Array<T>> Resized(const Ref<calvex::Array<T>>& list, int32_t size)
+{
+    if (list && list->GetLength() == size)
+        return list;
+    return calvex::Array<T>::New(size);
+}
+
+void StoreProfile(const Ref<GameCenterPlatform::Profiles>& list, const Ref<GcUserProfileData>& data,
+                  int32_t index)
+{
+    if (!list || index < 0 || index >= list->GetLength())
+    {
+        LogInfo("Failed to store a player's profile: its index is outside the list.");
+        return;
+    }
+    (*list)[static_cast<uint32_t>(index)] = data;
+}
+
+void Answer(const GameCenterPlatform::ResultCallback& callback, int32_t result)
+{
+    if (!callback.IsEmpty())
+        callback(result == 1);
+}
 } // namespace
+
+int64_t GcScoreData::Value() const
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(m_ValueHigh)) << 32) |
+                                static_cast<uint32_t>(m_ValueLow));
+}
+
+void GcUserProfileData::Reflect(calvex::ClassBuilder<GcUserProfileData>& r)
+{
+    using calvex::FA::Public;
+    using G = GcUserProfileData;
+    r.Field("userName", &G::userName, Public).Field("userID", &G::userID, Public);
+    r.Field("isFriend", &G::isFriend, Public).Field("image", &G::image, Public);
+}
+
+void GcAchievementDescriptionData::Reflect(calvex::ClassBuilder<GcAchievementDescriptionData>& r)
+{
+    using calvex::FA::Public;
+    using G = GcAchievementDescriptionData;
+    r.Field("m_Identifier", &G::m_Identifier, Public).Field("m_Title", &G::m_Title, Public);
+    r.Field("m_Image", &G::m_Image, Public).Field("m_AchievedDescription", &G::m_AchievedDescription, Public);
+    r.Field("m_UnachievedDescription", &G::m_UnachievedDescription, Public);
+    r.Field("m_Hidden", &G::m_Hidden, Public).Field("m_Points", &G::m_Points, Public);
+}
+
+void GcAchievementData::Reflect(calvex::ClassBuilder<GcAchievementData>& r)
+{
+    using calvex::FA::Public;
+    using G = GcAchievementData;
+    r.Field("m_Identifier", &G::m_Identifier, Public)
+        .Field("m_PercentCompleted", &G::m_PercentCompleted, Public);
+    r.Field("m_Completed", &G::m_Completed, Public).Field("m_Hidden", &G::m_Hidden, Public);
+    r.Field("m_LastReportedDate", &G::m_LastReportedDate, Public);
+}
+
+void GcScoreData::Reflect(calvex::ClassBuilder<GcScoreData>& r)
+{
+    using calvex::FA::Public;
+    using G = GcScoreData;
+    r.Field("m_Category", &G::m_Category, Public).Field("m_ValueLow", &G::m_ValueLow, Public);
+    r.Field("m_ValueHigh", &G::m_ValueHigh, Public).Field("m_Date", &G::m_Date, Public);
+    r.Field("m_FormattedValue", &G::m_FormattedValue, Public).Field("m_PlayerID", &G::m_PlayerID, Public);
+    r.Field("m_Rank", &G::m_Rank, Public);
+}
 
 void GameCenterPlatform::Reflect(calvex::ClassBuilder<GameCenterPlatform>& r)
 {
@@ -58,13 +131,71 @@ void GameCenterPlatform::Reflect(calvex::ClassBuilder<GameCenterPlatform>& r)
     r.Method("Internal_UserName", &G::Internal_UserName, Public | Static);
     r.Method("Internal_UserID", &G::Internal_UserID, Public | Static);
     r.Method("Internal_Underage", &G::Internal_Underage, Public | Static);
+    r.Method("Internal_UserImage", &G::Internal_UserImage, Public | Static);
+    r.Method("Internal_LoadFriends", &G::Internal_LoadFriends, Public | Static);
+    r.Method("Internal_LoadUsers", &G::Internal_LoadUsers, Public | Static);
+    r.Method("Internal_LoadAchievementDescriptions", &G::Internal_LoadAchievementDescriptions,
+             Public | Static);
+    r.Method("Internal_LoadAchievements", &G::Internal_LoadAchievements, Public | Static);
     r.Method("Internal_ReportProgress", &G::Internal_ReportProgress, Public | Static);
     r.Method("Internal_ResetAllAchievements", &G::Internal_ResetAllAchievements, Public | Static);
     r.Method("Internal_ShowDefaultAchievementBanner", &G::Internal_ShowDefaultAchievementBanner,
              Public | Static);
     r.Method("Internal_ReportScore", &G::Internal_ReportScore, Public | Static);
-    for (const char* name : kAnswerMethods)
-        r.Method(name, &G::ReceiveAnswer, Public | Static);
+    r.Method("Internal_LoadScores", &G::Internal_LoadScores, Public | Static);
+    r.Method("Internal_ShowAchievementsUI", &G::Internal_ShowAchievementsUI, Public | Static);
+    r.Method("Internal_ShowLeaderboardUI", &G::Internal_ShowLeaderboardUI, Public | Static);
+    r.Method("Internal_ShowSpecificLeaderboardUI", &G::Internal_ShowSpecificLeaderboardUI, Public | Static);
+
+    r.Method("AuthenticateCallbackWrapper", &G::AuthenticateCallbackWrapper, Public | Static);
+    r.Method("PopulateLocalUser", &G::PopulateLocalUser, Public | Static);
+    r.Method("ClearFriends", &G::ClearFriends, Public | Static);
+    r.Method("ClearUsers", &G::ClearUsers, Public | Static);
+    r.Method("SetFriends", &G::SetFriends, Public | Static);
+    r.Method("SetUser", &G::SetUser, Public | Static);
+    r.Method("SetFriendImage", &G::SetFriendImage, Public | Static);
+    r.Method("SetUserImage", &G::SetUserImage, Public | Static);
+    r.Method("SafeSetUserImage", &G::SafeSetUserImage, Public | Static);
+    r.Method("TriggerFriendsCallbackWrapper", &G::TriggerFriendsCallbackWrapper, Public | Static);
+    r.Method("TriggerUsersCallbackWrapper", &G::TriggerUsersCallbackWrapper, Public | Static);
+    r.Method("ClearAchievementDescriptions", &G::ClearAchievementDescriptions, Public | Static);
+    r.Method("SetAchievementDescription", &G::SetAchievementDescription, Public | Static);
+    r.Method("SetAchievementDescriptionImage", &G::SetAchievementDescriptionImage, Public | Static);
+    r.Method("TriggerAchievementDescriptionCallback", &G::TriggerAchievementDescriptionCallback,
+             Public | Static);
+    r.Method("AchievementCallbackWrapper", &G::AchievementCallbackWrapper, Public | Static);
+    r.Method("ProgressCallbackWrapper", &G::ProgressCallbackWrapper, Public | Static);
+    r.Method("ScoreCallbackWrapper", &G::ScoreCallbackWrapper, Public | Static);
+    r.Method("LeaderboardCallbackWrapper", &G::LeaderboardCallbackWrapper, Public | Static);
+    r.Method("TriggerResetAchievementCallback", &G::TriggerResetAchievementCallback, Public | Static);
+    r.Method("ScoreLoaderCallbackWrapper", &G::ScoreLoaderCallbackWrapper, Public | Static);
+}
+
+namespace
+{
+// Never destroyed: its references must not be dropped after the runtime.
+GameCenterPlatform::State& StateRecord()
+{
+    static auto* s_State = new GameCenterPlatform::State();
+    return *s_State;
+}
+} // namespace
+
+GameCenterPlatform::State& GameCenterPlatform::GetState()
+{
+    State& state = StateRecord();
+    if (!state.friendList)
+    {
+        state.descriptionCache = Descriptions::New(0);
+        state.friendList = Profiles::New(0);
+        state.userList = Profiles::New(0);
+    }
+    return state;
+}
+
+void GameCenterPlatform::ResetState()
+{
+    StateRecord() = State();
 }
 
 void GameCenterPlatform::Internal_Authenticate()
@@ -92,6 +223,31 @@ bool GameCenterPlatform::Internal_Underage()
     return s_Underage();
 }
 
+Ref<MObject> GameCenterPlatform::Internal_UserImage()
+{
+    return Ref<MObject>(s_UserImage());
+}
+
+void GameCenterPlatform::Internal_LoadFriends()
+{
+    s_LoadFriends();
+}
+
+void GameCenterPlatform::Internal_LoadUsers(Ref<StringArray> userIDs)
+{
+    s_LoadUsers(userIDs.Get());
+}
+
+void GameCenterPlatform::Internal_LoadAchievementDescriptions()
+{
+    s_LoadAchievementDescriptions();
+}
+
+void GameCenterPlatform::Internal_LoadAchievements()
+{
+    s_LoadAchievements();
+}
+
 void GameCenterPlatform::Internal_ReportProgress(Ref<ManagedString> identifier, double progress)
 {
     s_ReportProgress(identifier.Get(), progress);
@@ -110,5 +266,211 @@ void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool show)
 void GameCenterPlatform::Internal_ReportScore(int64_t score, Ref<ManagedString> leaderboard)
 {
     s_ReportScore(score, leaderboard.Get());
+}
+
+void GameCenterPlatform::Internal_LoadScores(Ref<ManagedString> leaderboard)
+{
+    s_LoadScores(leaderboard.Get());
+}
+
+void GameCenterPlatform::Internal_ShowAchievementsUI()
+{
+    s_ShowAchievementsUI();
+}
+
+void GameCenterPlatform::Internal_ShowLeaderboardUI()
+{
+    s_ShowLeaderboardUI();
+}
+
+void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(Ref<ManagedString> leaderboard, int32_t timeScope)
+{
+    s_ShowSpecificLeaderboardUI(leaderboard.Get(), timeScope);
+}
+
+void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
+{
+    PopulateLocalUser();
+    State& state = GetState();
+    if (state.authenticate.IsEmpty())
+        return;
+    const ResultCallback callback = state.authenticate;
+    state.authenticate = nullptr;
+    callback(result == 1);
+}
+
+void GameCenterPlatform::PopulateLocalUser()
+{
+    State& state = GetState();
+    state.localAuthenticated = Internal_Authenticated();
+    state.localName = Internal_UserName();
+    state.localID = Internal_UserID();
+    state.localUnderage = Internal_Underage();
+    state.localImage = Internal_UserImage();
+}
+
+void GameCenterPlatform::ClearFriends(int32_t size)
+{
+    GetState().friendList = Resized(GetState().friendList, size);
+}
+
+void GameCenterPlatform::ClearUsers(int32_t size)
+{
+    GetState().userList = Resized(GetState().userList, size);
+}
+
+void GameCenterPlatform::SetFriends(Ref<GcUserProfileData> data, int32_t index)
+{
+    StoreProfile(GetState().friendList, data, index);
+}
+
+void GameCenterPlatform::SetUser(Ref<GcUserProfileData> data, int32_t index)
+{
+    StoreProfile(GetState().userList, data, index);
+}
+
+void GameCenterPlatform::SetFriendImage(Ref<MObject> texture, int32_t index)
+{
+    SafeSetUserImage(GetState().friendList, texture, index);
+}
+
+void GameCenterPlatform::SetUserImage(Ref<MObject> texture, int32_t index)
+{
+    SafeSetUserImage(GetState().userList, texture, index);
+}
+
+void GameCenterPlatform::SafeSetUserImage(Ref<Profiles> list, Ref<MObject> texture, int32_t index)
+{
+    if (!list || index < 0 || index >= list->GetLength() || !(*list)[static_cast<uint32_t>(index)])
+    {
+        LogInfo("Failed to set a player's image: its index is outside the list.");
+        LogInfo("The image is dropped.");
+        return;
+    }
+    (*list)[static_cast<uint32_t>(index)]->image = texture;
+}
+
+void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
+{
+    Answer(GetState().friends, result);
+}
+
+void GameCenterPlatform::TriggerUsersCallbackWrapper()
+{
+    State& state = GetState();
+    if (!state.users.IsEmpty())
+        state.users(state.userList);
+}
+
+void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
+{
+    GetState().descriptionCache = Resized(GetState().descriptionCache, size);
+}
+
+void GameCenterPlatform::SetAchievementDescription(Ref<GcAchievementDescriptionData> data, int32_t index)
+{
+    GetState().descriptionCache->At(index) = data;
+}
+
+void GameCenterPlatform::SetAchievementDescriptionImage(Ref<MObject> texture, int32_t index)
+{
+    const Ref<Descriptions>& cache = GetState().descriptionCache;
+    if (index < 0 || index >= cache->GetLength() || !(*cache)[static_cast<uint32_t>(index)])
+    {
+        LogInfo("Failed to set an achievement's image: its index is outside the list.");
+        return;
+    }
+    (*cache)[static_cast<uint32_t>(index)]->m_Image = texture;
+}
+
+void GameCenterPlatform::TriggerAchievementDescriptionCallback()
+{
+    State& state = GetState();
+    if (state.descriptions.IsEmpty() || !state.descriptionCache)
+        return;
+    if (state.descriptionCache->GetLength() == 0)
+        LogInfo("No achievement descriptions returned");
+    state.descriptions(state.descriptionCache);
+}
+
+void GameCenterPlatform::AchievementCallbackWrapper(Ref<Achievements> achievements)
+{
+    State& state = GetState();
+    if (state.achievements.IsEmpty())
+        return;
+    if (achievements->GetLength() == 0)
+        LogInfo("No achievements returned");
+    state.achievements(achievements);
+}
+
+void GameCenterPlatform::ProgressCallbackWrapper(int32_t result)
+{
+    Answer(GetState().progress, result);
+}
+
+void GameCenterPlatform::ScoreCallbackWrapper(int32_t result)
+{
+    Answer(GetState().score, result);
+}
+
+void GameCenterPlatform::LeaderboardCallbackWrapper(int32_t result)
+{
+    Answer(GetState().leaderboard, result);
+}
+
+void GameCenterPlatform::TriggerResetAchievementCallback(int32_t result)
+{
+    Answer(GetState().reset, result);
+}
+
+void GameCenterPlatform::ScoreLoaderCallbackWrapper(Ref<Scores> scores)
+{
+    State& state = GetState();
+    if (state.scores.IsEmpty())
+        return;
+    (void)scores->GetLength(); // a null array raises, as every callback's does
+    state.scores(scores);
+}
+
+void GcLeaderboard::Reflect(calvex::ClassBuilder<GcLeaderboard>& r)
+{
+    using L = GcLeaderboard;
+    r.Native(&L::m_InternalLeaderboard);
+    r.Method(".ctor", &L::Ctor);
+    r.Field("m_Scores", &L::m_Scores, calvex::FA::Public)
+        .Field("m_LocalScore", &L::m_LocalScore, calvex::FA::Public);
+    r.Field("m_MaxRange", &L::m_MaxRange, calvex::FA::Public)
+        .Field("m_Title", &L::m_Title, calvex::FA::Public);
+    r.Method("Internal_LoadScores", &L::Internal_LoadScores);
+    r.Method("Internal_LoadScoresWithUsers", &L::Internal_LoadScoresWithUsers);
+    r.Method("Loading", &L::Loading);
+    r.Method("Dispose", &L::Dispose);
+    r.Method("SetScores", &L::SetScores);
+    r.Method("SetLocalScore", &L::SetLocalScore);
+    r.Method("SetMaxRange", &L::SetMaxRange);
+    r.Method("SetTitle", &L::SetTitle);
+    r.Finalizer(&L::Finalize);
+}
+
+void GcLeaderboard::Internal_LoadScores(Ref<ManagedString> leaderboard, int32_t from, int32_t count,
+                                        int32_t playerScope, int32_t timeScope)
+{
+    s_BoardLoadScores(this, leaderboard.Get(), from, count, playerScope, timeScope);
+}
+
+void GcLeaderboard::Internal_LoadScoresWithUsers(Ref<ManagedString> leaderboard, int32_t timeScope,
+                                                 Ref<StringArray> userIDs)
+{
+    s_BoardLoadScoresWithUsers(this, leaderboard.Get(), timeScope, userIDs.Get());
+}
+
+bool GcLeaderboard::Loading()
+{
+    return s_BoardLoading(this);
+}
+
+void GcLeaderboard::Dispose()
+{
+    s_BoardDispose(this);
 }
 } // namespace OrvelEngine

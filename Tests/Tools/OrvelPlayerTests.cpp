@@ -321,7 +321,7 @@ TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)
     const Result r = Run("--headless --frames 2", s_Folder);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("frames: 2\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("game objects: 280"), std::string::npos) << "the Basics scripts ran:\n" << r.err;
+    EXPECT_NE(r.err.find("game objects: 281"), std::string::npos) << "the Basics scripts ran:\n" << r.err;
 }
 
 TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesItsGoldenFile)

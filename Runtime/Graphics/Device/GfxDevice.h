@@ -26,6 +26,7 @@ struct DynamicVBOChunkHandle;
 struct GeometryJobData;
 struct GPUSkinPoseBuffer;
 struct SharedMeshRenderingData;
+struct ShaderValuePatches;
 class SharedTextureData;
 class ThreadSharedObject;
 struct GfxDeviceAsyncCommandArg;
@@ -124,11 +125,17 @@ public:
     // A device in front of a threadable one (the threaded client) takes the
     // values prepared by the caller too, through SetShadersPrepared.
     virtual bool TakesPreparedShaderValues() const { return false; }
-    // `sizes` holds each stage's byte count of `values`; the default binds nothing.
+    // True while the values of a bind should come with their patches (a
+    // display list is being recorded).
+    virtual bool WantsShaderValuePatches() const { return false; }
+    // `sizes` holds each stage's byte count of `values`; `patches` (null
+    // unless asked for) where each stage's values came from. The default
+    // binds nothing.
     virtual void SetShadersPrepared(GpuProgram* const /*programs*/[kShaderStageCount],
                                     const GpuProgramParameters* const /*params*/[kShaderStageCount],
                                     const uint8_t* const /*values*/[kShaderStageCount],
-                                    const uint32_t /*sizes*/[kShaderStageCount])
+                                    const uint32_t /*sizes*/[kShaderStageCount],
+                                    const ShaderValuePatches* /*patches*/)
     {
     }
     // A threadable device reports the misuse and binds nothing.

@@ -162,7 +162,7 @@ template <typename TransferFunction> void Texture2D::Transfer(TransferFunction& 
         const bool allocate = byteCount != 0 || asked;
         needsStreamFile = !empty && !damaged && byteCount == 0 && !asked;
         if (empty || damaged)
-            ReplaceStoreForRead(0, 0, damaged ? -1 : format, 0, 0, 1, false);
+            ReplaceStoreForRead(0, 0, -1, 0, 0, 1, false);
         else
             ReplaceStoreForRead(width, height, format, imageSize, imageCount, mipCount, allocate);
         bytes = byteCount != 0 && m_TexData != nullptr ? m_TexData->GetData() : nullptr;

@@ -18,3 +18,4 @@ void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
 void RegisterShaderBindings();
 void RegisterTexture2DBindings();
+void RegisterAssetBundleBindings();

@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
+#include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -322,6 +323,57 @@ TEST_F(ApplicationLifecycleThreaded, FocusPauseAndQuitReachTheScriptsInTheLifecy
         EXPECT_EQ(Messages(), c.expected) << testing::PrintToString(Messages());
         ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
     }
+}
+
+// A game-centre service whose sign-in and own views stay up until a test closes them.
+class ViewingGameKit final : public appkit::GameKit
+{
+public:
+    bool IsLocalPlayerAuthenticated() override { return false; }
+    std::optional<std::string> LocalPlayerAlias() override { return std::nullopt; }
+    std::optional<std::string> LocalPlayerID() override { return std::nullopt; }
+    bool IsLocalPlayerUnderage() override { return false; }
+    void AuthenticateLocalPlayer(std::function<void(bool)> view, std::function<void(bool)> done) override
+    {
+        view(true);
+        signInView = std::move(view);
+        signedIn = std::move(done);
+    }
+    void LoadAchievements(std::function<void(std::optional<std::vector<Achievement>>)>) override {}
+    bool ReportAchievement(const Achievement&, std::function<void(bool)>) override { return false; }
+    void ReportScore(int64_t, const std::string&, std::function<void(bool)>) override {}
+    void ResetAchievements(std::function<void(bool)>) override {}
+    bool PresentGameCenterView(const View&, std::function<void()> finished) override
+    {
+        if (!canShowViews)
+            return false;
+        closeView = std::move(finished);
+        return true;
+    }
+
+    bool canShowViews = true;
+    std::function<void(bool)> signInView;
+    std::function<void(bool)> signedIn;
+    std::function<void()> closeView;
+};
+
+TEST_F(ApplicationLifecycleThreaded, TheGameCentreViewsTakeTheFocusWhileTheyAreUp)
+{
+    Build(Manifest(kTwoObjects));
+    ASSERT_TRUE(StartWithReceivers()) << m_Printed;
+    ViewingGameKit kit;
+    appkit::SetGameKit(&kit);
+    GameCenter::Get().ShowView(appkit::GameKit::View());
+    kit.closeView();
+    GameCenter::Get().Authenticate();
+    kit.signInView(false);
+    kit.signedIn(false);
+    kit.canShowViews = false;
+    GameCenter::Get().ShowView(appkit::GameKit::View()); // none could be made: the focus stays
+    IPhoneRunFrame();                                    // delivers the sign-in's answer
+    appkit::SetGameKit(nullptr);
+    IPhoneCleanup();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"focus:0", "focus:1", "focus:0", "focus:1", "quit"}));
 }
 } // namespace
 

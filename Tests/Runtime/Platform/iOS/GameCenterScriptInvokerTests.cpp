@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(GameCenterScriptInvoker, KnownMethodsRunWithOrWithoutArgumentAndAMissingOneLogsItsName)
+TEST_F(GameCenterScriptInvoker, KnownMethodsRunWithOrWithoutArgumentAndAMissingOrMismatchedOneLogsItsName)
 {
     struct Case
     {
@@ -35,7 +35,9 @@ TEST_F(GameCenterScriptInvoker, KnownMethodsRunWithOrWithoutArgumentAndAMissingO
     const Case cases[] = {
         {"AuthenticateCallbackWrapper", 1, 0},
         {"TriggerResetAchievementCallback", 0, 0},
-        {"ClearFriends", kGameCenterNoArgument, 0},
+        {"TriggerUsersCallbackWrapper", kGameCenterNoArgument, 0},
+        {"TriggerUsersCallbackWrapper", 5, 0},      // an argument the method does not take is left out
+        {"ClearFriends", kGameCenterNoArgument, 1}, // it needs the size
         {"NoSuchCallbackWrapper", 1, 1},
     };
     for (const Case& c : cases)

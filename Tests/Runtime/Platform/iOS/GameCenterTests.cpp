@@ -62,7 +62,7 @@ public:
     std::optional<std::string> LocalPlayerAlias() override { return "Ada"; }
     std::optional<std::string> LocalPlayerID() override { return std::nullopt; }
     bool IsLocalPlayerUnderage() override { return true; }
-    void AuthenticateLocalPlayer(std::function<void(bool)> done) override
+    void AuthenticateLocalPlayer(std::function<void(bool)>, std::function<void(bool)> done) override
     {
         Post([done] { done(true); });
     }
