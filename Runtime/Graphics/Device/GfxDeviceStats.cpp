@@ -29,6 +29,8 @@ void GfxDeviceStats::SetScreenParams(int32_t width, int32_t height, int32_t back
 void GfxDeviceStats::ResetFrameStats()
 {
     m_RenderTargetChanges = 0;
+    std::fill(std::begin(m_BufferUploads), std::end(m_BufferUploads), 0);
+    std::fill(std::begin(m_BufferUploadBytes), std::end(m_BufferUploadBytes), 0);
     m_FrameCounterA = 0;
     m_FrameCounterB = 0;
     m_FrameCounterC = 0;
@@ -85,6 +87,9 @@ void GfxDeviceStats::EndTiming(double nowSeconds)
 void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
 {
     m_RenderTargetChanges = other.m_RenderTargetChanges;
+    std::copy(std::begin(other.m_BufferUploads), std::end(other.m_BufferUploads), m_BufferUploads);
+    std::copy(std::begin(other.m_BufferUploadBytes), std::end(other.m_BufferUploadBytes),
+              m_BufferUploadBytes);
     m_FrameCounterA = other.m_FrameCounterA;
     m_FrameCounterB = other.m_FrameCounterB;
     m_FrameCounterC = other.m_FrameCounterC;

@@ -41,6 +41,12 @@ public:
     // Procedural draws add (1, 1, n, n) and n; indirect ones (1, 1, 1, 1) and 1.
     void AddGeneralDraw(int32_t vertexCount);
     void AddRenderTargetChange() { ++m_RenderTargetChanges; }
+    // One upload of `bytes` into an index (kind 0) or vertex (kind 1) buffer.
+    void AddBufferUpload(int32_t kind, uint64_t bytes)
+    {
+        ++m_BufferUploads[kind != 0 ? 1 : 0];
+        m_BufferUploadBytes[kind != 0 ? 1 : 0] += bytes;
+    }
     void AddDynamicBatchingTime(uint64_t machTime) { m_DynamicBatchingTime += machTime; }
     // Puts the draw-call group back to an earlier value (a batch counts its own draw).
     void SetDrawCalls(const DrawGroup& group) { m_DrawCalls = group; }
@@ -51,6 +57,8 @@ public:
     void CopyCountersFrom(const GfxDeviceStats& other);
 
     int32_t GetRenderTargetChanges() const { return m_RenderTargetChanges; }
+    int32_t GetBufferUploads(int32_t kind) const { return m_BufferUploads[kind != 0 ? 1 : 0]; }
+    uint64_t GetBufferUploadBytes(int32_t kind) const { return m_BufferUploadBytes[kind != 0 ? 1 : 0]; }
     const DrawGroup& GetGeneralDraws() const { return m_GeneralDraws; }
     int32_t GetGeneralDrawCount() const { return m_GeneralDrawCount; }
     const DrawGroup& GetDrawCalls() const { return m_DrawCalls; }
@@ -74,6 +82,8 @@ public:
 
 private:
     int32_t m_RenderTargetChanges = 0;
+    int32_t m_BufferUploads[2] = {};
+    uint64_t m_BufferUploadBytes[2] = {};
     int32_t m_FrameCounterA = 0;
     uint64_t m_FrameCounterB = 0;
     uint32_t m_FrameCounterC = 0;
