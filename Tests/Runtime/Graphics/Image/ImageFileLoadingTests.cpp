@@ -155,9 +155,13 @@ TEST_F(ImageFileLoadingTest, EncodingConvertsToRGBOrRGBAByAlphaAndRoundTrips)
     {
         int32_t format, colorType;
     } cases[] = {
-        {kTexFormatRGB565, PNG_COLOR_TYPE_RGB},    {kTexFormatRGB24, PNG_COLOR_TYPE_RGB},
-        {kTexFormatARGB4444, PNG_COLOR_TYPE_RGBA}, {kTexFormatRGBA32, PNG_COLOR_TYPE_RGBA},
-        {kTexFormatARGB32, PNG_COLOR_TYPE_RGBA},
+        {kTexFormatRGB565, PNG_COLOR_TYPE_RGB},     {kTexFormatRGB24, PNG_COLOR_TYPE_RGB},
+        {kTexFormatARGB4444, PNG_COLOR_TYPE_RGBA},  {kTexFormatRGBA32, PNG_COLOR_TYPE_RGBA},
+        {kTexFormatARGB32, PNG_COLOR_TYPE_RGBA},    {kTexFormatAlpha8, PNG_COLOR_TYPE_RGBA},
+        {kTexFormatBGR24, PNG_COLOR_TYPE_RGB},      {kTexFormatRGBA4444, PNG_COLOR_TYPE_RGBA},
+        {kTexFormatBGRA32, PNG_COLOR_TYPE_RGBA},    {kTexFormatRHalf, PNG_COLOR_TYPE_RGB},
+        {kTexFormatRGBAHalf, PNG_COLOR_TYPE_RGBA},  {kTexFormatRFloat, PNG_COLOR_TYPE_RGB},
+        {kTexFormatRGBAFloat, PNG_COLOR_TYPE_RGBA},
     };
     for (const auto& c : cases)
         for (int32_t width : {1, 3, 17})
