@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -189,8 +190,18 @@ bool ReadRectangle(const uint8_t* data, int32_t width, int32_t height, int32_t f
     for (int32_t row = 0; row < h; ++row)
     {
         const uint8_t* source = data + size_t(y + row) * rowBytes + size_t(x) * size_t(bytesPerPixel);
+        Out* target = out + size_t(row) * size_t(w);
+        // RGBA32 rows are already 32-bit colours.
+        if constexpr (std::is_same_v<Out, ColorRGBA32>)
+        {
+            if (format == kTexFormatRGBA32)
+            {
+                std::memcpy(static_cast<void*>(target), source, size_t(w) * 4);
+                continue;
+            }
+        }
         for (int32_t column = 0; column < w; ++column)
-            out[row * w + column] = convert.FromPixel(source + column * bytesPerPixel, format);
+            target[column] = convert.FromPixel(source + column * bytesPerPixel, format);
     }
     return true;
 }
