@@ -2,7 +2,8 @@
 // JPEG after 0xFF, the missing-image picture otherwise) on a recording
 // device, then applies it. Images whose header names a side above 2048 are
 // skipped here only, so that the sanitizer's memory limit holds; the engine
-// itself takes sides up to 16384.
+// itself takes sides up to 16384. libpng and libjpeg print their own
+// warnings and errors on stderr (libFuzzer's -close_fd_mask=2 hides them).
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -17,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace
 {
@@ -35,8 +35,6 @@ template <typename Decoder> bool HeaderFits(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
-    // libpng and libjpeg print their own warnings and errors.
-    std::freopen("/dev/null", "w", stderr);
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();
