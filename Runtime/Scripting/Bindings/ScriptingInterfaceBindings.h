@@ -18,4 +18,5 @@ void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
 void RegisterShaderBindings();
 void RegisterTexture2DBindings();
+void RegisterCameraBindings();
 void RegisterAssetBundleBindings();
