@@ -3,20 +3,11 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
 
 #include <cstdint>
 
 class VertexDeclaration;
-
-// The device buffers a mesh is drawn from.
-struct MeshBuffers
-{
-    static constexpr int32_t kMaxStreams = 4;
-    GfxBuffer* indexBuffer = nullptr;
-    GfxVertexStream streams[kMaxStreams];
-    int32_t streamCount = 0;
-    VertexDeclaration* declaration = nullptr;
-};
 
 // One sub-mesh as drawn: its native range and the same geometry as a
 // triangle list (first index byte and index count) for devices that cannot
