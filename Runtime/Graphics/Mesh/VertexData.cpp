@@ -343,9 +343,10 @@ void VertexData::CopyConstruct(const VertexData& source, uint32_t channelMask)
     source.GetStreamMasks(streamMasks);
     source.GetChannelFormats(formats);
     ComputeLayout(source.m_VertexCount, channelMask & source.m_CurrentChannels, 0, streamMasks, formats);
-    m_Data = AllocateVertexDataBuffer(m_DataSize);
+    // A record whose data was freed (a non-readable mesh) stays without data.
     if (source.m_Data == nullptr)
         return;
+    m_Data = AllocateVertexDataBuffer(m_DataSize);
     if (m_DataSize == source.m_DataSize)
         std::memcpy(m_Data, source.m_Data, m_DataSize);
     else
