@@ -59,7 +59,7 @@ public:
     void Release();
 
     VertexData vertexData;
-    dynamic_array<uint8_t> indexBuffer{kMemVertexData};
+    dynamic_array<uint8_t> indexBuffer = dynamic_array<uint8_t>(kMemVertexData);
     dynamic_array<SubMesh> subMeshes{kMemGeometry};
     dynamic_array<Matrix4x4f> bindPose{kMemGeometry};
     dynamic_array<BoneInfluence> skin{kMemVertexData};
@@ -148,6 +148,8 @@ public:
     uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
     uint32_t GetChannelMask() const { return m_Shared->vertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_Shared->vertexData; }
+    const dynamic_array<uint8_t>& GetIndexBuffer() const { return m_Shared->indexBuffer; }
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
     // The view batching reads; valid while this mesh's shared data is unchanged.
     MeshVertexData GetVertexDataView() const { return m_Shared->vertexData.MakeView(); }
 
@@ -169,6 +171,9 @@ public:
     void RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer);
 
 private:
+    // The decoder writes channels, indices and skin in place.
+    friend struct CompressedMesh;
+
     enum Flags : uint8_t
     {
         kFlagVerticesChanged = 1,
