@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
@@ -15,6 +16,7 @@
 struct ColorRGBA32;
 struct ColorRGBAf;
 class GfxDevice;
+class TolerantBinaryReader;
 struct Vector3f;
 struct Vector4f;
 
@@ -38,6 +40,9 @@ struct SubMesh
     uint32_t triangleFirstIndexByte = 0;
     uint32_t triangleIndexCount = 0;
     AABB localAABB;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // Per vertex four weights, then four bone indices.
@@ -45,6 +50,17 @@ struct BoneInfluence
 {
     float weight[4] = {};
     int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kBones[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(weight[i], kWeights[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(boneIndex[i], kBones[i]);
+    }
 };
 static_assert(sizeof(BoneInfluence) == 32);
 
@@ -167,6 +183,16 @@ public:
     // the layout and vertex count.
     void AfterLoad();
 
+    int32_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int32_t level) { m_MeshCompression = uint8_t(level); }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+
+    // The stored form. Reads check what they read against the vertex layout
+    // rule, the index ranges and the skin and blend-shape counts: a damaged
+    // mesh logs one error naming it and loads empty.
+    static const char* GetTypeString() { return "Mesh"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
     void AddIntermediateRenderer(MeshIntermediateRendererLink* renderer);
     void RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer);
 
@@ -195,6 +221,12 @@ private:
     void UploadVertices(GfxDevice& device);
     void UploadIndices(GfxDevice& device);
     void LogError(const char* message) const;
+    template <typename TransferFunction> void TransferMeshData(TransferFunction& transfer);
+    // Stored versions 5 and older keep each channel in an array of its own.
+    void ReadOldVertexLayout(TolerantBinaryReader& reader);
+    // Null when the data read can be used, else what is wrong with it.
+    const char* FindLoadedDamage() const;
+    void MakeEmptyAfterDamage(const char* damage);
 
     SharedMeshData* m_Shared;
     SharedMeshRenderingData* m_Rendering;
@@ -204,5 +236,11 @@ private:
     bool m_KeepIndices = false;
     uint8_t m_Flags = kFlagVerticesChanged | kFlagIndicesChanged;
     AABB m_LocalAABB;
+    uint8_t m_MeshCompression = 0;
+    BlendShapeData m_Shapes;
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MeshUsageFlags = 0;
+    void* m_CollisionMeshes[2] = {}; // convex and triangle meshes from the physics module
     dynamic_array<MeshIntermediateRendererLink*> m_IntermediateRenderers{kMemGeometry};
 };

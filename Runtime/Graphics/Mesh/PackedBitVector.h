@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
 
@@ -28,6 +29,18 @@ struct PackedBitVectorFloat
     void UnpackFloats(float* destination, uint32_t itemsPerChunk, uint32_t chunkStride, uint32_t firstItem,
                       int32_t chunkCount) const;
     bool IsConsistent() const;
+
+    static const char* GetTypeString() { return "PackedBitVector"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_NumItems, "m_NumItems");
+        transfer.Transfer(m_Range, "m_Range");
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Data, "m_Data");
+        transfer.Align();
+        transfer.Transfer(m_BitSize, "m_BitSize", kAlignBytesFlag);
+        transfer.Align();
+    }
 };
 
 struct PackedBitVectorInt
@@ -39,4 +52,14 @@ struct PackedBitVectorInt
     template <typename T> void PackInts(const T* values, uint32_t count);
     template <typename T> void UnpackInts(T* destination) const;
     bool IsConsistent() const;
+
+    static const char* GetTypeString() { return "PackedBitVector"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_NumItems, "m_NumItems");
+        transfer.Transfer(m_Data, "m_Data");
+        transfer.Align();
+        transfer.Transfer(m_BitSize, "m_BitSize", kAlignBytesFlag);
+        transfer.Align();
+    }
 };
