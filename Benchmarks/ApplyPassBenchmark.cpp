@@ -173,7 +173,7 @@ void BM_BareDeviceCalls(benchmark::State& state)
     }
     GraphicsHelper helper;
     GraphicsHelper::StageShaders shaders;
-    helper.FlattenShaderParameters(chosen, *fixture.sheet, context.properties, shaders);
+    helper.FlattenShaderParameters(chosen, *fixture.sheet, context.properties, shaders, nullptr);
     auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
     GfxBlendState blendState;
     GfxDepthState depthState;
@@ -213,7 +213,7 @@ void BM_FlattenParameters(benchmark::State& state)
     GraphicsHelper::StageShaders shaders;
     for (auto _ : state)
     {
-        helper.FlattenShaderParameters(chosen, *fixture.sheet, context.properties, shaders);
+        helper.FlattenShaderParameters(chosen, *fixture.sheet, context.properties, shaders, nullptr);
         benchmark::DoNotOptimize(shaders.values[1]);
     }
 }

@@ -1,7 +1,8 @@
 // The threaded device against the direct one on a recording back end, in
 // the same run: a frame of 2,000 draws with state changes and 200 shader
 // value blocks, and a 5 MiB texture upload streamed through the ring
-// against a memcpy of the same bytes, and vertices through the threaded
+// (whole, and the ring's transfer alone) against a memcpy of the same bytes,
+// and vertices through the threaded
 // dynamic vertex buffer (get, write, release and draw a chunk) against a
 // memcpy of the same vertex bytes.
 //
@@ -11,6 +12,7 @@
 // flushes after every frame, so it adds the worker's replay of the frame to
 // the main thread's writing: serial minus threaded is the worker's time.
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Streams/RingStreamBuffer.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
@@ -20,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -142,6 +146,47 @@ void BM_StreamedUpload(benchmark::State& state)
 }
 BENCHMARK(BM_StreamedUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The ring alone: one thread streams the 5 MiB in marked chunks, another
+// reads them into its own 5 MiB, as the client and the worker do without the
+// back end's copy of the pixels.
+void BM_RingStreamed(benchmark::State& state)
+{
+    RingStreamBuffer ring;
+    ring.Create(RingStreamBuffer::kModeThreaded, 0x800000);
+    std::vector<uint8_t> source(kUploadBytes, 7);
+    std::vector<uint8_t> destination(kUploadBytes);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> read{0};
+    std::thread reader(
+        [&]
+        {
+            // Each round is the size word's value, then the payload; 0 ends.
+            for (;;)
+            {
+                const uint32_t* size = ring.ReadValueType<uint32_t>();
+                if (size == nullptr || *size == 0)
+                    return;
+                ring.ReadStreamingData(destination.data(), *size);
+                ring.ReadReleaseData();
+                read.fetch_add(1, std::memory_order_release);
+            }
+        });
+    int64_t rounds = 0;
+    for (auto _ : state)
+    {
+        ring.WriteValueType<uint32_t>(kUploadBytes);
+        ring.WriteStreamingData(source.data(), kUploadBytes);
+        ++rounds;
+        while (read.load(std::memory_order_acquire) != rounds)
+            std::this_thread::yield();
+    }
+    ring.WriteValueType<uint32_t>(0);
+    ring.WriteSubmitData();
+    reader.join();
+    state.SetBytesProcessed(int64_t(state.iterations()) * kUploadBytes);
+}
+BENCHMARK(BM_RingStreamed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MemcpyUploadBytes(benchmark::State& state)
 {
     std::vector<uint8_t> source(kUploadBytes, 7);
@@ -189,6 +234,37 @@ void BM_ThreadedDynamicVBO(benchmark::State& state)
     state.SetLabel("vertices/s through client and worker");
 }
 BENCHMARK(BM_ThreadedDynamicVBO)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same chunks on the back end called directly: what the worker adds is
+// the difference.
+void BM_DirectDynamicVBO(benchmark::State& state)
+{
+    Device made(kDirect);
+    GfxDevice& device = *made.device;
+    DynamicVBO& vbo = *device.GetDynamicVBO();
+    std::vector<uint8_t> vertices(kChunkVertices * kVertexStride, 3);
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        DynamicVBOChunkHandle handle;
+        if (!vbo.GetChunk(kVertexStride, kChunkVertices, 0, kDynamicVBOTriangles, handle))
+        {
+            state.SkipWithError("no chunk");
+            break;
+        }
+        std::memcpy(handle.vbPtr, vertices.data(), vertices.size());
+        vbo.ReleaseChunk(handle, kChunkVertices, 0);
+        vbo.DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
+        if (++frames % 64 == 0)
+        {
+            DynamicVBO::NextFrame();
+            device.ResetDynamicVBOFrame(uint16_t(frames));
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kChunkVertices);
+    state.SetLabel("vertices/s on the back end directly");
+}
+BENCHMARK(BM_DirectDynamicVBO)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_MemcpyChunkVertices(benchmark::State& state)
 {

@@ -3,7 +3,8 @@
 # until its scripts quit, and fails on a non-zero exit, a run that did not end
 # by the scripts' quit (within 6000 frames), a logged error, objects still
 # registered after the engine shut down, an object count, field checksum or
-# missing quit message other than expected (worked out from the manifest by
+# missing quit message or asset-bundle line ("loaded Bonus from bonus: N
+# objects") other than expected (worked out from the manifest by
 # orvel-sample-check), or logs that differ between two deterministic runs or
 # between the loose and the packed data.
 # Usage: Samples/check-basics.sh BUILD-FOLDER

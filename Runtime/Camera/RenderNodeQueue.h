@@ -1,36 +1,80 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+class BaseRenderer;
 class ChannelAssigns;
 class RenderNodeQueue;
 class ShaderPropertySheet;
+class SharedMaterialData;
 
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex,
                                         const ChannelAssigns& channels, int32_t subMesh);
+using RenderNodeBatchDrawCallback = void (*)(const RenderNodeQueue& queue, const uint32_t* nodeIndices,
+                                             uint32_t count, const ChannelAssigns& channels, int32_t subMesh);
 using RenderNodeReleaseCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
 
-// One renderer's draw record for a frame, as far as the drawing callbacks
-// read it so far: its transform, its own block in the queue's data (-1 none),
-// an optional property sheet (kept alive by whoever queued the node) and the
-// callbacks that draw it and clean it up.
-struct RenderNode
+enum RenderNodeFlags : uint8_t
 {
-    Matrix4x4f worldMatrix;
-    uint32_t transformType = 0;
-    int32_t rendererDataOffset = -1;
-    const ShaderPropertySheet* customProperties = nullptr;
-    RenderNodeDrawCallback draw = nullptr;
-    RenderNodeReleaseCallback release = nullptr;
+    kRenderNodeCanBatch = 1,
+    kRenderNodeTwoSidedShadows = 2,
+    kRenderNodeReceiveShadows = 4,
 };
 
-// The frame's render nodes and one data buffer their renderers write their
-// blocks into. Offsets into the data stay valid as it grows; addresses do
-// not. Main thread.
+// One visible renderer's record for one use (a camera render, a shadow
+// pass): a copy of the renderer's state with its materials resolved. The
+// variable parts (material entries, subset indices, a family's own block)
+// live in the queue's data buffer at the offsets given.
+struct RenderNode
+{
+    uint32_t listIndex = 0; // which visible list the renderer came from
+    uint32_t nodeIndex = 0; // its index in that list
+    Matrix4x4f worldMatrix;
+    uint32_t transformType = 0;
+    int32_t materialCount = 0;
+    uint32_t customPropertyHash = 0;
+    uint32_t meshBatchKey = 0;
+    uint32_t staticBatchMeshID = 0;
+    Vector4f lightmapST{1, 1, 0, 0};
+    Vector4f dynamicLightmapST{1, 1, 0, 0};
+    uint16_t lightmapIndex = 0xFFFF;
+    uint16_t dynamicLightmapIndex = 0xFFFF;
+    uint32_t reflectionProbeUsage = 0;
+    uint64_t probeTexture = ~uint64_t(0); // all bits: no probe
+    int32_t probeIndex = -1;
+    AABB worldBounds;
+    uint32_t materialDataOffset = 0;
+    uint32_t subsetDataOffset = 0;
+    int32_t rendererDataOffset = -1; // a renderer family's own block; -1 none
+    RenderNodeDrawCallback draw = nullptr;
+    RenderNodeBatchDrawCallback batchDraw = nullptr;
+    RenderNodeReleaseCallback release = nullptr;
+    uint8_t flags = 0;
+    uint32_t rendererType = 0;
+    uint32_t reserved = 0;
+    BaseRenderer* renderer = nullptr;
+    // A counted reference the queue drops in Cleanup.
+    const ShaderPropertySheet* customProperties = nullptr;
+};
+
+// A material slot of a node: a counted reference to the material's shared
+// data and the material's value for the queue's tag key (-1 none).
+struct RenderNodeMaterial
+{
+    SharedMaterialData* shared = nullptr;
+    int32_t tagValue = -1;
+};
+
+// The nodes of one use and one data buffer their variable parts live in.
+// Offsets into the data stay valid as it grows; addresses do not. Nodes
+// hold counted references (material data, property sheets) until Cleanup.
+// Filled on the main thread; render jobs may read it.
 class RenderNodeQueue
 {
 public:
@@ -39,18 +83,33 @@ public:
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
+    // The renderer's node: its state refreshed first when dirty, its
+    // materials resolved (a slot that does not resolve takes the default
+    // material and -1), its property sheet referenced. Answers the node's index.
+    uint32_t AddRenderNode(BaseRenderer& renderer, uint32_t listIndex, uint32_t nodeIndex, int32_t tagKey);
+    // A prepared node as it stands; its references pass to the queue.
     uint32_t AddRenderNode(const RenderNode& node);
-    // Reserves bytes (zeroed, 16-byte aligned) at the end of the data; answers their offset.
+    // The new last node, default-initialised; capacity doubles (from 1).
+    RenderNode& PushBackNode();
+    // Reserves bytes (zeroed, 16-byte aligned) at the end of the data; answers
+    // their offset. 0 bytes answers the current size and changes nothing.
     int32_t AllocateData(size_t bytes);
     uint8_t* GetData(int32_t offset) { return m_Data.data() + offset; }
     const uint8_t* GetData(int32_t offset) const { return m_Data.data() + offset; }
+    size_t GetDataSize() const { return m_Data.size(); }
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
+    size_t GetNodeCapacity() const { return m_Nodes.capacity(); }
     const RenderNode& GetNode(uint32_t index) const { return m_Nodes[index]; }
-    // Runs every node's clean-up callback once, then empties the queue.
+    RenderNode& GetNode(uint32_t index) { return m_Nodes[index]; }
+    const RenderNodeMaterial* GetMaterials(uint32_t nodeIndex) const;
+    const uint32_t* GetSubsetIndices(uint32_t nodeIndex) const;
+
+    // Per node in order: its clean-up callback, then the release of its
+    // property sheet and material data; then the queue is empty.
     void Cleanup();
 
 private:
-    std::vector<RenderNode> m_Nodes;
-    std::vector<uint8_t> m_Data;
+    dynamic_array<RenderNode> m_Nodes;
+    dynamic_array<uint8_t> m_Data;
 };

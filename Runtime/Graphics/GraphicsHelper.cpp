@@ -1,13 +1,17 @@
 #include "Runtime/Graphics/GraphicsHelper.h"
 
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 void GraphicsHelper::FlattenShaderParameters(Vesperine::SubProgram* const subPrograms[kShaderStageCount],
                                              const ShaderPropertySheet& draw,
-                                             const ShaderPropertySheet& global, StageShaders& out)
+                                             const ShaderPropertySheet& global, StageShaders& out,
+                                             ShaderValuePatches* patches)
 {
     out = StageShaders();
+    if (patches != nullptr)
+        patches->Clear();
     m_Buffer.clear();
     const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
     size_t offsets[kShaderStageCount] = {};
@@ -20,7 +24,9 @@ void GraphicsHelper::FlattenShaderParameters(Vesperine::SubProgram* const subPro
         if (params.GetStatus() != GpuProgramParameters::kSealed)
             params.SealParams();
         offsets[stage] = m_Buffer.size();
-        params.PrepareValues(&draw, &global, builtins, m_Buffer, offsets[stage], nullptr, nullptr);
+        params.PrepareValues(&draw, &global, builtins, m_Buffer, 0,
+                             patches ? &patches->stages[stage] : nullptr,
+                             patches ? &patches->missingTexture : nullptr);
         out.sizes[stage] = uint32_t(m_Buffer.size() - offsets[stage]);
         out.programs[stage] = sub->GetGpuProgram();
         out.params[stage] = &params;

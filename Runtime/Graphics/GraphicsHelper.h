@@ -28,10 +28,11 @@ public:
 
     // Stages without a variant (or whose variant has no GPU program) stay
     // null. Each value comes from the draw sheet, the global sheet, then the
-    // device's built-in values.
+    // device's built-in values. `patches`, when given, is cleared and
+    // receives where each stage's values came from.
     void FlattenShaderParameters(Vesperine::SubProgram* const subPrograms[kShaderStageCount],
                                  const ShaderPropertySheet& draw, const ShaderPropertySheet& global,
-                                 StageShaders& out);
+                                 StageShaders& out, ShaderValuePatches* patches);
 
 private:
     std::vector<uint8_t> m_Buffer;

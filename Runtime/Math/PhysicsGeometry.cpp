@@ -97,7 +97,7 @@ bool SegmentOverlapsAnyBounds(const void* segment, const AABB* boxes, size_t cou
     const Vector3f half = (end - start) * 0.5f;
     const AABB box{start + half, Abs(half)};
     for (size_t i = 0; i < count; ++i)
-        if (IntersectAABBAABB(box, boxes[i]))
+        if (AABBOverlapInclusive(box, boxes[i]))
             return true;
     return false;
 }

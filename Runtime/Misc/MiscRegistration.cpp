@@ -1,6 +1,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -26,4 +27,8 @@ void RegisterMiscSubsystem()
     Object::AddClassRegistration(
         RuntimeInitializeOnLoadManager::kClassID, &RegisterClass_RuntimeInitializeOnLoadManager,
         &InitializeRuntimeInitializeOnLoadManagerClass, nullptr, &CleanupRuntimeInitializeOnLoadManagerClass);
+
+    // Asset bundles loaded at run time.
+    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle, nullptr, nullptr,
+                                 nullptr);
 }

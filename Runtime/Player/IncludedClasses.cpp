@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -21,6 +22,7 @@ void RegisterIncludedClasses()
     RegisterMonoSubsystem();
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
+    RegisterTexturesSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterNetworkSubsystem();

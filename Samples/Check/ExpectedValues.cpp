@@ -155,6 +155,41 @@ std::vector<std::string> DefaultLines()
         lines.push_back(line + "\n");
     return lines;
 }
+// "loaded <asset> from <bundle file>: N objects" for the scene's bundle loader, N the game objects
+// of the bundle asset's prefab whose name it asks for; none without a loader.
+std::vector<std::string> BundleLines(const toml::table& manifest, const toml::array& objects)
+{
+    const toml::node* loader = FindComponent(objects, "Basics.BundleLoader", 0);
+    if (loader == nullptr)
+        return {};
+    const toml::node* fields = Find(*loader, "fields");
+    const toml::node* asset = fields != nullptr ? Find(*fields, "asset") : nullptr;
+    const toml::node* bundle = fields != nullptr ? Find(*fields, "bundle") : nullptr;
+    if (asset == nullptr || !asset->is_string() || bundle == nullptr || !bundle->is_string())
+        throw ManifestProblem{"the BundleLoader component needs its bundle and asset fields"};
+    const std::string path = bundle->as_string()->get();
+    const std::string file = path.substr(path.rfind('/') + 1);
+    for (const toml::node& entry : ArrayAt(manifest, "bundles"))
+    {
+        const toml::node* name = Find(entry, "file");
+        if (name == nullptr || !name->is_string() || name->as_string()->get() != file)
+            continue;
+        for (const toml::node& bundled : ArrayAt(entry, "assets"))
+        {
+            const toml::node* prefab = Find(bundled, "prefab");
+            const toml::node* prefabName = prefab != nullptr ? Find(*prefab, "name") : nullptr;
+            if (prefabName == nullptr || !prefabName->is_string() ||
+                prefabName->as_string()->get() != asset->as_string()->get())
+                continue;
+            toml::array tree;
+            tree.push_back(*prefab);
+            return {"loaded " + asset->as_string()->get() + " from " + file + ": " +
+                    std::to_string(CountGameObjects(tree, 0)) + " objects"};
+        }
+    }
+    throw ManifestProblem{"no bundle \"" + file + "\" with a prefab named \"" + asset->as_string()->get() +
+                          "\" under [[bundles]]"};
+}
 } // namespace
 
 bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::string>& lines, std::string& error)
@@ -184,6 +219,8 @@ bool ExpectedBasicsLines(const std::string& manifestPath, std::vector<std::strin
         }
         lines = {"game objects: " + std::to_string(CountGameObjects(objects, 0)),
                  "field checksum: " + FieldText::Checksum(text), "heard OnApplicationQuit"};
+        for (std::string& line : BundleLines(manifest, objects))
+            lines.push_back(std::move(line));
         return true;
     }
     catch (const ManifestProblem& problem)

@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/AssetBundle.h"
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Debug.h"
@@ -75,7 +76,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     namespace E = OrvelEngine;
     RegisterEngineValueTypes(a);
     Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
-    Declare<Declared<2, E::AsyncOperation>>(a, kEngine, "AssetBundleCreateRequest");
     Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
     Declare<Declared<6>>(a, kEngine, "HostData");
@@ -147,6 +147,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::WaitForFixedUpdate>(kEngine, "WaitForFixedUpdate");
     a.Class<E::WaitForEndOfFrame>(kEngine, "WaitForEndOfFrame");
     a.Class<E::AsyncOperation>(kEngine, "AsyncOperation");
+    a.Class<E::AssetBundleCreateRequest>(kEngine, "AssetBundleCreateRequest");
     a.Class<E::OrvelException>(kEngine, "OrvelException");
     a.Class<E::SetupCoroutine>(kEngine, "SetupCoroutine");
     a.Class<E::StackTraceUtility>(kEngine, "StackTraceUtility");
@@ -161,6 +162,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GL>(kEngine, "GL");
     a.Class<E::Shader>(kEngine, "Shader");
     a.Class<E::Material>(kEngine, "Material");
+    a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");

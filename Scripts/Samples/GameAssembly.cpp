@@ -1,5 +1,6 @@
 #include "Scripts/Samples/GameAssembly.h"
 
+#include "Scripts/Samples/BundleLoader.h"
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
 #include "Scripts/Samples/Quitter.h"
@@ -19,6 +20,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
 {
     a.Enum<Weather>(kNamespace, "Weather");
     a.Class<Waypoint>(kNamespace, "Waypoint", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<BundleLoader>(kNamespace, "BundleLoader");
     a.Class<FieldKinds>(kNamespace, "FieldKinds");
     a.Class<Mover>(kNamespace, "Mover");
     a.Class<Quitter>(kNamespace, "Quitter");

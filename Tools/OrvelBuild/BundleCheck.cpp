@@ -1,6 +1,8 @@
 #include "Tools/OrvelBuild/BundleCheck.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
@@ -85,6 +87,32 @@ std::string Difference(const BundleFile& file, const ObjectBuilder& builder,
         return PlaceInFile(builder.Files()[size_t(file.builtFile)], builder, expected, offset);
     return "differs at byte " + std::to_string(offset);
 }
+// An asset bundle read back through the engine's archive reader: every serialized-file node
+// decodes whole. Empty when it does, else the problem.
+std::string RereadAssetBundle(const fs::path& path)
+{
+    auto* reader = OrvelNew<ArchiveStorageReader>(kMemFile);
+    std::string problem;
+    if (reader->Open(path.c_str()) != ArchiveStorageReader::kOpenOk || !reader->IsDirectoryReady())
+        problem = "does not open as an archive";
+    bool serialized = false;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    for (const ArchiveNode& node : reader->GetDirectory())
+    {
+        if (!problem.empty() || (node.flags & kNodeSerializedFile) == 0)
+            continue;
+        serialized = true;
+        bytes.resize_uninitialized(size_t(node.size));
+        uint64_t count = 0;
+        if (node.size != 0 &&
+            (!reader->Read(node.offset, node.size, bytes.data(), count) || count != node.size))
+            problem = "node " + std::string(node.path.c_str()) + " does not read back";
+    }
+    if (problem.empty() && !serialized)
+        problem = "has no serialized file";
+    reader->ReleaseWithLabel(kMemFile);
+    return problem;
+}
 } // namespace
 
 int CheckBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& builder,
@@ -102,6 +130,8 @@ int CheckBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& 
         else if (found.size() != file.bytes.size() ||
                  !std::equal(found.begin(), found.end(), file.bytes.begin()))
             problem = Difference(file, builder, found);
+        else if (file.path.rfind("Data/Bundles/", 0) == 0)
+            problem = RereadAssetBundle(bundle / file.path);
         if (problem.empty())
             continue;
         std::fprintf(stdout, "%s: %s\n", file.path.c_str(), problem.c_str());

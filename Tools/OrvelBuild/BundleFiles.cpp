@@ -6,9 +6,11 @@
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
+#include "Tools/OrvelBuild/TypeHashes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,10 +33,14 @@ bool ReadWhole(const fs::path& path, dynamic_array<uint8_t>& bytes)
 
 // A serialized file of the data folder. Script components carry their script's fields: one type
 // (negative ID) and one script reference per script, so a reader finds each component's own layout.
-bool SerializeFile(ObjectBuilder& builder, size_t index, bool keepStoredBytes, dynamic_array<uint8_t>& bytes)
+// Without type trees, each type carries the hash it is checked by (and a script type its key).
+bool SerializeFile(ObjectBuilder& builder, size_t index, bool keepStoredBytes, dynamic_array<uint8_t>& bytes,
+                   bool typeTrees = true)
 {
     const BuiltFile& file = builder.Files()[index];
-    SerializedFileWriter writer(SerializedFileWriteSettings{});
+    SerializedFileWriteSettings settings;
+    settings.typeTrees = typeTrees;
+    SerializedFileWriter writer(settings);
     std::map<int32_t, int16_t> scriptTypes; // script instance ID -> script type index
     for (const BuiltObject& object : file.objects)
     {
@@ -52,7 +58,16 @@ bool SerializeFile(ObjectBuilder& builder, size_t index, bool keepStoredBytes, d
             }
         }
         if (!writer.HasType(typeID))
-            writer.AddType(typeID, &builder.TreeOf(object.classID, object.scriptID));
+        {
+            const TypeTree& tree = builder.TreeOf(object.classID, object.scriptID);
+            const Hash128 hash = typeTrees ? Hash128() : TypeTreeHash(tree);
+            const Hash128 key = builder.ScriptKeyOf(object.scriptID);
+            uint32_t hashWords[4], keyWords[4];
+            std::memcpy(hashWords, hash.bytes, sizeof(hashWords));
+            std::memcpy(keyWords, key.bytes, sizeof(keyWords));
+            writer.AddType(typeID, &tree, typeTrees ? nullptr : hashWords,
+                           object.scriptID != 0 ? keyWords : nullptr);
+        }
         writer.AddObjectView(object.localID, typeID, int16_t(object.classID), file.BytesOf(object),
                              scriptTypeIndex);
     }
@@ -97,6 +112,40 @@ bool PackArchive(const std::vector<BundleFile>& loose, BundleFile& archive, std:
     return packed;
 }
 
+// An asset bundle: one "OrvelFS" archive whose only node is the bundle's serialized file.
+bool PackAssetBundle(ObjectBuilder& builder, const BuiltAssetBundle& bundle, bool keepStoredBytes,
+                     BundleFile& packed, std::string& error)
+{
+    dynamic_array<uint8_t> serialized(kMemSerialization);
+    if (!SerializeFile(builder, size_t(bundle.file), keepStoredBytes, serialized, bundle.typeTrees))
+    {
+        error = "cannot lay out " + packed.path;
+        return false;
+    }
+    std::string scratch = (fs::temp_directory_path() / "orvel-build-bundle-XXXXXX").string();
+    const int descriptor = mkstemp(scratch.data());
+    if (descriptor < 0)
+    {
+        error = "cannot make a temporary file for " + packed.path;
+        return false;
+    }
+    close(descriptor);
+    ArchiveStorageCreator creator;
+    creator.UseToolCompressors(true);
+    uint32_t crc = 0;
+    const bool made = creator.Create(scratch.c_str(), true) &&
+                      creator.BeginBlock(false, bundle.compression, 9, 0x20000) &&
+                      creator.AddData(serialized.data(), serialized.size()) &&
+                      creator.AddNode(builder.Files()[size_t(bundle.file)].name.c_str(), kNodeSerializedFile,
+                                      0, serialized.size()) &&
+                      creator.EndBlock() && creator.Finalize(crc) && ReadWhole(scratch, packed.bytes);
+    std::error_code removed;
+    fs::remove(scratch, removed);
+    if (!made)
+        error = "cannot pack " + packed.path;
+    return made;
+}
+
 bool WriteWhole(const fs::path& path, const dynamic_array<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -112,6 +161,8 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
     std::vector<BundleFile> serialized;
     for (size_t i = 0; i < builder.Files().size(); ++i)
     {
+        if (builder.IsAssetBundleFile(i))
+            continue;
         BundleFile file;
         file.path = "Data/" + builder.Files()[i].name;
         file.builtFile = int32_t(i);
@@ -134,6 +185,15 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
     else
         for (BundleFile& file : serialized)
             files.push_back(std::move(file));
+    // Asset bundles stay loose files beside the data, packed or not.
+    for (const BuiltAssetBundle& bundle : builder.AssetBundles())
+    {
+        BundleFile packed;
+        packed.path = "Data/Bundles/" + bundle.fileName;
+        if (!PackAssetBundle(builder, bundle, keepStoredBytes, packed, error))
+            return false;
+        files.push_back(std::move(packed));
+    }
     for (const auto& [source, name] : builder.AssemblyFiles())
     {
         BundleFile assembly;
@@ -159,6 +219,8 @@ bool WriteBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder&
 {
     std::error_code code;
     fs::create_directories(bundle / "Data" / "Managed", code);
+    if (!code && !builder.AssetBundles().empty())
+        fs::create_directories(bundle / "Data" / "Bundles", code);
     if (code)
     {
         error = "cannot create '" + bundle.string() + "': " + code.message();

@@ -11,8 +11,8 @@ namespace
 std::span<const std::string_view> KeysOf(ManifestTable kind)
 {
     static constexpr std::string_view kRootKeys[] = {
-        "bundle",     "player",  "build",  "quality", "tags",      "time",    "input",
-        "assemblies", "scripts", "scenes", "assets",  "resources", "shaders", "materials"};
+        "bundle",  "player", "build",  "quality",   "tags",    "time",      "input",  "assemblies",
+        "scripts", "scenes", "assets", "resources", "shaders", "materials", "bundles"};
     static constexpr std::string_view kBundleKeys[] = {"identifier",
                                                        "version",
                                                        "build",
@@ -35,6 +35,9 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kShaderKeys[] = {"source"};
     static constexpr std::string_view kMaterialKeys[] = {"name",   "shader",   "floats",
                                                          "colors", "keywords", "queue"};
+    static constexpr std::string_view kAssetBundleKeys[] = {"file",         "name",   "compression",
+                                                            "dependencies", "assets", "typeTrees"};
+    static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};
     switch (kind)
     {
     case ManifestTable::kRoot:
@@ -61,6 +64,10 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kShaderKeys;
     case ManifestTable::kMaterial:
         return kMaterialKeys;
+    case ManifestTable::kAssetBundle:
+        return kAssetBundleKeys;
+    case ManifestTable::kAssetBundleAsset:
+        return kAssetBundleAssetKeys;
     }
     return {};
 }

@@ -25,6 +25,8 @@ enum class ManifestTable
     kResource,
     kShader,
     kMaterial,
+    kAssetBundle,
+    kAssetBundleAsset,
 };
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,

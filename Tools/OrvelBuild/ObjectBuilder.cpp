@@ -7,11 +7,14 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -34,6 +37,7 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/OrvelBuild/TypeHashes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -419,6 +423,7 @@ void ObjectBuilder::BuildScripts()
             stored.Add("m_ExecutionOrder", *order, ".executionOrder");
         Object* object = MakeNext(kGlobalAssetsFile, MonoScript::kClassID, stored, key);
         m_Scripts[fullName] = object->GetInstanceID();
+        m_ScriptKeys[object->GetInstanceID()] = ScriptTypeKey(assembly, nameSpace, className);
         m_ScriptIDs.push_back(object->GetInstanceID());
         m_ScriptObjects.push_back(static_cast<MonoScript*>(object));
 
@@ -668,12 +673,12 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type + "\" is not written by this build yet (MonoBehaviour is)");
     const std::string script = TextOf(component, "script", key, nullptr);
-    auto found = m_Scripts.find(script);
-    if (found == m_Scripts.end())
+    const int32_t scriptID = ScriptFor(script);
+    if (scriptID == 0)
         FailAt(*Find(component, "script"), key + ".script", "no script \"" + script + "\" under [[scripts]]");
     FieldValues stored(component, key);
     stored.Make("m_GameObject", int64_t(gameObject), ".m_GameObject");
-    stored.Make("m_Script", int64_t(found->second), ".m_Script");
+    stored.Make("m_Script", int64_t(scriptID), ".m_Script");
     if (const toml::node* enabled = Find(component, "enabled"))
     {
         BooleanOf(*enabled, key + ".enabled");
@@ -683,8 +688,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
     // manifest's values (or the script's defaults) are laid over them.
     auto* behaviour = static_cast<MonoBehaviour*>(
         Make(file, m_Files[file].nextLocalID++, MonoBehaviour::kClassID, nullptr, key, true));
-    behaviour->SetScript(PPtr<MonoScript>(found->second));
-    m_Files[file].objects.back().scriptID = behaviour->GetInstance() != nullptr ? found->second : 0;
+    behaviour->SetScript(PPtr<MonoScript>(scriptID));
+    m_Files[file].objects.back().scriptID = behaviour->GetInstance() != nullptr ? scriptID : 0;
     if (const toml::node* fields = Find(component, "fields"))
     {
         if (behaviour->GetInstance() == nullptr)
@@ -962,6 +967,7 @@ void ObjectBuilder::BuildAll()
     BuildShaders();
     BuildMaterials();
     BuildResources();
+    BuildAssetBundles();
     // Every game object and asset is made: names made later than the components naming them resolve now.
     for (const PendingFill& pending : m_PendingFills)
         FillScriptComponent(*pending.behaviour, pending.values, pending.key, pending.file, true);
@@ -981,10 +987,13 @@ void ObjectBuilder::BuildAll()
     for (const std::string& path : m_ScenePaths)
         scenePaths.push_back(path);
     buildValues.Make("scenes", std::move(scenePaths));
-    Make(kGlobalManagersFile, kBuildSettingsSlot + 1, BuildSettings::kClassID, &buildValues, "build", false);
+    Object* settings = Make(kGlobalManagersFile, kBuildSettingsSlot + 1, BuildSettings::kClassID,
+                            &buildValues, "build", false);
+    RecordAssetBundleTypeHashes(*static_cast<BuildSettings*>(settings));
 
     BuildPreloadData(kGlobalAssetsFile, m_ScriptIDs);
-    for (size_t level = kFirstSceneFile; level < m_Files.size(); level += 2)
+    const size_t sceneFilesEnd = kFirstSceneFile + 2 * m_ScenePaths.size();
+    for (size_t level = kFirstSceneFile; level < sceneFilesEnd; level += 2)
     {
         std::vector<int32_t> assets = level == kFirstSceneFile ? m_ScriptIDs : std::vector<int32_t>();
         for (const BuiltObject& object : m_Files[level + 1].objects)
@@ -1060,6 +1069,156 @@ void ObjectBuilder::DestroyObjects()
                 DestroyObjectInstance(object.object);
                 object.object = nullptr;
             }
+}
+
+int32_t ObjectBuilder::ScriptFor(const std::string& name)
+{
+    auto global = m_Scripts.find(name);
+    if (global == m_Scripts.end())
+        return 0;
+    if (m_BundleFile < 0)
+        return global->second;
+    auto copy = m_BundleScripts.find(name);
+    if (copy != m_BundleScripts.end())
+        return copy->second;
+    // The bundle carries its own script objects, so it names no file of the player's data.
+    const auto* original = static_cast<const MonoScript*>(m_References.LoadObject(global->second));
+    auto* script = static_cast<MonoScript*>(
+        Make(m_BundleFile, m_Files[m_BundleFile].nextLocalID++, MonoScript::kClassID, nullptr, name, true));
+    script->SetName(original->GetName());
+    script->SetClassName(original->GetScriptClassName().c_str());
+    script->SetNamespace(original->GetNamespace().c_str());
+    script->SetAssemblyName(original->GetAssemblyName().c_str());
+    script->SetExecutionOrder(original->GetExecutionOrder());
+    script->Rebuild();
+    m_ScriptKeys[script->GetInstanceID()] = m_ScriptKeys.at(global->second);
+    m_BundleScripts[name] = script->GetInstanceID();
+    return script->GetInstanceID();
+}
+
+void ObjectBuilder::BuildAssetBundles()
+{
+    const toml::array& bundles = ArrayOf(m_Manifest, "bundles", "");
+    for (size_t i = 0; i < bundles.size(); ++i)
+    {
+        const std::string key = Indexed("bundles", i);
+        BuildAssetBundle(TableOf(bundles[i], key), key);
+    }
+}
+
+void ObjectBuilder::BuildAssetBundle(const toml::table& entry, const std::string& key)
+{
+    CheckKeys(entry, ManifestTable::kAssetBundle, key);
+    BuiltAssetBundle bundle;
+    bundle.fileName = TextOf(entry, "file", key, nullptr);
+    // The file is written under "Data/Bundles/": one plain name, no folders.
+    if (bundle.fileName.empty() || bundle.fileName == "." || bundle.fileName == ".." ||
+        bundle.fileName.find_first_of("/\\") != std::string::npos)
+        FailAt(*Find(entry, "file"), key + ".file", "a bundle file is a plain file name");
+    for (const BuiltAssetBundle& earlier : m_AssetBundles)
+        if (earlier.fileName == bundle.fileName)
+            FailAt(*Find(entry, "file"), key + ".file",
+                   "bundle file \"" + bundle.fileName + "\" is listed twice");
+    bundle.bundleName = Lowered(TextOf(entry, "name", key, bundle.fileName.c_str()));
+    const std::string compression = TextOf(entry, "compression", key, "none");
+    static constexpr std::pair<std::string_view, uint32_t> kCompressions[] = {{"none", kCompressionNone},
+                                                                              {"lzma", kCompressionLzma},
+                                                                              {"lz4", kCompressionLz4},
+                                                                              {"lz4hc", kCompressionLz4HC}};
+    const auto* coding = std::find_if(std::begin(kCompressions), std::end(kCompressions),
+                                      [&](const auto& known) { return known.first == compression; });
+    if (coding == std::end(kCompressions))
+        FailAt(*Find(entry, "compression"), key + ".compression", "expected none, lz4, lz4hc or lzma");
+    bundle.compression = coding->second;
+    if (const toml::node* typeTrees = Find(entry, "typeTrees"))
+        bundle.typeTrees = BooleanOf(*typeTrees, key + ".typeTrees");
+    bundle.file = int32_t(m_Files.size());
+    m_Files.emplace_back().name = "CAB-" + AssetBundleNameHash(bundle.bundleName);
+    m_Files[bundle.file].nextLocalID = 2; // the AssetBundle is local ID 1
+    m_BundleFile = bundle.file;
+    m_BundleScripts.clear();
+
+    auto* object = static_cast<AssetBundle*>(Make(bundle.file, 1, AssetBundle::kClassID, nullptr, key, true));
+    object->SetName(bundle.bundleName.c_str());
+    object->m_AssetBundleName = bundle.bundleName.c_str();
+    object->m_RuntimeCompatibility = 1;
+    const toml::array& dependencies = ArrayOf(entry, "dependencies", key);
+    for (size_t d = 0; d < dependencies.size(); ++d)
+    {
+        if (!dependencies[d].is_string())
+            FailAt(dependencies[d], Indexed(key + ".dependencies", d),
+                   "expected a bundle name, found " + KindOf(dependencies[d]));
+        object->m_Dependencies.push_back(String(Lowered(dependencies[d].as_string()->get()).c_str()));
+    }
+    const toml::array& assets = ArrayOf(entry, "assets", key);
+    std::set<std::string> containers;
+    for (size_t a = 0; a < assets.size(); ++a)
+    {
+        const std::string assetKey = Indexed(key + ".assets", a);
+        const toml::table& asset = TableOf(assets[a], assetKey);
+        CheckKeys(asset, ManifestTable::kAssetBundleAsset, assetKey);
+        // Lookups lower-case the name they are given, so only lower-case keys can be found.
+        const std::string container = Lowered(TextOf(asset, "container", assetKey, nullptr));
+        if (container.empty() || !containers.insert(container).second)
+            FailAt(*Find(asset, "container"), assetKey + ".container",
+                   container.empty() ? "a container name is needed"
+                                     : "container \"" + container + "\" is listed twice (names ignore case)");
+        const toml::node* prefab = Find(asset, "prefab");
+        if (prefab == nullptr)
+            FailAt(asset, assetKey, "a bundle asset needs a prefab (a game object tree)");
+        const size_t firstObject = m_Files[bundle.file].objects.size();
+        const int32_t root = BuildGameObject(bundle.file, *prefab, assetKey + ".prefab", 0, 0).gameObject;
+        // The slice: the scripts the tree uses first, then the tree's objects.
+        AssetInfo info;
+        info.preloadIndex = int32_t(object->m_PreloadTable.size());
+        std::set<int32_t> scripts;
+        for (size_t o = firstObject; o < m_Files[bundle.file].objects.size(); ++o)
+            if (int32_t script = m_Files[bundle.file].objects[o].scriptID; script != 0)
+                scripts.insert(script);
+        for (int32_t script : scripts)
+            object->m_PreloadTable.push_back(PPtr<Object>(script));
+        for (size_t o = firstObject; o < m_Files[bundle.file].objects.size(); ++o)
+            if (m_Files[bundle.file].objects[o].classID != MonoScript::kClassID)
+                object->m_PreloadTable.push_back(
+                    PPtr<Object>(m_Files[bundle.file].objects[o].object->GetInstanceID()));
+        info.preloadSize = int32_t(object->m_PreloadTable.size()) - info.preloadIndex;
+        info.asset = PPtr<Object>(root);
+        object->m_Container.emplace(String(container.c_str()), info);
+    }
+    m_BundleFile = -1;
+    m_AssetBundles.push_back(std::move(bundle));
+}
+
+void ObjectBuilder::RecordAssetBundleTypeHashes(BuildSettings& settings)
+{
+    std::set<int32_t> classes;
+    std::set<int32_t> scripts;
+    for (const BuiltAssetBundle& bundle : m_AssetBundles)
+        if (!bundle.typeTrees)
+            for (const BuiltObject& object : m_Files[bundle.file].objects)
+            {
+                const TypeTree& tree = LayoutOf(*object.object).tree;
+                const Hash128 hash = TypeTreeHash(tree);
+                if (object.scriptID != 0 && scripts.insert(object.scriptID).second)
+                    settings.scriptHashes.emplace(StoredHash128{m_ScriptKeys.at(object.scriptID)},
+                                                  StoredHash128{hash});
+                else if (object.scriptID == 0 && classes.insert(object.classID).second)
+                    settings.runtimeClassHashes.emplace(object.classID, StoredHash128{hash});
+            }
+    settings.runtimeClassHashes.Sort();
+    settings.scriptHashes.Sort();
+}
+
+bool ObjectBuilder::IsAssetBundleFile(size_t file) const
+{
+    return std::any_of(m_AssetBundles.begin(), m_AssetBundles.end(),
+                       [&](const BuiltAssetBundle& bundle) { return size_t(bundle.file) == file; });
+}
+
+Hash128 ObjectBuilder::ScriptKeyOf(int32_t script) const
+{
+    auto found = m_ScriptKeys.find(script);
+    return found != m_ScriptKeys.end() ? found->second : Hash128();
 }
 
 // The interface orientations a bundle lists, by their manifest names.

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Services/Hash128.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 #include "Tools/OrvelBuild/ManifestDocument.h"
 #include "Tools/OrvelBuild/ObjectNames.h"
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class BuildSettings;
 class MonoScript;
 class Object;
 class TagManager;
@@ -60,6 +62,18 @@ struct BuiltFile
     void AppendBytes(BuiltObject& object, const dynamic_array<uint8_t>& stored);
 };
 
+// One asset bundle of [[bundles]]: written as "Data/Bundles/<fileName>", an archive of the
+// builder's file `file` (named "CAB-" and a hash of the bundle name), its blocks coded with
+// `compression`, its serialized file with or without type trees.
+struct BuiltAssetBundle
+{
+    std::string fileName;
+    std::string bundleName;
+    int32_t file = -1;
+    uint32_t compression = 0;
+    bool typeTrees = true;
+};
+
 // The objects a manifest makes, file by file: the manifest is checked as it
 // is read (its keys against one list per table, its values), every object is
 // made by the engine's read pass from the manifest's values laid over the
@@ -96,6 +110,11 @@ public:
     // [bundle] archive = true: the serialized files go into "data.orvel3d" instead of loose files.
     bool PacksArchive() const;
     PersistentManagerInterface* References() { return &m_References; }
+    const std::vector<BuiltAssetBundle>& AssetBundles() const { return m_AssetBundles; }
+    // The file belongs to an asset bundle, not to the data folder.
+    bool IsAssetBundleFile(size_t file) const;
+    // The identifier a script type is stored under in files without type trees (its instance ID here).
+    Hash128 ScriptKeyOf(int32_t script) const;
 
 private:
     struct Layout; // a class's (or script's) type tree and the bytes of its default object
@@ -155,6 +174,14 @@ private:
                     const std::string& key);
     void BuildDefaultResources();
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
+    // [[bundles]]: each bundle's file holds its AssetBundle at local ID 1, its assets' trees and its
+    // own copies of the scripts they use.
+    void BuildAssetBundles();
+    void BuildAssetBundle(const toml::table& entry, const std::string& key);
+    // The script a component names: the global one, or while a bundle is built the bundle's copy.
+    int32_t ScriptFor(const std::string& name);
+    // The build settings hold the type hashes of every type in bundles written without type trees.
+    void RecordAssetBundleTypeHashes(BuildSettings& settings);
     // Writes every object's stored bytes, destroying each scene tree once it is written.
     void WriteStoredBytes();
     void DestroyWrittenTree(BuiltFile& file, size_t last, int64_t firstLocalID);
@@ -183,4 +210,8 @@ private:
     std::vector<std::string> m_AssemblyNames; // as listed
     std::vector<std::string> m_ScenePaths;
     TagManager* m_Tags = nullptr;
+    std::vector<BuiltAssetBundle> m_AssetBundles;
+    int32_t m_BundleFile = -1;                      // the bundle being built, else -1
+    std::map<std::string, int32_t> m_BundleScripts; // its copies of the scripts, by full name
+    std::map<int32_t, Hash128> m_ScriptKeys;        // by script instance ID
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Files/Archive/ArchiveDiskFile.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/ArchiveNodePath.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 #include "Tools/OrvelData/ToolErrors.h"
@@ -128,17 +129,6 @@ int List(int argc, char** argv)
         ConsolePrintf("%14llu %14llu %6X  %s\n", (unsigned long long)node.offset,
                       (unsigned long long)node.size, node.flags, node.path.c_str());
     return 0;
-}
-
-// A node path may only name a place inside the output folder.
-bool IsSafeNodePath(const std::string& path)
-{
-    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos)
-        return false;
-    for (const fs::path& part : fs::path(path))
-        if (part == ".." || part == ".")
-            return false;
-    return true;
 }
 
 // Writes the node beside its target and renames it into place once whole, so

@@ -15,3 +15,4 @@ extern const OrvelDataCommand kArchiveCommand;
 extern const OrvelDataCommand kInspectCommand;
 extern const OrvelDataCommand kDumpCommand;
 extern const OrvelDataCommand kSceneCommand;
+extern const OrvelDataCommand kBundleCommand;

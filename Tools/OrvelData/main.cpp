@@ -14,10 +14,7 @@ namespace
 {
 // Add a subcommand here (and its OrvelDataCommand in its own file).
 const OrvelDataCommand* const kCommands[] = {
-    &kArchiveCommand,
-    &kInspectCommand,
-    &kDumpCommand,
-    &kSceneCommand,
+    &kArchiveCommand, &kInspectCommand, &kDumpCommand, &kSceneCommand, &kBundleCommand,
 };
 
 int PrintCommands(bool asked)

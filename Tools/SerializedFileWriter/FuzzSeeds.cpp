@@ -5,13 +5,15 @@
 // it: an option byte, then the file), a user-defaults store with a value of
 // each kind, a user-defaults journal of such changes, and binary sub-program
 // records, the Shapes sample's shader, materials and script mapper as
-// orvel-build stores them, upload requests with their texture files, and tiny
-// movies of the media layer's test clips.
+// orvel-build stores them, upload requests with their texture files, tiny
+// movies of the media layer's test clips, and small asset bundles that
+// orvel-build writes (with and without type trees).
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -22,13 +24,16 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
+#include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -404,6 +409,60 @@ bool WriteShapesEngineClassSeeds(const std::string& folder)
     StopBuildEngine();
     return written;
 }
+
+// Textures written by the engine's write pass in the formats the loader
+// treats differently (plain, padded, decoded, stream path), for the texture
+// load target (a first byte picking a largest side of 256 and the native
+// read) and, one of them, for the engine-class target.
+bool WriteTextureSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    const struct
+    {
+        const char* name;
+        int32_t width, height, format;
+        uint32_t flags;
+        const char* streamPath;
+    } textures[] = {
+        {"rgba32-mips", 8, 8, kTexFormatRGBA32, Texture2D::kMipMaps, nullptr},
+        {"rgb565-odd", 12, 6, kTexFormatRGB565, 0, nullptr},
+        {"dxt5-odd", 12, 8, kTexFormatDXT5, Texture2D::kMipMaps, nullptr},
+        {"etc2-odd", 6, 6, kTexFormatETC2_RGB, 0, nullptr},
+        {"astc-5x5", 10, 10, kTexFormatASTC_RGB_5x5, 0, nullptr},
+        {"pvrtc4", 8, 8, kTexFormatPVRTC_RGB4, 0, nullptr},
+        {"atc", 8, 4, kTexFormatATC_RGB4, 0, nullptr},
+        {"stream", 8, 8, kTexFormatRGBA32, 0, "missing.resS"},
+    };
+    bool written = true;
+    for (const auto& t : textures)
+    {
+        Texture2D* texture = CreateTexture2DObject();
+        texture->SetName(t.name);
+        texture->InitTexture(t.width, t.height, t.format, t.flags);
+        SharedTextureData* store = texture->GetTextureData();
+        for (uint64_t i = 0; store != nullptr && i < store->GetImagesSize(); ++i)
+            store->GetData()[i] = uint8_t(i * 37 + 11);
+        if (t.streamPath != nullptr)
+        {
+            StreamingInfo stream;
+            stream.size = uint32_t(store->GetImagesSize());
+            stream.path = t.streamPath;
+            texture->SetStreamData(stream);
+        }
+        std::vector<uint8_t> bytes = StreamBytes(*texture);
+        bytes.insert(bytes.begin(), uint8_t(8 << 4));
+        written = WriteBytes(folder + "/texture2d-" + t.name, bytes) && written;
+        if (t.format == kTexFormatDXT5)
+            written = WriteEngineClassSeed(folder + "/engine-class-texture2d", *texture) && written;
+        DestroyObjectInstance(texture);
+    }
+    StopBuildEngine();
+    return written;
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -434,6 +493,35 @@ bool WriteUploadRequestSeed(const std::string& path, const TextureFileShape& sha
                          std::fwrite(words, 4, 2, out) == 2 &&
                          std::fwrite(file.data(), 1, file.size(), out) == file.size();
     return std::fclose(out) == 0 && written;
+}
+
+// An asset bundle as the bundle target takes it: a flags byte (1: also load with a CRC), eight
+// piece sizes, then the bundle orvel-build writes for the manifest.
+bool WriteAssetBundleSeed(const std::string& path, const std::string& bundleEntry)
+{
+    char pattern[] = "/tmp/orvel-fuzz-seeds-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return false;
+    const std::string folder = pattern;
+    const std::string manifest = folder + "/bundle.toml";
+    std::ofstream(manifest)
+        << "[[assemblies]]\nname = \"Game.dll\"\n"
+           "[[scripts]]\nclass = \"Spinner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n"
+           "[[scenes]]\npath = \"Assets/A.scene\"\n"
+        << bundleEntry
+        << "[[bundles.assets]]\ncontainer = \"Assets/A.prefab\"\nprefab = { name = \"A\", "
+           "components = [{ type = \"MonoBehaviour\", script = \"Basics.Spinner\" }], "
+           "children = [{ name = \"B\" }] }\n"
+           "[[bundles.assets]]\ncontainer = \"Assets/C.prefab\"\nprefab = { name = \"C\" }\n";
+    const std::string out = folder + "/App";
+    const char* const arguments[] = {"orvel-build", manifest.c_str(), out.c_str()};
+    bool written = RunOrvelBuild(3, arguments) == 0;
+    std::ifstream file(out + "/Data/Bundles/b", std::ios::binary);
+    std::vector<uint8_t> bytes = {1, 0x12, 0x34, 0x56, 0x78, 0, 6, 255, 31};
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    written = written && bytes.size() > 9 && bytes.size() <= 8192 && WriteBytes(path, bytes);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return written;
 }
 
 int main(int argc, char** argv)
@@ -487,11 +575,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/shader-asset-shapes'\n", folder.c_str());
         written = false;
     }
+    const struct
+    {
+        const char* name;
+        const char* entry;
+    } bundles[] = {
+        {"bundle-lz4", "[[bundles]]\nfile = \"b\"\ncompression = \"lz4\"\ndependencies = [\"base\"]\n"},
+        {"bundle-none-notrees", "[[bundles]]\nfile = \"b\"\ntypeTrees = false\n"},
+    };
+    for (const auto& bundle : bundles)
+        if (!WriteAssetBundleSeed(folder + "/" + bundle.name, bundle.entry))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), bundle.name);
+            written = false;
+        }
     if (!WriteShapesEngineClassSeeds(folder))
     {
         std::fprintf(stderr,
                      "orvel-fuzz-seeds: unable to write '%s/engine-class-material' and '-scriptmapper'\n",
                      folder.c_str());
+        written = false;
+    }
+    if (!WriteTextureSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/texture2d-*'\n", folder.c_str());
         written = false;
     }
     const struct
@@ -528,6 +635,20 @@ int main(int argc, char** argv)
             written = false;
         }
     }
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> (*make)();
+    } streams[] = {
+        {"gfx-stream-frame", &MakeGfxMainStreamSeed},
+        {"gfx-display-list-frame", &MakeGfxDisplayListSeed},
+    };
+    for (const auto& stream : streams)
+        if (!WriteBytes(folder + "/" + stream.name, stream.make()))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), stream.name);
+            written = false;
+        }
     CleanupMemory();
     return written ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 class AfterLoadQueue;
 class Camera;
+struct CameraCullingOutput;
 class SceneRecord;
 struct GarbageCollectorState;
 
@@ -31,7 +32,8 @@ struct GlobalCallbacks
     CallbackArray beforeGfxDeviceCreated;                               // 11: device creation, in order
     CallbackArray initializedEngineGraphics;                            // 12
     CallbackArray beforeDestroyRemainingObjects;                        // 13: engine shutdown
-    CallbackArray emptySlots14To17[4];                                  // 14-17
+    CallbackArrayOf<const CameraCullingOutput&> cullingFinished;        // 14: each camera, its visible lists
+    CallbackArray emptySlots15To17[3];                                  // 15-17
     CallbackArrayOf<bool> playerPauseChanged;                           // 18: new pause state
     CallbackArray playerShutdown;                                       // 19: after the quit message
     CallbackArray emptySlots20To21[2];                                  // 20-21

@@ -281,17 +281,22 @@ void RingStreamBuffer::BlockReader(uint32_t lastSubmitted)
         m_ReaderWaitHook(false);
 }
 
+// Every publication asks whether the other side waits: a plain (sequentially
+// consistent) load answers the common "no" without a locked write to a line
+// both threads use, which cost more than the copy of a streamed chunk.
 void RingStreamBuffer::WakeReader()
 {
     int32_t waiting = 1;
-    if (m_ReaderWaiting.compare_exchange_strong(waiting, 0, std::memory_order_seq_cst))
+    if (m_ReaderWaiting.load(std::memory_order_seq_cst) == 1 &&
+        m_ReaderWaiting.compare_exchange_strong(waiting, 0, std::memory_order_seq_cst))
         ReaderSemaphore().Signal();
 }
 
 void RingStreamBuffer::WakeWriter()
 {
     int32_t waiting = 1;
-    if (m_WriterWaiting.compare_exchange_strong(waiting, 0, std::memory_order_seq_cst))
+    if (m_WriterWaiting.load(std::memory_order_seq_cst) == 1 &&
+        m_WriterWaiting.compare_exchange_strong(waiting, 0, std::memory_order_seq_cst))
         WriterSemaphore().Signal();
 }
 
@@ -334,6 +339,7 @@ bool RingStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint3
         return false;
     const uint8_t* source = static_cast<const uint8_t*>(data);
     uint32_t step = alignment < 5 ? 4 : alignment;
+    uint32_t chunks = 0;
     for (uint64_t offset = 0; offset < size; offset += chunkSize)
     {
         uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunkSize, size - offset));
@@ -345,7 +351,8 @@ bool RingStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint3
         std::memcpy(m_Buffer + position, source + offset, length);
         if (!WriteValueType<uint32_t>(kStreamingMarker))
             return false;
-        WriteSubmitData();
+        if (++chunks % kChunksPerPublication == 0)
+            WriteSubmitData();
     }
     if (size != 0)
         WriteSubmitData();
@@ -362,20 +369,31 @@ bool RingStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint3
         return false;
     uint8_t* target = static_cast<uint8_t*>(destination);
     uint32_t step = alignment < 5 ? 4 : alignment;
+    uint32_t chunks = 0;
     for (uint64_t offset = 0; offset < size; offset += chunkSize)
     {
         uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunkSize, size - offset));
         uint32_t position = alignment < 5 ? m_Reader.position : AlignUp(m_Reader.position, alignment);
         uint64_t end = uint64_t(position) + AlignUp(length, step);
-        if (end > m_Reader.limit && !HandleReadOverflow(position, end))
-            return false;
+        if (end > m_Reader.limit)
+        {
+            // Everything copied out so far goes back before this side may wait.
+            ReadReleaseData();
+            if (!HandleReadOverflow(position, end))
+                return false;
+        }
         m_Reader.position = static_cast<uint32_t>(end);
         if (target != nullptr)
             std::memcpy(target + offset, m_Buffer + position, length);
+        if (uint64_t(m_Reader.position) + sizeof(uint32_t) > m_Reader.limit)
+            ReadReleaseData();
         const uint32_t* marker = ReadValueType<uint32_t>();
         if (marker == nullptr || *marker != kStreamingMarker)
             return false;
-        ReadReleaseData();
+        if (++chunks % kChunksPerPublication == 0)
+            ReadReleaseData();
     }
+    if (size != 0)
+        ReadReleaseData();
     return true;
 }

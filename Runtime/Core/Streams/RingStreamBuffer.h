@@ -42,6 +42,10 @@ public:
     static constexpr uint32_t kDefaultMinimumGrowth = 8192;
     static constexpr uint32_t kDefaultSpinCount = 10000;
     static constexpr uint32_t kStreamingMarker = 1234;
+    // Streamed chunks are published and released in groups of this many (and
+    // whenever a side may have to wait): each publication is a store to a
+    // line the other thread is polling.
+    static constexpr uint32_t kChunksPerPublication = 16;
     static constexpr uint32_t kMaxSize = 0x7FFFFFFF;
 
     RingStreamBuffer();
@@ -114,7 +118,8 @@ public:
     // was submitted; a wake-up without new data returns with nothing done.
     void ReadDiscardSubmitted(bool wait);
 
-    // A large block in chunks, each submitted (released) on its own so the
+    // A large block in chunks, submitted (released) in groups of
+    // kChunksPerPublication and before either side could wait, so the
     // reader can start before the writer is done. The reader passes the size
     // it expects and may pass a null destination to skip the block. False
     // when a chunk can never fit, or when the recorded size differs from the

@@ -1,10 +1,25 @@
 #include "Runtime/Files/Archive/ArchiveDiskFile.h"
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemHandler.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+// Paths claimed by a mounted handler; the rest are local files.
+bool IsEnginePath(const char* path)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    return fileSystem != nullptr && fileSystem->FindHandler(path) != fileSystem->GetRootHandler();
+}
+} // namespace
 
 ArchiveDiskFile::~ArchiveDiskFile()
 {
@@ -14,6 +29,16 @@ ArchiveDiskFile::~ArchiveDiskFile()
 bool ArchiveDiskFile::Open(const char* path, Mode mode)
 {
     Close();
+    m_Position = 0;
+    if (IsEnginePath(path))
+    {
+        m_Engine = OrvelNew<FileAccessor>(kMemFile);
+        if (m_Engine != nullptr && m_Engine->OpenPath(path, mode == kRead ? kFileRead : kFileWrite, 0))
+            return true;
+        OrvelDelete(m_Engine, kMemFile);
+        m_Engine = nullptr;
+        return false;
+    }
     int flags = mode == kRead ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC);
     do
         m_Descriptor = ::open(path, flags | O_CLOEXEC, 0644);
@@ -24,6 +49,13 @@ bool ArchiveDiskFile::Open(const char* path, Mode mode)
 
 bool ArchiveDiskFile::Close()
 {
+    if (m_Engine != nullptr)
+    {
+        bool closed = m_Engine->Close();
+        OrvelDelete(m_Engine, kMemFile);
+        m_Engine = nullptr;
+        return closed;
+    }
     if (m_Descriptor < 0)
         return true;
     int result = ::close(m_Descriptor);
@@ -34,6 +66,13 @@ bool ArchiveDiskFile::Close()
 bool ArchiveDiskFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& count)
 {
     count = 0;
+    if (m_Engine != nullptr)
+    {
+        // The engine file answers false for a position past its end; the disk file answers a short count.
+        if (position >= m_Engine->GetFileLength())
+            return true;
+        return m_Engine->ReadAt(position, size, buffer, &count);
+    }
     if (m_Descriptor < 0)
         return false;
     while (count < size)
@@ -53,6 +92,11 @@ bool ArchiveDiskFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uin
 
 bool ArchiveDiskFile::GetFinalSize(uint64_t& size)
 {
+    if (m_Engine != nullptr)
+    {
+        size = m_Engine->GetFileLength();
+        return true;
+    }
     struct stat info;
     if (m_Descriptor < 0 || ::fstat(m_Descriptor, &info) != 0)
         return false;
@@ -70,6 +114,14 @@ bool ArchiveDiskFile::Read(uint64_t size, void* buffer, uint64_t& count)
 
 bool ArchiveDiskFile::Write(const void* buffer, uint64_t size)
 {
+    if (m_Engine != nullptr)
+    {
+        uint64_t count = 0;
+        if (!m_Engine->WriteAt(m_Position, size, buffer, &count) || count != size)
+            return false;
+        m_Position += size;
+        return true;
+    }
     if (m_Descriptor < 0)
         return false;
     uint64_t done = 0;
@@ -89,7 +141,7 @@ bool ArchiveDiskFile::Write(const void* buffer, uint64_t size)
 
 bool ArchiveDiskFile::Seek(int64_t offset, Origin origin)
 {
-    if (m_Descriptor < 0)
+    if (!IsOpen())
         return false;
     int64_t base = origin == kBegin     ? 0
                    : origin == kCurrent ? static_cast<int64_t>(m_Position)
@@ -102,6 +154,8 @@ bool ArchiveDiskFile::Seek(int64_t offset, Origin origin)
 
 bool ArchiveDiskFile::SetLength(uint64_t length)
 {
+    if (m_Engine != nullptr)
+        return m_Engine->SetFileLength(length);
     return m_Descriptor >= 0 && ::ftruncate(m_Descriptor, static_cast<off_t>(length)) == 0;
 }
 
@@ -113,16 +167,27 @@ uint64_t ArchiveDiskFile::GetLength()
 
 bool ArchiveDiskFile::Rename(const char* from, const char* to)
 {
+    if (IsEnginePath(from))
+    {
+        FileSystemEntry source(from);
+        FileSystemEntry destination(to);
+        return source.Handler() != nullptr && source.Handler() == destination.Handler() &&
+               source.Handler()->Move(source, destination);
+    }
     return std::rename(from, to) == 0;
 }
 
 bool ArchiveDiskFile::Delete(const char* path)
 {
+    if (IsEnginePath(path))
+        return FileSystemEntry(path).Delete(false);
     return ::unlink(path) == 0;
 }
 
 bool ArchiveDiskFile::Exists(const char* path)
 {
+    if (IsEnginePath(path))
+        return FileSystemEntry(path).Exists();
     struct stat info;
     return ::stat(path, &info) == 0;
 }

@@ -2,9 +2,13 @@
 
 #include "Runtime/Files/Archive/ArchiveSource.h"
 
+class FileAccessor;
+
 // A file on disk as archives use it: positioned reads and writes, length
 // changes, and the rename and delete that publish or drop a finished file.
-// One owner; closes on destruction. Failures are false, never logged.
+// A path that a mounted engine handler claims (such as "mem:/") is reached
+// through the engine file system instead of the local disk. One owner;
+// closes on destruction. Failures are false, never logged.
 class ArchiveDiskFile : public ArchiveSource
 {
 public:
@@ -28,12 +32,12 @@ public:
 
     bool Open(const char* path, Mode mode);
     bool Close();
-    bool IsOpen() const { return m_Descriptor >= 0; }
+    bool IsOpen() const { return m_Descriptor >= 0 || m_Engine != nullptr; }
 
     bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& count) override;
     bool GetFinalSize(uint64_t& size) override;
     // Positioned reads do not touch the file position.
-    bool ReadsConcurrently() const override { return true; }
+    bool ReadsConcurrently() const override { return m_Engine == nullptr; }
     // Reads at the current position and advances it.
     bool Read(uint64_t size, void* buffer, uint64_t& count);
     // Writes everything at the current position; false on a failed or short write.
@@ -48,5 +52,6 @@ public:
 
 private:
     int m_Descriptor = -1;
+    FileAccessor* m_Engine = nullptr;
     uint64_t m_Position = 0;
 };

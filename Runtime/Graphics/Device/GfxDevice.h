@@ -26,7 +26,9 @@ struct DynamicVBOChunkHandle;
 struct GeometryJobData;
 struct GPUSkinPoseBuffer;
 class SharedMeshRenderingData;
-struct SharedTextureData;
+struct ShaderValuePatches;
+class SharedTextureData;
+class ThreadSharedObject;
 struct GfxDeviceAsyncCommandArg;
 struct ComputeProgramHandle;
 struct AsyncUploadRequest;
@@ -123,11 +125,17 @@ public:
     // A device in front of a threadable one (the threaded client) takes the
     // values prepared by the caller too, through SetShadersPrepared.
     virtual bool TakesPreparedShaderValues() const { return false; }
-    // `sizes` holds each stage's byte count of `values`; the default binds nothing.
+    // True while the values of a bind should come with their patches (a
+    // display list is being recorded).
+    virtual bool WantsShaderValuePatches() const { return false; }
+    // `sizes` holds each stage's byte count of `values`; `patches` (null
+    // unless asked for) where each stage's values came from. The default
+    // binds nothing.
     virtual void SetShadersPrepared(GpuProgram* const /*programs*/[kShaderStageCount],
                                     const GpuProgramParameters* const /*params*/[kShaderStageCount],
                                     const uint8_t* const /*values*/[kShaderStageCount],
-                                    const uint32_t /*sizes*/[kShaderStageCount])
+                                    const uint32_t /*sizes*/[kShaderStageCount],
+                                    const ShaderValuePatches* /*patches*/)
     {
     }
     // A threadable device reports the misuse and binds nothing.
@@ -184,7 +192,11 @@ public:
     virtual void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects);
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     virtual void ReleaseSharedMeshData(SharedMeshRenderingData* /*data*/) {}
-    virtual void ReleaseSharedTextureData(SharedTextureData* /*data*/) {}
+    // Drops the device's reference to a texture store an upload was given, once the upload has run.
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
+    // Releases one reference (with the label the object was made under) once
+    // every command issued before has run: at once on a direct device.
+    virtual void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* /*argument*/) {}
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* /*poseBuffer*/) {}

@@ -173,6 +173,19 @@ struct GpuProgramParameters::Sources
     }
 };
 
+static_assert(ShaderValuePatches::kStageCount == kShaderStageCount);
+
+void ShaderValuePatches::Clear()
+{
+    for (ValuePatchLists& lists : stages)
+    {
+        for (std::vector<ValuePatch>* list :
+             {&lists.floats, &lists.vectors, &lists.matrices, &lists.textures, &lists.buffers})
+            list->clear();
+    }
+    missingTexture = false;
+}
+
 size_t GpuProgramParameters::FlatSize(bool withBuffers) const
 {
     size_t size = SectionSize(m_ValueParams) + 4 + m_TextureParams.size() * sizeof(GfxTextureBinding) + 4;

@@ -71,6 +71,19 @@ struct ValuePatchLists
     std::vector<ValuePatch> floats, vectors, matrices, textures, buffers;
 };
 
+// The patches of one bind, per shader stage with offsets from the first byte
+// of that stage's values, and whether a texture was found nowhere (such a
+// value cannot be refreshed).
+struct ShaderValuePatches
+{
+    static constexpr int32_t kStageCount = 6;
+    ValuePatchLists stages[kStageCount];
+    bool missingTexture = false;
+
+    // Empties every list, keeping their storage.
+    void Clear();
+};
+
 // The parameter lists of one compiled program stage, filled when the program
 // is made, sealed (a name lookup sorted by name ID) on first use, and turned
 // at every bind into one flat byte buffer the back end walks once:

@@ -27,7 +27,7 @@ public:
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     // Nothing to upload: the contents are rendered on the device.
-    void UnloadFromGfxDevice() override {}
+    void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
 
     // Size and formats take effect while no surfaces exist (else refused:

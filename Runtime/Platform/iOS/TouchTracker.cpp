@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -51,7 +52,9 @@ struct TrackerState
     uint32_t liveCount = 0; // one past the highest slot in use
     std::array<TouchSlot, kMaxTouches> published;
     uint32_t publishedCount = 0;
-    uint32_t frame = 0;
+    // Written by the main thread, read by the accelerometer's sample thread
+    // to tell which frame its samples belong to.
+    std::atomic<uint32_t> frame = 0;
     std::set<const appkit::View*> ignoredViews;
     std::set<const appkit::View*> mainViewViews;
 };
@@ -433,6 +436,7 @@ void ClearAccelerationEvents()
 
 Acceleration GetAcceleration()
 {
+    Mutex::AutoLock lock(InputMutex());
     return s_Sensors.current;
 }
 

@@ -13,6 +13,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterApplicationBindings,  &RegisterDebugBindings,      &RegisterQuaternionBindings,
     &RegisterGLBindings,           &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
     &RegisterNotificationBindings, &RegisterShaderBindings,     &RegisterGameCenterBindings,
+    &RegisterAssetBundleBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

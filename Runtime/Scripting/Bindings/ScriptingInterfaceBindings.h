@@ -17,3 +17,4 @@ void RegisterTouchScreenKeyboardBindings();
 void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
 void RegisterShaderBindings();
+void RegisterAssetBundleBindings();

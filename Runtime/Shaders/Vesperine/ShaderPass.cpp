@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -53,13 +54,16 @@ void BindSubPrograms(SubProgram* const chosen[kProgramSlotCount], const ShaderPr
     if (device.IsThreadable() || device.TakesPreparedShaderValues())
     {
         static GraphicsHelper helper;
+        static ShaderValuePatches patches;
         GraphicsHelper::StageShaders shaders;
-        helper.FlattenShaderParameters(chosen, drawSheet, context.properties, shaders);
+        ShaderValuePatches* wanted = device.WantsShaderValuePatches() ? &patches : nullptr;
+        helper.FlattenShaderParameters(chosen, drawSheet, context.properties, shaders, wanted);
         if (device.IsThreadable())
             static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(shaders.programs, shaders.params,
                                                                            shaders.values);
         else
-            device.SetShadersPrepared(shaders.programs, shaders.params, shaders.values, shaders.sizes);
+            device.SetShadersPrepared(shaders.programs, shaders.params, shaders.values, shaders.sizes,
+                                      wanted);
         return;
     }
     GpuProgram* programs[kShaderStageCount] = {};

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
@@ -734,3 +736,139 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     EXPECT_EQ(good.status, 0) << good.err;
 }
 } // namespace
+
+namespace
+{
+const std::string kBundleAsset =
+    "[[bundles.assets]]\ncontainer = \"Assets/Bonus.prefab\"\nprefab = { name = \"Bonus\", components = "
+    "[{ type = \"MonoBehaviour\", script = \"Basics.Spinner\" }], children = [{ name = \"Star\" }] }\n";
+
+struct BundleNode
+{
+    std::string path;
+    uint32_t flags = 0;
+    uint32_t compression = 0;
+};
+
+std::vector<BundleNode> NodesOf(const std::string& path)
+{
+    auto* reader = OrvelNew<ArchiveStorageReader>(kMemFile);
+    std::vector<BundleNode> nodes;
+    if (reader->Open(path.c_str()) == ArchiveStorageReader::kOpenOk)
+        for (const ArchiveNode& node : reader->GetDirectory())
+            nodes.push_back(
+                {node.path.c_str(), node.flags, uint32_t(reader->GetBlocksInfo().blocks[0].flags & 0x3F)});
+    reader->ReleaseWithLabel(kMemFile);
+    return nodes;
+}
+} // namespace
+
+// A bundle is one archive beside the data, loose or packed, never inside "data.orvel3d"; its one node
+// is "CAB-" and a hash of the bundle's name, a serialized file.
+TEST_F(OrvelBuildTest, AssetBundlesAreWrittenBesideTheDataAndCheckClean)
+{
+    struct Case
+    {
+        const char* compression;
+        uint32_t code;
+    };
+    const Case cases[] = {{"none", 0}, {"lzma", 1}, {"lz4", 2}, {"lz4hc", 3}};
+    for (const Case& c : cases)
+        for (bool packed : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.compression) + (packed ? " packed" : " loose"));
+            const std::string manifest =
+                WriteManifest(std::string(packed ? "[bundle]\narchive = true\n" : "") + kScript + kScene +
+                              "[[bundles]]\nfile = \"bonus\"\nname = \"Bonus\"\ncompression = \"" +
+                              c.compression + "\"\n" + kBundleAsset);
+            const std::string bundle = m_Folder + "/App";
+            ASSERT_EQ(Run(manifest, bundle).status, 0);
+            const std::vector<BundleNode> nodes = NodesOf(bundle + "/Data/Bundles/bonus");
+            ASSERT_EQ(nodes.size(), 1u);
+            EXPECT_EQ(nodes[0].path.rfind("CAB-", 0), 0u);
+            EXPECT_EQ(nodes[0].path.size(), 4u + 32u) << nodes[0].path;
+            EXPECT_EQ(nodes[0].flags, 4u);
+            EXPECT_EQ(nodes[0].compression, c.code);
+            EXPECT_EQ(access((bundle + "/Data/" + nodes[0].path).c_str(), F_OK), -1)
+                << "the bundle's file is not a data file";
+            const ToolResult check = Run(manifest, bundle, true);
+            EXPECT_EQ(check.status, 0) << check.out << check.err;
+            EXPECT_EQ(std::system(("rm -rf '" + bundle + "'").c_str()), 0);
+        }
+}
+
+TEST_F(OrvelBuildTest, CheckFindsAChangedOrMissingBundle)
+{
+    const std::string manifest =
+        WriteManifest(kScript + kScene + "[[bundles]]\nfile = \"bonus\"\n" + kBundleAsset);
+    const std::string bundle = m_Folder + "/App";
+    ASSERT_EQ(Run(manifest, bundle).status, 0);
+    std::fstream(bundle + "/Data/Bundles/bonus", std::ios::in | std::ios::out | std::ios::binary).put('X');
+    ToolResult check = Run(manifest, bundle, true);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("Data/Bundles/bonus: differs at byte 0"), std::string::npos) << check.out;
+    std::remove((bundle + "/Data/Bundles/bonus").c_str());
+    check = Run(manifest, bundle, true);
+    EXPECT_NE(check.out.find("Data/Bundles/bonus: missing"), std::string::npos) << check.out;
+}
+
+TEST_F(OrvelBuildTest, BadBundleEntriesAreRefusedAtTheirLine)
+{
+    const std::string head = kScript + kScene + "[[bundles]]\n";
+    const BadManifest cases[] = {
+        {head + "name = \"b\"\n", "9: bundles[0].file: "},
+        {head + "file = \"../b\"\n", "10: bundles[0].file: a bundle file is a plain file name"},
+        {head + "file = \"b\"\ncompression = \"zip\"\n",
+         "11: bundles[0].compression: expected none, lz4, lz4hc or lzma"},
+        {head + "file = \"b\"\n[[bundles]]\nfile = \"b\"\n",
+         "12: bundles[1].file: bundle file \"b\" is listed twice"},
+        {head + "file = \"b\"\ntypeTree = false\n",
+         "11: bundles[0].typeTree: unknown key (did you mean \"typeTrees\"?)"},
+        {head + "file = \"b\"\ndependencies = [1]\n",
+         "11: bundles[0].dependencies[0]: expected a bundle name"},
+        {head + "file = \"b\"\n[[bundles.assets]]\ncontainer = \"a\"\n",
+         "11: bundles[0].assets[0]: a bundle asset needs a prefab"},
+        {head + "file = \"b\"\n[[bundles.assets]]\ncontainer = \"A\"\nprefab = "
+                "{}\n[[bundles.assets]]\ncontainer = "
+                "\"a\"\nprefab = {}\n",
+         "15: bundles[0].assets[1].container: container \"a\" is listed twice"},
+        {head + "file = \"b\"\n[[bundles.assets]]\ncontainer = \"a\"\nprefab = { components = [{ type = "
+                "\"MonoBehaviour\", script = \"Basics.Nope\" }] }\n",
+         "13: bundles[0].assets[0].prefab.components[0].script: no script \"Basics.Nope\""},
+    };
+    ExpectRefused(cases);
+}
+
+// orvel-data lists a built bundle as the player loads it; one written without type trees lists alike.
+TEST_F(OrvelBuildTest, TheDataToolListsABuiltBundle)
+{
+    for (bool typeTrees : {true, false})
+    {
+        SCOPED_TRACE(typeTrees ? "type trees" : "no type trees");
+        const std::string manifest = WriteManifest(
+            kScript + kScene + "[[bundles]]\nfile = \"bonus\"\ndependencies = [\"Base\"]\ntypeTrees = " +
+            (typeTrees ? "true" : "false") + "\n" + kBundleAsset);
+        const std::string bundle = m_Folder + "/App";
+        ASSERT_EQ(Run(manifest, bundle).status, 0);
+        EXPECT_EQ(Run(manifest, bundle, true).status, 0);
+        const std::string out = m_Folder + "/list.txt", err = m_Folder + "/list-err.txt";
+        const int status = std::system((std::string("'") + ORVEL_DATA_TOOL + "' bundle list '" + bundle +
+                                        "/Data/Bundles/bonus' >'" + out + "' 2>'" + err + "'")
+                                           .c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(err);
+        const std::string listed = ReadAll(out);
+        for (const char* line :
+             {"Nodes: 1\n", "Container: 1 entries\n",
+              // The slice: the bundle's copy of the script, then the tree's five objects.
+              "  assets/bonus.prefab: GameObject local 2, preload 0+6\n", "Bundle name: bonus\n",
+              "Dependencies: 1\n  base\n", "Scenes: 0\n", "Runtime compatibility: 1\n"})
+            EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed;
+        EXPECT_EQ(std::system(("rm -rf '" + bundle + "'").c_str()), 0);
+    }
+    const std::string err = m_Folder + "/list-err.txt";
+    const int status = std::system(
+        (std::string("'") + ORVEL_DATA_TOOL + "' bundle list '" + ORVEL_BASICS_MANIFEST + "' 2>'" + err + "'")
+            .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadAll(err).find("is not a valid AssetBundle."), std::string::npos) << ReadAll(err);
+}

@@ -30,6 +30,14 @@ struct ClearBlock
 };
 static_assert(sizeof(ClearBlock) == 28);
 
+// The three coordinates of an immediate-mode vertex, normal or texture
+// coordinate (a colour adds its alpha as the next field).
+struct ImmediateValuesBlock
+{
+    float values[3];
+};
+static_assert(sizeof(ImmediateValuesBlock) == 12);
+
 struct UpdateBufferBlock
 {
     const void* buffer;

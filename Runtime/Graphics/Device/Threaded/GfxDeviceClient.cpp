@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -58,6 +60,31 @@ ThreadedComputeProgram* AsProxy(ComputeProgramHandle* program)
     return reinterpret_cast<ThreadedComputeProgram*>(program);
 }
 
+void ClearPatches(ValuePatchLists& lists)
+{
+    for (std::vector<ValuePatch>* list :
+         {&lists.floats, &lists.vectors, &lists.matrices, &lists.textures, &lists.buffers})
+        list->clear();
+}
+
+// Adds a bind's patches with their offsets moved to where its values lie in the stream.
+void AppendPatches(ValuePatchLists& to, const ValuePatchLists& from, uint64_t base)
+{
+    const auto append = [base](std::vector<ValuePatch>& target, const std::vector<ValuePatch>& source)
+    {
+        for (ValuePatch patch : source)
+        {
+            patch.byteOffset += base;
+            target.push_back(patch);
+        }
+    };
+    append(to.floats, from.floats);
+    append(to.vectors, from.vectors);
+    append(to.matrices, from.matrices);
+    append(to.textures, from.textures);
+    append(to.buffers, from.buffers);
+}
+
 void CopyDescription(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
     *destination = *source;
@@ -95,6 +122,17 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t creationFlags)
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // A recording left open never becomes a list: the references it took on
+    // the lists it called go back.
+    for (ThreadedDisplayList* list : m_RecordedCalls)
+        list->Release();
+    m_RecordedCalls.clear();
+    if (IsRecording())
+    {
+        m_CurrentStream = &m_MainStream;
+        m_Writer.SetStream(m_MainStream.ring);
+        m_Serializing = m_SerializingBeforeRecording;
+    }
     DestroyCommonResources();
     if (m_Threaded && m_Backend != nullptr)
     {
@@ -184,6 +222,7 @@ bool GfxDeviceClient::BeginRecording()
     recording.programsSet = 0;
     recording.invalid = 0;
     recording.stencilRef = m_MainStream.stencilRef;
+    ClearPatches(recording.patches);
     m_CurrentStream = &recording;
     m_Writer.SetStream(recording.ring);
     m_SerializingBeforeRecording = m_Serializing;
@@ -202,21 +241,29 @@ ThreadedDisplayList* GfxDeviceClient::EndRecording()
     Writer().WriteCommand(kGfxCmdEndDisplayList);
     auto* list = new ThreadedDisplayList(recording.ring.GetBuffer(), recording.ring.GetCurrentSize(),
                                          recording.stageActive, recording.programsSet, recording.stencilRef,
-                                         std::move(m_RecordedCalls));
+                                         std::move(m_RecordedCalls), recording.patches);
     m_RecordedCalls.clear();
+    ClearPatches(recording.patches);
     const bool invalid = recording.invalid != 0;
     recording.ring.ResetPositions();
     m_CurrentStream = &m_MainStream;
     m_Writer.SetStream(m_MainStream.ring);
     m_Serializing = m_SerializingBeforeRecording;
-    CallDisplayList(*list);
+    // The values were just recorded from the sheets of now; the first play keeps them.
+    PlayDisplayList(*list, nullptr, false);
     if (!invalid)
         return list;
     list->Release();
     return nullptr;
 }
 
-void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet)
+{
+    PlayDisplayList(list, sheet, true);
+}
+
+void GfxDeviceClient::PlayDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet,
+                                      bool refresh)
 {
     if (m_Serializing)
     {
@@ -225,9 +272,17 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
             m_RecordedCalls.push_back(&list);
         Writer().WriteCommand(kGfxCmdCallDisplayList);
         Writer().WritePtr(&list);
+        if (refresh)
+            list.WritePatchValues(Writer(), sheet, m_BuiltinParams);
+        else
+            list.WriteRecordedValues(Writer());
     }
     else if (m_Worker != nullptr && !m_Threaded)
+    {
+        if (refresh)
+            list.PatchInPlace(sheet, m_BuiltinParams);
         m_Worker->ExecuteDisplayList(list);
+    }
     else
         // A threaded worker's reader is its thread's, even while it waits.
         ORVEL_LOG_ERROR("Display list not played: no render worker can play it on this thread");
@@ -1204,6 +1259,18 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     Writer().WriteI32(texture.m_ID);
 }
 
+void GfxDeviceClient::ReleaseAfterCommands(ThreadSharedObject* object, int32_t label)
+{
+    if (object == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Backend != nullptr ? m_Backend->ReleaseAfterCommands(object, label)
+                                    : GfxDevice::ReleaseAfterCommands(object, label);
+    Writer().WriteCommand(kGfxCmdReleaseSharedTextureData);
+    Writer().WritePtr(object);
+    Writer().WriteI32(label);
+}
+
 // ---- Frames, fences and ownership ----
 
 bool GfxDeviceClient::ShouldSkipFrameStatsReset() const
@@ -1493,7 +1560,8 @@ void GfxDeviceClient::ResetHook()
 void GfxDeviceClient::SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
                                          const GpuProgramParameters* const params[kShaderStageCount],
                                          const uint8_t* const values[kShaderStageCount],
-                                         const uint32_t sizes[kShaderStageCount])
+                                         const uint32_t sizes[kShaderStageCount],
+                                         const ShaderValuePatches* patches)
 {
     if (!m_Serializing)
     {
@@ -1509,14 +1577,26 @@ void GfxDeviceClient::SetShadersPrepared(GpuProgram* const programs[kShaderStage
     {
         block->programs[stage] = programs[stage];
         block->params[stage] = params[stage];
+        m_CurrentStream->stageActive[stage] = programs[stage] != nullptr ? 1 : 0;
     }
+    const bool keepPatches = IsRecording() && patches != nullptr;
+    if (IsRecording())
+        m_CurrentStream->programsSet = 1;
+    if (keepPatches && patches->missingTexture)
+        MarkRecordingInvalid();
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {
         if (programs[stage] == nullptr)
             continue;
         Writer().WriteI32(int32_t(sizes[stage]));
-        if (uint8_t* bytes = Writer().Reserve(sizes[stage]); bytes != nullptr && sizes[stage] != 0)
+        uint8_t* bytes = Writer().Reserve(sizes[stage]);
+        if (bytes == nullptr)
+            continue;
+        if (sizes[stage] != 0)
             std::memcpy(bytes, values[stage], sizes[stage]);
+        if (keepPatches)
+            AppendPatches(m_CurrentStream->patches, patches->stages[stage],
+                          uint64_t(bytes - static_cast<uint8_t*>(m_CurrentStream->ring.GetBuffer())));
     }
 }
 
@@ -1689,4 +1769,121 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, void** buffer
     }
     for (int32_t i = 0; i < count; ++i)
         buffers[i] = nullptr;
+}
+
+// ---- Immediate mode, invalid state and stereo ----
+
+void GfxDeviceClient::WriteImmediate(GfxCommand command, float x, float y, float z)
+{
+    Writer().WriteCommand(command);
+    *Writer().WriteBlock<ImmediateValuesBlock>(false) = {{x, y, z}};
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateVertex(x, y, z);
+    WriteImmediate(kGfxCmdImmediateVertex, x, y, z);
+    Writer().Submit();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateNormal(x, y, z);
+    WriteImmediate(kGfxCmdImmediateNormal, x, y, z);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateColor(r, g, b, a);
+    WriteImmediate(kGfxCmdImmediateColor, r, g, b);
+    Writer().WriteF32(a);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateTexCoordAll(x, y, z);
+    WriteImmediate(kGfxCmdImmediateTexCoordAll, x, y, z);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateTexCoord(unit, x, y, z);
+    Writer().WriteCommand(kGfxCmdImmediateTexCoord);
+    Writer().WriteI32(unit);
+    *Writer().WriteBlock<ImmediateValuesBlock>(false) = {{x, y, z}};
+}
+
+void GfxDeviceClient::ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels)
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateBegin(primitiveType, channels);
+    Writer().WriteCommand(kGfxCmdImmediateBegin);
+    Writer().WriteI32(primitiveType);
+    Writer().WriteU8(channels != nullptr ? 1 : 0);
+    if (channels != nullptr)
+        *Writer().WriteBlock<ChannelAssigns>(false) = *channels;
+    Writer().Submit();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    if (!m_Serializing)
+        return m_Backend->ImmediateEnd();
+    Writer().WriteCommand(kGfxCmdImmediateEnd);
+    Writer().Submit();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    ReleaseAllRenderTextures();
+    const bool frameOpen = IsInsideFrame();
+    if (frameOpen)
+        EndFrame();
+    if (m_Backend == nullptr)
+        return false;
+    AcquireThreadOwnership();
+    const bool recovered = m_Backend->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (frameOpen && recovered)
+        BeginFrame();
+    return recovered;
+}
+
+void GfxDeviceClient::SetStereoTarget(bool rightEye)
+{
+    if (!m_Serializing)
+        return m_Backend->SetStereoTarget(rightEye);
+    Writer().WriteCommand(kGfxCmdSetStereoTarget);
+    Writer().WriteI32(rightEye ? 1 : 0);
+}
+
+void GfxDeviceClient::WriteStereoCall(GfxCommand command, void* argument, void (GfxDevice::*call)(void*))
+{
+    if (!m_Serializing)
+        return (m_Backend->*call)(argument);
+    // The argument is an address: it travels whole.
+    Writer().WriteCommand(command);
+    Writer().WritePtr(argument);
+}
+
+void GfxDeviceClient::StereoDeviceCallA(void* argument)
+{
+    WriteStereoCall(kGfxCmdStereoDeviceCallA, argument, &GfxDevice::StereoDeviceCallA);
+}
+
+void GfxDeviceClient::StereoDeviceCallB(void* argument)
+{
+    WriteStereoCall(kGfxCmdStereoDeviceCallB, argument, &GfxDevice::StereoDeviceCallB);
+}
+
+void GfxDeviceClient::StereoDeviceCallC(void* argument)
+{
+    WriteStereoCall(kGfxCmdStereoDeviceCallC, argument, &GfxDevice::StereoDeviceCallC);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Streams/RingStreamBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
 #include "Runtime/Graphics/Device/Threaded/GfxWorkerSignals.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
@@ -23,6 +24,8 @@ struct ClientCommandStream
     uint8_t programsSet = 0;
     uint8_t invalid = 0;
     int32_t stencilRef = 0;
+    // Recording only: where the bound shader values came from, as offsets in the stream.
+    ValuePatchLists patches;
 };
 
 // The device the engine talks to when the real back end is driven from a
@@ -84,11 +87,13 @@ public:
     // it with Release), or null when the recording cannot be played again
     // (it uploaded data) or none was open.
     ThreadedDisplayList* EndRecording();
-    // Plays a list: written into the current stream while serializing (so a
-    // call while recording nests it in the other list), else played here on
-    // the back end. The client's stage flags and stencil reference then
-    // answer as if the recorded calls had just been made.
-    void CallDisplayList(ThreadedDisplayList& list);
+    // Plays a list with its patched values taken from `sheet` (which may be
+    // null) and the client's built-in values: written into the current
+    // stream while serializing (so a call while recording nests it in the
+    // other list, with the values of now), else played here on the back end.
+    // The client's stage flags and stencil reference then answer as if the
+    // recorded calls had just been made.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
 
     // What the reader of the main stream signals back.
     GfxWorkerSignals& GetWorkerSignals() { return m_Signals; }
@@ -199,6 +204,8 @@ public:
                          int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                          uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // Threaded: the worker releases it when it reaches the command.
+    void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label) override;
 
     bool ShouldSkipFrameStatsReset() const override;
     void BeginFrame() override;
@@ -241,11 +248,15 @@ public:
     void ResetHook() override;
     // Asked on this thread while the main thread owns the context.
     bool TakesPreparedShaderValues() const override { return true; }
-    // Serialized with the values copied into the stream.
+    bool IsRecording() const;
+    bool WantsShaderValuePatches() const override { return IsRecording(); }
+    // Serialized with the values copied into the stream; while recording,
+    // the patches are kept with their stream offsets.
     void SetShadersPrepared(GpuProgram* const programs[kShaderStageCount],
                             const GpuProgramParameters* const params[kShaderStageCount],
                             const uint8_t* const values[kShaderStageCount],
-                            const uint32_t sizes[kShaderStageCount]) override;
+                            const uint32_t sizes[kShaderStageCount],
+                            const ShaderValuePatches* patches) override;
     // Compiled by the back end on the calling thread, which holds the
     // context for the call.
     GpuProgram* CreateGpuProgram(int32_t programType, const void* source,
@@ -258,6 +269,22 @@ public:
     void DispatchComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override;
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, void** buffers) override;
     void DestroyComputeConstantBuffers(int32_t count, void** buffers) override;
+
+    // Serialized as they come; the worker draws on the back end's immediate mode.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels) override;
+    void ImmediateEnd() override;
+    // Releases every render texture, closes the frame and asks the back end
+    // under ownership; a frame that was open opens again when it recovered.
+    bool HandleInvalidState() override;
+    void SetStereoTarget(bool rightEye) override;
+    void StereoDeviceCallA(void* argument) override;
+    void StereoDeviceCallB(void* argument) override;
+    void StereoDeviceCallC(void* argument) override;
 
     DynamicVBO* CreateDynamicVBO() override;
     // The writer of the current stream, for the threaded dynamic buffer.
@@ -280,8 +307,9 @@ private:
     static constexpr uint32_t kDisplayDescriptionSize = 36;
 
     GfxCommandWriter& Writer() { return m_Writer; }
-    bool IsRecording() const;
     void MarkRecordingInvalid();
+    // `refresh` false plays the values as they were recorded (the play that ends a recording).
+    void PlayDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet, bool refresh);
     // Writes the command of a state record made on the client and publishes it.
     template <typename Record> void SendCreation(GfxCommand command, Record& record);
     void WaitForWorker();
@@ -294,6 +322,9 @@ private:
     void WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects);
     // A command without fields while serializing, else the back end's call.
     void SendOrForward(GfxCommand command, void (GfxDevice::*call)());
+    // An immediate-mode command with its three coordinates.
+    void WriteImmediate(GfxCommand command, float x, float y, float z);
+    void WriteStereoCall(GfxCommand command, void* argument, void (GfxDevice::*call)(void*));
     bool CreateSurfacePlatform(GfxCommand command, RenderSurfaceBase* surface, int32_t format);
     // A naming command whose object and name length share one aligned block.
     void WriteObjectName(GfxCommand command, const void* object, const char* name);

@@ -594,7 +594,7 @@ bool GfxDeviceWorker::ExecutePresent()
 bool GfxDeviceWorker::ExecuteCallDisplayList()
 {
     auto* list = static_cast<ThreadedDisplayList*>(m_Reader.ReadPtr());
-    if (list == nullptr)
+    if (list == nullptr || !list->ReadPatchValues(m_Reader))
         return false;
     // On the main stream the client's reference travels with the command and
     // the end command drops it. Inside a list the outer list owns the one

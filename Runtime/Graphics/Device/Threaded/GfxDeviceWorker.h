@@ -91,6 +91,7 @@ private:
     bool ExecuteName(uint32_t command);
     bool ExecuteCompute(uint32_t command);
     bool ExecuteComputeConstantBuffers(uint32_t command);
+    bool ExecuteImmediate(uint32_t command);
 
     RingStreamBuffer& m_MainStream;
     GfxCommandReader m_Reader;

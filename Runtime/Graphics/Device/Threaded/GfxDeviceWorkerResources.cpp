@@ -2,6 +2,8 @@
 // surfaces beyond creation, skinning, read-back, names and compute.
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Pools/ThreadSharedObject.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
@@ -97,6 +99,13 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     case kGfxCmdDeleteTexture:
         m_Device->DeleteTexture(TextureID(m_Reader.ReadI32()));
         return true;
+    case kGfxCmdReleaseSharedTextureData:
+    {
+        // Any counted record the commands before it read by pointer, released with its label.
+        auto* object = static_cast<ThreadSharedObject*>(m_Reader.ReadPtr());
+        m_Device->ReleaseAfterCommands(object, m_Reader.ReadI32());
+        return true;
+    }
     case kGfxCmdReadPixels:
     case kGfxCmdReadbackImage:
     case kGfxCmdGrabIntoRenderTexture:
@@ -111,9 +120,74 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     case kGfxCmdCreateComputeConstantBuffers:
     case kGfxCmdDestroyComputeConstantBuffers:
         return ExecuteCompute(command);
+    case kGfxCmdImmediateVertex:
+    case kGfxCmdImmediateNormal:
+    case kGfxCmdImmediateColor:
+    case kGfxCmdImmediateTexCoordAll:
+    case kGfxCmdImmediateTexCoord:
+    case kGfxCmdImmediateBegin:
+    case kGfxCmdImmediateEnd:
+        return ExecuteImmediate(command);
+    case kGfxCmdSetStereoTarget:
+        m_Device->SetStereoTarget(m_Reader.ReadI32() != 0);
+        return true;
+    case kGfxCmdStereoDeviceCallA:
+        m_Device->StereoDeviceCallA(m_Reader.ReadPtr());
+        return true;
+    case kGfxCmdStereoDeviceCallB:
+        m_Device->StereoDeviceCallB(m_Reader.ReadPtr());
+        return true;
+    case kGfxCmdStereoDeviceCallC:
+        m_Device->StereoDeviceCallC(m_Reader.ReadPtr());
+        return true;
     default:
         return ExecuteFrameCommand(command);
     }
+}
+
+bool GfxDeviceWorker::ExecuteImmediate(uint32_t command)
+{
+    if (command == kGfxCmdImmediateBegin)
+    {
+        const int32_t primitiveType = m_Reader.ReadI32();
+        const bool hasLayout = (m_Reader.ReadI32() & 0xFF) != 0;
+        const ChannelAssigns* channels = nullptr;
+        if (hasLayout && (channels = m_Reader.ReadBlock<ChannelAssigns>(false)) == nullptr)
+            return false;
+        m_Device->ImmediateBegin(primitiveType, channels);
+        return true;
+    }
+    if (command == kGfxCmdImmediateEnd)
+    {
+        m_Device->ImmediateEnd();
+        m_Reader.Release();
+        return true;
+    }
+    const int32_t unit = command == kGfxCmdImmediateTexCoord ? m_Reader.ReadI32() : 0;
+    const auto* values = m_Reader.ReadBlock<ImmediateValuesBlock>(false);
+    if (values == nullptr)
+        return false;
+    const float* v = values->values;
+    switch (command)
+    {
+    case kGfxCmdImmediateVertex:
+        m_Device->ImmediateVertex(v[0], v[1], v[2]);
+        break;
+    case kGfxCmdImmediateNormal:
+        m_Device->ImmediateNormal(v[0], v[1], v[2]);
+        break;
+    case kGfxCmdImmediateColor:
+        m_Device->ImmediateColor(v[0], v[1], v[2], m_Reader.ReadF32());
+        break;
+    case kGfxCmdImmediateTexCoordAll:
+        m_Device->ImmediateTexCoordAll(v[0], v[1], v[2]);
+        break;
+    default:
+        m_Device->ImmediateTexCoord(unit, v[0], v[1], v[2]);
+        break;
+    }
+    m_Reader.Release();
+    return true;
 }
 
 // The chunk is filled under the client's identifier; when the back end

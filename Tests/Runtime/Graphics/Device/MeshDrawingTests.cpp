@@ -227,6 +227,7 @@ TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
         return queue.AddRenderNode(node);
     };
     const uint32_t first = addNode(1, nullptr, {shared});
+    properties.Retain(); // the node's reference, dropped by Cleanup
     const uint32_t withSheet = addNode(2, &properties, {shared, second});
     EXPECT_EQ(shared->GetRefCount(), 3);
 
@@ -278,6 +279,7 @@ TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
     EXPECT_EQ(queue.GetNodeCount(), 0u);
     EXPECT_EQ(shared->GetRefCount(), 1);
     EXPECT_EQ(second->GetRefCount(), 1);
+    EXPECT_EQ(properties.GetRefCount(), 1);
     shared->ReleaseWithLabel(kMemVertexData);
     second->ReleaseWithLabel(kMemVertexData);
 }

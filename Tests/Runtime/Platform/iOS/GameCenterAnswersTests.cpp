@@ -66,6 +66,21 @@ public:
         Post(std::move(answer));
         Drain();
     }
+    // Holds every answer back until Resume, so a test can look at what is
+    // pending before the service thread answers.
+    void Pause()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Paused = true;
+    }
+    void Resume()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Paused = false;
+        }
+        m_Wake.notify_one();
+    }
     size_t HeldPhotos()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -184,8 +199,8 @@ private:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Work.empty(); });
-            if (m_Work.empty())
+            m_Wake.wait(lock, [this] { return m_Stop || (!m_Paused && !m_Work.empty()); });
+            if (m_Work.empty() || m_Paused)
                 return;
             std::function<void()> work = std::move(m_Work.front());
             m_Work.pop_front();
@@ -204,6 +219,7 @@ private:
     std::deque<std::function<void()>> m_Work;
     std::deque<std::function<void()>> m_HeldPhotos;
     bool m_Busy = false;
+    bool m_Paused = false;
     bool m_Stop = false;
     std::thread m_Thread;
 };
@@ -563,8 +579,10 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardLoadFillsItsObjectAndAnswersTheNex
     State().leaderboard = GameCenterPlatform::ResultCallback::Bind<&OnLeaderboard>();
     calvex::InvocationScope invocation;
     Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>();
+    m_Service.Pause();
     board->Internal_LoadScores(calvex::NewString("daily"), 5, 20, 1, 0);
     EXPECT_TRUE(board->Loading());
+    m_Service.Resume();
     m_Service.Drain();
     EXPECT_FALSE(board->Loading());
     ASSERT_EQ(m_Service.queries.size(), 1u);

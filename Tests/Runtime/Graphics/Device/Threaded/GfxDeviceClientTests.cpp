@@ -209,6 +209,57 @@ TEST(GfxDeviceClient, ClearTravelsAsOneBlockAndIsPublished)
     EXPECT_TRUE(written.AtEnd());
 }
 
+// Each immediate-mode call as the words it writes.
+TEST(GfxDeviceClient, ImmediateModeAndStereoCallsTravelAsTheirValues)
+{
+    struct Case
+    {
+        const char* name;
+        void (*call)(GfxDevice&);
+        std::vector<int32_t> words;
+    };
+    const auto f = [](float value)
+    {
+        int32_t word;
+        std::memcpy(&word, &value, 4);
+        return word;
+    };
+    const Case cases[] = {
+        {"vertex", [](GfxDevice& d) { d.ImmediateVertex(1, 2, 3); }, {10074, f(1), f(2), f(3)}},
+        {"normal", [](GfxDevice& d) { d.ImmediateNormal(1, 2, 3); }, {10075, f(1), f(2), f(3)}},
+        {"colour", [](GfxDevice& d) { d.ImmediateColor(1, 2, 3, 4); }, {10076, f(1), f(2), f(3), f(4)}},
+        {"all coordinates", [](GfxDevice& d) { d.ImmediateTexCoordAll(1, 2, 3); }, {10077, f(1), f(2), f(3)}},
+        {"one coordinate",
+         [](GfxDevice& d) { d.ImmediateTexCoord(7, 1, 2, 3); },
+         {10078, 7, f(1), f(2), f(3)}},
+        {"begin without layout", [](GfxDevice& d) { d.ImmediateBegin(4, nullptr); }, {10079, 4, 0}},
+        {"end", [](GfxDevice& d) { d.ImmediateEnd(); }, {10080}},
+        {"stereo target", [](GfxDevice& d) { d.SetStereoTarget(true); }, {10150, 1}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ClientOverRecording fixture(true);
+        test.call(*fixture.client);
+        WrittenCommands written(*fixture.client, 0);
+        for (int32_t word : test.words)
+            EXPECT_EQ(written.reader.ReadI32(), word);
+        EXPECT_TRUE(written.AtEnd());
+    }
+    ClientOverRecording fixture(true);
+    ChannelAssigns channels;
+    channels.Bind(0, 3);
+    fixture.client->ImmediateBegin(2, &channels);
+    WrittenCommands written(*fixture.client, 0);
+    EXPECT_EQ(written.reader.ReadI32(), 10079);
+    EXPECT_EQ(written.reader.ReadI32(), 2);
+    EXPECT_EQ(written.reader.ReadI32(), 1);
+    const ChannelAssigns* layout = written.reader.ReadBlock<ChannelAssigns>(false);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(std::memcmp(layout, &channels, sizeof(channels)), 0);
+    EXPECT_TRUE(written.AtEnd());
+}
+
 TEST(GfxDeviceClient, MismatchedColourAndDepthSizesAreReportedAndStillBound)
 {
     for (bool serializing : {false, true})

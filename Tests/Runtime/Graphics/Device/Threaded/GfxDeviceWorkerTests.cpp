@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
@@ -413,6 +414,76 @@ TEST(GfxDeviceWorkerThreaded, ResourceCommandsReachTheBackEndAsDirectCallsDo)
     const GfxLogDifference difference = CompareGfxLogs(directLog.GetBytes(), threadedLog.GetBytes());
     EXPECT_TRUE(difference.same) << DescribeGfxLogDifference(difference);
     EXPECT_EQ(fixture.client->GetFrameStats().GetDrawCalls().vertices, 4);
+}
+
+// An immediate-mode quad with every kind of value, a shape, and the stereo target.
+void ImmediateScript(GfxDevice& device)
+{
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+    channels.Bind(2, 2);
+    device.ImmediateBegin(2, &channels);
+    for (int32_t corner = 0; corner < 4; ++corner)
+    {
+        const float x = float(corner & 1);
+        const float y = float(corner >> 1);
+        device.ImmediateColor(x, y, 0.5f, 1.0f);
+        device.ImmediateNormal(0.0f, 0.0f, 1.0f);
+        device.ImmediateTexCoordAll(x, y, 0.0f);
+        device.ImmediateTexCoord(1, y, x, 0.0f);
+        device.ImmediateVertex(x, y, 0.0f);
+    }
+    device.ImmediateEnd();
+    device.ImmediateBegin(0, nullptr);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateVertex(1, 0, 0);
+    device.ImmediateVertex(0, 1, 0);
+    device.ImmediateEnd();
+    device.SetStereoTarget(true);
+    device.SetStereoTarget(false);
+}
+
+TEST(GfxDeviceWorkerThreaded, ImmediateModeDrawsOnTheBackEndAsADirectRunDoes)
+{
+    GfxLogWriter directLog(true);
+    RecordingGfxDevice direct(ClientOverRecording::BackendOptions());
+    direct.SetLog(&directLog);
+    ImmediateScript(direct);
+    direct.Flush();
+
+    GfxLogWriter threadedLog(true);
+    ClientWithWorker fixture;
+    fixture.backend->SetLog(&threadedLog);
+    ImmediateScript(*fixture.client);
+    fixture.Sync();
+
+    EXPECT_FALSE(fixture.worker->HasFailed());
+    EXPECT_GE(directLog.GetRecordCount(), 4u);
+    const GfxLogDifference difference = CompareGfxLogs(directLog.GetBytes(), threadedLog.GetBytes());
+    EXPECT_TRUE(difference.same) << DescribeGfxLogDifference(difference);
+}
+
+TEST(GfxDeviceWorkerThreaded, AValidDeviceHandlesItsStateWithoutAskingTheBackEnd)
+{
+    GfxLogWriter log(true);
+    ClientWithWorker fixture;
+    fixture.backend->SetLog(&log);
+    fixture.client->BeginFrame();
+    EXPECT_TRUE(fixture.client->HandleInvalidState());
+    fixture.Sync();
+    EXPECT_TRUE(fixture.client->IsInsideFrame());
+    fixture.client->EndFrame();
+    fixture.Sync();
+    // Only the frame's own calls reached the back end.
+    GfxLogWriter direct(true);
+    RecordingGfxDevice device(ClientOverRecording::BackendOptions());
+    device.SetLog(&direct);
+    device.BeginFrame();
+    device.Flush();
+    device.EndFrame();
+    device.Flush();
+    const GfxLogDifference difference = CompareGfxLogs(direct.GetBytes(), log.GetBytes());
+    EXPECT_TRUE(difference.same) << DescribeGfxLogDifference(difference);
 }
 
 TEST(GfxDeviceWorkerThreaded, AFailedWorkerKeepsTheRingMovingAndTheDeviceIsLost)

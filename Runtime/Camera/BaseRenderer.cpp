@@ -1,0 +1,52 @@
+#include "Runtime/Camera/BaseRenderer.h"
+
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
+{
+}
+
+BaseRenderer::~BaseRenderer()
+{
+    SetCustomProperties(nullptr);
+}
+
+int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex, uint32_t nodeIndex,
+                                      int32_t tagKey)
+{
+    return int32_t(queue.AddRenderNode(*this, listIndex, nodeIndex, tagKey));
+}
+
+void BaseRenderer::RenderMultiple(const RenderNodeQueue&, const uint32_t*, uint32_t, const ChannelAssigns&)
+{
+}
+
+void BaseRenderer::GetWorldAABB(AABB& bounds)
+{
+    RefreshTransformInfoIfDirty();
+    bounds = m_WorldBounds;
+}
+
+void BaseRenderer::RefreshTransformInfoIfDirty()
+{
+    if (m_TransformDirty == 0 && m_BoundsDirty == 0)
+        return;
+    UpdateTransformInfo();
+    m_TransformDirty = 0;
+    m_BoundsDirty = 0;
+}
+
+void BaseRenderer::SetSortingLayerAndOrder(int32_t layerValue, int16_t order)
+{
+    const uint32_t high = uint16_t(layerValue + 0x8000);
+    const uint32_t low = uint16_t(order + 0x8000);
+    m_SortKey = (high << 16) | low;
+}
+
+void BaseRenderer::SetCustomProperties(ShaderPropertySheet* properties)
+{
+    if (m_CustomProperties)
+        m_CustomProperties->ReleaseWithLabel(kMemShader);
+    m_CustomProperties = properties;
+}

@@ -1,0 +1,24 @@
+#include "Runtime/Camera/CameraCullingOutput.h"
+
+void CameraCullingOutput::InitOcclusion(const void* occlusionData)
+{
+    for (IndexList& list : visible)
+        list.size = 0;
+    // No occlusion module exists to answer for the data.
+    useOcclusionCulling = false;
+    occlusionQuery = nullptr;
+    (void)occlusionData;
+}
+
+void CameraCullingOutput::AllocateVisibleLists(const RendererCullData lists[kCullingListCount])
+{
+    for (int32_t i = 0; i < kCullingListCount; ++i)
+        if (i != kStaticRenderers || occlusionQuery == nullptr)
+            visible[i].Create(lists[i].count);
+}
+
+void CameraCullingOutput::FreeVisibleLists()
+{
+    for (IndexList& list : visible)
+        list.Free();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+class BaseRenderer;
+
+// One registered renderer in the renderer scene, as culling reads it; the
+// scene keeps its world bounds and visibility in parallel arrays.
+struct SceneNode
+{
+    BaseRenderer* renderer = nullptr; // none: a placeholder, or a renderer removed during culling
+    uint32_t layer = 0;
+    int32_t occlusionIndex = -1;
+    uint16_t lodSetIndex = 0;
+    uint16_t lodGroupIndex = 0;
+    uint32_t lodMask = 0; // 0: in no LOD group; else the levels this renderer belongs to
+    uint8_t wantsRenderNotification = 0;
+    uint8_t boundsDirty = 0;
+    uint8_t removalPending = 0;
+};

@@ -1,0 +1,338 @@
+#include "Runtime/Lighting/RendererCulling.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Math/Frustum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+namespace
+{
+// Layers past 31 shift the 64-bit mask to 0.
+bool LayerInMask(uint32_t layer, uint32_t mask)
+{
+    return ((uint64_t(mask) >> std::min(layer, 32u)) & 1) != 0;
+}
+
+bool PassesLayerAndLOD(const SceneNode& node, const CullingParameters& parameters)
+{
+    // Non-short-circuit: all three are cheap, and a branch per test costs more.
+    const bool candidate = LayerInMask(node.layer, parameters.cullingMask) & (node.renderer != nullptr) &
+                           (node.removalPending == 0);
+    if (node.lodMask == 0)
+        return candidate;
+    if (node.lodGroupIndex >= parameters.lodGroupCount || parameters.lodGroupSelection == nullptr)
+        return false;
+    return candidate && (parameters.lodGroupSelection[node.lodGroupIndex] & node.lodMask) != 0;
+}
+
+bool PassesCullDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
+{
+    if (node.layer >= 32)
+        return false;
+    const float d = parameters.layerCullDistances[node.layer];
+    switch (parameters.layerCullMode)
+    {
+    case kLayerCullSpherical:
+        return d == 0.0f || SqrMagnitude(bounds.m_Center - parameters.position) <= d * d;
+    case kLayerCullPlanar:
+    {
+        const Plane plane{parameters.layerCullPlaneNormal, d};
+        return AABBInsidePlanes(bounds, &plane, 1);
+    }
+    default:
+        return true;
+    }
+}
+
+bool PassesFrustum(const AABB& bounds, const CullingParameters& parameters)
+{
+    return AABBInsidePackedPlanes(bounds, parameters.packedPlanes, parameters.GetPaddedPlaneCount());
+}
+
+bool PassesShadowCaster(const SceneNode& node, const AABB& bounds, const ShadowCullingParameters& parameters)
+{
+    const BaseRenderer* renderer = node.renderer;
+    if (renderer == nullptr || node.removalPending || renderer->GetCastShadows() == 0)
+        return false;
+    if (parameters.excludeLightmapped && renderer->GetLightmapIndex() != 0xFFFF)
+        return false;
+    if (!LayerInMask(node.layer, parameters.lightCullingMask))
+        return false;
+    const float d = parameters.shadowCullDistances[node.layer];
+    if (d == 0.0f)
+        return true;
+    if (parameters.sphericalShadowCull)
+        return SqrMagnitude(bounds.m_Center - parameters.cameraPosition) <= d * d;
+    const Plane plane{parameters.shadowCullPlaneNormal, d + parameters.shadowCullPlaneOffset};
+    return AABBInsidePlanes(bounds, &plane, 1);
+}
+
+// Keeps the indices for which keep(index) holds, in order.
+template <typename Keep> void CompactList(IndexList& list, Keep keep)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.size; ++i)
+    {
+        const int32_t index = list.indices[i];
+        if (keep(index))
+            list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+template <typename Keep> void AppendRange(IndexList& list, int32_t first, int32_t end, Keep keep)
+{
+    int32_t* out = list.indices + list.size;
+    for (int32_t index = first; index < end; ++index)
+        if (keep(index))
+            *out++ = index;
+    list.size = int32_t(out - list.indices);
+}
+
+bool LocalBoundsMeetLightFrustum(const BaseRenderer& renderer, const SpotLightCullData& light)
+{
+    const Matrix4x4f clip = light.projection * light.view * renderer.GetWorldMatrix();
+    Plane planes[6];
+    ExtractProjectionPlanes(clip, planes);
+    return AABBInsidePlanes(renderer.GetLocalBounds(), planes);
+}
+
+// The planes of one cull pass with their normals' absolute values, so the
+// per-box test is multiplies and adds only.
+struct AbsPlaneGroup
+{
+    PackedPlaneGroup plane;
+    PackedPlaneGroup absolute; // d unused
+};
+
+int32_t PrepareAbsPlanes(const CullingParameters& parameters, AbsPlaneGroup* groups)
+{
+    const int32_t count = PackedPlaneGroupCount(parameters.cullingPlaneCount);
+    for (int32_t g = 0; g < count; ++g)
+    {
+        groups[g].plane = parameters.packedPlanes[g];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            groups[g].absolute.x[lane] = std::fabs(groups[g].plane.x[lane]);
+            groups[g].absolute.y[lane] = std::fabs(groups[g].plane.y[lane]);
+            groups[g].absolute.z[lane] = std::fabs(groups[g].plane.z[lane]);
+            groups[g].absolute.d[lane] = 0.0f;
+        }
+    }
+    return count;
+}
+
+#if defined(__SSE2__)
+// Whether the box is inside or across every plane, without branches: in
+// random scene order the answer is a coin toss for the predictor.
+template <int32_t GroupCount>
+bool BoxInsideAllPlanes(const AABB& box, const AbsPlaneGroup* groups, int32_t count)
+{
+    const int32_t n = GroupCount > 0 ? GroupCount : count;
+    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y);
+    const __m128 cz = _mm_set1_ps(box.m_Center.z);
+    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y);
+    const __m128 ez = _mm_set1_ps(box.m_Extent.z);
+    __m128 outside = _mm_setzero_ps();
+    for (int32_t g = 0; g < n; ++g)
+    {
+        const PackedPlaneGroup& p = groups[g].plane;
+        const PackedPlaneGroup& a = groups[g].absolute;
+        const __m128 centre =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(p.x), cx), _mm_mul_ps(_mm_load_ps(p.y), cy)),
+                       _mm_add_ps(_mm_mul_ps(_mm_load_ps(p.z), cz), _mm_load_ps(p.d)));
+        const __m128 reach =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(a.x), ex), _mm_mul_ps(_mm_load_ps(a.y), ey)),
+                       _mm_mul_ps(_mm_load_ps(a.z), ez));
+        outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(centre, reach), _mm_setzero_ps()));
+    }
+    return _mm_movemask_ps(outside) == 0;
+}
+#else
+template <int32_t GroupCount>
+bool BoxInsideAllPlanes(const AABB& box, const AbsPlaneGroup* groups, int32_t count)
+{
+    bool inside = true;
+    for (int32_t g = 0; g < count; ++g)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const PackedPlaneGroup& p = groups[g].plane;
+            const PackedPlaneGroup& a = groups[g].absolute;
+            const float distance = p.x[lane] * box.m_Center.x + p.y[lane] * box.m_Center.y +
+                                   p.z[lane] * box.m_Center.z + p.d[lane] + a.x[lane] * box.m_Extent.x +
+                                   a.y[lane] * box.m_Extent.y + a.z[lane] * box.m_Extent.z;
+            inside &= !(distance < 0.0f);
+        }
+    return inside;
+}
+#endif
+
+// The layer, LOD and frustum tests in one pass over a range, every index
+// written and the count advanced only for those that pass.
+template <int32_t GroupCount>
+int32_t CullRangeWith(const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end,
+                      const CullingParameters& parameters, const AbsPlaneGroup* groups, int32_t groupCount,
+                      int32_t* out)
+{
+    int32_t count = 0;
+    for (int32_t i = first; i < end; ++i)
+    {
+        const bool pass = PassesLayerAndLOD(nodes[i], parameters) &
+                          BoxInsideAllPlanes<GroupCount>(bounds[i], groups, groupCount);
+        out[count] = i;
+        count += pass ? 1 : 0;
+    }
+    return count;
+}
+
+int32_t CullRange(const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end,
+                  const CullingParameters& parameters, int32_t* out)
+{
+    AbsPlaneGroup groups[PackedPlaneGroupCount(kMaxCullingPlanes)];
+    const int32_t count = PrepareAbsPlanes(parameters, groups);
+    // A camera's six planes make two groups: the common case, unrolled.
+    if (count == 2)
+        return CullRangeWith<2>(nodes, bounds, first, end, parameters, groups, count, out);
+    return CullRangeWith<0>(nodes, bounds, first, end, parameters, groups, count, out);
+}
+
+// One block, written where the block's range starts.
+void CullBlock(void* userData, uint32_t blockIndex)
+{
+    SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
+    SceneCullingBlock& block = jobs.blocks[blockIndex];
+    const CullingParameters& parameters = *jobs.parameters;
+    const RendererCullData& data = parameters.renderers[block.list];
+    IndexList part{jobs.visible[block.list].indices + block.first, 0, block.end - block.first};
+    part.size = CullRange(data.nodes, data.bounds, block.first, block.end, parameters, part.indices);
+    if (parameters.layerCullMode != kLayerCullNone)
+        CullDistanceList(data.nodes, data.bounds, parameters, part);
+    block.visibleCount = part.size;
+}
+
+// After every block: each list's blocks moved together in order.
+void JoinBlocks(void* userData)
+{
+    SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
+    for (const SceneCullingBlock& block : jobs.blocks)
+    {
+        IndexList& list = jobs.visible[block.list];
+        if (list.size != block.first)
+            std::memmove(list.indices + list.size, list.indices + block.first,
+                         sizeof(int32_t) * size_t(block.visibleCount));
+        list.size += block.visibleCount;
+    }
+}
+} // namespace
+
+void FrustumCullRange(const AABB* bounds, int32_t first, int32_t end, const CullingParameters& parameters,
+                      IndexList& list)
+{
+    AppendRange(list, first, end, [&](int32_t i) { return PassesFrustum(bounds[i], parameters); });
+}
+
+void FrustumCullList(const AABB* bounds, const CullingParameters& parameters, IndexList& list)
+{
+    if (parameters.cullingPlaneCount > 0)
+        CompactList(list, [&](int32_t i) { return PassesFrustum(bounds[i], parameters); });
+}
+
+void LayerAndLODCullRange(const SceneNode* nodes, int32_t first, int32_t end,
+                          const CullingParameters& parameters, IndexList& list)
+{
+    AppendRange(list, first, end, [&](int32_t i) { return PassesLayerAndLOD(nodes[i], parameters); });
+}
+
+void CullDistanceList(const SceneNode* nodes, const AABB* bounds, const CullingParameters& parameters,
+                      IndexList& list)
+{
+    CompactList(list, [&](int32_t i) { return PassesCullDistance(nodes[i], bounds[i], parameters); });
+}
+
+void LayerLODAndDistanceList(const SceneNode* nodes, const AABB* bounds, const CullingParameters& parameters,
+                             IndexList& list)
+{
+    CompactList(list,
+                [&](int32_t i) {
+                    return PassesLayerAndLOD(nodes[i], parameters) &&
+                           PassesCullDistance(nodes[i], bounds[i], parameters);
+                });
+}
+
+void ShadowCasterList(const SceneNode* nodes, const AABB* bounds, const ShadowCullingParameters& parameters,
+                      IndexList& list)
+{
+    CompactList(list, [&](int32_t i) { return PassesShadowCaster(nodes[i], bounds[i], parameters); });
+}
+
+void PointLightCasterList(const SceneNode* nodes, const AABB* bounds,
+                          const ShadowCullingParameters& parameters, const Sphere& light, IndexList& list)
+{
+    CompactList(list,
+                [&](int32_t i)
+                {
+                    return PassesShadowCaster(nodes[i], bounds[i], parameters) &&
+                           PointToAABBSqrDistance(light.center, bounds[i]) < light.radius * light.radius;
+                });
+}
+
+void SpotLightCasterList(const SceneNode* nodes, const AABB* bounds,
+                         const ShadowCullingParameters& parameters, const SpotLightCullData& light,
+                         IndexList& list)
+{
+    CompactList(list,
+                [&](int32_t i)
+                {
+                    return PassesShadowCaster(nodes[i], bounds[i], parameters) &&
+                           AABBInsidePlanes(bounds[i], light.planes, light.planeCount) &&
+                           LocalBoundsMeetLightFrustum(*nodes[i].renderer, light);
+                });
+}
+
+void UpdateCullingGroupVisibility(const Sphere* spheres, uint8_t* states, int32_t first, int32_t end,
+                                  const PackedPlaneGroup* packedPlanes, int32_t paddedCount,
+                                  bool clearInvisible)
+{
+    for (int32_t i = first; i < end; ++i)
+    {
+        if (SphereInsidePackedPlanes(spheres[i], packedPlanes, paddedCount))
+            states[i] |= kCullingGroupVisibleBit;
+        else if (clearInvisible)
+            states[i] &= uint8_t(~kCullingGroupVisibleBit);
+    }
+}
+
+bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& parameters)
+{
+    if (!parameters.spherical)
+        return AABBInsidePlanes(bounds, &parameters.plane, 1);
+    const float r2 = parameters.sphere.radius * parameters.sphere.radius;
+    if (SqrMagnitude(bounds.m_Center - parameters.sphere.center) <= r2)
+        return true;
+    return PointToAABBSqrDistance(parameters.sphere.center, bounds) <= r2;
+}
+
+void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,
+                          IndexList visible[kCullingListCount], JobFence& fence)
+{
+    jobs.parameters = &parameters;
+    jobs.visible = visible;
+    jobs.blocks.clear();
+    for (int32_t list = 0; list < kCullingListCount; ++list)
+    {
+        visible[list].size = 0;
+        const int32_t count = std::min(parameters.renderers[list].count, visible[list].reservedSize);
+        for (int32_t first = 0; first < count; first += kSceneCullingBlockSize)
+            jobs.blocks.push_back({list, first, std::min(first + kSceneCullingBlockSize, count), 0});
+    }
+    if (!jobs.blocks.empty())
+        ScheduleJobForEach(fence, &CullBlock, &jobs, uint32_t(jobs.blocks.size()), &JoinBlocks);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/IndexList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/Math/Sphere.h"
+
+#include <cstdint>
+
+struct SceneNode;
+
+// The renderer tests camera culling, shadow-caster culling and light
+// gathering share. Range filters append the indices of [first, end) that pass
+// to the list; list filters keep the indices that pass, in order, compacting
+// the list in place. Pure functions over read-only scene data and the
+// caller's own list: safe on any worker thread. Nodes without a renderer and
+// layers outside 0-31 never pass.
+
+// What a shadow-caster test reads beyond the camera's parameters.
+struct ShadowCullingParameters
+{
+    CullingParameters culling;
+    bool excludeLightmapped = false;
+    uint32_t lightCullingMask = 0xFFFFFFFFu;
+    float shadowCullDistances[32] = {}; // 0: no limit
+    bool sphericalShadowCull = false;
+    Vector3f cameraPosition;
+    // Planar mode: the plane's normal, its distance the layer's distance plus the offset.
+    Vector3f shadowCullPlaneNormal;
+    float shadowCullPlaneOffset = 0.0f;
+};
+
+// The light view a spot light's casters must meet.
+struct SpotLightCullData
+{
+    const Plane* planes = nullptr;
+    int32_t planeCount = 0;
+    Matrix4x4f projection;
+    Matrix4x4f view;
+};
+
+// Inside or across every culling plane.
+void FrustumCullRange(const AABB* bounds, int32_t first, int32_t end, const CullingParameters& parameters,
+                      IndexList& list);
+void FrustumCullList(const AABB* bounds, const CullingParameters& parameters, IndexList& list);
+// The layer in the culling mask, a renderer, and the LOD test.
+void LayerAndLODCullRange(const SceneNode* nodes, int32_t first, int32_t end,
+                          const CullingParameters& parameters, IndexList& list);
+void CullDistanceList(const SceneNode* nodes, const AABB* bounds, const CullingParameters& parameters,
+                      IndexList& list);
+void LayerLODAndDistanceList(const SceneNode* nodes, const AABB* bounds, const CullingParameters& parameters,
+                             IndexList& list);
+void ShadowCasterList(const SceneNode* nodes, const AABB* bounds, const ShadowCullingParameters& parameters,
+                      IndexList& list);
+// Casters whose bounds come nearer the light than its range.
+void PointLightCasterList(const SceneNode* nodes, const AABB* bounds,
+                          const ShadowCullingParameters& parameters, const Sphere& light, IndexList& list);
+// Casters whose world bounds meet the light's planes and whose local bounds
+// meet the light's frustum through their own matrix.
+void SpotLightCasterList(const SceneNode* nodes, const AABB* bounds,
+                         const ShadowCullingParameters& parameters, const SpotLightCullData& light,
+                         IndexList& list);
+
+constexpr uint8_t kCullingGroupVisibleBit = 128;
+// Sets the visible bit of each sphere's state inside or across the planes;
+// clears it for the others when clearInvisible, else leaves it.
+void UpdateCullingGroupVisibility(const Sphere* spheres, uint8_t* states, int32_t first, int32_t end,
+                                  const PackedPlaneGroup* packedPlanes, int32_t paddedCount,
+                                  bool clearInvisible);
+
+// Where shadows are drawn: the positive side of a plane, or a sphere.
+struct ShadowDistanceParameters
+{
+    bool spherical = false;
+    Plane plane;
+    Sphere sphere;
+};
+bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& parameters);
+
+// Per renderer list, the visible indices of every node passing the layer,
+// LOD, frustum and cull-distance tests, in index order. Scheduled in blocks
+// of 256 nodes on the engine's job queue (run at once without one); the
+// caller keeps the block table, the parameters and the lists in place and
+// syncs the fence before reading the lists.
+constexpr int32_t kSceneCullingBlockSize = 256;
+struct SceneCullingBlock
+{
+    int32_t list;
+    int32_t first;
+    int32_t end;
+    int32_t visibleCount;
+};
+struct SceneCullingJobs
+{
+    const CullingParameters* parameters = nullptr;
+    IndexList* visible = nullptr;
+    dynamic_array<SceneCullingBlock> blocks;
+};
+void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,
+                          IndexList visible[kCullingListCount], JobFence& fence);

@@ -1,0 +1,157 @@
+#include "AssetBundleFixture.h"
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+namespace bundletest
+{
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(BundleScript)
+
+namespace
+{
+AssetBundleLoadTest*& Current()
+{
+    static AssetBundleLoadTest* s_Current = nullptr;
+    return s_Current;
+}
+
+void RecordWarning(const char* message, const char*, LogType type, bool)
+{
+    if (Current() != nullptr && type == kLogTypeWarning)
+        Current()->m_Warnings.push_back(message);
+}
+
+std::vector<uint8_t> Bytes(const SerializedFileWriter& writer)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    EXPECT_TRUE(writer.Write(bytes));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void RegisterBundleScript()
+{
+    Object::RegisterClass(BundleScript::kClassID, NamedObject::kClassID, "MonoScript", sizeof(BundleScript),
+                          &ProduceObject<BundleScript>, false);
+}
+} // namespace
+
+void AssetBundleLoadTest::SetUp()
+{
+    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle, nullptr, nullptr,
+                                 nullptr);
+    Object::AddClassRegistration(BundleScript::kClassID, &RegisterBundleScript, nullptr, nullptr, nullptr);
+    PersistentManagerTest::SetUp();
+    Current() = this;
+    GetCallbackRegistry().logMessage.Register(&RecordWarning);
+}
+
+void AssetBundleLoadTest::TearDown()
+{
+    GetCallbackRegistry().logMessage.Unregister(&RecordWarning);
+    Current() = nullptr;
+    PersistentManagerTest::TearDown();
+}
+
+std::vector<uint8_t> AssetBundleLoadTest::BuildBundle(const BundleSpec& spec)
+{
+    const std::string scriptsNode = spec.scriptsNode.empty() ? spec.name + "-scripts" : spec.scriptsNode;
+    SerializedFileWriteSettings settings;
+    settings.typeTrees = spec.typeTrees;
+    SerializedFileWriter main(settings);
+    main.AddExternal(AssetBundleFilePath(AssetBundleMountFolder(spec.name), scriptsNode).c_str());
+    if (spec.withBundleObject)
+    {
+        AssetBundle bundle(kMemBaseObject, kCreationModeNormal);
+        bundle.SetName(spec.bundleName.c_str());
+        bundle.m_PreloadTable.push_back(PPtr<Object>(kAssetStandIn));
+        bundle.m_PreloadTable.push_back(PPtr<Object>(kScriptStandIn));
+        const char* key = spec.sceneBundle ? "assets/scenes/level1.unity" : "assets/prefabs/bonus.prefab";
+        bundle.m_Container.emplace(String(key), AssetInfo{spec.slice.preloadIndex, spec.slice.preloadSize,
+                                                          PPtr<Object>(kAssetStandIn)});
+        bundle.m_Container.emplace(String("assets/prefabs/extra.prefab"),
+                                   AssetInfo{0, 0, PPtr<Object>(kExtraStandIn)});
+        bundle.m_MainAsset = AssetInfo{0, 1, PPtr<Object>(kAssetStandIn)};
+        bundle.m_RuntimeCompatibility = spec.compatibility;
+        bundle.m_AssetBundleName = spec.bundleName.c_str();
+        bundle.m_IsStreamedSceneAssetBundle = spec.sceneBundle;
+        if (!spec.typeTrees)
+        {
+            TypeTree tree;
+            GenerateTypeTree(bundle, "AssetBundle", tree, 0);
+            const uint32_t hash[4] = {spec.bundleTypeHash, 0, 0, 0};
+            main.AddType(AssetBundle::kClassID, &tree, hash);
+        }
+        AddWithReferences(main, 1, bundle,
+                          {{kAssetStandIn, 0, 3}, {kScriptStandIn, 1, 2}, {kExtraStandIn, 0, 4}});
+    }
+    persisttest::PMAsset asset;
+    asset.SetName("Bonus");
+    asset.m_Value = 42;
+    main.AddObject(3, asset);
+    persisttest::PMAsset extra;
+    extra.SetName("Extra");
+    main.AddObject(4, extra);
+    SerializedFileWriter scripts(settings);
+    BundleScript script;
+    script.SetName("BonusScript");
+    scripts.AddObject(2, script);
+
+    const std::vector<uint8_t> first = Bytes(main);
+    const std::vector<uint8_t> second = Bytes(scripts);
+    const std::string path = PathOf("bundle.partial-build");
+    ArchiveStorageCreator creator;
+    creator.UseToolCompressors(true);
+    EXPECT_TRUE(creator.Create(path.c_str(), true));
+    EXPECT_TRUE(creator.BeginBlock(false, spec.compression, 9, 0x20000));
+    EXPECT_TRUE(creator.AddData(first.data(), first.size()));
+    EXPECT_TRUE(creator.AddData(second.data(), second.size()));
+    EXPECT_TRUE(creator.AddNode(spec.name.c_str(), spec.serializedFlag, 0, first.size()));
+    EXPECT_TRUE(creator.AddNode(scriptsNode.c_str(), spec.serializedFlag, first.size(), second.size()));
+    uint32_t crc = 0;
+    EXPECT_TRUE(creator.EndBlock());
+    EXPECT_TRUE(creator.Finalize(crc));
+    std::vector<uint8_t> bytes = ReadFile(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+std::string AssetBundleLoadTest::WriteBundle(const BundleSpec& spec, const char* fileName)
+{
+    const std::vector<uint8_t> bytes = BuildBundle(spec);
+    const std::string path = PathOf(fileName);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+
+std::vector<uint8_t> AssetBundleLoadTest::ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+AssetBundle* AssetBundleLoadTest::LoadFile(const std::string& path, uint32_t crc, int32_t* outCode,
+                                           std::string* outMessage, bool checks)
+{
+    auto* operation = new AssetBundleLoadFromFileAsyncOperation(path.c_str());
+    operation->SetExpectedCRC(crc);
+    if (!checks)
+        operation->DisableCompatibilityChecks();
+    operation->Perform();
+    operation->IntegrateMainThread();
+    if (outCode != nullptr)
+        *outCode = operation->GetResultCode();
+    if (outMessage != nullptr)
+        *outMessage = operation->GetErrorMessage();
+    Object* bundle = DereferenceInstanceID(operation->GetResult());
+    operation->Release();
+    operation->Release();
+    return static_cast<AssetBundle*>(bundle);
+}
+
+bool AssetBundleLoadTest::Warned(const std::string& text) const
+{
+    for (const std::string& warning : m_Warnings)
+        if (warning.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+} // namespace bundletest
