@@ -11,6 +11,9 @@
 namespace
 {
 constexpr int32_t kUVPresentBit = 4;
+// Items of bit size 0 need no stored bytes, so their count alone cannot be
+// trusted: more indices than this are refused rather than allocated.
+constexpr uint32_t kMaxIndexCount = 1u << 24;
 
 uint32_t Bit(int32_t channel)
 {
@@ -118,6 +121,10 @@ bool CompressedMesh::IsValid() const
         return false;
     if (m_FloatColors.m_NumItems != 0 && m_FloatColors.m_NumItems != 4 * n)
         return false;
+    // At most four influences per vertex, the last of them implied.
+    if (m_Weights.m_NumItems > 3 * n || m_BoneIndices.m_NumItems > 4 * n ||
+        m_Triangles.m_NumItems > kMaxIndexCount)
+        return false;
     int32_t dimensions[4];
     DecodedUVSets(m_UVInfo, m_UV.m_NumItems, uint32_t(n), dimensions);
     uint64_t uvItems = 0;
@@ -208,11 +215,14 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionSettings& s
 bool CompressedMesh::Decompress(Mesh& mesh) const
 {
     const uint32_t n = m_Vertices.m_NumItems / 3;
-    std::vector<uint16_t> indices(m_Triangles.m_NumItems);
-    std::vector<uint32_t> weights(m_Weights.m_NumItems), bones(m_BoneIndices.m_NumItems);
+    std::vector<uint16_t> indices;
+    std::vector<uint32_t> weights, bones;
     bool valid = IsValid();
     if (valid)
     {
+        indices.resize(m_Triangles.m_NumItems);
+        weights.resize(m_Weights.m_NumItems);
+        bones.resize(m_BoneIndices.m_NumItems);
         std::vector<uint32_t> wide(m_Triangles.m_NumItems);
         m_Triangles.UnpackInts(wide.data());
         valid = std::all_of(wide.begin(), wide.end(), [n](uint32_t index) { return index < n; });

@@ -90,6 +90,8 @@ const char* Mesh::FindLoadedDamage() const
     const VertexData& vertices = m_Shared->vertexData;
     if (!vertices.IsLayoutValid())
         return "its vertex layout does not fit its data";
+    if (vertices.GetVertexCount() > kMaxVertices)
+        return "it has more vertices than a mesh may have";
     const dynamic_array<uint8_t>& indices = m_Shared->indexBuffer;
     if (indices.size() % 2 != 0)
         return "its index buffer has an odd byte count";

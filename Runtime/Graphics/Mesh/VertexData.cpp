@@ -414,7 +414,8 @@ StrideIterator VertexData::MakeStrided(int32_t channel, uint32_t firstVertex) co
 
 void VertexData::ByteSwap()
 {
-    if (m_Data == nullptr)
+    // A layout read from a damaged file may describe more bytes than there are.
+    if (m_Data == nullptr || !IsLayoutValid())
         return;
     for (const VertexStream& stream : m_Streams)
     {

@@ -203,12 +203,24 @@ TEST_F(MeshTransferTest, ADamagedMeshLogsOneErrorAndLoadsEmpty)
     const Case cases[] = {
         {"a sub-mesh past the index buffer", subMeshes + 4 + 4, 500},
         {"an unknown topology", subMeshes + 4 + 8, 9},
+        {"more vertices than a mesh may have", 0, 0}, // offset found below
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         dynamic_array<uint8_t> bytes = good;
-        std::memcpy(bytes.data() + c.offset, &c.value, 4);
+        if (c.offset != 0)
+            std::memcpy(bytes.data() + c.offset, &c.value, 4);
+        else
+        {
+            // "m_VertexData" starts with the channel mask 0x0B and the vertex count 4.
+            const std::vector<uint8_t> all = Bytes(bytes);
+            const std::vector<uint8_t> needle = {0x0B, 0, 0, 0, 4, 0, 0, 0};
+            auto at = std::search(all.begin(), all.end(), needle.begin(), needle.end());
+            ASSERT_NE(at, all.end());
+            const uint32_t huge = 70000;
+            std::memcpy(bytes.data() + (at - all.begin()) + 4, &huge, 4);
+        }
         Mesh mesh;
         m_Capture.entries.clear();
         ReadFromBytes<BinaryStreamReader>(mesh, bytes);
