@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ReadPass.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -37,12 +38,6 @@ void SwapIndexBytes(dynamic_array<uint8_t>& indices)
         std::swap(indices[i], indices[i + 1]);
 }
 
-uint16_t IndexAt(const dynamic_array<uint8_t>& indices, size_t i)
-{
-    uint16_t value;
-    std::memcpy(&value, indices.data() + i * 2, 2);
-    return value;
-}
 } // namespace
 
 template <typename TransferFunction> void SubMesh::Transfer(TransferFunction& transfer)
@@ -104,9 +99,13 @@ const char* Mesh::FindLoadedDamage() const
             return "a sub-mesh lies outside the index buffer";
     }
     const uint32_t vertexCount = vertices.GetVertexCount();
+    // One pass the compiler vectorises: the largest index decides.
+    const auto* values = reinterpret_cast<const uint16_t*>(indices.data());
+    uint32_t largest = 0;
     for (size_t i = 0; i < indices.size() / 2; ++i)
-        if (IndexAt(indices, i) >= vertexCount)
-            return "an index is past the vertices";
+        largest = std::max<uint32_t>(largest, values[i]);
+    if (!indices.empty() && largest >= vertexCount)
+        return "an index is past the vertices";
     if (!m_Shared->skin.empty() && m_Shared->skin.size() != vertexCount)
         return "its skin does not have one entry per vertex";
     return m_Shapes.FindDamage(vertexCount);

@@ -27,6 +27,16 @@ namespace
 constexpr size_t kDataAlignment = 32;
 constexpr uint32_t kSpareBytes = 16;
 
+// A buffer whose data bytes the caller overwrites at once (a read fills
+// them, or zeroes them when the stream ends early); only the spare bytes are zeroed.
+uint8_t* AllocateBufferForOverwrite(uint32_t dataSize)
+{
+    auto* buffer = static_cast<uint8_t*>(
+        AllocateWithLabel(size_t(dataSize) + kSpareBytes, kMemVertexData, kDataAlignment, "", __LINE__));
+    std::memset(buffer + dataSize, 0, kSpareBytes);
+    return buffer;
+}
+
 uint64_t AlignTo16(uint64_t value)
 {
     return (value + 15) & ~uint64_t(15);
@@ -574,7 +584,7 @@ template <typename TransferFunction> void VertexData::Transfer(TransferFunction&
         transfer.TransferTypeless(&byteCount, "m_DataSize", 1);
         FreeData();
         m_DataSize = byteCount;
-        m_Data = AllocateVertexDataBuffer(byteCount);
+        m_Data = AllocateBufferForOverwrite(byteCount);
         transfer.TransferTypelessData(byteCount, m_Data);
     }
     else
