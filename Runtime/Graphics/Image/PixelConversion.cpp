@@ -8,9 +8,18 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 static_assert(std::endian::native == std::endian::little, "pixel words are read as little-endian");
+
+// The integer row loops are plain shifts and masks over whole rows: let GCC
+// vectorise them although their counts are only known at run time. Each
+// also has an AVX2 copy, chosen once when the processor has it (a plain
+// test, no load-time resolver, which sanitizer runtimes cannot take).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
 
 namespace
 {
@@ -28,11 +37,6 @@ int32_t IntegerIndex(int32_t format)
             return i;
     return -1;
 }
-
-struct Argb
-{
-    uint8_t a, r, g, b;
-};
 
 constexpr int32_t PixelSize(int32_t format)
 {
@@ -65,89 +69,198 @@ void Store16(uint8_t* p, uint32_t word)
     std::memcpy(p, &narrow, 2);
 }
 
-uint8_t Widen4(uint32_t v)
+// Channels of one pixel, 8 bits each in the low bits of 32-bit values, so
+// that a converter's decode and encode fold into shifts and masks the
+// compiler vectorises.
+struct Channels
 {
-    return uint8_t((v & 15u) * 17u);
+    uint32_t a, r, g, b;
+};
+
+[[gnu::always_inline]] inline uint32_t Widen4(uint32_t v)
+{
+    return (v & 15u) << 4 | (v & 15u);
 }
 
-template <int32_t F> Argb Decode(const uint8_t* p)
+template <int32_t Bytes> [[gnu::always_inline]] inline uint32_t LoadWord(const uint8_t* p)
+{
+    if constexpr (Bytes == 1)
+        return p[0];
+    else if constexpr (Bytes == 3)
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    else
+    {
+        std::conditional_t<Bytes == 2, uint16_t, uint32_t> word;
+        std::memcpy(&word, p, Bytes);
+        return word;
+    }
+}
+
+template <int32_t Bytes> [[gnu::always_inline]] inline void StoreWord(uint8_t* p, uint32_t word)
+{
+    if constexpr (Bytes == 1)
+        p[0] = uint8_t(word);
+    else if constexpr (Bytes == 3)
+        p[0] = uint8_t(word), p[1] = uint8_t(word >> 8), p[2] = uint8_t(word >> 16);
+    else
+    {
+        const std::conditional_t<Bytes == 2, uint16_t, uint32_t> narrow = decltype(narrow)(word);
+        std::memcpy(p, &narrow, Bytes);
+    }
+}
+
+// The byte of a little-endian word at `index`.
+[[gnu::always_inline]] inline uint32_t Byte(uint32_t word, int32_t index)
+{
+    return word >> (8 * index) & 255u;
+}
+
+template <int32_t F> [[gnu::always_inline]] inline Channels Decode(uint32_t w)
 {
     if constexpr (F == kTexFormatAlpha8)
-        return {p[0], 0, 0, 0};
+        return {w, 0, 0, 0};
     else if constexpr (F == kTexFormatARGB4444)
-    {
-        const uint32_t w = Load16(p);
         return {Widen4(w >> 12), Widen4(w >> 8), Widen4(w >> 4), Widen4(w)};
-    }
     else if constexpr (F == kTexFormatRGBA4444)
-    {
-        const uint32_t w = Load16(p);
         return {Widen4(w), Widen4(w >> 12), Widen4(w >> 8), Widen4(w >> 4)};
-    }
     else if constexpr (F == kTexFormatRGB565)
     {
-        const uint32_t w = Load16(p);
-        const uint32_t r = w >> 11, g = (w >> 5) & 63u, b = w & 31u;
-        return {255, uint8_t((r << 3) | (r >> 2)), uint8_t((g << 2) | (g >> 4)),
-                uint8_t((b << 3) | (b >> 2))};
+        const uint32_t r = w >> 11 & 31u, g = w >> 5 & 63u, b = w & 31u;
+        return {255, r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
     }
     else if constexpr (F == kTexFormatRGB24)
-        return {255, p[0], p[1], p[2]};
+        return {255, Byte(w, 0), Byte(w, 1), Byte(w, 2)};
     else if constexpr (F == kTexFormatBGR24)
-        return {255, p[2], p[1], p[0]};
+        return {255, Byte(w, 2), Byte(w, 1), Byte(w, 0)};
     else if constexpr (F == kTexFormatRGBA32)
-        return {p[3], p[0], p[1], p[2]};
+        return {Byte(w, 3), Byte(w, 0), Byte(w, 1), Byte(w, 2)};
     else if constexpr (F == kTexFormatARGB32)
-        return {p[0], p[1], p[2], p[3]};
+        return {Byte(w, 0), Byte(w, 1), Byte(w, 2), Byte(w, 3)};
     else if constexpr (F == kTexFormatBGRA32)
-        return {p[3], p[2], p[1], p[0]};
+        return {Byte(w, 3), Byte(w, 2), Byte(w, 1), Byte(w, 0)};
     else
-        return {p[0], p[3], p[2], p[1]}; // ABGR32
+        return {Byte(w, 0), Byte(w, 3), Byte(w, 2), Byte(w, 1)}; // ABGR32
 }
 
-template <int32_t F> void Encode(uint8_t* p, Argb c)
+template <int32_t F> [[gnu::always_inline]] inline uint32_t Encode(Channels c)
 {
     if constexpr (F == kTexFormatAlpha8)
-        p[0] = c.a;
+        return c.a;
     else if constexpr (F == kTexFormatARGB4444)
-        Store16(p, uint32_t(c.a >> 4) << 12 | uint32_t(c.r >> 4) << 8 | uint32_t(c.g >> 4) << 4 | (c.b >> 4));
+        return (c.a >> 4) << 12 | (c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4;
     else if constexpr (F == kTexFormatRGBA4444)
-        Store16(p, uint32_t(c.r >> 4) << 12 | uint32_t(c.g >> 4) << 8 | uint32_t(c.b >> 4) << 4 | (c.a >> 4));
+        return (c.r >> 4) << 12 | (c.g >> 4) << 8 | (c.b >> 4) << 4 | c.a >> 4;
     else if constexpr (F == kTexFormatRGB565)
-        Store16(p, uint32_t(c.r >> 3) << 11 | uint32_t(c.g >> 2) << 5 | (c.b >> 3));
+        return (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3;
     else if constexpr (F == kTexFormatRGB24)
-        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        return c.r | c.g << 8 | c.b << 16;
     else if constexpr (F == kTexFormatBGR24)
-        p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        return c.b | c.g << 8 | c.r << 16;
     else if constexpr (F == kTexFormatRGBA32)
-        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        return c.r | c.g << 8 | c.b << 16 | c.a << 24;
     else if constexpr (F == kTexFormatARGB32)
-        p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
+        return c.a | c.r << 8 | c.g << 16 | c.b << 24;
     else if constexpr (F == kTexFormatBGRA32)
-        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
+        return c.b | c.g << 8 | c.r << 16 | c.a << 24;
     else
-        p[0] = c.a, p[1] = c.b, p[2] = c.g, p[3] = c.r; // ABGR32
+        return c.a | c.b << 8 | c.g << 16 | c.r << 24; // ABGR32
+}
+
+template <int32_t S, int32_t D> [[gnu::always_inline]] inline void IntegerRow(const PixelRowArgs& args)
+{
+    constexpr int32_t in = PixelSize(S), out = PixelSize(D);
+    const uint8_t* __restrict source = args.input0;
+    uint8_t* __restrict destination = args.output;
+    const int32_t count = args.count;
+    for (int32_t i = 0; i < count; ++i)
+        StoreWord<out>(destination + i * out, Encode<D>(Decode<S>(LoadWord<in>(source + i * in))));
+}
+
+// The two 16-bit pairs in 16-bit arithmetic (the same pixels as the channel
+// rule: ARGB4444 -> RGB565 widens each nibble and keeps its top bits, RGB565
+// -> ARGB4444 keeps the top bits under an opaque alpha). Each field moves
+// into place with the top bits that widen it below it.
+struct ARGB4444ToRGB565
+{
+    static uint16_t Convert(uint16_t w)
+    {
+        return uint16_t((w & 0x0F00u) << 4 | (w & 0x0800u) | (w & 0x00F0u) << 3 | (w & 0x00C0u) >> 1 |
+                        (w & 0x000Fu) << 1 | (w & 0x0008u) >> 3);
+    }
+};
+struct RGB565ToARGB4444
+{
+    static uint16_t Convert(uint16_t w)
+    {
+        return uint16_t(0xF000u | (w & 0xF000u) >> 4 | (w & 0x0780u) >> 3 | (w & 0x001Eu) >> 1);
+    }
+};
+
+template <typename Pair> [[gnu::always_inline]] inline void WordRow(const PixelRowArgs& args)
+{
+    const uint8_t* __restrict source = args.input0;
+    uint8_t* __restrict destination = args.output;
+    const int32_t count = args.count;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint16_t w;
+        std::memcpy(&w, source + i * 2, 2);
+        const uint16_t converted = Pair::Convert(w);
+        std::memcpy(destination + i * 2, &converted, 2);
+    }
 }
 
 template <int32_t S, int32_t D> void ConvertIntegerRow(const PixelRowArgs& args)
 {
-    const uint8_t* in = args.input0;
-    uint8_t* out = args.output;
-    for (int32_t i = 0; i < args.count; ++i, in += PixelSize(S), out += PixelSize(D))
-        Encode<D>(out, Decode<S>(in));
+    if constexpr (S == kTexFormatARGB4444 && D == kTexFormatRGB565)
+        WordRow<ARGB4444ToRGB565>(args);
+    else if constexpr (S == kTexFormatRGB565 && D == kTexFormatARGB4444)
+        WordRow<RGB565ToARGB4444>(args);
+    else
+        IntegerRow<S, D>(args);
 }
 
-template <size_t... I> constexpr auto MakeIntegerTable(std::index_sequence<I...>)
+#if defined(__x86_64__)
+template <int32_t S, int32_t D> [[gnu::target("avx2")]] void ConvertIntegerRowAvx2(const PixelRowArgs& args)
 {
-    return std::array<PixelRowFunction, sizeof...(I)>{
-        &ConvertIntegerRow<kIntegerFormats[I / kIntegerCount], kIntegerFormats[I % kIntegerCount]>...};
+    if constexpr (S == kTexFormatARGB4444 && D == kTexFormatRGB565)
+        WordRow<ARGB4444ToRGB565>(args);
+    else if constexpr (S == kTexFormatRGB565 && D == kTexFormatARGB4444)
+        WordRow<RGB565ToARGB4444>(args);
+    else
+        IntegerRow<S, D>(args);
+}
+#endif
+
+template <bool Avx2, size_t... I> constexpr auto MakeIntegerTable(std::index_sequence<I...>)
+{
+    constexpr auto S = [](size_t i) { return kIntegerFormats[i / kIntegerCount]; };
+    constexpr auto D = [](size_t i) { return kIntegerFormats[i % kIntegerCount]; };
+#if defined(__x86_64__)
+    if constexpr (Avx2)
+        return std::array<PixelRowFunction, sizeof...(I)>{&ConvertIntegerRowAvx2<S(I), D(I)>...};
+#endif
+    return std::array<PixelRowFunction, sizeof...(I)>{&ConvertIntegerRow<S(I), D(I)>...};
 }
 constexpr auto kIntegerConverters =
-    MakeIntegerTable(std::make_index_sequence<kIntegerCount * kIntegerCount>());
+    MakeIntegerTable<false>(std::make_index_sequence<kIntegerCount * kIntegerCount>());
+constexpr auto kIntegerConvertersAvx2 =
+    MakeIntegerTable<true>(std::make_index_sequence<kIntegerCount * kIntegerCount>());
+
+bool HasAvx2()
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
 
 PixelRowFunction IntegerConverter(int32_t source, int32_t destination)
 {
-    return kIntegerConverters[size_t(IntegerIndex(source) * kIntegerCount + IntegerIndex(destination))];
+    const size_t index = size_t(IntegerIndex(source) * kIntegerCount + IntegerIndex(destination));
+    return HasAvx2() ? kIntegerConvertersAvx2[index] : kIntegerConverters[index];
 }
 
 // The pairs with a direct converter; all other pairs run through ARGB32.

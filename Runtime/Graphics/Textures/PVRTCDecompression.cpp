@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Textures/PVRTCDecompression.h"
 
+#include "Runtime/Core/Strings/TempAllocPtr.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +17,14 @@ struct Word
 {
     uint32_t modulation;
     uint32_t colour;
+};
+
+// A block's word with its two colours decoded once.
+struct Block
+{
+    uint32_t modulation;
+    uint32_t colour;
+    Colour a, b;
 };
 
 Colour ColourA(uint32_t data)
@@ -41,9 +51,10 @@ Colour ColourB(uint32_t data)
 class PVRTCImage
 {
 public:
-    PVRTCImage(bool twoBitsPerPixel, int32_t xBlocks, int32_t yBlocks, const uint8_t* source)
+    // `blocks` holds xBlocks x yBlocks entries, row by row.
+    PVRTCImage(bool twoBitsPerPixel, int32_t xBlocks, int32_t yBlocks, const Block* blocks)
         : m_TwoBpp(twoBitsPerPixel), m_BlockWidth(twoBitsPerPixel ? 8 : 4), m_XBlocks(xBlocks),
-          m_YBlocks(yBlocks), m_Source(source)
+          m_YBlocks(yBlocks), m_Blocks(blocks)
     {
     }
 
@@ -54,12 +65,12 @@ public:
         const int32_t cx = x - m_BlockWidth / 2, cy = y - kBlockHeight / 2;
         const int32_t bx = FloorDiv(cx, m_BlockWidth), by = FloorDiv(cy, kBlockHeight);
         const int32_t fx = cx - bx * m_BlockWidth, fy = cy - by * kBlockHeight;
-        const Word p = BlockAt(bx, by), q = BlockAt(bx + 1, by), r = BlockAt(bx, by + 1),
-                   s = BlockAt(bx + 1, by + 1);
-        const Colour a =
-            Upscale(ColourA(p.colour), ColourA(q.colour), ColourA(r.colour), ColourA(s.colour), fx, fy);
-        const Colour b =
-            Upscale(ColourB(p.colour), ColourB(q.colour), ColourB(r.colour), ColourB(s.colour), fx, fy);
+        const Block& p = BlockAt(bx, by);
+        const Block& q = BlockAt(bx + 1, by);
+        const Block& r = BlockAt(bx, by + 1);
+        const Block& s = BlockAt(bx + 1, by + 1);
+        const Colour a = Upscale(p.a, q.a, r.a, s.a, fx, fy);
+        const Colour b = Upscale(p.b, q.b, r.b, s.b, fx, fy);
         int32_t weight = Modulation(x, y);
         const bool punchThrough = weight > 10;
         if (punchThrough)
@@ -78,15 +89,12 @@ private:
         return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
     }
 
-    Word BlockAt(int32_t bx, int32_t by) const
+    // The block grid wraps around at its edges.
+    const Block& BlockAt(int32_t bx, int32_t by) const
     {
-        const uint32_t x = uint32_t((bx % m_XBlocks + m_XBlocks) % m_XBlocks);
-        const uint32_t y = uint32_t((by % m_YBlocks + m_YBlocks) % m_YBlocks);
-        Word word;
-        std::memcpy(&word,
-                    m_Source + size_t(PVRTCBlockAddress(uint32_t(m_XBlocks), uint32_t(m_YBlocks), x, y)) * 8,
-                    8);
-        return word;
+        const int32_t x = (bx % m_XBlocks + m_XBlocks) % m_XBlocks;
+        const int32_t y = (by % m_YBlocks + m_YBlocks) % m_YBlocks;
+        return m_Blocks[size_t(y) * size_t(m_XBlocks) + size_t(x)];
     }
 
     // Bilinear upscale of the four blocks' colours, expanded to 8 bits as the reference decoder does.
@@ -108,7 +116,7 @@ private:
     int32_t Modulation(int32_t x, int32_t y) const
     {
         const int32_t bx = FloorDiv(x, m_BlockWidth), by = FloorDiv(y, kBlockHeight);
-        const Word word = BlockAt(bx, by);
+        const Block& word = BlockAt(bx, by);
         const int32_t lx = x - bx * m_BlockWidth, ly = y - by * kBlockHeight;
         const bool modeFlag = (word.colour & 1u) != 0;
         if (!m_TwoBpp)
@@ -138,7 +146,7 @@ private:
     int32_t StoredAt(int32_t x, int32_t y) const
     {
         const int32_t bx = FloorDiv(x, m_BlockWidth), by = FloorDiv(y, kBlockHeight);
-        const Word word = BlockAt(bx, by);
+        const Block& word = BlockAt(bx, by);
         const int32_t lx = x - bx * m_BlockWidth, ly = y - by * kBlockHeight;
         if ((word.colour & 1u) == 0)
             return ((word.modulation >> (ly * 8 + lx)) & 1u) != 0 ? 8 : 0;
@@ -161,7 +169,7 @@ private:
     int32_t m_BlockWidth;
     int32_t m_XBlocks;
     int32_t m_YBlocks;
-    const uint8_t* m_Source;
+    const Block* m_Blocks;
 };
 } // namespace
 
@@ -195,7 +203,23 @@ bool DecompressPVRTCImage(bool twoBitsPerPixel, int32_t width, int32_t height, c
     if (PVRTCBlockAddress(uint32_t(xBlocks), uint32_t(yBlocks), uint32_t(xBlocks - 1),
                           uint32_t(yBlocks - 1)) >= count)
         return false;
-    const PVRTCImage image(twoBitsPerPixel, xBlocks, yBlocks, source);
+    // The blocks unswizzled into row order, their colours decoded once.
+    TempAllocPtr<Block> blocks{size_t(count)};
+    if (blocks.get() == nullptr)
+        return false;
+    for (int32_t y = 0; y < yBlocks; ++y)
+        for (int32_t x = 0; x < xBlocks; ++x)
+        {
+            Word word;
+            std::memcpy(&word,
+                        source + size_t(PVRTCBlockAddress(uint32_t(xBlocks), uint32_t(yBlocks), uint32_t(x),
+                                                          uint32_t(y))) *
+                                     8,
+                        8);
+            blocks[size_t(y) * size_t(xBlocks) + size_t(x)] = {word.modulation, word.colour,
+                                                               ColourA(word.colour), ColourB(word.colour)};
+        }
+    const PVRTCImage image(twoBitsPerPixel, xBlocks, yBlocks, blocks.get());
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             image.Decode(x, y, destination + (size_t(y) * size_t(dstWidth) + size_t(x)) * 4);

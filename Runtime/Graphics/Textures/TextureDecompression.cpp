@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Textures/PVRTCDecompression.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 bool NeedsSoftwareDecompression(int32_t format, const bool* supported, int32_t supportedCount)
 {
@@ -75,4 +77,20 @@ bool DecompressTextureImage(int32_t format, int32_t width, int32_t height, const
                                    dstWidth, dstHeight, destination);
     }
     }
+}
+
+bool DecompressTextureLevel(int32_t format, int32_t width, int32_t height, const uint8_t* source,
+                            uint8_t* destination)
+{
+    const int32_t block = GetTextureFormatBlockSize(format);
+    const int32_t paddedWidth = std::max(width, block), paddedHeight = std::max(height, block);
+    if (width <= 0 || height <= 0)
+        return false;
+    std::vector<uint8_t> padded(size_t(paddedWidth) * size_t(paddedHeight) * 4);
+    if (!DecompressTextureImage(format, width, height, source, paddedWidth, paddedHeight, padded.data()))
+        return false;
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(destination + size_t(row) * size_t(width) * 4,
+                    padded.data() + size_t(row) * paddedWidth * 4, size_t(width) * 4);
+    return true;
 }

@@ -30,3 +30,10 @@ bool HasSoftwareDecoder(int32_t format);
 // past its end).
 bool DecompressTextureImage(int32_t format, int32_t width, int32_t height, const uint8_t* source,
                             int32_t dstWidth, int32_t dstHeight, uint8_t* destination);
+
+// One level decoded into RGBA32 rows of exactly `width` pixels (the
+// destination holds width x height x 4 bytes). Decoders write whole blocks,
+// so the level is decoded at least a block a side and its rows cut to the
+// level's width. False, destination untouched, as `DecompressTextureImage`.
+bool DecompressTextureLevel(int32_t format, int32_t width, int32_t height, const uint8_t* source,
+                            uint8_t* destination);

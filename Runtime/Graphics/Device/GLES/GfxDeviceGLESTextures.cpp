@@ -92,18 +92,11 @@ uint64_t FaceBytes(int32_t width, int32_t height, int32_t depth, int32_t format,
 }
 
 // One level decoded into RGBA32 rows of exactly `width` pixels; false when
-// no decoder takes the format. Decoders write whole blocks, so the image is
-// decoded at least a block a side and its rows cut to the level's width.
+// no decoder takes the format.
 bool DecodeLevel(int32_t format, int32_t width, int32_t height, const uint8_t* source, uint8_t* destination)
 {
-    const int32_t block = GetTextureFormatBlockSize(format);
-    const int32_t paddedWidth = std::max(width, block), paddedHeight = std::max(height, block);
-    std::vector<uint8_t> padded(size_t(paddedWidth) * size_t(paddedHeight) * 4);
-    if (!DecompressTextureImage(format, width, height, source, paddedWidth, paddedHeight, padded.data()))
+    if (!DecompressTextureLevel(format, width, height, source, destination))
         return false;
-    for (int32_t row = 0; row < height; ++row)
-        std::memcpy(destination + size_t(row) * size_t(width) * 4,
-                    padded.data() + size_t(row) * paddedWidth * 4, size_t(width) * 4);
     // These decoders leave each pixel's bytes in the reverse of GL's order.
     if (format == kFormatDXT3 || format == kFormatDXT5)
         for (size_t i = 0; i + 3 < size_t(width) * size_t(height) * 4; i += 4)

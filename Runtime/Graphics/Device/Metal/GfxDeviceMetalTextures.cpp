@@ -234,7 +234,7 @@ void GfxDeviceMetal::UploadTextureMetal(TextureID texture, int32_t dimension, in
                 const uint8_t* bytes = source;
                 if (decompress)
                 {
-                    if (!DecompressTextureImage(format, w, h, source, w, h, converted.data()))
+                    if (!DecompressTextureLevel(format, w, h, source, converted.data()))
                         return RefuseUpload("is compressed in a format no decoder reads", texture);
                     bytes = converted.data();
                 }
