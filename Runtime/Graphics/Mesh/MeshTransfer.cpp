@@ -32,6 +32,30 @@ template <typename TransferFunction> bool ReaderSwaps(TransferFunction& transfer
         return false;
 }
 
+// The largest 16-bit index, over eight independent lanes so the scan runs
+// at memory speed on large meshes.
+uint32_t LargestIndex(const dynamic_array<uint8_t>& indices)
+{
+    const size_t count = indices.size() / 2;
+    uint16_t lanes[8] = {};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint16_t block[8];
+        std::memcpy(block, indices.data() + i * 2, 16);
+        for (int lane = 0; lane < 8; ++lane)
+            lanes[lane] = block[lane] > lanes[lane] ? block[lane] : lanes[lane];
+    }
+    uint32_t largest = *std::max_element(lanes, lanes + 8);
+    for (; i < count; ++i)
+    {
+        uint16_t value;
+        std::memcpy(&value, indices.data() + i * 2, 2);
+        largest = std::max<uint32_t>(largest, value);
+    }
+    return largest;
+}
+
 void SwapIndexBytes(dynamic_array<uint8_t>& indices)
 {
     for (size_t i = 0; i + 1 < indices.size(); i += 2)
@@ -99,12 +123,7 @@ const char* Mesh::FindLoadedDamage() const
             return "a sub-mesh lies outside the index buffer";
     }
     const uint32_t vertexCount = vertices.GetVertexCount();
-    // One pass the compiler vectorises: the largest index decides.
-    const auto* values = reinterpret_cast<const uint16_t*>(indices.data());
-    uint32_t largest = 0;
-    for (size_t i = 0; i < indices.size() / 2; ++i)
-        largest = std::max<uint32_t>(largest, values[i]);
-    if (!indices.empty() && largest >= vertexCount)
+    if (!indices.empty() && LargestIndex(indices) >= vertexCount)
         return "an index is past the vertices";
     if (!m_Shared->skin.empty() && m_Shared->skin.size() != vertexCount)
         return "its skin does not have one entry per vertex";
