@@ -7,6 +7,7 @@
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
@@ -191,6 +192,10 @@ void BM_MeshDeviceUpload(benchmark::State& state)
     {
         state.PauseTiming();
         mesh = std::make_unique<Mesh>();
+        // Released buffers wait three frames in the pool before reuse, as they
+        // would between draws of real frames.
+        for (int frame = 0; frame < 4; ++frame)
+            GetDataBufferPool().OnFrameEnd();
         Read(*mesh, bytes);
         state.ResumeTiming();
         mesh->CreateMesh();
