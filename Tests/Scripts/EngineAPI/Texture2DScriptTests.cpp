@@ -68,4 +68,20 @@ TEST_F(Texture2DScripts, AnInvalidSizeRaisesAfterTheTextureSaysWhy)
               "OrvelEngine.OrvelException: Failed to create texture because of invalid parameters.");
     EXPECT_EQ(LogsContaining("Texture has out of range width / height").size(), 1u);
 }
+TEST_F(Texture2DScripts, TheTextureBaseReadsTheSizeAndSetsTheSamplerOfAnyTexture)
+{
+    Ref<OrvelEngine::Texture2D> managed = calvex::New<OrvelEngine::Texture2D>(7, 3, kTexFormatRGBA32, false);
+    Texture2D* texture = NativeOf(managed);
+    OrvelEngine::Texture& base = *managed;
+    EXPECT_EQ(base.get_width(), 7);
+    EXPECT_EQ(base.get_height(), 3);
+    base.set_filterMode(2);
+    base.set_anisoLevel(5);
+    EXPECT_EQ(texture->GetFilterMode(), 2);
+    EXPECT_EQ(texture->GetAnisoLevel(), 5);
+
+    m_Made.clear();
+    DestroyObjectInstance(texture);
+    EXPECT_EQ(Raised([&] { base.get_width(); }), "System.NullReferenceException: ");
+}
 } // namespace
