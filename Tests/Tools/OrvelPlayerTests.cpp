@@ -317,8 +317,9 @@ TEST_F(PlayerProgramTest, OnMetalTheShapesShaderIsSupportedThroughItsMetalProgra
     EXPECT_EQ(printed.find("valid passes"), std::string::npos) << printed;
     EXPECT_NE(printed.find("log errors: 0\n"), std::string::npos) << printed;
     EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
-    // The two shapes of each presented frame reach the layer.
-    EXPECT_NE(r.out.find("metal: draws 118, drawables presented 59, validation reports 0, objects left 0\n"),
+    // The two shapes of every frame reach the layer: the frame that quits is
+    // not presented, yet its work is committed as the frame ends.
+    EXPECT_NE(r.out.find("metal: draws 120, drawables presented 59, validation reports 0, objects left 0\n"),
               std::string::npos)
         << r.out;
 }
