@@ -207,8 +207,13 @@ void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface)
 
 void IPhoneEndFrameRendering()
 {
-    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
-        metal->commitFrame();
+    const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal();
+    if (metal == nullptr)
+        return;
+    // A render worker driving the device hands it to this thread for the commit.
+    IPhoneAcquireGraphicsOnMainThread();
+    metal->commitFrame();
+    IPhoneReleaseGraphicsOnMainThread();
 }
 
 void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, int height)
