@@ -43,7 +43,6 @@ constexpr CoreClass kCoreClasses[] = {
     {11, "AudioManager", 6, false},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {19, "Physics2DSettings", 6, false},
-    {20, "Camera", 8, false},
     {23, "MeshRenderer", 25, false},
     {25, "Renderer", 2, true},
     {30, "GraphicsSettings", 6, false},

@@ -1,6 +1,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
@@ -25,5 +26,6 @@ void RegisterIncludedClasses()
     RegisterTexturesSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
+    RegisterCameraSubsystem();
     RegisterNetworkSubsystem();
 }

@@ -12,6 +12,7 @@
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
@@ -412,6 +413,35 @@ bool WriteShapesEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// A camera as a new one is stored, and one with every kind of setting
+// changed (orthographic with near 0, a viewport past the right edge, a
+// negative depth, one layer), for the engine-class target.
+bool WriteCameraEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* camera =
+        static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    camera->Reset();
+    bool written = WriteEngineClassSeed(folder + "/engine-class-camera", *camera);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(3.0f);
+    camera->SetNear(0.0f);
+    camera->SetNormalizedViewportRect({0.5f, 0.0f, 0.75f, 1.0f});
+    camera->SetDepth(-1.0f);
+    camera->SetCullingMask(0x8u);
+    camera->SetClearFlags(2);
+    camera->SetRenderingPath(3);
+    camera->SetHDR(true);
+    written = written && WriteEngineClassSeed(folder + "/engine-class-camera-orthographic", *camera);
+    DestroyObjectInstance(camera);
+    StopBuildEngine();
+    return written;
+}
+
 // Textures written by the engine's write pass in the formats the loader
 // treats differently (plain, padded, decoded, stream path), for the texture
 // load target (a first byte picking a largest side of 256 and the native
@@ -636,6 +666,13 @@ int main(int argc, char** argv)
     if (!WriteShapesShaderSeed(folder + "/shader-asset-shapes"))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/shader-asset-shapes'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteCameraEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr,
+                     "orvel-fuzz-seeds: unable to write '%s/engine-class-camera' and '-orthographic'\n",
+                     folder.c_str());
         written = false;
     }
     const struct

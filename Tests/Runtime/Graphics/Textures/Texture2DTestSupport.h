@@ -89,6 +89,9 @@ protected:
         caps.npotSupport = 2;
         caps.maxTextureSize = 4096;
         caps.compressedTexturesNeedPowerOfTwo = false;
+        // Quality levels applied by other tests change these process-wide settings.
+        SetGlobalTextureMipLimit(0, false);
+        Texture::SetAnisotropicFilteringMode(1, true);
         m_Previous = PeekGfxDevice();
         m_Device = OrvelNew<TextureCapturingDevice>(kMemGfxDevice);
         SetGfxDevice(m_Device);
