@@ -1,4 +1,6 @@
 #include "Classes/Orvel/MetalHelper.h"
+#include "Platform/AppKitLinux/HeadlessBackend.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/MetalLinux/CommandBuffer.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
@@ -248,5 +250,49 @@ TEST(MetalSurfaceEntryPointsTest, WithoutAMetalDeviceTheyMakeNothing)
     EXPECT_EQ(IPhoneCreateDepthSurfaceMTL(nullptr, nullptr, nullptr, desc), nullptr);
     IPhoneSetRenderTarget(nullptr, nullptr);
     IPhoneEndFrameRendering();
+}
+} // namespace
+
+namespace
+{
+using MetalShellInstallTest = MetalFixture;
+
+TEST_F(MetalShellInstallTest, TheShellAnswersItsDeviceQueueScreenAndSystemFlag)
+{
+    appkit::HeadlessBackend::Config config;
+    config.screenSize = {320.0f, 240.0f};
+    config.screenScale = 2.0f;
+    config.metal = true;
+    {
+        appkit::HeadlessBackend backend(config);
+        ASSERT_TRUE(backend.CreateMetalDevice());
+        InstallMetalShell(backend);
+        EXPECT_EQ(ShellMetalDevice(), backend.GetMetalDevice());
+        EXPECT_NE(ShellMetalBundle(), nullptr);
+        // One queue, made once.
+        mtl::CommandQueue* queue = ShellMainDisplayCommandQueue();
+        ASSERT_NE(queue, nullptr);
+        EXPECT_EQ(ShellMainDisplayCommandQueue(), queue);
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ShellScreenSize(width, height);
+        EXPECT_EQ(width, 640u);
+        EXPECT_EQ(height, 480u);
+        ASSERT_NE(GetMainDisplaySurfaceMTL(), nullptr);
+        EXPECT_EQ(GetMainDisplaySurfaceMTL()->api, 4);
+        EXPECT_EQ(GetMainDisplaySurfaceMTL()->screenshotEnabled, 1);
+        // Stencil faces follow the system's flag as the shell computed it at start-up.
+        for (const char* version : {"8.0", "8.1", "9.1"})
+        {
+            SCOPED_TRACE(version);
+            appkit::ComputeSystemVersionFlags(version);
+            EXPECT_EQ(ShellSystemAtLeast8_1(), std::string(version) != "8.0");
+        }
+        appkit::ComputeSystemVersionFlags();
+        ReleaseMetalShell();
+        EXPECT_EQ(ShellMetalDevice(), nullptr);
+        EXPECT_EQ(ShellMainDisplayCommandQueue(), nullptr);
+        EXPECT_EQ(GetMainDisplaySurfaceMTL(), nullptr);
+    }
 }
 } // namespace
