@@ -15,6 +15,7 @@
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
+#include "Scripts/EngineAPI/Texture2D.h"
 #include "Scripts/EngineAPI/Time.h"
 #include "Scripts/EngineAPI/TouchScreenKeyboard.h"
 
@@ -161,6 +162,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GL>(kEngine, "GL");
     a.Class<E::Shader>(kEngine, "Shader");
     a.Class<E::Material>(kEngine, "Material");
+    a.Class<E::Texture2D>(kEngine, "Texture2D");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");
