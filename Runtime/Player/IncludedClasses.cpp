@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Lighting/LightingRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -23,5 +24,6 @@ void RegisterIncludedClasses()
     RegisterGraphicsSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
+    RegisterLightingSubsystem();
     RegisterNetworkSubsystem();
 }
