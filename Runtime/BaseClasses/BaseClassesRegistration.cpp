@@ -69,7 +69,6 @@ constexpr CoreClass kCoreClasses[] = {
     {92, "GUILayer", 8, false},
     {93, "RuntimeAnimatorController", 130, true},
     {95, "Animator", 320, false},
-    {104, "RenderSettings", 3, false},
     {111, "Animation", 8, false},
     {117, "Texture3D", 27, false},
     {124, "FlareLayer", 8, false},

@@ -71,7 +71,6 @@ protected:
     {
         Object::AddClassRegistration(TestCookie::kClassID, &RegisterTestCookie, nullptr, nullptr, nullptr);
         SceneFixture::SetUp();
-        CreateLightList();
         LogCapture::Current() = &m_Capture;
         GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
     }
@@ -84,7 +83,6 @@ protected:
         GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
         GetGraphicsCaps().hasSRGBReadWrite = m_SRGB;
         SceneFixture::TearDown();
-        DestroyLightList();
     }
 
     Light* MakeLight(const char* name = "Lamp")
