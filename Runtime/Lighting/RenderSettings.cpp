@@ -3,11 +3,9 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/ColorSpace.h"
-#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -81,13 +79,6 @@ ColorRGBAf Scaled(const ColorRGBAf& color, float intensity, bool linearise)
 ColorRGBAf Minus(const ColorRGBAf& a, const ColorRGBAf& b)
 {
     return ColorRGBAf(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a);
-}
-
-void SetBuiltinVector(const char* name, const Vector4f& value)
-{
-    int32_t index = 0;
-    if (HasGfxDevice() && FindBuiltinVector(name, &index))
-        GetGfxDevice().GetBuiltinParamValues().SetVector(index, value);
 }
 
 Vector4f Splat(float value)
@@ -263,12 +254,12 @@ void RenderSettings::UpdateFog()
             params.w = end * k;
         }
     }
-    SetBuiltinVector("orvel_FogStart", Splat(start));
-    SetBuiltinVector("orvel_FogEnd", Splat(end));
-    SetBuiltinVector("orvel_FogDensity", Splat(density));
-    SetBuiltinVector("orvel_FogParams", params);
+    SetBuiltinVectorByName("orvel_FogStart", Splat(start));
+    SetBuiltinVectorByName("orvel_FogEnd", Splat(end));
+    SetBuiltinVectorByName("orvel_FogDensity", Splat(density));
+    SetBuiltinVectorByName("orvel_FogParams", params);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-    SetBuiltinVector("orvel_FogColor", FromColor(linear ? Scaled(m_FogColor, 1.0f, true) : m_FogColor));
+    SetBuiltinVectorByName("orvel_FogColor", FromColor(linear ? Scaled(m_FogColor, 1.0f, true) : m_FogColor));
     ShaderKeywordSet& keywords = GetGlobalPassContext().keywords;
     keywords.Disable(kFogKeywordLinear);
     keywords.Disable(kFogKeywordExp);
@@ -281,12 +272,13 @@ void RenderSettings::SetupAmbient() const
 {
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const ColorRGBAf sky = Scaled(m_AmbientSkyColor, m_AmbientIntensity, linear);
-    SetBuiltinVector("orvel_AmbientSky", FromColor(sky));
-    SetBuiltinVector("orvel_AmbientEquator",
-                     FromColor(Scaled(m_AmbientEquatorColor, m_AmbientIntensity, linear)));
-    SetBuiltinVector("orvel_AmbientGround",
-                     FromColor(Scaled(m_AmbientGroundColor, m_AmbientIntensity, linear)));
-    SetBuiltinVector("glstate_lightmodel_ambient", {0.5f * sky.r, 0.5f * sky.g, 0.5f * sky.b, 0.5f * sky.a});
+    SetBuiltinVectorByName("orvel_AmbientSky", FromColor(sky));
+    SetBuiltinVectorByName("orvel_AmbientEquator",
+                           FromColor(Scaled(m_AmbientEquatorColor, m_AmbientIntensity, linear)));
+    SetBuiltinVectorByName("orvel_AmbientGround",
+                           FromColor(Scaled(m_AmbientGroundColor, m_AmbientIntensity, linear)));
+    SetBuiltinVectorByName("glstate_lightmodel_ambient",
+                           {0.5f * sky.r, 0.5f * sky.g, 0.5f * sky.b, 0.5f * sky.a});
 }
 
 void RenderSettings::SetUseFog(bool fog)
