@@ -7,15 +7,29 @@
 // against the six planes one by one, stopping at the first that rejects.
 // Figures are per object (the "per_object" counter, seconds).
 //
+// Whole cull: Camera::Cull of a camera over 10k renderers of the renderer
+// scene (placed and masked like the packed scene, no script callbacks), on
+// one thread, against the packed filters alone over the same scene: the
+// difference is the cost of filling the parameters and gathering the records.
+//
 // Between iterations, untimed, a run of random branches stands for the rest
 // of a frame: without it the branch predictor learns a 10k scene's
 // outcomes by heart over repeated iterations, which no frame allows.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/RendererCulling.h"
 #include "Runtime/Math/Frustum.h"
+#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -206,8 +220,78 @@ void BruteForcePeer(benchmark::State& state)
     }
     Report(state, int32_t(state.range(0)), count);
 }
+// A renderer of the renderer scene with fixed state: a box and a layer.
+class SceneBenchRenderer : public BaseRenderer
+{
+public:
+    SceneBenchRenderer(const AABB& bounds, uint32_t layer) : BaseRenderer(kRendererDefault), m_Layer(layer)
+    {
+        m_WorldMatrix.SetTranslate(bounds.m_Center);
+        m_LocalBounds = AABB{Vector3f(), bounds.m_Extent};
+        m_WorldBounds = bounds;
+        m_TransformDirty = m_BoundsDirty = 0;
+    }
+    void Render(int32_t, const ChannelAssigns&) override {}
+    uint32_t GetLayer() const override { return m_Layer; }
+    int32_t GetMaterialCount() const override { return 0; }
+    PPtr<Orvel::Material> GetMaterial(int32_t) const override { return {}; }
+    void UpdateTransformInfo() override {}
+
+private:
+    uint32_t m_Layer;
+};
+
+// The packed scene's boxes and layers as registered renderers, seen by a camera at the origin
+// looking down -z with the same frustum and mask.
+struct CameraBenchScene
+{
+    std::vector<std::unique_ptr<SceneBenchRenderer>> renderers;
+    Camera* camera = nullptr;
+
+    CameraBenchScene()
+    {
+        ExecuteInitializations();
+        InitializeObjectRegistry();
+        RegisterIncludedClasses();
+        Object::SetUpClassRegistry();
+        CreateMessageDispatchTable();
+        Object::CallClassInitializers();
+        BuildMessageDispatchTable();
+        const BenchScene& scene = SceneOf(10000);
+        for (size_t i = 0; i < scene.nodes.size(); ++i)
+        {
+            renderers.push_back(std::make_unique<SceneBenchRenderer>(scene.bounds[i], scene.nodes[i].layer));
+            GetRendererScene().AddRenderer(*renderers.back());
+        }
+        Orvel::GameObject* eye = CreateGameObject("Eye", {"Transform", "Camera"});
+        // Looking down -z like the packed scene's projection.
+        eye->GetTransform()->SetRotation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+        camera = static_cast<Camera*>(eye->FindComponentOfClass(Camera::kClassID));
+        camera->SetAspect(1.0f);
+        camera->SetCullingMask(scene.parameters.cullingMask);
+    }
+};
+
+void WholeCameraCull(benchmark::State& state)
+{
+    static CameraBenchScene bench;
+    int32_t visible = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ScrambleBranchHistory();
+        state.ResumeTiming();
+        CameraCullingOutput results;
+        bench.camera->CullForRender(results);
+        visible = int32_t(results.nodes.size());
+        benchmark::DoNotOptimize(results.nodes.data());
+        results.Destroy();
+    }
+    Report(state, 10000, visible);
+}
 } // namespace
 
+BENCHMARK(WholeCameraCull);
 BENCHMARK(PackedPlanesOneThread)->Arg(10000)->Arg(100000);
 BENCHMARK(BruteForcePeer)->Arg(10000)->Arg(100000);
 BENCHMARK(PackedPlanesJobs)->Arg(10000)->Arg(100000)->UseRealTime();

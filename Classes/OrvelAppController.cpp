@@ -140,6 +140,7 @@ OrvelAppController::OrvelAppController()
         &KeyboardIsActive, &KeyboardIsDone, &KeyboardWasCanceled, &KeyboardSetInputHidden};
     callbacks.keyboard = &kKeyboard;
     callbacks.finishVideoPlayback = &StopFullScreenVideo;
+    callbacks.displayCount = [] { return int32_t(GetDisplayCount()); };
     SetShellCallbacks(callbacks);
 }
 

@@ -54,3 +54,11 @@ target_link_libraries(orvel_deps INTERFACE nlohmann_json::nlohmann_json)
 # SDL2: game controllers (no display needed).
 find_package(SDL2 REQUIRED)
 target_link_libraries(orvel_deps INTERFACE SDL2::SDL2)
+
+# The ASTC codec library decodes ASTC levels a device cannot sample.
+find_package(astcenc CONFIG REQUIRED)
+target_link_libraries(orvel_deps INTERFACE astcenc::astcenc)
+
+# stb_image_resize (header-only, compiled once as a static implementation):
+# the high-quality image resampling of blit mode 3.
+find_path(ORVEL_STB_INCLUDE_DIR stb/stb_image_resize.h REQUIRED)

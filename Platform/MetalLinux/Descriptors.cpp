@@ -39,12 +39,18 @@ uint32_t VertexFormatSize(uint32_t format)
 {
     switch (format)
     {
+    case kVertexFormatUChar2:
+        return 2;
+    case kVertexFormatUChar3:
+        return 3;
     case kVertexFormatUChar4:
     case kVertexFormatUChar4Normalized:
     case kVertexFormatShort2:
     case kVertexFormatHalf2:
     case kVertexFormatFloat:
         return 4;
+    case kVertexFormatHalf3:
+        return 6;
     case kVertexFormatShort4:
     case kVertexFormatHalf4:
     case kVertexFormatFloat2:

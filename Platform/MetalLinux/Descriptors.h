@@ -29,11 +29,14 @@ enum VertexStepFunction : uint32_t
 enum VertexFormat : uint32_t
 {
     kVertexFormatInvalid = 0,
+    kVertexFormatUChar2 = 1,
+    kVertexFormatUChar3 = 2,
     kVertexFormatUChar4 = 3,
     kVertexFormatUChar4Normalized = 9,
     kVertexFormatShort2 = 16,
     kVertexFormatShort4 = 18,
     kVertexFormatHalf2 = 25,
+    kVertexFormatHalf3 = 26,
     kVertexFormatHalf4 = 27,
     kVertexFormatFloat = 28,
     kVertexFormatFloat2 = 29,
@@ -43,9 +46,95 @@ enum VertexFormat : uint32_t
 // Bytes one element of a vertex format takes; 0 for Invalid and unknown.
 uint32_t VertexFormatSize(uint32_t format);
 
+// The values states are described with, numbered as the platform numbers them.
+enum BlendFactor : uint32_t
+{
+    kBlendFactorZero = 0,
+    kBlendFactorOne = 1,
+    kBlendFactorSourceColor = 2,
+    kBlendFactorOneMinusSourceColor = 3,
+    kBlendFactorSourceAlpha = 4,
+    kBlendFactorOneMinusSourceAlpha = 5,
+    kBlendFactorDestinationColor = 6,
+    kBlendFactorOneMinusDestinationColor = 7,
+    kBlendFactorDestinationAlpha = 8,
+    kBlendFactorOneMinusDestinationAlpha = 9,
+    kBlendFactorSourceAlphaSaturated = 10,
+};
+enum BlendOperation : uint32_t
+{
+    kBlendOperationAdd = 0,
+    kBlendOperationSubtract = 1,
+    kBlendOperationReverseSubtract = 2,
+    kBlendOperationMin = 3,
+    kBlendOperationMax = 4,
+};
+enum ColorWriteMask : uint32_t
+{
+    kColorWriteMaskNone = 0,
+    kColorWriteMaskAll = 15,
+};
+enum CompareFunction : uint32_t
+{
+    kCompareFunctionNever = 0,
+    kCompareFunctionLess = 1,
+    kCompareFunctionEqual = 2,
+    kCompareFunctionLessEqual = 3,
+    kCompareFunctionGreater = 4,
+    kCompareFunctionNotEqual = 5,
+    kCompareFunctionGreaterEqual = 6,
+    kCompareFunctionAlways = 7,
+};
+enum StencilOperation : uint32_t
+{
+    kStencilOperationKeep = 0,
+    kStencilOperationZero = 1,
+    kStencilOperationReplace = 2,
+    kStencilOperationIncrementClamp = 3,
+    kStencilOperationDecrementClamp = 4,
+    kStencilOperationInvert = 5,
+    kStencilOperationIncrementWrap = 6,
+    kStencilOperationDecrementWrap = 7,
+};
+enum CullMode : uint32_t
+{
+    kCullModeNone = 0,
+    kCullModeFront = 1,
+    kCullModeBack = 2,
+};
+enum Winding : uint32_t
+{
+    kWindingClockwise = 0,
+    kWindingCounterClockwise = 1,
+};
+enum TriangleFillMode : uint32_t
+{
+    kTriangleFillModeFill = 0,
+    kTriangleFillModeLines = 1,
+};
+enum SamplerMinMagFilter : uint32_t
+{
+    kSamplerMinMagFilterNearest = 0,
+    kSamplerMinMagFilterLinear = 1,
+};
+enum SamplerMipFilter : uint32_t
+{
+    kSamplerMipFilterNotMipmapped = 0,
+    kSamplerMipFilterNearest = 1,
+    kSamplerMipFilterLinear = 2,
+};
+enum SamplerAddressMode : uint32_t
+{
+    kSamplerAddressModeClampToEdge = 0,
+    kSamplerAddressModeMirrorClampToEdge = 1,
+    kSamplerAddressModeRepeat = 2,
+    kSamplerAddressModeMirrorRepeat = 3,
+    kSamplerAddressModeClampToZero = 4,
+};
+
 struct StencilValues
 {
-    uint32_t stencilCompareFunction = 7; // always
+    uint32_t stencilCompareFunction = kCompareFunctionAlways;
     uint32_t stencilFailureOperation = 0;
     uint32_t depthFailureOperation = 0;
     uint32_t depthStencilPassOperation = 0;
@@ -58,7 +147,7 @@ class StencilDescriptor : public Object, public StencilValues
 
 struct DepthStencilValues
 {
-    uint32_t depthCompareFunction = 7; // always
+    uint32_t depthCompareFunction = kCompareFunctionAlways;
     bool depthWriteEnabled = false;
     StencilValues frontFaceStencil;
     StencilValues backFaceStencil;
@@ -118,9 +207,11 @@ struct ColorAttachmentValues
 {
     uint32_t pixelFormat = kPixelFormatInvalid;
     bool blendingEnabled = false;
-    uint32_t sourceRGBBlendFactor = 1, destinationRGBBlendFactor = 0, rgbBlendOperation = 0;
-    uint32_t sourceAlphaBlendFactor = 1, destinationAlphaBlendFactor = 0, alphaBlendOperation = 0;
-    uint32_t writeMask = 15;
+    uint32_t sourceRGBBlendFactor = kBlendFactorOne, destinationRGBBlendFactor = kBlendFactorZero;
+    uint32_t rgbBlendOperation = kBlendOperationAdd;
+    uint32_t sourceAlphaBlendFactor = kBlendFactorOne, destinationAlphaBlendFactor = kBlendFactorZero;
+    uint32_t alphaBlendOperation = kBlendOperationAdd;
+    uint32_t writeMask = kColorWriteMaskAll;
 };
 class RenderPipelineColorAttachmentDescriptor : public Object, public ColorAttachmentValues
 {

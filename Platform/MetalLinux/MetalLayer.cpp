@@ -2,6 +2,7 @@
 
 #include "Platform/MetalLinux/Device.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace mtl
@@ -11,8 +12,19 @@ Drawable::~Drawable()
     m_Layer->ReturnTexture(m_Texture.Get());
 }
 
+namespace
+{
+std::atomic<uint64_t> s_PresentedDrawables{0};
+}
+
+uint64_t PresentedDrawableCount()
+{
+    return s_PresentedDrawables.load(std::memory_order_relaxed);
+}
+
 void Drawable::Present()
 {
+    s_PresentedDrawables.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(m_Mutex);
         m_Presented = true;

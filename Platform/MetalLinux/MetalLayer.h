@@ -69,4 +69,6 @@ private:
     uint32_t m_InUse = 0;
     uint64_t m_Presented = 0;
 };
+// Drawables presented in the process so far.
+uint64_t PresentedDrawableCount();
 } // namespace mtl

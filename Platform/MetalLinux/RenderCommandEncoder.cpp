@@ -5,12 +5,18 @@
 #include "Platform/MetalLinux/Validation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
 
 namespace mtl
 {
+namespace
+{
+std::atomic<uint64_t> s_ExecutedDraws{0};
+}
+
 namespace
 {
 constexpr uint8_t kPoison = 0xCD;
@@ -440,6 +446,11 @@ void RenderCommandEncoder::ExecuteDraw(DrawCommand& draw, DrawRecord& record)
     }
 }
 
+uint64_t ExecutedDrawCount()
+{
+    return s_ExecutedDraws.load(std::memory_order_relaxed);
+}
+
 void RenderCommandEncoder::Execute(Pass& pass, GpuTimeline& timeline)
 {
     for (Attachment& a : pass.attachments)
@@ -452,6 +463,7 @@ void RenderCommandEncoder::Execute(Pass& pass, GpuTimeline& timeline)
                        std::vector<uint8_t>(std::max<size_t>(a.clearTexel.size(), 1), kPoison),
                        a.texelOffset);
     }
+    s_ExecutedDraws.fetch_add(pass.draws.size(), std::memory_order_relaxed);
     const bool recording = timeline.IsRecording();
     if (recording)
         for (DrawCommand& draw : pass.draws)

@@ -6,6 +6,7 @@
 #include "Platform/MetalLinux/States.h"
 
 #include <array>
+#include <deque>
 
 namespace mtl
 {
@@ -100,7 +101,7 @@ private:
     {
         PassRecord record;
         std::vector<Attachment> attachments;
-        std::vector<DrawCommand> draws;
+        std::deque<DrawCommand> draws; // large records: never moved as the pass grows
     };
 
     explicit RenderCommandEncoder(CommandBuffer& buffer) : m_Buffer(buffer) {}
@@ -121,4 +122,7 @@ private:
     Ref<DepthStencilState> m_DepthStencil;
     StageBindings m_Vertex, m_Fragment;
 };
+
+// Draws the GPU threads of the process have executed so far.
+uint64_t ExecutedDrawCount();
 } // namespace mtl

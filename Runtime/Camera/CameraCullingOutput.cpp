@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 
+#include "Runtime/Core/Jobs/JobSystem.h"
+
 void CameraCullingOutput::InitOcclusion(const void* occlusionData)
 {
     for (IndexList& list : visible)
@@ -21,4 +23,24 @@ void CameraCullingOutput::FreeVisibleLists()
 {
     for (IndexList& list : visible)
         list.Free();
+}
+
+CameraCullingOutput::~CameraCullingOutput()
+{
+    WaitForJobs();
+}
+
+void CameraCullingOutput::Destroy()
+{
+    WaitForJobs();
+    FreeVisibleLists();
+    nodes.clear();
+    willRenderNodes.clear();
+    culled = false;
+}
+
+void CameraCullingOutput::WaitForJobs()
+{
+    SyncFence(sceneCullingFence);
+    SyncFence(gatherFence);
 }

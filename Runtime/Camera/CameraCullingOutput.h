@@ -1,13 +1,63 @@
 #pragma once
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IndexList.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Jobs/JobRanges.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
+class Shader;
+
+// One visible renderer as the render loops read it: the renderer's state
+// copied at culling, and where its node is (list, index in the list), by
+// which a record whose renderer left the scene since is recognised.
+struct CulledRenderer
+{
+    Matrix4x4f worldMatrix;
+    AABB worldBounds;
+    AABB localBounds;
+    uint32_t transformType = 0;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+    int32_t list = 0;
+    int32_t nodeIndex = 0;
+};
+
+// The gathering of one cull: the visible indices split into blocks, each
+// block writing its records and the records that want "OnWillRenderObject".
+struct CullingGatherBlock
+{
+    int32_t list = 0;
+    int32_t first = 0; // in the list's visible indices
+    int32_t count = 0;
+    int32_t output = 0; // first record written
+    dynamic_array<int32_t> willRender;
+    uint32_t typeMask = 0;
+};
+struct CullingGather
+{
+    static constexpr int32_t kMaxBlocks = kCullingListCount * int32_t(kMaxJobsPerSplit);
+    CullingGatherBlock blocks[kMaxBlocks];
+    int32_t blockCount = 0;
+};
 
 // One camera's culling results: what it culled against and, per renderer
 // list, the indices found visible. The lists live in temporary memory for
-// one culling pass and are freed with FreeVisibleLists.
+// one culling pass and are freed with FreeVisibleLists. Camera::Cull fills
+// it (its jobs write it until their fences are synced); Camera::Render draws
+// it; Destroy frees what culling made (destroying the record only waits for
+// its jobs). Main thread.
 struct CameraCullingOutput
 {
+    CameraCullingOutput() = default;
+    ~CameraCullingOutput();
+    CameraCullingOutput(const CameraCullingOutput&) = delete;
+    CameraCullingOutput& operator=(const CameraCullingOutput&) = delete;
+
     CullingParameters parameters;
     IndexList visible[kCullingListCount];
     // Precomputed occlusion data is not built here: the query stays none.
@@ -20,4 +70,30 @@ struct CameraCullingOutput
     // Creates every list not created by InitOcclusion with its renderer list's count.
     void AllocateVisibleLists(const RendererCullData lists[kCullingListCount]);
     void FreeVisibleLists();
+
+    // Waits on every culling fence of the record.
+    void WaitForJobs();
+    // Waits, then frees the visible lists and the records.
+    void Destroy();
+
+    // Records of the visible renderers, in list order then index order.
+    dynamic_array<CulledRenderer> nodes;
+    // Records (indices into nodes) that want "OnWillRenderObject", in order.
+    dynamic_array<int32_t> willRenderNodes;
+    // Per renderer type, the records of that type.
+    dynamic_array<int32_t> nodesByType[kRendererTypeCount];
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+
+    JobFence sceneCullingFence;
+    JobFence gatherFence;
+    CullingGather gather;
+    // Set when culling finished; Camera::Render draws nothing without it.
+    bool culled = false;
 };
+
+class Camera;
+// Per renderer type, the functions culling calls with that type's visible
+// records (indices into the output's nodes), their count and the camera.
+CallbackArrayOf<const CameraCullingOutput&, const int32_t*, int32_t, Camera&>&
+GetRendererTypeCullingCallbacks(int32_t type);

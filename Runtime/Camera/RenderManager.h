@@ -2,11 +2,20 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 
-class Camera;
+#include <cstdint>
+#include <list>
+#include <vector>
 
-// The render manager as drawing needs it so far: the camera now rendering,
-// held by instance ID, so a destroyed camera reads as none. The render loops
-// set it while a camera renders. Main thread.
+class Camera;
+class RenderTexture;
+
+// The registry of enabled cameras and the entry through which the player
+// renders a frame: on-screen and off-screen cameras (those with a target
+// texture) in ascending depth, equal depths in the order they were added.
+// Cameras are held by instance ID, so a destroyed one resolves to none and
+// is skipped. Changes made while a pass renders are queued and applied when
+// it ends. Also holds the current camera (the one being culled or rendered).
+// Main thread only.
 class RenderManager
 {
 public:
@@ -15,8 +24,41 @@ public:
     // Null: none.
     void SetCurrentCamera(Camera* camera);
 
+    void AddCamera(Camera* camera);
+    // The current camera, when removed, becomes the first on-screen camera.
+    void RemoveCamera(Camera* camera);
+    // Culls and renders every enabled off-screen camera.
+    void RenderOffscreenCameras();
+    // Culls and renders the enabled on-screen cameras of one display.
+    void RenderCameras(int32_t display);
+    void ApplyPendingChanges();
+    // Flushes the renderers whose scene registration is pending.
+    void UpdatePendingRenderers();
+    // Instead of rendering a frame: bounds brought up to date.
+    void UpdateWithoutRendering();
+    // Calls "OnRenderObject" of every script component that has one.
+    void InvokeOnRenderObject();
+    void OnScreenSizeChanged();
+    void OnRenderTextureReleased(RenderTexture* texture);
+
+    // On-screen cameras first, then off-screen ones; gone cameras left out.
+    std::vector<Camera*> GetAllCameras() const;
+    size_t GetCameraCount() const { return m_OnScreen.size() + m_OffScreen.size(); }
+    bool IsRendering() const { return m_Rendering; }
+    // Forgets every camera (shutdown and tests).
+    void Clear();
+
 private:
+    using CameraList = std::list<int32_t>;
+    static void Insert(CameraList& list, Camera& camera);
+    static void RenderOne(Camera& camera);
+
     PPtr<Camera> m_CurrentCamera;
+    CameraList m_OnScreen;
+    CameraList m_OffScreen;
+    std::vector<int32_t> m_PendingAdditions;
+    std::vector<int32_t> m_PendingRemovals;
+    bool m_Rendering = false;
 };
 
 // The process's render manager (never null).

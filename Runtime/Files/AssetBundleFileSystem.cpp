@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr const char* kPrefix = "archive:/";
+const char* const kPrefix = kAssetBundlePathPrefix.data();
 
 RuntimeStatic<AssetBundleFileSystem> s_AssetBundleFileSystem(kMemFile, alignof(AssetBundleFileSystem), "", "",
                                                              kRuntimeStaticCreateOnDemand);

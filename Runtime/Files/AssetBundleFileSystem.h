@@ -15,7 +15,8 @@ class ArchiveStorageReader;
 // Mounted in the file system while at least one bundle archive is published;
 // every entry it is asked to bind is handed to its archive file system (or
 // rewritten through its redirect table), so no entry stays bound to it and
-// no "archive:/" path it binds ever reaches the local files. Adding and
+// no "archive:/" path it binds ever reaches the local files (nor, while it
+// is unmounted, does the file system bind them locally). Adding and
 // removing archives is main-thread work.
 class AssetBundleFileSystem : public FileSystemHandler
 {

@@ -14,6 +14,15 @@ namespace
 {
 FileSystem* s_FileSystem = nullptr;
 
+// Also with the backslash an entry stores as a slash: handlers are looked up
+// by the text as given.
+bool IsAssetBundlePath(const char* path)
+{
+    size_t slash = kAssetBundlePathPrefix.size() - 1;
+    return std::strncmp(path, kAssetBundlePathPrefix.data(), slash) == 0 &&
+           (path[slash] == '/' || path[slash] == '\\');
+}
+
 // Guarded by s_CurrentDirectoryLock: any thread may resolve a relative path.
 char s_CurrentDirectory[kFilePathBufferSize] = {};
 Mutex s_CurrentDirectoryLock;
@@ -21,6 +30,7 @@ Mutex s_CurrentDirectoryLock;
 
 FileSystem::FileSystem()
     : m_Local(OrvelNew<LocalFileSystemiPhone>(kMemFile)), m_Root(m_Local),
+      m_NoBundles(OrvelNew<ArchiveFileSystem>(kMemFile, kAssetBundlePathPrefix.data())),
       m_Memory(OrvelNew<MemoryFileSystem>(kMemFile, "mem:/")), m_Mounts(kMemFile)
 {
 }
@@ -28,6 +38,7 @@ FileSystem::FileSystem()
 FileSystem::~FileSystem()
 {
     OrvelDelete(m_Memory, kMemFile);
+    OrvelDelete(m_NoBundles, kMemFile);
     OrvelDelete(m_DataArchive, kMemFile);
     OrvelDelete(m_Local, kMemFile);
     OrvelDelete(m_Chain, kMemFile);
@@ -39,7 +50,7 @@ FileSystemHandler* FileSystem::FindHandler(const char* path)
     for (size_t i = m_Mounts.size(); i-- > 0;)
         if (m_Mounts[i]->HandlesPath(path))
             return m_Mounts[i];
-    return m_Root;
+    return IsAssetBundlePath(path) ? m_NoBundles : m_Root;
 }
 
 void FileSystem::Mount(FileSystemHandler* handler)
@@ -106,6 +117,8 @@ void FileSystem::MountDataArchive(const char* dataFolder, const char* archivePat
 
 bool FileSystem::IsAbsolute(const char* path)
 {
+    if (IsAssetBundlePath(path))
+        return true;
     {
         Mutex::AutoLock lock(m_MountLock);
         for (FileSystemHandler* handler : m_Mounts)
@@ -117,6 +130,8 @@ bool FileSystem::IsAbsolute(const char* path)
 
 String FileSystem::ToAbsolute(const char* path)
 {
+    if (IsAssetBundlePath(path))
+        return String(path);
     {
         Mutex::AutoLock lock(m_MountLock);
         for (FileSystemHandler* handler : m_Mounts)

@@ -5,14 +5,21 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileTypes.h"
 
+#include <string_view>
+
 class ArchiveFileSystem;
 class FileSystemHandler;
 class HandlerChain;
 class LocalFileSystemPosix;
 class MemoryFileSystem;
 
+// The files of loaded asset bundles live under this prefix only.
+inline constexpr std::string_view kAssetBundlePathPrefix = "archive:/";
+
 // The process-wide file system: every path is bound to the newest mounted
 // handler that claims it, else to the root handler (the local file system).
+// An asset-bundle path no mounted handler claims is bound to an empty
+// archive handler instead: it opens nothing, and never a local file.
 // Mounted handlers are not owned. Lookups may run on any thread while the
 // mount list changes: the list is guarded by its own lock.
 class FileSystem
@@ -62,6 +69,7 @@ public:
 private:
     LocalFileSystemPosix* m_Local;
     FileSystemHandler* m_Root;
+    ArchiveFileSystem* m_NoBundles;
     MemoryFileSystem* m_Memory;
     ArchiveFileSystem* m_DataArchive = nullptr;
     HandlerChain* m_Chain = nullptr;

@@ -20,10 +20,10 @@ LowerResBlitTexture::LowerResBlitTexture(int32_t label, CreationMode mode) : Tex
 
 LowerResBlitTexture::~LowerResBlitTexture()
 {
-    UnloadFromGfxDevice();
+    UnloadFromGfxDevice(true);
 }
 
-void LowerResBlitTexture::UnloadFromGfxDevice()
+void LowerResBlitTexture::UnloadFromGfxDevice(bool)
 {
     if (TextureIdMap* map = GetTextureIdMap())
         map->Erase(GetTextureID());

@@ -21,7 +21,7 @@ public:
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     // Erases the texture ID from the texture ID map.
-    void UnloadFromGfxDevice() override;
+    void UnloadFromGfxDevice(bool forced) override;
     // Nothing to upload: the frame is rendered into the native texture.
     void UploadToGfxDevice() override {}
 

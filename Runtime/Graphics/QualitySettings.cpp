@@ -10,6 +10,7 @@ namespace
 constexpr const char* kLevelNames[QualitySettings::kDefaultLevelCount] = {
     "Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
 AppliedQualityValues s_Applied;
+const QualityTextureHooks* s_TextureHooks = nullptr;
 
 int32_t ClampInt(int32_t value, int32_t low, int32_t high)
 {
@@ -41,6 +42,11 @@ void QualitySetting::Clamp()
     vSyncCount = ClampInt(vSyncCount, 0, 2);
     lodBias = lodBias > 0.0f ? lodBias : 0.0f; // NaN fails the test too
     maximumLODLevel = ClampInt(maximumLODLevel, 0, 7);
+}
+
+void SetQualityTextureHooks(const QualityTextureHooks* hooks)
+{
+    s_TextureHooks = hooks;
 }
 
 const AppliedQualityValues& GetAppliedQualityValues()
@@ -140,6 +146,11 @@ void QualitySettings::ApplySettings()
     s_Applied.lodBias = level.lodBias;
     s_Applied.maximumLODLevel =
         level.maximumLODLevel > m_StrippedMaximumLODLevel ? level.maximumLODLevel : m_StrippedMaximumLODLevel;
+    if (s_TextureHooks != nullptr)
+    {
+        s_TextureHooks->setMipLimit(level.textureQuality, true);
+        s_TextureHooks->setAnisotropicMode(level.anisotropicTextures, false);
+    }
 }
 
 float QualitySettings::GetShadowDistance()

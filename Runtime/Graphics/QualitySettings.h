@@ -58,6 +58,16 @@ struct AppliedQualityValues
 };
 const AppliedQualityValues& GetAppliedQualityValues();
 
+// What applying a level tells the texture system, which installs the hooks
+// when its class starts (none: the values are only recorded). The mip limit
+// is set with reload true; the anisotropic mode is not forced.
+struct QualityTextureHooks
+{
+    void (*setMipLimit)(int32_t limit, bool reload);
+    void (*setAnisotropicMode)(int32_t mode, bool forced);
+};
+void SetQualityTextureHooks(const QualityTextureHooks* hooks);
+
 // The project's quality levels and the one in force (manager slot 11, class
 // 47, stored version 5). The level is chosen once, after loading, from the
 // stored index or the preference "OrvelGraphicsQuality"; readers index the

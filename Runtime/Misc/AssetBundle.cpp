@@ -1,6 +1,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
@@ -312,6 +313,32 @@ bool CheckSerializedFileCompatibility(const char* path, const char* bundleName, 
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)
+
+namespace
+{
+// The destructor leaves the reader to Unload, so a bundle never unloaded is unloaded here.
+void UnloadRemainingAssetBundles()
+{
+    dynamic_array<Object*> bundles(kMemTempAlloc);
+    Object::FindObjectsOfType(AssetBundle::kClassID, bundles, false);
+    for (Object* object : bundles)
+    {
+        auto* bundle = static_cast<AssetBundle*>(object);
+        if (bundle->GetArchiveReader() != nullptr)
+            bundle->Unload(false);
+    }
+}
+} // namespace
+
+void InitializeAssetBundleClass()
+{
+    GetCallbackRegistry().beforeDestroyRemainingObjects.Register(&UnloadRemainingAssetBundles);
+}
+
+void CleanupAssetBundleClass()
+{
+    GetCallbackRegistry().beforeDestroyRemainingObjects.Unregister(&UnloadRemainingAssetBundles);
+}
 
 void RegisterClass_AssetBundle()
 {

@@ -118,6 +118,11 @@ bool CheckBundleRuntimeCompatibility(const AssetBundle& bundle, const char* bund
 bool CheckSerializedFileCompatibility(const char* path, const char* bundleName, std::string& message);
 
 void RegisterClass_AssetBundle();
+// Hooks the engine shutdown: before the remaining objects are destroyed,
+// each bundle still loaded is unloaded with its objects kept (the shutdown
+// destroys them next), so its archive reader and temporary folder go too.
+void InitializeAssetBundleClass();
+void CleanupAssetBundleClass();
 
 template <typename TransferFunction> void AssetBundle::TransferVersion1(TransferFunction& transfer)
 {

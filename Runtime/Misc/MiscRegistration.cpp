@@ -29,6 +29,6 @@ void RegisterMiscSubsystem()
         &InitializeRuntimeInitializeOnLoadManagerClass, nullptr, &CleanupRuntimeInitializeOnLoadManagerClass);
 
     // Asset bundles loaded at run time.
-    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle, nullptr, nullptr,
-                                 nullptr);
+    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle,
+                                 &InitializeAssetBundleClass, nullptr, &CleanupAssetBundleClass);
 }

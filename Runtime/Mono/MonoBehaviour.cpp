@@ -383,6 +383,14 @@ void MonoBehaviour::AttachToManagers()
     }
 }
 
+BehaviourListNode& GetRenderObjectReceivers()
+{
+    static BehaviourListNode head;
+    if (head.next == nullptr)
+        head.previous = head.next = &head;
+    return head;
+}
+
 void MonoBehaviour::AddToManagerLists()
 {
     const int32_t order = GetScriptExecutionOrder();
@@ -392,6 +400,14 @@ void MonoBehaviour::AddToManagerLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kSlotLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (HasMethod(kSlotRenderObject))
+    {
+        BehaviourListNode& head = GetRenderObjectReceivers();
+        m_RenderObjectNode.previous = head.previous;
+        m_RenderObjectNode.next = &head;
+        head.previous->next = &m_RenderObjectNode;
+        head.previous = &m_RenderObjectNode;
+    }
     if (HasMethod(kSlotOnGUI))
         ConsolePrintf(
             "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");

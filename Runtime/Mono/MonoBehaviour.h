@@ -204,6 +204,11 @@ MonoScript* DynamicCastMonoScript(Object* object);
 // Reset, then the full reset, then (when asked) AfterLoad with mode 4.
 void ResetAndAfterLoad(Object& object, bool afterLoad);
 
+// The head of the circular list of script components in the managers that
+// have an "OnRenderObject" method (their nodes' behaviours), in the order
+// they joined; the render manager calls them after each camera's render.
+BehaviourListNode& GetRenderObjectReceivers();
+
 // Class 114 under Behaviour, with the engine-message handler of script components.
 void RegisterClass_MonoBehaviour();
 void InitializeMonoBehaviourClass();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
@@ -7,22 +8,6 @@
 
 // Native forms of the managed value types that script fields hold and that
 // no other subsystem defines. Their bytes equal the managed values' bytes.
-
-struct Rectf
-{
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-
-    friend bool operator==(const Rectf&, const Rectf&) = default;
-    static const char* GetTypeString() { return "Rectf"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-};
 
 // A layer mask.
 struct BitField

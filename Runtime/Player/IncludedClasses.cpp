@@ -1,8 +1,10 @@
 #include "Runtime/Player/IncludedClasses.h"
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Lighting/LightingRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
@@ -22,8 +24,10 @@ void RegisterIncludedClasses()
     RegisterMonoSubsystem();
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
+    RegisterTexturesSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
+    RegisterCameraSubsystem();
     RegisterLightingSubsystem();
     RegisterNetworkSubsystem();
 }

@@ -25,6 +25,7 @@
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <chrono>
@@ -43,6 +44,14 @@ FrameState s_Frame;
 
 // The displays this build drives: the main one.
 constexpr int32_t kDisplayCount = 1;
+
+// A render-manager or renderer-scene step: named to the recorder, run when installed.
+void RenderStep(const char* name, void (*PlayerRenderCalls::*call)())
+{
+    CallUnbuilt(name);
+    if (const PlayerRenderCalls* calls = GetPlayerRenderCalls())
+        (calls->*call)();
+}
 
 uint64_t Ticks()
 {
@@ -212,8 +221,9 @@ void SendMouseEventsToScripts()
 void RenderAndPresent(bool batchMode, bool deviceWasInsideFrame, PlayerLoopTimings& timings)
 {
     StageTimer timer(timings.renderTime);
+    RenderStep("RenderManager::UpdatePendingRenderers", &PlayerRenderCalls::updatePendingRenderers);
     if (batchMode)
-        CallUnbuilt("RenderManager::UpdateAllRenderers");
+        RenderStep("RenderManager::UpdateWithoutRendering", &PlayerRenderCalls::updateWithoutRendering);
     else
         PlayerRender(false);
     PlayerEndOfFrame();
@@ -243,7 +253,7 @@ void RunFrame(bool batchMode, bool rendering)
     CallUnbuilt("PollWWWAssetBundleStreams");
     GetPreloadManager().UpdatePreloading();
     if (rendering)
-        CallUnbuilt("RendererScene::ApplyPendingRendererUpdates");
+        RenderStep("RendererScene::NotifyBecameInvisible", &PlayerRenderCalls::notifyBecameInvisible);
     CallUnbuilt("RenderBufferManager::GarbageCollect");
     Hook(kHookFontCache);
     Hook(kHookCanvasUpdate);
@@ -305,7 +315,7 @@ void RunFrame(bool batchMode, bool rendering)
 
     if (rendering)
         RenderAndPresent(batchMode, deviceWasInsideFrame, timings);
-    CallUnbuilt("RendererScene::EndFrame");
+    RenderStep("RendererScene::ClearIntermediateRenderers", &PlayerRenderCalls::clearIntermediateRenderers);
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->ApplyPendingResolution())
     {
@@ -397,7 +407,7 @@ void PlayerRender(bool presentNow)
                        "(device lost)"))
         return;
     const PlayerGfxDevice device = GetPlayerGfxDevice();
-    CallUnbuilt("RenderManager::RenderOffscreenCameras");
+    RenderStep("RenderManager::RenderOffscreenCameras", &PlayerRenderCalls::renderOffscreenCameras);
     CallUnbuilt("RenderTexture::SetActive");
     if (!device.IsInsideFrame())
         device.BeginFrame();
@@ -408,6 +418,8 @@ void PlayerRender(bool presentNow)
             screen->PerDisplayStep(display);
         device.SetActiveDisplay(display);
         CallUnbuilt("RenderManager::RenderCameras");
+        if (const PlayerRenderCalls* calls = GetPlayerRenderCalls())
+            calls->renderCameras(display);
         if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
             overlay(display);
         PlayerRenderOverlays(display);

@@ -169,6 +169,9 @@ struct GraphicsCaps
     bool has3DTextures = false;
     // 0 none, 1 restricted (no mipmaps, clamp only), 2 full.
     int32_t npotSupport = 0;
+    // Under restricted or no non-power-of-two support, compressed textures too
+    // must have power-of-two sides.
+    bool compressedTexturesNeedPowerOfTwo = false;
     int32_t npotRenderTextureSupport = 0;
     bool hasSRGBReadWrite = false;
     bool hasComputeShaders = false;

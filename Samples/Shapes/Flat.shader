@@ -32,7 +32,7 @@ uniform mediump vec4 _Color;
 void main() { gl_FragColor = _Color; }
 #endif
 " }
-            SubProgram "metal " { Bind "vertex" vertex Matrix 0 [glstate_matrix_mvp] "#include <metal_stdlib>
+            SubProgram "metal " { Bind "vertex" ATTR0 ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0 "#include <metal_stdlib>
 using namespace metal;
 struct VertexInput { float4 position [[attribute(0)]]; };
 struct VertexOutput { float4 position [[position]]; };
@@ -70,7 +70,7 @@ uniform mediump vec4 _Color;
 void main() { gl_FragColor = _Color; }
 #endif
 " }
-            SubProgram "metal " { Vector 0 [_Color] "#include <metal_stdlib>
+            SubProgram "metal " { ConstBuffer "$Globals" 16 Vector 0 [_Color] BindCB "$Globals" 0 "#include <metal_stdlib>
 using namespace metal;
 struct FragmentConstants { float4 _Color; };
 fragment half4 xlatMtlMain(constant FragmentConstants& constants [[buffer(0)]])

@@ -4,6 +4,7 @@
 #include "Scripts/EngineAPI/AssetBundle.h"
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
+#include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
@@ -116,8 +117,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<54>>(a, kRendering, "GraphicsDeviceType");
     Declare<Declared<55>>(a, kRendering, "ReflectionProbeBlendInfo");
     Declare<Declared<56>>(a, kRendering, "SphericalHarmonicsL2");
-    DeclareWithMethods<1, E::Behaviour>(a, kEngine, "Camera",
-                                        {"FireOnPostRender", "FireOnPreCull", "FireOnPreRender"});
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
     DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
     DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
@@ -164,6 +163,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Material>(kEngine, "Material");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
+    a.Class<E::Camera>(kEngine, "Camera");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
     DeclareRest(a);

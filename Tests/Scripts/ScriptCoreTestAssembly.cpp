@@ -154,6 +154,21 @@ void Renders::Reflect(calvex::ClassBuilder<Renders>& r)
     r.Method("OnWillRenderObject", &Renders::OnWillRenderObject);
 }
 
+void CameraMessages::Reflect(calvex::ClassBuilder<CameraMessages>& r)
+{
+    r.Method("OnPreCull", &CameraMessages::OnPreCull);
+    r.Method("OnPreRender", &CameraMessages::OnPreRender);
+    r.Method("OnPostRender", &CameraMessages::OnPostRender);
+    r.Method("OnRenderObject", &CameraMessages::OnRenderObject);
+}
+
+void VisibilityMessages::Reflect(calvex::ClassBuilder<VisibilityMessages>& r)
+{
+    r.Method("OnBecameVisible", &VisibilityMessages::OnBecameVisible);
+    r.Method("OnBecameInvisible", &VisibilityMessages::OnBecameInvisible);
+    r.Method("OnWillRenderObject", &VisibilityMessages::OnWillRenderObject);
+}
+
 void Coroutines::Reflect(calvex::ClassBuilder<Coroutines>& r)
 {
     r.Method("Start", &Coroutines::Start);
@@ -314,6 +329,8 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<Thrower>("", "Thrower");
     a.Class<BadSignatures>("", "BadSignatures");
     a.Class<Renders>("", "Renders");
+    a.Class<CameraMessages>("", "CameraMessages");
+    a.Class<VisibilityMessages>("", "VisibilityMessages");
     a.Class<Coroutines>("", "Coroutines");
     a.Class<Invoker>("", "Invoker");
     a.Class<Receiver>("Game", "Receiver");

@@ -56,6 +56,25 @@ class Renders : public OrvelEngine::MonoBehaviour
     void OnWillRenderObject() { Record(this, "OnWillRenderObject"); }
 };
 
+// A camera's script: the camera's messages around its cull and render.
+class CameraMessages : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(CameraMessages, OrvelEngine::MonoBehaviour);
+    void OnPreCull() { Record(this, "OnPreCull"); }
+    void OnPreRender() { Record(this, "OnPreRender"); }
+    void OnPostRender() { Record(this, "OnPostRender"); }
+    void OnRenderObject() { Record(this, "OnRenderObject"); }
+};
+
+// A renderer's script: its visibility changes and each camera's render call.
+class VisibilityMessages : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(VisibilityMessages, OrvelEngine::MonoBehaviour);
+    void OnBecameVisible() { Record(this, "OnBecameVisible"); }
+    void OnBecameInvisible() { Record(this, "OnBecameInvisible"); }
+    void OnWillRenderObject() { Record(this, "OnWillRenderObject"); }
+};
+
 class Coroutines : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(Coroutines, OrvelEngine::MonoBehaviour);

@@ -303,6 +303,9 @@ TEST_F(PlayerProgramTest, OnMetalTheSampleRunsItsFramesWithoutAValidationReport)
     EXPECT_NE(printed.find("Initializing Metal device caps\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Metal validation:"), std::string::npos) << printed;
     EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
+    // Every frame but the one the run ends in presents its drawable; the layer's objects all went.
+    EXPECT_NE(r.out.find("drawables presented 59, validation reports 0, objects left 0\n"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(PlayerProgramTest, OnMetalTheShapesShaderIsSupportedThroughItsMetalPrograms)
@@ -314,6 +317,10 @@ TEST_F(PlayerProgramTest, OnMetalTheShapesShaderIsSupportedThroughItsMetalProgra
     EXPECT_EQ(printed.find("valid passes"), std::string::npos) << printed;
     EXPECT_NE(printed.find("log errors: 0\n"), std::string::npos) << printed;
     EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
+    // The two shapes of each presented frame reach the layer.
+    EXPECT_NE(r.out.find("metal: draws 118, drawables presented 59, validation reports 0, objects left 0\n"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(PlayerProgramTest, WithoutAFolderThePlayerPlaysTheBasicsSampleOfItsBuild)

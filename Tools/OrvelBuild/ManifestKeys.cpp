@@ -30,6 +30,7 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kGameObjectKeys[] = {
         "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
     static constexpr std::string_view kComponentKeys[] = {"type", "script", "enabled", "fields"};
+    static constexpr std::string_view kCameraComponentKeys[] = {"type", "enabled", "fields"};
     static constexpr std::string_view kAssetKeys[] = {"name", "prefab"};
     static constexpr std::string_view kResourceKeys[] = {"path", "asset", "dependencies"};
     static constexpr std::string_view kShaderKeys[] = {"source"};
@@ -56,6 +57,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kGameObjectKeys;
     case ManifestTable::kComponent:
         return kComponentKeys;
+    case ManifestTable::kCameraComponent:
+        return kCameraComponentKeys;
     case ManifestTable::kAsset:
         return kAssetKeys;
     case ManifestTable::kResource:

@@ -21,6 +21,7 @@ enum class ManifestTable
     kScene,
     kGameObject,
     kComponent,
+    kCameraComponent,
     kAsset,
     kResource,
     kShader,

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -667,11 +668,16 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
                                    int32_t gameObject, toml::array& components)
 {
     const toml::table& component = TableOf(node, key);
-    CheckKeys(component, ManifestTable::kComponent, key);
     const std::string type = TextOf(component, "type", key, nullptr);
+    if (type == "Camera")
+    {
+        BuildCamera(file, component, key, gameObject, components);
+        return;
+    }
+    CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
         FailAt(*Find(component, "type"), key + ".type",
-               "component \"" + type + "\" is not written by this build yet (MonoBehaviour is)");
+               "component \"" + type + "\" is not written by this build yet (MonoBehaviour and Camera are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -707,6 +713,33 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         m_PendingFills.push_back(PendingFill{behaviour, std::move(stored), key, file});
     components.push_back(toml::table{{"first", int64_t(MonoBehaviour::kClassID)},
                                      {"second", int64_t(behaviour->GetInstanceID())}});
+}
+
+void ObjectBuilder::BuildCamera(int32_t file, const toml::table& component, const std::string& key,
+                                int32_t gameObject, toml::array& components)
+{
+    CheckKeys(component, ManifestTable::kCameraComponent, key);
+    FieldValues stored(component, key);
+    stored.Make("m_GameObject", int64_t(gameObject), ".m_GameObject");
+    if (const toml::node* enabled = Find(component, "enabled"))
+    {
+        BooleanOf(*enabled, key + ".enabled");
+        stored.Add("m_Enabled", *enabled, ".enabled");
+    }
+    // The settings are the camera's stored fields, under their stored names; the rest keep the defaults.
+    if (const toml::node* fields = Find(component, "fields"))
+        for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
+        {
+            if (stored.Has(name.str()))
+                FailAt(value, key + ".fields." + std::string(name.str()),
+                       "set by the component, not a field");
+            stored.Add(name.str(), value, ".fields.", name.str());
+        }
+    Object* camera = Make(file, m_Files[file].nextLocalID++, Camera::kClassID, nullptr, key, true);
+    camera->Reset();
+    Fill(*camera, stored, key, {true, false});
+    components.push_back(
+        toml::table{{"first", int64_t(Camera::kClassID)}, {"second", int64_t(camera->GetInstanceID())}});
 }
 
 bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,

@@ -1,5 +1,6 @@
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
+#include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ShellEngine.h"
@@ -8,6 +9,10 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/ElapsedTime.h"
+#include "Platform/MetalLinux/CommandBuffer.h"
+#include "Platform/MetalLinux/MetalLayer.h"
+#include "Platform/MetalLinux/RenderCommandEncoder.h"
+#include "Platform/MetalLinux/Validation.h"
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -290,6 +295,10 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     }
     // Real pads reach the engine in every back end; the input script's pads,
     // when it has any, take their place once the headless back end starts.
+    const int64_t metalObjectsAtStart = mtl::LiveObjectCount();
+    const int64_t metalReportsAtStart = mtl::ValidationReportCount();
+    const uint64_t metalDrawsAtStart = mtl::ExecutedDrawCount();
+    const uint64_t metalPresentsAtStart = mtl::PresentedDrawableCount();
     std::string padError;
     const bool padsStarted = StartSDLGameControllers(padError);
     if (!padsStarted)
@@ -321,6 +330,18 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     summary.meanFrameSeconds = stats.frames != 0 ? stats.totalSeconds / double(stats.frames) : 0.0;
     summary.worstFrameSeconds = stats.worstSeconds;
     summary.logErrors = s_LogErrors;
+    summary.metal = metal;
+    if (metal)
+    {
+        // The shell's queue finishes the frames in flight and lets go of the
+        // layer; the back end keeps its device until it goes with this function.
+        ReleaseMetalShell();
+        summary.metalDraws = mtl::ExecutedDrawCount() - metalDrawsAtStart;
+        summary.metalPresents = mtl::PresentedDrawableCount() - metalPresentsAtStart;
+        summary.metalReports = mtl::ValidationReportCount() - metalReportsAtStart;
+        const int64_t held = backend->GetMetalDevice() != nullptr ? 1 : 0;
+        summary.metalObjectsLeft = mtl::LiveObjectCount() - metalObjectsAtStart - held;
+    }
     return kPlayerExitClean;
 }
 
@@ -332,4 +353,10 @@ void PrintPlayerSummary(const PlayerSummary& summary, FILE* out)
     std::fprintf(out, "objects alive: %llu\n", static_cast<unsigned long long>(summary.objectsAlive));
     std::fprintf(out, "objects left: %llu\n", static_cast<unsigned long long>(summary.objectsLeft));
     std::fprintf(out, "log errors: %llu\n", static_cast<unsigned long long>(summary.logErrors));
+    if (summary.metal)
+        std::fprintf(
+            out, "metal: draws %llu, drawables presented %llu, validation reports %lld, objects left %lld\n",
+            static_cast<unsigned long long>(summary.metalDraws),
+            static_cast<unsigned long long>(summary.metalPresents),
+            static_cast<long long>(summary.metalReports), static_cast<long long>(summary.metalObjectsLeft));
 }

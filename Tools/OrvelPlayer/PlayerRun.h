@@ -14,6 +14,13 @@ struct PlayerSummary
     uint64_t objectsLeft = 0;  // still registered once the engine has shut down; a clean run leaves none
     uint64_t logErrors = 0;    // errors, assertions and exceptions logged
     bool quitByScripts = false;
+    // On Metal: what the layer saw, and its objects still alive after the
+    // shell let go of the device (a clean run leaves none).
+    bool metal = false;
+    uint64_t metalDraws = 0;
+    uint64_t metalPresents = 0;
+    int64_t metalReports = 0;
+    int64_t metalObjectsLeft = 0;
 };
 
 // Runs the shell and the engine on the bundle until the scripts quit, a

@@ -12,7 +12,9 @@
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -25,12 +27,14 @@
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 #include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -408,6 +412,89 @@ bool WriteShapesEngineClassSeeds(const std::string& folder)
     StopBuildEngine();
     return written;
 }
+
+// A camera as a new one is stored, and one with every kind of setting
+// changed (orthographic with near 0, a viewport past the right edge, a
+// negative depth, one layer), for the engine-class target.
+bool WriteCameraEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* camera =
+        static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    camera->Reset();
+    bool written = WriteEngineClassSeed(folder + "/engine-class-camera", *camera);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(3.0f);
+    camera->SetNear(0.0f);
+    camera->SetNormalizedViewportRect({0.5f, 0.0f, 0.75f, 1.0f});
+    camera->SetDepth(-1.0f);
+    camera->SetCullingMask(0x8u);
+    camera->SetClearFlags(2);
+    camera->SetRenderingPath(3);
+    camera->SetHDR(true);
+    written = written && WriteEngineClassSeed(folder + "/engine-class-camera-orthographic", *camera);
+    DestroyObjectInstance(camera);
+    StopBuildEngine();
+    return written;
+}
+
+// Textures written by the engine's write pass in the formats the loader
+// treats differently (plain, padded, decoded, stream path), for the texture
+// load target (a first byte picking a largest side of 256 and the native
+// read) and, one of them, for the engine-class target.
+bool WriteTextureSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    const struct
+    {
+        const char* name;
+        int32_t width, height, format;
+        uint32_t flags;
+        const char* streamPath;
+    } textures[] = {
+        {"rgba32-mips", 8, 8, kTexFormatRGBA32, Texture2D::kMipMaps, nullptr},
+        {"rgb565-odd", 12, 6, kTexFormatRGB565, 0, nullptr},
+        {"dxt5-odd", 12, 8, kTexFormatDXT5, Texture2D::kMipMaps, nullptr},
+        {"etc2-odd", 6, 6, kTexFormatETC2_RGB, 0, nullptr},
+        {"astc-5x5", 10, 10, kTexFormatASTC_RGB_5x5, 0, nullptr},
+        {"pvrtc4", 8, 8, kTexFormatPVRTC_RGB4, 0, nullptr},
+        {"atc", 8, 4, kTexFormatATC_RGB4, 0, nullptr},
+        {"stream", 8, 8, kTexFormatRGBA32, 0, "missing.resS"},
+    };
+    bool written = true;
+    for (const auto& t : textures)
+    {
+        Texture2D* texture = CreateTexture2DObject();
+        texture->SetName(t.name);
+        texture->InitTexture(t.width, t.height, t.format, t.flags);
+        SharedTextureData* store = texture->GetTextureData();
+        for (uint64_t i = 0; store != nullptr && i < store->GetImagesSize(); ++i)
+            store->GetData()[i] = uint8_t(i * 37 + 11);
+        if (t.streamPath != nullptr)
+        {
+            StreamingInfo stream;
+            stream.size = uint32_t(store->GetImagesSize());
+            stream.path = t.streamPath;
+            texture->SetStreamData(stream);
+        }
+        std::vector<uint8_t> bytes = StreamBytes(*texture);
+        bytes.insert(bytes.begin(), uint8_t(8 << 4));
+        written = WriteBytes(folder + "/texture2d-" + t.name, bytes) && written;
+        if (t.format == kTexFormatDXT5)
+            written = WriteEngineClassSeed(folder + "/engine-class-texture2d", *texture) && written;
+        DestroyObjectInstance(texture);
+    }
+    StopBuildEngine();
+    return written;
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -437,6 +524,67 @@ bool WriteUploadRequestSeed(const std::string& path, const TextureFileShape& sha
     const bool written = std::fwrite(&desc, sizeof(desc), 1, out) == 1 &&
                          std::fwrite(words, 4, 2, out) == 2 &&
                          std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// A compressed level as the texture-decode target takes it: i32 format,
+// u16 width and height, then the level built by our block builders.
+bool WriteTextureDecodeSeed(const std::string& path, int32_t format, uint16_t width, uint16_t height)
+{
+    const uint64_t levelBytes = ComputeTextureLevelSize(width, height, format);
+    std::vector<uint8_t> level;
+    uint32_t n = 0;
+    while (level.size() < levelBytes)
+    {
+        ++n;
+        const std::array<uint8_t, 3> a = {uint8_t(n % 16), uint8_t(n * 7 % 16), uint8_t(n * 3 % 16)};
+        const std::array<uint8_t, 3> b = {uint8_t(15 - a[0]), uint8_t(n % 5), uint8_t(9)};
+        Block8 block;
+        if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
+            block = BuildPvrtcWord(0x1B1B1B1Bu * n, 1u << 14 | n << 9 | 0x1F0u, 0x7A5Au + n, n % 2 == 1);
+        else if (format >= kTexFormatASTC_RGB_4x4)
+        {
+            const Block16 astc =
+                BuildAstcConstantBlock(uint16_t(n * 4099), 0x8000, uint16_t(65535 - n), 0xFFFF);
+            level.insert(level.end(), astc.begin(), astc.end());
+            continue;
+        }
+        else if (format == kTexFormatETC2_RGBA8 && n % 2 == 1)
+            block = BuildEacBlock(uint8_t(n * 37), n % 16, n * 5 % 16,
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0});
+        else
+        {
+            const uint32_t indices = 0x9C3A5F06u * n;
+            switch (n % 5)
+            {
+            case 0:
+                block = BuildEtcIndividualBlock(a, b, n % 8, 7 - n % 8, n % 3 == 0, indices);
+                break;
+            case 1:
+                block = BuildEtcDifferentialBlock({20, 10, 31}, {-4, 3, 0}, n % 8, 2, n % 2 == 0, indices,
+                                                  n % 4 != 1);
+                break;
+            case 2:
+                block = BuildEtc2TBlock(a, b, n % 8, indices);
+                break;
+            case 3:
+                block = BuildEtc2HBlock(a, b, n % 4, indices, false);
+                break;
+            default:
+                block =
+                    BuildEtc2PlanarBlock({uint8_t(n % 64), 90, 3}, {60, uint8_t(n % 128), 40}, {1, 2, 63});
+                break;
+            }
+        }
+        level.insert(level.end(), block.begin(), block.end());
+    }
+    level.resize(size_t(levelBytes));
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const uint16_t sides[2] = {width, height};
+    const bool written = std::fwrite(&format, 4, 1, out) == 1 && std::fwrite(sides, 2, 2, out) == 2 &&
+                         std::fwrite(level.data(), 1, level.size(), out) == level.size();
     return std::fclose(out) == 0 && written;
 }
 
@@ -520,6 +668,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/shader-asset-shapes'\n", folder.c_str());
         written = false;
     }
+    if (!WriteCameraEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr,
+                     "orvel-fuzz-seeds: unable to write '%s/engine-class-camera' and '-orthographic'\n",
+                     folder.c_str());
+        written = false;
+    }
     const struct
     {
         const char* name;
@@ -541,6 +696,11 @@ int main(int argc, char** argv)
                      folder.c_str());
         written = false;
     }
+    if (!WriteTextureSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/texture2d-*'\n", folder.c_str());
+        written = false;
+    }
     const struct
     {
         const char* name;
@@ -555,6 +715,27 @@ int main(int argc, char** argv)
         if (!WriteUploadRequestSeed(folder + "/" + upload.name, upload.shape, upload.prepared))
         {
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), upload.name);
+            written = false;
+        }
+    const struct
+    {
+        const char* name;
+        int32_t format;
+        uint16_t width, height;
+    } decodes[] = {
+        {"texture-decode-etc1", kTexFormatETC_RGB4, 6, 6},
+        {"texture-decode-etc2-rgb", kTexFormatETC2_RGB, 20, 8},
+        {"texture-decode-etc2-rgba1", kTexFormatETC2_RGBA1, 8, 9},
+        {"texture-decode-etc2-rgba8", kTexFormatETC2_RGBA8, 12, 12},
+        {"texture-decode-pvrtc-rgb4", kTexFormatPVRTC_RGB4, 16, 16},
+        {"texture-decode-pvrtc-rgba2", kTexFormatPVRTC_RGBA2, 32, 8},
+        {"texture-decode-astc-6x6", kTexFormatASTC_RGBA_6x6, 13, 7},
+        {"texture-decode-atc", kTexFormatATC_RGBA8, 8, 8},
+    };
+    for (const auto& decode : decodes)
+        if (!WriteTextureDecodeSeed(folder + "/" + decode.name, decode.format, decode.width, decode.height))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), decode.name);
             written = false;
         }
     const struct

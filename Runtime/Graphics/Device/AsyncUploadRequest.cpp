@@ -1,8 +1,11 @@
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 
-#include "Runtime/Graphics/Textures/ImageRef.h"
+#include "Runtime/Core/Strings/TempAllocPtr.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -29,8 +32,25 @@ int32_t LevelSide(int32_t side, int32_t level)
 ImageRef LevelOf(uint8_t* image, int32_t format, int32_t width, int32_t height, int32_t level)
 {
     const int32_t w = LevelSide(width, level);
-    return {format, w, LevelSide(height, level), GetRowBytes(w, format),
-            image + ComputeMipChainSize(width, height, format, level)};
+    return ImageRef(w, LevelSide(height, level), GetRowBytes(w, format), format,
+                    image + ComputeMipChainSize(width, height, format, level));
+}
+// One level of the images into a prepared level. Block-compressed levels are
+// decoded first (at least a block a side, as the decoders write), then their
+// level-sized part is converted like any other image.
+bool PrepareLevel(const ImageRef& target, uint8_t* source, int32_t format, int32_t width, int32_t height)
+{
+    if (!IsCompressedTextureFormat(format))
+        return target.Blit(ImageRef(width, height, GetRowBytes(width, format), format, source),
+                           ImageRef::kBlitCopy);
+    const int32_t block = GetTextureFormatBlockSize(format);
+    const int32_t decodedWidth = std::max(width, block), decodedHeight = std::max(height, block);
+    TempAllocPtr<uint8_t> decoded(size_t(decodedWidth) * size_t(decodedHeight) * 4);
+    return decoded.get() != nullptr &&
+           DecompressTextureImage(format, width, height, source, decodedWidth, decodedHeight,
+                                  decoded.get()) &&
+           target.Blit(ImageRef(width, height, decodedWidth * 4, kTexFormatRGBA32, decoded.get()),
+                       ImageRef::kBlitCopy);
 }
 } // namespace
 
@@ -92,9 +112,9 @@ bool PrepareAsyncUploadImages(const AsyncUploadTextureDesc& desc, uint8_t* data)
             uint8_t* target = destination + uint64_t(image) * prepared.imageSize;
             for (int32_t level = 0; level < levels; ++level)
                 converted =
-                    ImageRef::Blit(LevelOf(target, prepared.format, prepared.width, prepared.height, level),
-                                   LevelOf(source, desc.format, desc.width, desc.height, level),
-                                   ImageRef::kBlitCopy) &&
+                    PrepareLevel(LevelOf(target, prepared.format, prepared.width, prepared.height, level),
+                                 source + ComputeMipChainSize(desc.width, desc.height, desc.format, level),
+                                 desc.format, LevelSide(desc.width, level), LevelSide(desc.height, level)) &&
                     converted;
         }
     }

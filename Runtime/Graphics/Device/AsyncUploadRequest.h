@@ -65,9 +65,10 @@ uint64_t ComputeAsyncUploadSize(const AsyncUploadTextureDesc& desc);
 uint64_t AsyncUploadPreparedOffset(const AsyncUploadTextureDesc& desc, int32_t set);
 // Writes the prepared sets of a description that ComputeAsyncUploadSize
 // accepts, level by level from the images at the start of data (which holds
-// that many bytes); levels the images lack stay zero. Only uncompressed
-// images of the prepared format are copied (block-compressed ones have no
-// decoder yet): false when any level could not be.
+// that many bytes); levels the images lack stay zero. Block-compressed
+// levels are decoded (software decompression), then every level is converted
+// into the prepared format and copied into the top-left of its prepared
+// level: false when any level could not be (no decoder for the format).
 bool PrepareAsyncUploadImages(const AsyncUploadTextureDesc& desc, uint8_t* data);
 
 // One texture upload from a file; the upload manager pools them. A loader

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -89,6 +90,17 @@ void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpe
     // Clip depth from -w..w to 0..w.
     for (int column = 0; column < 4; ++column)
         matrix.Get(2, column) = 0.5f * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    ReleaseAfterCommands(data, kMemTexture);
+}
+
+void GfxDevice::ReleaseAfterCommands(ThreadSharedObject* object, int32_t label)
+{
+    if (object != nullptr)
+        object->ReleaseWithLabel(label);
 }
 
 void GfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
@@ -533,7 +545,7 @@ void GfxDevice::DestroyCommonResources()
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 {
     if (flags & kReloadTextures)
-        ReloadAllTextures();
+        Texture::ReloadAllTextures(true, true);
     if (flags & kReloadShaders)
         ORVEL_LOG_ERROR("Cannot reload shaders on this platform");
     if (flags & kReloadBackBuffer)

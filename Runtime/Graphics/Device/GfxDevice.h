@@ -27,7 +27,8 @@ struct GeometryJobData;
 struct GPUSkinPoseBuffer;
 struct SharedMeshRenderingData;
 struct ShaderValuePatches;
-struct SharedTextureData;
+class SharedTextureData;
+class ThreadSharedObject;
 struct GfxDeviceAsyncCommandArg;
 struct ComputeProgramHandle;
 struct AsyncUploadRequest;
@@ -191,7 +192,11 @@ public:
     virtual void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects);
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     virtual void ReleaseSharedMeshData(SharedMeshRenderingData* /*data*/) {}
-    virtual void ReleaseSharedTextureData(SharedTextureData* /*data*/) {}
+    // Drops the device's reference to a texture store an upload was given, once the upload has run.
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
+    // Releases one reference (with the label the object was made under) once
+    // every command issued before has run: at once on a direct device.
+    virtual void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* /*argument*/) {}
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* /*poseBuffer*/) {}

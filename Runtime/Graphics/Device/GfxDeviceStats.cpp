@@ -29,6 +29,8 @@ void GfxDeviceStats::SetScreenParams(int32_t width, int32_t height, int32_t back
 void GfxDeviceStats::ResetFrameStats()
 {
     m_RenderTargetChanges = 0;
+    std::fill(std::begin(m_BufferUploads), std::end(m_BufferUploads), 0);
+    std::fill(std::begin(m_BufferUploadBytes), std::end(m_BufferUploadBytes), 0);
     m_FrameCounterA = 0;
     m_FrameCounterB = 0;
     m_FrameCounterC = 0;
@@ -38,6 +40,8 @@ void GfxDeviceStats::ResetFrameStats()
     m_Batches = {};
     m_SetPassCalls = 0;
     m_SkinnedVertices = 0;
+    m_SkinnedMeshes = 0;
+    m_Grabs = 0;
     std::fill(std::begin(m_FrameCountersD), std::end(m_FrameCountersD), 0);
     m_DynamicBatchingTime = 0;
     std::fill(std::begin(m_FrameCountersE), std::end(m_FrameCountersE), 0);
@@ -83,6 +87,9 @@ void GfxDeviceStats::EndTiming(double nowSeconds)
 void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
 {
     m_RenderTargetChanges = other.m_RenderTargetChanges;
+    std::copy(std::begin(other.m_BufferUploads), std::end(other.m_BufferUploads), m_BufferUploads);
+    std::copy(std::begin(other.m_BufferUploadBytes), std::end(other.m_BufferUploadBytes),
+              m_BufferUploadBytes);
     m_FrameCounterA = other.m_FrameCounterA;
     m_FrameCounterB = other.m_FrameCounterB;
     m_FrameCounterC = other.m_FrameCounterC;
@@ -92,6 +99,9 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
     m_Batches = other.m_Batches;
     m_SetPassCalls = other.m_SetPassCalls;
     m_SkinnedVertices = other.m_SkinnedVertices;
+    m_SkinnedMeshes = other.m_SkinnedMeshes;
+    m_Grabs = other.m_Grabs;
+    m_RenderTextureBytes = other.m_RenderTextureBytes;
     std::copy(std::begin(other.m_FrameCountersD), std::end(other.m_FrameCountersD), m_FrameCountersD);
     m_DynamicBatchingTime = other.m_DynamicBatchingTime;
     std::copy(std::begin(other.m_FrameCountersE), std::end(other.m_FrameCountersE), m_FrameCountersE);

@@ -32,9 +32,21 @@ public:
     void AddBatch(int32_t primitives, int32_t vertices, int32_t objects);
     void AddSetPassCall() { ++m_SetPassCalls; }
     void AddSkinnedVertices(int32_t count) { m_SkinnedVertices += count; }
+    void AddSkinnedMesh() { ++m_SkinnedMeshes; }
+    // One per grab of the current target into a render texture.
+    void AddGrab() { ++m_Grabs; }
+    // Render-texture memory: bytes added when a render texture's surfaces are
+    // made and subtracted when they are released; kept across frames.
+    void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
     // Procedural draws add (1, 1, n, n) and n; indirect ones (1, 1, 1, 1) and 1.
     void AddGeneralDraw(int32_t vertexCount);
     void AddRenderTargetChange() { ++m_RenderTargetChanges; }
+    // One upload of `bytes` into an index (kind 0) or vertex (kind 1) buffer.
+    void AddBufferUpload(int32_t kind, uint64_t bytes)
+    {
+        ++m_BufferUploads[kind != 0 ? 1 : 0];
+        m_BufferUploadBytes[kind != 0 ? 1 : 0] += bytes;
+    }
     void AddDynamicBatchingTime(uint64_t machTime) { m_DynamicBatchingTime += machTime; }
     // Puts the draw-call group back to an earlier value (a batch counts its own draw).
     void SetDrawCalls(const DrawGroup& group) { m_DrawCalls = group; }
@@ -45,12 +57,17 @@ public:
     void CopyCountersFrom(const GfxDeviceStats& other);
 
     int32_t GetRenderTargetChanges() const { return m_RenderTargetChanges; }
+    int32_t GetBufferUploads(int32_t kind) const { return m_BufferUploads[kind != 0 ? 1 : 0]; }
+    uint64_t GetBufferUploadBytes(int32_t kind) const { return m_BufferUploadBytes[kind != 0 ? 1 : 0]; }
     const DrawGroup& GetGeneralDraws() const { return m_GeneralDraws; }
     int32_t GetGeneralDrawCount() const { return m_GeneralDrawCount; }
     const DrawGroup& GetDrawCalls() const { return m_DrawCalls; }
     const DrawGroup& GetBatches() const { return m_Batches; }
     int32_t GetSetPassCalls() const { return m_SetPassCalls; }
     int32_t GetSkinnedVertices() const { return m_SkinnedVertices; }
+    int32_t GetSkinnedMeshes() const { return m_SkinnedMeshes; }
+    int32_t GetGrabs() const { return m_Grabs; }
+    int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
     uint64_t GetDynamicBatchingTime() const { return m_DynamicBatchingTime; }
     int32_t GetScreenWidth() const { return m_ScreenWidth; }
     int32_t GetScreenHeight() const { return m_ScreenHeight; }
@@ -65,6 +82,8 @@ public:
 
 private:
     int32_t m_RenderTargetChanges = 0;
+    int32_t m_BufferUploads[2] = {};
+    uint64_t m_BufferUploadBytes[2] = {};
     int32_t m_FrameCounterA = 0;
     uint64_t m_FrameCounterB = 0;
     uint32_t m_FrameCounterC = 0;
@@ -89,4 +108,7 @@ private:
     float m_AccumulatedTime = 0.0f;
     uint32_t m_TimingValue = 0;
     uint8_t m_TimingRunning = 0;
+    int32_t m_SkinnedMeshes = 0;
+    int32_t m_Grabs = 0;
+    int64_t m_RenderTextureBytes = 0;
 };

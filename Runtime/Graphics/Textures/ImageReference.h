@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Textures/ImageRef.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 
 // The image a device reads pixels back into: a view of memory the caller
 // owns, rows `rowBytes` apart, at least height rows of width pixels.
@@ -10,7 +10,7 @@ public:
     ImageReference() = default;
     ImageReference(int32_t imageFormat, int32_t imageWidth, int32_t imageHeight, int32_t imageRowBytes,
                    uint8_t* imageData)
-        : ImageRef{imageFormat, imageWidth, imageHeight, imageRowBytes, imageData}
+        : ImageRef(imageWidth, imageHeight, imageRowBytes, imageFormat, imageData)
     {
     }
 };

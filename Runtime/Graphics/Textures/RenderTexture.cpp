@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/TextureRegistry.h"
 
 #include <algorithm>
 
@@ -72,6 +73,8 @@ bool RenderTexture::Create()
         m_DepthSurface = nullptr;
         return false;
     }
+    // The device finds a render texture by its ID (random-write formats).
+    TextureRegistry::Add(GetTextureID(), this);
     return true;
 }
 

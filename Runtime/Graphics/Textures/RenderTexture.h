@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Device/TextureID.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 
@@ -14,6 +15,9 @@ struct RenderSurfaceBase;
 // use and given up by Release or destruction; the settings stay, so a
 // released texture comes back on its next use. The statics track the
 // current target. Main thread.
+class RenderTexture;
+ORVEL_PPTR_TYPE_NAME(RenderTexture, "RenderTexture")
+
 class RenderTexture : public Texture
 {
 public:
@@ -27,7 +31,7 @@ public:
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     // Nothing to upload: the contents are rendered on the device.
-    void UnloadFromGfxDevice() override {}
+    void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
 
     // Size and formats take effect while no surfaces exist (else refused:

@@ -2,12 +2,13 @@
 
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 
 namespace
 {
 struct Registry
 {
-    std::mutex mutex;
+    std::shared_mutex mutex;
     std::map<int32_t, Texture*> textures;
 };
 
@@ -18,29 +19,42 @@ Registry& TheRegistry()
 }
 } // namespace
 
-void RegisterTexture(TextureID id, Texture* texture)
+void TextureRegistry::Add(TextureID id, Texture* texture)
 {
     if (!id.IsValid() || texture == nullptr)
         return;
     Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.textures[id.m_ID] = texture;
+    std::unique_lock lock(registry.mutex);
+    registry.textures.emplace(id.m_ID, texture);
 }
 
-void UnregisterTexture(TextureID id, const Texture* texture)
+bool TextureRegistry::Remove(TextureID id)
 {
     Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
+    std::unique_lock lock(registry.mutex);
+    return registry.textures.erase(id.m_ID) != 0;
+}
+
+void TextureRegistry::RemoveIfOwned(TextureID id, const Texture* texture)
+{
+    Registry& registry = TheRegistry();
+    std::unique_lock lock(registry.mutex);
     const auto found = registry.textures.find(id.m_ID);
-    // Only the texture itself leaves: an ID handed out again belongs to its new owner.
     if (found != registry.textures.end() && found->second == texture)
         registry.textures.erase(found);
 }
 
-Texture* FindRegisteredTexture(TextureID id)
+Texture* TextureRegistry::Find(TextureID id)
 {
     Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
+    std::shared_lock lock(registry.mutex);
     const auto found = registry.textures.find(id.m_ID);
     return found != registry.textures.end() ? found->second : nullptr;
+}
+
+void TextureRegistry::Clear()
+{
+    Registry& registry = TheRegistry();
+    std::unique_lock lock(registry.mutex);
+    registry.textures.clear();
 }

@@ -4,11 +4,22 @@
 
 class Texture;
 
-// Which texture object stands for a device texture ID: textures register
-// themselves when made and leave when destroyed. The device reads it on its
-// own thread (a render texture's colour format for random writes), so calls
-// may come from any thread.
-void RegisterTexture(TextureID id, Texture* texture);
-void UnregisterTexture(TextureID id, const Texture* texture);
+// Which texture object stands for a device texture ID. Textures add their
+// IDs when they upload and remove them when destroyed. The main thread
+// changes the map; a threaded device's render thread looks IDs up while it
+// does (a render texture's colour format for random writes), so the map is
+// guarded by a reader-writer lock.
+namespace TextureRegistry
+{
+// Inserts only when the ID is absent: an existing entry is kept.
+void Add(TextureID id, Texture* texture);
+// True when there was an entry.
+bool Remove(TextureID id);
+// Removes the entry only while it names that texture (an ID handed out
+// again belongs to its new owner).
+void RemoveIfOwned(TextureID id, const Texture* texture);
 // Null when nothing is registered under the ID.
-Texture* FindRegisteredTexture(TextureID id);
+Texture* Find(TextureID id);
+// Empties the map (the texture class's start-up and clean-up).
+void Clear();
+} // namespace TextureRegistry

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -15,11 +14,6 @@ int32_t Half(int32_t side)
     return side > 1 ? side / 2 : 1;
 }
 } // namespace
-
-int32_t GetGlobalTextureMipLimit()
-{
-    return GetAppliedQualityValues().masterTextureLimit;
-}
 
 void UploadTexture2DData(GfxDevice& device, TextureID texture, const uint8_t* data, uint64_t dataSize,
                          int32_t width, int32_t height, int32_t format, int32_t mipCount,

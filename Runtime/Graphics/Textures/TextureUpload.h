@@ -6,9 +6,6 @@
 
 class GfxDevice;
 
-// The top mip levels every 2D upload skips: the current quality level's texture quality.
-int32_t GetGlobalTextureMipLimit();
-
 // Uploads one 2D image with its mip chain (data holds dataSize bytes, level 0
 // first). Skips up to mipLimit top levels, never below 8 pixels a side nor
 // the last level, and more while a side exceeds the device's largest

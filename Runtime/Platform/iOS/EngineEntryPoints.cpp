@@ -28,7 +28,6 @@
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 namespace
 {
@@ -288,11 +287,22 @@ void IPhonePreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* color, R
         gles->copyToSurface(source, color, depth);
 }
 
-void IPhoneReleaseSurfaceCameras(RenderSurfaceBase*, RenderSurfaceBase*)
+namespace
+{
+ReleaseSurfaceCamerasHook s_ReleaseSurfaceCameras = nullptr;
+}
+
+void SetReleaseSurfaceCamerasHook(ReleaseSurfaceCamerasHook hook)
+{
+    s_ReleaseSurfaceCameras = hook;
+}
+
+void IPhoneReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES())
         gles->finish();
-    CallUnbuilt("ReleaseSurfaceCameras");
+    if (s_ReleaseSurfaceCameras != nullptr)
+        s_ReleaseSurfaceCameras(color, depth);
 }
 
 bool IPhoneIsScreenshotRequested()

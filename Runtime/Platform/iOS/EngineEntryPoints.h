@@ -81,6 +81,9 @@ void IPhonePreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* color, R
 // Before a display's surfaces go: waits for the GPU, then detaches them from
 // the cameras that target them.
 void IPhoneReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The cameras' side of that, installed by the camera layer (none: nothing).
+using ReleaseSurfaceCamerasHook = void (*)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void SetReleaseSurfaceCamerasHook(ReleaseSurfaceCamerasHook hook);
 bool IPhoneIsScreenshotRequested();
 void IPhoneCaptureScreenshot();
 

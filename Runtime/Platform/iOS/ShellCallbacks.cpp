@@ -111,3 +111,8 @@ void ShellReadMotionSensors()
     if (s_Callbacks.readMotionSensors != nullptr)
         s_Callbacks.readMotionSensors();
 }
+
+int32_t ShellGetDisplayCount()
+{
+    return s_Callbacks.displayCount != nullptr ? s_Callbacks.displayCount() : 1;
+}

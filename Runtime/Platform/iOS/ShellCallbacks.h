@@ -50,6 +50,8 @@ struct ShellCallbacks
     // the shell's motion sensors start, and are read.
     void (*startMotionSensors)() = nullptr;
     void (*readMotionSensors)() = nullptr;
+    // The number of displays the shell knows; without a shell, the main one.
+    int32_t (*displayCount)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -73,3 +75,5 @@ void ShellFinishVideoPlayback();
 void ShellReadGameControllers();
 void ShellStartMotionSensors();
 void ShellReadMotionSensors();
+// 1 without a shell.
+int32_t ShellGetDisplayCount();

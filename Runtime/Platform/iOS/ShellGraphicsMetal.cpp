@@ -32,3 +32,22 @@ void ShellScreenSize(uint32_t& width, uint32_t& height)
     if (s_Calls.screenSize != nullptr)
         s_Calls.screenSize(width, height);
 }
+
+void ShellStartMetalFrame(mtl::Texture*& color, mtl::Texture*& depth)
+{
+    color = nullptr;
+    depth = nullptr;
+    if (s_Calls.startFrameRendering != nullptr)
+        s_Calls.startFrameRendering(color, depth);
+}
+
+void ShellPresentDrawable(mtl::CommandBuffer* commands)
+{
+    if (s_Calls.presentDrawable != nullptr)
+        s_Calls.presentDrawable(commands);
+}
+
+bool ShellSystemAtLeast8_1()
+{
+    return s_Calls.systemAtLeast8_1 == nullptr || s_Calls.systemAtLeast8_1();
+}

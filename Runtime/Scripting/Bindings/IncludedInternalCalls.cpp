@@ -8,12 +8,12 @@ namespace
 {
 // The engine API's own classes, always part of the build.
 constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
-    &RegisterObjectBindings,       &RegisterGameObjectBindings, &RegisterTransformBindings,
-    &RegisterBehaviourBindings,    &RegisterTimeBindings,       &RegisterInputBindings,
-    &RegisterApplicationBindings,  &RegisterDebugBindings,      &RegisterQuaternionBindings,
-    &RegisterGLBindings,           &RegisterScreenBindings,     &RegisterTouchScreenKeyboardBindings,
-    &RegisterNotificationBindings, &RegisterShaderBindings,     &RegisterGameCenterBindings,
-    &RegisterAssetBundleBindings,
+    &RegisterObjectBindings,       &RegisterGameObjectBindings,  &RegisterTransformBindings,
+    &RegisterBehaviourBindings,    &RegisterTimeBindings,        &RegisterInputBindings,
+    &RegisterApplicationBindings,  &RegisterDebugBindings,       &RegisterQuaternionBindings,
+    &RegisterGLBindings,           &RegisterScreenBindings,      &RegisterTouchScreenKeyboardBindings,
+    &RegisterNotificationBindings, &RegisterShaderBindings,      &RegisterGameCenterBindings,
+    &RegisterCameraBindings,       &RegisterAssetBundleBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

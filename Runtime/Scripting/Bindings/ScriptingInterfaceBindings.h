@@ -17,4 +17,5 @@ void RegisterTouchScreenKeyboardBindings();
 void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
 void RegisterShaderBindings();
+void RegisterCameraBindings();
 void RegisterAssetBundleBindings();

@@ -2,11 +2,13 @@
 #include "FileTestSupport.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/Archive/ArchiveDiskFile.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileAccessor.h"
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -122,18 +124,56 @@ TEST_F(AssetBundleFileSystemTest, ClaimsOnlyPathsThatBeginWithThePrefix)
     EXPECT_EQ(kFileStatusNotSupported, entry.Status());
 }
 
-TEST_F(AssetBundleFileSystemTest, APathBoundBeforeAnyBundleOpensNothingLocal)
+// A local folder named like the prefix, in the current folder, must stay
+// out of reach whether or not the redirect handler is mounted.
+TEST_F(AssetBundleFileSystemTest, NoBundlePathOpensALocalFileInAnyState)
 {
-    // A local folder named like the prefix, in the current folder.
     ASSERT_EQ(0, mkdir(Path("archive:").c_str(), 0755));
-    FILE* file = std::fopen(Path("archive:/CAB-0123").c_str(), "w");
+    FILE* file = std::fopen(Path("archive:/local").c_str(), "w");
     ASSERT_NE(nullptr, file);
     std::fputs("local", file);
     std::fclose(file);
+    // Local files open relative to the process's folder.
+    struct FolderGuard
+    {
+        std::string previous = std::filesystem::current_path().string();
+        ~FolderGuard() { std::filesystem::current_path(previous); }
+    } guard;
+    std::filesystem::current_path(m_Folder.Path());
     GetFileSystem()->SetCurrentDirectory(m_Folder.Path().c_str());
+    FileAccessor control;
+    ASSERT_TRUE(control.OpenPath("./archive:/local", kFileRead, 0)) << "the local file is in reach";
+    control.Close();
 
     AssetBundleFileSystem bundles;
-    EXPECT_EQ("<refused>", Read(bundles, "archive:/CAB-0123"));
-    ASSERT_NE(nullptr, bundles.GetArchiveFileSystem());
-    EXPECT_FALSE(bundles.IsMounted());
+    auto expectNothingLocal = [&](const char* state)
+    {
+        for (const char* path : {"archive:/local", "archive:\\local", "archive://local"})
+        {
+            SCOPED_TRACE(std::string(state) + " " + path);
+            FileAccessor reader;
+            EXPECT_FALSE(reader.OpenPath(path, kFileRead, 0));
+            FileAccessor writer;
+            EXPECT_FALSE(writer.OpenPath(path, kFileWrite, 0));
+            FileSystemEntry entry(path);
+            EXPECT_FALSE(entry.Exists());
+            EXPECT_NE(GetFileSystem()->GetRootHandler(), entry.Handler());
+            EXPECT_TRUE(GetFileSystem()->IsAbsolute(path));
+            ArchiveDiskFile disk;
+            EXPECT_FALSE(disk.Open(path, ArchiveDiskFile::kRead));
+        }
+    };
+    expectNothingLocal("before any bundle");
+    ASSERT_TRUE(bundles.AddArchive(Open("one")));
+    expectNothingLocal("with a bundle");
+    EXPECT_EQ("first bundle", Read(bundles, "archive:/CAB-0123"));
+    bundles.RemoveArchive(m_Readers.back());
+    ASSERT_FALSE(bundles.IsMounted());
+    expectNothingLocal("after the last bundle");
+
+    FILE* check = std::fopen(Path("archive:/local").c_str(), "r");
+    ASSERT_NE(nullptr, check);
+    char text[8] = {};
+    EXPECT_EQ(5u, std::fread(text, 1, sizeof(text), check)) << "a refused write truncated the local file";
+    std::fclose(check);
 }

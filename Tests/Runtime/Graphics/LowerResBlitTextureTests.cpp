@@ -65,7 +65,7 @@ TEST_F(LowerResBlitTextureTest, ANativeTextureIsRegisteredUnderTheTextureIDUntil
         EXPECT_FLOAT_EQ(texture.GetTexelSizeX(), c.texelX);
         EXPECT_FLOAT_EQ(texture.GetTexelSizeY(), c.texelY);
         EXPECT_EQ(GetTextureIdMap()->Find(texture.GetTextureID()), &nativeRecord);
-        texture.UnloadFromGfxDevice();
+        texture.UnloadFromGfxDevice(true);
         EXPECT_EQ(GetTextureIdMap()->Find(texture.GetTextureID()), nullptr);
     }
 }

@@ -36,8 +36,8 @@ void RegisterBundleScript()
 
 void AssetBundleLoadTest::SetUp()
 {
-    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle, nullptr, nullptr,
-                                 nullptr);
+    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle,
+                                 &InitializeAssetBundleClass, nullptr, &CleanupAssetBundleClass);
     Object::AddClassRegistration(BundleScript::kClassID, &RegisterBundleScript, nullptr, nullptr, nullptr);
     PersistentManagerTest::SetUp();
     Current() = this;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Scene/BatchDelete.h"
 
 #include <atomic>
@@ -68,6 +69,29 @@ TEST_F(AssetBundleLoadTest, UnloadWithObjectsDestroysThem)
     bundle = LoadFile(WriteBundle(BundleSpec{}, "again"));
     ASSERT_NE(nullptr, bundle);
     bundle->Unload(true);
+}
+
+// The destructor leaves the archive reader alone: the engine shutdown
+// unloads a bundle never unloaded, so its reader goes before the objects do.
+TEST_F(AssetBundleLoadTest, EngineShutdownReleasesTheReaderOfABundleNeverUnloaded)
+{
+    InitializeAssetBundleClass();
+    AssetBundle* bundle = LoadFile(WriteBundle(BundleSpec{}, "bonus"));
+    ASSERT_NE(nullptr, bundle);
+    const int32_t assetID = bundle->LoadFirstAsset("Bonus", AnyAsset())->GetInstanceID();
+    ArchiveStorageReader* reader = bundle->GetArchiveReader();
+    ASSERT_NE(nullptr, reader);
+    reader->Retain();
+
+    CleanupAllObjects();
+    EXPECT_EQ(1, reader->GetRefCount()) << "the bundle's reference is released";
+    EXPECT_FALSE(Mounted());
+    EXPECT_FALSE(Manager().IsFileLoaded(kBundleFile));
+    EXPECT_EQ(nullptr, GetAssetBundleManager().FindBundle("bonus"));
+    EXPECT_EQ(nullptr, Find(assetID));
+    EXPECT_FALSE(Logged("already been unloaded"));
+    reader->ReleaseWithLabel(kMemFile);
+    CleanupAssetBundleClass();
 }
 
 TEST_F(AssetBundleLoadTest, PreloadOrderPutsScriptsFirstFromALaterFile)

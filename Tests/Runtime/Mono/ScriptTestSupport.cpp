@@ -46,6 +46,7 @@ void ScriptFixture::SetUp()
     SetConsolePrintHook(&Console);
     ScriptCoreTests::Calls().clear();
     RegisterIncludedClasses();
+    RegisterTestClasses();
     Object::SetUpClassRegistry();
     CreateMessageDispatchTable();
     Object::CallClassInitializers();

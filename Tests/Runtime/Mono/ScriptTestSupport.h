@@ -46,6 +46,8 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
+    // Engine classes of a test, registered with the build's own.
+    virtual void RegisterTestClasses() {}
 
     // Records the log through the preprocess hook, in place of the stack-trace
     // hook that the manager installs at every AfterLoad.

@@ -188,7 +188,7 @@ protected:
 // One frame with one fixed step, from the time step to the end of the frame.
 const std::vector<std::string> kFrameWithOneFixedStep = {
     "GfxDevice::ProcessAsyncResourceUploads", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
-    "PollWWWAssetBundleStreams", "RendererScene::ApplyPendingRendererUpdates",
+    "PollWWWAssetBundleStreams", "RendererScene::NotifyBecameInvisible",
     "RenderBufferManager::GarbageCollect", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
     // the fixed step
     "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
@@ -198,10 +198,11 @@ const std::vector<std::string> kFrameWithOneFixedStep = {
     "h5", "h21", "Renderer::FinishWorkerAndApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame",
     "DeliverNativeMessages", "audio.LateUpdate", "h29", "h11", "h12",
     // rendering, the end of the frame and the present decision
-    "RenderManager::RenderOffscreenCameras", "RenderTexture::SetActive", "GfxDevice::BeginFrame",
-    "GfxDevice::SetActiveDisplay", "RenderManager::RenderCameras", "h13:0", "h42:0",
-    "GfxDevice::EndAllGeometryJobs", "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
-    "RendererScene::EndFrame", "h44", "GameCenterPlatform.PopulateLocalUser"};
+    "RenderManager::UpdatePendingRenderers", "RenderManager::RenderOffscreenCameras",
+    "RenderTexture::SetActive", "GfxDevice::BeginFrame", "GfxDevice::SetActiveDisplay",
+    "RenderManager::RenderCameras", "h13:0", "h42:0", "GfxDevice::EndAllGeometryJobs",
+    "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
+    "RendererScene::ClearIntermediateRenderers", "h44", "GameCenterPlatform.PopulateLocalUser"};
 
 TEST_F(PlayerLoopOrder, EveryStepRunsInItsPlaceOfTheFrame)
 {

@@ -1,5 +1,6 @@
 #include "../Serialize/PersistentManagerTestSupport.h"
 
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
 
@@ -15,6 +16,10 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
+        // The platform's start-up steps read the real managers, which the
+        // stand-ins only borrow the IDs of; other tests may have installed them.
+        m_PlatformHooks = GetPlayerPlatformHooks();
+        SetPlayerPlatformHooks(nullptr);
         SetEngineRestartable(true);
         PlayerPreInitialize();
         RegisterTestClassesDirectly();
@@ -30,6 +35,7 @@ protected:
         PlayerFinalShutdown();
         SetConsolePrintHook(nullptr);
         Current() = nullptr;
+        SetPlayerPlatformHooks(m_PlatformHooks);
         FreshObjectRegistry::TearDown();
         std::string command = "rm -rf '" + m_Folder + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -59,6 +65,7 @@ protected:
 
     std::string m_Folder;
     std::string m_Printed;
+    const PlayerPlatformHooks* m_PlatformHooks = nullptr;
 
 private:
     static PlayerStartupThreaded*& Current()

@@ -29,7 +29,7 @@ public:
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetGLWidth() const override { return m_Width * 2; } // padded on the device
-    void UnloadFromGfxDevice() override {}
+    void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
 
 private:

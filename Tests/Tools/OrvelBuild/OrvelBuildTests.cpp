@@ -297,6 +297,11 @@ TEST_F(OrvelBuildTest, EveryTableRefusesKeysNotOnItsListNamingTheNearestKnownOne
         {object + "nmae = \"A\"\n", "4: scenes[0].objects[0].nmae: unknown key (did you mean \"name\"?)"},
         {"[sounds]\nx = 1\n" + kScene, "1: sounds: unknown key\n"},
         {"[Player]\n" + kScene, "1: Player: unknown key (did you mean \"player\"?)"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", script = \"Basics.Spinner\" }]\n",
+         "4: scenes[0].objects[0].components[0].script: unknown key"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", fields = { m_Dept = 1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Dept: no such field in Camera (did you mean "
+         "\"m_Depth\"?)"},
         {"[player]\ncompanyname = \"x\"\n" + kScene,
          "2: player.companyname: no such field in PlayerSettings (did you mean \"companyName\"?)"},
     };
@@ -629,6 +634,42 @@ TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
     EXPECT_NE(text.find("spawned Red(Clone) 1"), std::string::npos) << text;
     EXPECT_NE(text.find("spawned Opal(Clone) 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("no prefab"), std::string::npos) << text;
+}
+
+// Cameras are written with their stored fields (the rest at their defaults), check clean, and
+// the player culls them every frame without an error.
+TEST_F(OrvelBuildTest, CamerasAreWrittenFromTheirFieldsAndPlay)
+{
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[scenes.objects]]\nname = \"Main\"\nposition = [0.0, 1.0, -10.0]\ncomponents = [{ type = "
+        "\"Camera\", fields = { m_Depth = -1.0, \"field of view\" = 50.0, m_NormalizedViewPortRect = { x = "
+        "0.5, "
+        "y = 0.0, width = 0.75, height = 1.0 }, m_CullingMask = { m_Bits = 8 } } }]\n"
+        "[[scenes.objects]]\nname = \"Overlay\"\ncomponents = [{ type = \"Camera\", enabled = false, fields "
+        "= { orthographic = true, m_ClearFlags = 3 } }]\n");
+    const std::string bundle = m_Folder + "/Cameras";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 10 --deterministic --log '" + log + "' >'" + m_Folder +
+                             "/play.txt'";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(m_Folder + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+
+    const BadManifest bad[] = {
+        {kScene +
+             "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", fields = { m_Depth = \"deep\" } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Depth: expected a number"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", fields = { m_GameObject = 3 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_GameObject: set by the component, not a field"},
+    };
+    ExpectRefused(bad);
 }
 
 TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestErrors)

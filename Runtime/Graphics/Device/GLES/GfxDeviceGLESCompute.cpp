@@ -443,7 +443,7 @@ void GfxDeviceGLES::BindImage(TextureID id, int32_t unit)
         return;
     TextureIdMap* map = GetTextureIdMap();
     auto* record = map != nullptr ? static_cast<TextureGLES*>(map->Find(id)) : nullptr;
-    const auto* texture = dynamic_cast<const RenderTexture*>(FindRegisteredTexture(id));
+    const auto* texture = dynamic_cast<const RenderTexture*>(TextureRegistry::Find(id));
     if (record == nullptr || texture == nullptr)
         return;
     const int32_t format = texture->GetColorFormat();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -91,18 +92,11 @@ uint64_t FaceBytes(int32_t width, int32_t height, int32_t depth, int32_t format,
 }
 
 // One level decoded into RGBA32 rows of exactly `width` pixels; false when
-// no decoder takes the format. Decoders write whole blocks, so the image is
-// decoded at least a block a side and its rows cut to the level's width.
+// no decoder takes the format.
 bool DecodeLevel(int32_t format, int32_t width, int32_t height, const uint8_t* source, uint8_t* destination)
 {
-    const int32_t block = GetTextureFormatBlockSize(format);
-    const int32_t paddedWidth = std::max(width, block), paddedHeight = std::max(height, block);
-    std::vector<uint8_t> padded(size_t(paddedWidth) * size_t(paddedHeight) * 4);
-    if (!DecompressTextureImage(format, width, height, source, paddedWidth * 4, padded.data()))
+    if (!DecompressTextureLevel(format, width, height, source, destination))
         return false;
-    for (int32_t row = 0; row < height; ++row)
-        std::memcpy(destination + size_t(row) * size_t(width) * 4,
-                    padded.data() + size_t(row) * paddedWidth * 4, size_t(width) * 4);
     // These decoders leave each pixel's bytes in the reverse of GL's order.
     if (format == kFormatDXT3 || format == kFormatDXT5)
         for (size_t i = 0; i + 3 < size_t(width) * size_t(height) * 4; i += 4)
@@ -114,7 +108,8 @@ bool DecodeLevel(int32_t format, int32_t width, int32_t height, const uint8_t* s
 }
 
 // One level (`depth` slices) of `from` into `to`: decoded when the driver
-// cannot sample `from`, else converted pixel by pixel.
+// cannot sample `from`, else converted pixel by pixel. A level that cannot be
+// decoded is left filled with 0xCD, never unset memory.
 bool ConvertLevel(int32_t from, int32_t to, bool decompress, int32_t width, int32_t height, int32_t depth,
                   const uint8_t* source, uint8_t* destination)
 {
@@ -122,13 +117,25 @@ bool ConvertLevel(int32_t from, int32_t to, bool decompress, int32_t width, int3
         return ConvertUploadPixels(from, to, source, destination,
                                    size_t(width) * size_t(height) * size_t(depth));
     const uint64_t sliceBytes = ComputeTextureLevelSize(width, height, from);
+    const size_t targetSlice = size_t(width) * size_t(height) * 4;
     for (int32_t slice = 0; slice < depth; ++slice)
     {
         if (!DecodeLevel(from, width, height, source + sliceBytes * uint64_t(slice),
-                         destination + size_t(slice) * size_t(width) * size_t(height) * 4))
+                         destination + targetSlice * size_t(slice)))
+        {
+            std::memset(destination, 0xCD, targetSlice * size_t(depth));
             return false;
+        }
     }
     return true;
+}
+
+// Once per texture: its levels go up unset because nothing decodes the format.
+void LogNoSoftwareDecoder(const char* what, int32_t format)
+{
+    const char* family = GetTextureFormatFamilyName(format);
+    ConsolePrintf("ERROR: %s: %s texture format %d has no software decoder; its levels are uploaded unset\n",
+                  what, family != nullptr ? family : "compressed", format);
 }
 } // namespace
 
@@ -247,6 +254,7 @@ void GfxDeviceGLES::UploadTextureImages(TextureID texture, int32_t dimension, co
         m_Wrapper.SetTextureSwizzle(record->dimension,
                                     int32_t(m_Wrapper.GetTables().GetRowRecord(row).swizzle));
     std::vector<uint8_t> converted;
+    bool reportedUndecoded = false;
     for (int32_t face = 0; face < in.faces; ++face)
     {
         const uint8_t* source = in.data + stride * uint64_t(face);
@@ -262,8 +270,14 @@ void GfxDeviceGLES::UploadTextureImages(TextureID texture, int32_t dimension, co
                 converted.resize(size_t(targetBytes));
                 if (!ConvertLevel(in.format, target, decompress, w, h, d, source, converted.data()))
                 {
-                    ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what, in.format);
-                    return;
+                    if (!decompress)
+                    {
+                        ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what,
+                                      in.format);
+                        return;
+                    }
+                    if (!std::exchange(reportedUndecoded, true))
+                        LogNoSoftwareDecoder(what, in.format);
                 }
                 pixels = converted.data();
             }
@@ -307,8 +321,12 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
                                                            kTextureFormatCount);
         if (!ConvertLevel(format, target, decompress, width, height, 1, data, converted.data()))
         {
-            ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what, format);
-            return;
+            if (!decompress)
+            {
+                ConsolePrintf("ERROR: %s: texture format %d cannot be decoded here\n", what, format);
+                return;
+            }
+            LogNoSoftwareDecoder(what, format);
         }
         pixels = converted.data();
     }

@@ -76,12 +76,18 @@ uint8_t* ConstantBufferRingMetal::StageConstantsPointer(int stage) const
     return m_Contents + m_BlockBase + m_StageOffsets[stage];
 }
 
-void ConstantBufferRingMetal::BindStageConstants(int stage, mtl::RenderCommandEncoder& encoder) const
+void ConstantBufferRingMetal::BindStageConstants(int stage, mtl::RenderCommandEncoder& encoder)
 {
+    const size_t offset = m_BlockBase + m_StageOffsets[stage];
+    // Only the offset moves while the encoder already reads this buffer.
+    Binding& bound = m_Bound[stage == 1 ? 0 : 1];
+    const bool same = bound.encoder == encoder.Id() && bound.buffer == CurrentBuffer()->Id();
+    bound = {encoder.Id(), CurrentBuffer()->Id()};
     if (stage == 1)
-        encoder.SetVertexBuffer(CurrentBuffer(), m_BlockBase + m_StageOffsets[1], 0);
+        same ? encoder.SetVertexBufferOffset(offset, 0) : encoder.SetVertexBuffer(CurrentBuffer(), offset, 0);
     else
-        encoder.SetFragmentBuffer(CurrentBuffer(), m_BlockBase + m_StageOffsets[2], 0);
+        same ? encoder.SetFragmentBufferOffset(offset, 0)
+             : encoder.SetFragmentBuffer(CurrentBuffer(), offset, 0);
 }
 
 void ConstantBufferRingMetal::CarryConstantsForward()
@@ -89,11 +95,15 @@ void ConstantBufferRingMetal::CarryConstantsForward()
     const size_t size = m_Cursor;
     if (size == 0)
         return;
-    // The block being copied stays alive while the next buffer is taken.
-    const mtl::Ref<mtl::Buffer> from(CurrentBuffer());
     const size_t at = m_BlockBase;
     m_BlockBase += size;
-    if (m_BlockBase + size > kBufferSize)
-        NextConstantBuffer();
+    if (m_BlockBase + size <= kBufferSize)
+    {
+        std::memmove(m_Contents + m_BlockBase, m_Contents + at, size);
+        return;
+    }
+    // The block being copied stays alive while the next buffer is taken.
+    const mtl::Ref<mtl::Buffer> from(CurrentBuffer());
+    NextConstantBuffer();
     std::memcpy(m_Contents + m_BlockBase, from->Contents() + at, size);
 }

@@ -39,7 +39,7 @@ public:
     void FinishConstantReservation();
     uint8_t* StageConstantsPointer(int stage) const;
     // Stage 1 as vertex buffer 0, any other stage as fragment buffer 0.
-    void BindStageConstants(int stage, mtl::RenderCommandEncoder& encoder) const;
+    void BindStageConstants(int stage, mtl::RenderCommandEncoder& encoder);
     // After a draw's constants are bound: the block is copied after itself
     // (into the next buffer when it would not fit).
     void CarryConstantsForward();
@@ -58,4 +58,11 @@ private:
     size_t m_BlockBase = 0;
     size_t m_Cursor = 0;
     std::array<size_t, kStages> m_StageOffsets{};
+    // What each encoder (by id) was last given as vertex and fragment buffer 0.
+    struct Binding
+    {
+        uint64_t encoder = 0;
+        uint64_t buffer = 0;
+    };
+    std::array<Binding, 2> m_Bound{};
 };

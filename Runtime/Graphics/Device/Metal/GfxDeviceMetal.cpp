@@ -12,14 +12,15 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
-void ResetBackBufferRecord(RenderSurfaceBase& surface, bool color)
+void ResetBackBufferRecord(RenderSurfaceMetal& surface, bool color)
 {
-    surface = RenderSurfaceBase{};
+    surface = RenderSurfaceMetal{};
     surface.samples = 1;
     surface.dim = 2;
     surface.backBuffer = 1;
@@ -32,8 +33,11 @@ BufferMetal* AsMetal(GfxBuffer* buffer)
 }
 } // namespace
 
-GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : m_Device(device), m_Ring(device, MetalContext::Get())
+GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device)
+    : m_Device(device), m_Ring(device, MetalContext::Get()), m_Caches(device)
 {
+    for (auto& stage : m_BoundTextures)
+        std::fill(std::begin(stage), std::end(stage), TextureID(-1));
     MetalContext::Get().Attach(&device, ShellMetalBundle());
     InstallMetalProgramMaker();
     ResetBackBufferRecord(m_BackColor, true);
@@ -47,6 +51,7 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : m_Device(device), m_Ring(d
     m_World.SetIdentity();
     m_View.SetIdentity();
     m_Projection.SetIdentity();
+    m_DeviceProjection.SetIdentity();
     InvalidateState();
     ResetFrameStats();
     SetRenderer(kGfxRendererMetal);
@@ -58,6 +63,7 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : m_Device(device), m_Ring(d
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    EndRenderPass();
     // Their buffers go through this device's DeleteBuffer, so before the base's destructor.
     ReleaseImmediateMode();
     ReleaseDynamicVBO();
@@ -68,6 +74,12 @@ GfxDeviceMetal::~GfxDeviceMetal()
             DeleteBuffer(buffer);
     }
     m_DefaultChannels = {};
+    m_TextureRecords.clear();
+    for (RenderSurfaceMetal* surface : {&m_BackColor, &m_BackDepth})
+    {
+        AssignRetained(surface->texture, nullptr);
+        AssignRetained(surface->second, nullptr);
+    }
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
     MetalContext::Get().Detach();
@@ -76,18 +88,13 @@ GfxDeviceMetal::~GfxDeviceMetal()
 void GfxDeviceMetal::InvalidateState()
 {
     GfxDevice::InvalidateState();
-    m_Blend = nullptr;
-    m_Raster = nullptr;
-    m_Depth = nullptr;
-    m_Stencil = nullptr;
-    m_WorldViewDirty = true;
-}
-
-void GfxDeviceMetal::Clear(int32_t, const ColorRGBAf&, float, int32_t)
-{
-    // Render passes are not opened on this device yet: the frame's command
-    // buffer exists so the frame still commits and completes.
-    MetalContext::Get().EnsureCommandBuffer();
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
+    m_TexturesDirty = true;
+    // The stencil reference asked for stays; the depth-stencil group sets it again.
+    m_Pipeline = nullptr;
+    for (BoundVertexBuffer& bound : m_VertexBuffers)
+        bound = {};
 }
 
 DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
@@ -114,49 +121,6 @@ size_t GfxDeviceMetal::StateObjectCount() const
 {
     return m_BlendStates.states.size() + m_DepthStates.states.size() + m_StencilStates.states.size() +
            m_RasterStates.states.size();
-}
-
-void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
-{
-    m_Stencil = state;
-    StoreStencilRef(stencilRef);
-}
-
-void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
-{
-    m_World = matrix;
-    m_WorldViewDirty = true;
-}
-
-void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
-{
-    m_View = matrix;
-    m_WorldViewDirty = true;
-}
-
-void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
-{
-    m_Projection = matrix;
-}
-
-const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
-{
-    if (m_WorldViewDirty)
-    {
-        MultiplyMatrices4x4(m_View, m_World, m_WorldView);
-        m_WorldViewDirty = false;
-    }
-    return m_WorldView;
-}
-
-void GfxDeviceMetal::SetScissorRect(const GfxRect& rect)
-{
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
-}
-
-void GfxDeviceMetal::SetTextures(int32_t, int32_t, const GfxTextureBinding*)
-{
 }
 
 void GfxDeviceMetal::DestroySubProgram(Vesperine::SubProgram* subProgram)
@@ -187,14 +151,19 @@ GfxBuffer* GfxDeviceMetal::CreateVertexBuffer()
 void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
                                   const void* data, uint32_t)
 {
-    if (buffer != nullptr)
-        AsMetal(buffer)->Update(usage, mode, size, data, MetalContext::Get().FrameCounter());
+    if (buffer == nullptr)
+        return;
+    AsMetal(buffer)->Update(usage, mode, size, data, MetalContext::Get().FrameCounter());
+    if (data != nullptr)
+        m_Stats.AddBufferUpload(buffer->GetTarget(), size);
 }
 
 void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
 {
-    return buffer != nullptr ? AsMetal(buffer)->BeginWrite(offset, size, MetalContext::Get().FrameCounter())
-                             : nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    m_Stats.AddBufferUpload(buffer->GetTarget(), buffer->GetBufferSize());
+    return AsMetal(buffer)->BeginWrite(offset, size, MetalContext::Get().FrameCounter());
 }
 
 void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, uint32_t)
@@ -211,6 +180,12 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
     OrvelDelete(AsMetal(buffer), kMemGfxDevice);
 }
 
+void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr && name != nullptr && AsMetal(buffer)->Current() != nullptr)
+        AsMetal(buffer)->Current()->SetLabel(name);
+}
+
 void GfxDeviceMetal::NoteBufferDrawn(GfxBuffer* buffer)
 {
     if (buffer != nullptr)
@@ -225,42 +200,6 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayo
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
     return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 2u, 0x400000u, 0x10000u);
-}
-
-void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
-{
-    m_Targets = setup;
-}
-
-RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int32_t index) const
-{
-    return index >= 0 && index < kMaxSupportedRenderTargets ? m_Targets.color[index] : nullptr;
-}
-
-void GfxDeviceMetal::BeginFrame()
-{
-    SetInsideFrame(true);
-    m_LastFrameSeen = MetalContext::Get().NextFrame();
-    m_Ring.StartFrame();
-}
-
-void GfxDeviceMetal::EndFrame()
-{
-    SetInsideFrame(false);
-}
-
-void GfxDeviceMetal::PresentFrame()
-{
-    MetalContext& context = MetalContext::Get();
-    context.EnsureCommandBuffer();
-    mtl::Ref<mtl::CommandBuffer> commands = context.TakeCommandBuffer();
-    if (commands.Get() == nullptr)
-        return;
-    const auto frame = static_cast<uint32_t>(m_LastFrameSeen < 0 ? 0 : m_LastFrameSeen);
-    commands->AddCompletedHandler([frame](mtl::CommandBuffer*)
-                                  { MetalContext::Get().SetLastCompletedFrame(frame); });
-    commands->Commit();
-    ShellNotifyPresent(&m_Stats);
 }
 
 GfxDevice* CreateGfxDeviceMetal()

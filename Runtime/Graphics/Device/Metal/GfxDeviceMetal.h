@@ -3,14 +3,19 @@
 #include "Platform/MetalLinux/Buffer.h"
 #include "Platform/MetalLinux/CommandBuffer.h"
 #include "Platform/MetalLinux/Device.h"
+#include "Platform/MetalLinux/RenderCommandEncoder.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/Graphics/Device/Metal/RenderSurfaceMetal.h"
+#include "Runtime/Graphics/Device/Metal/StateCachesMetal.h"
 #include "Runtime/Graphics/Device/Metal/VertexDeclarationMetal.h"
 
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 // The device over Metal (renderer 16). It takes the shell's Metal device,
 // shares the process-wide Metal state (MetalContext) and keeps its own
@@ -18,10 +23,14 @@
 // CreateGfxDeviceMetal in memory of the system allocator and destroyed with
 // DestroyGfxDeviceMetal; nothing else may free it.
 //
-// Frames: BeginFrame starts a frame (frame counter, constant buffer),
-// PresentFrame commits the frame's command buffer, whose completion marks
-// the frame completed. Drawing, programs, textures and render surfaces are
-// not built on this device yet: they draw and store nothing.
+// Frames: BeginFrame starts a frame (frame counter, the shell's drawable as
+// the back buffer, constant buffer); a render pass opens lazily at the first
+// draw or clear after the targets change and ends when they change, a clear
+// follows drawing, or the frame is presented. PresentFrame presents the
+// drawable on the frame's command buffer and commits it; its completion
+// marks the frame completed. Draws turn the bound programs, layout, blend
+// state and targets into cached pipeline states and set every other Metal
+// state only when it changed.
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -36,15 +45,17 @@ public:
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state) override { m_Blend = state; }
-    void SetRasterState(const DeviceRasterState* state) override { m_Raster = state; }
-    void SetDepthState(const DeviceDepthState* state) override { m_Depth = state; }
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
     void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
     bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserBackfaceMode(bool enable) override { StoreUserBackfaceMode(enable); }
-    void SetForceCullMode(int32_t cullMode) override { StoreForceCullMode(cullMode); }
-    void SetWireframe(bool enable) override { m_Wireframe = enable; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool enable) override;
     bool GetWireframe() const override { return m_Wireframe; }
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
 
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
@@ -53,24 +64,24 @@ public:
     const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
     const Matrix4x4f& GetViewMatrix() const override { return m_View; }
     const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
 
-    void SetOddNegativeScale(bool negative) override { m_OddNegativeScale = negative; }
-    void SetViewport(const GfxRect& rect) override { m_Viewport = rect; }
+    void SetOddNegativeScale(bool negative) override;
+    void SetViewport(const GfxRect& rect) override;
     GfxRect GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const GfxRect& rect) override;
-    void DisableScissor() override { m_ScissorEnabled = false; }
-    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return false; }
     GfxRect GetScissorRect() const override { return m_Scissor; }
 
     void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
-    void SetTextureParams(TextureID, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t,
-                          int32_t) override
-    {
-    }
-    void SetShaderProperties(const ShaderPropertySheet&) override {}
-    bool IsShaderStageActive(int32_t) const override { return false; }
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
+                          int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace,
+                          int32_t compareMode) override;
+    void SetShaderProperties(const ShaderPropertySheet& properties) override;
+    bool IsShaderStageActive(int32_t stage) const override;
     void DestroySubProgram(Vesperine::SubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateIndexBuffer() override;
@@ -81,54 +92,58 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
+    void BeforeDrawCall() override;
 
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_Targets.depth; }
     int32_t GetActiveRenderTargetCount() const override { return m_Targets.colorCount; }
-    int32_t RenderSurfaceStructSize(bool) const override { return int32_t(sizeof(RenderSurfaceBase)); }
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int32_t) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    int32_t RenderSurfaceStructSize(bool) const override { return int32_t(sizeof(RenderSurfaceMetal)); }
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase*& surface) override;
 
-    void UploadTexture2D(TextureID, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         uint32_t, int32_t, int32_t) override
-    {
-    }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                int32_t, int32_t, int32_t) override
-    {
-    }
-    void UploadTextureCube(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                           int32_t) override
-    {
-    }
-    void UploadTexture3D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         uint32_t) override
-    {
-    }
-    void DeleteTexture(TextureID) override {}
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel,
+                                int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
+                           int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
 
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
     bool IsValidState() override { return true; }
     void Flush() override {}
-    bool ReadPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
-    {
-        return false;
-    }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int32_t, int32_t, int32_t,
-                               int32_t) override
-    {
-    }
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destX, int32_t destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
     void* GetNativeGfxDevice() override { return &m_Device; }
     DynamicVBO* CreateDynamicVBO() override;
-    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
-                              const uint8_t* const*) override
-    {
-    }
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     // The device is ready once constructed; there is no API level.
     bool Init(int32_t) override { return true; }
 
@@ -136,11 +151,57 @@ public:
     // in the same frame leaves that copy alone.
     void NoteBufferDrawn(GfxBuffer* buffer);
     ConstantBufferRingMetal& ConstantRing() { return m_Ring; }
+    StateCachesMetal& StateCaches() { return m_Caches; }
     mtl::Buffer* DefaultChannelBuffer() const { return m_DefaultChannels.Get(); }
     int64_t LastFrameSeen() const { return m_LastFrameSeen; }
     size_t StateObjectCount() const;
 
+    // Render passes: opened before a draw or a constant upload when none
+    // is; a clear ends an open one and begins one with its clear flags.
+    void EnsureRenderPass();
+    void BeginRenderPass(int32_t clearFlags, const ColorRGBAf& color, int32_t stencil, float depth);
+    void EndRenderPass();
+    mtl::RenderCommandEncoder* CurrentEncoder() const { return m_Encoder.Get(); }
+    // The viewport and scissor as Metal applies them (flipped on the back buffer).
+    const GfxRect& AppliedViewport() const { return m_AppliedViewport; }
+    const GfxRect& AppliedScissor() const { return m_AppliedScissor; }
+    // Binds a registered texture and its sampler on stage 1 (vertex) or 2
+    // (fragment); false for an unknown ID.
+    bool BindTextureMetal(int32_t stage, int32_t textureIndex, int32_t samplerIndex, TextureID texture);
+    mtl::Texture* FindTexture(TextureID texture) const;
+
 private:
+    // A texture ID's record: the texture and the sampling settings samplers are made from.
+    struct TextureRecord
+    {
+        mtl::Ref<mtl::Texture> texture;
+        SamplerKey sampler;
+    };
+    enum PassState
+    {
+        kTargetsSet = 0,
+        kPassOpen = 1,
+        kPassEnded = 2,
+    };
+    static constexpr int32_t kBindingsPerStage = 32;
+
+    TextureRecord* FindRecord(TextureID texture) const;
+    void RegisterTexture(TextureID texture, mtl::Texture* metal);
+    void ForgetTexture(TextureID texture);
+    void UploadTextureMetal(TextureID texture, int32_t dimension, int32_t format, const uint8_t* data,
+                            size_t dataSize, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
+                            int32_t colorSpace);
+    bool MakeSurfaceTexture(RenderSurfaceMetal& surface, uint32_t pixelFormat);
+    // Ends the pass, commits the frame's work and waits for it; false when
+    // there is no surface to read.
+    bool ReadbackRect(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                      std::vector<uint8_t>& bytes, int32_t& format);
+    void RestartAfterReadback();
+    void ResetTargetRects();
+    GfxRect FlipForTarget(const GfxRect& rect) const;
+    void ApplyRects();
+    void SetBackBufferTargets();
+    void StartShellFrame();
     template <class Desc, class State> struct StateCache
     {
         struct Less
@@ -162,6 +223,7 @@ private:
 
     mtl::Device& m_Device;
     ConstantBufferRingMetal m_Ring;
+    StateCachesMetal m_Caches;
     StateCache<GfxBlendState, DeviceBlendState> m_BlendStates;
     StateCache<GfxDepthState, DeviceDepthState> m_DepthStates;
     StateCache<GfxStencilState, DeviceStencilState> m_StencilStates;
@@ -174,16 +236,37 @@ private:
     Matrix4x4f m_World;
     Matrix4x4f m_View;
     Matrix4x4f m_Projection;
+    Matrix4x4f m_DeviceProjection;
     mutable Matrix4x4f m_WorldView;
     mutable bool m_WorldViewDirty = true;
     GfxRect m_Viewport;
     GfxRect m_Scissor;
-    bool m_ScissorEnabled = false;
+    GfxRect m_AppliedViewport;
+    GfxRect m_AppliedScissor;
     RenderTargetSetup m_Targets;
-    RenderSurfaceBase m_BackColor;
-    RenderSurfaceBase m_BackDepth;
+    RenderSurfaceMetal m_BackColor;
+    RenderSurfaceMetal m_BackDepth;
     mtl::Ref<mtl::Buffer> m_DefaultChannels;
+    mtl::Ref<mtl::RenderCommandEncoder> m_Encoder;
+    PassState m_PassState = kTargetsSet;
     int64_t m_LastFrameSeen = -1;
+    GpuProgram* m_Programs[kShaderStageCount] = {};
+    const GpuProgramParameters* m_Params[kShaderStageCount] = {};
+    std::vector<uint8_t> m_SheetValues;
+    // Programs whose constants were refused as too large (reported once each).
+    std::unordered_set<const GpuProgram*> m_OversizeReported;
+    mtl::RenderPipelineState* m_Pipeline = nullptr;
+    struct BoundVertexBuffer
+    {
+        mtl::Buffer* buffer = nullptr;
+        int64_t offset = -1;
+    };
+    BoundVertexBuffer m_VertexBuffers[4];
+    TextureID m_BoundTextures[kShaderStageCount][kBindingsPerStage];
+    std::map<int32_t, std::unique_ptr<TextureRecord>> m_TextureRecords;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    bool m_TexturesDirty = true;
     bool m_OddNegativeScale = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;

@@ -8,7 +8,9 @@
 #include "Runtime/Shaders/GpuProgramParameterRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -45,6 +47,17 @@ size_t ElementSize(int32_t dataType)
     }
 }
 
+// Truncated toward zero; values past the type's range keep its nearest end
+// and NaN stores 0 (the values come from assets: no conversion may be undefined).
+template <class T> T TruncateTo(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr auto low = double(std::numeric_limits<T>::min());
+    constexpr auto high = double(std::numeric_limits<T>::max());
+    return static_cast<T>(std::clamp(double(value), low, high));
+}
+
 // One float as the element of the type stored at out.
 void StoreElement(int32_t dataType, float value, uint8_t* out)
 {
@@ -52,7 +65,7 @@ void StoreElement(int32_t dataType, float value, uint8_t* out)
     {
     case kShaderParamInt:
     {
-        const int32_t element = static_cast<int32_t>(value);
+        const auto element = TruncateTo<int32_t>(value);
         std::memcpy(out, &element, sizeof element);
         break;
     }
@@ -67,7 +80,7 @@ void StoreElement(int32_t dataType, float value, uint8_t* out)
     }
     case kShaderParamShort:
     {
-        const int16_t element = static_cast<int16_t>(value);
+        const auto element = TruncateTo<int16_t>(value);
         std::memcpy(out, &element, sizeof element);
         break;
     }

@@ -132,6 +132,10 @@ public:
     {
         m_Inner->ReleaseSharedTextureData(data);
     }
+    void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label) override
+    {
+        m_Inner->ReleaseAfterCommands(object, label);
+    }
     void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* argument) override
     {
         m_Inner->ReleaseAsyncCommandArg(argument);

@@ -1259,6 +1259,18 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     Writer().WriteI32(texture.m_ID);
 }
 
+void GfxDeviceClient::ReleaseAfterCommands(ThreadSharedObject* object, int32_t label)
+{
+    if (object == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Backend != nullptr ? m_Backend->ReleaseAfterCommands(object, label)
+                                    : GfxDevice::ReleaseAfterCommands(object, label);
+    Writer().WriteCommand(kGfxCmdReleaseSharedTextureData);
+    Writer().WritePtr(object);
+    Writer().WriteI32(label);
+}
+
 // ---- Frames, fences and ownership ----
 
 bool GfxDeviceClient::ShouldSkipFrameStatsReset() const

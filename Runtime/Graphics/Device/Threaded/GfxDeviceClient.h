@@ -204,6 +204,8 @@ public:
                          int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                          uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // Threaded: the worker releases it when it reaches the command.
+    void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label) override;
 
     bool ShouldSkipFrameStatsReset() const override;
     void BeginFrame() override;

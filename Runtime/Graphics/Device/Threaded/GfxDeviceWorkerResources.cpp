@@ -2,6 +2,7 @@
 // surfaces beyond creation, skinning, read-back, names and compute.
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -98,6 +99,13 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
     case kGfxCmdDeleteTexture:
         m_Device->DeleteTexture(TextureID(m_Reader.ReadI32()));
         return true;
+    case kGfxCmdReleaseSharedTextureData:
+    {
+        // Any counted record the commands before it read by pointer, released with its label.
+        auto* object = static_cast<ThreadSharedObject*>(m_Reader.ReadPtr());
+        m_Device->ReleaseAfterCommands(object, m_Reader.ReadI32());
+        return true;
+    }
     case kGfxCmdReadPixels:
     case kGfxCmdReadbackImage:
     case kGfxCmdGrabIntoRenderTexture:

@@ -4,10 +4,12 @@
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/AsyncUploadRing.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
+#include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,44 @@ TEST(AsyncUploadSize, DescriptionsAndByteCounts)
     EXPECT_EQ(ComputeAsyncUploadSize(prepared), 0u);
     prepared.settings |= uint32_t(kAsyncUploadLayoutSkipsSecondImage) << 18;
     EXPECT_EQ(ComputeAsyncUploadSize(prepared), 144u + 256u) << "the layout that skips the second set";
+}
+
+// Block-compressed images are decoded into the prepared sets: each level's
+// texels in the top-left of its prepared level, the rest zero.
+TEST(AsyncUploadPrepare, BlockCompressedLevelsAreDecodedIntoThePreparedImages)
+{
+    AsyncUploadTextureDesc desc = MakeTextureDesc({12, 12, kTexFormatETC2_RGB, 2, 1, 2});
+    desc.settings |= 1u << 29;
+    desc.prepared[0] = desc.prepared[1] = {kTexFormatRGBA32, 16, 16, 2, 1, 16 * 16 * 4 + 8 * 8 * 4};
+    const uint64_t size = ComputeAsyncUploadSize(desc);
+    ASSERT_NE(size, 0u);
+    std::vector<uint8_t> data(size_t(size), 0xCD);
+    for (uint32_t block = 0; block < desc.imageSize / 8; ++block)
+    {
+        const uint8_t c = uint8_t(block);
+        const Block8 bytes = BuildEtcIndividualBlock({c, uint8_t(15 - c), 7}, {c, c, c}, block % 8, 2, false,
+                                                     0x12345678u * block);
+        std::copy(bytes.begin(), bytes.end(), data.begin() + block * 8);
+    }
+    ASSERT_TRUE(PrepareAsyncUploadImages(desc, data.data()));
+    for (int32_t level = 0; level < 2; ++level)
+    {
+        const int32_t w = 12 >> level, preparedW = 16 >> level;
+        std::vector<uint8_t> expected(size_t(std::max(w, 4)) * size_t(std::max(w, 4)) * 4);
+        const uint64_t offset = ComputeMipChainSize(12, 12, kTexFormatETC2_RGB, level);
+        ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGB, w, w, data.data() + offset, std::max(w, 4),
+                                           std::max(w, 4), expected.data()));
+        const uint8_t* prepared =
+            data.data() + AsyncUploadPreparedOffset(desc, 1) + (level == 1 ? 16 * 16 * 4 : 0);
+        for (int32_t y = 0; y < preparedW; ++y)
+            for (int32_t x = 0; x < preparedW; ++x)
+                for (int32_t c = 0; c < 4; ++c)
+                    ASSERT_EQ(prepared[(y * preparedW + x) * 4 + c],
+                              x < w && y < w ? expected[size_t(y * std::max(w, 4) + x) * 4 + c] : 0)
+                        << "level " << level << " at " << x << "," << y;
+    }
+    desc.format = kTexFormatATC_RGB4; // no decoder
+    EXPECT_FALSE(PrepareAsyncUploadImages(desc, data.data()));
 }
 
 // The process's upload manager and file thread around a recording device
@@ -399,7 +439,7 @@ TEST_F(AsyncResourceUploadThreadedTest, PreparedImagesAndBlockCompressedConversi
         EXPECT_TRUE(upload.bytes == expected);
     }
 
-    // A block-compressed texture has nothing to decode it yet: it completes without an upload.
+    // DXT has no software decoder: the request completes without an upload.
     PrintedLogCapture printed;
     const TextureFileShape dxt{12, 12, kTexFormatDXT1, 1, 1, 2};
     const uint64_t dxtOffset =

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
@@ -17,7 +18,7 @@ struct CountingTexture : Texture
     int32_t GetDimension() const override { return 2; }
     int32_t GetDataWidth() const override { return 4; }
     int32_t GetDataHeight() const override { return 4; }
-    void UnloadFromGfxDevice() override {}
+    void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override { ++uploads; }
     int uploads = 0;
 };
@@ -30,6 +31,7 @@ protected:
     {
         FreshObjectRegistry::SetUp();
         RegisterBaseClassesSubsystem();
+        RegisterTexturesSubsystem();
         Object::SetUpClassRegistry();
     }
 };

@@ -46,6 +46,10 @@ TEST(GfxDeviceStats, ResetClearsTheCountersAndKeepsScreenAndTime)
     stats.AddGeneralDraw(6);
     stats.AddRenderTargetChange();
     stats.AddDynamicBatchingTime(99);
+    stats.AddSkinnedMesh();
+    stats.AddGrab();
+    stats.AddRenderTextureBytes(4096);
+    stats.AddRenderTextureBytes(-1024);
     stats.BeginTiming(1.0);
     stats.EndTiming(1.5);
 
@@ -68,6 +72,9 @@ TEST(GfxDeviceStats, ResetClearsTheCountersAndKeepsScreenAndTime)
     EXPECT_EQ(stats.GetGeneralDrawCount(), 0);
     EXPECT_EQ(stats.GetRenderTargetChanges(), 0);
     EXPECT_EQ(stats.GetDynamicBatchingTime(), 0u);
+    EXPECT_EQ(stats.GetSkinnedMeshes(), 0);
+    EXPECT_EQ(stats.GetGrabs(), 0);
+    EXPECT_EQ(stats.GetRenderTextureBytes(), 3072) << "render-texture memory lives across frames";
     EXPECT_EQ(stats.GetScreenMemory(), 28311552);
     EXPECT_FLOAT_EQ(stats.GetAccumulatedTime(), 0.5f);
 }

@@ -2,22 +2,52 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
-TEST(TextureRegistry, AnIdHandedOutAgainStaysWithItsNewTextureWhenTheOldOneLeaves)
+// Never dereferenced: the registry only keeps the addresses.
+Texture* const kFirst = reinterpret_cast<Texture*>(0x1000);
+Texture* const kSecond = reinterpret_cast<Texture*>(0x2000);
+
+TEST(TextureRegistry, AddKeepsAnExistingEntryAndOnlyTheOwnerLeavesByRemoveIfOwned)
 {
-    // Never dereferenced: the registry only keeps the addresses.
-    auto* first = reinterpret_cast<Texture*>(0x1000);
-    auto* second = reinterpret_cast<Texture*>(0x2000);
     const TextureID id(0x7FFF0001);
-    RegisterTexture(id, first);
-    EXPECT_EQ(FindRegisteredTexture(id), first);
-    RegisterTexture(id, second);
-    UnregisterTexture(id, first);
-    EXPECT_EQ(FindRegisteredTexture(id), second);
-    UnregisterTexture(id, second);
-    EXPECT_EQ(FindRegisteredTexture(id), nullptr);
-    RegisterTexture(TextureID(), first);
-    EXPECT_EQ(FindRegisteredTexture(TextureID()), nullptr) << "no texture is registered under ID 0";
+    TextureRegistry::Add(id, kFirst);
+    TextureRegistry::Add(id, kSecond);
+    EXPECT_EQ(TextureRegistry::Find(id), kFirst) << "an existing entry is kept";
+    TextureRegistry::RemoveIfOwned(id, kSecond);
+    EXPECT_EQ(TextureRegistry::Find(id), kFirst);
+    EXPECT_TRUE(TextureRegistry::Remove(id));
+    EXPECT_FALSE(TextureRegistry::Remove(id));
+    EXPECT_EQ(TextureRegistry::Find(id), nullptr);
+    TextureRegistry::Add(TextureID(), kFirst);
+    EXPECT_EQ(TextureRegistry::Find(TextureID()), nullptr) << "no texture is registered under ID 0";
+}
+
+// The render thread of a threaded device looks IDs up while the main thread
+// adds and removes them.
+TEST(TextureRegistryThreaded, LookupsRaceNoChanges)
+{
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+            {
+                Texture* found = TextureRegistry::Find(TextureID(0x7FFF0100));
+                EXPECT_TRUE(found == nullptr || found == kFirst);
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+    {
+        TextureRegistry::Add(TextureID(0x7FFF0100 + i % 7), kFirst);
+        TextureRegistry::Remove(TextureID(0x7FFF0100 + (i + 3) % 7));
+    }
+    done = true;
+    reader.join();
+    for (int i = 0; i < 7; ++i)
+        TextureRegistry::Remove(TextureID(0x7FFF0100 + i));
 }
 } // namespace

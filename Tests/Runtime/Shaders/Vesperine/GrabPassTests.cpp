@@ -25,7 +25,8 @@ protected:
         RuntimeShaderTesting::StartShaderNames();
         m_Camera = static_cast<Camera*>(ProduceObject<Camera>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(m_Camera);
-        m_Camera->SetScreenViewportRect({0.0f, 0.0f, 64.0f, 32.0f});
+        m_Camera->SetTargetTexture(nullptr);
+        ASSERT_EQ(m_Camera->GetScreenViewportRect(), (Rectf{0.0f, 0.0f, 64.0f, 32.0f}));
         GetRenderManager()->SetCurrentCamera(m_Camera);
     }
     void TearDown() override
@@ -160,7 +161,8 @@ TEST_F(GrabPassTest, SizeFormatAndRectangleFollowTheTargetAndTheCamera)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.copied);
-        m_Camera->SetScreenViewportRect(c.screen);
+        m_Camera->SetNormalizedViewportRect(
+            {c.screen.x / 64.0f, c.screen.y / 32.0f, c.screen.width / 64.0f, c.screen.height / 32.0f});
         m_Camera->SetHDR(c.hdr);
         RenderTexture* target = nullptr;
         if (c.activeWidth > 0)

@@ -287,53 +287,57 @@ TEST(GfxDeviceGLESResources, SubRectanglesReplaceOnlyTheirPixelsInTheFormatGLTak
     }
 }
 
-// Writes each pixel as the bytes (A, B, G, R) of its block number, so a
-// reversal gives (R, G, B, A).
-bool FakeDecoder(int32_t, int32_t width, int32_t height, const uint8_t* source, int32_t rowBytes,
-                 uint8_t* destination)
-{
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-        {
-            uint8_t* p = destination + y * rowBytes + x * 4;
-            p[0] = 255;
-            p[1] = source[0];
-            p[2] = uint8_t(x * 50);
-            p[3] = uint8_t(y * 50);
-        }
-    return true;
-}
-
 TEST(GfxDeviceGLESResources, CompressedTexturesTheDriverCannotSampleAreDecodedToRGBA32)
 {
     ResourceScene scene;
     ASSERT_TRUE(scene.Start());
     GfxDeviceGLES& device = *scene.device;
-    scene.caps.supportsTextureFormat[12] = false; // DXT5
-    // 2x2 DXT5: one 16-byte block at level 0, one at level 1.
-    std::vector<uint8_t> blocks(32, 0);
-    blocks[0] = 77;
-    blocks[16] = 99;
-    {
-        ConsoleCapture console;
-        const TextureID id = device.CreateTextureID();
-        device.UploadTexture2D(id, 2, blocks.data(), 32, 2, 2, 12, 2, 0, 0, 0);
-        EXPECT_NE(console.Text().find("WARNING: DXT texture format is not supported, decompressing texture"),
-                  std::string::npos);
-        EXPECT_NE(console.Text().find("cannot be decoded here"), std::string::npos) << "no decoder installed";
-        device.DeleteTexture(id);
-    }
-    SetTextureImageDecoder(FakeDecoder);
+    scene.caps.supportsTextureFormat[45] = false; // ETC2_RGB
+    // 4x4 ETC2: one individual-mode block (flipped sub-blocks), big-endian.
+    const std::vector<uint8_t> block = {0xA3, 0x5C, 0x1F, 0x75, 0x12, 0x34, 0x56, 0x78};
+    uint8_t expected[4 * 4 * 4];
+    ASSERT_TRUE(DecompressTextureImage(45, 4, 4, block.data(), 4, 4, expected));
     const TextureID id = device.CreateTextureID();
     {
         ConsoleCapture console;
-        device.UploadTexture2D(id, 2, blocks.data(), 32, 2, 2, 12, 2, 0, 0, 0);
+        device.UploadTexture2D(id, 2, block.data(), 8, 4, 4, 45, 1, 0, 0, 0);
+        EXPECT_NE(console.Text().find("WARNING: ETC2 texture format is not supported, decompressing texture"),
+                  std::string::npos);
+        EXPECT_EQ(console.Text().find("ERROR"), std::string::npos) << console.Text();
     }
     const uint32_t name = GLTextureForID(id);
-    ExpectPixel(Texel(name, 0, 0), {0, 0, 77, 255}, "level 0 (0, 0)");
-    ExpectPixel(Texel(name, 1, 1), {50, 50, 77, 255}, "level 0 (1, 1)");
-    ExpectPixel(Texel(name, 0, 0, 1), {0, 0, 99, 255}, "level 1");
-    SetTextureImageDecoder(nullptr);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+        {
+            const uint8_t* p = expected + (y * 4 + x) * 4;
+            ExpectPixel(Texel(name, x, y), {p[0], p[1], p[2], p[3]},
+                        "texel " + std::to_string(x) + "," + std::to_string(y));
+        }
+    device.DeleteTexture(id);
+}
+
+TEST(GfxDeviceGLESResources, ACompressedFormatNothingDecodesUploadsFilledLevelsWithOneError)
+{
+    ResourceScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    scene.caps.supportsTextureFormat[36] = false; // ATC_RGBA8
+    // 8x8 ATC_RGBA8 with its chain: 4 blocks, then 1, 1 and 1.
+    std::vector<uint8_t> blocks(7 * 16, 0x42);
+    const TextureID id = device.CreateTextureID();
+    {
+        ConsoleCapture console;
+        device.UploadTexture2D(id, 2, blocks.data(), int32_t(blocks.size()), 8, 8, 36, 4, 0, 0, 0);
+        EXPECT_NE(console.Text().find("WARNING: ATC texture format is not supported, decompressing texture"),
+                  std::string::npos);
+        const std::string error = "ATC texture format 36 has no software decoder";
+        const size_t first = console.Text().find(error);
+        EXPECT_NE(first, std::string::npos) << console.Text();
+        EXPECT_EQ(console.Text().find(error, first + 1), std::string::npos) << "one error for the texture";
+    }
+    const uint32_t name = GLTextureForID(id);
+    ExpectPixel(Texel(name, 7, 7), {0xCD, 0xCD, 0xCD, 0xCD}, "level 0");
+    ExpectPixel(Texel(name, 1, 0, 2), {0xCD, 0xCD, 0xCD, 0xCD}, "level 2");
     device.DeleteTexture(id);
 }
 

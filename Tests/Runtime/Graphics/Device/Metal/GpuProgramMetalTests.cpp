@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,6 +140,9 @@ TEST(GpuProgramMetalValues, EachTypeIsConvertedFromFloat)
         {"half of 1.0", kShaderParamHalf, 1.0f, bytesOf(uint16_t(0x3C00))},
         {"half of 65520 truncated to 65504", kShaderParamHalf, 65520.0f, bytesOf(uint16_t(0x7BFF))},
         {"short truncated", kShaderParamShort, -3.9f, bytesOf(int16_t(-3))},
+        {"integer past its range keeps the end", kShaderParamInt, 1.0e31f, bytesOf(INT32_MAX)},
+        {"short past its range keeps the end", kShaderParamShort, -1.0e9f, bytesOf(int16_t(-32768))},
+        {"integer of NaN stores 0", kShaderParamInt, std::nanf(""), bytesOf(int32_t(0))},
     };
     for (const Case& c : cases)
     {

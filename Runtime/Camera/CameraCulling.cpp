@@ -1,0 +1,425 @@
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Math/Frustum.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Vesperine/ShaderTags.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
+namespace
+{
+// The scripts' static camera callback, when the scripting classes are loaded.
+void FireManagedCameraCallback(ScriptingMethodPtr method, Camera& camera)
+{
+    if (method.method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(GetOrCreateScriptingObject(&camera));
+    invocation.AdjustArgumentCount();
+    invocation.InvokeLogged();
+}
+
+void SendToGameObject(Camera& camera, const MessageDescriptor& message)
+{
+    if (camera.IsAttached())
+        camera.GetGameObject()->SendNativeMessage(message, MessageData());
+}
+
+bool IsActiveAndEnabled(Camera& camera)
+{
+    return camera.IsAttached() && camera.GetGameObject()->IsActiveInHierarchy() && camera.GetEnabled();
+}
+} // namespace
+
+void Camera::CullForRender(CameraCullingOutput& results)
+{
+    CullRequest request;
+    request.camera = this;
+    request.flags = 4 | (m_OcclusionCulling ? 2 : 0);
+    Cull(request, results);
+}
+
+void Camera::CullWithReplacement(Shader* shader, const char* tag, CameraCullingOutput& results)
+{
+    CullRequest request;
+    request.camera = this;
+    request.replacementShader = shader;
+    request.replacementTagID = tag != nullptr && tag[0] != '\0' ? ShaderTagNameToID(tag) : -1;
+    request.flags = 1 | 4 | (m_OcclusionCulling ? 2 : 0);
+    Cull(request, results);
+}
+
+void Camera::Cull(const CullRequest& request, CameraCullingOutput& results)
+{
+    if (m_IsCulling)
+    {
+        ORVEL_LOG_ERROR("Recursive culling with the same camera is not possible.");
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    SendToGameObject(*this, kPreCull);
+    FireManagedCameraCallback(GetEngineScriptingClasses().camera_FireOnPreCull, *this);
+    if (!IsActiveAndEnabled(*this) && (request.flags & 1) == 0)
+        return;
+    m_IsCulling = true;
+    CullScene(request, results);
+    results.culled = true;
+    m_IsCulling = false;
+}
+
+void Camera::Render(CameraCullingOutput& results, uint32_t flags)
+{
+    if (!IsValidToRender() || !results.culled)
+        return;
+    if (m_IsRendering)
+    {
+        ORVEL_LOG_WARNING(
+            "Attempting to render from a camera that is currently rendering. Create a copy of the "
+            "camera (Camera.CopyFrom) if you wish to do this.");
+        return;
+    }
+    GfxDevice* device = PeekGfxDevice();
+    if (device != nullptr && !device->IsInsideFrame())
+        device->BeginFrame();
+
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_Velocity = (position - m_LastPosition) * (delta > 1e-5f ? 1.0f / delta : 1.0f);
+    m_LastPosition = position;
+
+    GetRenderManager()->SetCurrentCamera(this);
+    GetCallbackRegistry().cameraRender.Invoke(*this);
+    const bool scriptMessages = (flags & kRenderNoScriptMessages) == 0;
+    if (scriptMessages)
+    {
+        SendToGameObject(*this, kPreRender);
+        FireManagedCameraCallback(GetEngineScriptingClasses().camera_FireOnPreRender, *this);
+    }
+    // "OnPreRender" (and the callbacks before it) may have destroyed renderers.
+    DropGoneRenderers(results);
+    CallUnbuilt("Camera::PrepareDepthTextures");
+    CallUnbuilt("Camera::SetupRender");
+    if (IsValidToRender())
+    {
+        CallUnbuilt("DoRenderLoop");
+        if (scriptMessages)
+        {
+            SendToGameObject(*this, kPostRender);
+            FireManagedCameraCallback(GetEngineScriptingClasses().camera_FireOnPostRender, *this);
+        }
+        if (device != nullptr)
+            device->SetOddNegativeScale(false);
+        ApplyPendingShaderFallbacks();
+    }
+    const bool enabledOrForced = (flags & kRenderEvenIfDisabled) != 0 || GetEnabled();
+    if (enabledOrForced)
+    {
+        // Lens flares need a flare layer, which no camera has yet.
+        if (GetReplacementShader() == nullptr)
+            GetRenderManager()->InvokeOnRenderObject();
+        CallUnbuilt("RenderImageFilterStep");
+    }
+    SetCurrentTargetTexture(GetTargetTexture());
+    m_IsRendering = false;
+    if (enabledOrForced)
+    {
+        // The GUI layer draws here once it exists.
+        CallUnbuilt("CommandBuffers::AfterEverything");
+    }
+    results.WaitForJobs();
+    CallUnbuilt("Camera::ReleaseTemporaries");
+}
+
+void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* replacementTag)
+{
+    RenderManager& manager = *GetRenderManager();
+    manager.UpdatePendingRenderers();
+    // Camera-space canvases are placed, then their batches brought up to date.
+    CallPlayerLoopHook(kHookCanvasCameraSpaceLate);
+    CallPlayerLoopHook(kHookCanvasWillRender);
+    GetCallbackRegistry().cameraRendering.Invoke();
+    const bool saveState = (flags & kStandaloneKeepRenderState) == 0;
+    if (saveState)
+        CallUnbuilt("SavedRenderState::Save");
+    manager.SetCurrentCamera(this);
+    if (m_AspectAutomatic)
+        ResetAspect();
+
+    CameraCullingOutput results;
+    CullWithReplacement(replacement, replacementTag, results);
+    GfxDevice* device = PeekGfxDevice();
+    const bool beganFrame = device != nullptr && !device->IsInsideFrame();
+    if (beganFrame)
+        device->BeginFrame();
+    // A device in a bad state draws nothing, but the saved state is still
+    // restored and the culling results waited for, as after a render.
+    if (device == nullptr || device->IsValidState())
+        Render(results, (flags & ~kStandaloneKeepRenderState) | kRenderSetTargetAndViewport |
+                            (replacement != nullptr ? uint32_t(kRenderNoScriptMessages) : 0u));
+    if (saveState)
+        CallUnbuilt("SavedRenderState::Restore");
+    results.Destroy();
+    if (beganFrame)
+        device->EndFrame();
+}
+
+namespace
+{
+constexpr uint64_t kMinRecordsPerGatherJob = 500;
+
+// The records of one cull, once the scene culling is done: blocks of at least
+// 500 visible indices per list, each given its place in the record array.
+void SetUpGathering(void* userData)
+{
+    CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
+    CullingGather& gather = results.gather;
+    gather.blockCount = 0;
+    int32_t output = 0;
+    for (int32_t list = 0; list < kCullingListCount; ++list)
+    {
+        BlockRange ranges[kMaxJobsPerSplit];
+        const uint32_t count =
+            SplitIntoBlockRanges(ranges, uint64_t(results.visible[list].size), kMinRecordsPerGatherJob);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            CullingGatherBlock& block = gather.blocks[gather.blockCount++];
+            block.list = list;
+            block.first = int32_t(ranges[i].startIndex);
+            block.count = int32_t(ranges[i].itemCount);
+            block.output = output;
+            block.willRender.clear();
+            output += block.count;
+        }
+    }
+    results.nodes.resize_uninitialized(size_t(output));
+}
+
+void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
+{
+    record.worldMatrix = renderer.GetWorldMatrix();
+    record.worldBounds = renderer.GetWorldBounds();
+    record.localBounds = renderer.GetLocalBounds();
+    record.transformType = renderer.GetTransformType();
+}
+
+void GatherBlock(void* userData, uint32_t index)
+{
+    CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
+    if (int32_t(index) >= results.gather.blockCount)
+        return;
+    CullingGatherBlock& block = results.gather.blocks[index];
+    const IndexList& visible = results.visible[block.list];
+    const SceneNode* nodes = results.parameters.renderers[block.list].nodes;
+    for (int32_t k = 0; k < block.count; ++k)
+    {
+        const int32_t nodeIndex = visible.indices[block.first + k];
+        const SceneNode& node = nodes[nodeIndex];
+        CulledRenderer& record = results.nodes[size_t(block.output + k)];
+        record.renderer = node.renderer;
+        record.list = block.list;
+        record.nodeIndex = nodeIndex;
+        // A renderer in no LOD group is drawn whole: no fade.
+        record.lodFade = 0.0f;
+        CopyRendererState(*node.renderer, record);
+        if (node.wantsRenderNotification)
+            block.willRender.push_back(block.output + k);
+    }
+}
+
+void CombineGathering(void* userData)
+{
+    CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
+    results.willRenderNodes.clear();
+    for (int32_t i = 0; i < results.gather.blockCount; ++i)
+        for (int32_t record : results.gather.blocks[i].willRender)
+            results.willRenderNodes.push_back(record);
+    bool anyTypeCallbacks = false;
+    for (int32_t type = 0; type < kRendererTypeCount; ++type)
+    {
+        results.nodesByType[type].clear();
+        anyTypeCallbacks = anyTypeCallbacks || !GetRendererTypeCullingCallbacks(type).IsEmpty();
+    }
+    for (size_t i = 0; anyTypeCallbacks && i < results.nodes.size(); ++i)
+    {
+        const uint8_t type = results.nodes[i].renderer->GetRendererType();
+        if (type < kRendererTypeCount && !GetRendererTypeCullingCallbacks(type).IsEmpty())
+            results.nodesByType[type].push_back(int32_t(i));
+    }
+}
+
+// A record whose node still holds its renderer. While the scene is locked
+// nodes never move, and a node whose removal is pending has forgotten its
+// renderer, so this alone tells whether the renderer is still there.
+bool IsRecordInPlace(const CulledRenderer& record)
+{
+    if (record.renderer == nullptr)
+        return false;
+    if (record.list != kStaticRenderers && record.list != kDynamicRenderers)
+        return true;
+    const RendererScene& scene = GetRendererScene();
+    return record.nodeIndex < scene.GetNodeCount() &&
+           scene.GetNodes()[record.nodeIndex].renderer == record.renderer;
+}
+
+void SendWillRenderObject(BaseRenderer& renderer)
+{
+    // Renderer components are components too; the message goes to their game object.
+    if (auto* component = dynamic_cast<Orvel::Component*>(&renderer);
+        component != nullptr && component->IsAttached())
+        component->GetGameObject()->SendNativeMessage(kWillRenderObject, MessageData());
+}
+} // namespace
+
+CallbackArrayOf<const CameraCullingOutput&, const int32_t*, int32_t, Camera&>&
+GetRendererTypeCullingCallbacks(int32_t type)
+{
+    static CallbackArrayOf<const CameraCullingOutput&, const int32_t*, int32_t, Camera&>
+        lists[kRendererTypeCount];
+    return lists[type];
+}
+
+void Camera::FillCullingParameters(CullingParameters& parameters) const
+{
+    Matrix4x4f worldToClip;
+    MultiplyMatrices4x4(GetCullingProjectionWithNear(m_NearClip), GetWorldToCameraMatrix(), worldToClip);
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    const Vector3f position = GetPosition();
+    const Vector3f forward = Normalize(-GetCameraToWorldMatrix().GetAxisZ());
+    if (m_WorldToCameraAutomatic)
+    {
+        // Exact planes along the view, at the near and far distances.
+        planes[4] = Plane{forward, -Dot(forward, position) - m_NearClip};
+        planes[5] = Plane{-forward, Dot(forward, position) + m_FarClip};
+    }
+    parameters.SetCullingPlanes(planes, 6);
+    parameters.position = position;
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    if (m_LayerCullSpherical)
+    {
+        parameters.layerCullMode = kLayerCullSpherical;
+        std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances),
+                  parameters.layerCullDistances);
+    }
+    else
+    {
+        parameters.layerCullMode = kLayerCullPlanar;
+        parameters.layerCullPlaneNormal = -forward;
+        for (int32_t layer = 0; layer < 32; ++layer)
+        {
+            const float distance =
+                m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip;
+            parameters.layerCullDistances[layer] = Dot(forward, position) + distance;
+        }
+    }
+    parameters.lodGroupSelection = nullptr;
+    parameters.lodGroupCount = 0;
+}
+
+void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
+{
+    FillCullingParameters(results.parameters);
+    // Neither precomputed occlusion data nor script culling groups exist: nothing to schedule for them.
+    RendererScene& scene = GetRendererScene();
+    scene.UpdateDirtyBounds();
+    RendererCullData* lists = results.parameters.renderers;
+    lists[kStaticRenderers] = scene.GetStaticCullData();
+    lists[kDynamicRenderers] = scene.GetDynamicCullData();
+    lists[kSceneIntermediateRenderers] = RendererCullData();
+    lists[kCameraIntermediateRenderers] = RendererCullData();
+    lists[kTerrainRenderers] = RendererCullData();
+    results.replacementShader =
+        request.replacementShader != nullptr ? request.replacementShader : GetReplacementShader();
+    results.replacementTag =
+        request.replacementShader != nullptr ? request.replacementTagID : m_ReplacementTag;
+
+    results.InitOcclusion(nullptr);
+    results.AllocateVisibleLists(lists);
+    SceneCullingJobs sceneJobs;
+    ScheduleSceneCulling(sceneJobs, results.parameters, results.visible, results.sceneCullingFence);
+    JobFence setUp;
+    ScheduleJobDepends(setUp, &SetUpGathering, &results, results.sceneCullingFence);
+    ScheduleJobForEachDepends(results.gatherFence, &GatherBlock, &results,
+                              uint32_t(CullingGather::kMaxBlocks), setUp, &CombineGathering);
+    // Lights and shadow casters are handed over here once lights exist.
+    SyncFence(results.sceneCullingFence);
+    // The gathering reads the renderers, which the handlers below may change: it ends first.
+    SyncFence(results.gatherFence);
+    SyncFence(setUp);
+    GetCallbackRegistry().cullingFinished.Invoke(results);
+    for (int32_t type = 0; type < kRendererTypeCount; ++type)
+        if (!results.nodesByType[type].empty())
+            GetRendererTypeCullingCallbacks(type).Invoke(results, results.nodesByType[type].data(),
+                                                         int32_t(results.nodesByType[type].size()), *this);
+
+    scene.SetCullingInProgress(true);
+    for (int32_t index : results.willRenderNodes)
+    {
+        CulledRenderer& record = results.nodes[size_t(index)];
+        if (IsRecordInPlace(record))
+            SendWillRenderObject(*record.renderer);
+    }
+    scene.SetCullingInProgress(false);
+
+    // The handlers may have moved renderers (drawn where they are now) or destroyed them.
+    for (CulledRenderer& record : results.nodes)
+    {
+        if (!IsRecordInPlace(record))
+        {
+            record.renderer = nullptr;
+            continue;
+        }
+        BaseRenderer& renderer = *record.renderer;
+        if (renderer.IsTransformDirty() || renderer.IsBoundsDirty())
+        {
+            renderer.RefreshTransformInfoIfDirty();
+            CopyRendererState(renderer, record);
+        }
+    }
+}
+
+void Camera::DropGoneRenderers(CameraCullingOutput& results)
+{
+    // Unlocked removals since culling may have moved nodes: a record out of
+    // place is kept when its renderer (compared, never read) is still in the scene.
+    std::unordered_set<const BaseRenderer*> registered;
+    const auto isRegistered = [&registered](const BaseRenderer* renderer)
+    {
+        if (registered.empty())
+        {
+            const RendererScene& scene = GetRendererScene();
+            for (int32_t i = 0; i < scene.GetNodeCount(); ++i)
+                registered.insert(scene.GetNodes()[i].renderer);
+        }
+        return renderer != nullptr && registered.count(renderer) != 0;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < results.nodes.size(); ++i)
+        if (IsRecordInPlace(results.nodes[i]) || isRegistered(results.nodes[i].renderer))
+            results.nodes[kept++] = results.nodes[i];
+    results.nodes.resize_uninitialized(kept);
+    results.willRenderNodes.clear();
+    for (dynamic_array<int32_t>& list : results.nodesByType)
+        list.clear();
+}

@@ -1,0 +1,46 @@
+#include "Runtime/Camera/CameraRegistration.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/PlayerRenderCalls.h"
+
+namespace
+{
+const PlayerRenderCalls kPlayerRenderCalls = {
+    [] { GetRendererScene().NotifyBecameInvisible(); },
+    [] { GetRenderManager()->UpdatePendingRenderers(); },
+    [] { GetRenderManager()->UpdateWithoutRendering(); },
+    [] { GetRenderManager()->RenderOffscreenCameras(); },
+    [](int32_t display) { GetRenderManager()->RenderCameras(display); },
+    [] { GetRendererScene().ClearIntermediateRenderers(); },
+};
+
+// A display's surfaces go: every camera drawing into one of them loses its target texture.
+void ReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    for (Camera* camera : GetRenderManager()->GetAllCameras())
+    {
+        RenderTexture* target = camera->GetTargetTexture();
+        if (target == nullptr)
+            continue;
+        RenderSurfaceBase* surfaces[] = {target->GetColorSurface(), target->GetDepthSurface()};
+        for (RenderSurfaceBase* surface : surfaces)
+            if (surface != nullptr && (surface == color || surface == depth))
+            {
+                camera->SetTargetTexture(nullptr);
+                break;
+            }
+    }
+}
+} // namespace
+
+void RegisterCameraSubsystem()
+{
+    Object::AddClassRegistration(Camera::kClassID, &RegisterClass_Camera, &InitializeCameraClass, nullptr,
+                                 &CleanupCameraClass);
+    SetPlayerRenderCalls(&kPlayerRenderCalls);
+    SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
+}

@@ -1,0 +1,134 @@
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/TestRendererComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_Steps;
+bool s_DeviceValid = true;
+
+// A recording device whose state is valid or not as the test says.
+class SwitchableDevice : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::RecordingGfxDevice;
+    bool IsValidState() override { return s_DeviceValid; }
+};
+
+GfxDevice* CreateSwitchableDevice(int32_t renderer, int32_t level, void*)
+{
+    RecordingGfxDevice::Options options;
+    options.renderer = renderer;
+    options.width = 64;
+    options.height = 32;
+    auto* device = OrvelNew<SwitchableDevice>(kMemGfxDevice, options);
+    if (level > 0 && !device->Init(level))
+    {
+        OrvelDelete(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+class StandaloneRenderTest : public CameraFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Object::AddClassRegistration(TestRendererComponent::kClassID, &RegisterTestRendererComponent, nullptr,
+                                     nullptr, nullptr);
+    }
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        SetGfxDeviceFactory(&CreateSwitchableDevice, nullptr);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        s_Steps.clear();
+        SetUnbuiltCallRecorder([](const char* name) { s_Steps.push_back(name); });
+    }
+    void TearDown() override
+    {
+        SetUnbuiltCallRecorder(nullptr);
+        s_DeviceValid = true;
+        CameraFixture::TearDown();
+        DestroyGfxDevice();
+        SetGfxDeviceFactory(nullptr, nullptr);
+    }
+};
+
+// A script-driven render restores the saved state and ends its frame whether or not the device
+// could draw; on a device in a bad state it draws nothing.
+TEST_F(StandaloneRenderTest, TheSavedStateIsRestoredAndTheFrameEndedAlsoOnAnInvalidDevice)
+{
+    Camera* camera = MakeCamera("Probe");
+    Orvel::GameObject* box = CreateGameObject("Box", {"Transform"});
+    box->GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    std::string error;
+    ASSERT_NE(AddComponentWithRequirements(*box, TestRendererComponent::kClassID, {}, &error), nullptr)
+        << error;
+    for (bool valid : {true, false})
+    {
+        SCOPED_TRACE(valid);
+        s_DeviceValid = valid;
+        s_Steps.clear();
+        camera->StandaloneRender(0, nullptr, "");
+        EXPECT_FALSE(GetGfxDevice().IsInsideFrame()) << "the frame it began is ended";
+        const auto has = [](const char* step)
+        { return std::find(s_Steps.begin(), s_Steps.end(), step) != s_Steps.end(); };
+        EXPECT_TRUE(has("SavedRenderState::Save"));
+        EXPECT_TRUE(has("SavedRenderState::Restore"));
+        EXPECT_EQ(has("DoRenderLoop"), valid);
+        EXPECT_FALSE(camera->IsRendering());
+        EXPECT_FALSE(camera->IsCulling());
+    }
+    s_Steps.clear();
+    camera->StandaloneRender(kStandaloneKeepRenderState, nullptr, "");
+    EXPECT_EQ(std::count(s_Steps.begin(), s_Steps.end(), "SavedRenderState::Save"), 0);
+}
+// Surfaces going away: a display's take every camera drawing into them off its target texture;
+// a released texture sends its cameras back to the screen, unless it comes from a file (then they
+// only forget its surfaces, which come back with it).
+TEST_F(StandaloneRenderTest, ReleasedSurfacesTakeTheirCamerasOffThem)
+{
+    const auto makeTexture = []
+    {
+        auto* texture =
+            static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+        Object::RegisterWithNewInstanceID(texture);
+        texture->SetSize(32, 16);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    Camera* onDisplay = MakeCamera("OnDisplay");
+    Camera* elsewhere = MakeCamera("Elsewhere");
+    RenderTexture* displayTexture = makeTexture();
+    RenderTexture* otherTexture = makeTexture();
+    onDisplay->SetTargetTexture(displayTexture);
+    elsewhere->SetTargetTexture(otherTexture);
+    IPhoneReleaseSurfaceCameras(displayTexture->GetColorSurface(), nullptr);
+    EXPECT_EQ(onDisplay->GetTargetTexture(), nullptr);
+    EXPECT_EQ(elsewhere->GetTargetTexture(), otherTexture) << "not one of the two surfaces";
+
+    otherTexture->SetIsPersistent(true);
+    elsewhere->OnTargetReleased(nullptr, otherTexture);
+    EXPECT_EQ(elsewhere->GetTargetTexture(), otherTexture) << "a stored texture stays the target";
+    EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(elsewhere->GetTargetDepthBuffer(), nullptr);
+    otherTexture->SetIsPersistent(false);
+    elsewhere->SetTargetTexture(otherTexture);
+    elsewhere->OnTargetReleased(nullptr, otherTexture);
+    EXPECT_EQ(elsewhere->GetTargetTexture(), nullptr);
+    DestroyObjectInstance(displayTexture);
+    DestroyObjectInstance(otherTexture);
+}
+} // namespace

@@ -1,0 +1,439 @@
+#include "Platform/MetalLinux/Library.h"
+#include "Runtime/Graphics/Device/Metal/FinalBlitMetal.h"
+#include "Runtime/Graphics/Device/Metal/MetalContext.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Runtime/Graphics/Device/Metal/GfxDeviceMetalFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+const float kRed[4] = {1, 0, 0, 1};
+
+std::vector<uint8_t> MatrixBytes(const Matrix4x4f& matrix)
+{
+    std::vector<uint8_t> bytes(64);
+    std::memcpy(bytes.data(), matrix.m_Data, 64);
+    return bytes;
+}
+
+const mtl::BufferRead* FindRead(const std::vector<mtl::BufferRead>& reads, uint32_t index)
+{
+    for (const mtl::BufferRead& read : reads)
+        if (read.index == index)
+            return &read;
+    return nullptr;
+}
+
+class GfxDeviceMetalDrawTest : public GfxDeviceMetalFixture
+{
+};
+
+TEST_F(GfxDeviceMetalDrawTest, AFrameScriptReachesTheLayerWithWhatEachDrawReads)
+{
+    MakeMesh();
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -5));
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    projection.m_Data[0] = 2.0f;
+
+    Gfx().BeginFrame();
+    Gfx().Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    Gfx().SetProjectionMatrix(projection);
+    Gfx().SetViewMatrix(view);
+    Gfx().SetWorldMatrix(world);
+    Gfx().SetRasterState(Gfx().CreateRasterState(GfxRasterState{}));
+    Gfx().SetDepthState(Gfx().CreateDepthState(GfxDepthState{}));
+    BindPrograms(kRed);
+    Draw(0, 6, 0, 2);
+    EndFrame();
+    EXPECT_EQ(m_Layer->PresentedCount(), 1u);
+
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 1u);
+    const mtl::PassRecord& pass = passes[0];
+    ASSERT_EQ(pass.colors.size(), 1u);
+    EXPECT_EQ(pass.colors[0].loadAction, uint32_t(mtl::kLoadActionClear));
+    EXPECT_EQ(pass.colors[0].storeAction, uint32_t(mtl::kStoreActionStore));
+    EXPECT_EQ(pass.depth.texture, m_DepthTexture->Id());
+    EXPECT_EQ(pass.depth.loadAction, uint32_t(mtl::kLoadActionClear));
+    ASSERT_EQ(pass.draws.size(), 2u);
+    for (const mtl::DrawRecord& draw : pass.draws)
+    {
+        EXPECT_EQ(draw.pipelineLabel, "Test/Flat");
+        EXPECT_TRUE(draw.indexed);
+        EXPECT_EQ(draw.indexCount, 6u);
+        EXPECT_EQ(draw.cullMode, uint32_t(mtl::kCullModeBack));
+        // Positions from stream 0 as buffer 1; the missing normal reads four ones from buffer 5.
+        const mtl::BufferRead* positions = FindRead(draw.vertexBuffers, 1);
+        ASSERT_NE(positions, nullptr);
+        EXPECT_EQ(positions->buffer, m_Vertices->Current()->Id());
+        EXPECT_EQ(positions->bytes.size(), 48u);
+        const mtl::BufferRead* defaults = FindRead(draw.vertexBuffers, 5);
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_EQ(defaults->buffer, Gfx().DefaultChannelBuffer()->Id());
+        // Constants: MVP and MV as the GPU read them, the colour for the fragment.
+        const mtl::BufferRead* constants = FindRead(draw.vertexBuffers, 0);
+        ASSERT_NE(constants, nullptr);
+        EXPECT_EQ(constants->offset % 256, 0u);
+        Matrix4x4f worldView, mvp;
+        MultiplyMatrices4x4(view, world, worldView);
+        MultiplyMatrices4x4(Gfx().GetDeviceProjectionMatrix(), worldView, mvp);
+        EXPECT_EQ(std::vector<uint8_t>(constants->bytes.begin(), constants->bytes.begin() + 64),
+                  MatrixBytes(mvp));
+        EXPECT_EQ(std::vector<uint8_t>(constants->bytes.begin() + 64, constants->bytes.begin() + 128),
+                  MatrixBytes(worldView));
+        const mtl::BufferRead* color = FindRead(draw.fragmentBuffers, 0);
+        ASSERT_NE(color, nullptr);
+        EXPECT_EQ(std::memcmp(color->bytes.data(), kRed, 16), 0);
+    }
+    // Two ranges of one base vertex bind the vertex buffer once; the statistics count both.
+    EXPECT_EQ(Gfx().GetFrameStats().GetDrawCalls().calls, 2);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, PassRulesFollowTheTargetsAndTheClears)
+{
+    MakeMesh();
+    RenderSurfaceBase* cube = Gfx().CreateRenderColorSurface(TextureID(900), 16, 16, 1, 1, 4, 0, 0);
+    RenderSurfaceBase* msaa = Gfx().CreateRenderColorSurface(TextureID(901), 16, 16, 4, 1, 2, 0, 0);
+    RenderSurfaceBase* msaaDepth = Gfx().CreateRenderDepthSurface(TextureID(), 16, 16, 4, 2, 1, 0);
+    Gfx().BeginFrame();
+    BindPrograms(kRed);
+    Draw();
+    // A clear after a draw ends the pass and begins one with Clear.
+    Gfx().Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    Draw();
+    // Equal targets with other load flags bind once.
+    const int32_t changes = Gfx().GetFrameStats().GetRenderTargetChanges();
+    RenderTargetSetup setup;
+    setup.color[0] = cube;
+    setup.colorCount = 1;
+    setup.cubemapFace = 7;
+    Gfx().SetRenderTargets(setup);
+    setup.colorLoadAction[0] = 2;
+    Gfx().SetRenderTargets(setup);
+    EXPECT_EQ(Gfx().GetFrameStats().GetRenderTargetChanges(), changes + 1);
+    BindPrograms(kRed);
+    Draw();
+    setup.cubemapFace = -1;
+    Gfx().SetRenderTargets(setup);
+    BindPrograms(kRed);
+    Draw();
+    RenderTargetSetup multisampled;
+    multisampled.color[0] = msaa;
+    multisampled.depth = msaaDepth;
+    multisampled.colorCount = 1;
+    Gfx().SetRenderTargets(multisampled);
+    BindPrograms(kRed);
+    Draw();
+    EndFrame();
+
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 5u);
+    EXPECT_EQ(passes[0].colors[0].loadAction, uint32_t(mtl::kLoadActionLoad));
+    EXPECT_EQ(passes[1].colors[0].loadAction, uint32_t(mtl::kLoadActionClear));
+    EXPECT_EQ(passes[1].depth.loadAction, uint32_t(mtl::kLoadActionLoad));
+    EXPECT_EQ(passes[2].colors[0].slice, 5u);
+    EXPECT_EQ(passes[2].colors[0].loadAction, uint32_t(mtl::kLoadActionLoad));
+    EXPECT_EQ(passes[3].colors[0].slice, 0u);
+    EXPECT_EQ(passes[3].colors[0].loadAction, uint32_t(mtl::kLoadActionDontCare));
+    const mtl::PassRecord& resolved = passes[4];
+    EXPECT_EQ(resolved.colors[0].storeAction, uint32_t(mtl::kStoreActionMultisampleResolve));
+    EXPECT_EQ(resolved.colors[0].resolveTexture, AsMetalSurface(msaa)->second->Id());
+    EXPECT_EQ(resolved.depth.storeAction, uint32_t(mtl::kStoreActionDontCare));
+    EXPECT_EQ(resolved.stencil.storeAction, uint32_t(mtl::kStoreActionDontCare));
+    for (const mtl::PassRecord& pass : passes)
+        EXPECT_EQ(pass.draws.size(), 1u);
+    for (RenderSurfaceBase* surface : {cube, msaa, msaaDepth})
+        Gfx().DestroyRenderSurface(surface);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, ViewportAndScissorFlipOnTheBackBufferOnly)
+{
+    MakeMesh();
+    Gfx().BeginFrame();
+    Gfx().SetViewport({0, 0, 100, 50});
+    EXPECT_EQ(Gfx().GetViewport(), (GfxRect{0, 0, 100, 50}));
+    EXPECT_EQ(Gfx().AppliedViewport(), (GfxRect{0, 430, 100, 50}));
+    Gfx().SetScissorRect({10, 20, 30, 40});
+    EXPECT_EQ(Gfx().AppliedScissor(), (GfxRect{10, 420, 30, 40}));
+    BindPrograms(kRed);
+    Draw();
+    RenderSurfaceBase* target = Gfx().CreateRenderColorSurface(TextureID(902), 64, 32, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    Gfx().SetRenderTargets(setup);
+    EXPECT_EQ(Gfx().GetViewport(), (GfxRect{0, 0, 64, 32}));
+    Gfx().SetViewport({0, 0, 10, 5});
+    EXPECT_EQ(Gfx().AppliedViewport(), (GfxRect{0, 0, 10, 5}));
+    EndFrame();
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 1u);
+    ASSERT_EQ(passes[0].draws.size(), 1u);
+    EXPECT_EQ(passes[0].draws[0].viewport.originY, 430.0);
+    EXPECT_EQ(passes[0].draws[0].scissor.y, 420u);
+    Gfx().DestroyRenderSurface(target);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, AfterAnInvalidationTheNextDrawSetsEverythingAgain)
+{
+    MakeMesh();
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    Gfx().UploadTexture2D(TextureID(77), 2, texel, 4, 1, 1, 4, 1, 0, 0, 0);
+    GfxStencilState stencil;
+    stencil.readMask = 0x0F;
+    Gfx().BeginFrame();
+    Gfx().SetRasterState(Gfx().CreateRasterState(GfxRasterState{1, 0, 0.0f}));
+    Gfx().SetDepthState(Gfx().CreateDepthState(GfxDepthState{}));
+    Gfx().SetStencilState(Gfx().CreateStencilState(stencil), 3);
+    BindPrograms(kRed, {GfxTextureBinding{0, 0, TextureID(77)}});
+    Draw();
+    // A clear ends the pass: the new encoder has no state until the next draw sets it.
+    Gfx().Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    Draw();
+    EndFrame();
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 2u);
+    ASSERT_EQ(passes[1].draws.size(), 1u);
+    const mtl::DrawRecord& first = passes[0].draws.at(0);
+    const mtl::DrawRecord& again = passes[1].draws[0];
+    EXPECT_NE(again.pipeline, 0u);
+    EXPECT_EQ(again.pipeline, first.pipeline);
+    EXPECT_EQ(again.depthStencil, first.depthStencil);
+    EXPECT_NE(again.depthStencil, 0u);
+    EXPECT_EQ(again.stencilReference, 3u);
+    EXPECT_EQ(again.cullMode, uint32_t(mtl::kCullModeFront));
+    ASSERT_EQ(again.fragmentTextures.size(), 1u);
+    EXPECT_EQ(again.fragmentTextures[0].object, Gfx().FindTexture(TextureID(77))->Id());
+    ASSERT_EQ(again.fragmentSamplers.size(), 1u);
+    EXPECT_NE(FindRead(again.vertexBuffers, 1), nullptr);
+    EXPECT_NE(FindRead(again.vertexBuffers, 0), nullptr);
+    Gfx().DeleteTexture(TextureID(77));
+}
+
+TEST_F(GfxDeviceMetalDrawTest, ARefusedPipelineEncodesNoDraw)
+{
+    MakeMesh();
+    Gfx().BeginFrame();
+    ConsoleCapture console;
+    BindPrograms(kRed, {}, false); // no vertex function: the device refuses the pipeline
+    Draw();
+    EXPECT_NE(console.Text().find("Metal: Error creating pipeline state: "), std::string::npos);
+    EndFrame();
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_TRUE(passes[0].draws.empty());
+    EXPECT_EQ(Gfx().StateCaches().PipelineCount(), 1u); // cached as refused
+}
+
+TEST_F(GfxDeviceMetalDrawTest, PrimitiveCountsAndWindingFollowTheRangeAndTheFlags)
+{
+    MakeMesh();
+    struct Case
+    {
+        const char* name;
+        uint32_t topology;
+        int32_t cull;
+        bool invert;
+        int32_t primitives;
+        uint32_t winding;
+    };
+    const Case cases[] = {
+        {"triangles", 0, 2, false, 2, mtl::kWindingClockwise},
+        {"quads of 6 indices count 2", 2, 2, false, 2, mtl::kWindingClockwise},
+        {"strip", 1, 2, true, 4, mtl::kWindingCounterClockwise},
+        {"no culling stays clockwise when inverted", 0, 0, true, 2, mtl::kWindingClockwise},
+        {"lines", 3, 2, false, 3, mtl::kWindingClockwise},
+        {"points", 5, 2, false, 6, mtl::kWindingClockwise},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Gfx().BeginFrame();
+        Gfx().ResetFrameStats();
+        Gfx().SetInvertProjectionMatrix(c.invert);
+        Gfx().SetRasterState(Gfx().CreateRasterState(GfxRasterState{c.cull, 0, 0.0f}));
+        BindPrograms(kRed);
+        Draw(c.topology);
+        EXPECT_EQ(Gfx().GetFrameStats().GetDrawCalls().calls, 1);
+        EXPECT_EQ(Gfx().GetFrameStats().GetDrawCalls().primitives, c.primitives);
+        EndFrame();
+        const std::vector<mtl::PassRecord> passes = Record();
+        ASSERT_EQ(passes.size(), 1u);
+        ASSERT_EQ(passes[0].draws.size(), 1u);
+        EXPECT_EQ(passes[0].draws[0].frontFacing, c.winding);
+        Gfx().SetInvertProjectionMatrix(false);
+    }
+}
+
+TEST_F(GfxDeviceMetalDrawTest, SetViewMatrixResetsTheWorldMatrix)
+{
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(4, 5, 6));
+    Gfx().SetWorldMatrix(world);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -1));
+    Gfx().SetViewMatrix(view);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_EQ(MatrixBytes(Gfx().GetWorldMatrix()), MatrixBytes(identity));
+    EXPECT_EQ(MatrixBytes(Gfx().GetWorldViewMatrix()), MatrixBytes(view));
+}
+
+// With the queue held, frames stay in flight: each draw still reads the
+// constants and vertices it was encoded with.
+TEST_F(GfxDeviceMetalDrawTest, HeldFramesKeepEachDrawsConstantsAndVerticesThreaded)
+{
+    MakeMesh();
+    Gfx().UpdateBuffer(m_Vertices, 1, 0, 48, nullptr, 0);
+    m_Queue->SetHeld(true);
+    std::vector<std::vector<uint8_t>> encodedMV, encodedVertices;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        Gfx().BeginFrame();
+        BindPrograms(kRed);
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            auto* vertices = static_cast<float*>(Gfx().BeginBufferWrite(m_Vertices, 0, 48));
+            ASSERT_NE(vertices, nullptr);
+            for (int i = 0; i < 12; ++i)
+                vertices[i] = float(frame * 100 + draw * 10 + i);
+            Gfx().EndBufferWrite(m_Vertices, 48);
+            encodedVertices.emplace_back(reinterpret_cast<uint8_t*>(vertices),
+                                         reinterpret_cast<uint8_t*>(vertices) + 48);
+            Matrix4x4f world;
+            world.SetTranslate(Vector3f(float(frame), float(draw), 0));
+            Gfx().SetWorldMatrix(world);
+            encodedMV.push_back(MatrixBytes(Gfx().GetWorldViewMatrix()));
+            Draw();
+        }
+        Gfx().EndFrame();
+        Gfx().PresentFrame();
+        if (frame == 2) // the layer has three drawables: let the first frames finish
+        {
+            m_Queue->SetHeld(false);
+            m_Queue->WaitUntilIdle();
+            m_Queue->SetHeld(true);
+        }
+    }
+    m_Queue->SetHeld(false);
+    m_Queue->WaitUntilIdle();
+    size_t index = 0;
+    for (const mtl::PassRecord& pass : Record())
+    {
+        for (const mtl::DrawRecord& draw : pass.draws)
+        {
+            ASSERT_LT(index, encodedMV.size());
+            const mtl::BufferRead* constants = FindRead(draw.vertexBuffers, 0);
+            const mtl::BufferRead* vertices = FindRead(draw.vertexBuffers, 1);
+            ASSERT_NE(constants, nullptr);
+            ASSERT_NE(vertices, nullptr);
+            EXPECT_EQ(std::vector<uint8_t>(constants->bytes.begin() + 64, constants->bytes.begin() + 128),
+                      encodedMV[index])
+                << "draw " << index;
+            EXPECT_EQ(vertices->bytes, encodedVertices[index]) << "draw " << index;
+            ++index;
+        }
+    }
+    EXPECT_EQ(index, encodedMV.size());
+    EXPECT_GT(MetalContext::Get().LastCompletedFrame(), 0u);
+}
+TEST_F(GfxDeviceMetalDrawTest, TheFinalBlitDrawsTheEngineImageIntoTheDrawable)
+{
+    RenderSurfaceBase* engine = Gfx().CreateRenderColorSurface(TextureID(950), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* wide = Gfx().CreateRenderColorSurface(TextureID(951), 8, 8, 1, 1, 2, 2, 0);
+    FinalBlitMetal blit;
+    Gfx().BeginFrame();
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    mtl::RenderPipelineState* pipeline = blit.Pipeline();
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline->Label(), "Final Blit");
+    // The same target format keeps the pipeline; another makes a new one.
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    EXPECT_EQ(blit.Pipeline(), pipeline);
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), wide));
+    EXPECT_NE(blit.Pipeline(), pipeline);
+    ASSERT_TRUE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    Gfx().Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0); // a pass the blit ends
+    blit.Draw(Gfx(), TextureID(950));
+    EndFrame();
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 2u);
+    const mtl::PassRecord& last = passes[1];
+    ASSERT_EQ(last.colors.size(), 1u);
+    EXPECT_EQ(last.colors[0].texture, AsMetalSurface(Gfx().GetBackBufferColorSurface())->texture->Id());
+    EXPECT_EQ(last.colors[0].loadAction, uint32_t(mtl::kLoadActionDontCare));
+    EXPECT_EQ(last.colors[0].storeAction, uint32_t(mtl::kStoreActionStore));
+    ASSERT_EQ(last.draws.size(), 1u);
+    EXPECT_EQ(last.draws[0].pipelineLabel, "Final Blit");
+    EXPECT_EQ(last.draws[0].indexCount, 6u);
+    ASSERT_EQ(last.draws[0].fragmentTextures.size(), 1u);
+    EXPECT_EQ(last.draws[0].fragmentTextures[0].object, AsMetalSurface(engine)->texture->Id());
+    Gfx().DestroyRenderSurface(engine);
+    Gfx().DestroyRenderSurface(wide);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, AFinalBlitWithoutAPipelineEncodesNothing)
+{
+    mtl::SetNextCompileOutcome(mtl::CompileOutcome::kError, "program_source:1: error: none");
+    FinalBlitMetal blit;
+    ConsoleCapture console;
+    Gfx().BeginFrame();
+    EXPECT_FALSE(blit.Prepare(*m_Device.Get(), Gfx().GetBackBufferColorSurface()));
+    EXPECT_EQ(blit.Pipeline(), nullptr);
+    EXPECT_NE(console.Text().find("Metal: Error creating pipeline state: "), std::string::npos);
+    blit.Draw(Gfx(), TextureID(950));
+    EndFrame();
+    EXPECT_TRUE(Record().empty());
+}
+TEST_F(GfxDeviceMetalDrawTest, BufferUploadsCountByKind)
+{
+    MakeMesh(); // 48 vertex bytes and 12 index bytes, uploaded with data
+    const GfxDeviceStats& stats = Gfx().GetFrameStats();
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 1);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferVertex), 48u);
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferIndex), 1);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferIndex), 12u);
+    // Sizing without data uploads nothing; a mapped write counts the whole buffer.
+    Gfx().UpdateBuffer(m_Vertices, 1, 0, 96, nullptr, 0);
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 1);
+    ASSERT_NE(Gfx().BeginBufferWrite(m_Vertices, 16, 8), nullptr);
+    Gfx().EndBufferWrite(m_Vertices, 8);
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 2);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferVertex), 48u + 96u);
+    Gfx().ResetFrameStats();
+    EXPECT_EQ(stats.GetBufferUploads(kGfxBufferVertex), 0);
+    EXPECT_EQ(stats.GetBufferUploadBytes(kGfxBufferIndex), 0u);
+}
+TEST_F(GfxDeviceMetalDrawTest, AStageLargerThanAConstantBufferIsRefusedOncePerProgram)
+{
+    MakeMesh();
+    GpuProgramParameters huge;
+    huge.AddConstantBuffer("$Globals", 0x80000 + 16);
+    const std::vector<uint8_t> values = EmptyValues();
+    GpuProgram* programs[kShaderStageCount] = {nullptr, m_VertexProgram};
+    const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &huge};
+    const uint8_t* flat[kShaderStageCount] = {nullptr, values.data()};
+    ConsoleCapture console;
+    Gfx().BeginFrame();
+    for (int bind = 0; bind < 2; ++bind)
+    {
+        Gfx().SetShadersThreadable(programs, params, flat);
+        EXPECT_FALSE(Gfx().IsShaderStageActive(1));
+        Draw(); // no vertex program: the pipeline is refused, nothing is encoded
+    }
+    const std::string printed = console.Text();
+    const std::string error = "ERROR: Metal: a program's constants of 524304 bytes do not fit";
+    EXPECT_NE(printed.find(error), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(error), printed.rfind(error)) << "reported once";
+    EndFrame();
+    for (const mtl::PassRecord& pass : Record())
+        EXPECT_TRUE(pass.draws.empty());
+}
+} // namespace

@@ -1,0 +1,114 @@
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
+#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Tests/Runtime/Files/FileTestSupport.h"
+#include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
+
+#include <cstring>
+
+namespace
+{
+// Textures whose pixels lie in a stream file, uploaded through the device's
+// asynchronous uploads (the file thread reads them).
+class Texture2DStreamThreaded : public Texture2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Texture2DTest::SetUp();
+        ASSERT_TRUE(m_Folder.IsValid());
+        InitializeFileSystem();
+        m_OwnsReads = !IsAsyncReadManagerCreated();
+        if (m_OwnsReads)
+        {
+            ASSERT_TRUE(CreateAsyncReadManager());
+        }
+        DestroyAsyncResourceUploadManager();
+        ASSERT_TRUE(CreateAsyncResourceUploadManager());
+    }
+    void TearDown() override
+    {
+        DestroyAsyncResourceUploadManager();
+        if (m_OwnsReads)
+            DestroyAsyncReadManager();
+        Texture2DTest::TearDown();
+    }
+
+    // A non-readable texture as a file stores it when its pixels lie in path at offset.
+    Texture2D* LoadStreamed(int32_t side, const std::string& path, uint64_t offset)
+    {
+        Texture2D* written = NewTexture(side, side, kTexFormatRGBA32);
+        written->SetName("Stored");
+        written->SetIsReadable(false);
+        StreamingInfo stream;
+        stream.offset = uint32_t(offset);
+        stream.size = uint32_t(side * side * 4);
+        stream.path = path.c_str();
+        written->SetStreamData(stream);
+        dynamic_array<uint8_t> bytes = WriteObjectBytes(*written);
+        // The pixels leave the object: an empty "image data" (its count after the name and 14 words).
+        constexpr size_t kByteCountAt = 12 + 14 * 4;
+        const uint32_t none = 0;
+        std::memcpy(bytes.data() + kByteCountAt, &none, 4);
+        bytes.erase(bytes.begin() + kByteCountAt + 4,
+                    bytes.begin() + kByteCountAt + 4 + size_t(side * side * 4));
+        Texture2D* read = NewTexture();
+        ReadObjectBytes<BinaryStreamReader>(*read, bytes);
+        return read;
+    }
+
+    TemporaryFolder m_Folder;
+    bool m_OwnsReads = false;
+};
+
+TEST_F(Texture2DStreamThreaded, AStreamPathTextureGoesThroughTheAsynchronousUploadWithItsPackedSettings)
+{
+    const struct
+    {
+        int32_t side, npotSupport;
+        uint32_t settings;
+        int32_t uploadedSide;
+    } cases[] = {
+        // mip count 1, anisotropy 1, dimension 2, filter 1.
+        {16, 2, 1u | (1u << 8) | (2u << 14) | (1u << 22), 16},
+        // Restricted support samples it as it is, clamped.
+        {12, 1, 1u | (1u << 8) | (2u << 14) | (1u << 22) | (1u << 25), 12},
+        // Without support: converted, with an alternate texture.
+        {12, 0, 1u | (1u << 8) | (2u << 14) | (1u << 22) | (1u << 29) | (1u << 30), 16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        GetGraphicsCaps().npotSupport = c.npotSupport;
+        const TextureFileShape shape{c.side, c.side, kTexFormatRGBA32, 1, 1, 2};
+        const std::vector<uint8_t> pixels = TexturePixels(size_t(c.side) * size_t(c.side) * 4, 5);
+        const std::string path = m_Folder / "Streamed.resS";
+        const uint64_t offset = WriteTextureFile(path, "Streamed", shape, pixels);
+        ASSERT_NE(offset, UINT64_MAX);
+        Texture2D* texture = LoadStreamed(c.side, path, offset);
+        ASSERT_NE(texture->GetTextureData(), nullptr);
+        EXPECT_EQ(texture->GetTextureData()->GetData(), nullptr) << "numbers but no bytes";
+
+        texture->AfterLoadThreaded();
+        const Texture2D::UploadRequestHandle handle = texture->GetUploadRequest();
+        ASSERT_NE(handle.request, nullptr);
+        EXPECT_EQ(handle.request->desc.settings, c.settings);
+        EXPECT_EQ(handle.request->desc.uploadFlags, 3u);
+        EXPECT_EQ(handle.request->texture, texture->GetMainTextureID());
+
+        m_Device->uploads.clear();
+        texture->AfterLoad(0);
+        EXPECT_EQ(texture->GetTextureData(), nullptr) << "the store is given up";
+        ASSERT_FALSE(m_Device->uploads.empty());
+        const auto& main = m_Device->uploads[0];
+        EXPECT_EQ(main.texture, texture->GetMainTextureID().m_ID);
+        EXPECT_EQ(main.width, c.uploadedSide);
+        EXPECT_EQ(std::memcmp(main.bytes.data(), pixels.data(), size_t(c.side) * 4), 0)
+            << "the file's first row";
+        EXPECT_EQ(TextureRegistry::Find(texture->GetMainTextureID()), texture);
+    }
+}
+} // namespace
