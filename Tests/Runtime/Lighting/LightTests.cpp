@@ -29,7 +29,7 @@ public:
     int32_t GetDimension() const override { return 2; }
     int32_t GetDataWidth() const override { return width; }
     int32_t GetDataHeight() const override { return height; }
-    void UnloadFromGfxDevice() override {}
+    void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
     int32_t width = 64;
     int32_t height = 64;
