@@ -34,9 +34,14 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::FONTCONFIG)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::GLES)
 
-# libpng: screenshots are stored as PNG files.
+# libpng: PNG image files decoded into textures, and images (screenshots
+# too) encoded as PNG files.
 find_package(PNG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE PNG::PNG)
+
+# libjpeg-turbo (its libjpeg interface): JPEG image files decoded into textures.
+find_package(JPEG REQUIRED)
+target_link_libraries(orvel_deps INTERFACE JPEG::JPEG)
 
 # SDL2: the application layer's window, its events and its software renderer.
 find_package(SDL2 REQUIRED)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct ColorRGBA32
     {
     }
     friend bool operator==(const ColorRGBA32&, const ColorRGBA32&) = default;
+
+    // Each channel clamped to [0, 1], times 255, rounded half up; NaN gives 0.
+    static ColorRGBA32 FromFloatColor(const ColorRGBAf& color);
 
     uint32_t GetBits() const
     {

@@ -7,8 +7,6 @@
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
-#include <png.h>
-
 #include <cstring>
 #include <string>
 
@@ -28,6 +26,9 @@ struct ScreenshotJob
 Thread s_ScreenshotWriterThread;
 
 constexpr int32_t kLargestSide = 16384;
+
+// Set once at static initialisation, read by the writer thread afterwards.
+ScreenshotPNGEncoder s_PNGEncoder = nullptr;
 
 void* WriteScreenshot(void* data)
 {
@@ -124,32 +125,17 @@ bool ReadScreenshotPicture(int32_t superSize, ScreenshotPicture& picture)
     return ReadEnlarged(factor, width, height, picture);
 }
 
+void SetScreenshotPNGEncoder(ScreenshotPNGEncoder encoder)
+{
+    s_PNGEncoder = encoder;
+}
+
 bool EncodeScreenshotPNG(const ScreenshotPicture& picture, std::vector<uint8_t>& png)
 {
     const size_t pixels = size_t(picture.width) * size_t(picture.height);
     if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != pixels * 4)
         return false;
-    std::vector<uint8_t> rgb(pixels * 3);
-    for (size_t i = 0; i < pixels; ++i)
-        std::memcpy(&rgb[i * 3], &picture.rgba[i * 4], 3);
-
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(picture.width);
-    image.height = png_uint_32(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    // Frames are written while the game runs: speed over size.
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    png.resize(size);
-    // A negative stride: the rows are stored from the bottom up.
-    const png_int_32 stride = -png_int_32(picture.width * 3);
-    const bool written =
-        png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), stride, nullptr) != 0;
-    png_image_free(&image);
-    png.resize(written ? size : 0);
-    return written;
+    return s_PNGEncoder != nullptr && s_PNGEncoder(picture, png);
 }
 
 void CaptureRequestedScreenshot()

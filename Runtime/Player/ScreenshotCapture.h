@@ -35,5 +35,10 @@ struct ScreenshotPicture
 // the read fails, or the picture would be wider or higher than 16384.
 bool ReadScreenshotPicture(int32_t superSize, ScreenshotPicture& picture);
 // The picture as RGB24 encoded as PNG (top row first). False when the
-// picture is empty or the encoder fails.
+// picture is empty, the encoder fails or none is installed.
 bool EncodeScreenshotPNG(const ScreenshotPicture& picture, std::vector<uint8_t>& png);
+
+// The PNG encoder lives with the image code above this layer, which installs
+// it at static initialisation; any thread may call it.
+using ScreenshotPNGEncoder = bool (*)(const ScreenshotPicture& picture, std::vector<uint8_t>& png);
+void SetScreenshotPNGEncoder(ScreenshotPNGEncoder encoder);

@@ -15,6 +15,8 @@
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
+#include "Scripts/EngineAPI/Texture.h"
+#include "Scripts/EngineAPI/Texture2D.h"
 #include "Scripts/EngineAPI/Time.h"
 #include "Scripts/EngineAPI/TouchScreenKeyboard.h"
 
@@ -161,6 +163,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GL>(kEngine, "GL");
     a.Class<E::Shader>(kEngine, "Shader");
     a.Class<E::Material>(kEngine, "Material");
+    a.Class<E::Texture>(kEngine, "Texture");
+    a.Class<E::Texture2D>(kEngine, "Texture2D");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");

@@ -25,7 +25,7 @@ class VertexDeclaration;
 struct DynamicVBOChunkHandle;
 struct GeometryJobData;
 struct GPUSkinPoseBuffer;
-struct SharedMeshRenderingData;
+class SharedMeshRenderingData;
 struct ShaderValuePatches;
 class SharedTextureData;
 class ThreadSharedObject;

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Image/ScreenshotEncoding.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ExternalTextureFrame.h"
@@ -102,6 +103,8 @@ void RegisterExternalNativeTexture(int32_t textureID, intptr_t nativeTexture, in
         s_Current->RegisterNativeTexture(TextureID(textureID), nativeTexture, dimension);
 }
 const bool s_NativeTexturesInstalled = (SetNativeTextureRegistrar(&RegisterExternalNativeTexture), true);
+
+const bool s_ScreenshotEncoderInstalled = (SetScreenshotPNGEncoder(&EncodeScreenshotAsPNG), true);
 
 String UnsupportedGPUMessage()
 {

@@ -19,24 +19,12 @@
 
 namespace
 {
-constexpr uint32_t kTopologyTriangles = 0;
-constexpr uint32_t kTopologyStrip = 1;
-constexpr uint32_t kTopologyQuads = 2;
-
 // With a tessellation stage bound strips cannot be drawn, without one quads
 // cannot: those are drawn from the sub-mesh's triangle-list form.
-DrawBuffersRange ChooseRange(GfxDevice& device, const SubMeshDrawRange& subMesh)
+DrawBuffersRange ChooseRange(GfxDevice& device, const Mesh& mesh, size_t subMesh)
 {
     const bool tessellating = device.IsShaderStageActive(4) || device.IsShaderStageActive(5);
-    DrawBuffersRange range = subMesh.range;
-    const uint32_t unsupported = tessellating ? kTopologyStrip : kTopologyQuads;
-    if (range.topology == unsupported)
-    {
-        range.topology = kTopologyTriangles;
-        range.firstIndexByte = subMesh.triangleFirstIndexByte;
-        range.indexCount = subMesh.triangleIndexCount;
-    }
-    return range;
+    return mesh.GetSubMeshForDraw(subMesh, tessellating).range;
 }
 
 // The index of the sub-mesh drawn for a request: past the last, the last.
@@ -77,7 +65,7 @@ void DrawMeshBuffersSubMesh(const MeshBuffers& buffers, const Mesh& mesh, const 
     if (mesh.GetSubMeshCount() == 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    const DrawBuffersRange range = ChooseRange(device, mesh.GetSubMesh(ClampSubMesh(mesh, subMesh)));
+    const DrawBuffersRange range = ChooseRange(device, mesh, ClampSubMesh(mesh, subMesh));
     if (range.vertexCount == 0)
         return;
     device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
@@ -117,8 +105,7 @@ void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, cons
         !data.mesh->GetMeshBuffers(buffers, channels.GetTargetMask()))
         return;
     GfxDevice& device = GetGfxDevice();
-    const DrawBuffersRange range =
-        ChooseRange(device, data.mesh->GetSubMesh(ClampSubMesh(*data.mesh, subMesh)));
+    const DrawBuffersRange range = ChooseRange(device, *data.mesh, ClampSubMesh(*data.mesh, subMesh));
     SetupObjectMatrix(node.worldMatrix, node.transformType);
     if (node.customProperties)
         device.SetShaderPropertiesOther(*node.customProperties);

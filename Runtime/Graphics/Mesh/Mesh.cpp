@@ -1,20 +1,734 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
-void Mesh::SetBuffers(const MeshBuffers& buffers, uint32_t availableChannels)
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/TriangleStrip.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace
 {
-    m_Buffers = buffers;
-    m_Channels = availableChannels;
+constexpr ChannelFormatPair kFloat3 = MakeChannelFormatPair(kChannelFormatFloat32, 3);
+constexpr ChannelFormatPair kFloat4 = MakeChannelFormatPair(kChannelFormatFloat32, 4);
+constexpr ChannelFormatPair kByte4 = MakeChannelFormatPair(kChannelFormatUNorm8, 4);
+
+uint32_t Bit(int32_t channel)
+{
+    return 1u << channel;
 }
 
-void Mesh::SetSubMeshes(const SubMeshDrawRange* ranges, size_t count)
+uint16_t IndexAt(const uint8_t* bytes, size_t index)
 {
-    m_SubMeshes.assign(ranges, ranges + count);
+    uint16_t value;
+    std::memcpy(&value, bytes + index * 2, 2);
+    return value;
 }
 
-bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t channelMask) const
+// The box over the positions the indices reference; zero without indices.
+AABB BoundsOfIndexed(const VertexData& vertices, const uint8_t* indices, uint32_t count)
 {
-    if (m_Buffers.streamCount == 0 || (channelMask & ~m_Channels) != 0)
+    const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
+    StrideIterator it = vertices.MakeStrided(kVertexChannelPosition, 0);
+    if (count == 0 || it.pointer == nullptr || position.format != kChannelFormatFloat32 ||
+        position.dimension < 3)
+        return AABB();
+    float low[3], high[3];
+    std::fill(low, low + 3, std::numeric_limits<float>::infinity());
+    std::fill(high, high + 3, -std::numeric_limits<float>::infinity());
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t vertex = indices != nullptr ? IndexAt(indices, i) : i;
+        if (vertex >= vertices.GetVertexCount())
+            continue;
+        float p[3];
+        std::memcpy(p, it.pointer + size_t(vertex) * it.stride, 12);
+        for (int a = 0; a < 3; ++a)
+        {
+            low[a] = std::min(low[a], p[a]);
+            high[a] = std::max(high[a], p[a]);
+        }
+    }
+    if (low[0] > high[0])
+        return AABB();
+    AABB box;
+    box.m_Center = Vector3f{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    box.m_Extent = Vector3f{(high[0] - low[0]) / 2, (high[1] - low[1]) / 2, (high[2] - low[2]) / 2};
+    return box;
+}
+
+// The triangle-list form of strips and quads, appended to the device index array.
+void AppendTriangleList(SubMesh& subMesh, const uint8_t* indices, dynamic_array<uint16_t>& out)
+{
+    const uint32_t n = subMesh.range.indexCount;
+    const uint8_t* first = indices + subMesh.range.firstIndexByte;
+    const size_t start = out.size();
+    if (subMesh.range.topology == kTopologyTriangleStrip && n > 2)
+    {
+        for (uint32_t p = 0; p + 2 < n; ++p)
+        {
+            const uint16_t a = IndexAt(first, p), b = IndexAt(first, p + 1), c = IndexAt(first, p + 2);
+            if (a == b || b == c || a == c)
+                continue;
+            const uint16_t triangle[3] = {p % 2 == 0 ? a : b, p % 2 == 0 ? b : a, c};
+            out.insert(out.end(), triangle, triangle + 3);
+        }
+    }
+    else if (subMesh.range.topology == kTopologyQuads && n > 3)
+    {
+        for (uint32_t q = 0; q + 3 < n; q += 4)
+        {
+            const uint16_t a = IndexAt(first, q), b = IndexAt(first, q + 1), c = IndexAt(first, q + 2),
+                           d = IndexAt(first, q + 3);
+            const uint16_t triangles[6] = {a, b, c, a, c, d};
+            out.insert(out.end(), triangles, triangles + 6);
+        }
+    }
+    else
+        return;
+    subMesh.triangleFirstIndexByte = uint32_t(start * 2);
+    subMesh.triangleIndexCount = uint32_t(out.size() - start);
+}
+} // namespace
+
+SharedMeshData* SharedMeshData::Create()
+{
+    return new (AllocateWithLabel(sizeof(SharedMeshData), kMemVertexData, 16, "", __LINE__)) SharedMeshData();
+}
+
+SharedMeshData* SharedMeshData::Clone() const
+{
+    SharedMeshData* copy = Create();
+    copy->vertexData.CopyConstruct(vertexData, kAllChannelsMask);
+    copy->indexBuffer = indexBuffer;
+    copy->subMeshes = subMeshes;
+    copy->bindPose = bindPose;
+    copy->skin = skin;
+    return copy;
+}
+
+void SharedMeshData::Release()
+{
+    ReleaseWithLabel(kMemVertexData);
+}
+
+Mesh::Mesh() : m_Shared(SharedMeshData::Create()), m_Rendering(SharedMeshRenderingData::Create())
+{
+    m_Shared->subMeshes.push_back(SubMesh());
+}
+
+Mesh::~Mesh()
+{
+    for (MeshIntermediateRendererLink* renderer : m_IntermediateRenderers)
+        renderer->OnMeshDeleted();
+    m_Rendering->ReleaseBuffers();
+    m_Rendering->Release();
+    m_Shared->Release();
+}
+
+void Mesh::LogError(const char* message) const
+{
+    ORVEL_LOG_ERROR(message);
+}
+
+void Mesh::UnshareMeshData()
+{
+    if (m_Shared->GetRefCount() == 1)
+        return;
+    SharedMeshData* copy = m_Shared->Clone();
+    m_Shared->Release();
+    m_Shared = copy;
+}
+
+void Mesh::ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const
+{
+    if (!m_Shared->skin.empty())
+    {
+        std::copy(kSkinnedStreamMasks, kSkinnedStreamMasks + kMaxVertexStreams, masks);
+        return;
+    }
+    m_Shared->vertexData.GetStreamMasks(masks);
+    masks[0] = kAllChannelsMask & ~(masks[1] | masks[2] | masks[3]);
+}
+
+void Mesh::ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormatPair* formats,
+                          uint32_t formatChangeMask)
+{
+    VertexData& vertices = m_Shared->vertexData;
+    const uint32_t current = vertices.GetChannelMask();
+    if (count == vertices.GetVertexCount() && formatChangeMask == 0 && channels == current)
+        return;
+    UnshareMeshData();
+    uint32_t masks[kMaxVertexStreams];
+    ChooseStreamMasks(masks);
+    m_Shared->vertexData.Resize(count, formatChangeMask | (channels & ~current), current & ~channels, masks,
+                                formats);
+    if (!m_Shared->skin.empty())
+        m_Shared->skin.resize(count, BoneInfluence());
+    m_Flags |= kFlagVerticesChanged;
+}
+
+void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
+{
+    if (channels != 0)
+        m_Flags |= kFlagVerticesChanged;
+    if (indicesChanged)
+        m_Flags |= kFlagIndicesChanged;
+}
+
+void Mesh::SetChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count)
+{
+    ChannelFormatPair formats[kVertexChannelCount];
+    std::copy(kDefaultChannelFormats, kDefaultChannelFormats + kVertexChannelCount, formats);
+    formats[channel] = pair;
+    const ChannelInfo& info = m_Shared->vertexData.GetChannel(channel);
+    const bool sameFormat = m_Shared->vertexData.HasChannel(channel) &&
+                            MakeChannelFormatPair(info.format, info.dimension) == pair;
+    ResizeVertices(count, GetChannelMask() | Bit(channel), formats, sameFormat ? 0 : Bit(channel));
+    VertexData source;
+    source.WrapSingleChannel(const_cast<void*>(values), count, channel, pair);
+    source.CopyChannelsTo(count, Bit(channel), m_Shared->vertexData);
+}
+
+bool Mesh::CheckSameLength(uint32_t count, const char* what) const
+{
+    if (count == GetVertexCount())
+        return true;
+    char message[256];
+    std::snprintf(
+        message, sizeof(message),
+        "Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+        what);
+    LogError(message);
+    return false;
+}
+
+bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
+{
+    if (count > kMaxVertices)
+    {
+        LogError("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
         return false;
-    out = m_Buffers;
+    }
+    const uint32_t previous = GetVertexCount();
+    if (count < previous)
+    {
+        const dynamic_array<uint8_t>& indices = m_Shared->indexBuffer;
+        for (size_t i = 0; i < indices.size() / 2; ++i)
+            if (IndexAt(indices.data(), i) >= count)
+            {
+                LogError("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                         "referenced by the triangles array.");
+                return false;
+            }
+    }
+    UnshareMeshData();
+    const uint32_t others = GetChannelMask() & ~Bit(kVertexChannelPosition);
+    if (count != previous)
+    {
+        ResizeVertices(count, GetChannelMask() | Bit(kVertexChannelPosition), kDefaultChannelFormats, 0);
+        if (previous > 0 && count > previous && others != 0)
+            m_Shared->vertexData.FillDefaults(previous, count - previous, others);
+    }
+    SetChannel(kVertexChannelPosition, kFloat3, positions, count);
+    SetChannelsDirty(Bit(kVertexChannelPosition), false);
+    if (count != previous)
+        RecalculateBounds();
     return true;
+}
+
+bool Mesh::SetNormals(const Vector3f* normals, uint32_t count)
+{
+    UnshareMeshData();
+    if (normals == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelNormal),
+                       kDefaultChannelFormats, 0);
+    else if (!CheckSameLength(count, "normals"))
+        return false;
+    else
+        SetChannel(kVertexChannelNormal, kFloat3, normals, count);
+    SetChannelsDirty(Bit(kVertexChannelNormal), false);
+    return true;
+}
+
+bool Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
+{
+    UnshareMeshData();
+    if (tangents == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelTangent),
+                       kDefaultChannelFormats, 0);
+    else if (!CheckSameLength(count, "tangents"))
+        return false;
+    else
+        SetChannel(kVertexChannelTangent, kFloat4, tangents, count);
+    SetChannelsDirty(Bit(kVertexChannelTangent), false);
+    return true;
+}
+
+bool Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
+{
+    UnshareMeshData();
+    if (colors == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelColor), kDefaultChannelFormats,
+                       0);
+    else if (!CheckSameLength(count, "colors"))
+        return false;
+    else
+        SetChannel(kVertexChannelColor, kByte4, colors, count);
+    SetChannelsDirty(Bit(kVertexChannelColor), false);
+    return true;
+}
+
+bool Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
+{
+    UnshareMeshData();
+    if (colors == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelColor), kDefaultChannelFormats,
+                       0);
+    else if (!CheckSameLength(count, "colors"))
+        return false;
+    else
+        SetChannel(kVertexChannelColor, kFloat4, colors, count);
+    SetChannelsDirty(Bit(kVertexChannelColor), false);
+    return true;
+}
+
+bool Mesh::SetUVs(int32_t set, const float* values, int32_t dimension, uint32_t count)
+{
+    if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
+        return false;
+    static const char* const kNames[4] = {"uv", "uv2", "uv3", "uv4"};
+    const int32_t channel = kVertexChannelTexCoord0 + set;
+    UnshareMeshData();
+    if (values == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(channel), kDefaultChannelFormats, 0);
+    else if (!CheckSameLength(count, kNames[set]))
+        return false;
+    else
+        SetChannel(channel, MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(dimension)), values, count);
+    SetChannelsDirty(Bit(channel), false);
+    return true;
+}
+
+bool Mesh::CopyChannelOut(int32_t channel, ChannelFormatPair pair, void* out) const
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    if (!vertices.HasChannel(channel) || vertices.GetDataPtr() == nullptr)
+        return false;
+    VertexData destination;
+    destination.WrapSingleChannel(out, vertices.GetVertexCount(), channel, pair);
+    vertices.CopyChannelsTo(vertices.GetVertexCount(), Bit(channel), destination);
+    return true;
+}
+
+bool Mesh::GetVertices(Vector3f* out) const
+{
+    return CopyChannelOut(kVertexChannelPosition, kFloat3, out);
+}
+
+bool Mesh::GetNormals(Vector3f* out) const
+{
+    return CopyChannelOut(kVertexChannelNormal, kFloat3, out);
+}
+
+bool Mesh::GetTangents(Vector4f* out) const
+{
+    return CopyChannelOut(kVertexChannelTangent, kFloat4, out);
+}
+
+bool Mesh::GetUVs(int32_t set, int32_t dimension, float* out) const
+{
+    if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
+        return false;
+    return CopyChannelOut(kVertexChannelTexCoord0 + set,
+                          MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(dimension)), out);
+}
+
+bool Mesh::GetColors(ColorRGBAf* out) const
+{
+    return CopyChannelOut(kVertexChannelColor, kFloat4, out);
+}
+
+bool Mesh::GetColors32(ColorRGBA32* out) const
+{
+    return CopyChannelOut(kVertexChannelColor, kByte4, out);
+}
+
+bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int32_t topology, uint32_t flags)
+{
+    UnshareMeshData();
+    const bool narrow = (flags & kIndices16Bit) != 0;
+    auto indexAt = [&](uint32_t i) -> uint32_t
+    { return narrow ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i]; };
+    if (indices == nullptr && count > 0)
+        return LogError("failed setting triangles. triangles is NULL"), false;
+    if (subMesh >= GetSubMeshCount())
+        return LogError("Failed setting triangles. Submesh index is out of bounds."), false;
+    if (topology == kTopologyTriangles && count % 3 != 0)
+        return LogError("Failed setting triangles. The number of supplied triangle indices must be a "
+                        "multiple of 3."),
+               false;
+    uint32_t low = UINT32_MAX, high = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        low = std::min(low, indexAt(i));
+        high = std::max(high, indexAt(i));
+    }
+    if (count > 0 && high >= GetVertexCount())
+    {
+        char message[256];
+        std::snprintf(
+            message, sizeof(message),
+            "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: "
+            "%d, VertexCount: %d",
+            int(count), int(GetVertexCount()));
+        return LogError(message), false;
+    }
+
+    dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
+    dynamic_array<SubMesh>& subMeshes = m_Shared->subMeshes;
+    SubMesh& target = subMeshes[subMesh];
+    const size_t begin = target.range.firstIndexByte;
+    const size_t oldEnd = std::min(buffer.size(), begin + size_t(target.range.indexCount) * 2);
+    dynamic_array<uint8_t> rebuilt(kMemVertexData);
+    rebuilt.reserve(buffer.size() - (oldEnd - begin) + size_t(count) * 2);
+    rebuilt.insert(rebuilt.end(), buffer.begin(), buffer.begin() + std::min(begin, buffer.size()));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint16_t value = uint16_t(indexAt(i));
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        rebuilt.insert(rebuilt.end(), bytes, bytes + 2);
+    }
+    rebuilt.insert(rebuilt.end(), buffer.begin() + oldEnd, buffer.end());
+    buffer = std::move(rebuilt);
+
+    target.range.indexCount = count;
+    target.range.topology = uint32_t(topology);
+    for (size_t k = subMesh + 1; k < subMeshes.size(); ++k)
+        subMeshes[k].range.firstIndexByte =
+            subMeshes[k - 1].range.firstIndexByte + 2 * subMeshes[k - 1].range.indexCount;
+    target.range.firstVertex = count > 0 ? low : 0;
+    target.range.vertexCount = count > 0 ? high - low + 1 : 0;
+    RecalculateSubMeshBounds(target);
+    NotifyBoundsChanged();
+    SetChannelsDirty(0, true);
+    return true;
+}
+
+bool Mesh::GetIndices(uint32_t subMesh, dynamic_array<int32_t>& out) const
+{
+    out.clear();
+    if (subMesh >= GetSubMeshCount())
+        return LogError("Failed getting indices. Submesh index is out of bounds."), false;
+    const SubMesh& range = GetSubMesh(subMesh);
+    const dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
+    if (size_t(range.range.firstIndexByte) + size_t(range.range.indexCount) * 2 > buffer.size())
+        return true;
+    for (uint32_t i = 0; i < range.range.indexCount; ++i)
+        out.push_back(IndexAt(buffer.data() + range.range.firstIndexByte, i));
+    return true;
+}
+
+bool Mesh::GetTriangles(uint32_t subMesh, dynamic_array<int32_t>& out) const
+{
+    out.clear();
+    if (subMesh >= GetSubMeshCount())
+        return LogError("Failed getting triangles. Submesh index is out of bounds."), false;
+    const SubMesh& range = GetSubMesh(subMesh);
+    const dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
+    const uint32_t n = range.range.indexCount;
+    if (size_t(range.range.firstIndexByte) + size_t(n) * 2 > buffer.size())
+        return true;
+    const uint8_t* first = buffer.data() + range.range.firstIndexByte;
+    switch (range.range.topology)
+    {
+    case kTopologyTriangles:
+        return GetIndices(subMesh, out);
+    case kTopologyQuads:
+        for (uint32_t q = 0; q + 3 < n; q += 4)
+            for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
+                out.push_back(IndexAt(first, q + corner));
+        return true;
+    case kTopologyTriangleStrip:
+    {
+        dynamic_array<uint16_t> strip(kMemTempAlloc);
+        for (uint32_t i = 0; i < n; ++i)
+            strip.push_back(IndexAt(first, i));
+        return AppendStripAsTriangles(strip.data(), int(n), out);
+    }
+    default:
+        return LogError("Failed getting triangles. Submesh topology is lines or points."), false;
+    }
+}
+
+void Mesh::SetSubMeshCount(uint32_t count, bool recomputeBounds)
+{
+    UnshareMeshData();
+    dynamic_array<SubMesh>& subMeshes = m_Shared->subMeshes;
+    if (count == 0)
+    {
+        m_Shared->indexBuffer.clear();
+        subMeshes.clear();
+        return;
+    }
+    if (count < subMeshes.size())
+    {
+        m_Shared->indexBuffer.resize_uninitialized(
+            std::min<size_t>(m_Shared->indexBuffer.size(), subMeshes[count].range.firstIndexByte));
+        subMeshes.resize_uninitialized(count);
+        return;
+    }
+    while (subMeshes.size() < count)
+    {
+        SubMesh added;
+        added.range.firstIndexByte = uint32_t(m_Shared->indexBuffer.size());
+        subMeshes.push_back(added);
+    }
+    if (recomputeBounds)
+        RecalculateBounds();
+}
+
+SubMesh Mesh::GetSubMeshForDraw(size_t index, bool replaceStrips) const
+{
+    SubMesh subMesh = GetSubMesh(index);
+    const uint32_t replaced = replaceStrips ? kTopologyTriangleStrip : kTopologyQuads;
+    if (subMesh.range.topology == replaced)
+    {
+        subMesh.range.topology = kTopologyTriangles;
+        subMesh.range.firstIndexByte = subMesh.triangleFirstIndexByte;
+        subMesh.range.indexCount = subMesh.triangleIndexCount;
+    }
+    return subMesh;
+}
+
+uint32_t Mesh::GetPrimitiveCount() const
+{
+    uint32_t total = 0;
+    for (const SubMesh& subMesh : m_Shared->subMeshes)
+    {
+        const uint32_t n = subMesh.range.indexCount;
+        switch (subMesh.range.topology)
+        {
+        case kTopologyTriangles:
+            total += n / 3;
+            break;
+        case kTopologyTriangleStrip:
+            total += n > 2 ? n - 2 : 0;
+            break;
+        case kTopologyQuads:
+            total += n / 4 * 2;
+            break;
+        case kTopologyLines:
+            total += n / 2;
+            break;
+        case kTopologyLineStrip:
+            total += n > 1 ? n - 1 : 0;
+            break;
+        case kTopologyPoints:
+            total += n;
+            break;
+        default:
+            break;
+        }
+    }
+    return total;
+}
+
+void Mesh::RecalculateSubMeshBounds(SubMesh& subMesh)
+{
+    const dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
+    const bool inside =
+        size_t(subMesh.range.firstIndexByte) + size_t(subMesh.range.indexCount) * 2 <= buffer.size();
+    subMesh.localAABB =
+        inside ? BoundsOfIndexed(m_Shared->vertexData, buffer.data() + subMesh.range.firstIndexByte,
+                                 subMesh.range.indexCount)
+               : AABB();
+}
+
+void Mesh::RecalculateBounds()
+{
+    UnshareMeshData();
+    m_LocalAABB = BoundsOfIndexed(m_Shared->vertexData, nullptr, GetVertexCount());
+    for (SubMesh& subMesh : m_Shared->subMeshes)
+        RecalculateSubMeshBounds(subMesh);
+    NotifyBoundsChanged();
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    for (MeshIntermediateRendererLink* renderer : m_IntermediateRenderers)
+        renderer->OnMeshBoundsChanged();
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    UnshareMeshData();
+    const uint32_t previous = GetChannelMask();
+    m_Shared->subMeshes.clear();
+    m_Shared->subMeshes.push_back(SubMesh());
+    m_Shared->indexBuffer.clear();
+    if (GetVertexCount() > 0)
+    {
+        if (keepVertexLayout)
+            ResizeVertices(0, previous, kDefaultChannelFormats, 0);
+        else
+        {
+            VertexData empty;
+            m_Shared->vertexData.Swap(empty);
+            m_Flags |= kFlagVerticesChanged;
+        }
+    }
+    m_Shared->skin.clear();
+    SetChannelsDirty(previous, true);
+}
+
+SharedMeshData* Mesh::AcquireSharedMeshData() const
+{
+    m_Shared->Retain();
+    return m_Shared;
+}
+
+SharedMeshRenderingData* Mesh::AcquireSharedMeshRenderingData() const
+{
+    m_Rendering->Retain();
+    return m_Rendering;
+}
+
+void Mesh::UploadVertices(GfxDevice& device)
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    const int32_t usage = (m_Flags & kFlagDynamic) ? 1 : 0;
+    for (int32_t s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const VertexStream& stream = vertices.GetStream(s);
+        if (stream.channelMask == 0 || vertices.GetVertexCount() == 0 || vertices.GetDataPtr() == nullptr)
+        {
+            m_Rendering->ReleaseVertexBuffer(s);
+            continue;
+        }
+        GfxBuffer* buffer = m_Rendering->GetOrCreateVertexBuffer(device, s);
+        if (buffer == nullptr)
+            continue;
+        device.UpdateBuffer(buffer, usage, 0, uint32_t(stream.stride) * vertices.GetVertexCount(),
+                            vertices.GetDataPtr() + stream.offset, 0);
+        device.SetBufferName(buffer, m_Name.c_str());
+        m_Rendering->SetStride(s, stream.stride);
+    }
+    VertexChannelsLayout layout;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+    {
+        const ChannelInfo& info = vertices.GetChannel(c);
+        layout.channels[c] = {info.stream, info.offset, info.format, info.dimension};
+    }
+    m_Rendering->SetVertexFormat(GetMeshVertexFormatManager().GetFormat(layout));
+}
+
+void Mesh::UploadIndices(GfxDevice& device)
+{
+    dynamic_array<uint8_t>& indices = m_Shared->indexBuffer;
+    if (indices.empty())
+    {
+        m_Rendering->ReleaseIndexBuffer();
+        return;
+    }
+    if (m_Rendering->GetIndexBuffer() == nullptr && !m_Rendering->CreateIndexBuffer(device))
+        return;
+    dynamic_array<uint16_t> upload(kMemTempAlloc);
+    upload.resize_uninitialized(indices.size() / 2);
+    std::memcpy(upload.data(), indices.data(), upload.size() * 2);
+    for (SubMesh& subMesh : m_Shared->subMeshes)
+        if (size_t(subMesh.range.firstIndexByte) + size_t(subMesh.range.indexCount) * 2 <= indices.size())
+            AppendTriangleList(subMesh, indices.data(), upload);
+    const int32_t usage = (m_Flags & kFlagDynamic) ? 1 : 0;
+    GfxBuffer* buffer = m_Rendering->GetIndexBuffer();
+    device.UpdateBuffer(buffer, usage, 0, uint32_t(upload.size() * 2), upload.data(), 0);
+    device.SetBufferName(buffer, m_Name.c_str());
+}
+
+void Mesh::CreateMesh()
+{
+    if (!HasGfxDevice())
+        return;
+    GfxDevice* device = &GetGfxDevice();
+    if (m_Rendering->GetRefCount() != 1)
+    {
+        SharedMeshRenderingData* copy = m_Rendering->Clone();
+        m_Rendering->Release();
+        m_Rendering = copy;
+    }
+    if (m_Flags & kFlagIndicesChanged)
+        UnshareMeshData(); // the triangle-list places are written into the sub-meshes
+    if (m_Flags & kFlagVerticesChanged)
+        UploadVertices(*device);
+    if (m_Flags & kFlagIndicesChanged)
+        UploadIndices(*device);
+    m_Flags &= uint8_t(~(kFlagVerticesChanged | kFlagIndicesChanged));
+}
+
+bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Mesh* additional) const
+{
+    // Uploading pending changes is no change a caller can see.
+    if ((m_IsReadable || m_KeepVertices) && (m_Flags & (kFlagVerticesChanged | kFlagIndicesChanged)))
+        const_cast<Mesh*>(this)->CreateMesh();
+    out = MeshBuffers();
+    MeshVertexFormat* format = m_Rendering->GetVertexFormat();
+    if (format == nullptr || GetVertexCount() == 0 || !HasGfxDevice())
+        return false;
+    GfxDevice* device = &GetGfxDevice();
+    m_Rendering->FillMeshBuffers(out);
+    uint32_t available = GetChannelMask();
+    const MeshVertexFormat* additionalFormat = nullptr;
+    if (additional != nullptr && additional->m_Rendering->GetVertexFormat() != nullptr)
+    {
+        MeshBuffers extra;
+        additional->m_Rendering->FillMeshBuffers(extra);
+        for (int32_t s = 0; s < extra.streamCount && out.streamCount < MeshBuffers::kMaxStreams; ++s)
+            out.streams[out.streamCount++] = extra.streams[s];
+        if (extra.streamCount > 0)
+        {
+            available |= additional->GetChannelMask();
+            additionalFormat = additional->m_Rendering->GetVertexFormat();
+        }
+    }
+    AddDefaultVertexStreams(*device, out, GetVertexCount(), requestedChannels, available);
+    out.declaration = format->GetVertexDeclaration(*device, requestedChannels, additionalFormat);
+    return out.indexBuffer != nullptr || out.streamCount > 0;
+}
+
+void Mesh::AfterLoad()
+{
+    if (m_Flags & (kFlagVerticesChanged | kFlagIndicesChanged))
+        CreateMesh();
+    if (m_IsReadable || !m_Shared->skin.empty())
+        return;
+    UnshareMeshData();
+    if (!m_KeepVertices)
+        m_Shared->vertexData.FreeData();
+    if (!m_KeepIndices)
+    {
+        m_Shared->indexBuffer = dynamic_array<uint8_t>(kMemVertexData);
+    }
+}
+
+void Mesh::AddIntermediateRenderer(MeshIntermediateRendererLink* renderer)
+{
+    m_IntermediateRenderers.push_back(renderer);
+}
+
+void Mesh::RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer)
+{
+    auto it = std::find(m_IntermediateRenderers.begin(), m_IntermediateRenderers.end(), renderer);
+    if (it != m_IntermediateRenderers.end())
+        m_IntermediateRenderers.erase(it);
 }

@@ -1,53 +1,246 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstdint>
+#include <string>
 
-class VertexDeclaration;
+struct ColorRGBA32;
+struct ColorRGBAf;
+class GfxDevice;
+class TolerantBinaryReader;
+struct Vector3f;
+struct Vector4f;
 
-// The device buffers a mesh is drawn from.
-struct MeshBuffers
+enum MeshTopology : int32_t
 {
-    static constexpr int32_t kMaxStreams = 4;
-    GfxBuffer* indexBuffer = nullptr;
-    GfxVertexStream streams[kMaxStreams];
-    int32_t streamCount = 0;
-    VertexDeclaration* declaration = nullptr;
+    kTopologyTriangles = 0,
+    kTopologyTriangleStrip = 1,
+    kTopologyQuads = 2,
+    kTopologyLines = 3,
+    kTopologyLineStrip = 4,
+    kTopologyPoints = 5,
 };
 
-// One sub-mesh as drawn: its native range and the same geometry as a
-// triangle list (first index byte and index count) for devices that cannot
-// draw the native form.
-struct SubMeshDrawRange
+// One index range of a mesh: the draw range the device takes (topology,
+// first index byte, index count, base vertex, vertex range, instances), the
+// place of its triangle-list form (strips and quads) in the device index
+// buffer and the bounds of the vertices it indexes.
+struct SubMesh
 {
     DrawBuffersRange range;
     uint32_t triangleFirstIndexByte = 0;
     uint32_t triangleIndexCount = 0;
+    AABB localAABB;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// What drawing needs of a mesh: its buffers for a set of channels, its
-// sub-mesh ranges and the CPU copy of its vertices that batching reads. The
-// owner fills them; the mesh asset builds on this.
+// Per vertex four weights, then four bone indices.
+struct BoneInfluence
+{
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kBones[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(weight[i], kWeights[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(boneIndex[i], kBones[i]);
+    }
+};
+static_assert(sizeof(BoneInfluence) == 32);
+
+// What the render thread reads of a mesh, copied on write: the vertices,
+// 16-bit indices of every sub-mesh back to back, the sub-meshes, bind poses
+// and skin. Reference-counted, freed with the "VertexData" label.
+class SharedMeshData : public ThreadSharedObject
+{
+public:
+    static SharedMeshData* Create();
+    SharedMeshData* Clone() const;
+    void Release();
+
+    VertexData vertexData;
+    dynamic_array<uint8_t> indexBuffer = dynamic_array<uint8_t>(kMemVertexData);
+    dynamic_array<SubMesh> subMeshes{kMemGeometry};
+    dynamic_array<Matrix4x4f> bindPose{kMemGeometry};
+    dynamic_array<BoneInfluence> skin{kMemVertexData};
+
+protected:
+    ~SharedMeshData() override = default;
+
+private:
+    SharedMeshData() = default;
+};
+
+// A one-frame renderer drawing a mesh: the mesh tells it when it goes away
+// (it must forget the mesh) and when its bounds change.
+class MeshIntermediateRendererLink
+{
+public:
+    virtual void OnMeshDeleted() = 0;
+    virtual void OnMeshBoundsChanged() = 0;
+
+protected:
+    ~MeshIntermediateRendererLink() = default;
+};
+
+// The triangle-mesh asset: vertex channels, 16-bit indices in sub-meshes
+// (always at least one), bounds and skin, with the device buffers it
+// uploads them to. Setters check their input, log what is wrong with the
+// mesh named and leave the mesh unchanged; every change first makes the
+// shared data private, so a holder of the old data (a draw on the render
+// thread) keeps a consistent copy. Used from the main thread.
 class Mesh
 {
 public:
-    void SetBuffers(const MeshBuffers& buffers, uint32_t availableChannels);
-    void SetSubMeshes(const SubMeshDrawRange* ranges, size_t count);
-    // The owner keeps the bytes the view names alive while the mesh is drawn.
-    void SetVertexData(const MeshVertexData& vertices) { m_VertexData = vertices; }
-    const MeshVertexData& GetVertexData() const { return m_VertexData; }
+    static constexpr uint32_t kMaxVertices = 65535;
+    enum IndexFlags : uint32_t
+    {
+        kIndices16Bit = 1,
+        kMarkPhysicsOutOfDate = 4,
+    };
 
-    // False when the mesh has no buffers or lacks a channel of the mask.
-    bool GetMeshBuffers(MeshBuffers& out, uint32_t channelMask) const;
-    size_t GetSubMeshCount() const { return m_SubMeshes.size(); }
-    const SubMeshDrawRange& GetSubMesh(size_t index) const { return m_SubMeshes[index]; }
+    Mesh();
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    void SetName(const char* name) { m_Name = name; }
+    const std::string& GetName() const { return m_Name; }
+    bool IsReadable() const { return m_IsReadable; }
+    void SetReadable(bool readable) { m_IsReadable = readable; }
+
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    bool SetNormals(const Vector3f* normals, uint32_t count);
+    bool SetTangents(const Vector4f* tangents, uint32_t count);
+    bool SetColors32(const ColorRGBA32* colors, uint32_t count);
+    bool SetColors(const ColorRGBAf* colors, uint32_t count);
+    // Float32 x dimension texture coordinates of set 0-3; null or 0 removes them.
+    bool SetUVs(int32_t set, const float* values, int32_t dimension, uint32_t count);
+
+    // Copy a channel into an array of vertex-count elements, converted;
+    // false (nothing written) when the channel is absent.
+    bool GetVertices(Vector3f* out) const;
+    bool GetNormals(Vector3f* out) const;
+    bool GetTangents(Vector4f* out) const;
+    bool GetUVs(int32_t set, int32_t dimension, float* out) const;
+    bool GetColors(ColorRGBAf* out) const;
+    bool GetColors32(ColorRGBA32* out) const;
+
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int32_t topology, uint32_t flags);
+    bool SetTriangles(const uint32_t* indices, uint32_t count, uint32_t subMesh, int32_t topology = 0)
+    {
+        return SetIndices(indices, count, subMesh, topology, kMarkPhysicsOutOfDate);
+    }
+    bool GetIndices(uint32_t subMesh, dynamic_array<int32_t>& out) const;
+    bool GetTriangles(uint32_t subMesh, dynamic_array<int32_t>& out) const;
+    void SetSubMeshCount(uint32_t count, bool recomputeBounds = true);
+    size_t GetSubMeshCount() const { return m_Shared->subMeshes.size(); }
+    const SubMesh& GetSubMesh(size_t index) const { return m_Shared->subMeshes[index]; }
+    // Strips (with replaceStrips) and quads (without) become their triangle-list form.
+    SubMesh GetSubMeshForDraw(size_t index, bool replaceStrips) const;
+    uint32_t GetPrimitiveCount() const;
+
+    void RecalculateBounds();
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    void Clear(bool keepVertexLayout);
+    void MarkDynamic() { m_Flags |= kFlagDynamic; }
+
+    uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
+    uint32_t GetChannelMask() const { return m_Shared->vertexData.GetChannelMask(); }
+    const VertexData& GetVertexData() const { return m_Shared->vertexData; }
+    const dynamic_array<uint8_t>& GetIndexBuffer() const { return m_Shared->indexBuffer; }
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
+    // The view batching reads; valid while this mesh's shared data is unchanged.
+    MeshVertexData GetVertexDataView() const { return m_Shared->vertexData.MakeView(); }
+
+    // One more reference for a reader on another thread; it releases it.
+    SharedMeshData* AcquireSharedMeshData() const;
+    SharedMeshRenderingData* AcquireSharedMeshRenderingData() const;
+
+    // Uploads pending vertex and index changes to the current device.
+    void CreateMesh();
+    // The vertex input of a draw of the requested channels, uploading pending
+    // changes first; additional, when given, adds its streams after this
+    // mesh's. False when there is nothing to draw.
+    bool GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Mesh* additional = nullptr) const;
+    // Non-readable meshes give up their CPU copy after the upload, keeping
+    // the layout and vertex count.
+    void AfterLoad();
+
+    int32_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int32_t level) { m_MeshCompression = uint8_t(level); }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+
+    // The stored form. Reads check what they read against the vertex layout
+    // rule, the index ranges and the skin and blend-shape counts: a damaged
+    // mesh logs one error naming it and loads empty.
+    static const char* GetTypeString() { return "Mesh"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
+    void AddIntermediateRenderer(MeshIntermediateRendererLink* renderer);
+    void RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer);
 
 private:
-    MeshBuffers m_Buffers;
-    uint32_t m_Channels = 0;
-    MeshVertexData m_VertexData;
-    dynamic_array<SubMeshDrawRange> m_SubMeshes{kMemGeometry};
+    // The decoder writes channels, indices and skin in place.
+    friend struct CompressedMesh;
+
+    enum Flags : uint8_t
+    {
+        kFlagVerticesChanged = 1,
+        kFlagIndicesChanged = 2,
+        kFlagDynamic = 4,
+    };
+
+    void UnshareMeshData();
+    void ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const;
+    void ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormatPair* formats,
+                        uint32_t formatChangeMask);
+    // (Re)makes the channel in the format and fills it from the array.
+    void SetChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count);
+    bool CopyChannelOut(int32_t channel, ChannelFormatPair pair, void* out) const;
+    bool CheckSameLength(uint32_t count, const char* what) const;
+    void SetChannelsDirty(uint32_t channels, bool indicesChanged);
+    void RecalculateSubMeshBounds(SubMesh& subMesh);
+    void NotifyBoundsChanged();
+    void UploadVertices(GfxDevice& device);
+    void UploadIndices(GfxDevice& device);
+    void LogError(const char* message) const;
+    template <typename TransferFunction> void TransferMeshData(TransferFunction& transfer);
+    // Stored versions 5 and older keep each channel in an array of its own.
+    void ReadOldVertexLayout(TolerantBinaryReader& reader);
+    // Null when the data read can be used, else what is wrong with it.
+    const char* FindLoadedDamage() const;
+    void MakeEmptyAfterDamage(const char* damage);
+
+    SharedMeshData* m_Shared;
+    SharedMeshRenderingData* m_Rendering;
+    std::string m_Name;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_Flags = kFlagVerticesChanged | kFlagIndicesChanged;
+    AABB m_LocalAABB;
+    uint8_t m_MeshCompression = 0;
+    BlendShapeData m_Shapes;
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MeshUsageFlags = 0;
+    void* m_CollisionMeshes[2] = {}; // convex and triangle meshes from the physics module
+    dynamic_array<MeshIntermediateRendererLink*> m_IntermediateRenderers{kMemGeometry};
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 
 #include <cstdint>
@@ -101,6 +102,31 @@ public:
     TextureID GetAlternateTextureID() const { return m_AlternateTexID; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+
+    // Pixel access on level 0 of one image unless a mip is given. Problems are
+    // logged with the texture's instance ID and leave it unchanged; writers
+    // work on a private store. Main thread.
+    //
+    // True with a store of non-zero size; else logs, once per distinct text,
+    // why not ("Texture '%s' has no data", not readable, degenerate).
+    bool CheckPixelAccess() const;
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    // White on every failure.
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+    bool GetPixels32(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip,
+                     ColorRGBA32* destination, int32_t image) const;
+    // Nothing (and nothing logged) unless count is the level's pixel count.
+    void SetPixels32(int32_t mip, const ColorRGBA32* colors, int32_t count);
+    // Copies a rectangle of the current render target into level 0 of an
+    // image, clipped to the texture; the caller uploads afterwards.
+    void ReadPixels(int32_t image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                    int32_t destX, int32_t destY, bool flip, bool rebuildMips);
+    void ApplyFromScript(bool updateMipmaps, bool makeNoLongerReadable);
+    // Copies (decoding a compressed level) level 0, or with chooseLevel the
+    // smallest level still covering the view, into the view by blit mode;
+    // mode 0 pads the rest of the view with the level's edges.
+    virtual bool ExtractImage(const ImageRef& destination, int32_t blitMode, bool chooseLevel,
+                              int32_t image) const;
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()

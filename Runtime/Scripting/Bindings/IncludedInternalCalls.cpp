@@ -13,7 +13,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterApplicationBindings,  &RegisterDebugBindings,       &RegisterQuaternionBindings,
     &RegisterGLBindings,           &RegisterScreenBindings,      &RegisterTouchScreenKeyboardBindings,
     &RegisterNotificationBindings, &RegisterShaderBindings,      &RegisterGameCenterBindings,
-    &RegisterCameraBindings,       &RegisterAssetBundleBindings,
+    &RegisterCameraBindings,       &RegisterAssetBundleBindings, &RegisterTexture2DBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -17,5 +17,6 @@ void RegisterTouchScreenKeyboardBindings();
 void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
 void RegisterShaderBindings();
+void RegisterTexture2DBindings();
 void RegisterCameraBindings();
 void RegisterAssetBundleBindings();

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexData.h"
 #include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Input/VirtualClock.h"
@@ -40,10 +40,10 @@ struct TestMesh
         data.streams[0] = {0, kStride};
         data.vertexCount = count;
         data.data = reinterpret_cast<const uint8_t*>(vertices.data());
-        mesh.SetVertexData(data);
+        view = data;
     }
     std::vector<TestVertex> vertices;
-    Mesh mesh;
+    MeshVertexData view;
 };
 
 struct MeshCall
@@ -65,7 +65,7 @@ protected:
     }
     void Append(const MeshCall& call, const Matrix4x4f& matrix = Matrix4x4f(), uint32_t transformType = 0)
     {
-        m_Device.DynamicBatchMesh(matrix, m_Mesh.mesh.GetVertexData(), call.firstVertex, call.vertexCount,
+        m_Device.DynamicBatchMesh(matrix, m_Mesh.view, call.firstVertex, call.vertexCount,
                                   call.indices.empty() ? nullptr : call.indices.data(), call.indexCount,
                                   transformType);
     }
@@ -257,7 +257,7 @@ TEST_F(DynamicBatchingTest, AMeshThatWouldOverrunTheChunkIsLeftOut)
         EXPECT_EQ(m_Device.GetFrameStats().GetDrawCalls().objects, 1);
     }
     // A layout of another stride than the batch's would write past each vertex.
-    MeshVertexData wide = m_Mesh.mesh.GetVertexData();
+    MeshVertexData wide = m_Mesh.view;
     wide.layout.channels[3] = {0, 24, 0, 4};
     m_Device.draws.clear();
     Begin(0, 7, 6);

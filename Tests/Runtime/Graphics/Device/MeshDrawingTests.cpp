@@ -11,6 +11,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
+#include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +29,18 @@ Matrix4x4f Translation(float x)
 }
 
 // Three sub-meshes told apart by their vertex counts 3, 4 and 5; the second
-// is quads with a triangle-list form from index byte 100, 6 indices.
+// is quads, whose triangle-list form follows the 13 indices at byte 26.
 class MeshDrawingTest : public LogTest
 {
 protected:
     void SetUp() override
     {
         LogTest::SetUp();
-        vertices = device.CreateVertexBuffer();
-        MeshBuffers buffers;
-        buffers.streams[0] = {vertices, 12};
-        buffers.streamCount = 1;
-        mesh.SetBuffers(buffers, 0x3);
-        SubMeshDrawRange ranges[3];
-        for (uint32_t i = 0; i < 3; ++i)
-        {
-            ranges[i].range.vertexCount = 3 + i;
-            ranges[i].range.indexCount = 3 + i;
-        }
-        ranges[1].range.topology = 2;
-        ranges[1].triangleFirstIndexByte = 100;
-        ranges[1].triangleIndexCount = 6;
-        mesh.SetSubMeshes(ranges, 3);
+        BuildTestMesh(mesh, 5, true,
+                      {{kTopologyTriangles, {0, 1, 2}},
+                       {kTopologyQuads, {0, 1, 2, 3}},
+                       {kTopologyTriangles, {0, 1, 4, 2, 3, 4}}});
+        vertices = MeshVertexBuffer(mesh);
         channels.Bind(0, 0);
     }
     std::vector<uint32_t> DrawnVertexCounts() const
@@ -91,9 +82,9 @@ TEST_F(MeshDrawingTest, ASubMeshIsClampedAndQuadsDrawAsTriangles)
         uint32_t vertices, topology, firstIndexByte, indexCount;
     };
     const Case cases[] = {
-        {0, 3, 0, 0, 3},  {1, 4, 0, 100, 6}, // quads: the triangle-list form
-        {2, 5, 0, 0, 5},  {3, 5, 0, 0, 5},   // past the end: the last
-        {99, 5, 0, 0, 5},
+        {0, 3, 0, 0, 3},   {1, 4, 0, 26, 6}, // quads: the triangle-list form
+        {2, 5, 0, 14, 6},  {3, 5, 0, 14, 6}, // past the end: the last
+        {99, 5, 0, 14, 6},
     };
     for (const Case& c : cases)
     {
@@ -108,14 +99,13 @@ TEST_F(MeshDrawingTest, ASubMeshIsClampedAndQuadsDrawAsTriangles)
         EXPECT_EQ(device.draws[0].stream.buffer, vertices);
     }
 
-    // A channel the mesh lacks, or a mesh without sub-meshes: nothing.
+    // A mesh without sub-meshes, or without vertices: nothing.
     device.draws.clear();
-    ChannelAssigns tangents;
-    tangents.Bind(7, 3);
-    DrawMesh(tangents, mesh);
     Mesh empty;
-    empty.SetBuffers(MeshBuffers{nullptr, {{vertices, 12}}, 1, nullptr}, 0xFF);
+    BuildTestMesh(empty, 3, false, {});
     DrawMesh(channels, empty);
+    Mesh noVertices;
+    DrawMesh(channels, noVertices);
     EXPECT_TRUE(device.draws.empty());
 }
 
@@ -173,17 +163,19 @@ TEST_F(MeshDrawingTest, OwnVertexStreamsReplaceTheMeshsAndItsChannelCheck)
     ChannelAssigns tangents;
     tangents.Bind(7, 3); // a channel the mesh lacks
     DrawMeshSubMesh(tangents, mesh, 0, &streams);
-    DrawMeshSubMesh(tangents, mesh, 0);
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(device.draws[0].stream.buffer, other);
     EXPECT_EQ(device.draws[0].stream.stride, 32u);
     EXPECT_EQ(device.draws[0].range.vertexCount, 3u);
+    // Without own streams the mesh's are drawn; the lacking channel is left out.
+    DrawMeshSubMesh(tangents, mesh, 0);
+    ASSERT_EQ(device.draws.size(), 2u);
+    EXPECT_EQ(device.draws[1].stream.buffer, vertices);
 
     // The index buffer is still the mesh's: a mesh without buffers draws nothing.
     Mesh bare;
-    bare.SetSubMeshes(&mesh.GetSubMesh(0), 1);
     DrawMeshSubMesh(channels, bare, 0, &streams);
-    EXPECT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws.size(), 2u);
     device.DeleteBuffer(other);
 }
 
@@ -207,19 +199,10 @@ TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
 {
     NodeDrawingDevice device;
     ScopedCurrentDevice current(device);
-    GfxBuffer* vertices = device.CreateVertexBuffer();
     Mesh mesh;
-    MeshBuffers buffers;
-    buffers.streams[0] = {vertices, 12};
-    buffers.streamCount = 1;
-    mesh.SetBuffers(buffers, 0x1);
-    SubMeshDrawRange ranges[2];
-    ranges[0].range.vertexCount = 3;
-    ranges[1].range.vertexCount = 4;
-    ranges[1].range.topology = 2; // quads: drawn from the triangle-list form
-    ranges[1].triangleFirstIndexByte = 40;
-    ranges[1].triangleIndexCount = 6;
-    mesh.SetSubMeshes(ranges, 2);
+    // The quads are drawn from their triangle-list form after the 7 indices.
+    BuildTestMesh(mesh, 4, false, {{kTopologyTriangles, {0, 1, 2}}, {kTopologyQuads, {0, 1, 2, 3}}});
+    GfxBuffer* vertices = MeshVertexBuffer(mesh);
     ShaderPropertySheet properties(kMemMaterial);
     SharedBlock* shared = OrvelNew<SharedBlock>(kMemVertexData);
     SharedBlock* second = OrvelNew<SharedBlock>(kMemVertexData);
@@ -259,9 +242,9 @@ TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
         size_t sheets;
     };
     const Case cases[] = {
-        {first, 0, 1, 3, 0, 0, 0},
-        {withSheet, 1, 2, 4, 40, 6, 1},
-        {first, 9, 1, 4, 40, 6, 1}, // past the end: the last
+        {first, 0, 1, 3, 0, 3, 0},
+        {withSheet, 1, 2, 4, 14, 6, 1},
+        {first, 9, 1, 4, 14, 6, 1}, // past the end: the last
     };
     for (const Case& c : cases)
     {
@@ -279,11 +262,17 @@ TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
     }
     EXPECT_EQ(device.sheets.back(), &properties);
 
-    // Channels the mesh lacks: nothing drawn.
+    // A node whose mesh has no vertices: nothing drawn.
     device.draws.clear();
-    ChannelAssigns tangents;
-    tangents.Bind(7, 3);
-    DrawMeshNodeCallback(queue, first, tangents, 0);
+    Mesh empty;
+    RenderNodeQueue emptyQueue;
+    RenderNode emptyNode;
+    emptyNode.rendererDataOffset = emptyQueue.AllocateData(sizeof(MeshRenderNodeData));
+    MeshRenderNodeData emptyData;
+    emptyData.mesh = &empty;
+    std::memcpy(emptyQueue.GetData(emptyNode.rendererDataOffset), &emptyData, sizeof(emptyData));
+    const uint32_t emptyIndex = emptyQueue.AddRenderNode(emptyNode);
+    DrawMeshNodeCallback(emptyQueue, emptyIndex, channels, 0);
     EXPECT_TRUE(device.draws.empty());
 
     queue.Cleanup();
@@ -293,7 +282,6 @@ TEST(MeshRenderNodes, TheCallbacksDrawEachNodeAndDropItsReferences)
     EXPECT_EQ(properties.GetRefCount(), 1);
     shared->ReleaseWithLabel(kMemVertexData);
     second->ReleaseWithLabel(kMemVertexData);
-    device.DeleteBuffer(vertices);
 }
 
 // DrawMeshNow while a camera renders: the draws see that camera's view,
@@ -313,14 +301,7 @@ TEST_F(MeshDrawingCameraTest, DrawMeshNowUsesTheCurrentCamerasView)
     DrawCapturingDevice device;
     ScopedCurrentDevice current(device);
     Mesh mesh;
-    MeshBuffers buffers;
-    buffers.streams[0] = {device.CreateVertexBuffer(), 12};
-    buffers.streamCount = 1;
-    mesh.SetBuffers(buffers, 0x1);
-    SubMeshDrawRange ranges[2];
-    ranges[0].range.vertexCount = 3;
-    ranges[1].range.vertexCount = 3;
-    mesh.SetSubMeshes(ranges, 2);
+    BuildTestMesh(mesh, 3, false, {{kTopologyTriangles, {0, 1, 2}}, {kTopologyTriangles, {2, 1, 0}}});
     ChannelAssigns channels;
     channels.Bind(0, 0);
 
@@ -345,6 +326,5 @@ TEST_F(MeshDrawingCameraTest, DrawMeshNowUsesTheCurrentCamerasView)
     DrawMeshNow(channels, mesh, Translation(3), 0, 1);
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(device.draws[0].view.Get(0, 3), 7.0f);
-    device.DeleteBuffer(buffers.streams[0].buffer);
 }
 } // namespace

@@ -1,0 +1,84 @@
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Mono/EngineValueTypes.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Scripting/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
+#include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
+
+namespace
+{
+// The texture behind a pixel call, which needs its CPU pixels.
+Texture2D* ReadableTexture(ScriptingObjectPtr self)
+{
+    Texture2D* texture = GetNativeObjectOrThrow<Texture2D>(self);
+    if (!texture->IsReadable())
+        RaiseOrvelException(
+            "Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+            "can make the texture readable in the Texture Import Settings.",
+            texture->GetName());
+    return texture;
+}
+
+void CreateTexture(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipmap,
+                   bool linear, intptr_t nativeTexture)
+{
+    Texture2D* texture = CreateTexture2DObject();
+    if (!texture->InitTexture(width, height, format, mipmap ? Texture2D::kMipMaps : 0u, 1, -1, nativeTexture))
+    {
+        DestroyObjectInstance(texture);
+        RaiseOrvelException("Failed to create texture because of invalid parameters.");
+    }
+    texture->SetSRGB(linear ? 0 : 1);
+    LinkScriptingObjectToNative(self, texture);
+    texture->AfterLoad(4);
+}
+
+int32_t GetWidth(ScriptingObjectPtr self)
+{
+    return GetNativeObjectOrThrow<Texture>(self)->GetDataWidth();
+}
+
+int32_t GetHeight(ScriptingObjectPtr self)
+{
+    return GetNativeObjectOrThrow<Texture>(self)->GetDataHeight();
+}
+
+void SetFilterMode(ScriptingObjectPtr self, int32_t mode)
+{
+    GetNativeObjectOrThrow<Texture>(self)->SetFilterMode(mode);
+}
+
+void SetAnisoLevel(ScriptingObjectPtr self, int32_t level)
+{
+    GetNativeObjectOrThrow<Texture>(self)->SetAnisoLevel(level);
+}
+
+void SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, OrvelEngine::Color* color)
+{
+    ReadableTexture(self)->SetPixel(0, x, y, ColorRGBAf(color->r, color->g, color->b, color->a));
+}
+
+void GetPixelBilinear(ScriptingObjectPtr self, float u, float v, OrvelEngine::Color* out)
+{
+    const ColorRGBAf color = ReadableTexture(self)->GetPixelBilinear(0, u, v);
+    *out = OrvelEngine::Color{color.r, color.g, color.b, color.a};
+}
+
+void Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    ReadableTexture(self)->ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+}
+} // namespace
+
+void RegisterTexture2DBindings()
+{
+    RegisterBinding("OrvelEngine.Texture::Internal_GetWidth", &GetWidth);
+    RegisterBinding("OrvelEngine.Texture::Internal_GetHeight", &GetHeight);
+    RegisterBinding("OrvelEngine.Texture::set_filterMode", &SetFilterMode);
+    RegisterBinding("OrvelEngine.Texture::set_anisoLevel", &SetAnisoLevel);
+    RegisterBinding("OrvelEngine.Texture2D::Internal_Create", &CreateTexture);
+    RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_SetPixel", &SetPixel);
+    RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", &GetPixelBilinear);
+    RegisterBinding("OrvelEngine.Texture2D::Apply", &Apply);
+}

@@ -1,0 +1,54 @@
+#include "Scripts/EngineAPI/Texture2D.h"
+
+#include "Scripts/EngineAPI/InternalCallSlot.h"
+
+using calvex::MObject;
+using calvex::MA::Public;
+
+namespace OrvelEngine
+{
+namespace
+{
+InternalCall<void(MObject*, int32_t, int32_t, int32_t, bool, bool, intptr_t)> s_Create{
+    "OrvelEngine.Texture2D::Internal_Create(OrvelEngine.Texture2D,System.Int32,System.Int32,"
+    "OrvelEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)"};
+InternalCall<void(MObject*, int32_t, int32_t, Color*)> s_SetPixel{
+    "OrvelEngine.Texture2D::INTERNAL_CALL_SetPixel(OrvelEngine.Texture2D,System.Int32,System.Int32,"
+    "OrvelEngine.Color&)"};
+InternalCall<void(MObject*, float, float, Color*)> s_GetPixelBilinear{
+    "OrvelEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear(OrvelEngine.Texture2D,System.Single,System.Single,"
+    "OrvelEngine.Color&)"};
+InternalCall<void(MObject*, bool, bool)> s_Apply{
+    "OrvelEngine.Texture2D::Apply(System.Boolean,System.Boolean)"};
+} // namespace
+
+void Texture2D::Reflect(calvex::ClassBuilder<Texture2D>& r)
+{
+    r.Method(".ctor", &Texture2D::Ctor);
+    r.Method("SetPixel", &Texture2D::SetPixel, Public);
+    r.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear, Public);
+    r.Method("Apply", &Texture2D::Apply, Public);
+}
+
+void Texture2D::Ctor(int32_t width, int32_t height, int32_t format, bool mipmap)
+{
+    s_Create(this, width, height, format, mipmap, false, 0);
+}
+
+void Texture2D::SetPixel(int32_t x, int32_t y, Color color)
+{
+    s_SetPixel(this, x, y, &color);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v)
+{
+    Color color{};
+    s_GetPixelBilinear(this, u, v, &color);
+    return color;
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    s_Apply(this, updateMipmaps, makeNoLongerReadable);
+}
+} // namespace OrvelEngine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Scripts/EngineAPI/Texture.h"
+
+// A 2D texture as scripts see it: made at a size and format, its pixels set
+// and sampled, and the changes applied to the device. Pixel calls on a
+// texture that is not readable raise OrvelException.
+namespace OrvelEngine
+{
+class Texture2D : public Texture
+{
+    CALVEX_CLASS(Texture2D, Texture);
+
+public:
+    // An invalid size or format raises OrvelException.
+    void Ctor(int32_t width, int32_t height, int32_t format, bool mipmap);
+    void SetPixel(int32_t x, int32_t y, Color color);
+    // No half-texel offset: (0, 0) is the bottom-left texel.
+    Color GetPixelBilinear(float u, float v);
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+};
+} // namespace OrvelEngine

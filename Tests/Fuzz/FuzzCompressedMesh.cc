@@ -1,0 +1,46 @@
+// Reads arbitrary bytes as a stored CompressedMesh record (the native read
+// pass, or the byte-swapped one when the first byte is odd) and decodes it
+// into a mesh, then packs the mesh again.
+#include "Runtime/Graphics/Mesh/CompressedMesh.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Tests/Fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartQuietFuzzing();
+    return 0;
+}
+
+template <typename Reader> void ReadRecord(CompressedMesh& compressed, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    Reader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    compressed.Transfer(reader);
+    reader.GetCachedReader().End();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    CompressedMesh compressed;
+    if ((data[0] & 1) != 0)
+        ReadRecord<SwappedBinaryStreamReader>(compressed, bytes);
+    else
+        ReadRecord<BinaryStreamReader>(compressed, bytes);
+    Mesh mesh;
+    if (compressed.Decompress(mesh))
+    {
+        CompressedMesh again;
+        again.Compress(mesh, GetMeshCompressionSettings(1 + (data[0] >> 1) % 3));
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Reads arbitrary bytes as a stored Mesh (the native read pass, or the
+// byte-swapped one when the first byte is odd), then uploads it to a
+// recording device and asks for its draw buffers, as drawing would.
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Tests/Fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartQuietFuzzing();
+    SetGfxDevice(OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingGfxDevice::Options{}));
+    return 0;
+}
+
+template <typename Reader> void ReadMesh(Mesh& mesh, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    Reader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    mesh.Transfer(reader);
+    reader.GetCachedReader().End();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    Mesh mesh;
+    if ((data[0] & 1) != 0)
+        ReadMesh<SwappedBinaryStreamReader>(mesh, bytes);
+    else
+        ReadMesh<BinaryStreamReader>(mesh, bytes);
+    mesh.AfterLoad();
+    MeshBuffers buffers;
+    mesh.GetMeshBuffers(buffers, 0xFF);
+    dynamic_array<int32_t> triangles(kMemTempAlloc);
+    for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+        mesh.GetTriangles(i, triangles);
+    return 0;
+}

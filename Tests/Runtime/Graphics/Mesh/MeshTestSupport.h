@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+struct TestSubMesh
+{
+    int32_t topology;
+    std::vector<uint32_t> indices;
+};
+
+// Fills a mesh with vertexCount positions (x = vertex number) and, with
+// withNormals, normals, then one sub-mesh per entry; uploaded to the current
+// device when there is one.
+inline void BuildTestMesh(Mesh& mesh, uint32_t vertexCount, bool withNormals,
+                          std::initializer_list<TestSubMesh> subMeshes)
+{
+    std::vector<Vector3f> positions(vertexCount), normals(vertexCount, Vector3f{0, 0, 1});
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        positions[i] = Vector3f{float(i), 0, 0};
+    ASSERT_TRUE(mesh.SetVertices(positions.data(), vertexCount));
+    if (withNormals)
+    {
+        ASSERT_TRUE(mesh.SetNormals(normals.data(), vertexCount));
+    }
+    mesh.SetSubMeshCount(uint32_t(subMeshes.size()));
+    uint32_t index = 0;
+    for (const TestSubMesh& subMesh : subMeshes)
+        ASSERT_TRUE(mesh.SetIndices(subMesh.indices.data(), uint32_t(subMesh.indices.size()), index++,
+                                    subMesh.topology, 0));
+    mesh.CreateMesh();
+}
+
+// The device vertex buffer of a mesh's stream.
+inline GfxBuffer* MeshVertexBuffer(const Mesh& mesh, int32_t stream = 0)
+{
+    SharedMeshRenderingData* data = mesh.AcquireSharedMeshRenderingData();
+    GfxBuffer* buffer = data->GetVertexBuffer(stream);
+    data->Release();
+    return buffer;
+}

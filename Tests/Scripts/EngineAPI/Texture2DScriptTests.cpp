@@ -1,0 +1,87 @@
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Scripts/EngineAPI/Texture2D.h"
+
+namespace
+{
+using calvex::Ref;
+
+// Scripts' texture calls on the recording device.
+class Texture2DScripts : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        m_Previous = PeekGfxDevice();
+        m_Device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingGfxDevice::Options{});
+        SetGfxDevice(m_Device);
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Made)
+            DestroyObjectInstance(texture);
+        SetGfxDevice(m_Previous);
+        OrvelDelete(m_Device, kMemGfxDevice);
+        ScriptFixture::TearDown();
+    }
+    Texture2D* NativeOf(const Ref<OrvelEngine::Texture2D>& managed)
+    {
+        auto* texture = static_cast<Texture2D*>(GetCachedPtrFromScriptingObject(managed.Get()));
+        m_Made.push_back(texture);
+        return texture;
+    }
+
+    std::vector<Texture2D*> m_Made;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+    RecordingGfxDevice* m_Device = nullptr;
+};
+
+TEST_F(Texture2DScripts, AScriptMakesATextureSetsAndSamplesPixelsAndApplies)
+{
+    Ref<OrvelEngine::Texture2D> managed = calvex::New<OrvelEngine::Texture2D>(4, 2, kTexFormatRGBA32, false);
+    Texture2D* texture = NativeOf(managed);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 4);
+    managed->SetPixel(1, 0, OrvelEngine::Color{1.0f, 0.5f, 0.0f, 1.0f});
+    const OrvelEngine::Color color = managed->GetPixelBilinear(1.0f / 4, 0.0f);
+    EXPECT_EQ(color.r, 1.0f);
+    EXPECT_FLOAT_EQ(color.g, 128 / 255.0f);
+    managed->Apply(false, true);
+    EXPECT_FALSE(texture->IsReadable());
+    EXPECT_EQ(Raised([&] { managed->SetPixel(0, 0, OrvelEngine::Color{}); }),
+              "OrvelEngine.OrvelException: Texture '' is not readable, the texture memory can not be "
+              "accessed from scripts. You can make the "
+              "texture readable in the Texture Import Settings.");
+}
+
+TEST_F(Texture2DScripts, AnInvalidSizeRaisesAfterTheTextureSaysWhy)
+{
+    EXPECT_EQ(Raised([] { calvex::New<OrvelEngine::Texture2D>(20000, 2, kTexFormatRGBA32, false); }),
+              "OrvelEngine.OrvelException: Failed to create texture because of invalid parameters.");
+    EXPECT_EQ(LogsContaining("Texture has out of range width / height").size(), 1u);
+}
+TEST_F(Texture2DScripts, TheTextureBaseReadsTheSizeAndSetsTheSamplerOfAnyTexture)
+{
+    Ref<OrvelEngine::Texture2D> managed = calvex::New<OrvelEngine::Texture2D>(7, 3, kTexFormatRGBA32, false);
+    Texture2D* texture = NativeOf(managed);
+    OrvelEngine::Texture& base = *managed;
+    EXPECT_EQ(base.get_width(), 7);
+    EXPECT_EQ(base.get_height(), 3);
+    base.set_filterMode(2);
+    base.set_anisoLevel(5);
+    EXPECT_EQ(texture->GetFilterMode(), 2);
+    EXPECT_EQ(texture->GetAnisoLevel(), 5);
+
+    m_Made.clear();
+    DestroyObjectInstance(texture);
+    EXPECT_EQ(Raised([&] { base.get_width(); }), "System.NullReferenceException: ");
+}
+} // namespace
