@@ -222,8 +222,8 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {kScene + "[[scenes.objects]]\nlayer = 32\n", "4: scenes[0].objects[0].layer: a layer is 0 to 31"},
         {kScene + "[[scenes.objects]]\nposition = [1.0, \"up\", 0.0]\n",
          "4: scenes[0].objects[0].position[1]: expected a number"},
-        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
-         "4: scenes[0].objects[0].components[0].type: component \"Light\" is not written"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"AudioSource\" }]\n",
+         "4: scenes[0].objects[0].components[0].type: component \"AudioSource\" is not written"},
         {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "
          "speed = 1 }\n" +
              kScene,
