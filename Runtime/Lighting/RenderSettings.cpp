@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
@@ -298,6 +299,36 @@ float RenderSettings::CalculateFogFactor(float distance) const
 ColorRGBAf RenderSettings::GetAmbientSkyColorTimesIntensity() const
 {
     return Scaled(m_AmbientSkyColor, m_AmbientIntensity, false);
+}
+
+Texture* RenderSettings::GetSpotCookie() const
+{
+    return static_cast<Texture*>(DereferenceInstanceIDOfClass(m_SpotCookie, kTexture2DClassID));
+}
+
+Light* RenderSettings::GetSun() const
+{
+    if (Light* sun = static_cast<Light*>(DereferenceInstanceIDOfClass(m_Sun, Light::kClassID)))
+        return sun;
+    Light* best = nullptr;
+    float bestImportance = 0.0f;
+    LightListNode* list = GetLightList();
+    for (LightListNode* node = list ? list->next : nullptr; node != list; node = node->next)
+    {
+        const SharedLightData& data = node->light->GetLightData();
+        if (data.m_Type != kLightDirectional || data.m_RenderMode == 2)
+            continue;
+        const ColorRGBAf& color = data.m_Color;
+        float importance = data.m_Intensity * (0.3f * color.r + 0.59f * color.g + 0.11f * color.b);
+        if (data.m_Shadows.m_Type != 0)
+            importance *= 16.0f;
+        if (best == nullptr || importance > bestImportance)
+        {
+            best = node->light;
+            bestImportance = importance;
+        }
+    }
+    return best;
 }
 
 RenderSettings* GetRenderSettingsIfExists()

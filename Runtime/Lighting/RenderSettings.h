@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector4f.h"
 
 class Light;
+class Texture;
 
 // The scene's lighting environment (class 104, manager slot 24): fog, ambient
 // light and its probe, halo and flare strengths, the default spot cookie, the
@@ -34,6 +35,11 @@ public:
     // 0 without fog, else 1 - exp(-(density x distance)^2).
     float CalculateFogFactor(float distance) const;
     ColorRGBAf GetAmbientSkyColorTimesIntensity() const;
+    // m_SpotCookie when it resolves to a 2D texture, else null.
+    Texture* GetSpotCookie() const;
+    // m_Sun when it resolves; else the brightest directional light of the light list
+    // (intensity x luminance, x16 with shadows, render mode 2 excluded, the first wins ties); else null.
+    Light* GetSun() const;
     const SphericalHarmonicsL2& GetAmbientProbeInUse() const { return m_AmbientProbeInUse; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);

@@ -280,4 +280,29 @@ TEST_F(RenderSettingsTest, ApplyHandsReflectionAndHaloStrengthOn)
     settings->ApplySettings();
     EXPECT_EQ(GetReflectionProbes()->defaultReflection, 12);
 }
+TEST_F(RenderSettingsTest, TheSunIsTheSetLightOrTheBrightestDirectionalOne)
+{
+    RenderSettings* settings = MakeSettings();
+    EXPECT_EQ(settings->GetSun(), nullptr);
+    auto directional = [](const char* name, float intensity, int32_t shadows, int32_t renderMode)
+    {
+        Light* light = Add<Light>(*MakeObject(name));
+        light->Reset();
+        SharedLightData& data = light->GetWritableLightData();
+        data.m_Type = kLightDirectional;
+        data.m_Shadows.m_Type = shadows;
+        data.m_RenderMode = renderMode;
+        light->SetIntensity(intensity);
+        return light;
+    };
+    Light* first = directional("First", 1, 0, 0);
+    directional("Equal", 1, 0, 0);
+    EXPECT_EQ(settings->GetSun(), first) << "equal importance: the earlier light";
+    Light* shadowed = directional("Shadowed", 0.5f, 1, 0);
+    EXPECT_EQ(settings->GetSun(), shadowed) << "shadows count sixteen times";
+    directional("Important", 8, 1, 2);
+    EXPECT_EQ(settings->GetSun(), shadowed) << "render mode 2 is never the sun";
+    settings->m_Sun = first->GetInstanceID();
+    EXPECT_EQ(settings->GetSun(), first);
+}
 } // namespace
