@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Lighting/LightingRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -27,5 +28,6 @@ void RegisterIncludedClasses()
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterCameraSubsystem();
+    RegisterLightingSubsystem();
     RegisterNetworkSubsystem();
 }
