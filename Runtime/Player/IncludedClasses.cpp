@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Mesh/MeshRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
@@ -24,6 +25,7 @@ void RegisterIncludedClasses()
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
     RegisterTexturesSubsystem();
+    RegisterMeshSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterCameraSubsystem();
