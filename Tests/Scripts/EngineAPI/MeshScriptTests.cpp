@@ -1,11 +1,23 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
+#include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -201,5 +213,99 @@ TEST_F(MeshScripts, CallsOnADestroyedMeshRaiseNullReference)
     };
     for (const auto& call : calls)
         EXPECT_EQ(Raised(call), "System.NullReferenceException: ");
+}
+
+// Colours each fragment with its texture coordinates.
+constexpr const char* kUVColourES3 = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 uv;
+void main()
+{
+    uv = in_TEXCOORD0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = vec4(uv, 0.0, 1.0); }
+#endif
+)";
+
+// A mesh made by script calls, uploaded and drawn by Mesa's GL ES device
+// into a 32 x 32 screen.
+TEST_F(MeshScripts, AMeshBuiltByScriptCallsDrawsOnTheGLESDevice)
+{
+    constexpr int32_t kSize = 32;
+    GLTestScreen screen;
+    ASSERT_TRUE(screen.Start(3, kSize, kSize));
+    GraphicsCaps caps;
+    GfxDeviceGLES* device = nullptr;
+    {
+        ConsoleCapture quiet;
+        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, caps);
+        ASSERT_TRUE(device->Init(4));
+    }
+    GfxDevice* recording = PeekGfxDevice();
+    SetGfxDevice(device);
+    screen.Show(*device);
+    device->BeginFrame();
+    device->SetViewport(GfxRect{0, 0, kSize, kSize});
+    device->SetViewMatrix(Matrix4x4f().SetIdentity());
+    device->SetProjectionMatrix(Matrix4x4f().SetIdentity());
+    device->SetWorldMatrix(Matrix4x4f().SetIdentity());
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+
+    {
+        // The left half of the screen, UVs running 0 to 1 across it.
+        Ref<ScriptMesh> managed = calvex::New<ScriptMesh>();
+        auto* mesh = static_cast<Mesh*>(GetCachedPtrFromScriptingObject(managed.Get()));
+        managed->set_vertices(Vectors3({{-1, -1, 0}, {-1, 1, 0}, {0, 1, 0}, {0, -1, 0}}));
+        managed->set_uv(Vectors2({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+        managed->set_triangles(Ints({0, 1, 2, 0, 2, 3}));
+
+        GpuProgramCreationRecord record("Test/MeshUV");
+        const GpuProgramSource source{kUVColourES3, std::strlen(kUVColourES3)};
+        auto program = std::make_unique<GlslGpuProgramGLES>(device->GetWrapper(), source, record, nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        std::vector<uint8_t> values;
+        GpuProgramParameters* params = record.GetParams();
+        if (params != nullptr)
+            params->PrepareValues(nullptr, nullptr, device->GetBuiltinParamValues(), values, 0, nullptr,
+                                  nullptr);
+        GpuProgram* stagePrograms[kShaderStageCount] = {};
+        const GpuProgramParameters* stageParams[kShaderStageCount] = {};
+        const uint8_t* stageValues[kShaderStageCount] = {};
+        stagePrograms[1] = program.get();
+        stageParams[1] = params;
+        stageValues[1] = params != nullptr ? values.data() : nullptr;
+        device->SetShadersThreadable(stagePrograms, stageParams, stageValues);
+
+        MeshBuffers buffers;
+        ASSERT_TRUE(
+            mesh->GetMeshBuffers(buffers, (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0)));
+        const SubMesh subMesh = mesh->GetSubMeshForDraw(0, false);
+        device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &subMesh.range, 1,
+                            buffers.declaration, record.GetChannelAssigns());
+        device->DestroyGpuProgram(program.release());
+        DestroyObjectInstance(mesh);
+    }
+
+    // Pixel centres: u = (x + 0.5) / 16 on the left half, v = (y + 0.5) / 32.
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{8, 16}, std::pair{14, 29}, std::pair{4, 24}})
+    {
+        const std::array<int, 4> pixel = screen.ReadPixel(x, y);
+        const int u = int((x + 0.5f) / 16 * 255 + 0.5f), v = int((y + 0.5f) / 32 * 255 + 0.5f);
+        EXPECT_LE(std::abs(pixel[0] - u), 2) << x << "," << y;
+        EXPECT_LE(std::abs(pixel[1] - v), 2) << x << "," << y;
+        EXPECT_EQ(pixel[2], 0);
+    }
+    EXPECT_EQ(screen.ReadPixel(24, 16), (std::array<int, 4>{0, 0, 0, 255})) << "the right half stays clear";
+    DestroyGfxDevice();
+    SetGfxDevice(recording);
 }
 } // namespace
