@@ -63,8 +63,6 @@ constexpr CoreClass kCoreClasses[] = {
     {92, "GUILayer", 8, false},
     {93, "RuntimeAnimatorController", 130, true},
     {95, "Animator", 320, false},
-    {104, "RenderSettings", 3, false},
-    {108, "Light", 8, false},
     {111, "Animation", 8, false},
     {124, "FlareLayer", 8, false},
     {128, "Font", 130, false},

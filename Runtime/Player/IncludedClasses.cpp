@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/MeshRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Lighting/LightingRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -29,5 +30,6 @@ void RegisterIncludedClasses()
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterCameraSubsystem();
+    RegisterLightingSubsystem();
     RegisterNetworkSubsystem();
 }
