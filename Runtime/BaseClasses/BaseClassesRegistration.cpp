@@ -47,7 +47,6 @@ constexpr CoreClass kCoreClasses[] = {
     {25, "Renderer", 2, true},
     {30, "GraphicsSettings", 6, false},
     {33, "MeshFilter", 2, false},
-    {43, "Mesh", 130, false},
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},
     {54, "Rigidbody", 2, false},

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Mesh/MeshRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Lighting/LightingRegistration.h"
@@ -25,6 +26,7 @@ void RegisterIncludedClasses()
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
     RegisterTexturesSubsystem();
+    RegisterMeshSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterCameraSubsystem();

@@ -123,7 +123,9 @@ void SharedMeshData::Release()
     ReleaseWithLabel(kMemVertexData);
 }
 
-Mesh::Mesh() : m_Shared(SharedMeshData::Create()), m_Rendering(SharedMeshRenderingData::Create())
+Mesh::Mesh(int32_t label, CreationMode mode)
+    : NamedObject(label, mode), m_Shared(SharedMeshData::Create()),
+      m_Rendering(SharedMeshRenderingData::Create())
 {
     m_Shared->subMeshes.push_back(SubMesh());
 }
@@ -139,7 +141,7 @@ Mesh::~Mesh()
 
 void Mesh::LogError(const char* message) const
 {
-    ORVEL_LOG_ERROR(message);
+    LogString(message, 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
 }
 
 void Mesh::UnshareMeshData()
@@ -622,7 +624,7 @@ void Mesh::UploadVertices(GfxDevice& device)
             continue;
         device.UpdateBuffer(buffer, usage, 0, uint32_t(stream.stride) * vertices.GetVertexCount(),
                             vertices.GetDataPtr() + stream.offset, 0);
-        device.SetBufferName(buffer, m_Name.c_str());
+        device.SetBufferName(buffer, GetName());
         m_Rendering->SetStride(s, stream.stride);
     }
     VertexChannelsLayout layout;
@@ -653,7 +655,7 @@ void Mesh::UploadIndices(GfxDevice& device)
     const int32_t usage = (m_Flags & kFlagDynamic) ? 1 : 0;
     GfxBuffer* buffer = m_Rendering->GetIndexBuffer();
     device.UpdateBuffer(buffer, usage, 0, uint32_t(upload.size() * 2), upload.data(), 0);
-    device.SetBufferName(buffer, m_Name.c_str());
+    device.SetBufferName(buffer, GetName());
 }
 
 void Mesh::CreateMesh()
@@ -706,7 +708,7 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Me
     return out.indexBuffer != nullptr || out.streamCount > 0;
 }
 
-void Mesh::AfterLoad()
+void Mesh::AfterLoad(int32_t /*mode*/)
 {
     if (m_Flags & (kFlagVerticesChanged | kFlagIndicesChanged))
         CreateMesh();
@@ -731,4 +733,12 @@ void Mesh::RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer)
     auto it = std::find(m_IntermediateRenderers.begin(), m_IntermediateRenderers.end(), renderer);
     if (it != m_IntermediateRenderers.end())
         m_IntermediateRenderers.erase(it);
+}
+
+void RegisterClass_Mesh()
+{
+    if (Object::ClassIDToClassInfo(NamedObject::kClassID) == nullptr)
+        RegisterClass_NamedObject();
+    Object::RegisterClass(Mesh::kClassID, NamedObject::kClassID, "Mesh", sizeof(Mesh), &ProduceObject<Mesh>,
+                          false);
 }
