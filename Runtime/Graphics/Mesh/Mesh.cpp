@@ -252,58 +252,22 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
 
 bool Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 {
-    UnshareMeshData();
-    if (normals == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelNormal),
-                       kDefaultChannelFormats, 0);
-    else if (!CheckSameLength(count, "normals"))
-        return false;
-    else
-        SetChannel(kVertexChannelNormal, kFloat3, normals, count);
-    SetChannelsDirty(Bit(kVertexChannelNormal), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelNormal, kFloat3, normals, count, "normals");
 }
 
 bool Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
 {
-    UnshareMeshData();
-    if (tangents == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelTangent),
-                       kDefaultChannelFormats, 0);
-    else if (!CheckSameLength(count, "tangents"))
-        return false;
-    else
-        SetChannel(kVertexChannelTangent, kFloat4, tangents, count);
-    SetChannelsDirty(Bit(kVertexChannelTangent), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelTangent, kFloat4, tangents, count, "tangents");
 }
 
 bool Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
-    UnshareMeshData();
-    if (colors == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelColor), kDefaultChannelFormats,
-                       0);
-    else if (!CheckSameLength(count, "colors"))
-        return false;
-    else
-        SetChannel(kVertexChannelColor, kByte4, colors, count);
-    SetChannelsDirty(Bit(kVertexChannelColor), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelColor, kByte4, colors, count, "colors");
 }
 
 bool Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
 {
-    UnshareMeshData();
-    if (colors == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelColor), kDefaultChannelFormats,
-                       0);
-    else if (!CheckSameLength(count, "colors"))
-        return false;
-    else
-        SetChannel(kVertexChannelColor, kFloat4, colors, count);
-    SetChannelsDirty(Bit(kVertexChannelColor), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelColor, kFloat4, colors, count, "colors");
 }
 
 bool Mesh::SetUVs(int32_t set, const float* values, int32_t dimension, uint32_t count)
@@ -311,14 +275,21 @@ bool Mesh::SetUVs(int32_t set, const float* values, int32_t dimension, uint32_t 
     if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
         return false;
     static const char* const kNames[4] = {"uv", "uv2", "uv3", "uv4"};
-    const int32_t channel = kVertexChannelTexCoord0 + set;
+    return SetOptionalChannel(kVertexChannelTexCoord0 + set,
+                              MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(dimension)), values, count,
+                              kNames[set]);
+}
+
+bool Mesh::SetOptionalChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count,
+                              const char* name)
+{
     UnshareMeshData();
     if (values == nullptr || count == 0)
         ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(channel), kDefaultChannelFormats, 0);
-    else if (!CheckSameLength(count, kNames[set]))
+    else if (!CheckSameLength(count, name))
         return false;
     else
-        SetChannel(channel, MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(dimension)), values, count);
+        SetChannel(channel, pair, values, count);
     SetChannelsDirty(Bit(channel), false);
     return true;
 }

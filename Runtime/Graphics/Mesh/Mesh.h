@@ -218,6 +218,10 @@ private:
                         uint32_t formatChangeMask);
     // (Re)makes the channel in the format and fills it from the array.
     void SetChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count);
+    // Sets the channel from values, or drops it for none; false, nothing
+    // changed, when the count is not the vertex count ("name" in the message).
+    bool SetOptionalChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count,
+                            const char* name);
     bool CopyChannelOut(int32_t channel, ChannelFormatPair pair, void* out) const;
     bool CheckSameLength(uint32_t count, const char* what) const;
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
