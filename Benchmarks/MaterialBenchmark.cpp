@@ -106,7 +106,7 @@ struct Fixture
     }
 
     ShaderBlobWriter::StoredShader stored;
-    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
     Shader* shader = nullptr;
     Orvel::Material* material = nullptr;
     Vesperine::Pass* pass = nullptr;

@@ -50,7 +50,7 @@ struct Scene
     GraphicsCaps caps;
     GfxDeviceGLES* device = nullptr;
     ShaderBlobWriter::StoredShader stored;
-    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
 
     bool Start()
     {

@@ -51,6 +51,9 @@ ShellEngine EngineEntryPointsTable()
     e.keyNameToCode = &IPhoneKeyNameToCode;
     e.hasGLESExtension = &IPhoneHasGLESExtension;
     e.createRenderSurfaceGLES = &IPhoneCreateRenderSurfaceGLES;
+    e.createColorSurfaceMTL = &IPhoneCreateColorSurfaceMTL;
+    e.createDepthSurfaceMTL = &IPhoneCreateDepthSurfaceMTL;
+    e.setRenderTarget = &IPhoneSetRenderTarget;
     e.resetRenderSurface = &IPhoneResetRenderSurface;
     e.destroyRenderSurface = &IPhoneDestroyRenderSurface;
     e.registerFramebufferGLES = &IPhoneRegisterFramebufferGLES;

@@ -16,6 +16,10 @@ namespace appkit
 {
 class View;
 }
+namespace mtl
+{
+class Texture;
+}
 
 // The engine entry points the shell calls, as one table. The shell reaches
 // the engine only through it; the default table is the engine's own entry
@@ -81,6 +85,11 @@ struct ShellEngine
                                              const DisplayBufferDesc& desc);
     void (*destroyRenderSurface)(RenderSurfaceBase* surface);
     void (*registerFramebufferGLES)(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+    RenderSurfaceBase* (*createColorSurfaceMTL)(RenderSurfaceBase* surface, mtl::Texture* texture,
+                                                mtl::Texture* resolve, const DisplayBufferDesc& desc);
+    RenderSurfaceBase* (*createDepthSurfaceMTL)(RenderSurfaceBase* surface, mtl::Texture* depth,
+                                                mtl::Texture* stencil, const DisplayBufferDesc& desc);
+    void (*setRenderTarget)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     void (*bindFramebufferGLES)(int32_t slot, uint32_t framebuffer);
     void (*preparePresent)(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
     void (*releaseSurfaceCameras)(RenderSurfaceBase* color, RenderSurfaceBase* depth);

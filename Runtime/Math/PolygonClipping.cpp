@@ -11,7 +11,7 @@ namespace
 struct PolygonList
 {
     dynamic_array<Vector3f> vertices{kMemTempAlloc};
-    dynamic_array<int32_t> counts{kMemTempAlloc};
+    dynamic_array<int32_t> counts = dynamic_array<int32_t>(kMemTempAlloc);
 
     void Clear()
     {

@@ -101,7 +101,7 @@ private:
     int32_t m_ShadowCasterPassIndex = 0;
     std::string m_ShaderName;
     std::string m_BlobError;
-    dynamic_array<uint8_t> m_Blob{kMemDynamicArray};
+    dynamic_array<uint8_t> m_Blob;
     dynamic_array<PPtr<Shader>> m_Dependencies{kMemShader};
     bool m_ShaderIsBaked = false;
     bool m_NeedsParse = false;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Texture.h"
 
 // A 2D texture as scripts see it: made at a size and format, its pixels set
 // and sampled, and the changes applied to the device. Pixel calls on a
 // texture that is not readable raise OrvelException.
 namespace OrvelEngine
 {
-class Texture2D : public Object
+class Texture2D : public Texture
 {
-    CALVEX_CLASS(Texture2D, Object);
+    CALVEX_CLASS(Texture2D, Texture);
 
 public:
     // An invalid size or format raises OrvelException.

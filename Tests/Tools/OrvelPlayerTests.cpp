@@ -308,6 +308,18 @@ TEST_F(PlayerProgramTest, OnMetalTheSampleRunsItsFramesWithoutAValidationReport)
         << r.out;
 }
 
+TEST_F(PlayerProgramTest, OnMetalThreadedTheShapesDrawAndEveryFrameIsCommitted)
+{
+    const Result r = Run(std::string("'") + ORVEL_SHAPES_BUNDLE +
+                         "' --headless --gfx-threaded --gfx-api metal --frames 60");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE((r.out + r.err).find("log errors: 0\n"), std::string::npos) << r.out + r.err;
+    // The worker's frames reach the layer as the direct device's do.
+    EXPECT_NE(r.out.find("metal: draws 120, drawables presented 59, validation reports 0, objects left 0\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(PlayerProgramTest, OnMetalTheShapesShaderIsSupportedThroughItsMetalPrograms)
 {
     const Result r = Run(std::string("'") + ORVEL_SHAPES_BUNDLE + "' --headless --gfx-api metal --frames 60");
@@ -317,8 +329,9 @@ TEST_F(PlayerProgramTest, OnMetalTheShapesShaderIsSupportedThroughItsMetalProgra
     EXPECT_EQ(printed.find("valid passes"), std::string::npos) << printed;
     EXPECT_NE(printed.find("log errors: 0\n"), std::string::npos) << printed;
     EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
-    // The two shapes of each presented frame reach the layer.
-    EXPECT_NE(r.out.find("metal: draws 118, drawables presented 59, validation reports 0, objects left 0\n"),
+    // The two shapes of every frame reach the layer: the frame that quits is
+    // not presented, yet its work is committed as the frame ends.
+    EXPECT_NE(r.out.find("metal: draws 120, drawables presented 59, validation reports 0, objects left 0\n"),
               std::string::npos)
         << r.out;
 }

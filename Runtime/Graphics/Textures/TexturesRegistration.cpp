@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/GameCenterTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
@@ -27,6 +28,6 @@ void RegisterTexturesSubsystem()
 {
     Object::AddClassRegistration(Texture::kClassID, &RegisterTexturePlaceholders, &InitializeTextureClass,
                                  nullptr, &CleanupTextureClass);
-    Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndCubemap, nullptr, nullptr,
-                                 nullptr);
+    Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndCubemap,
+                                 &InstallGameCenterTextures, nullptr, &RemoveGameCenterTextures);
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
+#include "Runtime/Platform/iOS/DisplaySurfaceCallsMetal.h"
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
@@ -190,23 +191,42 @@ void IPhoneUpdateInput()
 
 void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface)
 {
-    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
-        gles != nullptr && colorSurface != nullptr)
-        gles->setBackBuffer(static_cast<RenderSurfaceBase*>(colorSurface),
-                            static_cast<RenderSurfaceBase*>(depthSurface));
+    auto* color = static_cast<RenderSurfaceBase*>(colorSurface);
+    auto* depth = static_cast<RenderSurfaceBase*>(depthSurface);
+    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
+    {
+        if (color != nullptr)
+            metal->setBackBuffer(color, depth);
+    }
+    else if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+             gles != nullptr && color != nullptr)
+        gles->setBackBuffer(color, depth);
     ShellStartFrameRendering();
 }
 
 void IPhoneEndFrameRendering()
 {
+    const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal();
+    if (metal == nullptr)
+        return;
+    // A render worker driving the device hands it to this thread for the commit.
+    IPhoneAcquireGraphicsOnMainThread();
+    metal->commitFrame();
+    IPhoneReleaseGraphicsOnMainThread();
 }
 
 void IPhoneSurfaceRecreated(void* colorSurface, void* depthSurface, int width, int height)
 {
-    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
-        gles != nullptr && colorSurface != nullptr)
-        gles->setBackBuffer(static_cast<RenderSurfaceBase*>(colorSurface),
-                            static_cast<RenderSurfaceBase*>(depthSurface));
+    auto* color = static_cast<RenderSurfaceBase*>(colorSurface);
+    auto* depth = static_cast<RenderSurfaceBase*>(depthSurface);
+    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
+    {
+        if (color != nullptr)
+            metal->setBackBuffer(color, depth);
+    }
+    else if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
+             gles != nullptr && color != nullptr)
+        gles->setBackBuffer(color, depth);
     SetScreenSizeFromSurface(width, height);
 }
 
@@ -253,17 +273,42 @@ RenderSurfaceBase* IPhoneCreateRenderSurfaceGLES(RenderSurfaceBase* surface, boo
                            : nullptr;
 }
 
+RenderSurfaceBase* IPhoneCreateColorSurfaceMTL(RenderSurfaceBase* surface, mtl::Texture* texture,
+                                               mtl::Texture* resolve, const DisplayBufferDesc& desc)
+{
+    const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal();
+    return metal != nullptr ? metal->createSurface(surface, true, texture, resolve, desc) : nullptr;
+}
+
+RenderSurfaceBase* IPhoneCreateDepthSurfaceMTL(RenderSurfaceBase* surface, mtl::Texture* depth,
+                                               mtl::Texture* stencil, const DisplayBufferDesc& desc)
+{
+    const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal();
+    return metal != nullptr ? metal->createSurface(surface, false, depth, stencil, desc) : nullptr;
+}
+
+void IPhoneSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
+        metal->setRenderTarget(color, depth);
+}
+
 RenderSurfaceBase* IPhoneResetRenderSurface(RenderSurfaceBase* surface, bool color,
                                             const DisplayBufferDesc& desc)
 {
+    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
+        return metal->resetRenderSurface(surface, color, desc);
     const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
     return gles != nullptr ? gles->resetRenderSurface(surface, color, desc) : nullptr;
 }
 
 void IPhoneDestroyRenderSurface(RenderSurfaceBase* surface)
 {
-    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
-        gles != nullptr && surface != nullptr)
+    if (surface == nullptr)
+        return;
+    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
+        metal->destroyRenderSurface(surface);
+    else if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES())
         gles->destroyRenderSurface(surface);
 }
 
@@ -282,8 +327,11 @@ void IPhoneBindFramebufferGLES(int32_t slot, uint32_t framebuffer)
 
 void IPhonePreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES();
-        gles != nullptr && source != nullptr && color != nullptr)
+    if (source == nullptr || color == nullptr)
+        return;
+    if (const DisplaySurfaceCallsMetal* metal = GetDisplaySurfaceCallsMetal())
+        metal->copyToSurface(source, color, depth);
+    else if (const DisplaySurfaceCallsGLES* gles = GetDisplaySurfaceCallsGLES())
         gles->copyToSurface(source, color, depth);
 }
 

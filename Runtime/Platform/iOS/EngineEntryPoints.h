@@ -5,6 +5,10 @@
 
 struct DisplayBufferDesc;
 struct RenderSurfaceBase;
+namespace mtl
+{
+class Texture;
+}
 
 // The flat entry points through which the application shell drives the
 // engine: start-up in stages, one frame per call, focus, pause, quit and
@@ -42,9 +46,10 @@ void IPhoneFinishVideoPlayback();
 
 // Before each frame: nothing while paused; else the sensors and touches.
 void IPhoneUpdateInput();
-// The main display's engine surfaces become the device's back buffer (with
-// OpenGL ES); then every display surface takes what it draws into.
+// The main display's engine surfaces become the device's back buffer; then
+// every display surface takes what it draws into.
 void IPhoneBeginFrameRendering(void* colorSurface, void* depthSurface);
+// With Metal, commits the frame's command buffer when one is open.
 void IPhoneEndFrameRendering();
 // Each repaint: shows the on-screen keyboard a script opened since the last one.
 void IPhoneProcessKeyboardRequest();
@@ -67,10 +72,20 @@ bool IPhoneHasGLESExtension(const char* name);
 RenderSurfaceBase* IPhoneCreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
                                                  uint32_t renderbuffer, uint32_t format,
                                                  const DisplayBufferDesc& desc);
-// A surface with no GL object (a new one when null).
+// A surface with no texture or GL object (a new one when null), on the
+// device of the current API.
 RenderSurfaceBase* IPhoneResetRenderSurface(RenderSurfaceBase* surface, bool color,
                                             const DisplayBufferDesc& desc);
 void IPhoneDestroyRenderSurface(RenderSurfaceBase* surface);
+// The Metal device as the shell's surface code uses it; without a Metal
+// device they make nothing. A colour surface over `texture` resolving into
+// `resolve` (null: none); a depth surface over `depth` with `stencil`.
+RenderSurfaceBase* IPhoneCreateColorSurfaceMTL(RenderSurfaceBase* surface, mtl::Texture* texture,
+                                               mtl::Texture* resolve, const DisplayBufferDesc& desc);
+RenderSurfaceBase* IPhoneCreateDepthSurfaceMTL(RenderSurfaceBase* surface, mtl::Texture* depth,
+                                               mtl::Texture* stencil, const DisplayBufferDesc& desc);
+// The pair becomes the device's one render target (no mip level or face).
+void IPhoneSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // The pair is drawn through the shell's existing framebuffer.
 void IPhoneRegisterFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
 // Slot 0 the draw binding, 1 the read binding, through the device's cache.

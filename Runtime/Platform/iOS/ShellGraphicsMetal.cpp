@@ -33,7 +33,7 @@ void ShellScreenSize(uint32_t& width, uint32_t& height)
         s_Calls.screenSize(width, height);
 }
 
-void ShellStartMetalFrame(mtl::Texture*& color, mtl::Texture*& depth)
+void ShellStartMetalFrame(RenderSurfaceBase*& color, RenderSurfaceBase*& depth)
 {
     color = nullptr;
     depth = nullptr;
@@ -45,6 +45,12 @@ void ShellPresentDrawable(mtl::CommandBuffer* commands)
 {
     if (s_Calls.presentDrawable != nullptr)
         s_Calls.presentDrawable(commands);
+}
+
+void ShellReleaseMetalSurfaces()
+{
+    if (s_Calls.releaseSurfaces != nullptr)
+        s_Calls.releaseSurfaces();
 }
 
 bool ShellSystemAtLeast8_1()

@@ -10,6 +10,7 @@ class CommandQueue;
 class Device;
 class Texture;
 } // namespace mtl
+struct RenderSurfaceBase;
 
 // What the Metal back end asks of the application shell beyond the shell
 // callbacks (which start the main display's rendering). The shell installs
@@ -25,13 +26,18 @@ struct MetalShellCalls
     mtl::CommandQueue* (*mainDisplayCommandQueue)() = nullptr;
     // The main screen's size in pixels, valid once rendering started.
     void (*screenSize)(uint32_t& width, uint32_t& height) = nullptr;
-    // A frame starts: the shell takes the next drawable of its Metal layer
-    // and answers its texture (null when none came) and the depth texture
-    // of its size (null without one).
-    void (*startFrameRendering)(mtl::Texture*& color, mtl::Texture*& depth) = nullptr;
-    // The frame is presented: the shell presents its drawable on the frame's
-    // command buffer and lets go of it.
+    // A frame starts: every display surface takes the next drawable of its
+    // Metal layer, and the shell answers the main display's engine colour
+    // and depth surfaces for the frame (null when it has none), which become
+    // the device's back buffer.
+    void (*startFrameRendering)(RenderSurfaceBase*& color, RenderSurfaceBase*& depth) = nullptr;
+    // The frame is presented: the shell copies an offscreen target to the
+    // drawable, presents the drawable on the frame's command buffer and lets
+    // go of it.
     void (*presentDrawable)(mtl::CommandBuffer* commands) = nullptr;
+    // The device is about to go: the shell destroys its display surfaces
+    // (records of the device) and keeps its textures.
+    void (*releaseSurfaces)() = nullptr;
     // Whether the system is 8.1 or later (stencil faces follow the winding
     // as given); true without an answer.
     bool (*systemAtLeast8_1)() = nullptr;
@@ -44,6 +50,7 @@ mtl::CommandQueue* ShellMainDisplayCommandQueue();
 // 0 x 0 without a shell.
 void ShellScreenSize(uint32_t& width, uint32_t& height);
 // Both null without a shell.
-void ShellStartMetalFrame(mtl::Texture*& color, mtl::Texture*& depth);
+void ShellStartMetalFrame(RenderSurfaceBase*& color, RenderSurfaceBase*& depth);
 void ShellPresentDrawable(mtl::CommandBuffer* commands);
+void ShellReleaseMetalSurfaces();
 bool ShellSystemAtLeast8_1();

@@ -34,6 +34,26 @@ void CreateTexture(ScriptingObjectPtr self, int32_t width, int32_t height, int32
     texture->AfterLoad(4);
 }
 
+int32_t GetWidth(ScriptingObjectPtr self)
+{
+    return GetNativeObjectOrThrow<Texture>(self)->GetDataWidth();
+}
+
+int32_t GetHeight(ScriptingObjectPtr self)
+{
+    return GetNativeObjectOrThrow<Texture>(self)->GetDataHeight();
+}
+
+void SetFilterMode(ScriptingObjectPtr self, int32_t mode)
+{
+    GetNativeObjectOrThrow<Texture>(self)->SetFilterMode(mode);
+}
+
+void SetAnisoLevel(ScriptingObjectPtr self, int32_t level)
+{
+    GetNativeObjectOrThrow<Texture>(self)->SetAnisoLevel(level);
+}
+
 void SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, OrvelEngine::Color* color)
 {
     ReadableTexture(self)->SetPixel(0, x, y, ColorRGBAf(color->r, color->g, color->b, color->a));
@@ -53,6 +73,10 @@ void Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadabl
 
 void RegisterTexture2DBindings()
 {
+    RegisterBinding("OrvelEngine.Texture::Internal_GetWidth", &GetWidth);
+    RegisterBinding("OrvelEngine.Texture::Internal_GetHeight", &GetHeight);
+    RegisterBinding("OrvelEngine.Texture::set_filterMode", &SetFilterMode);
+    RegisterBinding("OrvelEngine.Texture::set_anisoLevel", &SetAnisoLevel);
     RegisterBinding("OrvelEngine.Texture2D::Internal_Create", &CreateTexture);
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_SetPixel", &SetPixel);
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", &GetPixelBilinear);

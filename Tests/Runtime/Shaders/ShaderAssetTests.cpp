@@ -17,7 +17,7 @@ using namespace ShaderAssetTesting;
 struct StoredTail
 {
     uint32_t decompressedSize = 7;
-    dynamic_array<uint8_t> blob{kMemTempAlloc};
+    dynamic_array<uint8_t> blob = dynamic_array<uint8_t>(kMemTempAlloc);
     dynamic_array<PPtr<Shader>> dependencies{kMemTempAlloc};
     bool baked = false;
 };

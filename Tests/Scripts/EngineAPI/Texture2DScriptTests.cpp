@@ -2,9 +2,12 @@
 
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Platform/iOS/GameCenterImages.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 
 namespace
@@ -30,9 +33,10 @@ protected:
         OrvelDelete(m_Device, kMemGfxDevice);
         ScriptFixture::TearDown();
     }
-    Texture2D* NativeOf(const Ref<OrvelEngine::Texture2D>& managed)
+    Texture2D* NativeOf(const Ref<OrvelEngine::Texture2D>& managed) { return NativeOf(managed.Get()); }
+    Texture2D* NativeOf(ScriptingObjectPtr managed)
     {
-        auto* texture = static_cast<Texture2D*>(GetCachedPtrFromScriptingObject(managed.Get()));
+        auto* texture = static_cast<Texture2D*>(GetCachedPtrFromScriptingObject(managed));
         m_Made.push_back(texture);
         return texture;
     }
@@ -67,5 +71,46 @@ TEST_F(Texture2DScripts, AnInvalidSizeRaisesAfterTheTextureSaysWhy)
     EXPECT_EQ(Raised([] { calvex::New<OrvelEngine::Texture2D>(20000, 2, kTexFormatRGBA32, false); }),
               "OrvelEngine.OrvelException: Failed to create texture because of invalid parameters.");
     EXPECT_EQ(LogsContaining("Texture has out of range width / height").size(), 1u);
+}
+TEST_F(Texture2DScripts, TheTextureBaseReadsTheSizeAndSetsTheSamplerOfAnyTexture)
+{
+    Ref<OrvelEngine::Texture2D> managed = calvex::New<OrvelEngine::Texture2D>(7, 3, kTexFormatRGBA32, false);
+    Texture2D* texture = NativeOf(managed);
+    OrvelEngine::Texture& base = *managed;
+    EXPECT_EQ(base.get_width(), 7);
+    EXPECT_EQ(base.get_height(), 3);
+    base.set_filterMode(2);
+    base.set_anisoLevel(5);
+    EXPECT_EQ(texture->GetFilterMode(), 2);
+    EXPECT_EQ(texture->GetAnisoLevel(), 5);
+
+    m_Made.clear();
+    DestroyObjectInstance(texture);
+    EXPECT_EQ(Raised([&] { base.get_width(); }), "System.NullReferenceException: ");
+}
+TEST_F(Texture2DScripts, GameCentreImagesBecomeScriptTexturesOfTheirSize)
+{
+    Texture2D* blank = NativeOf(CreateBlankUserImage());
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(std::make_pair(blank->GetDataWidth(), blank->GetDataHeight()), std::make_pair(76, 76));
+
+    const ColorRGBA32 pixels[2] = {{255, 0, 0, 255}, {0, 0, 255, 128}};
+    appkit::GameKit::Photo photo{2, 1, {}};
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(EncodeImageToPNG(
+        ImageRef(2, 1, 8, kTexFormatRGBA32, reinterpret_cast<uint8_t*>(const_cast<ColorRGBA32*>(pixels))),
+        png));
+    photo.png.assign(png.begin(), png.end());
+    Texture2D* decoded = NativeOf(TextureFromImage(photo));
+    ASSERT_NE(decoded, nullptr);
+    ColorRGBA32 read[2] = {};
+    ASSERT_TRUE(decoded->GetPixels32(0, 0, 2, 1, 0, read, 0));
+    EXPECT_EQ(std::memcmp(read, pixels, sizeof(pixels)), 0);
+
+    // Bytes that are no image still answer a texture: the missing-image picture.
+    photo.png = {1, 2, 3};
+    Texture2D* missing = NativeOf(TextureFromImage(photo));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetDataWidth(), 8);
 }
 } // namespace

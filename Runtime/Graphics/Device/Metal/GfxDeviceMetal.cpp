@@ -59,10 +59,14 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device)
     StoreForceCullMode(-1);
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultChannels = mtl::Ref<mtl::Buffer>::Adopt(device.NewBuffer(ones, sizeof(ones)));
+    InstallDisplaySurfaceCallsMetal(this);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    // The shell's display surfaces are records of this device.
+    ShellReleaseMetalSurfaces();
+    UninstallDisplaySurfaceCallsMetal(this);
     EndRenderPass();
     // Their buffers go through this device's DeleteBuffer, so before the base's destructor.
     ReleaseImmediateMode();

@@ -6,6 +6,7 @@
 #include "Platform/MetalLinux/RenderCommandEncoder.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/Graphics/Device/Metal/FinalBlitMetal.h"
 #include "Runtime/Graphics/Device/Metal/RenderSurfaceMetal.h"
 #include "Runtime/Graphics/Device/Metal/StateCachesMetal.h"
 #include "Runtime/Graphics/Device/Metal/VertexDeclarationMetal.h"
@@ -17,14 +18,16 @@
 #include <unordered_set>
 #include <vector>
 
+struct DisplayBufferDesc;
+
 // The device over Metal (renderer 16). It takes the shell's Metal device,
 // shares the process-wide Metal state (MetalContext) and keeps its own
 // caches of state objects, buffers and declarations. Made by
 // CreateGfxDeviceMetal in memory of the system allocator and destroyed with
 // DestroyGfxDeviceMetal; nothing else may free it.
 //
-// Frames: BeginFrame starts a frame (frame counter, the shell's drawable as
-// the back buffer, constant buffer); a render pass opens lazily at the first
+// Frames: BeginFrame starts a frame (frame counter, the main display's
+// engine surfaces as the back buffer, constant buffer); a render pass opens lazily at the first
 // draw or clear after the targets change and ends when they change, a clear
 // follows drawing, or the frame is presented. PresentFrame presents the
 // drawable on the frame's command buffer and commits it; its completion
@@ -170,6 +173,26 @@ public:
     bool BindTextureMetal(int32_t stage, int32_t textureIndex, int32_t samplerIndex, TextureID texture);
     mtl::Texture* FindTexture(TextureID texture) const;
 
+    // The shell's display surfaces: records over textures the shell made
+    // and keeps (each retained by its record). `second` is the resolve
+    // texture of a colour surface, the stencil texture of a depth one. The
+    // record's texture ID samples the resolve texture, else the texture.
+    RenderSurfaceBase* WrapDisplayTextures(RenderSurfaceBase* existing, bool color, mtl::Texture* texture,
+                                           mtl::Texture* second, const DisplayBufferDesc& desc);
+    // A record over no texture: a new one when null, else `existing` cleared.
+    RenderSurfaceBase* ResetDisplaySurface(RenderSurfaceBase* existing, bool color,
+                                           const DisplayBufferDesc& desc);
+    void DestroyDisplaySurface(RenderSurfaceBase* surface);
+    // One colour target, no mip level or face.
+    void SetDisplayRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // The back-buffer records take the pair's textures, resolve texture and size.
+    void SetDisplayBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // Makes the pair the render target and draws `source`'s image over it
+    // with the final blit (made on first use, kept until the device goes).
+    void CopyDisplaySurface(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // Commits the frame's command buffer, when work was encoded after the present.
+    void CommitFrameCommands();
+
 private:
     // A texture ID's record: the texture and the sampling settings samplers are made from.
     struct TextureRecord
@@ -246,6 +269,7 @@ private:
     RenderTargetSetup m_Targets;
     RenderSurfaceMetal m_BackColor;
     RenderSurfaceMetal m_BackDepth;
+    FinalBlitMetal m_FinalBlit;
     mtl::Ref<mtl::Buffer> m_DefaultChannels;
     mtl::Ref<mtl::RenderCommandEncoder> m_Encoder;
     PassState m_PassState = kTargetsSet;
@@ -278,3 +302,8 @@ private:
 GfxDevice* CreateGfxDeviceMetal();
 // Destroys a device CreateGfxDeviceMetal made.
 void DestroyGfxDeviceMetal(GfxDeviceMetal* device);
+
+// Makes the shell's Metal display-surface entry points reach `device`; the
+// device's destruction removes them again.
+void InstallDisplaySurfaceCallsMetal(GfxDeviceMetal* device);
+void UninstallDisplaySurfaceCallsMetal(const GfxDeviceMetal* device);

@@ -212,23 +212,6 @@ void GfxDeviceMetal::EndRenderPass()
     m_Viewport = m_Scissor = m_AppliedViewport = m_AppliedScissor = whole;
 }
 
-void GfxDeviceMetal::StartShellFrame()
-{
-    mtl::Texture* color = nullptr;
-    mtl::Texture* depth = nullptr;
-    ShellStartMetalFrame(color, depth);
-    AssignRetained(m_BackColor.texture, color);
-    AssignRetained(m_BackDepth.texture, depth);
-    uint32_t width = 0;
-    uint32_t height = 0;
-    ShellScreenSize(width, height);
-    for (RenderSurfaceMetal* surface : {&m_BackColor, &m_BackDepth})
-    {
-        surface->width = surface->texture != nullptr ? int32_t(surface->texture->Width()) : int32_t(width);
-        surface->height = surface->texture != nullptr ? int32_t(surface->texture->Height()) : int32_t(height);
-    }
-}
-
 void GfxDeviceMetal::SetBackBufferTargets()
 {
     RenderTargetSetup setup;

@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
+#include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
 
@@ -46,11 +48,25 @@ protected:
             width = kWidth;
             height = kHeight;
         };
-        calls.startFrameRendering = [](mtl::Texture*& color, mtl::Texture*& depth)
+        // The shell's display surfaces: the colour one re-pointed at each drawable.
+        calls.startFrameRendering = [](RenderSurfaceBase*& color, RenderSurfaceBase*& depth)
         {
             s_Self->m_Drawable = Adopt(s_Self->m_Layer->NextDrawable());
-            color = s_Self->m_Drawable ? s_Self->m_Drawable->GetTexture() : nullptr;
-            depth = s_Self->m_DepthTexture.Get();
+            const DisplayBufferDesc desc{int32_t(kWidth), int32_t(kHeight), 1, 1, 1};
+            mtl::Texture* texture = s_Self->m_Drawable ? s_Self->m_Drawable->GetTexture() : nullptr;
+            s_Self->m_ShellColor = IPhoneCreateColorSurfaceMTL(s_Self->m_ShellColor, texture, nullptr, desc);
+            s_Self->m_ShellDepth = IPhoneCreateDepthSurfaceMTL(s_Self->m_ShellDepth,
+                                                               s_Self->m_DepthTexture.Get(), nullptr, desc);
+            color = s_Self->m_ShellColor;
+            depth = s_Self->m_ShellDepth;
+        };
+        calls.releaseSurfaces = []
+        {
+            for (RenderSurfaceBase** surface : {&s_Self->m_ShellColor, &s_Self->m_ShellDepth})
+            {
+                IPhoneDestroyRenderSurface(*surface);
+                *surface = nullptr;
+            }
         };
         calls.presentDrawable = [](mtl::CommandBuffer* commands)
         {
@@ -190,6 +206,8 @@ protected:
     mtl::Ref<mtl::MetalLayer> m_Layer;
     mtl::Ref<mtl::Drawable> m_Drawable;
     mtl::Ref<mtl::Texture> m_DepthTexture;
+    RenderSurfaceBase* m_ShellColor = nullptr;
+    RenderSurfaceBase* m_ShellDepth = nullptr;
     GfxDeviceMetal* m_Gfx = nullptr;
     GpuProgram* m_VertexProgram = nullptr;
     GpuProgram* m_FragmentProgram = nullptr;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+
+// The base of every texture as scripts see it: its size and the sampler
+// settings every kind shares. Each call reaches the native texture of this
+// object; a destroyed texture raises.
+namespace OrvelEngine
+{
+class Texture : public Object
+{
+    CALVEX_CLASS(Texture, Object);
+
+public:
+    int32_t get_width();
+    int32_t get_height();
+    void set_filterMode(int32_t mode);
+    void set_anisoLevel(int32_t level);
+};
+} // namespace OrvelEngine
