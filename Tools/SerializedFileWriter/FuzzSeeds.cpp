@@ -42,6 +42,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -687,7 +688,13 @@ bool WriteAssetBundleSeed(const std::string& path, const std::string& bundleEntr
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::printf(
+            "Usage: orvel-fuzz-seeds <seed-folder>\nWrites the fuzz targets' seed inputs into the folder.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-')
     {
         std::fprintf(stderr, "Usage: orvel-fuzz-seeds <seed-folder>\n");
         return 2;
