@@ -2,10 +2,13 @@
 
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Textures/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tools/OrvelBuild/Manifest.h"
+#include "Tools/OrvelBuild/TextureCompression.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -27,9 +30,13 @@ constexpr Named kFormats[] = {
     {"RGB24", kTexFormatRGB24},
     {"ARGB4444", kTexFormatARGB4444},
     {"RGB565", kTexFormatRGB565},
+    {"DXT5", kTexFormatDXT5},
+    {"ASTC_4x4", kTexFormatASTC_RGBA_4x4},
+    {"ASTC_6x6", kTexFormatASTC_RGBA_6x6},
+    {"ASTC_8x8", kTexFormatASTC_RGBA_8x8},
 };
-// Formats that need a block compressor, which this importer does not run yet.
-constexpr std::string_view kCompressedFormats[] = {"DXT5", "ASTC_4x4", "ASTC_6x6", "ASTC_8x8", "ETC2_RGBA8"};
+// Formats that need a block compressor this importer does not have yet.
+constexpr std::string_view kCompressedFormats[] = {"ETC2_RGBA8"};
 constexpr Named kFilters[] = {{"point", 0}, {"bilinear", 1}, {"trilinear", 2}};
 constexpr Named kWraps[] = {{"repeat", 0}, {"clamp", 1}};
 
@@ -85,9 +92,55 @@ bool IsJPEG(const std::vector<uint8_t>& bytes)
     return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-// Converts level 0 of the decoded store into a new store of the import's format.
+int32_t LevelSide(int32_t side, int32_t mip)
+{
+    return std::max(1, side >> mip);
+}
+
+// Compresses every level of the RGBA32 store into a new store of the import's format: the levels of
+// the image's own sizes, down to 1x1.
+bool CompressStore(Texture2D& texture, const TextureImport& import)
+{
+    SharedTextureData& rgba = *texture.GetTextureData();
+    const int32_t width = rgba.GetWidth(), height = rgba.GetHeight();
+    const int32_t count = import.mipMaps ? ComputeMipCount(width, height, 1) : 1;
+    if (rgba.GetMipCount() < count)
+        return false;
+    std::vector<std::vector<uint8_t>> levels;
+    for (int32_t mip = 0; mip < count; ++mip)
+    {
+        levels.push_back(CompressTextureImage(rgba.GetImageLevel(0, mip), LevelSide(width, mip),
+                                              LevelSide(height, mip), import.format));
+        if (levels.back().empty())
+            return false;
+    }
+    const uint32_t flags = Texture2D::kDontFill | (import.mipMaps ? Texture2D::kMipMaps : 0u);
+    if (!texture.InitTexture(width, height, import.format, flags, 1, count))
+        return false;
+    SharedTextureData& store = *texture.GetTextureData();
+    if (store.GetMipCount() != count || store.GetData() == nullptr)
+        return false;
+    for (int32_t mip = 0; mip < count; ++mip)
+    {
+        const std::vector<uint8_t>& level = levels[size_t(mip)];
+        if (ComputeTextureLevelSize(LevelSide(width, mip), LevelSide(height, mip), import.format) !=
+            level.size())
+            return false;
+        std::copy(level.begin(), level.end(), store.GetImageLevel(0, mip));
+    }
+    return true;
+}
+
+// Converts level 0 of the decoded store into a new store of the import's format (by way of RGBA32
+// for the compressed ones).
 bool ConvertStore(Texture2D& texture, const TextureImport& import)
 {
+    if (CanCompressTextureFormat(import.format))
+    {
+        TextureImport rgba = import;
+        rgba.format = kTexFormatRGBA32;
+        return ConvertStore(texture, rgba) && CompressStore(texture, import);
+    }
     ImageRef decoded;
     if (!texture.GetWritableImageRef(decoded, 0, 0))
         return false;

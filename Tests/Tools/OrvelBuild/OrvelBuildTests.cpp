@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
+#include "Tools/OrvelBuild/TextureCompression.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -966,7 +967,10 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
     {
         const char* format;
         int32_t value;
-    } formats[] = {{"RGBA32", kTexFormatRGBA32}, {"RGB24", kTexFormatRGB24}, {"RGB565", kTexFormatRGB565}};
+    } formats[] = {{"RGBA32", kTexFormatRGBA32},          {"RGB24", kTexFormatRGB24},
+                   {"RGB565", kTexFormatRGB565},          {"DXT5", kTexFormatDXT5},
+                   {"ASTC_4x4", kTexFormatASTC_RGBA_4x4}, {"ASTC_6x6", kTexFormatASTC_RGBA_6x6},
+                   {"ASTC_8x8", kTexFormatASTC_RGBA_8x8}};
     for (const auto& f : formats)
     {
         SCOPED_TRACE(f.format);
@@ -980,8 +984,17 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
         ASSERT_EQ(built.status, 0) << built.err;
         EXPECT_EQ(built.err, "");
         const std::string assets = ReadAll(bundle + "/Data/sharedassets0.assets");
-        EXPECT_NE(assets.find(StoredPixels(kPng, f.value)), std::string::npos)
-            << "the PNG's pixels, converted and bottom row first";
+        if (!IsCompressedTextureFormat(f.value))
+            EXPECT_NE(assets.find(StoredPixels(kPng, f.value)), std::string::npos)
+                << "the PNG's pixels, converted and bottom row first";
+        else
+        {
+            const std::string rgba = StoredPixels(kPng, kTexFormatRGBA32);
+            const std::vector<uint8_t> blocks = CompressTextureImage(
+                reinterpret_cast<const uint8_t*>(rgba.data()), kPng.width, kPng.height, f.value);
+            EXPECT_NE(assets.find(std::string(blocks.begin(), blocks.end())), std::string::npos)
+                << "the PNG's pixels, compressed bottom row first";
+        }
         EXPECT_NE(assets.find("Snap"), std::string::npos);
         const ToolResult checked = Run(manifest, bundle, true);
         EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
