@@ -1,6 +1,7 @@
 #include "Tools/OrvelBuild/TextureCompression.h"
 
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Tools/OrvelBuild/Etc2Compression.h"
 
 #include <astcenc.h>
 #include <stb/stb_dxt.h>
@@ -55,6 +56,22 @@ std::vector<uint8_t> CompressDXT5(const uint8_t* rgba, int32_t width, int32_t he
     return out;
 }
 
+std::vector<uint8_t> CompressETC2(const uint8_t* rgba, int32_t width, int32_t height)
+{
+    const int32_t across = (width + 3) / 4, down = (height + 3) / 4;
+    std::vector<uint8_t> out(size_t(across) * size_t(down) * 16);
+    for (int32_t by = 0; by < down; ++by)
+        for (int32_t bx = 0; bx < across; ++bx)
+        {
+            const std::vector<uint8_t> gathered = GatherBlock(rgba, width, height, bx * 4, by * 4, 4);
+            std::array<uint8_t, 64> texels;
+            std::copy(gathered.begin(), gathered.end(), texels.begin());
+            const std::array<uint8_t, 16> block = CompressEtc2Rgba8Block(texels);
+            std::copy(block.begin(), block.end(), &out[(size_t(by) * size_t(across) + size_t(bx)) * 16]);
+        }
+    return out;
+}
+
 struct AstcContextFree
 {
     void operator()(astcenc_context* context) const { astcenc_context_free(context); }
@@ -83,13 +100,15 @@ std::vector<uint8_t> CompressASTC(const uint8_t* rgba, int32_t width, int32_t he
 
 bool CanCompressTextureFormat(int32_t format)
 {
-    return format == kTexFormatDXT5 || AstcSide(format) != 0;
+    return format == kTexFormatDXT5 || format == kTexFormatETC2_RGBA8 || AstcSide(format) != 0;
 }
 
 std::vector<uint8_t> CompressTextureImage(const uint8_t* rgba, int32_t width, int32_t height, int32_t format)
 {
     if (format == kTexFormatDXT5)
         return CompressDXT5(rgba, width, height);
+    if (format == kTexFormatETC2_RGBA8)
+        return CompressETC2(rgba, width, height);
     if (const int32_t side = AstcSide(format); side != 0)
         return CompressASTC(rgba, width, height, side);
     return {};

@@ -34,9 +34,8 @@ constexpr Named kFormats[] = {
     {"ASTC_4x4", kTexFormatASTC_RGBA_4x4},
     {"ASTC_6x6", kTexFormatASTC_RGBA_6x6},
     {"ASTC_8x8", kTexFormatASTC_RGBA_8x8},
+    {"ETC2_RGBA8", kTexFormatETC2_RGBA8},
 };
-// Formats that need a block compressor this importer does not have yet.
-constexpr std::string_view kCompressedFormats[] = {"ETC2_RGBA8"};
 constexpr Named kFilters[] = {{"point", 0}, {"bilinear", 1}, {"trilinear", 2}};
 constexpr Named kWraps[] = {{"repeat", 0}, {"clamp", 1}};
 
@@ -55,9 +54,6 @@ int32_t ChoiceOf(const toml::table& entry, const char* name, const std::string& 
     for (const Named& named : names)
         if (text == named.name)
             return named.value;
-    for (std::string_view compressed : kCompressedFormats)
-        if (std::string_view(name) == "format" && text == compressed)
-            FailAt(*Find(entry, name), Joined(key, name), text + " textures are not imported yet");
     FailAt(*Find(entry, name), Joined(key, name), "expected one of " + NamesOf(names));
 }
 

@@ -970,7 +970,7 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
     } formats[] = {{"RGBA32", kTexFormatRGBA32},          {"RGB24", kTexFormatRGB24},
                    {"RGB565", kTexFormatRGB565},          {"DXT5", kTexFormatDXT5},
                    {"ASTC_4x4", kTexFormatASTC_RGBA_4x4}, {"ASTC_6x6", kTexFormatASTC_RGBA_6x6},
-                   {"ASTC_8x8", kTexFormatASTC_RGBA_8x8}};
+                   {"ASTC_8x8", kTexFormatASTC_RGBA_8x8}, {"ETC2_RGBA8", kTexFormatETC2_RGBA8}};
     for (const auto& f : formats)
     {
         SCOPED_TRACE(f.format);

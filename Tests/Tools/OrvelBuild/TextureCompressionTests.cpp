@@ -78,7 +78,8 @@ TEST(TextureCompression, EveryFormatKeepsTheImageCloselyAtEverySizeAndTwiceGives
     } formats[] = {{kTexFormatDXT5, 4},
                    {kTexFormatASTC_RGBA_4x4, 4},
                    {kTexFormatASTC_RGBA_6x6, 6},
-                   {kTexFormatASTC_RGBA_8x8, 8}};
+                   {kTexFormatASTC_RGBA_8x8, 8},
+                   {kTexFormatETC2_RGBA8, 4}};
     const int32_t sizes[][2] = {{1, 1}, {4, 4}, {5, 3}, {7, 9}, {13, 8}, {16, 17}};
     for (const auto& f : formats)
         for (const auto& size : sizes)
@@ -103,6 +104,6 @@ TEST(TextureCompression, EveryFormatKeepsTheImageCloselyAtEverySizeAndTwiceGives
             EXPECT_LE(worst, 16);
         }
     EXPECT_FALSE(CanCompressTextureFormat(kTexFormatRGBA32));
-    EXPECT_FALSE(CanCompressTextureFormat(kTexFormatETC2_RGBA8));
+    EXPECT_FALSE(CanCompressTextureFormat(kTexFormatETC2_RGB));
 }
 } // namespace
