@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Textures/GameCenterTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
@@ -25,6 +26,6 @@ void RegisterTexturesSubsystem()
 {
     Object::AddClassRegistration(Texture::kClassID, &RegisterTexturePlaceholders, &InitializeTextureClass,
                                  nullptr, &CleanupTextureClass);
-    Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndPlaceholders, nullptr, nullptr,
-                                 nullptr);
+    Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndPlaceholders,
+                                 &InstallGameCenterTextures, nullptr, &RemoveGameCenterTextures);
 }
