@@ -143,9 +143,12 @@ bool ConvertStore(Texture2D& texture, const TextureImport& import)
     std::vector<uint8_t> pixels(decoded.data,
                                 decoded.data + size_t(decoded.rowBytes) * size_t(decoded.height));
     const ImageRef source(decoded.width, decoded.height, decoded.rowBytes, decoded.format, pixels.data());
+    // The levels of the image's own sizes: a chain counted from a device's power-of-two size would
+    // name levels the store does not hold, and the player refuses such a texture.
     const uint32_t flags = Texture2D::kDontFill | (import.mipMaps ? Texture2D::kMipMaps : 0u);
+    const int32_t count = import.mipMaps ? ComputeMipCount(source.width, source.height, 1) : 1;
     ImageRef converted;
-    if (!texture.InitTexture(source.width, source.height, import.format, flags) ||
+    if (!texture.InitTexture(source.width, source.height, import.format, flags, 1, count) ||
         !texture.GetWritableImageRef(converted, 0, 0) || !converted.Blit(source, ImageRef::kBlitCopy))
         return false;
     if (import.mipMaps)

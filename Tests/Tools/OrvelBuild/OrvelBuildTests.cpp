@@ -1032,7 +1032,16 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
             EXPECT_NE(assets.find(std::string(blocks.begin(), blocks.end())), std::string::npos)
                 << "the PNG's pixels, compressed bottom row first";
         }
-        EXPECT_NE(assets.find("Snap"), std::string::npos);
+        // The engine loads both (a stored mip chain it cannot hold is refused as damaged).
+        const std::string listing = m_Folder + "/scene.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" +
+                               listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        const std::string loaded = ReadAll(listing);
+        EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Texture2D                \"Photo\""), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Texture2D                \"Snap\""), std::string::npos) << loaded;
         const ToolResult checked = Run(manifest, bundle, true);
         EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     }
