@@ -177,7 +177,7 @@ Texture2D* CreateBuiltinTexture2D(const char* name, int32_t width, int32_t heigh
         return texture;
     texture->SetSRGBNoApply(colorSpace);
     texture->SetName(name);
-    texture->SetAnisoLevel(0);
+    texture->SetAnisoLevelNoApply(0);
     texture->UnshareTextureData();
     uint8_t* pixel = texture->GetTextureData()->GetImageLevel(0, 0);
     const int32_t pixelBytes = GetBytesPerPixel(format);
@@ -227,9 +227,9 @@ int32_t CreateDitherMask2D()
         return texture->GetInstanceID();
     texture->SetHideFlags(kBuiltinHideFlags);
     texture->SetName("OrvelDitherMask2D");
-    texture->SetAnisoLevel(0);
+    texture->SetAnisoLevelNoApply(0);
+    // Applies the settings: the filter mode differs from the default.
     texture->SetFilterMode(kPointFilter);
-    texture->ApplySettings();
     uint8_t bytes[256];
     FillDitherSlices(bytes);
     texture->UnshareTextureData();

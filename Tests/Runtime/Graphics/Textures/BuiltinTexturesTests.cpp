@@ -25,6 +25,7 @@ protected:
         bool& r16 = GetGraphicsCaps().supportsTextureFormat[kTexFormatR16];
         m_SavedR16 = r16;
         r16 = GetParam();
+        ForgetBuiltinTextures(); // another test's engine start may have made them
         InitializeBuiltinTextures();
     }
     void TearDown() override
