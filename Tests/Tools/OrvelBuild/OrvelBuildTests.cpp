@@ -222,8 +222,8 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {kScene + "[[scenes.objects]]\nlayer = 32\n", "4: scenes[0].objects[0].layer: a layer is 0 to 31"},
         {kScene + "[[scenes.objects]]\nposition = [1.0, \"up\", 0.0]\n",
          "4: scenes[0].objects[0].position[1]: expected a number"},
-        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\" }]\n",
-         "4: scenes[0].objects[0].components[0].type: component \"Light\" is not written"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"AudioSource\" }]\n",
+         "4: scenes[0].objects[0].components[0].type: component \"AudioSource\" is not written"},
         {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "
          "speed = 1 }\n" +
              kScene,
@@ -668,6 +668,43 @@ TEST_F(OrvelBuildTest, CamerasAreWrittenFromTheirFieldsAndPlay)
          "4: scenes[0].objects[0].components[0].fields.m_Depth: expected a number"},
         {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", fields = { m_GameObject = 3 } }]\n",
          "4: scenes[0].objects[0].components[0].fields.m_GameObject: set by the component, not a field"},
+    };
+    ExpectRefused(bad);
+}
+
+// Lights are written with their stored fields (the rest at their defaults), check clean, and
+// the player loads them without an error.
+TEST_F(OrvelBuildTest, LightsAreWrittenFromTheirFieldsAndPlay)
+{
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[scenes.objects]]\nname = \"Sun\"\ncomponents = [{ type = \"Light\", fields = { m_Type = 1, "
+        "m_Intensity = 1.5, m_Color = { r = 1.0, g = 0.9, b = 0.8, a = 1.0 }, m_CullingMask = { m_Bits = 8 } "
+        "} }]\n"
+        "[[scenes.objects]]\nname = \"Lamp\"\ncomponents = [{ type = \"Light\", enabled = false, fields = { "
+        "m_Type = 0, m_SpotAngle = 45.0, m_RenderMode = 2, m_Lightmapping = 2 } }]\n");
+    const std::string bundle = m_Folder + "/Lights";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 5 --deterministic --log '" + log + "' >'" + m_Folder +
+                             "/play.txt'";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(m_Folder + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+
+    const BadManifest bad[] = {
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\", fields = { m_Range = \"far\" } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Range: expected a number"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\", fields = { m_Rnge = 1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Rnge: no such field in Light (did you mean "
+         "\"m_Range\"?)"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\", script = \"Basics.Spinner\" }]\n",
+         "4: scenes[0].objects[0].components[0].script: unknown key"},
     };
     ExpectRefused(bad);
 }
