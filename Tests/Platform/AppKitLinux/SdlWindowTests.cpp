@@ -616,16 +616,17 @@ TEST_F(SdlWindowPlayerTest, ClosingTheWindowSendsOnApplicationQuitAndExitsCleanl
 
 TEST(PlayerWindowOptionTest, WindowWithoutADisplayIsAStartupFailureOfOneLine)
 {
+    // Named per process: other test runs may be doing the same at once.
+    const std::string errors = "/tmp/orvel-no-display-" + std::to_string(getpid()) + ".txt";
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '") +
-                                ORVEL_PLAYER_TOOL +
-                                "' --window --frames 1 >/dev/null 2>/tmp/orvel-no-display.txt";
+                                ORVEL_PLAYER_TOOL + "' --window --frames 1 >/dev/null 2>'" + errors + "'";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    std::ifstream file("/tmp/orvel-no-display.txt");
+    std::ifstream file(errors);
     std::ostringstream text;
     text << file.rdbuf();
-    std::remove("/tmp/orvel-no-display.txt");
+    std::remove(errors.c_str());
     EXPECT_EQ(text.str(), "orvel-player: cannot open a window: x11 not available\n");
 }
 
