@@ -2,14 +2,12 @@
 // ES device's UploadTexture2D on Mesa's software rasteriser, each upload
 // ended by glFinish, against memcpy of the same bytes. Both report bytes
 // per second.
-#include "Platform/AppKitLinux/GLESContext.h"
-#include "Platform/AppKitLinux/GLESLayerStorage.h"
+#include "Benchmarks/Support/BenchmarkShellContext.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
-#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <GLES3/gl3.h>
@@ -27,44 +25,9 @@ constexpr int32_t kSide = 1024;
 constexpr size_t kBytes = size_t(kSide) * kSide * 4;
 constexpr int32_t kFormatRGBA32 = 4;
 
-int Quiet(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
-// A current context the shell hands the device as its main display.
-struct Context
-{
-    std::unique_ptr<appkit::GLESContext> context;
-    appkit::GLESLayerStorage storage;
-    static inline Context* s_Current = nullptr;
-
-    bool Start()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
-        if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(8, 8) != appkit::GLESStatus::Ok)
-            return false;
-        s_Current = this;
-        ShellCallbacks shell;
-        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
-        SetShellCallbacks(shell);
-        return true;
-    }
-
-    ~Context()
-    {
-        SetShellCallbacks(ShellCallbacks());
-        s_Current = nullptr;
-        appkit::GLESContext::ClearCurrent();
-    }
-};
-
 void BM_DeviceUploadTexture2D(benchmark::State& state)
 {
-    Context context;
+    BenchmarkShellContext context;
     if (!context.Start())
     {
         state.SkipWithError("no GL ES context");
@@ -73,7 +36,7 @@ void BM_DeviceUploadTexture2D(benchmark::State& state)
     ExecuteInitializations();
     CreateTextureIdMap();
     GraphicsCaps caps;
-    SetConsolePrintHook(Quiet);
+    SetConsolePrintHook(QuietBenchmarkConsole);
     auto device = std::make_unique<GfxDeviceGLES>(caps);
     const bool started = device->Init(2);
     SetConsolePrintHook(nullptr);

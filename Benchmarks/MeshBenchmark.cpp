@@ -3,8 +3,7 @@
 // its compressed form against the plain read (vertices per second), and its
 // upload to the OpenGL ES device through Mesh::CreateMesh on Mesa's software
 // rasteriser against glBufferData of the same bytes, each ended by glFinish.
-#include "Platform/AppKitLinux/GLESContext.h"
-#include "Platform/AppKitLinux/GLESLayerStorage.h"
+#include "Benchmarks/Support/BenchmarkShellContext.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
@@ -15,7 +14,6 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -35,11 +33,6 @@
 namespace
 {
 constexpr uint32_t kVertices = 60000;
-
-int Quiet(int32_t, const char*, va_list)
-{
-    return 0;
-}
 
 void FillMesh(Mesh& mesh)
 {
@@ -133,39 +126,9 @@ void BM_CompressedMeshDecode(benchmark::State& state)
 }
 BENCHMARK(BM_CompressedMeshDecode)->Unit(benchmark::kMicrosecond);
 
-// A current context the shell hands the device as its main display.
-struct Context
-{
-    std::unique_ptr<appkit::GLESContext> context;
-    appkit::GLESLayerStorage storage;
-    static inline Context* s_Current = nullptr;
-
-    bool Start()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
-        if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(8, 8) != appkit::GLESStatus::Ok)
-            return false;
-        s_Current = this;
-        ShellCallbacks shell;
-        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
-        SetShellCallbacks(shell);
-        return true;
-    }
-
-    ~Context()
-    {
-        SetShellCallbacks(ShellCallbacks());
-        s_Current = nullptr;
-        appkit::GLESContext::ClearCurrent();
-    }
-};
-
 void BM_MeshDeviceUpload(benchmark::State& state)
 {
-    Context context;
+    BenchmarkShellContext context;
     if (!context.Start())
     {
         state.SkipWithError("no GL ES context");
@@ -174,7 +137,7 @@ void BM_MeshDeviceUpload(benchmark::State& state)
     ExecuteInitializations();
     CreateTextureIdMap();
     GraphicsCaps caps;
-    SetConsolePrintHook(Quiet);
+    SetConsolePrintHook(QuietBenchmarkConsole);
     auto device = std::make_unique<GfxDeviceGLES>(caps);
     const bool started = device->Init(2);
     SetConsolePrintHook(nullptr);
@@ -210,7 +173,7 @@ BENCHMARK(BM_MeshDeviceUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawGLBufferData(benchmark::State& state)
 {
-    Context context;
+    BenchmarkShellContext context;
     if (!context.Start())
     {
         state.SkipWithError("no GL ES context");

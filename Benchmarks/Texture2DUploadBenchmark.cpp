@@ -3,8 +3,7 @@
 // glTexImage2D of the same bytes in the same run; each upload is ended by
 // glFinish. The "bytes_copied" counter is what the texture copied on its way
 // to the device: zero when the device reads the texture's own store.
-#include "Platform/AppKitLinux/GLESContext.h"
-#include "Platform/AppKitLinux/GLESLayerStorage.h"
+#include "Benchmarks/Support/BenchmarkShellContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -13,7 +12,6 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -30,11 +28,6 @@ namespace
 {
 constexpr int32_t kSide = 1024;
 constexpr size_t kBytes = size_t(kSide) * kSide * 4;
-
-int Quiet(int32_t, const char*, va_list)
-{
-    return 0;
-}
 
 // The device, counting the bytes of uploads that do not read the texture's own store.
 class CountingDevice : public GfxDeviceGLES
@@ -58,30 +51,20 @@ public:
 // object model and the device.
 struct Scene
 {
-    std::unique_ptr<appkit::GLESContext> context;
-    appkit::GLESLayerStorage storage;
+    BenchmarkShellContext shell;
     GraphicsCaps caps;
     CountingDevice* device = nullptr;
-    static inline Scene* s_Current = nullptr;
 
     bool Start()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
-        if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
-            storage.Attach(8, 8) != appkit::GLESStatus::Ok)
+        if (!shell.Start())
             return false;
-        s_Current = this;
-        ShellCallbacks shell;
-        shell.mainDisplayGLESContext = [] { return s_Current->context.get(); };
-        SetShellCallbacks(shell);
         ExecuteInitializations();
         InitializeObjectRegistry();
         SetUpObjectClasses();
         InitializeObjectClasses();
         CreateTextureIdMap();
-        SetConsolePrintHook(Quiet);
+        SetConsolePrintHook(QuietBenchmarkConsole);
         device = new CountingDevice(caps);
         const bool started = device->Init(2);
         SetConsolePrintHook(nullptr);

@@ -20,5 +20,9 @@ struct BitField
     {
         transfer.SetVersion(2);
         transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+        // Version-1 masks held 16 layers; one with bit 5 set reaches the upper 16 as well.
+        if constexpr (requires { transfer.IsStoredVersion(1); })
+            if (transfer.IsStoredVersion(1) && (m_Bits & 0x20u) != 0)
+                m_Bits |= 0xFFFF0000u;
     }
 };

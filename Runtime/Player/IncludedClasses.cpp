@@ -4,8 +4,10 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Mesh/MeshRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Lighting/LightingRegistration.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -24,8 +26,10 @@ void RegisterIncludedClasses()
     RegisterGameCodeSubsystem();
     RegisterGraphicsSubsystem();
     RegisterTexturesSubsystem();
+    RegisterMeshSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
     RegisterCameraSubsystem();
+    RegisterLightingSubsystem();
     RegisterNetworkSubsystem();
 }

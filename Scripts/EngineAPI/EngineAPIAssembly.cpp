@@ -11,6 +11,7 @@
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/Mesh.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
@@ -165,6 +166,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Material>(kEngine, "Material");
     a.Class<E::Texture>(kEngine, "Texture");
     a.Class<E::Texture2D>(kEngine, "Texture2D");
+    a.Class<E::Mesh>(kEngine, "Mesh");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");

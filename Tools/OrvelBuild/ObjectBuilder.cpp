@@ -12,9 +12,11 @@
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -38,6 +40,7 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/OrvelBuild/TextureImport.h"
 #include "Tools/OrvelBuild/TypeHashes.h"
 
 #include <algorithm>
@@ -669,15 +672,17 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
 {
     const toml::table& component = TableOf(node, key);
     const std::string type = TextOf(component, "type", key, nullptr);
-    if (type == "Camera")
+    if (type == "Camera" || type == "Light")
     {
-        BuildCamera(file, component, key, gameObject, components);
+        BuildStoredComponent(file, component, key, gameObject,
+                             type == "Camera" ? Camera::kClassID : Light::kClassID, components);
         return;
     }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
         FailAt(*Find(component, "type"), key + ".type",
-               "component \"" + type + "\" is not written by this build yet (MonoBehaviour and Camera are)");
+               "component \"" + type +
+                   "\" is not written by this build yet (MonoBehaviour, Camera and Light are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -715,8 +720,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
                                      {"second", int64_t(behaviour->GetInstanceID())}});
 }
 
-void ObjectBuilder::BuildCamera(int32_t file, const toml::table& component, const std::string& key,
-                                int32_t gameObject, toml::array& components)
+void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& component, const std::string& key,
+                                         int32_t gameObject, int32_t classID, toml::array& components)
 {
     CheckKeys(component, ManifestTable::kCameraComponent, key);
     FieldValues stored(component, key);
@@ -726,7 +731,7 @@ void ObjectBuilder::BuildCamera(int32_t file, const toml::table& component, cons
         BooleanOf(*enabled, key + ".enabled");
         stored.Add("m_Enabled", *enabled, ".enabled");
     }
-    // The settings are the camera's stored fields, under their stored names; the rest keep the defaults.
+    // The settings are the component's stored fields, under their stored names; the rest keep the defaults.
     if (const toml::node* fields = Find(component, "fields"))
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
@@ -735,11 +740,11 @@ void ObjectBuilder::BuildCamera(int32_t file, const toml::table& component, cons
                        "set by the component, not a field");
             stored.Add(name.str(), value, ".fields.", name.str());
         }
-    Object* camera = Make(file, m_Files[file].nextLocalID++, Camera::kClassID, nullptr, key, true);
-    camera->Reset();
-    Fill(*camera, stored, key, {true, false});
+    Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
+    object->Reset();
+    Fill(*object, stored, key, {true, false});
     components.push_back(
-        toml::table{{"first", int64_t(Camera::kClassID)}, {"second", int64_t(camera->GetInstanceID())}});
+        toml::table{{"first", int64_t(classID)}, {"second", int64_t(object->GetInstanceID())}});
 }
 
 bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
@@ -916,6 +921,26 @@ void ObjectBuilder::BuildMaterials()
     }
 }
 
+void ObjectBuilder::BuildTextures()
+{
+    const toml::array& textures = ArrayOf(m_Manifest, "textures", "");
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        const std::string key = Indexed("textures", i);
+        const toml::table& entry = TableOf(textures[i], key);
+        CheckKeys(entry, ManifestTable::kTexture, key);
+        const TextureImport import = ReadTextureImport(entry, key, m_ManifestPath);
+        if (m_Assets.count(import.name) != 0)
+            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        const int32_t file = kFirstSceneFile + 1;
+        auto* texture = static_cast<Texture2D*>(
+            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
+        ImportTexture(*texture, import, entry, key);
+        m_Assets[import.name] = texture->GetInstanceID();
+        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(), "Texture2D");
+    }
+}
+
 void ObjectBuilder::BuildScriptMapper()
 {
     auto* mapper = static_cast<ScriptMapper*>(
@@ -998,6 +1023,7 @@ void ObjectBuilder::BuildAll()
     BuildScenes();
     m_Document.ReleaseBlocks();
     BuildShaders();
+    BuildTextures();
     BuildMaterials();
     BuildResources();
     BuildAssetBundles();

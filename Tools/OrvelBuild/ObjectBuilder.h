@@ -156,8 +156,9 @@ private:
                                     int32_t father, int depth);
     void BuildComponent(int32_t file, const toml::node& component, const std::string& key, int32_t gameObject,
                         toml::array& components);
-    void BuildCamera(int32_t file, const toml::table& component, const std::string& key, int32_t gameObject,
-                     toml::array& components);
+    // A component written from its stored fields (Camera, Light), the rest at their defaults.
+    void BuildStoredComponent(int32_t file, const toml::table& component, const std::string& key,
+                              int32_t gameObject, int32_t classID, toml::array& components);
     // position, rotation or scale (suffix ".position", ...) as the table of the field's vector.
     void AddVector(FieldValues& values, const toml::table& object, const std::string& key, const char* suffix,
                    const char* field, size_t count);
@@ -169,6 +170,8 @@ private:
     // listing every shader built (the built-in ones too).
     void BuildShaders();
     void BuildMaterials();
+    // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
+    void BuildTextures();
     void BuildScriptMapper();
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
     // write pass would store. Errors name the source file and line.

@@ -14,7 +14,12 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -37,6 +42,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -442,6 +448,35 @@ bool WriteCameraEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// A cube map with mips and a source texture, and a volume with mips, for the
+// engine-class target.
+bool WriteCubeAndVolumeSeeds(const std::string& folder)
+{
+    auto* cube =
+        static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* volume =
+        static_cast<Texture3D*>(Object::Produce(Texture3D::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    if (cube == nullptr || volume == nullptr)
+        return false;
+    cube->Reset();
+    cube->SetName("cube");
+    bool written = cube->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipMaps);
+    SharedTextureData* store = cube->GetTextureData();
+    for (uint64_t i = 0; written && i < store->GetImagesSize(); ++i)
+        store->GetData()[i] = uint8_t(i * 29 + 3);
+    cube->SetSourceTexture(1, PPtr<Texture2D>(cube->GetInstanceID()));
+    written = written && WriteEngineClassSeed(folder + "/engine-class-cubemap", *cube);
+    volume->Reset();
+    volume->SetName("volume");
+    written = written && volume->InitTexture(4, 2, 4, kTexFormatARGB32, true);
+    for (uint32_t i = 0; written && i < volume->GetDataSize(); ++i)
+        volume->GetData()[i] = uint8_t(i * 13 + 5);
+    written = written && WriteEngineClassSeed(folder + "/engine-class-texture3d", *volume);
+    DestroyObjectInstance(volume);
+    DestroyObjectInstance(cube);
+    return written;
+}
+
 // Textures written by the engine's write pass in the formats the loader
 // treats differently (plain, padded, decoded, stream path), for the texture
 // load target (a first byte picking a largest side of 256 and the native
@@ -492,6 +527,40 @@ bool WriteTextureSeeds(const std::string& folder)
             written = WriteEngineClassSeed(folder + "/engine-class-texture2d", *texture) && written;
         DestroyObjectInstance(texture);
     }
+    written = WriteCubeAndVolumeSeeds(folder) && written;
+    StopBuildEngine();
+    return written;
+}
+
+// A two-quad mesh with positions, colours, UVs and two sub-meshes, stored
+// plain and compressed, for the engine-class target.
+bool WriteMeshEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    mesh->SetName("TwoQuads");
+    const Vector3f positions[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                   {2, 0, 1}, {3, 0, 1}, {3, 1, 1}, {2, 1, 1}};
+    const float uvs[16] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1};
+    ColorRGBA32 colors[8];
+    for (uint32_t i = 0; i < 8; ++i)
+        colors[i] = ColorRGBA32(uint8_t(i * 30), 255, uint8_t(255 - i * 30), 255);
+    const uint32_t first[6] = {0, 1, 2, 0, 2, 3};
+    const uint32_t second[4] = {4, 5, 6, 7};
+    mesh->SetVertices(positions, 8);
+    mesh->SetUVs(0, uvs, 2, 8);
+    mesh->SetColors32(colors, 8);
+    mesh->SetSubMeshCount(2);
+    mesh->SetTriangles(first, 6, 0);
+    mesh->SetIndices(second, 4, 1, kTopologyQuads, 0);
+    bool written = WriteEngineClassSeed(folder + "/engine-class-mesh", *mesh);
+    mesh->SetMeshCompression(2);
+    written = WriteEngineClassSeed(folder + "/engine-class-mesh-compressed", *mesh) && written;
+    DestroyObjectInstance(mesh);
     StopBuildEngine();
     return written;
 }
@@ -619,7 +688,13 @@ bool WriteAssetBundleSeed(const std::string& path, const std::string& bundleEntr
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::printf(
+            "Usage: orvel-fuzz-seeds <seed-folder>\nWrites the fuzz targets' seed inputs into the folder.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-')
     {
         std::fprintf(stderr, "Usage: orvel-fuzz-seeds <seed-folder>\n");
         return 2;
@@ -694,6 +769,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "orvel-fuzz-seeds: unable to write '%s/engine-class-material' and '-scriptmapper'\n",
                      folder.c_str());
+        written = false;
+    }
+    if (!WriteMeshEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh*'\n", folder.c_str());
         written = false;
     }
     if (!WriteTextureSeeds(folder))

@@ -123,7 +123,9 @@ void SharedMeshData::Release()
     ReleaseWithLabel(kMemVertexData);
 }
 
-Mesh::Mesh() : m_Shared(SharedMeshData::Create()), m_Rendering(SharedMeshRenderingData::Create())
+Mesh::Mesh(int32_t label, CreationMode mode)
+    : NamedObject(label, mode), m_Shared(SharedMeshData::Create()),
+      m_Rendering(SharedMeshRenderingData::Create())
 {
     m_Shared->subMeshes.push_back(SubMesh());
 }
@@ -139,7 +141,7 @@ Mesh::~Mesh()
 
 void Mesh::LogError(const char* message) const
 {
-    ORVEL_LOG_ERROR(message);
+    LogString(message, 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
 }
 
 void Mesh::UnshareMeshData()
@@ -250,58 +252,22 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
 
 bool Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 {
-    UnshareMeshData();
-    if (normals == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelNormal),
-                       kDefaultChannelFormats, 0);
-    else if (!CheckSameLength(count, "normals"))
-        return false;
-    else
-        SetChannel(kVertexChannelNormal, kFloat3, normals, count);
-    SetChannelsDirty(Bit(kVertexChannelNormal), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelNormal, kFloat3, normals, count, "normals");
 }
 
 bool Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
 {
-    UnshareMeshData();
-    if (tangents == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelTangent),
-                       kDefaultChannelFormats, 0);
-    else if (!CheckSameLength(count, "tangents"))
-        return false;
-    else
-        SetChannel(kVertexChannelTangent, kFloat4, tangents, count);
-    SetChannelsDirty(Bit(kVertexChannelTangent), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelTangent, kFloat4, tangents, count, "tangents");
 }
 
 bool Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
-    UnshareMeshData();
-    if (colors == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelColor), kDefaultChannelFormats,
-                       0);
-    else if (!CheckSameLength(count, "colors"))
-        return false;
-    else
-        SetChannel(kVertexChannelColor, kByte4, colors, count);
-    SetChannelsDirty(Bit(kVertexChannelColor), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelColor, kByte4, colors, count, "colors");
 }
 
 bool Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
 {
-    UnshareMeshData();
-    if (colors == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(kVertexChannelColor), kDefaultChannelFormats,
-                       0);
-    else if (!CheckSameLength(count, "colors"))
-        return false;
-    else
-        SetChannel(kVertexChannelColor, kFloat4, colors, count);
-    SetChannelsDirty(Bit(kVertexChannelColor), false);
-    return true;
+    return SetOptionalChannel(kVertexChannelColor, kFloat4, colors, count, "colors");
 }
 
 bool Mesh::SetUVs(int32_t set, const float* values, int32_t dimension, uint32_t count)
@@ -309,14 +275,21 @@ bool Mesh::SetUVs(int32_t set, const float* values, int32_t dimension, uint32_t 
     if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
         return false;
     static const char* const kNames[4] = {"uv", "uv2", "uv3", "uv4"};
-    const int32_t channel = kVertexChannelTexCoord0 + set;
+    return SetOptionalChannel(kVertexChannelTexCoord0 + set,
+                              MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(dimension)), values, count,
+                              kNames[set]);
+}
+
+bool Mesh::SetOptionalChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count,
+                              const char* name)
+{
     UnshareMeshData();
     if (values == nullptr || count == 0)
         ResizeVertices(GetVertexCount(), GetChannelMask() & ~Bit(channel), kDefaultChannelFormats, 0);
-    else if (!CheckSameLength(count, kNames[set]))
+    else if (!CheckSameLength(count, name))
         return false;
     else
-        SetChannel(channel, MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(dimension)), values, count);
+        SetChannel(channel, pair, values, count);
     SetChannelsDirty(Bit(channel), false);
     return true;
 }
@@ -516,32 +489,7 @@ uint32_t Mesh::GetPrimitiveCount() const
 {
     uint32_t total = 0;
     for (const SubMesh& subMesh : m_Shared->subMeshes)
-    {
-        const uint32_t n = subMesh.range.indexCount;
-        switch (subMesh.range.topology)
-        {
-        case kTopologyTriangles:
-            total += n / 3;
-            break;
-        case kTopologyTriangleStrip:
-            total += n > 2 ? n - 2 : 0;
-            break;
-        case kTopologyQuads:
-            total += n / 4 * 2;
-            break;
-        case kTopologyLines:
-            total += n / 2;
-            break;
-        case kTopologyLineStrip:
-            total += n > 1 ? n - 1 : 0;
-            break;
-        case kTopologyPoints:
-            total += n;
-            break;
-        default:
-            break;
-        }
-    }
+        total += uint32_t(DrawPrimitiveCount(subMesh.range.topology, subMesh.range.indexCount));
     return total;
 }
 
@@ -622,7 +570,7 @@ void Mesh::UploadVertices(GfxDevice& device)
             continue;
         device.UpdateBuffer(buffer, usage, 0, uint32_t(stream.stride) * vertices.GetVertexCount(),
                             vertices.GetDataPtr() + stream.offset, 0);
-        device.SetBufferName(buffer, m_Name.c_str());
+        device.SetBufferName(buffer, GetName());
         m_Rendering->SetStride(s, stream.stride);
     }
     VertexChannelsLayout layout;
@@ -653,7 +601,7 @@ void Mesh::UploadIndices(GfxDevice& device)
     const int32_t usage = (m_Flags & kFlagDynamic) ? 1 : 0;
     GfxBuffer* buffer = m_Rendering->GetIndexBuffer();
     device.UpdateBuffer(buffer, usage, 0, uint32_t(upload.size() * 2), upload.data(), 0);
-    device.SetBufferName(buffer, m_Name.c_str());
+    device.SetBufferName(buffer, GetName());
 }
 
 void Mesh::CreateMesh()
@@ -706,7 +654,7 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Me
     return out.indexBuffer != nullptr || out.streamCount > 0;
 }
 
-void Mesh::AfterLoad()
+void Mesh::AfterLoad(int32_t /*mode*/)
 {
     if (m_Flags & (kFlagVerticesChanged | kFlagIndicesChanged))
         CreateMesh();
@@ -731,4 +679,12 @@ void Mesh::RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer)
     auto it = std::find(m_IntermediateRenderers.begin(), m_IntermediateRenderers.end(), renderer);
     if (it != m_IntermediateRenderers.end())
         m_IntermediateRenderers.erase(it);
+}
+
+void RegisterClass_Mesh()
+{
+    if (Object::ClassIDToClassInfo(NamedObject::kClassID) == nullptr)
+        RegisterClass_NamedObject();
+    Object::RegisterClass(Mesh::kClassID, NamedObject::kClassID, "Mesh", sizeof(Mesh), &ProduceObject<Mesh>,
+                          false);
 }

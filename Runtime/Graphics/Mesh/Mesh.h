@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -9,9 +10,9 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <cstdint>
-#include <string>
 
 struct ColorRGBA32;
 struct ColorRGBAf;
@@ -104,10 +105,12 @@ protected:
 // uploads them to. Setters check their input, log what is wrong with the
 // mesh named and leave the mesh unchanged; every change first makes the
 // shared data private, so a holder of the old data (a draw on the render
-// thread) keeps a consistent copy. Used from the main thread.
-class Mesh
+// thread) keeps a consistent copy. An engine object of class 43; it can
+// also live on the stack unregistered. Used from the main thread.
+class Mesh : public NamedObject
 {
 public:
+    static constexpr int32_t kClassID = 43;
     static constexpr uint32_t kMaxVertices = 65535;
     enum IndexFlags : uint32_t
     {
@@ -115,13 +118,11 @@ public:
         kMarkPhysicsOutOfDate = 4,
     };
 
-    Mesh();
-    ~Mesh();
-    Mesh(const Mesh&) = delete;
-    Mesh& operator=(const Mesh&) = delete;
+    explicit Mesh(int32_t label = kMemBaseObject, CreationMode mode = kCreationModeNormal);
+    ~Mesh() override;
 
-    void SetName(const char* name) { m_Name = name; }
-    const std::string& GetName() const { return m_Name; }
+    int32_t GetClassID() const override { return kClassID; }
+    bool SkipReferenceScan() const override { return true; }
     bool IsReadable() const { return m_IsReadable; }
     void SetReadable(bool readable) { m_IsReadable = readable; }
 
@@ -181,7 +182,7 @@ public:
     bool GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Mesh* additional = nullptr) const;
     // Non-readable meshes give up their CPU copy after the upload, keeping
     // the layout and vertex count.
-    void AfterLoad();
+    void AfterLoad(int32_t mode = 0) override;
 
     int32_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int32_t level) { m_MeshCompression = uint8_t(level); }
@@ -192,6 +193,10 @@ public:
     // mesh logs one error naming it and loads empty.
     static const char* GetTypeString() { return "Mesh"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+
+    // Logs the message as an error with this mesh as context.
+    void LogError(const char* message) const;
 
     void AddIntermediateRenderer(MeshIntermediateRendererLink* renderer);
     void RemoveIntermediateRenderer(MeshIntermediateRendererLink* renderer);
@@ -213,6 +218,10 @@ private:
                         uint32_t formatChangeMask);
     // (Re)makes the channel in the format and fills it from the array.
     void SetChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count);
+    // Sets the channel from values, or drops it for none; false, nothing
+    // changed, when the count is not the vertex count ("name" in the message).
+    bool SetOptionalChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count,
+                            const char* name);
     bool CopyChannelOut(int32_t channel, ChannelFormatPair pair, void* out) const;
     bool CheckSameLength(uint32_t count, const char* what) const;
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
@@ -220,7 +229,6 @@ private:
     void NotifyBoundsChanged();
     void UploadVertices(GfxDevice& device);
     void UploadIndices(GfxDevice& device);
-    void LogError(const char* message) const;
     template <typename TransferFunction> void TransferMeshData(TransferFunction& transfer);
     // Stored versions 5 and older keep each channel in an array of its own.
     void ReadOldVertexLayout(TolerantBinaryReader& reader);
@@ -230,7 +238,6 @@ private:
 
     SharedMeshData* m_Shared;
     SharedMeshRenderingData* m_Rendering;
-    std::string m_Name;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
@@ -244,3 +251,6 @@ private:
     void* m_CollisionMeshes[2] = {}; // convex and triangle meshes from the physics module
     dynamic_array<MeshIntermediateRendererLink*> m_IntermediateRenderers{kMemGeometry};
 };
+
+// Registers class 43 under NamedObject.
+void RegisterClass_Mesh();

@@ -133,7 +133,7 @@ const char* Mesh::FindLoadedDamage() const
 void Mesh::MakeEmptyAfterDamage(const char* damage)
 {
     char message[512];
-    std::snprintf(message, sizeof(message), "Mesh '%s' is damaged (%s) and is loaded empty.", m_Name.c_str(),
+    std::snprintf(message, sizeof(message), "Mesh '%s' is damaged (%s) and is loaded empty.", GetName(),
                   damage);
     ORVEL_LOG_ERROR(message);
     VertexData empty;
@@ -241,7 +241,7 @@ template <typename TransferFunction> void Mesh::Transfer(TransferFunction& trans
 {
     constexpr bool kReads = kIsReadPass<TransferFunction>;
     transfer.SetVersion(8);
-    transfer.Transfer(m_Name, "m_Name", 1);
+    NamedObject::Transfer(transfer);
     UnshareMeshData();
     transfer.Transfer(m_Shared->subMeshes, "m_SubMeshes", 1);
     transfer.Transfer(m_Shapes, "m_Shapes", 1);
@@ -286,3 +286,4 @@ ORVEL_MESH_TRANSFER(SwappedBinaryStreamReader)
 ORVEL_MESH_TRANSFER(TolerantBinaryReader)
 ORVEL_MESH_TRANSFER(TypeTreeBuilder)
 ORVEL_MESH_TRANSFER(PPtrRemapper)
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Mesh)

@@ -14,6 +14,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterGLBindings,           &RegisterScreenBindings,      &RegisterTouchScreenKeyboardBindings,
     &RegisterNotificationBindings, &RegisterShaderBindings,      &RegisterGameCenterBindings,
     &RegisterCameraBindings,       &RegisterAssetBundleBindings, &RegisterTexture2DBindings,
+    &RegisterMeshBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

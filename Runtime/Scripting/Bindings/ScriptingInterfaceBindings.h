@@ -18,5 +18,6 @@ void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
 void RegisterShaderBindings();
 void RegisterTexture2DBindings();
+void RegisterMeshBindings();
 void RegisterCameraBindings();
 void RegisterAssetBundleBindings();

@@ -22,6 +22,9 @@ public:
         : Behaviour(label, mode), BaseRenderer(kRendererDefault)
     {
     }
+    // Destroyed without being deactivated first (a fixture's tear-down), it
+    // still leaves the scene.
+    ~TestRendererComponent() override { TestRendererComponent::RemoveFromManager(); }
     int32_t GetClassID() const override { return kClassID; }
 
     void AddToManager() override

@@ -84,6 +84,10 @@ TEST_F(AssetBundleLoadTest, EngineShutdownReleasesTheReaderOfABundleNeverUnloade
     reader->Retain();
 
     CleanupAllObjects();
+    // Files the read threads still hold open inside the archive close on
+    // those threads; their references go soon after.
+    for (int i = 0; i < 2000 && reader->GetRefCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(1, reader->GetRefCount()) << "the bundle's reference is released";
     EXPECT_FALSE(Mounted());
     EXPECT_FALSE(Manager().IsFileLoaded(kBundleFile));

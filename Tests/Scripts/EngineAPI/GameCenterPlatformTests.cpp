@@ -1,6 +1,8 @@
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
 
 #include "Platform/AppKitLinux/GameKit.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Player/GameCenterCallbacks.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
@@ -93,7 +95,12 @@ TEST_F(GameCenterPlatformCalls, WithoutAServiceThePlayerIsAnonymousAndOnlyAuthen
     EXPECT_EQ(GameCenterPlatform::Internal_UserName()->ToUtf8(), "");
     EXPECT_EQ(GameCenterPlatform::Internal_UserID()->ToUtf8(), "");
     EXPECT_FALSE(GameCenterPlatform::Internal_Underage());
-    EXPECT_FALSE(GameCenterPlatform::Internal_UserImage()) << "no texture maker installed";
+    // The texture classes make the image: a blank one, as no photo was loaded.
+    const auto image = GameCenterPlatform::Internal_UserImage();
+    ASSERT_TRUE(image);
+    const Object* native = GetCachedPtrFromScriptingObject(image.Get());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(static_cast<const Texture2D*>(native)->GetDataWidth(), 76);
     GameCenterPlatform::Internal_Authenticate();
     GameCenterPlatform::Internal_LoadFriends();
     EXPECT_EQ(s_Answers,

@@ -2,9 +2,12 @@
 
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Platform/iOS/GameCenterImages.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 
 namespace
@@ -30,9 +33,10 @@ protected:
         OrvelDelete(m_Device, kMemGfxDevice);
         ScriptFixture::TearDown();
     }
-    Texture2D* NativeOf(const Ref<OrvelEngine::Texture2D>& managed)
+    Texture2D* NativeOf(const Ref<OrvelEngine::Texture2D>& managed) { return NativeOf(managed.Get()); }
+    Texture2D* NativeOf(ScriptingObjectPtr managed)
     {
-        auto* texture = static_cast<Texture2D*>(GetCachedPtrFromScriptingObject(managed.Get()));
+        auto* texture = static_cast<Texture2D*>(GetCachedPtrFromScriptingObject(managed));
         m_Made.push_back(texture);
         return texture;
     }
@@ -54,12 +58,21 @@ TEST_F(Texture2DScripts, AScriptMakesATextureSetsAndSamplesPixelsAndApplies)
     const OrvelEngine::Color color = managed->GetPixelBilinear(1.0f / 4, 0.0f);
     EXPECT_EQ(color.r, 1.0f);
     EXPECT_FLOAT_EQ(color.g, 128 / 255.0f);
+    // GetPixel reads the texel itself, and wraps (repeat) past the edges.
+    for (const int32_t x : {1, 5, -3})
+    {
+        const OrvelEngine::Color texel = managed->GetPixel(x, 0);
+        EXPECT_EQ(texel.r, 1.0f) << x;
+        EXPECT_FLOAT_EQ(texel.g, 128 / 255.0f) << x;
+    }
+    EXPECT_EQ(managed->GetPixel(2, 1).a, texture->GetPixel(0, 2, 1).a);
     managed->Apply(false, true);
     EXPECT_FALSE(texture->IsReadable());
     EXPECT_EQ(Raised([&] { managed->SetPixel(0, 0, OrvelEngine::Color{}); }),
               "OrvelEngine.OrvelException: Texture '' is not readable, the texture memory can not be "
               "accessed from scripts. You can make the "
               "texture readable in the Texture Import Settings.");
+    EXPECT_NE(Raised([&] { managed->GetPixel(0, 0); }).find("Texture '' is not readable"), std::string::npos);
 }
 
 TEST_F(Texture2DScripts, AnInvalidSizeRaisesAfterTheTextureSaysWhy)
@@ -83,5 +96,30 @@ TEST_F(Texture2DScripts, TheTextureBaseReadsTheSizeAndSetsTheSamplerOfAnyTexture
     m_Made.clear();
     DestroyObjectInstance(texture);
     EXPECT_EQ(Raised([&] { base.get_width(); }), "System.NullReferenceException: ");
+}
+TEST_F(Texture2DScripts, GameCentreImagesBecomeScriptTexturesOfTheirSize)
+{
+    Texture2D* blank = NativeOf(CreateBlankUserImage());
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(std::make_pair(blank->GetDataWidth(), blank->GetDataHeight()), std::make_pair(76, 76));
+
+    const ColorRGBA32 pixels[2] = {{255, 0, 0, 255}, {0, 0, 255, 128}};
+    appkit::GameKit::Photo photo{2, 1, {}};
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(EncodeImageToPNG(
+        ImageRef(2, 1, 8, kTexFormatRGBA32, reinterpret_cast<uint8_t*>(const_cast<ColorRGBA32*>(pixels))),
+        png));
+    photo.png.assign(png.begin(), png.end());
+    Texture2D* decoded = NativeOf(TextureFromImage(photo));
+    ASSERT_NE(decoded, nullptr);
+    ColorRGBA32 read[2] = {};
+    ASSERT_TRUE(decoded->GetPixels32(0, 0, 2, 1, 0, read, 0));
+    EXPECT_EQ(std::memcmp(read, pixels, sizeof(pixels)), 0);
+
+    // Bytes that are no image still answer a texture: the missing-image picture.
+    photo.png = {1, 2, 3};
+    Texture2D* missing = NativeOf(TextureFromImage(photo));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetDataWidth(), 8);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
@@ -36,12 +37,21 @@ protected:
     void SetUp() override
     {
         LogTest::SetUp();
+        // A device started by another test leaves its default channels in the
+        // process-wide capabilities; these draws assume none.
+        m_DefaultChannels = GetGraphicsCaps().defaultVertexChannels;
+        GetGraphicsCaps().defaultVertexChannels = 0;
         BuildTestMesh(mesh, 5, true,
                       {{kTopologyTriangles, {0, 1, 2}},
                        {kTopologyQuads, {0, 1, 2, 3}},
                        {kTopologyTriangles, {0, 1, 4, 2, 3, 4}}});
         vertices = MeshVertexBuffer(mesh);
         channels.Bind(0, 0);
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().defaultVertexChannels = m_DefaultChannels;
+        LogTest::TearDown();
     }
     std::vector<uint32_t> DrawnVertexCounts() const
     {
@@ -56,6 +66,7 @@ protected:
     GfxBuffer* vertices = nullptr;
     Mesh mesh;
     ChannelAssigns channels;
+    uint32_t m_DefaultChannels = 0;
 };
 
 TEST_F(MeshDrawingTest, DrawMeshNowDrawsEverySubMeshAndPutsTheMatricesBack)

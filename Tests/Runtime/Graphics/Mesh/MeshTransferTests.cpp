@@ -33,7 +33,7 @@ protected:
     }
     static void ExpectSame(const Mesh& a, const Mesh& b)
     {
-        EXPECT_EQ(a.GetName(), b.GetName());
+        EXPECT_STREQ(a.GetName(), b.GetName());
         EXPECT_EQ(a.GetVertexCount(), b.GetVertexCount());
         EXPECT_EQ(a.GetChannelMask(), b.GetChannelMask());
         ASSERT_EQ(a.GetSubMeshCount(), b.GetSubMeshCount());

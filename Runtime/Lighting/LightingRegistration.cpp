@@ -1,0 +1,13 @@
+#include "Runtime/Lighting/LightingRegistration.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+
+void RegisterLightingSubsystem()
+{
+    Object::AddClassRegistration(RenderSettings::kClassID, &RegisterClass_RenderSettings,
+                                 &InitializeRenderSettingsClass, nullptr, &CleanupRenderSettingsClass);
+    Object::AddClassRegistration(Light::kClassID, &RegisterClass_Light, &InitializeLightClass, nullptr,
+                                 nullptr);
+}

@@ -1,0 +1,479 @@
+#include "Runtime/Lighting/Light.h"
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Lighting/LightHalo.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Scene/SceneTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+namespace
+{
+// A 2D texture of a given size, as a cookie.
+class TestCookie : public Texture
+{
+public:
+    static constexpr int32_t kClassID = 231;
+    TestCookie(int32_t label, CreationMode mode) : Texture(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    int32_t GetDimension() const override { return 2; }
+    int32_t GetDataWidth() const override { return width; }
+    int32_t GetDataHeight() const override { return height; }
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+    int32_t width = 64;
+    int32_t height = 64;
+};
+
+void RegisterTestCookie()
+{
+    Object::RegisterClass(TestCookie::kClassID, Texture::kClassID, "TestCookie", sizeof(TestCookie),
+                          &ProduceObject<TestCookie>, false);
+}
+
+class RecordingHalos : public HaloManager
+{
+public:
+    int32_t AddHalo() override { return nextHandle == 0 ? 0 : nextHandle++; }
+    void UpdateHalo(int32_t handle, const Vector3f&, ColorRGBA32 color, uint32_t layerMask,
+                    float size) override
+    {
+        updates.push_back({handle, color, layerMask, size});
+    }
+    void DeleteHalo(int32_t handle) override { deleted.push_back(handle); }
+
+    struct Update
+    {
+        int32_t handle;
+        ColorRGBA32 color;
+        uint32_t layerMask;
+        float size;
+    };
+    int32_t nextHandle = 1;
+    std::vector<Update> updates;
+    std::vector<int32_t> deleted;
+};
+
+class LightTest : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        Object::AddClassRegistration(TestCookie::kClassID, &RegisterTestCookie, nullptr, nullptr, nullptr);
+        SceneFixture::SetUp();
+        LogCapture::Current() = &m_Capture;
+        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
+    }
+    void TearDown() override
+    {
+        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
+        LogCapture::Current() = nullptr;
+        SetHaloManager(nullptr);
+        SetLightHaloStrength(0.0f);
+        GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+        GetGraphicsCaps().hasSRGBReadWrite = m_SRGB;
+        SceneFixture::TearDown();
+    }
+
+    Light* MakeLight(const char* name = "Lamp")
+    {
+        Orvel::GameObject* object = MakeObject(name);
+        Light* light = Add<Light>(*object);
+        light->Reset();
+        return light;
+    }
+    static Light* ProduceLight()
+    {
+        auto* light =
+            static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        light->Reset();
+        return light;
+    }
+    void UseColorSpace(int32_t space)
+    {
+        auto* settings = static_cast<PlayerSettings*>(
+            Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        settings->m_ActiveColorSpace = space;
+        GetManagerTable().SetManager(kPlayerSettingsSlot, settings);
+        GetGraphicsCaps().hasSRGBReadWrite = true;
+    }
+    TestCookie* MakeCookie(int32_t width, int32_t height)
+    {
+        auto* cookie = static_cast<TestCookie*>(
+            Object::Produce(TestCookie::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        cookie->width = width;
+        cookie->height = height;
+        return cookie;
+    }
+    static std::vector<Light*> ListedLights()
+    {
+        std::vector<Light*> lights;
+        for (LightListNode* node = GetLightList()->next; node != GetLightList(); node = node->next)
+            lights.push_back(node->light);
+        return lights;
+    }
+    int CountErrors(const std::string& text) const
+    {
+        int count = 0;
+        for (const LogCapture::Entry& entry : m_Capture.entries)
+            count += entry.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    LogCapture m_Capture;
+    bool m_SRGB = GetGraphicsCaps().hasSRGBReadWrite;
+};
+
+TEST_F(LightTest, ConsistencyClampsEveryValueToItsRange)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SharedLightData&)> set;
+        std::function<float(const SharedLightData&)> get;
+        float expected;
+    };
+    const Case cases[] = {
+        {"two lightmapping bits", [](SharedLightData& d) { d.m_Lightmapping = 6; },
+         [](const SharedLightData& d) { return float(d.m_Lightmapping); }, 4},
+        {"no low lightmapping bit", [](SharedLightData& d) { d.m_Lightmapping = 8; },
+         [](const SharedLightData& d) { return float(d.m_Lightmapping); }, 4},
+        {"lightmapping 0", [](SharedLightData& d) { d.m_Lightmapping = 0; },
+         [](const SharedLightData& d) { return float(d.m_Lightmapping); }, 4},
+        {"lightmapping 2 stays", [](SharedLightData& d) { d.m_Lightmapping = 2; },
+         [](const SharedLightData& d) { return float(d.m_Lightmapping); }, 2},
+        {"spot angle below 1", [](SharedLightData& d) { d.m_SpotAngle = 0.5f; },
+         [](const SharedLightData& d) { return d.m_SpotAngle; }, 1},
+        {"spot angle above 179", [](SharedLightData& d) { d.m_SpotAngle = 200; },
+         [](const SharedLightData& d) { return d.m_SpotAngle; }, 179},
+        {"type above 3", [](SharedLightData& d) { d.m_Type = 7; },
+         [](const SharedLightData& d) { return float(d.m_Type); }, 3},
+        {"negative type", [](SharedLightData& d) { d.m_Type = -2; },
+         [](const SharedLightData& d) { return float(d.m_Type); }, 0},
+        {"negative range", [](SharedLightData& d) { d.m_Range = -1; },
+         [](const SharedLightData& d) { return d.m_Range; }, 0},
+        {"negative cookie size", [](SharedLightData& d) { d.m_CookieSize = -3; },
+         [](const SharedLightData& d) { return d.m_CookieSize; }, 0},
+        {"negative bias", [](SharedLightData& d) { d.m_Shadows.m_Bias = -1; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_Bias; }, 0},
+        {"bias above 10", [](SharedLightData& d) { d.m_Shadows.m_Bias = 11; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_Bias; }, 10},
+        {"normal bias above 3", [](SharedLightData& d) { d.m_Shadows.m_NormalBias = 4; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_NormalBias; }, 3},
+        {"near plane 0", [](SharedLightData& d) { d.m_Shadows.m_NearPlane = 0; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_NearPlane; }, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = ProduceLight();
+        c.set(light->GetWritableLightData());
+        light->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.get(light->GetLightData()), c.expected) << c.what;
+    }
+}
+
+TEST_F(LightTest, CookiesOfTheWrongKindAreDropped)
+{
+    Light* point = ProduceLight();
+    point->GetWritableLightData().m_Cookie = MakeCookie(64, 64)->GetInstanceID();
+    point->CheckConsistency();
+    EXPECT_EQ(point->GetLightData().m_Cookie, 0) << "a point light needs a cube map";
+    EXPECT_EQ(CountErrors("Spotlight cookies"), 0);
+
+    Light* spot = ProduceLight();
+    SharedLightData& data = spot->GetWritableLightData();
+    data.m_Type = kLightSpot;
+    const int32_t square = MakeCookie(64, 64)->GetInstanceID();
+    data.m_Cookie = square;
+    spot->CheckConsistency();
+    EXPECT_EQ(spot->GetLightData().m_Cookie, square);
+
+    const int32_t wide = MakeCookie(128, 64)->GetInstanceID();
+    for (int check = 1; check <= 2; ++check)
+    {
+        spot->GetWritableLightData().m_Cookie = wide;
+        spot->CheckConsistency();
+        EXPECT_EQ(spot->GetLightData().m_Cookie, 0);
+        EXPECT_EQ(CountErrors("Spotlight cookies must be square (width and height must be equal)"), check);
+    }
+}
+
+TEST_F(LightTest, PrecalcDerivesSpotConstantsAndLinearColour)
+{
+    struct Case
+    {
+        float spotAngle;
+        float cotangent;
+        float inverseCosine;
+    };
+    for (const Case& c :
+         {Case{90, 1.0f, 1.4142135f}, Case{30, 3.7320508f, 1.0352762f}, Case{60, 1.7320508f, 1.1547005f}})
+    {
+        Light* light = ProduceLight();
+        light->GetWritableLightData().m_SpotAngle = c.spotAngle;
+        light->Precalc();
+        EXPECT_NEAR(light->GetLightData().spotCotangent, c.cotangent, 2e-6f) << c.spotAngle;
+        EXPECT_NEAR(light->GetLightData().spotInverseCosine, c.inverseCosine, 2e-6f) << c.spotAngle;
+    }
+
+    Light* light = ProduceLight();
+    light->SetColor(ColorRGBAf(0.5f, 0.6f, 0.0f, 0.25f));
+    light->SetIntensity(2.0f);
+    const ColorRGBAf& final = light->GetLightData().finalColor;
+    EXPECT_EQ(final.r, 1.0f) << "0.5 x 2 is exactly 1";
+    EXPECT_FLOAT_EQ(final.g, std::pow(1.2f, 2.2f));
+    EXPECT_EQ(final.b, 0.0f);
+    EXPECT_EQ(final.a, 0.5f) << "alpha is not converted";
+}
+
+TEST_F(LightTest, VertexRecordFollowsTheLightType)
+{
+    Light* light = MakeLight();
+    TransformOf(light->GetGameObject()).SetPosition(Vector3f(1, 2, 3));
+    SharedLightData& data = light->GetWritableLightData();
+    data.m_Range = 10;
+    data.m_SpotAngle = 60;
+    for (int32_t type : {kLightSpot, kLightDirectional, kLightPoint})
+    {
+        light->GetWritableLightData().m_Type = type;
+        light->OnTransformChanged();
+        const VertexLightRecord& record = light->GetLightData().vertexLight;
+        EXPECT_EQ(record.type, type);
+        EXPECT_EQ(record.range, 10.0f);
+        if (type == kLightDirectional)
+        {
+            EXPECT_EQ(record.position, (Vector4f{0, 0, 1, 0}));
+            EXPECT_EQ(record.attenuation, 0.0f);
+            EXPECT_EQ(record.spotAngle, -1.0f);
+        }
+        else
+        {
+            EXPECT_EQ(record.position, (Vector4f{1, 2, 3, 1}));
+            EXPECT_FLOAT_EQ(record.attenuation, 0.25f);
+            EXPECT_EQ(record.spotAngle, type == kLightSpot ? 60.0f : -1.0f);
+        }
+    }
+}
+
+TEST_F(LightTest, SettersClampAndWriteInPlaceOnlyWhileUnshared)
+{
+    Light* light = ProduceLight();
+    for (auto [value, stored] : {std::pair{9.0f, 8.0f}, {-1.0f, 0.0f}, {3.5f, 3.5f}})
+    {
+        light->SetIntensity(value);
+        EXPECT_EQ(light->GetLightData().m_Intensity, stored) << value;
+    }
+
+    const SharedLightData* before = &light->GetLightData();
+    light->SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(&light->GetLightData(), before) << "an unshared block is written in place";
+
+    SharedLightData* held = light->RetainLightData();
+    held->commandBuffers.lists[2].push_back(
+        std::make_unique<RenderingCommandBuffer>(RenderingCommandBuffer{"cb"}));
+    held->commandBuffers.lists[2].push_back(nullptr);
+    light->SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_NE(&light->GetLightData(), held);
+    EXPECT_EQ(held->m_Color, ColorRGBAf(0.1f, 0.2f, 0.3f, 1)) << "the job's snapshot does not change";
+    EXPECT_EQ(light->GetLightData().m_Color, ColorRGBAf(1, 0, 0, 1));
+    const auto& copied = light->GetLightData().commandBuffers.lists[2];
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_NE(copied[0].get(), held->commandBuffers.lists[2][0].get()) << "buffers are copied, not shared";
+    EXPECT_EQ(copied[0]->name, "cb");
+    EXPECT_EQ(copied[1], nullptr);
+    held->Release();
+}
+
+// The old layouts the project's writer produced.
+struct StoredBitField
+{
+    uint32_t m_Bits = 0;
+    int16_t version = 2;
+    static const char* GetTypeString() { return "BitField"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(m_Bits, "m_Bits");
+    }
+};
+
+struct StoredLight
+{
+    int16_t version = 6;
+    float m_Intensity = 1;
+    float m_SpotAngle = 40;
+    float m_CookieSize = 7;
+    float m_IndirectIntensity = 0.5f;
+    StoredBitField m_CullingMask;
+    static const char* GetTypeString() { return "Light"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(m_Intensity, "m_Intensity");
+        transfer.Transfer(m_SpotAngle, "m_SpotAngle");
+        if (version > 2)
+            transfer.Transfer(m_CookieSize, "m_CookieSize");
+        transfer.Transfer(m_CullingMask, "m_CullingMask");
+        transfer.Transfer(m_IndirectIntensity, "m_IndirectIntensity");
+    }
+};
+
+TEST_F(LightTest, OldVersionsLoadUpgraded)
+{
+    struct Case
+    {
+        int16_t version;
+        int32_t colorSpace;
+        float intensity;
+        float expectedIntensity;
+        float expectedCookieSize;
+    };
+    const Case cases[] = {
+        {2, kGammaColorSpace, 1.0f, 2.0f, 80.0f},       {5, kGammaColorSpace, 1.0f, 2.0f, 7.0f},
+        {5, kLinearColorSpace, 1.0f, 1.3703510f, 7.0f}, {5, kLinearColorSpace, 0.5f, 1.0f, 7.0f},
+        {5, kGammaColorSpace, 0.5f, 1.0f, 7.0f},        {6, kLinearColorSpace, 1.0f, 1.0f, 7.0f},
+    };
+    for (const Case& c : cases)
+    {
+        UseColorSpace(c.colorSpace);
+        StoredLight stored;
+        stored.version = c.version;
+        stored.m_Intensity = c.intensity;
+        Light* light = ProduceLight();
+        dynamic_array<uint8_t> bytes = WriteToBytes(stored);
+        TypeTree tree;
+        GenerateTypeTree(stored, "Light", tree, 0);
+        ASSERT_TRUE(ReadTolerantFromBytes(*light, "Light", tree, bytes));
+        const SharedLightData& data = light->GetLightData();
+        EXPECT_NEAR(data.m_Intensity, c.expectedIntensity, 1e-6f) << c.version << " space " << c.colorSpace;
+        EXPECT_EQ(data.m_CookieSize, c.expectedCookieSize) << c.version;
+        EXPECT_EQ(light->GetBounceIntensity(), 0.5f) << "the old bounce name maps onto the new one";
+    }
+}
+
+TEST_F(LightTest, VersionOneLayerMasksReachTheUpperLayers)
+{
+    struct Case
+    {
+        int16_t version;
+        uint32_t stored;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{1, 0x20, 0xFFFF0020}, Case{1, 0x1F, 0x1F}, Case{2, 0x20, 0x20}})
+    {
+        StoredLight stored;
+        stored.m_CullingMask.version = c.version;
+        stored.m_CullingMask.m_Bits = c.stored;
+        Light* light = ProduceLight();
+        dynamic_array<uint8_t> bytes = WriteToBytes(stored);
+        TypeTree tree;
+        GenerateTypeTree(stored, "Light", tree, 0);
+        ASSERT_TRUE(ReadTolerantFromBytes(*light, "Light", tree, bytes));
+        EXPECT_EQ(light->GetLightData().m_CullingMask, c.expected) << c.version << " " << c.stored;
+    }
+}
+
+TEST_F(LightTest, CurrentFormatRoundTrips)
+{
+    Light* light = ProduceLight();
+    SharedLightData& data = light->GetWritableLightData();
+    data.m_Type = kLightSpot;
+    data.m_CullingMask = 0x00F0F0F0;
+    data.m_Lightmapping = 2;
+    data.m_Shadows.m_NearPlane = 0.7f;
+    light->SetIntensity(3);
+    Light* copy = ProduceLight();
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(*copy, WriteToBytes(*light)));
+    const SharedLightData& read = copy->GetLightData();
+    EXPECT_EQ(read.m_Type, kLightSpot);
+    EXPECT_EQ(read.m_CullingMask, 0x00F0F0F0u);
+    EXPECT_EQ(read.m_Lightmapping, 2);
+    EXPECT_EQ(read.m_Intensity, 3.0f);
+    EXPECT_EQ(read.m_Shadows.m_NearPlane, 0.7f);
+}
+
+TEST_F(LightTest, ListedInAttachmentOrderWhileEnabled)
+{
+    EXPECT_EQ(GetLightList()->next, GetLightList());
+    EXPECT_EQ(GetLightList()->previous, GetLightList());
+    Light* first = MakeLight("First");
+    Light* second = MakeLight("Second");
+    EXPECT_EQ(ListedLights(), (std::vector<Light*>{first, second}));
+
+    first->AddToManager();
+    EXPECT_EQ(ListedLights(), (std::vector<Light*>{second, first}))
+        << "attached twice: listed once, at the end";
+
+    second->SetEnabled(false);
+    EXPECT_EQ(ListedLights(), (std::vector<Light*>{first}));
+    LightList::Remove(*GetLightList(), *second);
+    EXPECT_EQ(ListedLights(), (std::vector<Light*>{first})) << "removing an unlinked light changes nothing";
+}
+
+TEST_F(LightTest, HaloFollowsEnabledStateAndStrength)
+{
+    RecordingHalos halos;
+    SetHaloManager(&halos);
+    SetLightHaloStrength(0.5f);
+    Light* light = MakeLight();
+    light->SetEnabled(false);
+    light->GetWritableLightData().m_DrawHalo = true;
+    light->GetWritableLightData().m_Range = 4;
+    light->Precalc();
+    EXPECT_EQ(light->GetHaloHandle(), 0) << "a disabled light has no halo";
+
+    light->SetEnabled(true);
+    EXPECT_EQ(light->GetHaloHandle(), 1);
+    ASSERT_FALSE(halos.updates.empty());
+    EXPECT_EQ(halos.updates.back().size, 2.0f) << "halo strength x range";
+    EXPECT_EQ(halos.updates.back().layerMask, 1u);
+
+    SetLightHaloStrength(0.0f);
+    light->Precalc();
+    EXPECT_EQ(halos.updates.back().color, ColorRGBA32(0, 0, 0, 0)) << "strength 0 gives black";
+
+    light->SetEnabled(false);
+    EXPECT_EQ(halos.deleted, (std::vector<int32_t>{1}));
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+
+    halos.nextHandle = 0;
+    light->SetEnabled(true);
+    EXPECT_EQ(light->GetHaloHandle(), 0) << "no handle: no halo, tried again next time";
+}
+
+TEST_F(LightTest, ThreadedDestroyKeepsTheJobsBlockAndBuffers)
+{
+    Light* light = MakeLight();
+    light->GetWritableLightData().commandBuffers.lists[0].push_back(
+        std::make_unique<RenderingCommandBuffer>(RenderingCommandBuffer{"shadow"}));
+    SharedLightData* held = light->RetainLightData();
+    std::atomic<bool> started{false};
+    std::atomic<bool> stop{false};
+    size_t seen = 0;
+    std::thread job(
+        [&]
+        {
+            started = true;
+            while (!stop)
+                seen += held->commandBuffers.lists[0].front()->name.size();
+            seen += held->commandBuffers.lists[0].size();
+            held->Release();
+        });
+    while (!started)
+        std::this_thread::yield();
+    DestroyObjectImmediate(light->GetGameObject(), true);
+    stop = true;
+    job.join();
+    EXPECT_GT(seen, 0u);
+}
+} // namespace
