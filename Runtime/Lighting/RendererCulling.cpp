@@ -205,10 +205,8 @@ int32_t CullRange(const SceneNode* nodes, const AABB* bounds, int32_t first, int
 }
 
 // One block, written where the block's range starts.
-void CullBlock(void* userData, uint32_t blockIndex)
+void CullBlock(SceneCullingJobs& jobs, SceneCullingBlock& block)
 {
-    SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
-    SceneCullingBlock& block = jobs.blocks[blockIndex];
     const CullingParameters& parameters = *jobs.parameters;
     const RendererCullData& data = parameters.renderers[block.list];
     IndexList part{jobs.visible[block.list].indices + block.first, 0, block.end - block.first};
@@ -216,6 +214,18 @@ void CullBlock(void* userData, uint32_t blockIndex)
     if (parameters.layerCullMode != kLayerCullNone)
         CullDistanceList(data.nodes, data.bounds, parameters, part);
     block.visibleCount = part.size;
+}
+
+// Blocks are claimed rather than dealt out: a worker woken late or
+// preempted holds up at most the block it runs, and the others (the waiting
+// thread among them) take the rest.
+void CullClaimedBlocks(void* userData, uint32_t)
+{
+    SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
+    const int32_t count = int32_t(jobs.blocks.size());
+    for (int32_t i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed))
+        CullBlock(jobs, jobs.blocks[size_t(i)]);
 }
 
 // After every block: each list's blocks moved together in order.
@@ -333,6 +343,10 @@ void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& param
         for (int32_t first = 0; first < count; first += kSceneCullingBlockSize)
             jobs.blocks.push_back({list, first, std::min(first + kSceneCullingBlockSize, count), 0});
     }
-    if (!jobs.blocks.empty())
-        ScheduleJobForEach(fence, &CullBlock, &jobs, uint32_t(jobs.blocks.size()), &JoinBlocks);
+    if (jobs.blocks.empty())
+        return;
+    jobs.nextBlock.store(0, std::memory_order_relaxed);
+    // Each job runs until no block is left, so more jobs than threads only cost scheduling.
+    const uint32_t jobCount = std::min(uint32_t(jobs.blocks.size()), GetJobQueueThreadCount() + 1);
+    ScheduleJobForEach(fence, &CullClaimedBlocks, &jobs, jobCount, &JoinBlocks);
 }

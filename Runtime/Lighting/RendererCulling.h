@@ -9,6 +9,7 @@
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Sphere.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct SceneNode;
@@ -82,10 +83,11 @@ struct ShadowDistanceParameters
 bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& parameters);
 
 // Per renderer list, the visible indices of every node passing the layer,
-// LOD, frustum and cull-distance tests, in index order. Scheduled in blocks
-// of 256 nodes on the engine's job queue (run at once without one); the
-// caller keeps the block table, the parameters and the lists in place and
-// syncs the fence before reading the lists.
+// LOD, frustum and cull-distance tests, in index order. Cut into blocks of
+// 256 nodes that one job per worker (and one for the waiting thread) claims
+// in turn on the engine's job queue (run at once without one); the caller
+// keeps the block table, the parameters and the lists in place and syncs the
+// fence before reading the lists.
 constexpr int32_t kSceneCullingBlockSize = 256;
 struct SceneCullingBlock
 {
@@ -99,6 +101,7 @@ struct SceneCullingJobs
     const CullingParameters* parameters = nullptr;
     IndexList* visible = nullptr;
     dynamic_array<SceneCullingBlock> blocks;
+    std::atomic<int32_t> nextBlock{0};
 };
 void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,
                           IndexList visible[kCullingListCount], JobFence& fence);
