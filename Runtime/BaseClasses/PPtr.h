@@ -88,6 +88,7 @@ class EditorExtension;
 class NamedObject;
 class MonoBehaviour;
 class MonoScript;
+class Texture2D;
 namespace Orvel
 {
 class GameObject;
@@ -101,3 +102,4 @@ ORVEL_PPTR_TYPE_NAME(Orvel::GameObject, "GameObject")
 ORVEL_PPTR_TYPE_NAME(Orvel::Component, "Component")
 ORVEL_PPTR_TYPE_NAME(MonoBehaviour, "MonoBehaviour")
 ORVEL_PPTR_TYPE_NAME(MonoScript, "MonoScript")
+ORVEL_PPTR_TYPE_NAME(Texture2D, "Texture2D")

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Math/LightAttenuation.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstring>
@@ -39,13 +40,7 @@ void SetBuiltinVectorByName(const char* name, const Vector4f& value)
 
 float AttenuationRampValue(float x)
 {
-    const float fadeStart = 0.8f * 0.8f;
-    const float attenuation = 1.0f / (1.0f + 25.0f * x);
-    if (x < fadeStart)
-        return attenuation;
-    if (x > 1.0f)
-        return 0.0f;
-    return attenuation * (1.0f - (x - fadeStart) / (1.0f - fadeStart));
+    return LightAttenuateNormalized(x);
 }
 
 void SetLightKeyword(const SharedLightData& light, ShaderPassContext& context)

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class Texture2D;
-ORVEL_PPTR_TYPE_NAME(Texture2D, "Texture2D")
 
 // Which screen aspect ratios the player may choose. Stored in the order
 // 4:3, 5:4, 16:10, 16:9, Others, then aligned; kept in memory with Others first.

@@ -338,18 +338,21 @@ int32_t ShaderPropertySheet::TextureOffset(FastPropertyName name)
     return offset >= 0 ? offset : AddTextureProperty(name, nullptr);
 }
 
+void TexturePropertyEntry::Assign(TextureID id, int32_t textureDimension, FastPropertyName name)
+{
+    textureID = id.m_ID;
+    dimension = textureDimension;
+    if ((id.m_ID == 0 && textureDimension == kTexDimNone) || expectedDimension == kTexDimAny ||
+        expectedDimension == textureDimension)
+        return;
+    ORVEL_LOG_ERROR(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                           DimensionName(textureDimension), DimensionName(expectedDimension), name.GetName())
+                        .c_str());
+}
+
 void ShaderPropertySheet::AssignEntry(int32_t offset, TextureID id, int32_t dimension, FastPropertyName name)
 {
-    TexturePropertyEntry& entry = EntryAt(offset);
-    entry.textureID = id.m_ID;
-    entry.dimension = dimension;
-    if ((id.m_ID == 0 && dimension == kTexDimNone) || entry.expectedDimension == kTexDimAny ||
-        entry.expectedDimension == dimension)
-        return;
-    // The binding stands: the shader samples whatever the caller bound.
-    ORVEL_LOG_ERROR(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                           DimensionName(dimension), DimensionName(entry.expectedDimension), name.GetName())
-                        .c_str());
+    EntryAt(offset).Assign(id, dimension, name);
 }
 
 int32_t ShaderPropertySheet::EntryCompanion(int32_t textureOffset, FastPropertyName name,

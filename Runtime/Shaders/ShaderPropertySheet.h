@@ -40,6 +40,12 @@ struct TexturePropertyEntry
     int32_t scaleOffsetOffset = -1;
     int32_t texelSizeOffset = -1;
     int32_t hdrOffset = -1;
+
+    // Binds a texture of the given dimension. A dimension the property does
+    // not expect is logged with the property's name, and the binding stands:
+    // the shader samples whatever the caller bound. ID 0 of dimension 0 (no
+    // texture) is never a mismatch.
+    void Assign(TextureID id, int32_t textureDimension, FastPropertyName name);
 };
 static_assert(sizeof(TexturePropertyEntry) == 28, "the flat form stores 28-byte texture values");
 

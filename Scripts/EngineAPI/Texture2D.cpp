@@ -15,6 +15,9 @@ InternalCall<void(MObject*, int32_t, int32_t, int32_t, bool, bool, intptr_t)> s_
 InternalCall<void(MObject*, int32_t, int32_t, Color*)> s_SetPixel{
     "OrvelEngine.Texture2D::INTERNAL_CALL_SetPixel(OrvelEngine.Texture2D,System.Int32,System.Int32,"
     "OrvelEngine.Color&)"};
+InternalCall<void(MObject*, int32_t, int32_t, Color*)> s_GetPixel{
+    "OrvelEngine.Texture2D::INTERNAL_CALL_GetPixel(OrvelEngine.Texture2D,System.Int32,System.Int32,"
+    "OrvelEngine.Color&)"};
 InternalCall<void(MObject*, float, float, Color*)> s_GetPixelBilinear{
     "OrvelEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear(OrvelEngine.Texture2D,System.Single,System.Single,"
     "OrvelEngine.Color&)"};
@@ -26,6 +29,7 @@ void Texture2D::Reflect(calvex::ClassBuilder<Texture2D>& r)
 {
     r.Method(".ctor", &Texture2D::Ctor);
     r.Method("SetPixel", &Texture2D::SetPixel, Public);
+    r.Method("GetPixel", &Texture2D::GetPixel, Public);
     r.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear, Public);
     r.Method("Apply", &Texture2D::Apply, Public);
 }
@@ -38,6 +42,13 @@ void Texture2D::Ctor(int32_t width, int32_t height, int32_t format, bool mipmap)
 void Texture2D::SetPixel(int32_t x, int32_t y, Color color)
 {
     s_SetPixel(this, x, y, &color);
+}
+
+Color Texture2D::GetPixel(int32_t x, int32_t y)
+{
+    Color color{};
+    s_GetPixel(this, x, y, &color);
+    return color;
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v)

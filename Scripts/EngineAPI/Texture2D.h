@@ -15,6 +15,8 @@ public:
     // An invalid size or format raises OrvelException.
     void Ctor(int32_t width, int32_t height, int32_t format, bool mipmap);
     void SetPixel(int32_t x, int32_t y, Color color);
+    // (0, 0) is the bottom-left texel; coordinates wrap by the wrap mode.
+    Color GetPixel(int32_t x, int32_t y);
     // No half-texel offset: (0, 0) is the bottom-left texel.
     Color GetPixelBilinear(float u, float v);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);

@@ -4,7 +4,6 @@
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -16,15 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-template <typename Reader> void ReadRecord(CompressedMesh& compressed, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Reader reader;
-    reader.GetCachedReader().Start(&source, 0, bytes.size());
-    compressed.Transfer(reader);
-    reader.GetCachedReader().End();
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -33,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     CompressedMesh compressed;
     if ((data[0] & 1) != 0)
-        ReadRecord<SwappedBinaryStreamReader>(compressed, bytes);
+        TransferFromBytes<SwappedBinaryStreamReader>(compressed, bytes);
     else
-        ReadRecord<BinaryStreamReader>(compressed, bytes);
+        TransferFromBytes<BinaryStreamReader>(compressed, bytes);
     Mesh mesh;
     if (compressed.Decompress(mesh))
     {

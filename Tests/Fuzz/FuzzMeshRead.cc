@@ -5,7 +5,6 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -18,15 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-template <typename Reader> void ReadMesh(Mesh& mesh, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Reader reader;
-    reader.GetCachedReader().Start(&source, 0, bytes.size());
-    mesh.Transfer(reader);
-    reader.GetCachedReader().End();
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -35,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     Mesh mesh;
     if ((data[0] & 1) != 0)
-        ReadMesh<SwappedBinaryStreamReader>(mesh, bytes);
+        TransferFromBytes<SwappedBinaryStreamReader>(mesh, bytes);
     else
-        ReadMesh<BinaryStreamReader>(mesh, bytes);
+        TransferFromBytes<BinaryStreamReader>(mesh, bytes);
     mesh.AfterLoad();
     MeshBuffers buffers;
     mesh.GetMeshBuffers(buffers, 0xFF);

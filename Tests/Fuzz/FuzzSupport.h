@@ -2,8 +2,10 @@
 
 // What the fuzz targets start with: the engine's memory, and a console that
 // prints nothing (every input would print its refusals).
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -17,4 +19,15 @@ inline void StartQuietFuzzing()
 {
     InitializeMemory();
     SetConsolePrintHook(&SilentConsole);
+}
+
+// Reads a record or an object through its Transfer with Reader (plain or
+// swapped), over all of bytes.
+template <typename Reader, typename T> void TransferFromBytes(T& value, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    Reader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    value.Transfer(reader);
+    reader.GetCachedReader().End();
 }

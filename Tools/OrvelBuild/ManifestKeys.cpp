@@ -11,8 +11,8 @@ namespace
 std::span<const std::string_view> KeysOf(ManifestTable kind)
 {
     static constexpr std::string_view kRootKeys[] = {
-        "bundle",  "player", "build",  "quality",   "tags",    "time",      "input",  "assemblies",
-        "scripts", "scenes", "assets", "resources", "shaders", "materials", "bundles"};
+        "bundle",  "player", "build",  "quality",   "tags",    "time",      "input",   "assemblies",
+        "scripts", "scenes", "assets", "resources", "shaders", "materials", "bundles", "textures"};
     static constexpr std::string_view kBundleKeys[] = {"identifier",
                                                        "version",
                                                        "build",
@@ -39,6 +39,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kAssetBundleKeys[] = {"file",         "name",   "compression",
                                                             "dependencies", "assets", "typeTrees"};
     static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};
+    static constexpr std::string_view kTextureKeys[] = {"name",   "source", "format", "mipmaps", "readable",
+                                                        "filter", "wrap",   "aniso",  "sRGB",    "data"};
     switch (kind)
     {
     case ManifestTable::kRoot:
@@ -71,6 +73,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kAssetBundleKeys;
     case ManifestTable::kAssetBundleAsset:
         return kAssetBundleAssetKeys;
+    case ManifestTable::kTexture:
+        return kTextureKeys;
     }
     return {};
 }

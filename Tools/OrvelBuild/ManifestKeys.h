@@ -28,6 +28,7 @@ enum class ManifestTable
     kMaterial,
     kAssetBundle,
     kAssetBundleAsset,
+    kTexture,
 };
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,

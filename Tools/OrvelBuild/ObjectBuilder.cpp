@@ -12,6 +12,7 @@
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
@@ -39,6 +40,7 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/OrvelBuild/TextureImport.h"
 #include "Tools/OrvelBuild/TypeHashes.h"
 
 #include <algorithm>
@@ -919,6 +921,26 @@ void ObjectBuilder::BuildMaterials()
     }
 }
 
+void ObjectBuilder::BuildTextures()
+{
+    const toml::array& textures = ArrayOf(m_Manifest, "textures", "");
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        const std::string key = Indexed("textures", i);
+        const toml::table& entry = TableOf(textures[i], key);
+        CheckKeys(entry, ManifestTable::kTexture, key);
+        const TextureImport import = ReadTextureImport(entry, key, m_ManifestPath);
+        if (m_Assets.count(import.name) != 0)
+            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        const int32_t file = kFirstSceneFile + 1;
+        auto* texture = static_cast<Texture2D*>(
+            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
+        ImportTexture(*texture, import, entry, key);
+        m_Assets[import.name] = texture->GetInstanceID();
+        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(), "Texture2D");
+    }
+}
+
 void ObjectBuilder::BuildScriptMapper()
 {
     auto* mapper = static_cast<ScriptMapper*>(
@@ -1001,6 +1023,7 @@ void ObjectBuilder::BuildAll()
     BuildScenes();
     m_Document.ReleaseBlocks();
     BuildShaders();
+    BuildTextures();
     BuildMaterials();
     BuildResources();
     BuildAssetBundles();

@@ -170,6 +170,8 @@ private:
     // listing every shader built (the built-in ones too).
     void BuildShaders();
     void BuildMaterials();
+    // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
+    void BuildTextures();
     void BuildScriptMapper();
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
     // write pass would store. Errors name the source file and line.

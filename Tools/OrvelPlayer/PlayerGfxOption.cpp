@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 PlayerGfxOption::PlayerGfxOption(const std::string& api, int32_t width, int32_t height, bool logging,
@@ -41,6 +42,13 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
         options.width = self->m_Width;
         options.height = self->m_Height;
         device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+        // The engine's calls should match those it makes on the OpenGL ES
+        // device, so the capabilities that shape them are those of a
+        // baseline OpenGL ES 3.0 device: 2048-texel sides, no 16-bit
+        // normalized single-channel textures.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxTextureSize = 2048;
+        caps.supportsTextureFormat[kTexFormatR16] = false;
     }
     else
     {

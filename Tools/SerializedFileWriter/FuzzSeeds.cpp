@@ -15,7 +15,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
@@ -449,6 +451,35 @@ bool WriteCameraEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// A cube map with mips and a source texture, and a volume with mips, for the
+// engine-class target.
+bool WriteCubeAndVolumeSeeds(const std::string& folder)
+{
+    auto* cube =
+        static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* volume =
+        static_cast<Texture3D*>(Object::Produce(Texture3D::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    if (cube == nullptr || volume == nullptr)
+        return false;
+    cube->Reset();
+    cube->SetName("cube");
+    bool written = cube->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipMaps);
+    SharedTextureData* store = cube->GetTextureData();
+    for (uint64_t i = 0; written && i < store->GetImagesSize(); ++i)
+        store->GetData()[i] = uint8_t(i * 29 + 3);
+    cube->SetSourceTexture(1, PPtr<Texture2D>(cube->GetInstanceID()));
+    written = written && WriteEngineClassSeed(folder + "/engine-class-cubemap", *cube);
+    volume->Reset();
+    volume->SetName("volume");
+    written = written && volume->InitTexture(4, 2, 4, kTexFormatARGB32, true);
+    for (uint32_t i = 0; written && i < volume->GetDataSize(); ++i)
+        volume->GetData()[i] = uint8_t(i * 13 + 5);
+    written = written && WriteEngineClassSeed(folder + "/engine-class-texture3d", *volume);
+    DestroyObjectInstance(volume);
+    DestroyObjectInstance(cube);
+    return written;
+}
+
 // Textures written by the engine's write pass in the formats the loader
 // treats differently (plain, padded, decoded, stream path), for the texture
 // load target (a first byte picking a largest side of 256 and the native
@@ -499,6 +530,7 @@ bool WriteTextureSeeds(const std::string& folder)
             written = WriteEngineClassSeed(folder + "/engine-class-texture2d", *texture) && written;
         DestroyObjectInstance(texture);
     }
+    written = WriteCubeAndVolumeSeeds(folder) && written;
     StopBuildEngine();
     return written;
 }
@@ -706,7 +738,13 @@ bool WriteGltfSeeds(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::printf(
+            "Usage: orvel-fuzz-seeds <seed-folder>\nWrites the fuzz targets' seed inputs into the folder.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-')
     {
         std::fprintf(stderr, "Usage: orvel-fuzz-seeds <seed-folder>\n");
         return 2;

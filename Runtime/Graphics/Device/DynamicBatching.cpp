@@ -82,28 +82,6 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
     return uint32_t(out - destination);
 }
 
-int32_t BatchPrimitiveCount(int32_t topology, uint32_t indexCount)
-{
-    const int32_t n = int32_t(indexCount);
-    switch (topology)
-    {
-    case kTriangles:
-        return n / 3;
-    case kTriangleStrip:
-        return n > 2 ? n - 2 : 0;
-    case kQuads:
-        return n / 4 * 2;
-    case kLines:
-        return n / 2;
-    case kLineStrip:
-        return n > 1 ? n - 1 : 0;
-    case kPoints:
-        return n;
-    default:
-        return 0;
-    }
-}
-
 void DynamicBatchState::Begin(const ChannelAssigns& channels, uint32_t channelMask, uint32_t vertexStride,
                               VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
                               int32_t primitiveType)
@@ -190,7 +168,7 @@ void DynamicBatchState::End(uint32_t transformType)
     vbo->DrawChunk(m_Chunk, m_Channels, m_ChannelMask, m_Declaration, nullptr);
     stats.SetDrawCalls(before);
     const int32_t drawnTopology = m_PrimitiveType == kQuads ? kTriangles : m_PrimitiveType;
-    m_Device.AddDrawCallStats(BatchPrimitiveCount(drawnTopology, m_IndicesWritten),
+    m_Device.AddDrawCallStats(DrawPrimitiveCount(uint32_t(drawnTopology), m_IndicesWritten),
                               int32_t(m_VerticesWritten), m_MeshesAppended);
     stats.AddDynamicBatchingTime(BatchClockTicks() - m_StartTime);
     m_VertexWrite = nullptr;

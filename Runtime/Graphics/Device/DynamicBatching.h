@@ -20,10 +20,6 @@ class VertexDeclaration;
 uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, uint32_t count,
                                uint32_t sourceFirstVertex, uint32_t destinationBase, bool strip, bool join);
 
-// Primitives a batch of indexCount indices of a draw topology draws (0 for
-// too few or an unknown topology).
-int32_t BatchPrimitiveCount(int32_t topology, uint32_t indexCount);
-
 // A device's dynamic batching: small meshes of one material are moved to
 // world space on the CPU, appended into one chunk of the dynamic vertex
 // buffer and drawn with one call under the identity world matrix. Quads

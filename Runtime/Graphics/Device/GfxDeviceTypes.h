@@ -157,6 +157,30 @@ struct DrawBuffersRange
 };
 static_assert(sizeof(DrawBuffersRange) == 28);
 
+// Primitives drawn from count indices (or vertices) of a range's topology;
+// 0 for too few or an unknown topology. Draw statistics count with it.
+inline int32_t DrawPrimitiveCount(uint32_t topology, uint32_t count)
+{
+    const int32_t n = int32_t(count);
+    switch (topology)
+    {
+    case 0:
+        return n / 3;
+    case 1:
+        return n > 2 ? n - 2 : 0;
+    case 2:
+        return n / 4 * 2;
+    case 3:
+        return n / 2;
+    case 4:
+        return n > 1 ? n - 1 : 0;
+    case 5:
+        return n;
+    default:
+        return 0;
+    }
+}
+
 // A texture bound to one unit of a shader stage.
 struct GfxTextureBinding
 {

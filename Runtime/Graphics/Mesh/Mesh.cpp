@@ -489,32 +489,7 @@ uint32_t Mesh::GetPrimitiveCount() const
 {
     uint32_t total = 0;
     for (const SubMesh& subMesh : m_Shared->subMeshes)
-    {
-        const uint32_t n = subMesh.range.indexCount;
-        switch (subMesh.range.topology)
-        {
-        case kTopologyTriangles:
-            total += n / 3;
-            break;
-        case kTopologyTriangleStrip:
-            total += n > 2 ? n - 2 : 0;
-            break;
-        case kTopologyQuads:
-            total += n / 4 * 2;
-            break;
-        case kTopologyLines:
-            total += n / 2;
-            break;
-        case kTopologyLineStrip:
-            total += n > 1 ? n - 1 : 0;
-            break;
-        case kTopologyPoints:
-            total += n;
-            break;
-        default:
-            break;
-        }
-    }
+        total += uint32_t(DrawPrimitiveCount(subMesh.range.topology, subMesh.range.indexCount));
     return total;
 }
 

@@ -55,6 +55,8 @@ public:
     void SetLightmapFormat(int32_t format);
     void SetSRGB(int32_t colorSpace);
     void SetSRGBNoApply(int32_t colorSpace) { m_ColorSpace = colorSpace; }
+    // For textures not on the device yet: their upload applies the settings.
+    void SetAnisoLevelNoApply(int32_t level) { m_TextureSettings.m_Aniso = level; }
     int32_t GetFilterMode() const { return m_TextureSettings.m_FilterMode; }
     int32_t GetAnisoLevel() const { return m_TextureSettings.m_Aniso; }
     int32_t GetWrapMode() const { return m_TextureSettings.m_WrapMode; }

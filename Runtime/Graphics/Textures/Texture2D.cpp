@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -167,8 +168,11 @@ bool Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, uint3
                          : ComputeTextureLevelSize(width, height, format);
     else if (mips)
     {
-        mipCount = ComputeMipCount(ComputeGLTextureSize(width, true, format),
-                                   ComputeGLTextureSize(height, true, format), 1);
+        // The device may sample a larger power-of-two size, but the store
+        // holds the chain of the real size: never more levels than that.
+        mipCount = std::min(ComputeMipCount(ComputeGLTextureSize(width, true, format),
+                                            ComputeGLTextureSize(height, true, format), 1),
+                            ComputeMipCount(width, height, 1));
         imageSize = ComputeFullMipChainSize(width, height, format);
     }
     else

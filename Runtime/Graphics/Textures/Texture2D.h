@@ -111,6 +111,8 @@ public:
     // why not ("Texture '%s' has no data", not readable, degenerate).
     bool CheckPixelAccess() const;
     void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    // White on every failure; coordinates wrap by the wrap mode.
+    ColorRGBAf GetPixel(int32_t image, int32_t x, int32_t y) const;
     // White on every failure.
     ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
     bool GetPixels32(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip,

@@ -194,6 +194,14 @@ template <typename TransferFunction> void Texture2D::Transfer(TransferFunction& 
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 
+// Cube maps store the Texture2D form first.
+template void Texture2D::Transfer(BinaryStreamWriter&);
+template void Texture2D::Transfer(BinaryStreamReader&);
+template void Texture2D::Transfer(SwappedBinaryStreamReader&);
+template void Texture2D::Transfer(TolerantBinaryReader&);
+template void Texture2D::Transfer(TypeTreeBuilder&);
+template void Texture2D::Transfer(PPtrRemapper&);
+
 void Texture2D::AfterLoadThreaded()
 {
     AsyncResourceUploadManager* manager = GetAsyncResourceUploadManager();

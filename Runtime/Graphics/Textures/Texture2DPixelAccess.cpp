@@ -95,6 +95,22 @@ void Texture2D::SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& 
     SetImagePixel(view, x, y, GetWrapMode(), color);
 }
 
+ColorRGBAf Texture2D::GetPixel(int32_t image, int32_t x, int32_t y) const
+{
+    if (!CheckPixelAccess())
+        return kWhite;
+    if (image < 0 || image >= m_TexData->GetImageCount())
+    {
+        LogUndefinedImage("GetPixel", m_TexData->GetImageCount(), *this);
+        return kWhite;
+    }
+    const uint8_t* level = m_TexData->GetImageLevel(image, 0);
+    if (level == nullptr)
+        return kWhite;
+    return GetImagePixel(level, m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat(),
+                         GetWrapMode(), x, y);
+}
+
 ColorRGBAf Texture2D::GetPixelBilinear(int32_t image, float u, float v) const
 {
     if (!CheckPixelAccess())

@@ -2,9 +2,11 @@
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/GameCenterTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 
 namespace
 {
@@ -12,13 +14,13 @@ void RegisterTexturePlaceholders()
 {
     RegisterClass_Texture();
     RegisterPlaceholderClass(84, "RenderTexture", Texture::kClassID, false);
-    RegisterPlaceholderClass(117, "Texture3D", Texture::kClassID, false);
+    RegisterClass_Texture3D();
 }
 
-void RegisterTexture2DAndPlaceholders()
+void RegisterTexture2DAndCubemap()
 {
     RegisterClass_Texture2D();
-    RegisterPlaceholderClass(89, "Cubemap", Texture2D::kClassID, false);
+    RegisterClass_Cubemap();
 }
 } // namespace
 
@@ -26,6 +28,6 @@ void RegisterTexturesSubsystem()
 {
     Object::AddClassRegistration(Texture::kClassID, &RegisterTexturePlaceholders, &InitializeTextureClass,
                                  nullptr, &CleanupTextureClass);
-    Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndPlaceholders,
+    Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndCubemap,
                                  &InstallGameCenterTextures, nullptr, &RemoveGameCenterTextures);
 }

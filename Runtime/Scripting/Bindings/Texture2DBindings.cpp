@@ -59,6 +59,12 @@ void SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, OrvelEngine::Color*
     ReadableTexture(self)->SetPixel(0, x, y, ColorRGBAf(color->r, color->g, color->b, color->a));
 }
 
+void GetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, OrvelEngine::Color* out)
+{
+    const ColorRGBAf color = ReadableTexture(self)->GetPixel(0, x, y);
+    *out = OrvelEngine::Color{color.r, color.g, color.b, color.a};
+}
+
 void GetPixelBilinear(ScriptingObjectPtr self, float u, float v, OrvelEngine::Color* out)
 {
     const ColorRGBAf color = ReadableTexture(self)->GetPixelBilinear(0, u, v);
@@ -79,6 +85,7 @@ void RegisterTexture2DBindings()
     RegisterBinding("OrvelEngine.Texture::set_anisoLevel", &SetAnisoLevel);
     RegisterBinding("OrvelEngine.Texture2D::Internal_Create", &CreateTexture);
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_SetPixel", &SetPixel);
+    RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_GetPixel", &GetPixel);
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", &GetPixelBilinear);
     RegisterBinding("OrvelEngine.Texture2D::Apply", &Apply);
 }

@@ -397,7 +397,8 @@ TEST_F(SdlBackendEventTest, ASlowFrameSkipsTheRefreshesItMissed)
     backend->Start();
     const uint64_t first = backend->WaitForNextRefresh();
     const uint64_t second = backend->WaitForNextRefresh();
-    EXPECT_EQ(second, first + 1);
+    // On a loaded machine this thread may itself miss a refresh between the two.
+    EXPECT_GE(second, first + 1);
     // A frame of four and a half refreshes: the next one shown is at least
     // the fifth after it, never the four missed in between.
     std::this_thread::sleep_for(std::chrono::duration<double>(4.5 / backend->GetRefreshRate()));

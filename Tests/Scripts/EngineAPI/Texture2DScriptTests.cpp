@@ -58,12 +58,21 @@ TEST_F(Texture2DScripts, AScriptMakesATextureSetsAndSamplesPixelsAndApplies)
     const OrvelEngine::Color color = managed->GetPixelBilinear(1.0f / 4, 0.0f);
     EXPECT_EQ(color.r, 1.0f);
     EXPECT_FLOAT_EQ(color.g, 128 / 255.0f);
+    // GetPixel reads the texel itself, and wraps (repeat) past the edges.
+    for (const int32_t x : {1, 5, -3})
+    {
+        const OrvelEngine::Color texel = managed->GetPixel(x, 0);
+        EXPECT_EQ(texel.r, 1.0f) << x;
+        EXPECT_FLOAT_EQ(texel.g, 128 / 255.0f) << x;
+    }
+    EXPECT_EQ(managed->GetPixel(2, 1).a, texture->GetPixel(0, 2, 1).a);
     managed->Apply(false, true);
     EXPECT_FALSE(texture->IsReadable());
     EXPECT_EQ(Raised([&] { managed->SetPixel(0, 0, OrvelEngine::Color{}); }),
               "OrvelEngine.OrvelException: Texture '' is not readable, the texture memory can not be "
               "accessed from scripts. You can make the "
               "texture readable in the Texture Import Settings.");
+    EXPECT_NE(Raised([&] { managed->GetPixel(0, 0); }).find("Texture '' is not readable"), std::string::npos);
 }
 
 TEST_F(Texture2DScripts, AnInvalidSizeRaisesAfterTheTextureSaysWhy)

@@ -1,3 +1,4 @@
+#include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
+#include "Tools/OrvelBuild/TextureCompression.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -950,3 +953,130 @@ TEST_F(OrvelBuildTest, TheDataToolListsABuiltBundle)
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(ReadAll(err).find("is not a valid AssetBundle."), std::string::npos) << ReadAll(err);
 }
+
+namespace
+{
+// The fixture's pixels as a texture stores them: bottom row first, in RGBA32, RGB24 or RGB565.
+std::string StoredPixels(const PngFixture& png, int32_t format)
+{
+    std::string bytes;
+    for (int32_t y = png.height - 1; y >= 0; --y)
+        for (int32_t x = 0; x < png.width; ++x)
+        {
+            uint8_t rgba[4];
+            ExpectedPngRGBA(png, x, y, rgba);
+            if (format == kTexFormatRGB565)
+            {
+                const uint16_t packed =
+                    uint16_t(((rgba[0] >> 3) << 11) | ((rgba[1] >> 2) << 5) | (rgba[2] >> 3));
+                bytes.append(reinterpret_cast<const char*>(&packed), 2);
+            }
+            else
+                bytes.append(reinterpret_cast<const char*>(rgba), format == kTexFormatRGB24 ? 3 : 4);
+        }
+    return bytes;
+}
+
+class TextureImportTest : public OrvelBuildTest
+{
+protected:
+    void WriteImages() const
+    {
+        const std::vector<uint8_t> png = WritePngFixture(kPng);
+        std::ofstream(m_Folder + "/photo.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        const std::vector<uint8_t> jpeg = WriteJpegFixture(JpegFixture{});
+        std::ofstream(m_Folder + "/photo.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+        std::ofstream(m_Folder + "/picture.gif") << "GIF89a";
+        const std::vector<uint8_t> cut(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+        std::ofstream(m_Folder + "/cut.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+    }
+
+    static constexpr PngFixture kPng{7, 5, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0.0, false};
+};
+
+TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwiceToTheSameBytes)
+{
+    WriteImages();
+    const struct
+    {
+        const char* format;
+        int32_t value;
+    } formats[] = {{"RGBA32", kTexFormatRGBA32},          {"RGB24", kTexFormatRGB24},
+                   {"RGB565", kTexFormatRGB565},          {"DXT5", kTexFormatDXT5},
+                   {"ASTC_4x4", kTexFormatASTC_RGBA_4x4}, {"ASTC_6x6", kTexFormatASTC_RGBA_6x6},
+                   {"ASTC_8x8", kTexFormatASTC_RGBA_8x8}, {"ETC2_RGBA8", kTexFormatETC2_RGBA8}};
+    for (const auto& f : formats)
+    {
+        SCOPED_TRACE(f.format);
+        const std::string manifest = WriteManifest(
+            kScene + "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\nformat = \"" + f.format +
+            "\"\nmipmaps = false\n[[textures]]\nname = \"Snap\"\nsource = \"photo.jpg\"\nformat = \"" +
+            f.format +
+            "\"\nfilter = \"point\"\nwrap = \"clamp\"\naniso = 4\nreadable = true\nsRGB = false\n");
+        const std::string bundle = m_Folder + "/" + f.format;
+        const ToolResult built = Run(manifest, bundle);
+        ASSERT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(built.err, "");
+        const std::string assets = ReadAll(bundle + "/Data/sharedassets0.assets");
+        if (!IsCompressedTextureFormat(f.value))
+            EXPECT_NE(assets.find(StoredPixels(kPng, f.value)), std::string::npos)
+                << "the PNG's pixels, converted and bottom row first";
+        else
+        {
+            const std::string rgba = StoredPixels(kPng, kTexFormatRGBA32);
+            const std::vector<uint8_t> blocks = CompressTextureImage(
+                reinterpret_cast<const uint8_t*>(rgba.data()), kPng.width, kPng.height, f.value);
+            EXPECT_NE(assets.find(std::string(blocks.begin(), blocks.end())), std::string::npos)
+                << "the PNG's pixels, compressed bottom row first";
+        }
+        // The engine loads both (a stored mip chain it cannot hold is refused as damaged).
+        const std::string listing = m_Folder + "/scene.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" +
+                               listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        const std::string loaded = ReadAll(listing);
+        EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Texture2D                \"Photo\""), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Texture2D                \"Snap\""), std::string::npos) << loaded;
+        const ToolResult checked = Run(manifest, bundle, true);
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    }
+}
+
+TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
+{
+    WriteImages();
+    const std::string entry = "[[textures]]\nname = \"T\"\n";
+    const BadManifest cases[] = {
+        {kScene + entry + "source = \"photo.png\"\nformats = \"RGB24\"\n",
+         "6: textures[0].formats: unknown key"},
+        {kScene + entry, "3: textures[0].source: "},
+        {kScene + entry + "source = \"photo.png\"\nformat = \"BGR24\"\n",
+         "6: textures[0].format: expected one of"},
+        {kScene + entry + "source = \"photo.png\"\nfilter = \"cubic\"\n",
+         "6: textures[0].filter: expected one of"},
+        {kScene + entry + "source = \"photo.png\"\nwrap = 1\n", "6: textures[0].wrap: "},
+        {kScene + entry + "source = \"photo.png\"\naniso = 17\n",
+         "6: textures[0].aniso: expected an anisotropy level from 0 to 16"},
+        {kScene + entry + "source = \"photo.png\"\nmipmaps = \"yes\"\n", "6: textures[0].mipmaps: "},
+        {kScene + entry + "source = \"photo.png\"\ndata = \"disk\"\n",
+         "6: textures[0].data: expected \"inline\" or \"stream\""},
+        {kScene + entry + "source = \"none.png\"\n", "5: textures[0].source: cannot read"},
+        {kScene + entry + "source = \"picture.gif\"\n", "5: textures[0].source: "},
+        {kScene + entry + "source = \"photo.png\"\n" + entry + "source = \"photo.jpg\"\n",
+         "7: textures[1].name: asset \"T\" is listed twice"},
+    };
+    ExpectRefused(cases);
+    // libpng reports a cut file on stderr itself before the build's own error.
+    const std::string manifest = WriteManifest(kScene + entry + "source = \"cut.png\"\n");
+    const ToolResult cut = Run(manifest, m_Folder + "/Bad");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find(manifest + ":5: textures[0].source: " + m_Folder + "/cut.png does not decode\n"),
+              std::string::npos)
+        << cut.err;
+}
+} // namespace

@@ -41,27 +41,6 @@ int32_t ReadInt(const uint8_t*& at)
     return value;
 }
 
-int32_t PrimitiveCount(uint32_t topology, int32_t n)
-{
-    switch (topology)
-    {
-    case 0:
-        return n / 3;
-    case 1:
-        return std::max(n - 2, 0);
-    case 2:
-        return n / 4 * 2;
-    case 3:
-        return n / 2;
-    case 4:
-        return std::max(n - 1, 0);
-    case 5:
-        return n;
-    default:
-        return 0;
-    }
-}
-
 DataBufferGLES* StorageOf(const GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<const DrawBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
@@ -372,8 +351,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* s
             m_Wrapper.DrawArrays(int32_t(range.topology), int32_t(range.firstVertex),
                                  int32_t(range.vertexCount), int32_t(range.instanceCount));
         }
-        const int32_t counted = PrimitiveCount(
-            range.topology, int32_t(indexBuffer != nullptr ? range.indexCount : range.vertexCount));
+        const int32_t counted =
+            DrawPrimitiveCount(range.topology, indexBuffer != nullptr ? range.indexCount : range.vertexCount);
         m_Stats.AddDrawCall(counted, int32_t(range.vertexCount), 1);
         primitives += counted;
         vertices += int32_t(range.vertexCount);

@@ -25,27 +25,6 @@ enum PerObjectMatrix : int32_t
     kMatrixInverseTransposeModelView = 5,
 };
 
-int32_t PrimitiveCount(uint32_t topology, int32_t n)
-{
-    switch (topology)
-    {
-    case 0:
-        return n / 3;
-    case 1:
-        return std::max(n - 2, 0);
-    case 2:
-        return n / 4 * 2;
-    case 3:
-        return n / 2;
-    case 4:
-        return std::max(n - 1, 0);
-    case 5:
-        return n;
-    default:
-        return 0;
-    }
-}
-
 const GpuProgramMetal* AsProgram(GpuProgram* program)
 {
     return dynamic_cast<const GpuProgramMetal*>(program);
@@ -465,7 +444,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* 
             encoder.DrawPrimitives(primitive, range.firstVertex, range.vertexCount);
         }
         const int32_t counted =
-            PrimitiveCount(range.topology, int32_t(indexed ? range.indexCount : range.vertexCount));
+            DrawPrimitiveCount(range.topology, indexed ? range.indexCount : range.vertexCount);
         m_Stats.AddDrawCall(counted, int32_t(range.vertexCount), 1);
         if (i == 0)
             m_Stats.AddBatch(counted, int32_t(range.vertexCount), 1);

@@ -61,26 +61,6 @@ void LogRect(GfxLogWriter& log, const GfxRect& rect)
 
 const std::vector<uint8_t> kNoBytes;
 
-// Primitives drawn from count indices (or vertices) of a topology.
-int32_t PrimitiveCount(uint32_t topology, uint32_t count)
-{
-    switch (topology)
-    {
-    case 0:
-        return int32_t(count / 3);
-    case 1:
-        return count > 2 ? int32_t(count - 2) : 0;
-    case 2:
-        return int32_t(count / 4 * 2);
-    case 3:
-        return int32_t(count / 2);
-    case 4:
-        return count > 1 ? int32_t(count - 1) : 0;
-    default:
-        return int32_t(count);
-    }
-}
-
 bool SameTargets(const RenderTargetSetup& a, const RenderTargetSetup& b)
 {
     if (a.colorCount != b.colorCount || a.depth != b.depth || a.mipLevel != b.mipLevel ||
@@ -547,7 +527,7 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStre
     for (int32_t i = 0; ranges != nullptr && i < rangeCount; ++i)
     {
         const uint32_t count = indexBuffer != nullptr ? ranges[i].indexCount : ranges[i].vertexCount;
-        AddDrawCallStats(PrimitiveCount(ranges[i].topology, count), int32_t(ranges[i].vertexCount), 1);
+        AddDrawCallStats(DrawPrimitiveCount(ranges[i].topology, count), int32_t(ranges[i].vertexCount), 1);
     }
     if (log == nullptr)
         return;

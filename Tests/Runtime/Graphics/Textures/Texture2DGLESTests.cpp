@@ -1,6 +1,7 @@
 // Texture2D objects written by our write pass, read back as a loader reads
 // them and uploaded through AfterLoad to Mesa's OpenGL ES device, then drawn
-// by a quad that samples them (nearest) and read back from the screen.
+// by a quad that samples them (nearest) and read back from the screen; cube
+// maps and volumes the same way, sampled along one direction or at one depth.
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -11,7 +12,9 @@
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
@@ -99,6 +102,91 @@ public:
 
 private:
     GLuint m_Program = 0;
+};
+
+// Fills the screen with what a cube map gives along one direction, or a
+// volume at one depth (centre of its texel rows and columns), nearest texel.
+class ProbeQuad
+{
+public:
+    bool Make()
+    {
+        const char* vertex =
+            "#version 300 es\nin vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const char* cube = "#version 300 es\nprecision highp float;\nuniform highp samplerCube t;\n"
+                           "uniform vec3 at;\nout vec4 c;\nvoid main() { c = texture(t, at); }\n";
+        const char* volume = "#version 300 es\nprecision highp float;\nuniform highp sampler3D t;\n"
+                             "uniform vec3 at;\nout vec4 c;\nvoid main() { c = texture(t, at); }\n";
+        m_Cube = Link(vertex, cube);
+        m_Volume = Link(vertex, volume);
+        return m_Cube != 0 && m_Volume != 0;
+    }
+    ~ProbeQuad()
+    {
+        for (GLuint program : {m_Cube, m_Volume})
+            if (program != 0)
+                glDeleteProgram(program);
+    }
+    // target GL_TEXTURE_CUBE_MAP or GL_TEXTURE_3D; the colour drawn at the screen's corner.
+    Pixel Draw(const GLTestScreen& screen, GLenum target, GLuint texture, float x, float y, float z) const
+    {
+        static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        const GLuint program = target == GL_TEXTURE_3D ? m_Volume : m_Cube;
+        glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+        glViewport(0, 0, kScreen, kScreen);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(target, texture);
+        glBindSampler(0, 0);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
+        glUniform1i(glGetUniformLocation(program, "t"), 0);
+        glUniform3f(glGetUniformLocation(program, "at"), x, y, z);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableVertexAttribArray(0);
+        glFinish();
+        return screen.ReadPixel(0, 0);
+    }
+
+private:
+    static GLuint Link(const char* vertex, const char* fragment)
+    {
+        const GLuint program = glCreateProgram();
+        for (const auto& [stage, text] :
+             {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragment}})
+        {
+            const GLuint shader = glCreateShader(stage);
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(program, 0, "p");
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked == 0)
+        {
+            glDeleteProgram(program);
+            return 0;
+        }
+        return program;
+    }
+
+    GLuint m_Cube = 0;
+    GLuint m_Volume = 0;
 };
 
 // Pixels of one stored texture and the colour each screen pixel should read.
@@ -343,5 +431,70 @@ TEST_F(Texture2DGLES, AFormatWithoutADecoderUploadsNewTextureMemoryAndSaysSoOnce
     const size_t first = console.find(error);
     ASSERT_NE(first, std::string::npos) << console;
     EXPECT_EQ(console.find(error, first + 1), std::string::npos) << "one error for the texture's levels";
+}
+// Each face and each slice one colour, written, read back as a loader reads them and uploaded by AfterLoad.
+TEST_F(Texture2DGLES, CubeMapsAndVolumesLoadUploadAndSampleByFaceAndDepth)
+{
+    ASSERT_TRUE(StartDevice(false));
+    ProbeQuad probe;
+    ASSERT_TRUE(probe.Make());
+
+    auto* cube =
+        static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    cube->Reset();
+    m_Textures.push_back(cube);
+    ASSERT_TRUE(cube->InitTexture(2, 2, kTexFormatRGBA32, Texture2D::kMipMaps));
+    for (int32_t face = 0; face < 6; ++face)
+        for (int32_t texel = 0; texel < 4 + 1; ++texel) // level 0's four texels, then level 1's one
+            std::memcpy(cube->GetTextureData()->GetImageLevel(face, 0) + texel * 4,
+                        std::array<uint8_t, 4>{uint8_t(40 * face), 10, 200, 255}.data(), 4);
+    auto* loadedCube =
+        static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    m_Textures.push_back(loadedCube);
+    ReadObjectBytes<BinaryStreamReader>(*loadedCube, WriteObjectBytes(*cube));
+    loadedCube->SetWrapMode(0);
+    loadedCube->AfterLoad(0);
+    EXPECT_EQ(loadedCube->GetWrapMode(), 1);
+    const GLuint cubeName = GLTextureForID(loadedCube->GetTextureID());
+    ASSERT_NE(cubeName, 0u);
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        const Pixel drawn = probe.Draw(m_Screen, GL_TEXTURE_CUBE_MAP, cubeName, directions[face][0],
+                                       directions[face][1], directions[face][2]);
+        EXPECT_EQ(drawn, (Pixel{40 * face, 10, 200, 255})) << "face " << face;
+    }
+
+    // ARGB32 slices: alpha, red, green, blue.
+    auto* volume =
+        static_cast<Texture3D*>(Object::Produce(Texture3D::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* loadedVolume =
+        static_cast<Texture3D*>(Object::Produce(Texture3D::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    volume->Reset();
+    ASSERT_TRUE(volume->InitTexture(2, 2, 4, kTexFormatARGB32, true));
+    for (int32_t slice = 0; slice < 4; ++slice)
+        for (int32_t texel = 0; texel < 4; ++texel)
+            std::memcpy(volume->GetData() + (slice * 4 + texel) * 4,
+                        std::array<uint8_t, 4>{255, uint8_t(60 * slice), 30, 90}.data(), 4);
+    ReadObjectBytes<BinaryStreamReader>(*loadedVolume, WriteObjectBytes(*volume));
+    // The engine asks the process's capabilities, which the fixture keeps apart from the device's.
+    ASSERT_TRUE(m_Caps.has3DTextures);
+    const bool had3D = GetGraphicsCaps().has3DTextures;
+    GetGraphicsCaps().has3DTextures = true;
+    loadedVolume->AfterLoad(0);
+    GetGraphicsCaps().has3DTextures = had3D;
+    EXPECT_TRUE(loadedVolume->IsUploaded());
+    const GLuint volumeName = GLTextureForID(loadedVolume->GetTextureID());
+    EXPECT_NE(volumeName, 0u);
+    for (int32_t slice = 0; volumeName != 0 && slice < 4; ++slice)
+    {
+        const Pixel drawn =
+            probe.Draw(m_Screen, GL_TEXTURE_3D, volumeName, 0.25f, 0.75f, (float(slice) + 0.5f) / 4.0f);
+        EXPECT_EQ(drawn, (Pixel{60 * slice, 30, 90, 255})) << "slice " << slice;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    DestroyObjectInstance(loadedVolume);
+    DestroyObjectInstance(volume);
+    EXPECT_TRUE(m_Log.entries.empty());
 }
 } // namespace

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-// A recording device that keeps every 2D upload, sampler setting and
-// deletion it receives.
+// A recording device that keeps every 2D, cube and volume upload, sampler
+// setting and deletion it receives.
 class TextureCapturingDevice : public RecordingGfxDevice
 {
 public:
@@ -52,6 +52,23 @@ public:
         RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
                                             mipCount, uploadFlags, usageMode, colorSpace);
     }
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
+                           int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override
+    {
+        cubeUploads.push_back({texture.m_ID, dataSize, faceDataSize, size, format, mipCount, uploadFlags});
+        RecordingGfxDevice::UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount,
+                                              uploadFlags, colorSpace);
+    }
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override
+    {
+        volumeUploads.push_back(
+            {texture.m_ID, dataSize, width, height, depth, format, mipCount, uploadFlags});
+        RecordingGfxDevice::UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount,
+                                            uploadFlags);
+    }
     void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace,
                           int32_t compareMode) override
@@ -66,7 +83,20 @@ public:
         RecordingGfxDevice::DeleteTexture(texture);
     }
 
+    struct CubeUpload
+    {
+        int32_t texture, dataSize, faceDataSize, size, format, mipCount;
+        uint32_t flags;
+    };
+    struct VolumeUpload
+    {
+        int32_t texture, dataSize, width, height, depth, format, mipCount;
+        uint32_t flags;
+    };
+
     std::vector<Upload> uploads;
+    std::vector<CubeUpload> cubeUploads;
+    std::vector<VolumeUpload> volumeUploads;
     std::vector<Params> params;
     std::vector<int32_t> deleted;
 };

@@ -63,6 +63,17 @@ TEST_F(Texture2DTest, InitTextureChecksSidesFormatAndWhatAStoreCanHold)
     }
 }
 
+// A device that samples non-power-of-two textures at a larger size counts more
+// levels than the real size's chain holds: the store keeps only those it holds.
+TEST_F(Texture2DTest, MipsCountedForTheDevicesSizeNeverExceedTheChainTheStoreHolds)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2D* texture = NewTexture(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(texture->InitTexture(6, 4, kTexFormatRGB565, Texture2D::kMipMaps, 1, -1));
+    EXPECT_EQ(texture->CountMipmaps(), 3) << "6x4, 3x2, 1x1";
+    EXPECT_EQ(texture->GetTextureData()->GetImageSize(), (24 + 6 + 1) * 2);
+}
+
 TEST_F(Texture2DTest, ANonPowerOfTwoTextureWithoutMipsIsClampedWhereTheDeviceRestrictsSuchTextures)
 {
     for (int32_t support : {0, 1, 2})

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Runtime/Graphics/Device/TextureID.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cstdint>
+
+class Texture2D;
+
+// The small textures the engine makes in code once the graphics device
+// exists and keeps for the whole run: plain colours for shader properties
+// no material sets ("white", "bump", ...), the lighting lookups (attenuation,
+// halo, N.H x roughness), a random-rotation texture, a grey ramp, the
+// per-dimension defaults and the level-of-detail dither mask. They are
+// hidden objects (hide flags 61), kept out of scene saving and unloading.
+// InitializeBuiltinTextures also binds them to the device's built-in shader
+// texture table. Before it has run every getter answers null or ID 0.
+//
+// Cube and volume built-ins ("OrvelBlackCube", "OrvelDefaultCube",
+// "OrvelDefault3D", "OrvelDitherMask3D") are not made yet: their getters and
+// table entries hold no texture. Main thread; the getters may be read from
+// the render loops afterwards.
+
+// Makes every built-in texture; later calls do nothing. Needs the device.
+void InitializeBuiltinTextures();
+// Forgets the built-ins (engine shutdown, after the object registry let them go).
+void ForgetBuiltinTextures();
+
+Texture2D* GetWhiteTexture();
+Texture2D* GetBlackTexture();
+Texture2D* GetAttenuationTexture();
+Texture2D* GetHaloTexture();
+TextureID GetBlackTextureID();
+TextureID GetBlackCubeTextureID();
+// Dimension 0 none, 1 1D, 2 2D, 3 3D, 4 cube, 5 any; no texture outside 0-5.
+TextureID GetDefaultTextureIDForDimension(int32_t dimension);
+// The entry the shader system binds for a dimension; entry 5 was made
+// before dimension 5 had its texture, so it holds none.
+TexturePropertyEntry GetDefaultTexEnvForDimension(int32_t dimension);

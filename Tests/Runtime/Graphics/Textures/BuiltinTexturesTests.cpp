@@ -1,0 +1,223 @@
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
+
+#include <bit>
+#include <cmath>
+
+#include <cstring>
+
+namespace
+{
+// The built-ins made on the capturing device, with or without R16; the
+// textures leave with the fixture's registry.
+class BuiltinTexturesTest : public Texture2DTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        Texture2DTest::SetUp();
+        bool& r16 = GetGraphicsCaps().supportsTextureFormat[kTexFormatR16];
+        m_SavedR16 = r16;
+        r16 = GetParam();
+        ForgetBuiltinTextures(); // another test's engine start may have made them
+        InitializeBuiltinTextures();
+    }
+    void TearDown() override
+    {
+        ForgetBuiltinTextures();
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatR16] = m_SavedR16;
+        Texture2DTest::TearDown();
+    }
+
+    static Texture2D* Find(const char* name)
+    {
+        dynamic_array<int32_t> ids;
+        Object::FindInstanceIDsOfType(Texture2D::kClassID, ids, true);
+        for (int32_t id : ids)
+        {
+            auto* texture = static_cast<Texture2D*>(DereferenceInstanceID(id));
+            if (texture && texture->GetName() == std::string(name))
+                return texture;
+        }
+        return nullptr;
+    }
+    static const uint8_t* Pixels(const char* name)
+    {
+        Texture2D* texture = Find(name);
+        EXPECT_NE(texture, nullptr) << name;
+        return texture ? texture->GetTextureData()->GetImageLevel(0, 0) : nullptr;
+    }
+    static uint16_t Lookup(const uint8_t* pixels, int32_t index, bool r16)
+    {
+        if (!r16)
+            return pixels[index];
+        uint16_t value;
+        std::memcpy(&value, pixels + 2 * index, 2);
+        return value;
+    }
+
+    bool m_SavedR16 = false;
+};
+
+TEST_P(BuiltinTexturesTest, DitherSlicesSetTheirCountOfPositions)
+{
+    const uint8_t* bytes = Pixels("OrvelDitherMask2D");
+    ASSERT_NE(bytes, nullptr);
+    const int32_t threshold[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
+    struct Case
+    {
+        int32_t slice;
+        int32_t setCount;
+    };
+    for (const Case& c : {Case{0, 0}, Case{7, 7}, Case{8, 9}, Case{15, 16}})
+    {
+        int32_t set = 0;
+        for (int32_t j = 0; j < 16; ++j)
+        {
+            const uint8_t value = bytes[16 * c.slice + j];
+            EXPECT_TRUE(value == 0 || value == 255);
+            set += value == 255;
+            if (c.slice == 7)
+            {
+                EXPECT_EQ(value == 255, threshold[j] < 7) << j;
+            }
+            if (c.slice == 8)
+            {
+                EXPECT_EQ(value == 255, threshold[j] >= 7) << j;
+            }
+        }
+        EXPECT_EQ(set, c.setCount) << "slice " << c.slice;
+    }
+    const Texture2D* mask = Find("OrvelDitherMask2D");
+    EXPECT_EQ(mask->GetFilterMode(), 0);
+    EXPECT_EQ(mask->GetDataWidth(), 4);
+    EXPECT_EQ(mask->GetDataHeight(), 64);
+}
+
+TEST_P(BuiltinTexturesTest, LookupTablesHoldTheirFixedTexels)
+{
+    const bool r16 = GetParam();
+    const uint8_t* halo = Pixels("OrvelHalo");
+    ASSERT_NE(halo, nullptr);
+    EXPECT_EQ(halo[32 * 64 + 32], 255);
+    EXPECT_EQ(halo[0], 0);
+    EXPECT_EQ(GetHaloTexture(), Find("OrvelHalo"));
+
+    Texture2D* attenuation = GetAttenuationTexture();
+    ASSERT_NE(attenuation, nullptr);
+    EXPECT_EQ(attenuation->GetFormat(), r16 ? kTexFormatR16 : kTexFormatAlpha8);
+    const uint8_t* ramp = attenuation->GetTextureData()->GetImageLevel(0, 0);
+    EXPECT_EQ(Lookup(ramp, 0, r16), r16 ? 65535 : 255);
+    EXPECT_EQ(Lookup(ramp, 1023, r16), r16 ? 7 : 0);
+    EXPECT_EQ(attenuation->GetWrapMode(), 1);
+
+    const uint8_t* nh = Pixels("OrvelNHxRoughness");
+    ASSERT_NE(nh, nullptr);
+    EXPECT_EQ(Lookup(nh, 255, r16), 0) << "last column fades out at roughness 0";
+    // Row 1 is past full strength at N.H 1 but still inside the fade.
+    const uint16_t faded = Lookup(nh, 256 + 255, r16);
+    EXPECT_GT(faded, 0);
+    EXPECT_LT(faded, r16 ? 65535 / 2 : 255 / 2);
+    EXPECT_GT(Lookup(nh, 63 * 256 + 255, r16), 0);
+}
+
+TEST_P(BuiltinTexturesTest, ColoursRampAndRotationHoldTheirPixels)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t rgba[4];
+        bool srgb;
+    };
+    const Case cases[] = {
+        {"OrvelNormalMap", {127, 127, 255, 127}, false},
+        {"OrvelWhite", {255, 255, 255, 255}, true},
+        {"OrvelBlack", {0, 0, 0, 0}, true},
+        {"OrvelRed", {255, 0, 0, 0}, true},
+        {"OrvelGrey", {127, 127, 127, 127}, true},
+        {"OrvelDefault2D", {128, 128, 128, 128}, true},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Find(c.name);
+        ASSERT_NE(texture, nullptr) << c.name;
+        EXPECT_EQ(std::memcmp(texture->GetTextureData()->GetImageLevel(0, 0), c.rgba, 4), 0) << c.name;
+        EXPECT_EQ(texture->GetSRGB(), c.srgb) << c.name;
+        EXPECT_EQ(texture->GetHideFlags(), 61u) << c.name;
+    }
+    EXPECT_TRUE(Find("OrvelRed")->HasMipMap());
+
+    const uint8_t* ramp = Pixels("OrvelGrayscaleRamp");
+    for (int32_t x : {0, 1, 128, 255})
+        for (int32_t y : {0, 1})
+            EXPECT_EQ(ramp[(y * 256 + x) * 4 + 1], x);
+
+    // The first draw of the fixed generator: w = 0x714ACB3F ^ (w >> 19), t = 0.
+    const uint32_t w = 0x714ACB3Fu ^ 0x00000E29u;
+    const float angle = float(w & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u) * 6.2831855f;
+    const uint8_t* rotation = Pixels("OrvelRandomRotation");
+    EXPECT_EQ(rotation[0], uint8_t((0.5f * std::cos(angle) + 0.5f) * 255.0f + 0.5f));
+    EXPECT_EQ(rotation[2], uint8_t((0.5f * std::sin(angle) + 0.5f) * 255.0f + 0.5f));
+    EXPECT_EQ(rotation[0], rotation[3]);
+}
+
+TEST_P(BuiltinTexturesTest, DefaultsAndDeviceTableNameTheTextures)
+{
+    const TextureID default2D = Find("OrvelDefault2D")->GetTextureID();
+    EXPECT_EQ(GetDefaultTextureIDForDimension(2), default2D);
+    EXPECT_EQ(GetDefaultTextureIDForDimension(5), default2D);
+    EXPECT_EQ(GetBuiltinDefaultTexture(5), default2D);
+    EXPECT_EQ(GetDefaultTexEnvForDimension(2).textureID, default2D.m_ID);
+    EXPECT_EQ(GetDefaultTexEnvForDimension(2).dimension, 2);
+    EXPECT_EQ(GetDefaultTexEnvForDimension(5).textureID, 0) << "made before dimension 5 had its texture";
+    EXPECT_EQ(GetDefaultTextureIDForDimension(6), TextureID());
+    EXPECT_EQ(GetBlackTextureID(), GetBlackTexture()->GetTextureID());
+    EXPECT_EQ(GetWhiteTexture(), Find("OrvelWhite"));
+
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    struct Case
+    {
+        int32_t index;
+        const char* texture; // null: no texture
+    };
+    const Case cases[] = {{0, "OrvelWhite"},
+                          {4, "OrvelGrey"},
+                          {6, "OrvelGrayscaleRamp"},
+                          {7, "OrvelNormalMap"},
+                          {8, nullptr},
+                          {14, "OrvelBlack"},
+                          {15, nullptr},
+                          {16, "OrvelDitherMask2D"},
+                          {17, "OrvelRandomRotation"},
+                          {18, "OrvelNHxRoughness"},
+                          {19, nullptr}};
+    for (const Case& c : cases)
+    {
+        const BuiltinTextureValue& value = values.GetTexture(c.index);
+        EXPECT_EQ(value.texture, c.texture ? Find(c.texture)->GetTextureID() : TextureID()) << c.index;
+        EXPECT_EQ(value.dimension, c.texture ? 2 : 0) << c.index;
+    }
+}
+
+TEST_P(BuiltinTexturesTest, SecondCallCreatesNothing)
+{
+    dynamic_array<int32_t> before;
+    Object::FindInstanceIDsOfType(Texture2D::kClassID, before, true);
+    EXPECT_EQ(before.size(), 12u);
+    InitializeBuiltinTextures();
+    dynamic_array<int32_t> after;
+    Object::FindInstanceIDsOfType(Texture2D::kClassID, after, true);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(R16, BuiltinTexturesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? std::string("R16") : std::string("Alpha8"); });
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <toml++/toml.h>
+
+#include <cstdint>
+#include <string>
+
+class Texture2D;
+
+// A `[[textures]]` entry: an image file imported as a Texture2D asset. The
+// file is decoded by the engine's own loader (PNG or JPEG), converted into
+// the entry's format and given its sampler settings; the texture's write
+// pass then stores it like any other object, so equal inputs give equal
+// bytes.
+struct TextureImport
+{
+    std::string name;
+    std::string source; // as the manifest names it
+    std::string path;   // the file read, relative paths from the manifest's folder
+    int32_t format = 0;
+    bool mipMaps = true;
+    bool readable = false;
+    int32_t filter = 1; // point 0, bilinear 1, trilinear 2
+    int32_t wrap = 0;   // repeat 0, clamp 1
+    int32_t aniso = 1;
+    bool sRGB = true;
+};
+
+// The largest image file read, in bytes: bigger ones are refused unread.
+constexpr uint64_t kMaxTextureSourceBytes = 256ull << 20;
+
+// Reads the entry's settings (its keys checked by the caller); throws a
+// ManifestError naming the value at fault.
+TextureImport ReadTextureImport(const toml::table& entry, const std::string& key,
+                                const std::string& manifestPath);
+// Decodes the source into the texture, converts and applies the settings;
+// throws a ManifestError at the entry's source value when the file cannot be
+// read or holds no image the loader takes.
+void ImportTexture(Texture2D& texture, const TextureImport& import, const toml::table& entry,
+                   const std::string& key);
