@@ -39,12 +39,15 @@
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
+#include <tiny_gltf.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -686,6 +689,53 @@ bool WriteAssetBundleSeed(const std::string& path, const std::string& bundleEntr
     return written;
 }
 
+// A quad as the glTF importer's fuzz target reads it: first byte 0 and the .gltf
+// text, or first byte 1 and the .glb without its magic (the target puts it back).
+bool WriteGltfSeeds(const std::string& folder)
+{
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    tinygltf::Buffer buffer;
+    buffer.data.resize(sizeof(positions) + sizeof(indices));
+    std::memcpy(buffer.data.data(), positions, sizeof(positions));
+    std::memcpy(buffer.data.data() + sizeof(positions), indices, sizeof(indices));
+    model.buffers.push_back(buffer);
+    model.bufferViews.resize(2);
+    model.bufferViews[0].buffer = model.bufferViews[1].buffer = 0;
+    model.bufferViews[0].byteLength = sizeof(positions);
+    model.bufferViews[1].byteOffset = sizeof(positions);
+    model.bufferViews[1].byteLength = sizeof(indices);
+    model.accessors.resize(2);
+    model.accessors[0].bufferView = 0;
+    model.accessors[0].type = TINYGLTF_TYPE_VEC3;
+    model.accessors[0].componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    model.accessors[0].count = 4;
+    model.accessors[1].bufferView = 1;
+    model.accessors[1].type = TINYGLTF_TYPE_SCALAR;
+    model.accessors[1].componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    model.accessors[1].count = 6;
+    tinygltf::Primitive primitive;
+    primitive.attributes["POSITION"] = 0;
+    primitive.indices = 1;
+    model.meshes.emplace_back().primitives.push_back(primitive);
+    bool written = true;
+    for (bool binary : {false, true})
+    {
+        tinygltf::TinyGLTF writer;
+        std::ostringstream out;
+        if (!writer.WriteGltfSceneToStream(&model, out, false, binary))
+            return false;
+        const std::string bytes = out.str();
+        std::ofstream file(folder + (binary ? "/gltf-quad-glb" : "/gltf-quad-text"), std::ios::binary);
+        file.put(binary ? 1 : 0);
+        file << (binary ? bytes.substr(4) : bytes);
+        written = written && file.good();
+    }
+    return written;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
@@ -774,6 +824,11 @@ int main(int argc, char** argv)
     if (!WriteMeshEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh*'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteGltfSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/gltf-quad-*'\n", folder.c_str());
         written = false;
     }
     if (!WriteTextureSeeds(folder))

@@ -1,0 +1,433 @@
+#include "Tools/OrvelBuild/GltfImport.h"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Buffer files may only be relative paths inside the source's folder.
+struct FileRules
+{
+    std::string folder;
+    std::string refusal;
+};
+
+std::string RelativePart(const std::string& path, const FileRules& rules)
+{
+    const std::string prefix = rules.folder + "/";
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    return path.substr(prefix.size());
+}
+
+bool IsInsideFolder(const std::string& relative)
+{
+    if (relative.empty() || relative.front() == '/' || relative.front() == '\\' ||
+        relative.find(':') != std::string::npos)
+        return false;
+    for (const fs::path& part : fs::path(relative))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+bool FileExists(const std::string& path, void* user)
+{
+    auto& rules = *static_cast<FileRules*>(user);
+    const std::string relative = RelativePart(path, rules);
+    // The first refusal is the reason: the library then retries the name in other places.
+    if (!IsInsideFolder(relative))
+    {
+        if (rules.refusal.empty())
+            rules.refusal = "buffer '" + path + "' is outside the source's folder";
+        return false;
+    }
+    std::error_code failure;
+    if (!fs::is_regular_file(path, failure))
+    {
+        if (rules.refusal.empty())
+            rules.refusal = "buffer '" + relative + "' does not exist";
+        return false;
+    }
+    return true;
+}
+
+std::string ExpandFilePath(const std::string& path, void*)
+{
+    return path;
+}
+
+bool ReadWholeFile(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user)
+{
+    if (!FileExists(path, user))
+    {
+        *error = static_cast<FileRules*>(user)->refusal;
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof())
+    {
+        *error = "cannot read buffer '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(std::string* error, const std::string&, const std::vector<unsigned char>&, void*)
+{
+    *error = "the importer writes no files";
+    return false;
+}
+
+// Images are ignored: textures come from their own manifest entries.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*)
+{
+    return true;
+}
+
+int ComponentCount(int type)
+{
+    switch (type)
+    {
+    case TINYGLTF_TYPE_SCALAR:
+        return 1;
+    case TINYGLTF_TYPE_VEC2:
+        return 2;
+    case TINYGLTF_TYPE_VEC3:
+        return 3;
+    case TINYGLTF_TYPE_VEC4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int ComponentSize(int componentType)
+{
+    switch (componentType)
+    {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// An accessor's elements checked against its view and buffer: where each one starts.
+struct CheckedAccessor
+{
+    const unsigned char* data = nullptr;
+    uint64_t stride = 0;
+    uint64_t count = 0;
+    int components = 0;
+    int componentType = 0;
+    bool normalized = false;
+};
+
+bool CheckAccessor(const tinygltf::Model& model, int index, CheckedAccessor& out, std::string& error)
+{
+    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
+        return error = "accessor " + std::to_string(index) + " does not exist", false;
+    const tinygltf::Accessor& accessor = model.accessors[index];
+    const std::string name = "accessor " + std::to_string(index);
+    if (accessor.sparse.isSparse)
+        return error = name + " is sparse, which is not supported", false;
+    const int components = ComponentCount(accessor.type);
+    const int size = ComponentSize(accessor.componentType);
+    if (components == 0 || size == 0)
+        return error = name + " has an unsupported type", false;
+    if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size())
+        return error = name + " has no buffer view", false;
+    const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
+        return error = name + ": its buffer view names no buffer", false;
+    const std::vector<unsigned char>& buffer = model.buffers[view.buffer].data;
+    const uint64_t element = static_cast<uint64_t>(components) * size;
+    const uint64_t stride = view.byteStride != 0 ? view.byteStride : element;
+    const uint64_t count = accessor.count;
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
+        return error = name + ": its buffer view runs past its buffer", false;
+    if (stride < element || count > (uint64_t{1} << 32))
+        return error = name + " has a bad stride or count", false;
+    const uint64_t end = accessor.byteOffset + (count == 0 ? 0 : (count - 1) * stride + element);
+    if (accessor.byteOffset > view.byteLength || end > view.byteLength)
+        return error = name + " runs past its buffer view", false;
+    out = {buffer.data() + view.byteOffset + accessor.byteOffset,
+           stride,
+           count,
+           components,
+           accessor.componentType,
+           accessor.normalized};
+    return true;
+}
+
+float Component(const CheckedAccessor& accessor, uint64_t element, int component)
+{
+    const unsigned char* at = accessor.data + element * accessor.stride;
+    switch (accessor.componentType)
+    {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+    {
+        float value;
+        std::memcpy(&value, at + component * 4, 4);
+        return value;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return at[component] / 255.0f;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+    {
+        uint16_t value;
+        std::memcpy(&value, at + component * 2, 2);
+        return value / 65535.0f;
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+// Reads an attribute of N floats (or, for colours and UVs, normalized unsigned bytes or shorts).
+template <size_t N>
+bool ReadAttribute(const tinygltf::Model& model, int index, int minComponents, bool allowNormalized,
+                   std::vector<std::array<float, N>>& out, uint64_t expectedCount, std::string& error)
+{
+    CheckedAccessor accessor;
+    if (!CheckAccessor(model, index, accessor, error))
+        return false;
+    const bool isFloat = accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT;
+    const bool isNormalized =
+        accessor.normalized && (accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                                accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    if (!(isFloat || (allowNormalized && isNormalized)) || accessor.components < minComponents ||
+        accessor.components > static_cast<int>(N))
+        return error = "accessor " + std::to_string(index) + " has the wrong type for its attribute", false;
+    if (accessor.count != expectedCount)
+        return error = "accessor " + std::to_string(index) + " holds a different vertex count", false;
+    for (uint64_t i = 0; i < accessor.count; ++i)
+    {
+        std::array<float, N> value{};
+        if constexpr (N == 4)
+            value[3] = 1.0f;
+        for (int c = 0; c < accessor.components; ++c)
+            value[c] = Component(accessor, i, c);
+        out.push_back(value);
+    }
+    return true;
+}
+
+bool ReadIndices(const tinygltf::Model& model, const tinygltf::Primitive& primitive, uint64_t vertexCount,
+                 std::vector<uint32_t>& out, std::string& error)
+{
+    if (primitive.indices < 0)
+    {
+        for (uint64_t i = 0; i < vertexCount; ++i)
+            out.push_back(static_cast<uint32_t>(i));
+        return true;
+    }
+    CheckedAccessor accessor;
+    if (!CheckAccessor(model, primitive.indices, accessor, error))
+        return false;
+    if (accessor.components != 1 || accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+        accessor.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
+        accessor.componentType == TINYGLTF_COMPONENT_TYPE_SHORT)
+        return error = "the index accessor is not of unsigned integers", false;
+    const int size = ComponentSize(accessor.componentType);
+    for (uint64_t i = 0; i < accessor.count; ++i)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, accessor.data + i * accessor.stride, size);
+        if (value >= vertexCount)
+            return error = "index " + std::to_string(value) + " is past the primitive's vertices", false;
+        out.push_back(value);
+    }
+    return true;
+}
+
+// Triangle lists in the engine's winding (reversed) from lists, strips and fans.
+bool Triangles(int mode, const std::vector<uint32_t>& in, std::vector<uint32_t>& out, std::string& error)
+{
+    const size_t n = in.size();
+    if (mode == TINYGLTF_MODE_TRIANGLES || mode == -1)
+    {
+        if (n % 3 != 0)
+            return error = "a triangle primitive's index count is not a multiple of 3", false;
+        for (size_t i = 0; i < n; i += 3)
+            out.insert(out.end(), {in[i], in[i + 2], in[i + 1]});
+        return true;
+    }
+    if (mode == TINYGLTF_MODE_TRIANGLE_STRIP)
+    {
+        for (size_t i = 2; i < n; ++i)
+            if (i % 2 == 0)
+                out.insert(out.end(), {in[i - 2], in[i], in[i - 1]});
+            else
+                out.insert(out.end(), {in[i - 1], in[i], in[i - 2]});
+        return true;
+    }
+    if (mode == TINYGLTF_MODE_TRIANGLE_FAN)
+    {
+        for (size_t i = 2; i < n; ++i)
+            out.insert(out.end(), {in[0], in[i], in[i - 1]});
+        return true;
+    }
+    return error = "primitive mode " + std::to_string(mode) + " is not triangles", false;
+}
+
+int FindAttribute(const tinygltf::Primitive& primitive, const std::string& name)
+{
+    const auto found = primitive.attributes.find(name);
+    return found == primitive.attributes.end() ? -1 : found->second;
+}
+
+// Every channel is kept only where all primitives have it.
+struct Presence
+{
+    bool normals = true, tangents = true, colors = true;
+    std::array<bool, 4> uvs{true, true, true, true};
+};
+
+bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, ImportedMesh& mesh,
+                   Presence& presence, std::string& error)
+{
+    const int position = FindAttribute(primitive, "POSITION");
+    if (position < 0)
+        return error = "a primitive has no POSITION", false;
+    const size_t base = mesh.positions.size();
+    if (position >= 0 && static_cast<size_t>(position) < model.accessors.size() &&
+        base + model.accessors[position].count > 0xFFFFFFFFull)
+        return error = "the mesh has too many vertices", false;
+    const uint64_t count =
+        position < static_cast<int>(model.accessors.size()) ? model.accessors[position].count : 0;
+    if (!ReadAttribute<3>(model, position, 3, false, mesh.positions, count, error))
+        return false;
+    const auto optional = [&](const char* name, auto& out, int minComponents, bool normalized, bool& present)
+    {
+        const int index = FindAttribute(primitive, name);
+        present = present && index >= 0;
+        return index < 0 || ReadAttribute(model, index, minComponents, normalized, out, count, error);
+    };
+    if (!optional("NORMAL", mesh.normals, 3, false, presence.normals) ||
+        !optional("TANGENT", mesh.tangents, 4, false, presence.tangents) ||
+        !optional("COLOR_0", mesh.colors, 3, true, presence.colors))
+        return false;
+    for (int set = 0; set < 4; ++set)
+    {
+        bool present = presence.uvs[set];
+        if (!optional(("TEXCOORD_" + std::to_string(set)).c_str(), mesh.uvs[set], 2, true, present))
+            return false;
+        presence.uvs[set] = present;
+    }
+    std::vector<uint32_t> local, triangles;
+    if (!ReadIndices(model, primitive, count, local, error) ||
+        !Triangles(primitive.mode, local, triangles, error))
+        return false;
+    mesh.subMeshes.push_back(
+        {static_cast<uint32_t>(mesh.indices.size()), static_cast<uint32_t>(triangles.size())});
+    for (uint32_t index : triangles)
+        mesh.indices.push_back(static_cast<uint32_t>(base + index));
+    return true;
+}
+
+void Flip(ImportedMesh& mesh, const Presence& presence)
+{
+    for (auto& p : mesh.positions)
+        p[2] = -p[2];
+    for (auto& n : mesh.normals)
+        n[2] = -n[2];
+    for (auto& t : mesh.tangents)
+        t[2] = -t[2];
+    // A channel some primitive lacks is dropped: partial data would misalign the vertices.
+    if (!presence.normals)
+        mesh.normals.clear();
+    if (!presence.tangents)
+        mesh.tangents.clear();
+    if (!presence.colors)
+        mesh.colors.clear();
+    for (int set = 0; set < 4; ++set)
+        if (!presence.uvs[set])
+            mesh.uvs[set].clear();
+}
+
+int MeshIndex(const tinygltf::Model& model, const std::string& name)
+{
+    for (size_t i = 0; i < model.meshes.size(); ++i)
+        if (model.meshes[i].name == name)
+            return static_cast<int>(i);
+    if (!name.empty() && name.size() < 10 && std::all_of(name.begin(), name.end(), ::isdigit))
+    {
+        const int index = std::stoi(name);
+        if (static_cast<size_t>(index) < model.meshes.size())
+            return index;
+    }
+    return -1;
+}
+} // namespace
+
+bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const std::string& meshName,
+                    ImportedMesh& mesh, std::string& error)
+{
+    FileRules rules{folder.empty() ? std::string(".") : folder, {}};
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(SkipImage, nullptr);
+    loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadWholeFile, WriteWholeFile, &rules});
+    tinygltf::Model model;
+    std::string warning;
+    const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
+    if (bytes.size() > 0xFFFFFFFFull)
+        return error = "the file is too large", false;
+    const bool loaded =
+        binary ? loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                             reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned>(bytes.size()), rules.folder)
+               : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(),
+                                            static_cast<unsigned>(bytes.size()), rules.folder);
+    if (!loaded)
+    {
+        if (!rules.refusal.empty())
+            error = rules.refusal;
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
+            error.pop_back();
+        return false;
+    }
+    const int index = MeshIndex(model, meshName);
+    if (index < 0)
+        return error = "there is no mesh '" + meshName + "'", false;
+    if (model.meshes[index].primitives.empty())
+        return error = "mesh '" + meshName + "' has no triangle primitives", false;
+    mesh = {};
+    Presence presence;
+    for (const tinygltf::Primitive& primitive : model.meshes[index].primitives)
+        if (!ReadPrimitive(model, primitive, mesh, presence, error))
+            return false;
+    Flip(mesh, presence);
+    return true;
+}
+
+bool ImportGltfMeshFile(const std::string& path, const std::string& meshName, ImportedMesh& mesh,
+                        std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return error = path + ": cannot be read", false;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string folder = fs::path(path).parent_path().string();
+    if (!ImportGltfMesh(bytes.str(), folder, meshName, mesh, error))
+        return error = path + ": " + error, false;
+    return true;
+}
