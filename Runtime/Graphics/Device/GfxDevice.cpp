@@ -42,7 +42,11 @@ uint64_t NextPowerOfTwo(uint64_t value)
 }
 } // namespace
 
-GfxDevice::GfxDevice() = default;
+GfxDevice::GfxDevice()
+{
+    static std::atomic<uint64_t> s_LastSerial{0};
+    m_Serial = ++s_LastSerial;
+}
 
 GfxDevice::~GfxDevice()
 {

@@ -60,6 +60,10 @@ public:
     GfxDevice();
     virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
+    // A number no other device of the process had: caches of a device's
+    // objects (vertex declarations) hold it to tell a later device apart,
+    // even one made at the same address.
+    uint64_t GetSerial() const { return m_Serial; }
     GfxDevice& operator=(const GfxDevice&) = delete;
 
     // Life and state reset
@@ -517,6 +521,9 @@ private:
     GeometryJobTable* m_GeometryJobs = nullptr;
     GfxBuffer* m_BufferLists[2] = {};
     ImmediateVertexState m_Immediate;
+
+private:
+    uint64_t m_Serial;
 };
 
 // A device that may be driven from a render worker thread.

@@ -100,6 +100,15 @@ VertexChannelsLayout MeshVertexFormat::BuildDeclarationLayout(uint32_t mask, uin
 VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uint32_t requestedChannels,
                                                           const MeshVertexFormat* additional) const
 {
+    GfxDevice* target = m_UseBackendDevice ? GetBackendGfxDevice() : &device;
+    if (target == nullptr)
+        return nullptr;
+    // Declarations belong to the device that made them; a later device makes its own.
+    if (m_DeclarationsDevice != target->GetSerial())
+    {
+        m_Declarations.clear();
+        m_DeclarationsDevice = target->GetSerial();
+    }
     const uint32_t defaultChannels = GetGraphicsCaps().defaultVertexChannels;
     const uint32_t mask = requestedChannels & (m_ChannelMask | defaultChannels | kTexCoordChannelsMask);
     const uint64_t key = uint64_t(mask) | (additional != nullptr ? uint64_t(additional->m_ID) << 32 : 0);
@@ -108,9 +117,6 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uin
     if (it != m_Declarations.end() && it->first == key)
         return it->second;
 
-    GfxDevice* target = m_UseBackendDevice ? GetBackendGfxDevice() : &device;
-    if (target == nullptr)
-        return nullptr;
     VertexDeclaration* declaration =
         target->GetVertexDeclaration(BuildDeclarationLayout(mask, defaultChannels, additional));
     const size_t index = size_t(it - m_Declarations.begin());

@@ -46,6 +46,7 @@ private:
     uint32_t m_ChannelMask = 0;
     VertexChannelsLayout m_Layout;
     mutable dynamic_array<std::pair<uint64_t, VertexDeclaration*>> m_Declarations{kMemGeometry};
+    mutable uint64_t m_DeclarationsDevice = 0; // the serial of the device that made them
     bool m_UseBackendDevice;
 };
 

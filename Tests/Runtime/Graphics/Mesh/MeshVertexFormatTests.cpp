@@ -158,3 +158,19 @@ TEST_F(MeshVertexFormatTest, BuffersLiveUntilNoCopyOfTheRecordHoldsThem)
     copy->Release();
     EXPECT_EQ(m_Device.deleted.size(), 2u);
 }
+
+// Declarations are the device's objects: a format asked again by another
+// device (one made after the first is gone, even at its address) gets that
+// device's own, and the first device's are asked again only by it.
+TEST_F(MeshVertexFormatTest, EachDeviceGetsItsOwnDeclarations)
+{
+    MeshVertexFormat format(PositionUV(), 9);
+    VertexDeclaration* first = format.GetVertexDeclaration(m_Device, 0x11);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(format.GetVertexDeclaration(m_Device, 0x11), first) << "cached for its device";
+    auto later = std::make_unique<DeclaringDevice>();
+    VertexDeclaration* second = format.GetVertexDeclaration(*later, 0x11);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(later->layouts.size(), 1u) << "the later device was asked for its own";
+}
