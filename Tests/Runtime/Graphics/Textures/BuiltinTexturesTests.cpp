@@ -7,9 +7,9 @@
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
-
 #include <cstring>
 
 namespace
@@ -26,14 +26,22 @@ protected:
         m_SavedR16 = r16;
         r16 = GetParam();
         ForgetBuiltinTextures(); // another test's engine start may have made them
+        Object::FindInstanceIDsOfType(Texture2D::kClassID, m_Before, true);
         InitializeBuiltinTextures();
     }
     void TearDown() override
     {
         ForgetBuiltinTextures();
+        // The built-ins live until engine shutdown; this fixture's go with it.
+        dynamic_array<int32_t> ids;
+        Object::FindInstanceIDsOfType(Texture2D::kClassID, ids, true);
+        for (int32_t id : ids)
+            if (std::find(m_Before.begin(), m_Before.end(), id) == m_Before.end())
+                DestroyObjectInstance(DereferenceInstanceID(id));
         GetGraphicsCaps().supportsTextureFormat[kTexFormatR16] = m_SavedR16;
         Texture2DTest::TearDown();
     }
+    dynamic_array<int32_t> m_Before;
 
     static Texture2D* Find(const char* name)
     {

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
@@ -79,18 +80,45 @@ void EveryKindOfCall(GfxDevice& device)
     device.UploadTexture2D(TextureID(3), 2, pixels, sizeof(pixels), 4, 4, 4, 1, 0, 0, 0);
     DynamicVBO* vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle handle;
-    ASSERT_TRUE(vbo->GetChunk(24, 4, 6, 0, handle));
+    EXPECT_TRUE(vbo->GetChunk(24, 4, 6, 0, handle));
     std::memset(handle.vbPtr, 1, 96);
     std::memset(handle.ibPtr, 2, 12);
     vbo->ReleaseChunk(handle, 4, 6);
     vbo->DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
 }
 
+// A serializing client whose stream nothing runs: the buffers it was told to
+// delete are freed when it goes, as the worker would have freed them.
+class UnplayedClient : public GfxDeviceClient
+{
+public:
+    UnplayedClient() : GfxDeviceClient(true, kGfxCreateThreaded | kGfxCreateDontMakeCurrent) {}
+    ~UnplayedClient() override
+    {
+        for (ThreadedBuffer* proxy : m_Deleted)
+        {
+            ORVEL_FREE(kMemGfxThread, proxy->stagingBlock);
+            OrvelDelete(proxy, kMemGfxThread);
+        }
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        GfxDeviceClient::DeleteBuffer(buffer);
+        if (buffer != nullptr)
+            m_Deleted.push_back(static_cast<ThreadedBuffer*>(buffer));
+    }
+
+private:
+    std::vector<ThreadedBuffer*> m_Deleted;
+};
+
 TEST(GfxCommandDecoder, FollowsEveryCommandTheClientWrites)
 {
-    ClientOverRecording fixture(true);
-    EveryKindOfCall(*fixture.client);
-    RingStreamBuffer& ring = fixture.client->GetMainStream().ring;
+    RecordingGfxDevice backend(ClientOverRecording::BackendOptions());
+    UnplayedClient client;
+    client.AttachBackend(&backend);
+    EveryKindOfCall(client);
+    RingStreamBuffer& ring = client.GetMainStream().ring;
     const auto* start = static_cast<const uint8_t*>(ring.GetBuffer());
     const Decoded decoded = DecodeAll({start, start + ring.GetWritePosition()}, false);
     EXPECT_EQ(decoded.last, GfxCommandDecoder::kEnd) << decoded.error;
