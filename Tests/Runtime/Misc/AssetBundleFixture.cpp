@@ -51,33 +51,35 @@ void AssetBundleLoadTest::TearDown()
     PersistentManagerTest::TearDown();
 }
 
-std::vector<uint8_t> AssetBundleLoadTest::BuildBundle(const BundleSpec& spec)
+std::vector<uint8_t> AssetBundleLoadTest::BuildBundle(const BundleContents& contents)
 {
-    const std::string scriptsNode = spec.scriptsNode.empty() ? spec.name + "-scripts" : spec.scriptsNode;
+    const std::string scriptsNode =
+        contents.scriptsNode.empty() ? contents.name + "-scripts" : contents.scriptsNode;
     SerializedFileWriteSettings settings;
-    settings.typeTrees = spec.typeTrees;
+    settings.typeTrees = contents.typeTrees;
     SerializedFileWriter main(settings);
-    main.AddExternal(AssetBundleFilePath(AssetBundleMountFolder(spec.name), scriptsNode).c_str());
-    if (spec.withBundleObject)
+    main.AddExternal(AssetBundleFilePath(AssetBundleMountFolder(contents.name), scriptsNode).c_str());
+    if (contents.withBundleObject)
     {
         AssetBundle bundle(kMemBaseObject, kCreationModeNormal);
-        bundle.SetName(spec.bundleName.c_str());
+        bundle.SetName(contents.bundleName.c_str());
         bundle.m_PreloadTable.push_back(PPtr<Object>(kAssetStandIn));
         bundle.m_PreloadTable.push_back(PPtr<Object>(kScriptStandIn));
-        const char* key = spec.sceneBundle ? "assets/scenes/level1.unity" : "assets/prefabs/bonus.prefab";
-        bundle.m_Container.emplace(String(key), AssetInfo{spec.slice.preloadIndex, spec.slice.preloadSize,
-                                                          PPtr<Object>(kAssetStandIn)});
+        const char* key = contents.sceneBundle ? "assets/scenes/level1.unity" : "assets/prefabs/bonus.prefab";
+        bundle.m_Container.emplace(
+            String(key),
+            AssetInfo{contents.slice.preloadIndex, contents.slice.preloadSize, PPtr<Object>(kAssetStandIn)});
         bundle.m_Container.emplace(String("assets/prefabs/extra.prefab"),
                                    AssetInfo{0, 0, PPtr<Object>(kExtraStandIn)});
         bundle.m_MainAsset = AssetInfo{0, 1, PPtr<Object>(kAssetStandIn)};
-        bundle.m_RuntimeCompatibility = spec.compatibility;
-        bundle.m_AssetBundleName = spec.bundleName.c_str();
-        bundle.m_IsStreamedSceneAssetBundle = spec.sceneBundle;
-        if (!spec.typeTrees)
+        bundle.m_RuntimeCompatibility = contents.compatibility;
+        bundle.m_AssetBundleName = contents.bundleName.c_str();
+        bundle.m_IsStreamedSceneAssetBundle = contents.sceneBundle;
+        if (!contents.typeTrees)
         {
             TypeTree tree;
             GenerateTypeTree(bundle, "AssetBundle", tree, 0);
-            const uint32_t hash[4] = {spec.bundleTypeHash, 0, 0, 0};
+            const uint32_t hash[4] = {contents.bundleTypeHash, 0, 0, 0};
             main.AddType(AssetBundle::kClassID, &tree, hash);
         }
         AddWithReferences(main, 1, bundle,
@@ -101,11 +103,11 @@ std::vector<uint8_t> AssetBundleLoadTest::BuildBundle(const BundleSpec& spec)
     ArchiveStorageCreator creator;
     creator.UseToolCompressors(true);
     EXPECT_TRUE(creator.Create(path.c_str(), true));
-    EXPECT_TRUE(creator.BeginBlock(false, spec.compression, 9, 0x20000));
+    EXPECT_TRUE(creator.BeginBlock(false, contents.compression, 9, 0x20000));
     EXPECT_TRUE(creator.AddData(first.data(), first.size()));
     EXPECT_TRUE(creator.AddData(second.data(), second.size()));
-    EXPECT_TRUE(creator.AddNode(spec.name.c_str(), spec.serializedFlag, 0, first.size()));
-    EXPECT_TRUE(creator.AddNode(scriptsNode.c_str(), spec.serializedFlag, first.size(), second.size()));
+    EXPECT_TRUE(creator.AddNode(contents.name.c_str(), contents.serializedFlag, 0, first.size()));
+    EXPECT_TRUE(creator.AddNode(scriptsNode.c_str(), contents.serializedFlag, first.size(), second.size()));
     uint32_t crc = 0;
     EXPECT_TRUE(creator.EndBlock());
     EXPECT_TRUE(creator.Finalize(crc));
@@ -114,9 +116,9 @@ std::vector<uint8_t> AssetBundleLoadTest::BuildBundle(const BundleSpec& spec)
     return bytes;
 }
 
-std::string AssetBundleLoadTest::WriteBundle(const BundleSpec& spec, const char* fileName)
+std::string AssetBundleLoadTest::WriteBundle(const BundleContents& contents, const char* fileName)
 {
-    const std::vector<uint8_t> bytes = BuildBundle(spec);
+    const std::vector<uint8_t> bytes = BuildBundle(contents);
     const std::string path = PathOf(fileName);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;

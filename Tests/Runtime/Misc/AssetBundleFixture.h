@@ -37,7 +37,7 @@ public:
 // object at local ID 1 (unless left out), the asset "Bonus" at 3 and
 // "Extra" at 4; the node "<name>-scripts" after it holds the script at 2.
 // The preload slice of "Bonus" lists the asset before the script.
-struct BundleSpec
+struct BundleContents
 {
     std::string name = "CAB-test";
     bool withBundleObject = true;
@@ -64,8 +64,8 @@ public:
     void TearDown() override;
 
     // The archive bytes of a bundle.
-    std::vector<uint8_t> BuildBundle(const BundleSpec& spec);
-    std::string WriteBundle(const BundleSpec& spec, const char* fileName);
+    std::vector<uint8_t> BuildBundle(const BundleContents& contents);
+    std::string WriteBundle(const BundleContents& contents, const char* fileName);
 
     // Loads through the file operation; the loaded bundle or null (the code in outCode).
     AssetBundle* LoadFile(const std::string& path, uint32_t crc = 0, int32_t* outCode = nullptr,

@@ -30,7 +30,7 @@ bool Mounted()
 
 TEST_F(AssetBundleLoadTest, LoadsFromAFileAndUnloadsKeepingItsObjects)
 {
-    const std::string path = WriteBundle(BundleSpec{}, "bonus");
+    const std::string path = WriteBundle(BundleContents{}, "bonus");
     AssetBundle* bundle = LoadFile(path);
     ASSERT_NE(nullptr, bundle) << (m_Errors.empty() ? "" : m_Errors[0]);
     EXPECT_TRUE(Mounted());
@@ -57,7 +57,7 @@ TEST_F(AssetBundleLoadTest, LoadsFromAFileAndUnloadsKeepingItsObjects)
 
 TEST_F(AssetBundleLoadTest, UnloadWithObjectsDestroysThem)
 {
-    AssetBundle* bundle = LoadFile(WriteBundle(BundleSpec{}, "bonus"));
+    AssetBundle* bundle = LoadFile(WriteBundle(BundleContents{}, "bonus"));
     ASSERT_NE(nullptr, bundle);
     const int32_t bundleID = bundle->GetInstanceID();
     const int32_t assetID = bundle->LoadFirstAsset("bonus.prefab", AnyAsset())->GetInstanceID();
@@ -66,7 +66,7 @@ TEST_F(AssetBundleLoadTest, UnloadWithObjectsDestroysThem)
     EXPECT_EQ(nullptr, Find(assetID));
     EXPECT_EQ(nullptr, Find(bundleID));
     // The same files load again afterwards.
-    bundle = LoadFile(WriteBundle(BundleSpec{}, "again"));
+    bundle = LoadFile(WriteBundle(BundleContents{}, "again"));
     ASSERT_NE(nullptr, bundle);
     bundle->Unload(true);
 }
@@ -76,7 +76,7 @@ TEST_F(AssetBundleLoadTest, UnloadWithObjectsDestroysThem)
 TEST_F(AssetBundleLoadTest, EngineShutdownReleasesTheReaderOfABundleNeverUnloaded)
 {
     InitializeAssetBundleClass();
-    AssetBundle* bundle = LoadFile(WriteBundle(BundleSpec{}, "bonus"));
+    AssetBundle* bundle = LoadFile(WriteBundle(BundleContents{}, "bonus"));
     ASSERT_NE(nullptr, bundle);
     const int32_t assetID = bundle->LoadFirstAsset("Bonus", AnyAsset())->GetInstanceID();
     ArchiveStorageReader* reader = bundle->GetArchiveReader();
@@ -100,7 +100,7 @@ TEST_F(AssetBundleLoadTest, EngineShutdownReleasesTheReaderOfABundleNeverUnloade
 
 TEST_F(AssetBundleLoadTest, PreloadOrderPutsScriptsFirstFromALaterFile)
 {
-    AssetBundle* bundle = LoadFile(WriteBundle(BundleSpec{}, "bonus"));
+    AssetBundle* bundle = LoadFile(WriteBundle(BundleContents{}, "bonus"));
     ASSERT_NE(nullptr, bundle);
     dynamic_array<int32_t> ids(kMemTempAlloc);
     ASSERT_TRUE(bundle->GetSlice(bundle->GetPathRange("bonus").first->second, ids));
@@ -118,7 +118,7 @@ TEST_F(AssetBundleLoadTest, PreloadOrderPutsScriptsFirstFromALaterFile)
 
 TEST_F(AssetBundleLoadTest, CrcIsCheckedOnlyWhenExpected)
 {
-    const std::string path = WriteBundle(BundleSpec{}, "bonus");
+    const std::string path = WriteBundle(BundleContents{}, "bonus");
     ArchiveStorageReader* reader = OrvelNew<ArchiveStorageReader>(kMemFile);
     ASSERT_EQ(0, reader->Open(path.c_str()));
     std::vector<uint8_t> data(reader->GetTotalUncompressedSize());
@@ -146,13 +146,13 @@ TEST_F(AssetBundleLoadTest, CrcIsCheckedOnlyWhenExpected)
 
 TEST_F(AssetBundleLoadTest, FailuresGiveTheirCodeAndMessageAndMountNothing)
 {
-    BundleSpec noSerialized;
+    BundleContents noSerialized;
     noSerialized.serializedFlag = 0;
-    BundleSpec noObject;
+    BundleContents noObject;
     noObject.withBundleObject = false;
-    BundleSpec notCompatible;
+    BundleContents notCompatible;
     notCompatible.compatibility = 0;
-    BundleSpec changedHash;
+    BundleContents changedHash;
     changedHash.typeTrees = false;
     changedHash.bundleTypeHash = 0x1234;
     const char* runtimeText =
@@ -161,7 +161,7 @@ TEST_F(AssetBundleLoadTest, FailuresGiveTheirCodeAndMessageAndMountNothing)
     struct Case
     {
         const char* what;
-        BundleSpec spec;
+        BundleContents contents;
         int32_t code;
         std::string message; // after "The AssetBundle '<path>' "
     };
@@ -175,7 +175,7 @@ TEST_F(AssetBundleLoadTest, FailuresGiveTheirCodeAndMessageAndMountNothing)
     };
     for (const Case& c : cases)
     {
-        const std::string path = WriteBundle(c.spec, c.what);
+        const std::string path = WriteBundle(c.contents, c.what);
         int32_t code = 0;
         std::string message;
         EXPECT_EQ(nullptr, LoadFile(path, 0, &code, &message)) << c.what;
@@ -189,9 +189,9 @@ TEST_F(AssetBundleLoadTest, FailuresGiveTheirCodeAndMessageAndMountNothing)
 
 TEST_F(AssetBundleLoadTest, ABundleWithoutTypeTreesLoadsWhenItsHashesMatch)
 {
-    BundleSpec spec;
-    spec.typeTrees = false;
-    AssetBundle* bundle = LoadFile(WriteBundle(spec, "plain"));
+    BundleContents contents;
+    contents.typeTrees = false;
+    AssetBundle* bundle = LoadFile(WriteBundle(contents, "plain"));
     ASSERT_NE(nullptr, bundle) << (m_Errors.empty() ? "" : m_Errors[0]);
     EXPECT_NE(nullptr, bundle->LoadFirstAsset("Bonus", AnyAsset()));
     bundle->Unload(true);
@@ -199,9 +199,9 @@ TEST_F(AssetBundleLoadTest, ABundleWithoutTypeTreesLoadsWhenItsHashesMatch)
 
 TEST_F(AssetBundleLoadTest, ASecondLoadOfTheSameFilesIsRefused)
 {
-    AssetBundle* first = LoadFile(WriteBundle(BundleSpec{}, "one"));
+    AssetBundle* first = LoadFile(WriteBundle(BundleContents{}, "one"));
     ASSERT_NE(nullptr, first);
-    const std::string again = WriteBundle(BundleSpec{}, "two");
+    const std::string again = WriteBundle(BundleContents{}, "two");
     int32_t code = 0;
     std::string message;
     EXPECT_EQ(nullptr, LoadFile(again, 0, &code, &message));
@@ -221,9 +221,9 @@ TEST_F(AssetBundleLoadTest, SlicesPastThePreloadTableRefuseTheBundleEvenWithoutC
     for (const AssetInfo& slice : slices)
         for (bool checks : {true, false})
         {
-            BundleSpec spec;
-            spec.slice = slice;
-            const std::string path = WriteBundle(spec, "slices");
+            BundleContents contents;
+            contents.slice = slice;
+            const std::string path = WriteBundle(contents, "slices");
             int32_t code = 0;
             std::string message;
             EXPECT_EQ(nullptr, LoadFile(path, 0, &code, &message, checks)) << slice.preloadIndex;
@@ -239,22 +239,22 @@ TEST_F(AssetBundleLoadTest, HostileNodeNamesAreRefusedBeforeAnythingIsMounted)
     const char* names[] = {"CAB-../../etc", "CAB-a/./b", "CAB\\x", "/CAB-x", "CAB-x/..", ""};
     for (const char* name : names)
     {
-        BundleSpec spec;
-        spec.name = name;
-        spec.scriptsNode = "CAB-ok-scripts";
-        const std::string path = WriteBundle(spec, "hostile");
+        BundleContents contents;
+        contents.name = name;
+        contents.scriptsNode = "CAB-ok-scripts";
+        const std::string path = WriteBundle(contents, "hostile");
         int32_t code = 0;
         EXPECT_EQ(nullptr, LoadFile(path, 0, &code)) << name;
         EXPECT_EQ(4, code) << name;
         EXPECT_FALSE(GetAssetBundleFileSystem().IsMounted()) << name;
     }
-    BundleSpec hostileSecond;
+    BundleContents hostileSecond;
     hostileSecond.scriptsNode = "../outside";
     int32_t code = 0;
     EXPECT_EQ(nullptr, LoadFile(WriteBundle(hostileSecond, "second"), 0, &code));
     EXPECT_EQ(4, code);
     // Dots inside a component are fine.
-    BundleSpec dotted;
+    BundleContents dotted;
     dotted.name = "CAB-x.sharedAssets";
     AssetBundle* bundle = LoadFile(WriteBundle(dotted, "dotted"));
     ASSERT_NE(nullptr, bundle);
@@ -263,9 +263,9 @@ TEST_F(AssetBundleLoadTest, HostileNodeNamesAreRefusedBeforeAnythingIsMounted)
 
 TEST_F(AssetBundleLoadTest, ADamagedBundleLoadsNothingAndLeavesEarlierOnesWorking)
 {
-    AssetBundle* first = LoadFile(WriteBundle(BundleSpec{}, "good"));
+    AssetBundle* first = LoadFile(WriteBundle(BundleContents{}, "good"));
     ASSERT_NE(nullptr, first);
-    BundleSpec other;
+    BundleContents other;
     other.name = "CAB-other";
     std::vector<uint8_t> bytes = BuildBundle(other);
     for (size_t length : {size_t(0), size_t(10), bytes.size() / 2, bytes.size() - 1})
@@ -283,13 +283,13 @@ TEST_F(AssetBundleLoadTest, ADamagedBundleLoadsNothingAndLeavesEarlierOnesWorkin
 
 TEST_F(AssetBundleLoadTest, SceneBundlesNameTheirScenesOnce)
 {
-    BundleSpec scenes;
+    BundleContents scenes;
     scenes.sceneBundle = true;
     AssetBundle* first = LoadFile(WriteBundle(scenes, "scenes"));
     ASSERT_NE(nullptr, first);
     EXPECT_EQ("archive:/CAB-test/BuildPlayer-level1", GetAssetBundleManager().GetScenePath("level1"));
     EXPECT_EQ("", GetAssetBundleManager().GetScenePath("level2"));
-    BundleSpec more = scenes;
+    BundleContents more = scenes;
     more.name = "CAB-more";
     more.bundleName = "more";
     AssetBundle* second = LoadFile(WriteBundle(more, "more"));
@@ -304,9 +304,9 @@ TEST_F(AssetBundleLoadTest, SceneBundlesNameTheirScenesOnce)
 
 TEST_F(AssetBundleLoadTest, StreamedInPiecesLoadsFromMemoryAndDeletesItsFolderAtUnload)
 {
-    BundleSpec spec;
-    spec.compression = 2;
-    const std::vector<uint8_t> bytes = BuildBundle(spec);
+    BundleContents contents;
+    contents.compression = 2;
+    const std::vector<uint8_t> bytes = BuildBundle(contents);
     for (size_t piece : {size_t(1), size_t(7), size_t(4096)})
         for (bool threaded : {false, true})
         {
@@ -332,9 +332,9 @@ TEST_F(AssetBundleLoadTest, StreamedInPiecesLoadsFromMemoryAndDeletesItsFolderAt
 
 TEST_F(AssetBundleLoadTest, AStreamWithoutSerializedNodesFailsDuringTheFeed)
 {
-    BundleSpec spec;
-    spec.serializedFlag = 0;
-    const std::vector<uint8_t> bytes = BuildBundle(spec);
+    BundleContents contents;
+    contents.serializedFlag = 0;
+    const std::vector<uint8_t> bytes = BuildBundle(contents);
     auto* operation = new AssetBundleLoadFromStreamAsyncOperation("plain archive", false);
     bool wanted = true;
     for (size_t at = 0; wanted && at < bytes.size(); at += 64)
@@ -351,7 +351,7 @@ TEST_F(AssetBundleLoadTest, AStreamWithoutSerializedNodesFailsDuringTheFeed)
 
 TEST_F(AssetBundleLoadTest, RegistrationRacesNoPreloadCollectionThreaded)
 {
-    AssetBundle* base = LoadFile(WriteBundle(BundleSpec{}, "base"));
+    AssetBundle* base = LoadFile(WriteBundle(BundleContents{}, "base"));
     ASSERT_NE(nullptr, base);
     const int32_t asset = Manager().InstanceIDForPathAndLocalID(kBundleFile, 3);
     std::atomic<bool> stop{false};
