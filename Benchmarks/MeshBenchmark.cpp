@@ -134,14 +134,9 @@ void BM_MeshDeviceUpload(benchmark::State& state)
         state.SkipWithError("no GL ES context");
         return;
     }
-    ExecuteInitializations();
-    CreateTextureIdMap();
     GraphicsCaps caps;
-    SetConsolePrintHook(QuietBenchmarkConsole);
-    auto device = std::make_unique<GfxDeviceGLES>(caps);
-    const bool started = device->Init(2);
-    SetConsolePrintHook(nullptr);
-    if (!started)
+    const std::unique_ptr<GfxDeviceGLES> device = StartQuietBenchmarkDevice(caps);
+    if (device == nullptr)
     {
         state.SkipWithError("no device");
         return;

@@ -2,7 +2,12 @@
 
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Platform/AppKitLinux/GLESLayerStorage.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -46,4 +51,17 @@ struct BenchmarkShellContext
 inline int QuietBenchmarkConsole(int32_t, const char*, va_list)
 {
     return 0;
+}
+
+// The engine's start-up steps and a level-2 OpenGL ES device on the current
+// context, its start-up lines dropped; null when the device does not start.
+inline std::unique_ptr<GfxDeviceGLES> StartQuietBenchmarkDevice(GraphicsCaps& caps)
+{
+    ExecuteInitializations();
+    CreateTextureIdMap();
+    SetConsolePrintHook(QuietBenchmarkConsole);
+    auto device = std::make_unique<GfxDeviceGLES>(caps);
+    const bool started = device->Init(2);
+    SetConsolePrintHook(nullptr);
+    return started ? std::move(device) : nullptr;
 }
