@@ -137,16 +137,20 @@ dynamic_array<BoneInfluence> Influences(const ImportedMesh& mesh)
     skin.resize(mesh.joints.size());
     for (size_t v = 0; v < mesh.joints.size(); ++v)
     {
-        std::array<int, 4> order{0, 1, 2, 3};
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return mesh.weights[v][a] > mesh.weights[v][b]; });
+        // Negative, NaN and infinite weights count as none.
+        std::array<float, 4> weights = mesh.weights[v];
         float sum = 0;
-        for (float weight : mesh.weights[v])
-            sum += std::max(weight, 0.0f);
+        for (float& weight : weights)
+        {
+            weight = std::isfinite(weight) && weight > 0 ? weight : 0.0f;
+            sum += weight;
+        }
+        std::array<int, 4> order{0, 1, 2, 3};
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return weights[a] > weights[b]; });
         for (int i = 0; i < 4; ++i)
         {
-            const float weight = std::max(mesh.weights[v][order[i]], 0.0f);
-            skin[v].weight[i] = sum > 0 ? weight / sum : 0.0f;
+            const float weight = weights[order[i]];
+            skin[v].weight[i] = std::isfinite(sum) && sum > 0 ? weight / sum : 0.0f;
             skin[v].boneIndex[i] = skin[v].weight[i] > 0 ? mesh.joints[v][order[i]] : 0;
         }
     }

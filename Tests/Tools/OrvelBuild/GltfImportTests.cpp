@@ -118,25 +118,12 @@ TEST(GltfImport, DamagedAccessorsAndPrimitivesAreRefusedWithTheirReason)
     EXPECT_EQ(error, "there is no mesh 'Other'");
 }
 
-// Hips: identity moved by (1, 2, 3); Spine: x taking 0.5 of z.
-const std::vector<float> kInverseBinds = {1, 0, 0, 0, 0, 1, 0, 0, 0,    0, 1, 0, 1, 2, 3, 1,
-                                          1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1};
-
 // The quad weighted to the two joints; joints of the given component type.
 ModelMaker SkinnedQuad(int jointType)
 {
     ModelMaker maker;
     maker.Primitive(kQuad, {0, 1, 2, 0, 2, 3}, TINYGLTF_MODE_TRIANGLES, false);
-    tinygltf::Primitive& primitive = maker.model.meshes[0].primitives[0];
-    const std::vector<uint16_t> joints = {0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 9, 0, 0};
-    primitive.attributes["JOINTS_0"] =
-        jointType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
-            ? maker.Accessor(joints, TINYGLTF_TYPE_VEC4, jointType, 4)
-            : maker.Accessor(std::vector<uint8_t>(joints.begin(), joints.end()), TINYGLTF_TYPE_VEC4,
-                             jointType, 4);
-    primitive.attributes["WEIGHTS_0"] =
-        maker.Floats({0.25f, 0.75f, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0}, 4);
-    maker.SkinNodes(kInverseBinds);
+    maker.SkinQuad(jointType);
     return maker;
 }
 

@@ -93,6 +93,23 @@ struct ModelMaker
         model.skins = {skin};
     }
 
+    // Weights primitive 0's four vertices to the joints of SkinNodes (vertex 3 weighs joint 9 by 0),
+    // joints of the given component type; the inverse bind matrices are Hips: identity moved by
+    // (1, 2, 3), Spine: x taking 0.5 of z.
+    void SkinQuad(int jointType)
+    {
+        tinygltf::Primitive& primitive = model.meshes[0].primitives[0];
+        const std::vector<uint16_t> joints = {0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 9, 0, 0};
+        primitive.attributes["JOINTS_0"] = jointType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
+                                               ? Accessor(joints, TINYGLTF_TYPE_VEC4, jointType, 4)
+                                               : Accessor(std::vector<uint8_t>(joints.begin(), joints.end()),
+                                                          TINYGLTF_TYPE_VEC4, jointType, 4);
+        primitive.attributes["WEIGHTS_0"] =
+            Floats({0.25f, 0.75f, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0}, 4);
+        SkinNodes({1, 0, 0, 0, 0, 1, 0, 0, 0,    0, 1, 0, 1, 2, 3, 1,
+                   1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1});
+    }
+
     // The model as the writer makes it: .gltf text with its buffer as a data URI, or .glb.
     std::string Written(bool binary)
     {

@@ -53,6 +53,7 @@ ImportedMesh SkinnedShapedQuad()
 {
     ImportedMesh mesh;
     mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh.uvs[0] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     mesh.subMeshes = {{0, 6}};
     mesh.joints = {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 0}};
@@ -96,7 +97,8 @@ TEST_F(MeshFill, ASkinnedShapedMeshKeepsItsHeaviestInfluencesFirstAndItsShapesSp
     EXPECT_EQ(mesh.GetRootBoneNameHash(), Hash("Armature/Hips"));
     uint32_t masks[kMaxVertexStreams];
     mesh.GetVertexData().GetStreamMasks(masks);
-    EXPECT_EQ(masks[0], 0x01u) << "position alone in the skinned stream 0";
+    EXPECT_EQ(masks[0], 0x01u) << "position in the skinned stream 0";
+    EXPECT_EQ(masks[1], 0x08u) << "texture coordinates in stream 1";
 
     const BlendShapeData& shapes = mesh.GetBlendShapes();
     ASSERT_EQ(shapes.vertices.size(), 1u);
@@ -109,6 +111,36 @@ TEST_F(MeshFill, ASkinnedShapedMeshKeepsItsHeaviestInfluencesFirstAndItsShapesSp
     EXPECT_TRUE(shapes.shapes[0].hasNormals);
     EXPECT_EQ(shapes.fullWeights[0], 100.0f);
     EXPECT_TRUE(m_Capture.entries.empty());
+}
+
+TEST_F(MeshFill, ASkinOrShapesThatDoNotFitTheVerticesAreRefused)
+{
+    Mesh mesh;
+    ASSERT_TRUE(FillMesh(mesh, SkinnedShapedQuad(), kAllChannelsMask));
+    const BoneInfluence three[3] = {};
+    EXPECT_FALSE(mesh.SetSkin(three, 3));
+    EXPECT_EQ(mesh.GetSkin().size(), 4u);
+    BlendShapeData shapes = mesh.GetBlendShapes();
+    shapes.vertices[0].index = 4;
+    EXPECT_FALSE(mesh.SetBlendShapes(shapes));
+    EXPECT_EQ(mesh.GetBlendShapes().vertices[0].index, 2u);
+    ASSERT_EQ(m_Capture.entries.size(), 2u);
+    EXPECT_NE(m_Capture.entries[1].message.find("a blend-shape vertex index is past the vertices"),
+              std::string::npos);
+    // Laid out again when the skin came, the vertices kept their values; without skin and shapes
+    // they stay in the streams they have.
+    std::vector<Vector3f> positions(4);
+    std::vector<float> uvs(8);
+    EXPECT_TRUE(mesh.GetVertices(positions.data()));
+    EXPECT_TRUE(mesh.GetUVs(0, 2, uvs.data()));
+    EXPECT_EQ(positions[2].y, 1.0f);
+    EXPECT_EQ(uvs[4], 1.0f);
+    EXPECT_EQ(uvs[7], 1.0f);
+    EXPECT_TRUE(mesh.SetSkin(nullptr, 0));
+    EXPECT_TRUE(mesh.SetBlendShapes(BlendShapeData()));
+    uint32_t masks[kMaxVertexStreams];
+    mesh.GetVertexData().GetStreamMasks(masks);
+    EXPECT_EQ(masks[1], 0x08u);
 }
 
 // A quad over the left half of the screen (u 0 to 1 across it), and a cube of half size 0.25 at
@@ -166,6 +198,19 @@ ModelMaker CubeModel()
     return maker;
 }
 
+// The quad of the importer's tests, skinned to two joints, with a target raising vertex 2 by 0.5.
+ModelMaker BodyModel()
+{
+    ModelMaker maker;
+    maker.model.meshes[0].name = "Body";
+    maker.Primitive({0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1}, {0, 1, 2, 0, 2, 3}, TINYGLTF_MODE_TRIANGLES, true);
+    maker.SkinQuad(TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+    maker.model.meshes[0].primitives[0].attributes["TEXCOORD_0"] = maker.Floats({0, 0, 1, 0, 1, 1, 0, 1}, 2);
+    maker.model.meshes[0].primitives[0].targets = {
+        {{"POSITION", maker.Floats({0, 0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0}, 3)}}};
+    return maker;
+}
+
 struct ToolResult
 {
     int status;
@@ -181,7 +226,7 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-// A folder holding quad.gltf (its buffer in quad.bin beside it) and cube.glb.
+// A folder holding quad.gltf (its buffer in quad.bin beside it), cube.glb and body.gltf.
 struct MeshFolder
 {
     MeshFolder()
@@ -195,6 +240,8 @@ struct MeshFolder
         EXPECT_TRUE(writer.WriteGltfSceneToFile(&quad.model, path + "/quad.gltf", false, false, true, false));
         ModelMaker cube = CubeModel();
         EXPECT_TRUE(writer.WriteGltfSceneToFile(&cube.model, path + "/cube.glb", false, true, false, true));
+        ModelMaker body = BodyModel();
+        EXPECT_TRUE(writer.WriteGltfSceneToFile(&body.model, path + "/body.gltf", false, true, false, false));
     }
     ~MeshFolder() { EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
 
@@ -222,13 +269,16 @@ const std::string kMeshes =
     kScene + "[[meshes]]\nname = \"Quad\"\nsource = \"quad.gltf\"\nmesh = \"Quad\"\nchannels = [\"uv0\"]\n"
              "readable = false\n"
              "[[meshes]]\nname = \"Cube\"\nsource = \"cube.glb\"\nmesh = 0\ncompression = \"COMPRESSION\"\n"
+             "[[meshes]]\nname = \"Body\"\nsource = \"body.gltf\"\ncompression = \"COMPRESSION\"\n"
+             "[[resources]]\npath = \"meshes/body\"\nasset = \"Body\"\n"
              "[[resources]]\npath = \"meshes/quad\"\nasset = \"Quad\"\n"
              "[[resources]]\npath = \"meshes/cube\"\nasset = \"Cube\"\n";
 
 std::string WithCompression(const std::string& level)
 {
     std::string text = kMeshes;
-    text.replace(text.find("COMPRESSION"), 11, level);
+    for (size_t at = text.find("COMPRESSION"); at != std::string::npos; at = text.find("COMPRESSION"))
+        text.replace(at, 11, level);
     return text;
 }
 
@@ -250,7 +300,7 @@ TEST(MeshBuild, MeshesBuildPlainOrCompressedToTheSameBytesTwiceAndLoadWhole)
         if (plainSize == 0)
             plainSize = size;
         else
-            EXPECT_LT(size, plainSize) << "a compressed cube is smaller";
+            EXPECT_LT(size, plainSize) << "compressed meshes are smaller";
         const std::string listing = folder.path + "/scene.txt";
         EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + folder.path + "/" + level +
                                "/Data' >'" + listing + "' 2>&1")
@@ -261,6 +311,7 @@ TEST(MeshBuild, MeshesBuildPlainOrCompressedToTheSameBytesTwiceAndLoadWhole)
         EXPECT_EQ(loaded.find("Corrupt"), std::string::npos) << loaded;
         EXPECT_NE(loaded.find("\"Quad\""), std::string::npos) << loaded;
         EXPECT_NE(loaded.find("\"Cube\""), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("\"Body\""), std::string::npos) << loaded;
     }
 }
 
@@ -352,7 +403,7 @@ void main() { fragColor = colour; }
 )";
 
 // The meshes orvel-build wrote, loaded by resource path from its data folder as a player loads them.
-class MeshBuildDraw : public SettingsTest
+class MeshBuildLoad : public SettingsTest
 {
 protected:
     void SetUp() override
@@ -417,10 +468,46 @@ protected:
     std::unique_ptr<MeshFolder> m_Folder;
 };
 
+// The skinned mesh, stored compressed, loads with its skin (weights quantised), bind poses flipped,
+// bone name hashes and blend shape.
+TEST_F(MeshBuildLoad, ASkinnedMeshKeepsItsSkinBindPosesHashesAndShapes)
+{
+    ASSERT_STREQ(
+        LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", 1u << kResourceManagerSlot)
+            .c_str(),
+        "");
+    auto* body = static_cast<Mesh*>(GetResourceManager().Load("meshes/body", Mesh::kClassID));
+    ASSERT_NE(body, nullptr);
+    const dynamic_array<BoneInfluence>& skin = body->GetSkin();
+    ASSERT_EQ(skin.size(), 4u);
+    EXPECT_EQ(skin[0].boneIndex[0], 1);
+    EXPECT_NEAR(skin[0].weight[0], 0.75f, 1.0f / 31);
+    EXPECT_NEAR(skin[0].weight[1], 0.25f, 1.0f / 31);
+    EXPECT_EQ(skin[1].boneIndex[0], 1);
+    EXPECT_NEAR(skin[1].weight[0], 1.0f, 1.0f / 31);
+    ASSERT_EQ(body->GetBindPoses().size(), 2u);
+    EXPECT_EQ(body->GetBindPoses()[0].Get(2, 3), -3.0f);
+    EXPECT_EQ(body->GetBindPoses()[1].Get(0, 2), -0.5f);
+    const uint32_t hashes[] = {Hash("Armature/Hips"), Hash("Armature/Hips/Spine")};
+    EXPECT_TRUE(
+        std::equal(body->GetBoneNameHashes().begin(), body->GetBoneNameHashes().end(), hashes, hashes + 2));
+    EXPECT_EQ(body->GetRootBoneNameHash(), Hash("Armature/Hips"));
+    const BlendShapeData& shapes = body->GetBlendShapes();
+    ASSERT_EQ(shapes.vertices.size(), 1u);
+    EXPECT_EQ(shapes.vertices[0].index, 2u);
+    EXPECT_EQ(shapes.vertices[0].vertex.y, 0.5f);
+    ASSERT_EQ(shapes.channels.size(), 1u);
+    EXPECT_EQ(shapes.channels[0].name, "target0");
+    uint32_t masks[kMaxVertexStreams];
+    body->GetVertexData().GetStreamMasks(masks);
+    EXPECT_EQ(masks[0], 0x03u) << "position and normal in the skinned stream 0";
+    EXPECT_EQ(masks[1], 0x08u) << "texture coordinates in stream 1";
+}
+
 // The quad (non-readable: its CPU copy goes once uploaded) and the cube (stored compressed) load,
 // upload to Mesa's GL ES device and draw with back faces culled: the cube shows the face glTF has
 // towards +z, which the flip turns towards the engine's camera, in front-facing winding.
-TEST_F(MeshBuildDraw, ABuiltQuadAndCubeLoadUploadAndDrawOnTheGLESDevice)
+TEST_F(MeshBuildLoad, ABuiltQuadAndCubeLoadUploadAndDrawOnTheGLESDevice)
 {
     ASSERT_STREQ(
         LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", 1u << kResourceManagerSlot)
