@@ -344,8 +344,12 @@ bool ReadTargets(const tinygltf::Model& model, const tinygltf::Primitive& primit
 {
     if (mesh.subMeshes.empty())
         mesh.morphTargets.resize(primitive.targets.size());
-    else if (primitive.targets.size() != mesh.morphTargets.size())
+    if (primitive.targets.size() != mesh.morphTargets.size())
         return error = "the primitives have different numbers of morph targets", false;
+    if (primitive.targets.size() * mesh.positions.size() > kMaxImportedMorphDeltas)
+        return error = "the morph targets hold more than " + std::to_string(kMaxImportedMorphDeltas) +
+                       " vertex deltas",
+               false;
     for (size_t t = 0; t < primitive.targets.size(); ++t)
     {
         ImportedMorphTarget& target = mesh.morphTargets[t];
@@ -376,9 +380,10 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     if (position < 0)
         return error = "a primitive has no POSITION", false;
     const size_t base = mesh.positions.size();
+    // Primitives may share accessors, so the file's size alone does not bound what it unpacks to.
     if (position >= 0 && static_cast<size_t>(position) < model.accessors.size() &&
-        base + model.accessors[position].count > 0xFFFFFFFFull)
-        return error = "the mesh has too many vertices", false;
+        base + model.accessors[position].count > kMaxImportedVertices)
+        return error = "the mesh has more than " + std::to_string(kMaxImportedVertices) + " vertices", false;
     const uint64_t count =
         position < static_cast<int>(model.accessors.size()) ? model.accessors[position].count : 0;
     if (!ReadAttribute<3>(model, position, 3, false, mesh.positions, count, error))
@@ -407,6 +412,8 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     if (!ReadIndices(model, primitive, count, local, error) ||
         !Triangles(primitive.mode, local, triangles, error))
         return false;
+    if (mesh.indices.size() + triangles.size() > kMaxImportedIndices)
+        return error = "the mesh has more than " + std::to_string(kMaxImportedIndices) + " indices", false;
     mesh.subMeshes.push_back(
         {static_cast<uint32_t>(mesh.indices.size()), static_cast<uint32_t>(triangles.size())});
     for (uint32_t index : triangles)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ struct ImportedMesh
     std::string rootJointPath;
     std::vector<ImportedMorphTarget> morphTargets;
 };
+
+// The most a mesh may unpack to: vertices, triangle-list indices, and morph-target deltas (vertices
+// times targets). Larger meshes are refused.
+constexpr size_t kMaxImportedVertices = size_t{1} << 20;
+constexpr size_t kMaxImportedIndices = size_t{1} << 24;
+constexpr size_t kMaxImportedMorphDeltas = size_t{1} << 22;
 
 // Reads mesh `meshName` (or, when it is all digits, the mesh at that index) from
 // the glTF (.gltf or .glb) bytes; buffers resolve only as data URIs or relative

@@ -256,6 +256,30 @@ TEST(GltfImport, MorphTargetsGiveFlippedDeltasOverEveryPrimitiveWithTheirNames)
     EXPECT_NE(error.find("has the wrong type for its attribute"), std::string::npos) << error;
 }
 
+// Primitives and targets may share one accessor: what they unpack to is bounded, not only the file.
+TEST(GltfImport, SharedAccessorsCannotUnpackPastTheLimits)
+{
+    ModelMaker maker;
+    maker.Primitive(std::vector<float>(65535 * 3, 0.0f), {}, TINYGLTF_MODE_TRIANGLES, false);
+    const tinygltf::Primitive shared = maker.model.meshes[0].primitives[0];
+    const size_t copies = kMaxImportedVertices / 65535;
+    maker.model.meshes[0].primitives.assign(copies, shared);
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error)) << error;
+    EXPECT_EQ(mesh.positions.size(), copies * 65535);
+    maker.model.meshes[0].primitives.push_back(shared);
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "the mesh has more than 1048576 vertices");
+
+    tinygltf::Primitive shaped = shared;
+    const int deltas = shared.attributes.at("POSITION");
+    shaped.targets.assign(kMaxImportedMorphDeltas / 65535 + 1, {{"POSITION", deltas}});
+    maker.model.meshes[0].primitives = {shaped};
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "the morph targets hold more than 4194304 vertex deltas");
+}
+
 TEST(GltfImport, BufferFilesResolveOnlyInsideTheSourcesFolder)
 {
     const fs::path root = fs::temp_directory_path() / ("orvel-gltf-" + std::to_string(::getpid()));
