@@ -319,6 +319,11 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
 {
     MeshFolder folder;
     std::ofstream(folder.path + "/broken.gltf") << "{ \"asset\": { \"version\": \"2.0\" }, \"meshes\": [] }";
+    ModelMaker large;
+    large.Primitive(std::vector<float>(65538 * 3, 0.0f), {}, TINYGLTF_MODE_TRIANGLES, false);
+    tinygltf::TinyGLTF writer;
+    ASSERT_TRUE(
+        writer.WriteGltfSceneToFile(&large.model, folder.path + "/large.glb", false, true, false, true));
     const std::string entry = kScene + "[[meshes]]\nname = \"M\"\n";
     const struct
     {
@@ -346,6 +351,10 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
          "5: meshes[0].source: " + folder.path + "/quad.gltf: there is no mesh 'Cube'"},
         {entry + "source = \"none.gltf\"\n",
          "5: meshes[0].source: cannot read " + folder.path + "/none.gltf"},
+        {entry + "source = \"large.glb\"\n",
+         "5: meshes[0].source: " + folder.path +
+             "/large.glb: the mesh has 65538 vertices, more than the 65535 a "
+             "mesh of 16-bit indices holds"},
         {entry + "source = \"broken.gltf\"\n", "5: meshes[0].source: " + folder.path + "/broken.gltf: "},
         {entry + "source = \"quad.gltf\"\n" + entry.substr(kScene.size()) + "source = \"cube.glb\"\n",
          "7: meshes[1].name: asset \"M\" is listed twice"},
