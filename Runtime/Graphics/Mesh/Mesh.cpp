@@ -573,6 +573,7 @@ void Mesh::Clear(bool keepVertexLayout)
     const uint32_t previous = GetChannelMask();
     m_Shared->subMeshes.clear();
     m_Shared->subMeshes.push_back(SubMesh());
+    m_Shapes.Clear();
     m_Shared->indexBuffer.clear();
     if (GetVertexCount() > 0)
     {
