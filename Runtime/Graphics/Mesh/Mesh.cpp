@@ -828,9 +828,9 @@ void Mesh::ConvertUnsupportedFormats()
               (format == kChannelFormatFloat16 && !caps.hasHalfVertices)))
             continue;
         convert |= Bit(c);
-        formats[c] = c == kVertexChannelNormal ? kFloat3
-                                               : MakeChannelFormatPair(kChannelFormatFloat32,
-                                                                       GetPairDimension(formats[c]));
+        formats[c] = c == kVertexChannelNormal
+                         ? kFloat3
+                         : MakeChannelFormatPair(kChannelFormatFloat32, GetPairDimension(formats[c]));
     }
     if (convert == 0)
         return;
@@ -941,9 +941,10 @@ Mesh* Mesh::InstantiateForFilter(Mesh* current, Object& owner)
     if (current != nullptr && current->m_SourceInstanceID == uint32_t(owner.GetInstanceID()))
         return current;
     if (!IsPlayModeActive())
-        LogString("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
-                  "Please use MeshFilter.sharedMesh instead.",
-                  0, "", __LINE__, kLogModeWarning, owner.GetInstanceID(), 0, nullptr);
+        LogString(
+            "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
+            "Please use MeshFilter.sharedMesh instead.",
+            0, "", __LINE__, kLogModeWarning, owner.GetInstanceID(), 0, nullptr);
     if (current != nullptr && current->GetVertexData().GetDataPtr() != nullptr)
     {
         auto* copy = static_cast<Mesh*>(Object::Produce(kClassID, 0, kMemBaseObject, kCreationModeNormal));
