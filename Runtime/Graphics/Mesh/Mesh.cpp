@@ -241,7 +241,7 @@ void Mesh::UnshareMeshData()
 
 void Mesh::ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const
 {
-    if (!m_Shared->skin.empty())
+    if (!m_Shared->skin.empty() || !m_Shapes.channels.empty())
     {
         std::copy(kSkinnedStreamMasks, kSkinnedStreamMasks + kMaxVertexStreams, masks);
         return;
@@ -598,9 +598,53 @@ void Mesh::RecalculateBounds()
 {
     UnshareMeshData();
     m_LocalAABB = BoundsOfIndexed(m_Shared->vertexData, nullptr, GetVertexCount());
+    ExtendByBlendShapes(m_LocalAABB);
     for (SubMesh& subMesh : m_Shared->subMeshes)
         RecalculateSubMeshBounds(subMesh);
     NotifyBoundsChanged();
+}
+
+void Mesh::ExtendByBlendShapes(AABB& box) const
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
+    StrideIterator it = vertices.MakeStrided(kVertexChannelPosition, 0);
+    if (m_Shapes.vertices.empty() || it.pointer == nullptr || position.format != kChannelFormatFloat32 ||
+        position.dimension < 3)
+        return;
+    Vector3f low = box.m_Center - box.m_Extent, high = box.m_Center + box.m_Extent;
+    for (const BlendShapeVertex& shape : m_Shapes.vertices)
+    {
+        if (shape.index >= vertices.GetVertexCount())
+            continue;
+        Vector3f p;
+        std::memcpy(&p, it.pointer + size_t(shape.index) * it.stride, 12);
+        p = p + shape.vertex;
+        low = Vector3f{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = Vector3f{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    box.m_Center = (low + high) * 0.5f;
+    box.m_Extent = (high - low) * 0.5f;
+}
+
+bool Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    if (const char* damage = shapes.FindDamage(GetVertexCount()))
+    {
+        char message[256];
+        std::snprintf(message, sizeof(message), "Blend shapes do not fit mesh '%s': %s", GetName(), damage);
+        LogError(message);
+        return false;
+    }
+    UnshareMeshData();
+    m_Shapes = shapes;
+    uint32_t masks[kMaxVertexStreams];
+    ChooseStreamMasks(masks);
+    ChannelFormatPair formats[kVertexChannelCount];
+    m_Shared->vertexData.GetChannelFormats(formats);
+    m_Shared->vertexData.Resize(GetVertexCount(), 0, 0, masks, formats);
+    SetChannelsDirty(GetChannelMask(), false);
+    return true;
 }
 
 void Mesh::NotifyBoundsChanged()
@@ -617,6 +661,7 @@ void Mesh::Clear(bool keepVertexLayout)
     m_Shared->subMeshes.clear();
     m_Shared->subMeshes.push_back(SubMesh());
     m_Shared->indexBuffer.clear();
+    m_Shapes = BlendShapeData();
     if (GetVertexCount() > 0)
     {
         if (keepVertexLayout)

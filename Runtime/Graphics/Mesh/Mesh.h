@@ -236,6 +236,10 @@ public:
     int32_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int32_t level) { m_MeshCompression = uint8_t(level); }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    // Replaces the blend shapes; false (logged, nothing changed) when a range
+    // or vertex index does not fit this mesh. With channels the vertices move
+    // to the skinned stream layout.
+    bool SetBlendShapes(const BlendShapeData& shapes);
 
     // The stored form. Reads check what they read against the vertex layout
     // rule, the index ranges and the skin and blend-shape counts: a damaged
@@ -278,6 +282,8 @@ private:
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void RecalculateSubMeshBounds(SubMesh& subMesh);
     void NotifyBoundsChanged();
+    // Widens the box by every blend-shape vertex's displaced position.
+    void ExtendByBlendShapes(AABB& box) const;
     void SendMeshMessage(const MessageDescriptor& message);
     // The skin caches, GPU skin buffers and highest-bone cache, derived from the skin.
     void DropDerivedSkin();

@@ -221,3 +221,38 @@ TEST_F(MeshDerivedData, SkinInfluencesAndTheirDeviceBuffersFollowTheSkin)
     mesh.CreateMesh();
     EXPECT_EQ(device.deleted - deletedBefore, 3) << "the three skin buffers";
 }
+
+// Recomputed bounds take in every blend-shape vertex's displaced position;
+// shapes with channels move the vertices to the skinned layout, a shape past
+// the vertices is refused, and clearing the mesh drops them.
+TEST_F(MeshDerivedData, BlendShapesWidenTheBoundsUntilTheMeshIsCleared)
+{
+    Mesh mesh;
+    BuildTestMesh(mesh, 3, true, {{kTopologyTriangles, {0, 1, 2}}});
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    ASSERT_TRUE(mesh.SetUVs(0, uv, 2, 3));
+    BlendShapeData shapes;
+    BlendShapeVertex moved;
+    moved.vertex = Vector3f{0, 4, -2};
+    moved.index = 2; // the vertex at (2, 0, 0)
+    shapes.vertices.push_back(moved);
+    shapes.shapes.push_back(MeshBlendShape{0, 1, false, false});
+    shapes.channels.push_back(MeshBlendShapeChannel{"smile", 1, 0, 1});
+    shapes.fullWeights.push_back(100);
+
+    BlendShapeData pastTheEnd = shapes;
+    pastTheEnd.vertices[0].index = 3;
+    EXPECT_FALSE(mesh.SetBlendShapes(pastTheEnd));
+    EXPECT_EQ(m_Capture.entries.size(), 1u);
+    EXPECT_TRUE(mesh.GetBlendShapes().vertices.empty());
+
+    ASSERT_TRUE(mesh.SetBlendShapes(shapes));
+    EXPECT_EQ(mesh.GetVertexData().GetStream(1).channelMask, 1u << kVertexChannelTexCoord0);
+    mesh.RecalculateBounds();
+    EXPECT_EQ(mesh.GetBounds().GetMin(), (Vector3f{0, 0, -2}));
+    EXPECT_EQ(mesh.GetBounds().GetMax(), (Vector3f{2, 4, 0}));
+
+    mesh.Clear(true);
+    EXPECT_TRUE(mesh.GetBlendShapes().vertices.empty());
+    EXPECT_TRUE(mesh.GetBlendShapes().channels.empty());
+}
