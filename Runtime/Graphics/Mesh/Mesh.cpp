@@ -562,6 +562,32 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recomputeBounds)
         RecalculateBounds();
 }
 
+StrideIterator Mesh::GetChannelBegin(int32_t channel, uint8_t format, uint8_t minimumDimension) const
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    if (!vertices.HasChannel(channel) || info.format != format || info.dimension < minimumDimension)
+        return StrideIterator{nullptr, 0};
+    return vertices.MakeStrided(channel, 0);
+}
+
+StrideIterator Mesh::GetChannelEnd(int32_t channel, uint8_t format, uint8_t minimumDimension) const
+{
+    StrideIterator it = GetChannelBegin(channel, format, minimumDimension);
+    if (it.pointer != nullptr)
+        it.pointer += size_t(it.stride) * GetVertexCount();
+    return it;
+}
+
+const uint16_t* Mesh::GetSubMeshIndices(size_t subMesh) const
+{
+    const dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
+    if (subMesh >= GetSubMeshCount() || buffer.empty() ||
+        GetSubMesh(subMesh).range.firstIndexByte >= buffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(buffer.data() + GetSubMesh(subMesh).range.firstIndexByte);
+}
+
 SubMesh Mesh::GetSubMeshForDraw(size_t index, bool replaceStrips) const
 {
     SubMesh subMesh = GetSubMesh(index);

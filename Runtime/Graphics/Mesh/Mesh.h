@@ -208,6 +208,14 @@ public:
     // "OnDidModifyMeshDelete" (with this mesh as the argument).
     UserList& GetObjectUsers() { return m_ObjectUsers; }
 
+    // The channel at vertex 0 (Begin) or one past the last vertex (End); a
+    // null iterator when its format differs or its dimension is smaller.
+    StrideIterator GetChannelBegin(int32_t channel, uint8_t format, uint8_t minimumDimension) const;
+    StrideIterator GetChannelEnd(int32_t channel, uint8_t format, uint8_t minimumDimension) const;
+    // The first index of a sub-mesh; null when the index buffer is empty or
+    // the sub-mesh (or its first byte) lies outside it.
+    const uint16_t* GetSubMeshIndices(size_t subMesh) const;
+
     uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
     uint32_t GetChannelMask() const { return m_Shared->vertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_Shared->vertexData; }

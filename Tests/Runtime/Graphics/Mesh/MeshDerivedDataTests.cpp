@@ -256,3 +256,48 @@ TEST_F(MeshDerivedData, BlendShapesWidenTheBoundsUntilTheMeshIsCleared)
     EXPECT_TRUE(mesh.GetBlendShapes().vertices.empty());
     EXPECT_TRUE(mesh.GetBlendShapes().channels.empty());
 }
+
+// Channel walks answer only for the format asked and at least its
+// dimension; sub-mesh index pointers only inside the index buffer.
+TEST_F(MeshDerivedData, ChannelWalksAndSubMeshIndexPointersStayInsideTheData)
+{
+    Mesh mesh;
+    EXPECT_EQ(mesh.GetSubMeshIndices(0), nullptr) << "no indices yet";
+    BuildTestMesh(mesh, 5, true, {{kTopologyTriangles, {0, 1, 2}}, {kTopologyLines, {3, 4}}});
+    const struct
+    {
+        int32_t channel;
+        uint8_t format, dimension;
+        bool found;
+    } cases[] = {
+        {kVertexChannelPosition, kChannelFormatFloat32, 3, true},
+        {kVertexChannelPosition, kChannelFormatFloat32, 4, false},
+        {kVertexChannelNormal, kChannelFormatFloat32, 1, true},
+        {kVertexChannelNormal, kChannelFormatUNorm8, 3, false},
+        {kVertexChannelColor, kChannelFormatUNorm8, 4, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.channel * 10 + c.dimension);
+        const StrideIterator begin = mesh.GetChannelBegin(c.channel, c.format, c.dimension);
+        const StrideIterator end = mesh.GetChannelEnd(c.channel, c.format, c.dimension);
+        EXPECT_EQ(begin.pointer != nullptr, c.found);
+        EXPECT_EQ(end.pointer != nullptr, c.found);
+        if (c.found)
+        {
+            EXPECT_EQ(begin.stride, 24u);
+            EXPECT_EQ(end.pointer - begin.pointer, 5 * 24);
+        }
+    }
+    float x;
+    std::memcpy(&x, mesh.GetChannelBegin(kVertexChannelPosition, kChannelFormatFloat32, 3).pointer + 2 * 24,
+                4);
+    EXPECT_EQ(x, 2.0f);
+
+    ASSERT_NE(mesh.GetSubMeshIndices(1), nullptr);
+    EXPECT_EQ(mesh.GetSubMeshIndices(1) - mesh.GetSubMeshIndices(0), 3);
+    EXPECT_EQ(mesh.GetSubMeshIndices(1)[1], 4u);
+    EXPECT_EQ(mesh.GetSubMeshIndices(2), nullptr);
+    mesh.SetSubMeshCount(3, false);
+    EXPECT_EQ(mesh.GetSubMeshIndices(2), nullptr) << "an empty sub-mesh at the end of the buffer";
+}
