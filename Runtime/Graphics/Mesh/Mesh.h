@@ -162,9 +162,6 @@ public:
         return SetIndices(indices, count, subMesh, topology, kMarkPhysicsOutOfDate);
     }
     bool GetIndices(uint32_t subMesh, dynamic_array<int32_t>& out) const;
-    // Per vertex influences (count = vertex count, or 0 to remove the skin);
-    // the vertices move to the skinned stream layout.
-    bool SetSkin(const BoneInfluence* influences, uint32_t count);
     bool GetTriangles(uint32_t subMesh, dynamic_array<int32_t>& out) const;
     void SetSubMeshCount(uint32_t count, bool recomputeBounds = true);
     size_t GetSubMeshCount() const { return m_Shared->subMeshes.size(); }
@@ -221,6 +218,9 @@ public:
     const VertexData& GetVertexData() const { return m_Shared->vertexData; }
     const dynamic_array<uint8_t>& GetIndexBuffer() const { return m_Shared->indexBuffer; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
+    // Per vertex influences (count = vertex count, or 0 to remove the skin);
+    // the vertices move to the skinned stream layout.
+    bool SetSkin(const BoneInfluence* influences, uint32_t count);
     // The view batching reads; valid while this mesh's shared data is unchanged.
     MeshVertexData GetVertexDataView() const { return m_Shared->vertexData.MakeView(); }
 
@@ -238,7 +238,7 @@ public:
     // the layout and vertex count.
     void AfterLoad(int32_t mode = 0) override;
     // Tells its users and intermediate renderers it goes away, drops its
-    // device buffers and data and gives back its mesh index.
+    // device buffers (the data goes with the object) and gives back its mesh index.
     void PrepareForDestroy() override;
 
     int32_t GetMeshCompression() const { return m_MeshCompression; }
