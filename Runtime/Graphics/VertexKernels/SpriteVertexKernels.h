@@ -6,11 +6,15 @@
 #include <cstdint>
 
 // A sprite mesh vertex: its local position relative to the pivot, in world
-// units, and its texture coordinate.
+// units, and its texture coordinate. Stored as "SpriteVertex" (the sprite
+// asset's transfer routine).
 struct SpriteVertex
 {
     Vector3f pos;
     Vector2f uv;
+
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(SpriteVertex) == 20);
 
