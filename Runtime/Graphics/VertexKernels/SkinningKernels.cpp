@@ -4,7 +4,13 @@
 
 namespace
 {
-struct BoneInfluence4
+struct TwoBones
+{
+    float weight[2];
+    uint32_t boneIndex[2];
+};
+
+struct FourBones
 {
     float weight[4];
     uint32_t boneIndex[4];
@@ -21,7 +27,7 @@ template <> struct VectorBlend<1>
 
 template <> struct VectorBlend<2>
 {
-    using Influence = BoneInfluence2;
+    using Influence = TwoBones;
     static MatrixLanes Of(const Matrix4x4f* bones, const Influence& in)
     {
         const float* a = bones[in.boneIndex[0]].m_Data;
@@ -34,7 +40,7 @@ template <> struct VectorBlend<2>
 
 template <> struct VectorBlend<4>
 {
-    using Influence = BoneInfluence4;
+    using Influence = FourBones;
     static MatrixLanes Of(const Matrix4x4f* bones, const Influence& in)
     {
         const float* m[4] = {bones[in.boneIndex[0]].m_Data, bones[in.boneIndex[1]].m_Data,
@@ -117,14 +123,14 @@ void BlendPortable(const Matrix4x4f* bones, uint32_t bonesPerVertex, const void*
     }
     if (bonesPerVertex == 2)
     {
-        const BoneInfluence2& in = static_cast<const BoneInfluence2*>(influences)[vertex];
+        const TwoBones& in = static_cast<const TwoBones*>(influences)[vertex];
         const float* a = bones[in.boneIndex[0]].m_Data;
         const float* b = bones[in.boneIndex[1]].m_Data;
         for (int k = 0; k < 16; ++k)
             s[k] = a[k] * in.weight[0] + b[k] * in.weight[1];
         return;
     }
-    const BoneInfluence4& in = static_cast<const BoneInfluence4*>(influences)[vertex];
+    const FourBones& in = static_cast<const FourBones*>(influences)[vertex];
     const float* m[4] = {bones[in.boneIndex[0]].m_Data, bones[in.boneIndex[1]].m_Data,
                          bones[in.boneIndex[2]].m_Data, bones[in.boneIndex[3]].m_Data};
     for (int k = 0; k < 16; ++k)

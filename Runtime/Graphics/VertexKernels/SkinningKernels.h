@@ -12,15 +12,10 @@
 // caller has checked them against the bone count. Source and destination
 // must not overlap.
 
-// Per-vertex influences: one bone is a 32-bit index; two bones are this
-// record; four bones are four weights then four 32-bit indices (the mesh's
+// Per-vertex influences, passed untyped: one bone is a 32-bit index; two
+// bones are two float weights then two 32-bit indices (16 bytes); four
+// bones are four weights then four indices (32 bytes, the mesh's
 // BoneInfluence).
-struct BoneInfluence2
-{
-    float weight[2];
-    uint32_t boneIndex[2];
-};
-static_assert(sizeof(BoneInfluence2) == 16);
 
 // The packed layouts the vector kernels take, source and destination alike:
 // position (12 bytes), position and normal (24), position, normal and

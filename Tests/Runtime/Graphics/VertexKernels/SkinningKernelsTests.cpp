@@ -80,7 +80,11 @@ TEST(SkinningKernels, TwoBonesBlendTheirMatricesByTheStoredWeights)
     Matrix4x4f bones[2];
     bones[0].SetTranslate({4, 0, 0});
     bones[1].SetTranslate({0, 4, 0});
-    const BoneInfluence2 influence = {{0.25f, 0.75f}, {0, 1}};
+    const struct
+    {
+        float weight[2];
+        uint32_t boneIndex[2];
+    } influence = {{0.25f, 0.75f}, {0, 1}};
     const float vertex[6] = {0, 0, 0, 0, 1, 0};
     float out[6];
     GetSkinKernel(2, SkinChannels::PositionNormal)(bones, reinterpret_cast<const uint8_t*>(vertex),
