@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Pools/HandleAllocator.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Misc/UserList.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <cstdint>
@@ -65,6 +67,14 @@ struct BoneInfluence
 };
 static_assert(sizeof(BoneInfluence) == 32);
 
+// The two strongest influences of a vertex, their weights scaled to sum to 1.
+struct BoneInfluence2
+{
+    float weight[2] = {};
+    int32_t boneIndex[2] = {};
+};
+static_assert(sizeof(BoneInfluence2) == 16);
+
 // What the render thread reads of a mesh, copied on write: the vertices,
 // 16-bit indices of every sub-mesh back to back, the sub-meshes, bind poses
 // and skin. Reference-counted, freed with the "VertexData" label.
@@ -80,6 +90,9 @@ public:
     dynamic_array<SubMesh> subMeshes{kMemGeometry};
     dynamic_array<Matrix4x4f> bindPose{kMemGeometry};
     dynamic_array<BoneInfluence> skin{kMemVertexData};
+    // Derived from the skin on first use by GPU skinning; emptied with every change.
+    dynamic_array<BoneInfluence2> skin2{kMemVertexData};
+    dynamic_array<int32_t> skin1{kMemVertexData};
 
 protected:
     ~SharedMeshData() override = default;
@@ -149,6 +162,9 @@ public:
         return SetIndices(indices, count, subMesh, topology, kMarkPhysicsOutOfDate);
     }
     bool GetIndices(uint32_t subMesh, dynamic_array<int32_t>& out) const;
+    // Per vertex influences (count = vertex count, or 0 to remove the skin);
+    // the vertices move to the skinned stream layout.
+    bool SetSkin(const BoneInfluence* influences, uint32_t count);
     bool GetTriangles(uint32_t subMesh, dynamic_array<int32_t>& out) const;
     void SetSubMeshCount(uint32_t count, bool recomputeBounds = true);
     size_t GetSubMeshCount() const { return m_Shared->subMeshes.size(); }
@@ -161,6 +177,36 @@ public:
     const AABB& GetBounds() const { return m_LocalAABB; }
     void Clear(bool keepVertexLayout);
     void MarkDynamic() { m_Flags |= kFlagDynamic; }
+    bool IsDynamic() const { return (m_Flags & kFlagDynamic) != 0; }
+
+    // This mesh becomes the source's vertices with positions, normals and
+    // tangents transformed by the matrix (indices, sub-meshes and skin copied
+    // when the two do not share their data); the bounds are the source's
+    // unchanged, for the caller to set.
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& transform);
+    // Signed-byte and half-precision channels the device cannot read become Float32.
+    void ConvertUnsupportedFormats();
+    // Whether every bone index of the skin is below the count; a negative index answers false.
+    bool CheckBoneIndices(int32_t boneCount);
+    // The skin for GPU skinning with 4 (BoneInfluence), 2 (BoneInfluence2)
+    // or 1 (int32_t) bones per vertex; null without a skin or for another count.
+    const void* GetSkinInfluences(int32_t bonesPerVertex);
+    // A device vertex buffer holding those influences, made on first request;
+    // null when there are none or nothing to draw.
+    GfxBuffer* GetSkinBuffer(int32_t bonesPerVertex);
+
+    // The mesh a mesh filter (the owner) hands out as its own: current when
+    // it already belongs to the owner, else a copy of it named "... Instance",
+    // else a fresh mesh named after the owner. Outside play mode it warns
+    // that this leaks meshes.
+    static Mesh* InstantiateForFilter(Mesh* current, Object& owner);
+    uint32_t GetSourceInstanceID() const { return m_SourceInstanceID; }
+
+    // Unique among live awakened meshes (0: none yet); renderers copy it.
+    uint32_t GetMeshIndex() const { return HandleAllocator::GetIndex(m_MeshHandle); }
+    // The objects told "OnDidModifyMesh", "OnDidModifyMeshBounds" and
+    // "OnDidModifyMeshDelete" (with this mesh as the argument).
+    UserList& GetObjectUsers() { return m_ObjectUsers; }
 
     uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
     uint32_t GetChannelMask() const { return m_Shared->vertexData.GetChannelMask(); }
@@ -183,6 +229,9 @@ public:
     // Non-readable meshes give up their CPU copy after the upload, keeping
     // the layout and vertex count.
     void AfterLoad(int32_t mode = 0) override;
+    // Tells its users and intermediate renderers it goes away, drops its
+    // device buffers and data and gives back its mesh index.
+    void PrepareForDestroy() override;
 
     int32_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int32_t level) { m_MeshCompression = uint8_t(level); }
@@ -211,6 +260,8 @@ private:
         kFlagIndicesChanged = 2,
         kFlagDynamic = 4,
     };
+    static constexpr int32_t kBoneIndexUnknown = -1;
+    static constexpr int32_t kBoneIndexInvalid = -2;
 
     void UnshareMeshData();
     void ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const;
@@ -227,6 +278,12 @@ private:
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void RecalculateSubMeshBounds(SubMesh& subMesh);
     void NotifyBoundsChanged();
+    void SendMeshMessage(const MessageDescriptor& message);
+    // The skin caches, GPU skin buffers and highest-bone cache, derived from the skin.
+    void DropDerivedSkin();
+    void ReleaseSkinBuffers();
+    // Tells the users and intermediate renderers that the mesh goes away and forgets them.
+    void ForgetUsers();
     void UploadVertices(GfxDevice& device);
     void UploadIndices(GfxDevice& device);
     template <typename TransferFunction> void TransferMeshData(TransferFunction& transfer);
@@ -250,7 +307,16 @@ private:
     int32_t m_MeshUsageFlags = 0;
     void* m_CollisionMeshes[2] = {}; // convex and triangle meshes from the physics module
     dynamic_array<MeshIntermediateRendererLink*> m_IntermediateRenderers{kMemGeometry};
+    int32_t m_HighestBoneIndex = kBoneIndexUnknown;
+    SharedGfxBuffer* m_SkinBuffers[3] = {}; // 4, 2 and 1 bones per vertex
+    uint32_t m_MeshHandle = 0;              // from the mesh index allocator
+    uint32_t m_SourceInstanceID = 0;        // the mesh filter owning this private copy
+    UserList m_ObjectUsers{this};
 };
+
+// The process-wide mesh index allocator; null before start-up ran its
+// initializers (meshes awakened then take no index).
+HandleAllocator* GetMeshIndexAllocator();
 
 // Registers class 43 under NamedObject.
 void RegisterClass_Mesh();
