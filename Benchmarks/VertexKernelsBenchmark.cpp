@@ -2,7 +2,9 @@
 // the same vertex bytes, in the same run: the nine skinning kernels at 10k
 // and 1M vertices (arguments: bones per vertex, layout 0 position, 1 with
 // normal, 2 with normal and tangent, vertex count), and the batch transform
-// of a position, normal and two-uv mesh (entry 8 of its table).
+// of a position, normal and two-uv mesh (entry 8 of its table), beside the
+// channel-mask transform dynamic batching uses today.
+#include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
 #include "Runtime/Graphics/VertexKernels/SkinningKernels.h"
 #include "Runtime/Graphics/VertexKernels/TransformVertices.h"
 
@@ -139,11 +141,19 @@ struct BatchInput
         source.extraBytes = 16;
         source.extraStride = kBatchStride;
         matrix.SetTRS({1, 2, 3}, Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f), {1, 1, 1});
+        view.layout.channels[0] = {0, 0, 0, 3};
+        view.layout.channels[1] = {0, 12, 0, 3};
+        view.layout.channels[3] = {0, 24, 0, 2};
+        view.layout.channels[4] = {0, 32, 0, 2};
+        view.streams[0] = {0, kBatchStride};
+        view.vertexCount = count;
+        view.data = bytes.data();
     }
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> destination;
     TransformVertexSource source;
     Matrix4x4f matrix;
+    MeshVertexData view;
 };
 
 template <uint8_t* (*Transform)(uint8_t*, const Matrix4x4f&, uint32_t, const TransformVertexSource&,
@@ -165,6 +175,21 @@ BENCHMARK(BM_BatchTransform<TransformVerticesGeneric>)
     ->Name("BM_BatchTransformPortable")
     ->Arg(10000)
     ->Arg(1000000);
+
+void BM_BatchChannelMaskTransform(benchmark::State& state)
+{
+    BatchInput input(uint32_t(state.range(0)));
+    for (auto _ : state)
+    {
+        TransformBatchVertices(input.matrix, input.view, 0, uint32_t(state.range(0)), 0x1B, 0,
+                               input.destination.data());
+        benchmark::DoNotOptimize(input.destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * int64_t(input.bytes.size()));
+}
+BENCHMARK(BM_BatchChannelMaskTransform)->Arg(10000)->Arg(1000000);
 
 void BM_BatchMemcpy(benchmark::State& state)
 {
