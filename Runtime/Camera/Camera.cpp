@@ -627,8 +627,3 @@ void InitializeCameraClass()
     RegisterClassMessageHandler(Camera::kClassID, kTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
 }
-
-void CleanupCameraClass()
-{
-    GetRenderManager()->Clear();
-}

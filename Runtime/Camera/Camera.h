@@ -262,8 +262,6 @@ constexpr uint32_t kStandaloneKeepRenderState = 1u << 3;
 
 ORVEL_PPTR_TYPE_NAME(Camera, "Camera")
 
-// Class 20 with its field rename, its transform-change handler and the render
-// manager's start-up.
+// Class 20 with its field rename and its transform-change handler.
 void RegisterClass_Camera();
 void InitializeCameraClass();
-void CleanupCameraClass();

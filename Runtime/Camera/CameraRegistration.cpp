@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -40,7 +41,9 @@ void ReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 void RegisterCameraSubsystem()
 {
     Object::AddClassRegistration(Camera::kClassID, &RegisterClass_Camera, &InitializeCameraClass, nullptr,
-                                 &CleanupCameraClass);
+                                 nullptr);
+    Object::AddClassRegistration(GraphicsSettings::kClassID, &RegisterClass_GraphicsSettings,
+                                 &InitializeGraphicsSettingsClass, nullptr, &CleanupGraphicsSettingsClass);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
     SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
 }
