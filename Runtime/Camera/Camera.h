@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -169,6 +170,11 @@ public:
     // Marks the view matrices dirty (the transform moved).
     void OnTransformChanged();
 
+    // Script components with "OnRenderImage" register here while enabled.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
@@ -233,6 +239,7 @@ private:
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     PPtr<RenderTexture> m_CurrentTargetTexture;
 
+    ImageFilters m_ImageFilters;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
 };
