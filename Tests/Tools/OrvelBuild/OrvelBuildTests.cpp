@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
@@ -38,6 +39,7 @@
 #include <span>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -1045,6 +1047,61 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
         const ToolResult checked = Run(manifest, bundle, true);
         EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     }
+}
+
+// The whole road: images imported, loaded by the player, read by the sample's
+// script, painted into a new texture and saved as a PNG the script names.
+TEST_F(TextureImportTest, TheSampleScriptReadsImportedImagesAndSavesThePixelsItSetAsPNG)
+{
+    WriteImages();
+    const std::string painted = m_Folder + "/painted.png";
+    const std::string manifest = WriteManifest(
+        "[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"PixelPainter\"\nnamespace = "
+        "\"Pixels\"\nassembly = \"Game.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Painter\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"Pixels.PixelPainter\", fields = { photo = \"Photo\", snap = \"Snap\", output = \"" +
+        painted +
+        "\" } }]\n"
+        "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\nmipmaps = false\nreadable = true\n"
+        "[[textures]]\nname = \"Snap\"\nsource = \"photo.jpg\"\nformat = \"RGB24\"\nreadable = true\n");
+    const std::string bundle = m_Folder + "/Pixels";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 3 --deterministic --log '" + log + "' >/dev/null";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string text = ReadAll(log);
+    uint8_t corner[4];
+    ExpectedPngRGBA(kPng, 0, kPng.height - 1, corner);
+    EXPECT_NE(text.find(Format("photo 7 x 5, bottom-left (%u, %u, %u, %u)", corner[0], corner[1], corner[2],
+                               corner[3])),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("snap "), std::string::npos) << text;
+    EXPECT_NE(text.find("painted 7 x 5 into " + painted), std::string::npos) << text;
+
+    const std::string png = ReadAll(painted);
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_memory(&file, png.data(), png.size()), 0);
+    file.format = PNG_FORMAT_RGBA;
+    ASSERT_EQ(std::make_pair(file.width, file.height), std::make_pair(7u, 5u));
+    std::vector<uint8_t> rows(PNG_IMAGE_SIZE(file));
+    ASSERT_NE(png_image_finish_read(&file, nullptr, rows.data(), 0, nullptr), 0);
+    // The file's rows run top first, as the source's: each colour inverted, alpha kept.
+    for (int32_t y = 0; y < kPng.height; ++y)
+        for (int32_t x = 0; x < kPng.width; ++x)
+        {
+            uint8_t source[4];
+            ExpectedPngRGBA(kPng, x, y, source);
+            const uint8_t* read = &rows[size_t((y * kPng.width + x) * 4)];
+            EXPECT_EQ(std::make_tuple(read[0], read[1], read[2], read[3]),
+                      std::make_tuple(uint8_t(255 - source[0]), uint8_t(255 - source[1]),
+                                      uint8_t(255 - source[2]), source[3]))
+                << x << ", " << y;
+        }
 }
 
 TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
