@@ -181,10 +181,12 @@ TextureImport ReadTextureImport(const toml::table& entry, const std::string& key
         import.aniso = int32_t(aniso->as_integer()->get());
     }
     const std::string data = TextOf(entry, "data", key, "inline");
-    if (data == "stream")
-        FailAt(*Find(entry, "data"), Joined(key, "data"), "stream data is not written yet: use \"inline\"");
-    if (data != "inline")
+    if (data != "inline" && data != "stream")
         FailAt(*Find(entry, "data"), Joined(key, "data"), "expected \"inline\" or \"stream\"");
+    import.stream = data == "stream";
+    // A streamed texture gives up its pixels once uploaded: scripts could never read them.
+    if (import.stream && import.readable)
+        FailAt(*Find(entry, "data"), Joined(key, "data"), "a streamed texture cannot be readable");
     return import;
 }
 

@@ -24,6 +24,7 @@ struct TextureImport
     int32_t wrap = 0;   // repeat 0, clamp 1
     int32_t aniso = 1;
     bool sRGB = true;
+    bool stream = false; // the pixels in the stream file beside the asset file, uploaded as read
 };
 
 // The largest image file read, in bytes: bigger ones are refused unread.

@@ -1104,6 +1104,45 @@ TEST_F(TextureImportTest, TheSampleScriptReadsImportedImagesAndSavesThePixelsItS
         }
 }
 
+// Streamed pixels go into the stream file beside the assets, the objects keep none.
+TEST_F(TextureImportTest, StreamedPixelsLieInTheStreamFileBesideTheAssets)
+{
+    WriteImages();
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[textures]]\nname = \"Inline\"\nsource = \"photo.png\"\nmipmaps = false\n"
+        "[[textures]]\nname = \"Streamed\"\nsource = \"photo.png\"\nmipmaps = false\ndata = \"stream\"\n"
+        "[[textures]]\nname = \"Chain\"\nsource = \"photo.jpg\"\nformat = \"RGB24\"\ndata = \"stream\"\n");
+    const std::string bundle = m_Folder + "/Stream";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string rgba = StoredPixels(kPng, kTexFormatRGBA32);
+    const std::string stream = ReadAll(bundle + "/Data/sharedassets0.assets.resS");
+    // The PNG's pixels, then the JPEG's whole mip chain (24 x 16 down to 1 x 1).
+    EXPECT_EQ(stream.substr(0, rgba.size()), rgba);
+    EXPECT_EQ(stream.size(), rgba.size() + ComputeFullMipChainSize(24, 16, kTexFormatRGB24));
+    const std::string assets = ReadAll(bundle + "/Data/sharedassets0.assets");
+    EXPECT_EQ(assets.find(rgba), assets.rfind(rgba)) << "only the inline texture holds its pixels";
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    // The engine reads them without complaint (Texture2DStreamThreaded follows one to the device).
+    const std::string listing = m_Folder + "/scene.txt";
+    EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" + listing +
+                           "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string loaded = ReadAll(listing);
+    EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("Texture2D                \"Chain\""), std::string::npos) << loaded;
+
+    // A build without streamed textures leaves no stream file of an earlier one.
+    const std::string inlineOnly =
+        WriteManifest(kScene + "[[textures]]\nname = \"Inline\"\nsource = \"photo.png\"\n");
+    ASSERT_EQ(Run(inlineOnly, bundle).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(bundle + "/Data/sharedassets0.assets.resS"));
+}
+
 TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
 {
     WriteImages();
@@ -1122,6 +1161,8 @@ TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
         {kScene + entry + "source = \"photo.png\"\nmipmaps = \"yes\"\n", "6: textures[0].mipmaps: "},
         {kScene + entry + "source = \"photo.png\"\ndata = \"disk\"\n",
          "6: textures[0].data: expected \"inline\" or \"stream\""},
+        {kScene + entry + "source = \"photo.png\"\nreadable = true\ndata = \"stream\"\n",
+         "7: textures[0].data: a streamed texture cannot be readable"},
         {kScene + entry + "source = \"none.png\"\n", "5: textures[0].source: cannot read"},
         {kScene + entry + "source = \"picture.gif\"\n", "5: textures[0].source: "},
         {kScene + entry + "source = \"photo.png\"\n" + entry + "source = \"photo.jpg\"\n",
