@@ -12,6 +12,7 @@
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -933,13 +934,18 @@ void ObjectBuilder::BuildTextures()
         if (m_Assets.count(import.name) != 0)
             FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
         const int32_t file = kFirstSceneFile + 1;
-        auto* texture = static_cast<Texture2D*>(
-            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
-        ImportTexture(*texture, import, entry, key);
+        const int32_t classID = import.IsCube() ? Cubemap::kClassID : Texture2D::kClassID;
+        auto* texture =
+            static_cast<Texture2D*>(Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true));
+        if (import.IsCube())
+            ImportCubemap(static_cast<Cubemap&>(*texture), import, entry, key);
+        else
+            ImportTexture(*texture, import, entry, key);
         if (import.stream)
             StreamPixels(*texture, *Find(entry, "data"), key + ".data");
         m_Assets[import.name] = texture->GetInstanceID();
-        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(), "Texture2D");
+        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(),
+                               import.IsCube() ? "Cubemap" : "Texture2D");
     }
 }
 
