@@ -32,6 +32,13 @@ constexpr const char* kFormats[] = {"RGBA32",   "RGB24",    "ARGB4444", "RGB565"
                                     "ASTC_4x4", "ASTC_6x6", "ASTC_8x8", "ETC2_RGBA8"};
 std::string s_Folder;
 
+// The scratch folder goes with the process.
+void RemoveFolder()
+{
+    std::remove((s_Folder + "/image").c_str());
+    rmdir(s_Folder.c_str());
+}
+
 template <typename Decoder> bool HeaderFits(const uint8_t* data, size_t size)
 {
     Decoder decoder;
@@ -72,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (mkdtemp(pattern) == nullptr)
         return 1;
     s_Folder = pattern;
+    std::atexit(RemoveFolder);
     return StartBuildEngine() ? 0 : 1;
 }
 
