@@ -405,8 +405,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     // The forward path draws each renderer with its own lights, most important first.
     if ((request.flags & 4) != 0)
         ScheduleObjectLightLists(results.lightListsFence, results.renderingPath, results.nodes.data(),
-                                 int32_t(results.nodes.size()), results.activeLights, LightProbeAvailability(),
-                                 results.lightLists);
+                                 int32_t(results.nodes.size()), results.activeLights,
+                                 LightProbeAvailability(), results.lightLists);
     // The jobs read the renderers, which anything after culling may change.
     SyncFence(results.lightListsFence);
 }
@@ -425,7 +425,9 @@ void Camera::CullLights(CameraCullingOutput& results) const
     camera.worldToClip = GetWorldToClipMatrix();
     camera.cullingMask = m_CullingMask.m_Bits;
     camera.shadow = &results.shadowCullData;
-    CullCameraLights(GetLightList(), camera, results.activeLights);
+    dynamic_array<SharedLightData*> lights(kMemTempJobAlloc);
+    CollectListedLights(GetLightList(), lights);
+    CullCameraLights(lights.data(), int32_t(lights.size()), camera, results.activeLights);
 }
 
 void Camera::DropGoneRenderers(CameraCullingOutput& results)

@@ -140,9 +140,9 @@ struct LightCullingBlock
 {
     uint32_t first = 0;
     uint32_t count = 0;
-    dynamic_array<int32_t> visible{kMemTempJobAlloc};
-    dynamic_array<int32_t> offScreen{kMemTempJobAlloc};
-    dynamic_array<float> fades{kMemTempJobAlloc};
+    dynamic_array<int32_t> visible = dynamic_array<int32_t>(kMemTempJobAlloc);
+    dynamic_array<int32_t> offScreen = dynamic_array<int32_t>(kMemTempJobAlloc);
+    dynamic_array<float> fades = dynamic_array<float>(kMemTempJobAlloc);
 };
 
 struct LightCullingJobData
@@ -164,7 +164,8 @@ void CullLightBlock(void* userData, uint32_t blockIndex)
         screen.onScreen = false;
         const Sphere& sphere = culling.spheres[i];
         const float r = sphere.radius;
-        const float c = DistanceOutsideCullingPlanes(sphere.center, data.camera.planes, data.camera.planeCount);
+        const float c =
+            DistanceOutsideCullingPlanes(sphere.center, data.camera.planes, data.camera.planeCount);
         if (c < r)
         {
             block.visible.push_back(int32_t(i));
@@ -326,8 +327,7 @@ float DistanceOutsideCullingPlanes(const Vector3f& point, const Plane* planes, i
     return outside;
 }
 
-bool CalculateLightScreenRect(const CameraLightCullingData& camera, const SharedLightData& light,
-                              Rectf& rect)
+bool CalculateLightScreenRect(const CameraLightCullingData& camera, const SharedLightData& light, Rectf& rect)
 {
     const Vector3f position = light.GetWorldPosition();
     const float range = light.m_Range;
@@ -409,38 +409,44 @@ void ActiveLights::AddDirectionalLights(SharedLightData* const* directional, int
     directionalCount = int32_t(lights.size());
 }
 
-void GatherCameraLights(const LightListNode* list, const CameraLightCullingData& camera,
+void CollectListedLights(const LightListNode* list, dynamic_array<SharedLightData*>& lights)
+{
+    lights.clear();
+    if (list == nullptr)
+        return;
+    for (const LightListNode* node = list->next; node != list; node = node->next)
+        lights.push_back(const_cast<SharedLightData*>(&node->light->GetLightData()));
+}
+
+void GatherCameraLights(SharedLightData* const* lights, int32_t count, const CameraLightCullingData& camera,
                         CameraLightCulling& culling)
 {
     culling.directional.clear();
     culling.local.clear();
     culling.spheres.clear();
     culling.shadowFlags.clear();
-    if (list == nullptr)
-        return;
-    for (const LightListNode* node = list->next; node != list; node = node->next)
+    for (int32_t i = 0; i < count; ++i)
     {
-        const SharedLightData& light = node->light->GetLightData();
-        if (!IsLightUsableForCamera(light, camera.cullingMask))
+        SharedLightData* light = lights[i];
+        if (!IsLightUsableForCamera(*light, camera.cullingMask))
             continue;
-        auto* block = const_cast<SharedLightData*>(&light);
-        switch (light.m_Type)
+        switch (light->m_Type)
         {
         case kLightDirectional:
-            culling.directional.push_back(block);
+            culling.directional.push_back(light);
             break;
         case kLightSpot:
         case kLightPoint:
         {
-            const float scale = light.m_Type == kLightSpot ? light.spotInverseCosine : 1.0f;
-            culling.local.push_back(block);
-            culling.spheres.push_back(Sphere{light.GetWorldPosition(), light.m_Range * scale});
-            culling.shadowFlags.push_back(HasShadows(light) ? 1 : 0);
+            const float scale = light->m_Type == kLightSpot ? light->spotInverseCosine : 1.0f;
+            culling.local.push_back(light);
+            culling.spheres.push_back(Sphere{light->GetWorldPosition(), light->m_Range * scale});
+            culling.shadowFlags.push_back(HasShadows(*light) ? 1 : 0);
             break;
         }
         default:
-            LogString("Unsupported light type", 0, "", __LINE__, kLogModeError,
-                      node->light->GetInstanceID(), 0, nullptr);
+            LogString("Unsupported light type", 0, "", __LINE__, kLogModeError, light->ownerInstanceID, 0,
+                      nullptr);
             break;
         }
     }
@@ -485,10 +491,11 @@ void AddLocalLights(const CameraLightCullingData& camera, const CameraLightCulli
     AddOffScreenPass(camera, culling, kLightPoint, noRect, active, active.offScreenPointCount);
 }
 
-void CullCameraLights(const LightListNode* list, const CameraLightCullingData& camera, ActiveLights& active)
+void CullCameraLights(SharedLightData* const* lights, int32_t count, const CameraLightCullingData& camera,
+                      ActiveLights& active)
 {
     CameraLightCulling culling;
-    GatherCameraLights(list, camera, culling);
+    GatherCameraLights(lights, count, camera, culling);
     active.Clear();
     active.Reserve(culling.directional.size() + culling.local.size());
     active.AddDirectionalLights(culling.directional.data(), int32_t(culling.directional.size()));

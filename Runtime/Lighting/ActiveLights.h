@@ -78,7 +78,7 @@ public:
     // Appends the main directional light first, then the others in order.
     void AddDirectionalLights(SharedLightData* const* directional, int32_t count);
 
-    dynamic_array<ActiveLight> lights{kMemTempJobAlloc};
+    dynamic_array<ActiveLight> lights = dynamic_array<ActiveLight>(kMemTempJobAlloc);
     bool hasMainLight = false;
     int32_t directionalCount = 0;
     int32_t visibleSpotCount = 0;
@@ -120,22 +120,22 @@ struct LightScreenRect
 };
 struct CameraLightCulling
 {
-    dynamic_array<SharedLightData*> directional{kMemTempJobAlloc};
-    dynamic_array<SharedLightData*> local{kMemTempJobAlloc};
-    dynamic_array<Sphere> spheres{kMemTempJobAlloc};
-    dynamic_array<uint8_t> shadowFlags{kMemTempJobAlloc};
-    dynamic_array<LightScreenRect> rects{kMemTempJobAlloc};
-    dynamic_array<int32_t> visible{kMemTempJobAlloc};
-    dynamic_array<int32_t> offScreen{kMemTempJobAlloc};
-    dynamic_array<float> fades{kMemTempJobAlloc};
+    dynamic_array<SharedLightData*> directional = dynamic_array<SharedLightData*>(kMemTempJobAlloc);
+    dynamic_array<SharedLightData*> local = dynamic_array<SharedLightData*>(kMemTempJobAlloc);
+    dynamic_array<Sphere> spheres = dynamic_array<Sphere>(kMemTempJobAlloc);
+    dynamic_array<uint8_t> shadowFlags = dynamic_array<uint8_t>(kMemTempJobAlloc);
+    dynamic_array<LightScreenRect> rects = dynamic_array<LightScreenRect>(kMemTempJobAlloc);
+    dynamic_array<int32_t> visible = dynamic_array<int32_t>(kMemTempJobAlloc);
+    dynamic_array<int32_t> offScreen = dynamic_array<int32_t>(kMemTempJobAlloc);
+    dynamic_array<float> fades = dynamic_array<float>(kMemTempJobAlloc);
     JobFence fence;
 };
 
 // The steps of a camera's light culling, in this order; the caller syncs
 // the culling's fence between the third and the fourth.
-// 1. The listed lights usable by the camera: directional ones, local ones
-//    with their spheres and shadow flags; an unknown type is logged and left out.
-void GatherCameraLights(const LightListNode* list, const CameraLightCullingData& camera,
+// 1. The lights usable by the camera: directional ones, local ones with
+//    their spheres and shadow flags; an unknown type is logged and left out.
+void GatherCameraLights(SharedLightData* const* lights, int32_t count, const CameraLightCullingData& camera,
                         CameraLightCulling& culling);
 // 2. is ActiveLights::AddDirectionalLights.
 // 3. Visibility, fade and screen rectangle of every local light, in blocks
@@ -145,5 +145,8 @@ void ScheduleLightCullingJobs(const CameraLightCullingData& camera, CameraLightC
 void AddLocalLights(const CameraLightCullingData& camera, const CameraLightCulling& culling,
                     ActiveLights& active);
 
-// All four steps, waiting for the jobs.
-void CullCameraLights(const LightListNode* list, const CameraLightCullingData& camera, ActiveLights& active);
+// All four steps over the lights, waiting for the jobs.
+void CullCameraLights(SharedLightData* const* lights, int32_t count, const CameraLightCullingData& camera,
+                      ActiveLights& active);
+// The blocks of the listed lights, in list order (no references taken).
+void CollectListedLights(const LightListNode* list, dynamic_array<SharedLightData*>& lights);

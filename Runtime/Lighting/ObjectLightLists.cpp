@@ -23,7 +23,7 @@ struct ObjectLightBlock
 {
     uint32_t first = 0;
     uint32_t count = 0;
-    dynamic_array<ObjectLightEntry> entries{kMemTempJobAlloc};
+    dynamic_array<ObjectLightEntry> entries = dynamic_array<ObjectLightEntry>(kMemTempJobAlloc);
     int32_t* offsets = nullptr; // this block's slice of the job's offsets
 };
 
@@ -35,8 +35,8 @@ struct ObjectLightJobData
     CulledRenderer* renderers = nullptr;
     int32_t rendererCount = 0;
     ObjectLightLists* output = nullptr;
-    dynamic_array<uint8_t> needsLights{kMemTempJobAlloc};
-    dynamic_array<int32_t> offsets{kMemTempJobAlloc};
+    dynamic_array<uint8_t> needsLights = dynamic_array<uint8_t>(kMemTempJobAlloc);
+    dynamic_array<int32_t> offsets = dynamic_array<int32_t>(kMemTempJobAlloc);
     uint32_t blockCount = 0;
     ObjectLightBlock blocks[kMaxJobsPerSplit];
 };
@@ -48,7 +48,8 @@ bool NeedsForwardLights(const BaseRenderer& renderer, int32_t renderPath)
     const int32_t count = std::max(renderer.GetMaterialCount(), 1);
     for (int32_t i = 0; i < count; ++i)
     {
-        Orvel::Material* material = i < renderer.GetMaterialCount() ? renderer.GetMaterial(i).Dereference() : nullptr;
+        Orvel::Material* material =
+            i < renderer.GetMaterialCount() ? renderer.GetMaterial(i).Dereference() : nullptr;
         if (material == nullptr)
             material = Orvel::Material::GetDefault();
         if (material == nullptr)
@@ -114,8 +115,9 @@ bool SpotReaches(const ActiveLight& record, const CulledRenderer& renderer)
 
 bool PointReaches(const ActiveLight& record, const CulledRenderer& renderer)
 {
-    const Sphere sphere{Vector3f(record.positionAndRange.x, record.positionAndRange.y, record.positionAndRange.z),
-                        record.positionAndRange.w};
+    const Sphere sphere{
+        Vector3f(record.positionAndRange.x, record.positionAndRange.y, record.positionAndRange.z),
+        record.positionAndRange.w};
     if (PointToAABBSqrDistance(sphere.center, renderer.worldBounds) > sphere.radius * sphere.radius)
         return false;
     return TransformedAABBSphereOverlap(renderer.localBounds, renderer.worldMatrix, renderer.transformType,
@@ -144,7 +146,10 @@ void ListRendererLights(const ObjectLightJobData& data, CulledRenderer& renderer
                           (data.renderPath != 0 && UsesLightProbes(owner, data.probes));
     const ActiveLight* records = data.lights->lights.data();
     const auto considered = [&](const ActiveLight& record)
-    { return (!bakedLit || record.lightmapUse != kLightBakedAndRealtime) && (record.cullingMask & layerBit) != 0; };
+    {
+        return (!bakedLit || record.lightmapUse != kLightBakedAndRealtime) &&
+               (record.cullingMask & layerBit) != 0;
+    };
     const Vector3f center = renderer.worldBounds.m_Center;
     LightRange groups[5];
     LightGroups(*data.lights, groups);
@@ -166,7 +171,8 @@ void ListRendererLights(const ObjectLightJobData& data, CulledRenderer& renderer
         }
     }
     std::sort(entries.begin() + start, entries.end(),
-              [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.importance > b.importance; });
+              [](const ObjectLightEntry& a, const ObjectLightEntry& b)
+              { return a.importance > b.importance; });
     renderer.offScreenLights = entries.size() > offScreenStart ? 1 : 0;
 }
 
@@ -223,8 +229,8 @@ float LightAttenuationForDistance(float squaredDistance, float range)
 }
 
 void ScheduleObjectLightLists(JobFence& fence, int32_t renderPath, CulledRenderer* renderers,
-                              int32_t rendererCount, const ActiveLights& lights, LightProbeAvailability probes,
-                              ObjectLightLists& output)
+                              int32_t rendererCount, const ActiveLights& lights,
+                              LightProbeAvailability probes, ObjectLightLists& output)
 {
     output.entries.clear();
     output.offsets.clear();

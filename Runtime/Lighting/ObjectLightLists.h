@@ -21,8 +21,8 @@ struct ObjectLightEntry
 // Renderer i's entries are entries[offsets[i]] .. entries[offsets[i + 1]].
 struct ObjectLightLists
 {
-    dynamic_array<ObjectLightEntry> entries{kMemTempJobAlloc};
-    dynamic_array<int32_t> offsets{kMemTempJobAlloc};
+    dynamic_array<ObjectLightEntry> entries = dynamic_array<ObjectLightEntry>(kMemTempJobAlloc);
+    dynamic_array<int32_t> offsets = dynamic_array<int32_t>(kMemTempJobAlloc);
 };
 
 // What the scene's light probes offer; renderers lit by probes (outside the
@@ -47,5 +47,5 @@ float LightAttenuationForDistance(float squaredDistance, float range);
 // synced. The output is cleared first; without lights every renderer's list
 // is empty at once, and no job runs.
 void ScheduleObjectLightLists(JobFence& fence, int32_t renderPath, CulledRenderer* renderers,
-                              int32_t rendererCount, const ActiveLights& lights, LightProbeAvailability probes,
-                              ObjectLightLists& output);
+                              int32_t rendererCount, const ActiveLights& lights,
+                              LightProbeAvailability probes, ObjectLightLists& output);
