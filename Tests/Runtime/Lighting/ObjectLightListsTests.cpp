@@ -4,6 +4,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Lighting/LightCullingTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -334,5 +335,85 @@ TEST(ObjectLightListsThreaded, ListsOfManyRenderersMatchTheSlowWayAloneAndOnTheW
     for (const auto& list : alone)
         total += list.size();
     EXPECT_GT(total, records.size()) << "a scene where renderers get several lights";
+}
+} // namespace
+
+namespace
+{
+using namespace ShaderAssetTesting;
+
+const char* kDeferredSource = R"(Shader "Tests/Deferred" {
+SubShader { Pass { Tags { "LightMode" = "Deferred" }
+Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } } }
+Pass { Tags { "LightMode" = "ForwardBase" }
+Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } } } } })";
+
+// On a device with deferred shading, which keeps the shader's deferred pass.
+class ObjectLightListsDeferredTest : public ShaderAssetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetTest::SetUp();
+        GetGraphicsCaps().hasDeferredShading = true;
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().hasDeferredShading = m_Deferred;
+        ShaderAssetTest::TearDown();
+    }
+    Orvel::Material* DeferredMaterial(int32_t queue)
+    {
+        const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+        Shader* shader = LoadShader(
+            StoredShaderBytes(kDeferredSource, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
+        Orvel::Material* material = Keep(Orvel::Material::CreateMaterial(shader, 0));
+        material->SetCustomRenderQueue(queue);
+        return material;
+    }
+    bool m_Deferred = GetGraphicsCaps().hasDeferredShading;
+};
+
+TEST_F(ObjectLightListsDeferredTest, TheDeferredPathListsOnlyWhatItCannotLight)
+{
+    ASSERT_GE(
+        DeferredMaterial(-1)->GetShader()->GetRuntimeShader()->pathSubShaders[Vesperine::kRenderPathDeferred],
+        0)
+        << "the shader has its deferred pass";
+    const int32_t opaque = DeferredMaterial(-1)->GetInstanceID();
+    const int32_t transparent = DeferredMaterial(3000)->GetInstanceID();
+    const TestLightCamera camera;
+    LightBlocks blocks;
+    blocks.Make(kLightDirectional, {});
+    ActiveLights active;
+    CullLights(blocks, camera, active);
+    struct Case
+    {
+        const char* what;
+        int32_t renderPath;
+        std::vector<int32_t> materials;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"deferred: an opaque renderer with the deferred pass", 3, {opaque}, 0},
+        {"deferred: a transparent material", 3, {transparent}, 1},
+        {"deferred: one transparent material of two", 3, {opaque, transparent}, 1},
+        {"deferred: no material is the default material", 3, {}, 1},
+        {"light pre-pass: the shader lacks its pass", 2, {opaque}, 1},
+        {"forward lists everything", 1, {opaque}, 1},
+        {"vertex-lit lists everything", 0, {opaque}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CulledSet set;
+        set.Add(kAtTen).SetMaterials(c.materials);
+        ObjectLightLists lists;
+        ListLights(set.Records(), active, lists, c.renderPath);
+        ASSERT_EQ(lists.offsets.size(), 2u);
+        EXPECT_EQ(size_t(lists.offsets[1] - lists.offsets[0]), c.entries);
+    }
 }
 } // namespace
