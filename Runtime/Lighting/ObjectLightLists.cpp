@@ -6,12 +6,12 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Math/Frustum.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -36,6 +36,8 @@ struct ObjectLightJobData
     int32_t rendererCount = 0;
     ObjectLightLists* output = nullptr;
     dynamic_array<uint8_t> needsLights = dynamic_array<uint8_t>(kMemTempJobAlloc);
+    // Per active light, world to the spot light's clip space (identity for other lights).
+    dynamic_array<Matrix4x4f> spotClip = dynamic_array<Matrix4x4f>(kMemTempJobAlloc);
     dynamic_array<int32_t> offsets = dynamic_array<int32_t>(kMemTempJobAlloc);
     uint32_t blockCount = 0;
     ObjectLightBlock blocks[kMaxJobsPerSplit];
@@ -97,20 +99,41 @@ float LocalImportance(const ActiveLight& record, const Vector3f& point)
     return record.importance * attenuation + GetLightImportanceBias(record.renderMode);
 }
 
-bool SpotReaches(const ActiveLight& record, const CulledRenderer& renderer)
+Matrix4x4f SpotWorldToClip(const SharedLightData& light)
 {
-    if (!AABBOverlapInclusive(renderer.worldBounds, record.bounds))
-        return false;
-    const SharedLightData& light = *record.light;
     const float range = light.m_Range;
     Matrix4x4f projection;
     projection.SetPerspectiveCotan(light.spotCotangent, std::max(range * 1e-5f, 1e-4f), range);
     Matrix4x4f flip;
     flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    const Matrix4x4f clip = projection * flip * light.worldToLocal * renderer.worldMatrix;
-    Plane planes[6];
-    ExtractProjectionPlanes(clip, planes);
-    return AABBInsidePlanes(renderer.localBounds, planes);
+    return projection * flip * light.worldToLocal;
+}
+
+// The box inside or across each of the six planes of the clip volume. The
+// planes stay unnormalised: scaling a plane does not change which side a box is on.
+bool BoxMeetsClipVolume(const AABB& box, const Matrix4x4f& m)
+{
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const int32_t row = i / 2;
+        const float sign = (i % 2) == 0 ? 1.0f : -1.0f;
+        const Vector3f normal(m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1),
+                              m.Get(3, 2) + sign * m.Get(row, 2));
+        const float distance = Dot(normal, box.m_Center) + m.Get(3, 3) + sign * m.Get(row, 3);
+        const float reach = std::fabs(normal.x) * box.m_Extent.x + std::fabs(normal.y) * box.m_Extent.y +
+                            std::fabs(normal.z) * box.m_Extent.z;
+        if (distance + reach < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+// The renderer's world box against the light's box, then its own box against the cone in its own space.
+bool SpotReaches(const ActiveLight& record, const Matrix4x4f& worldToClip, const CulledRenderer& renderer)
+{
+    if (!AABBOverlapInclusive(renderer.worldBounds, record.bounds))
+        return false;
+    return BoxMeetsClipVolume(renderer.localBounds, worldToClip * renderer.worldMatrix);
 }
 
 bool PointReaches(const ActiveLight& record, const CulledRenderer& renderer)
@@ -166,7 +189,10 @@ void ListRendererLights(const ObjectLightJobData& data, CulledRenderer& renderer
         for (int32_t i = groups[g].first; i < groups[g].end; ++i)
         {
             const ActiveLight& record = records[i];
-            if (considered(record) && (spot ? SpotReaches(record, renderer) : PointReaches(record, renderer)))
+            if (!considered(record))
+                continue;
+            if (spot ? SpotReaches(record, data.spotClip[size_t(i)], renderer)
+                     : PointReaches(record, renderer))
                 entries.push_back(ObjectLightEntry{i, LocalImportance(record, center)});
         }
     }
@@ -265,6 +291,12 @@ void ScheduleObjectLightLists(JobFence& fence, int32_t renderPath, CulledRendere
         block.offsets = data->offsets.data() + block.first;
     }
 
+    data->spotClip.resize_uninitialized(lightCount);
+    for (size_t i = 0; i < lightCount; ++i)
+    {
+        const ActiveLight& record = lights.lights[i];
+        data->spotClip[i] = record.type == kLightSpot ? SpotWorldToClip(*record.light) : Matrix4x4f();
+    }
     data->needsLights.resize_uninitialized(size_t(count));
     for (int32_t r = 0; r < rendererCount; ++r)
     {
