@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Frustum.h"

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -242,17 +243,6 @@ void CombineLightBlocks(void* userData)
     OrvelDelete(data, kMemTempJobAlloc);
 }
 } // namespace
-
-float GetLightImportanceBias(int32_t renderMode)
-{
-    static constexpr float kBias[3] = {0.0f, 1000.0f, -1000.0f};
-    return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
-}
-
-float LightAttenuationForDistance(float squaredDistance, float range)
-{
-    return 1.0f / (1.0f + (25.0f / (range * range)) * squaredDistance);
-}
 
 void ScheduleObjectLightLists(JobFence& fence, int32_t renderPath, CulledRenderer* renderers,
                               int32_t rendererCount, const ActiveLights& lights,

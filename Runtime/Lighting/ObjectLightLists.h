@@ -33,11 +33,6 @@ struct LightProbeAvailability
     bool hasProbes = false;
 };
 
-// 0 for render mode 0, +1000 for mode 1 (always per-pixel), -1000 for mode 2.
-float GetLightImportanceBias(int32_t renderMode);
-// 1 / (1 + 25 d^2 / range^2) for a squared distance d^2.
-float LightAttenuationForDistance(float squaredDistance, float range);
-
 // Schedules the lists of the renderers for the rendering path (0 vertex-lit,
 // 1 forward, 2 light pre-pass, 3 deferred: on the last two only renderers
 // the deferred pass cannot light get a list; the others get none). Reads the

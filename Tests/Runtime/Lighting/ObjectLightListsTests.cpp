@@ -1,3 +1,4 @@
+#include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 
 #include "Runtime/Camera/CameraCullingOutput.h"
