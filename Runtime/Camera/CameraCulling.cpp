@@ -366,6 +366,9 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     ScheduleJobForEachDepends(results.gatherFence, &GatherBlock, &results,
                               uint32_t(CullingGather::kMaxBlocks), setUp, &CombineGathering);
     results.renderingPath = ResolveRenderingPath();
+    results.activeLights.Clear();
+    results.lightLists.entries.clear();
+    results.lightLists.offsets.clear();
     if ((request.flags & 4) != 0)
         CullLights(results);
     SyncFence(results.sceneCullingFence);

@@ -301,11 +301,12 @@ int32_t FindMainDirectionalLight(SharedLightData* const* lights, int32_t count)
     return best;
 }
 
-SharedLightData* FindBrightestDirectionalLight(const LightListNode* list, bool onlyUsable)
+Light* FindBrightestDirectionalLight(const LightListNode* list, bool onlyUsable)
 {
     if (list == nullptr)
         return nullptr;
     dynamic_array<SharedLightData*> directional(kMemTempJobAlloc);
+    dynamic_array<Light*> owners(kMemTempJobAlloc);
     for (const LightListNode* node = list->next; node != list; node = node->next)
     {
         const SharedLightData& light = node->light->GetLightData();
@@ -314,9 +315,10 @@ SharedLightData* FindBrightestDirectionalLight(const LightListNode* list, bool o
         if (onlyUsable && !IsLightUsableForCamera(light, 0xFFFFFFFFu))
             continue;
         directional.push_back(const_cast<SharedLightData*>(&light));
+        owners.push_back(node->light);
     }
     const int32_t main = FindMainDirectionalLight(directional.data(), int32_t(directional.size()));
-    return main >= 0 ? directional[size_t(main)] : nullptr;
+    return main >= 0 ? owners[size_t(main)] : nullptr;
 }
 
 float DistanceOutsideCullingPlanes(const Vector3f& point, const Plane* planes, int32_t planeCount)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class Light;
 class SharedLightData;
 struct LightListNode;
 
@@ -101,7 +102,7 @@ float GetLightBrightness(const SharedLightData& light);
 int32_t FindMainDirectionalLight(SharedLightData* const* lights, int32_t count);
 // The main light among the listed directional lights (only the usable ones
 // for every layer when onlyUsable is set), or null.
-SharedLightData* FindBrightestDirectionalLight(const LightListNode* list, bool onlyUsable);
+Light* FindBrightestDirectionalLight(const LightListNode* list, bool onlyUsable);
 
 // A local light's screen rectangle (viewport fractions) from its volume
 // clipped just in front of the near plane; false when nothing is left.
