@@ -103,8 +103,7 @@ void BM_DirectBuiltinWrites(benchmark::State& state)
         const SharedLightData& main = *block.mainLight->light;
         const Vector3f forward = main.GetWorldForward();
         values.SetVector(34, Vector4f{-forward.x, -forward.y, -forward.z, 0});
-        for (int keyword = 0; keyword <= 4; ++keyword)
-            scene.context.keywords.Disable(keyword);
+        scene.context.keywords.words[0] &= ~uint64_t(0x1F); // the light-type keywords
         scene.context.keywords.Enable(1);
         const ColorRGBAf& c = main.vertexLight.color;
         values.SetVector(35, Vector4f{c.r, c.g, c.b, c.a});

@@ -50,10 +50,11 @@ constexpr int32_t kMatLightMatrix0 = 14;
 constexpr int32_t kVertexLightSlots = 8;
 constexpr int32_t kFourLightSlots = 4;
 
+// Bits 0-4 at once: every lit draw clears them.
 void ClearLightTypeKeywords(ShaderKeywordSet& keywords)
 {
-    for (int32_t index = kKeywordSpot; index <= kKeywordPointCookie; ++index)
-        keywords.Disable(index);
+    static_assert(kKeywordSpot == 0 && kKeywordPointCookie == 4);
+    keywords.words[0] &= ~uint64_t(0x1F);
 }
 
 Vector4f ToVector(const ColorRGBAf& color, float scale)
