@@ -99,4 +99,5 @@ void LoadFullScreenOrthoMatrix(uint32_t flags, GfxDevice& device, float zNear, f
     projection.SetOrtho(dx, dx + 1.0f, dy, dy + 1.0f, zNear, zFar);
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(Matrix4x4f());
+    device.SetWorldMatrix(Matrix4x4f());
 }

@@ -37,6 +37,7 @@ void ApplyHalfTexelOffset(bool invert, Matrix4x4f& matrix, bool surfaceIsBackBuf
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView, bool invert);
 
 // An orthographic projection covering the screen as 0 to 1 on both axes,
-// between zNear and zFar, and an identity view. Flag bit 0 turns the
-// half-texel shift off on devices that would need it.
+// between zNear and zFar, and an identity view and world (full-screen quads
+// are given in those units). Flag bit 0 turns the half-texel shift off on
+// devices that would need it.
 void LoadFullScreenOrthoMatrix(uint32_t flags, GfxDevice& device, float zNear, float zFar);

@@ -50,7 +50,7 @@ Matrix4x4f Translation(float x)
     return m;
 }
 
-TEST(LoadFullScreenOrthoMatrixTest, ProjectsTheUnitSquareWithIdentityViewAndLeavesTheWorld)
+TEST(LoadFullScreenOrthoMatrixTest, ProjectsTheUnitSquareWithIdentityViewAndWorld)
 {
     ScopedTestDevice device(kGfxRendererNone);
     device.Device().SetViewMatrix(Translation(3.0f));
@@ -60,7 +60,7 @@ TEST(LoadFullScreenOrthoMatrixTest, ProjectsTheUnitSquareWithIdentityViewAndLeav
     expected.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
     EXPECT_TRUE(SameMatrix(device.Device().GetProjectionMatrix(), expected));
     EXPECT_TRUE(SameMatrix(device.Device().GetViewMatrix(), Matrix4x4f()));
-    EXPECT_TRUE(SameMatrix(device.Device().GetWorldMatrix(), Translation(3.0f)));
+    EXPECT_TRUE(SameMatrix(device.Device().GetWorldMatrix(), Matrix4x4f()));
 }
 
 // Caps asking for the half-texel shift for one test.
