@@ -124,7 +124,7 @@ void AppendLocalRecord(ActiveLights& active, const CameraLightCullingData& camer
     record.fade = fade;
     record.localIndex = index;
     const Vector3f position = light.GetWorldPosition();
-    record.positionAndRange = Vector4f(position.x, position.y, position.z, light.m_Range);
+    record.positionAndRange = Vector4f{position.x, position.y, position.z, light.m_Range};
     const float nearest = PlaceLocalRecord(camera, light, radius, record);
     record.hasShadowsInView = ShadowsInView(camera, record, position, radius, nearest);
     // A baked light without shadows here is in the lightmaps already.
