@@ -512,7 +512,8 @@ TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaited
     device.SetComputeBufferData(input, values.data(), values.size() * sizeof(Float4));
     RenderTexture sampled(kMemBaseObject, kCreationModeNormal), written(kMemBaseObject, kCreationModeNormal);
     for (RenderTexture* texture : {&sampled, &written})
-        ASSERT_TRUE(texture->SetSize(4, 4) && texture->SetColorFormat(0) && texture->Create());
+        ASSERT_TRUE(texture->SetWidth(4) && texture->SetHeight(4) && texture->SetColorFormat(0) &&
+                    texture->Create());
 
     const ComputeTextureBinding texture{sampled.GetTextureID(), 5, 2, 0};
     const ComputeBufferBinding read{input, 1, -1, -1};

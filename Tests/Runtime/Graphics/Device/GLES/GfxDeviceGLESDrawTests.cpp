@@ -747,7 +747,8 @@ TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDr
     scene.Bind(program, nullptr);
     GfxDeviceGLES& device = *scene.device;
     RenderTexture writable(kMemBaseObject, kCreationModeNormal);
-    ASSERT_TRUE(writable.SetSize(4, 4) && writable.SetColorFormat(0) && writable.Create());
+    ASSERT_TRUE(writable.SetWidth(4) && writable.SetHeight(4) && writable.SetColorFormat(0) &&
+                writable.Create());
     device.SetRandomWriteTargetTexture(2, writable.GetTextureID());
 
     BarrierCalls calls(device.GetWrapper().gl);
@@ -767,7 +768,7 @@ TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDr
         ++refused;
     ASSERT_LT(refused, kRenderTextureFormatCount);
     RenderTexture other(kMemBaseObject, kCreationModeNormal);
-    ASSERT_TRUE(other.SetSize(4, 4) && other.SetColorFormat(refused) && other.Create());
+    ASSERT_TRUE(other.SetWidth(4) && other.SetHeight(4) && other.SetColorFormat(refused) && other.Create());
     device.ClearRandomWriteTargets();
     device.SetRandomWriteTargetTexture(3, other.GetTextureID());
     ConsoleCapture capture;
