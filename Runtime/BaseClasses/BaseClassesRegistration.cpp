@@ -70,7 +70,6 @@ constexpr CoreClass kCoreClasses[] = {
     {131, "GUITexture", 133, false},
     {133, "GUIElement", 8, true},
     {148, "NetworkView", 8, false},
-    {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},
     {207, "Motion", 130, true},
     {212, "SpriteRenderer", 25, false},

@@ -87,6 +87,7 @@ public:
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; } // 0xFFFF: none
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    void SetDynamicLightmapIndex(uint16_t index) { m_DynamicLightmapIndex = index; }
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
     uint32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }

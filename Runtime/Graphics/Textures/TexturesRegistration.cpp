@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/GameCenterTextures.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
@@ -47,5 +48,8 @@ void RegisterTexturesSubsystem()
                                  nullptr, &CleanupTextureClass);
     Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndCubemap,
                                  &InstallGameCenterTextures, nullptr, &RemoveGameCenterTextures);
+    Object::AddClassRegistration(LightmapSettings::kClassID, &RegisterClass_LightmapSettings,
+                                 &RegisterLightmapSettingsCallbacks, nullptr,
+                                 &UnregisterLightmapSettingsCallbacks);
     SetPlayerRenderTextureCalls(&kPoolCalls);
 }
