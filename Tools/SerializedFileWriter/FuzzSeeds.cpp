@@ -14,8 +14,10 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -567,6 +569,58 @@ bool WriteMeshEngineClassSeeds(const std::string& folder)
     StopBuildEngine();
     return written;
 }
+
+// A render texture with every stored setting away from its default, and
+// lightmap settings with two lightmaps and a GI mapping of two systems in two
+// atlases and a terrain, for the engine-class target.
+bool WriteRenderTargetEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    texture->SetName("target");
+    texture->SetWidth(96);
+    texture->SetHeight(48);
+    texture->SetAntiAliasing(4);
+    texture->SetDepthFormat(1);
+    texture->SetColorFormat(11);
+    texture->SetGenerateMips(false);
+    bool written = WriteEngineClassSeed(folder + "/engine-class-rendertexture", *texture);
+    DestroyObjectInstance(texture);
+
+    auto* settings = static_cast<LightmapSettings*>(
+        Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    settings->Reset();
+    settings->SetLightmaps(std::vector<LightmapData>(2));
+    settings->m_LightmapsMode = 2;
+    EnlightenSceneMapping& mapping = settings->GetSceneMapping();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.systemId = i;
+        renderer.dynamicLightmapSTInSystem = {0.5f, 0.5f, 0.25f * float(i), 0.0f};
+        mapping.m_Renderers.push_back(renderer);
+        EnlightenSystemInformation system;
+        system.rendererIndex = uint32_t(i);
+        system.rendererSize = 1;
+        system.atlasIndex = i;
+        system.inputSystemHash.hash.bytes[0] = uint8_t(i + 1);
+        mapping.m_Systems.push_back(system);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 64;
+        atlas.firstSystemId = i;
+        mapping.m_SystemAtlases.push_back(atlas);
+    }
+    mapping.m_TerrainChunks.push_back({0, 2, 1});
+    written = WriteEngineClassSeed(folder + "/engine-class-lightmapsettings", *settings) && written;
+    DestroyObjectInstance(settings);
+    StopBuildEngine();
+    return written;
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -824,6 +878,14 @@ int main(int argc, char** argv)
     if (!WriteMeshEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh*'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteRenderTargetEngineClassSeeds(folder))
+    {
+        std::fprintf(
+            stderr,
+            "orvel-fuzz-seeds: unable to write '%s/engine-class-rendertexture' and '-lightmapsettings'\n",
+            folder.c_str());
         written = false;
     }
     if (!WriteGltfSeeds(folder))
