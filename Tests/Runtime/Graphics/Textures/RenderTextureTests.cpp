@@ -318,6 +318,38 @@ TEST_F(RenderTextureTargets, TheMemoryEstimateCountsColourDepthFacesAndMips)
             << c.width << " " << c.color;
 }
 
+TEST(RenderTextureFiltering, OnlyTheOpenGLESDevicesDropFilteringTheyCannotDo)
+{
+    struct Case
+    {
+        int32_t renderer, format;
+        bool halfLinear, floatLinear;
+        int32_t filter;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES20, 2, false, true, 0},  {kGfxRendererOpenGLES3x, 13, false, true, 0},
+        {kGfxRendererOpenGLES3x, 11, true, false, 0}, {kGfxRendererOpenGLCore, 14, true, false, 0},
+        {kGfxRendererOpenGLES3x, 11, false, true, 1}, {kGfxRendererOpenGLES20, 0, false, false, 1},
+        {kGfxRendererMetal, 2, false, false, 1},
+    };
+    ScopedRenderTextureCaps caps;
+    GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+    const bool savedHalf = graphicsCaps.gles.hasHalfFloatLinear;
+    const bool savedFloat = graphicsCaps.gles.hasFloatLinear;
+    for (const Case& c : cases)
+    {
+        ScopedTestDevice device(c.renderer);
+        graphicsCaps.gles.hasHalfFloatLinear = c.halfLinear;
+        graphicsCaps.gles.hasFloatLinear = c.floatLinear;
+        RenderTexture texture(kMemBaseObject, kCreationModeNormal);
+        ASSERT_TRUE(texture.SetColorFormat(c.format));
+        texture.ApplySettings();
+        EXPECT_EQ(texture.GetFilterMode(), c.filter) << c.renderer << " " << c.format;
+    }
+    graphicsCaps.gles.hasHalfFloatLinear = savedHalf;
+    graphicsCaps.gles.hasFloatLinear = savedFloat;
+}
+
 TEST(RenderTextureWithoutDevice, CreatingFailsAndGrabbingCopiesNothing)
 {
     ASSERT_EQ(PeekGfxDevice(), nullptr);
