@@ -11,12 +11,14 @@
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -39,7 +41,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
+#include "Tools/OrvelBuild/MeshImport.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureImport.h"
 #include "Tools/OrvelBuild/TypeHashes.h"
 
@@ -535,7 +539,9 @@ void ObjectBuilder::BuildScenes()
         m_Files[level].name = "level" + std::to_string(i);
         m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
         m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
-        ArrayOf(scene, "objects", key);     // refuses objects that are not an array
+        if (const toml::node* settings = Find(scene, "renderSettings"))
+            BuildRenderSettings(level, *settings, key + ".renderSettings");
+        ArrayOf(scene, "objects", key); // refuses objects that are not an array
         toml::array* objects =
             m_Manifest.get_as<toml::array>("scenes")->get(i)->as_table()->get_as<toml::array>("objects");
         for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)
@@ -556,6 +562,17 @@ void ObjectBuilder::BuildScenes()
             BuildSceneObject(level, std::move(block), object, Indexed(key + ".objects", o));
         }
     }
+}
+
+void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, const std::string& key)
+{
+    // Without the table the loader makes the same defaults, so nothing is written then.
+    const toml::table& table = TableOf(node, key);
+    FieldValues fields(table, key);
+    fields.AddTable(table);
+    Object* settings = Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false);
+    settings->Reset();
+    Fill(*settings, fields, key, {false, false});
 }
 
 void ObjectBuilder::BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block,
@@ -941,6 +958,26 @@ void ObjectBuilder::BuildTextures()
     }
 }
 
+void ObjectBuilder::BuildMeshes()
+{
+    const toml::array& meshes = ArrayOf(m_Manifest, "meshes", "");
+    for (size_t i = 0; i < meshes.size(); ++i)
+    {
+        const std::string key = Indexed("meshes", i);
+        const toml::table& entry = TableOf(meshes[i], key);
+        CheckKeys(entry, ManifestTable::kMesh, key);
+        const MeshImport import = ReadMeshImport(entry, key, m_ManifestPath);
+        if (m_Assets.count(import.name) != 0)
+            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        const int32_t file = kFirstSceneFile + 1;
+        auto* mesh =
+            static_cast<Mesh*>(Make(file, m_Files[file].nextLocalID++, Mesh::kClassID, nullptr, key, true));
+        ImportMesh(*mesh, import, entry, key);
+        m_Assets[import.name] = mesh->GetInstanceID();
+        m_Names.AddObjectAsset(import.name, mesh->GetInstanceID(), "Mesh");
+    }
+}
+
 void ObjectBuilder::BuildScriptMapper()
 {
     auto* mapper = static_cast<ScriptMapper*>(
@@ -973,6 +1010,16 @@ void ObjectBuilder::BuildDefaultResources()
             if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
                 MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
                            std::string("built-in ") + builtin.resourceName, "default resources");
+    // The spot cookie the render settings fall back to; the other built-in textures are not made here.
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == Texture2D::kClassID && std::string(table[i].name) == "Soft.psd")
+        {
+            auto* cookie =
+                static_cast<Texture2D*>(Make(kDefaultResourcesFile, table[i].localID, Texture2D::kClassID,
+                                             nullptr, "default resources", true));
+            if (!MakeSoftSpotCookie(*cookie))
+                throw ManifestError(m_ManifestPath, 1, "default resources", "the spot cookie cannot be made");
+        }
     MonoScript* skinScript = scripts["GUISkin"];
     if (skinScript == nullptr || skinScript->GetClass() == nullptr)
         return;
@@ -1024,6 +1071,7 @@ void ObjectBuilder::BuildAll()
     m_Document.ReleaseBlocks();
     BuildShaders();
     BuildTextures();
+    BuildMeshes();
     BuildMaterials();
     BuildResources();
     BuildAssetBundles();
