@@ -4,12 +4,15 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/MeshDrawing.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,67 @@ TEST_F(RendererTest, SubsetIndicesFollowTheMaterialCount)
               std::vector<int32_t>({0, 1}));
     other.ClearSubsetIndices();
     EXPECT_FALSE(other.HasSubsetIndices());
+}
+
+MeshRenderer* ProduceDetachedRenderer()
+{
+    auto* renderer = static_cast<MeshRenderer*>(
+        Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    renderer->ResetFull();
+    return renderer;
+}
+
+TEST_F(RendererTest, StoredRenderersReadBackAndDamagedBytesNeverBreakThem)
+{
+    MeshRenderer* source = ProduceDetachedRenderer();
+    source->SetMaterialCount(2);
+    source->SetMaterial(PPtr<Orvel::Material>(77), 1);
+    source->SetSubsetIndex(0, 1);
+    source->SetSortingOrder(-3);
+    source->SetLightmapIndex(4);
+    source->SetCastShadows(2);
+    const dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+    MeshRenderer* copy = ProduceDetachedRenderer();
+    ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(*copy, bytes));
+    copy->CheckConsistency();
+    EXPECT_EQ(copy->GetMaterialCount(), 2);
+    EXPECT_EQ(copy->GetMaterial(1).GetInstanceID(), 77);
+    EXPECT_EQ(copy->GetSubsetIndex(0), 1);
+    EXPECT_EQ(copy->GetSubsetIndex(1), 1);
+    EXPECT_EQ(copy->GetSortingOrder(), -3);
+    EXPECT_EQ(copy->GetLightmapIndex(), 4);
+    EXPECT_EQ(copy->GetCastShadows(), 2);
+    EXPECT_EQ(copy->GetLightProbeUsage(), 1u);
+    const dynamic_array<uint8_t> again = WriteToBytes(*copy);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()));
+
+    // Every byte set to 0xFF and every truncation: the read stays in its
+    // bytes, the flags stay 0 or 1 and the subsets match the materials.
+    LogCapture capture;
+    LogCapture::Current() = &capture;
+    SetConsolePrintHook(&LogCapture::ConsoleHook);
+    for (size_t i = 0; i <= bytes.size(); ++i)
+    {
+        dynamic_array<uint8_t> damaged = bytes;
+        if (i < bytes.size())
+            damaged[i] = 0xFF;
+        else
+            damaged.resize_uninitialized(bytes.size() / 2);
+        MeshRenderer* read = ProduceDetachedRenderer();
+        ReadFromBytes<BinaryStreamReader>(*read, damaged);
+        ReadFromBytes<SwappedBinaryStreamReader>(*read, damaged);
+        read->CheckConsistency();
+        EXPECT_LE(read->GetLightProbeUsage(), 1u) << i;
+        EXPECT_TRUE(!read->HasSubsetIndices() || read->GetSubsetIndex(read->GetMaterialCount() - 1) >= 0)
+            << i;
+        read->UpdateTransformInfo();
+        DestroyObjectInstance(read);
+    }
+    SetConsolePrintHook(nullptr);
+    LogCapture::Current() = nullptr;
+    EXPECT_FALSE(capture.console.empty());
+    DestroyObjectInstance(copy);
+    DestroyObjectInstance(source);
 }
 
 class MeshRendererTest : public RendererFixture
