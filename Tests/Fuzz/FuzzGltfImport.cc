@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a glTF source through the builder's importer: as
 // .gltf text, or as .glb when they start with its magic (the first byte's low
 // bit prefixes the magic, so both forms are searched). Buffer files resolve in
-// a folder that does not exist.
+// a folder that does not exist. What it reads must hold together: indices,
+// skin and morph targets within the vertices and joints.
 #include "Tools/OrvelBuild/GltfImport.h"
 
 #include <cstddef>
@@ -16,9 +17,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
     ImportedMesh mesh;
     std::string error;
-    if (ImportGltfMesh(bytes, "/nonexistent/orvel-fuzz", "0", mesh, error))
-        for (uint32_t index : mesh.indices)
-            if (index >= mesh.positions.size())
+    if (!ImportGltfMesh(bytes, "/nonexistent/orvel-fuzz", "0", mesh, error))
+        return 0;
+    const size_t vertices = mesh.positions.size();
+    for (uint32_t index : mesh.indices)
+        if (index >= vertices)
+            __builtin_trap();
+    // A skin has an influence per vertex, a bind pose per joint, and weighs only its own joints.
+    if (!mesh.joints.empty() && (mesh.joints.size() != vertices || mesh.weights.size() != vertices ||
+                                 mesh.bindPoses.size() != mesh.jointPaths.size()))
+        __builtin_trap();
+    for (size_t v = 0; v < mesh.joints.size(); ++v)
+        for (int c = 0; c < 4; ++c)
+            if (mesh.weights[v][c] != 0.0f && mesh.joints[v][c] >= mesh.jointPaths.size())
                 __builtin_trap();
+    for (const ImportedMorphTarget& target : mesh.morphTargets)
+        if (target.positions.size() != vertices || target.normals.size() != vertices ||
+            target.tangents.size() != vertices)
+            __builtin_trap();
     return 0;
 }

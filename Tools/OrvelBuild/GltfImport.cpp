@@ -106,6 +106,8 @@ int ComponentCount(int type)
         return 3;
     case TINYGLTF_TYPE_VEC4:
         return 4;
+    case TINYGLTF_TYPE_MAT4:
+        return 16;
     default:
         return 0;
     }
@@ -297,9 +299,79 @@ int FindAttribute(const tinygltf::Primitive& primitive, const std::string& name)
 // Every channel is kept only where all primitives have it.
 struct Presence
 {
-    bool normals = true, tangents = true, colors = true;
+    bool normals = true, tangents = true, colors = true, skin = true;
     std::array<bool, 4> uvs{true, true, true, true};
 };
+
+bool ReadJoints(const tinygltf::Model& model, int index, uint64_t expectedCount,
+                std::vector<std::array<uint16_t, 4>>& out, std::string& error)
+{
+    CheckedAccessor accessor;
+    if (!CheckAccessor(model, index, accessor, error))
+        return false;
+    const bool integer = accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                         accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    if (!integer || accessor.normalized || accessor.components != 4)
+        return error = "accessor " + std::to_string(index) + " has the wrong type for JOINTS_0", false;
+    if (accessor.count != expectedCount)
+        return error = "accessor " + std::to_string(index) + " holds a different vertex count", false;
+    const int size = ComponentSize(accessor.componentType);
+    for (uint64_t i = 0; i < accessor.count; ++i)
+    {
+        std::array<uint16_t, 4> joints{};
+        for (int c = 0; c < 4; ++c)
+            std::memcpy(&joints[c], accessor.data + i * accessor.stride + c * size, size);
+        out.push_back(joints);
+    }
+    return true;
+}
+
+// JOINTS_0 and WEIGHTS_0 come together; a primitive without them has no skin.
+bool ReadInfluences(const tinygltf::Model& model, const tinygltf::Primitive& primitive, uint64_t count,
+                    ImportedMesh& mesh, Presence& presence, std::string& error)
+{
+    const int joints = FindAttribute(primitive, "JOINTS_0"), weights = FindAttribute(primitive, "WEIGHTS_0");
+    if ((joints < 0) != (weights < 0))
+        return error = "a primitive has only one of JOINTS_0 and WEIGHTS_0", false;
+    presence.skin = presence.skin && joints >= 0;
+    return joints < 0 || (ReadJoints(model, joints, count, mesh.joints, error) &&
+                          ReadAttribute<4>(model, weights, 4, true, mesh.weights, count, error));
+}
+
+// Each primitive has the mesh's morph targets; a target without an attribute has zero deltas for it.
+bool ReadTargets(const tinygltf::Model& model, const tinygltf::Primitive& primitive, uint64_t count,
+                 ImportedMesh& mesh, std::string& error)
+{
+    if (mesh.subMeshes.empty())
+        mesh.morphTargets.resize(primitive.targets.size());
+    if (primitive.targets.size() != mesh.morphTargets.size())
+        return error = "the primitives have different numbers of morph targets", false;
+    if (primitive.targets.size() * mesh.positions.size() > kMaxImportedMorphDeltas)
+        return error = "the morph targets hold more than " + std::to_string(kMaxImportedMorphDeltas) +
+                       " vertex deltas",
+               false;
+    for (size_t t = 0; t < primitive.targets.size(); ++t)
+    {
+        ImportedMorphTarget& target = mesh.morphTargets[t];
+        const auto read = [&](const char* name, std::vector<std::array<float, 3>>& out, bool* present)
+        {
+            const auto found = primitive.targets[t].find(name);
+            if (found == primitive.targets[t].end())
+            {
+                out.resize(out.size() + count, std::array<float, 3>{});
+                return true;
+            }
+            if (present != nullptr)
+                *present = true;
+            return ReadAttribute<3>(model, found->second, 3, false, out, count, error);
+        };
+        if (!read("POSITION", target.positions, nullptr) ||
+            !read("NORMAL", target.normals, &target.hasNormals) ||
+            !read("TANGENT", target.tangents, &target.hasTangents))
+            return false;
+    }
+    return true;
+}
 
 bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, ImportedMesh& mesh,
                    Presence& presence, std::string& error)
@@ -308,9 +380,10 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     if (position < 0)
         return error = "a primitive has no POSITION", false;
     const size_t base = mesh.positions.size();
+    // Primitives may share accessors, so the file's size alone does not bound what it unpacks to.
     if (position >= 0 && static_cast<size_t>(position) < model.accessors.size() &&
-        base + model.accessors[position].count > 0xFFFFFFFFull)
-        return error = "the mesh has too many vertices", false;
+        base + model.accessors[position].count > kMaxImportedVertices)
+        return error = "the mesh has more than " + std::to_string(kMaxImportedVertices) + " vertices", false;
     const uint64_t count =
         position < static_cast<int>(model.accessors.size()) ? model.accessors[position].count : 0;
     if (!ReadAttribute<3>(model, position, 3, false, mesh.positions, count, error))
@@ -332,10 +405,15 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
             return false;
         presence.uvs[set] = present;
     }
+    if (!ReadInfluences(model, primitive, count, mesh, presence, error) ||
+        !ReadTargets(model, primitive, count, mesh, error))
+        return false;
     std::vector<uint32_t> local, triangles;
     if (!ReadIndices(model, primitive, count, local, error) ||
         !Triangles(primitive.mode, local, triangles, error))
         return false;
+    if (mesh.indices.size() + triangles.size() > kMaxImportedIndices)
+        return error = "the mesh has more than " + std::to_string(kMaxImportedIndices) + " indices", false;
     mesh.subMeshes.push_back(
         {static_cast<uint32_t>(mesh.indices.size()), static_cast<uint32_t>(triangles.size())});
     for (uint32_t index : triangles)
@@ -351,6 +429,15 @@ void Flip(ImportedMesh& mesh, const Presence& presence)
         n[2] = -n[2];
     for (auto& t : mesh.tangents)
         t[2] = -t[2];
+    for (ImportedMorphTarget& target : mesh.morphTargets)
+        for (auto* deltas : {&target.positions, &target.normals, &target.tangents})
+            for (auto& d : *deltas)
+                d[2] = -d[2];
+    if (!presence.skin)
+    {
+        mesh.joints.clear();
+        mesh.weights.clear();
+    }
     // A channel some primitive lacks is dropped: partial data would misalign the vertices.
     if (!presence.normals)
         mesh.normals.clear();
@@ -361,6 +448,141 @@ void Flip(ImportedMesh& mesh, const Presence& presence)
     for (int set = 0; set < 4; ++set)
         if (!presence.uvs[set])
             mesh.uvs[set].clear();
+}
+
+// Each node's parent (-1 for top-level nodes); false when the nodes do not form trees.
+bool ParentsOf(const tinygltf::Model& model, std::vector<int>& parents, std::string& error)
+{
+    parents.assign(model.nodes.size(), -1);
+    for (size_t n = 0; n < model.nodes.size(); ++n)
+        for (int child : model.nodes[n].children)
+        {
+            if (child < 0 || static_cast<size_t>(child) >= model.nodes.size() || parents[child] >= 0 ||
+                static_cast<size_t>(child) == n)
+                return error = "node " + std::to_string(n) + " has a bad child", false;
+            parents[child] = static_cast<int>(n);
+        }
+    for (size_t n = 0; n < parents.size(); ++n)
+    {
+        size_t steps = 0;
+        for (int at = static_cast<int>(n); at >= 0; at = parents[at])
+            if (++steps > parents.size())
+                return error = "the nodes' children form a loop", false;
+    }
+    return true;
+}
+
+std::string NodeName(const tinygltf::Model& model, int node)
+{
+    const std::string& name = model.nodes[node].name;
+    return name.empty() ? "node" + std::to_string(node) : name;
+}
+
+std::string NodePath(const tinygltf::Model& model, const std::vector<int>& parents, int node)
+{
+    std::string path = NodeName(model, node);
+    for (int at = parents[node]; at >= 0; at = parents[at])
+        path = NodeName(model, at) + "/" + path;
+    return path;
+}
+
+// glTF's matrices by columns, into the engine's axes: M' = S M S with S negating z.
+std::array<float, 16> Flipped(std::array<float, 16> m)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if ((row == 2) != (column == 2))
+                m[column * 4 + row] = -m[column * 4 + row];
+    return m;
+}
+
+bool ReadBindPoses(const tinygltf::Model& model, const tinygltf::Skin& skin, ImportedMesh& mesh,
+                   std::string& error)
+{
+    const size_t joints = skin.joints.size();
+    if (skin.inverseBindMatrices < 0)
+    {
+        mesh.bindPoses.assign(joints, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        return true;
+    }
+    CheckedAccessor accessor;
+    if (!CheckAccessor(model, skin.inverseBindMatrices, accessor, error))
+        return false;
+    if (accessor.components != 16 || accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT ||
+        accessor.count != joints)
+        return error = "the skin's inverse bind matrices are not one float matrix per joint", false;
+    for (uint64_t i = 0; i < accessor.count; ++i)
+    {
+        std::array<float, 16> matrix;
+        std::memcpy(matrix.data(), accessor.data + i * accessor.stride, sizeof(matrix));
+        mesh.bindPoses.push_back(Flipped(matrix));
+    }
+    return true;
+}
+
+// The skin of the first node that draws the mesh with one; without such a node the influences go.
+bool ReadSkin(const tinygltf::Model& model, int meshIndex, ImportedMesh& mesh, std::string& error)
+{
+    int skinIndex = -1;
+    for (const tinygltf::Node& node : model.nodes)
+        if (node.mesh == meshIndex && node.skin >= 0)
+        {
+            skinIndex = node.skin;
+            break;
+        }
+    if (skinIndex < 0 || mesh.joints.empty())
+    {
+        mesh.joints.clear();
+        mesh.weights.clear();
+        return true;
+    }
+    if (static_cast<size_t>(skinIndex) >= model.skins.size())
+        return error = "skin " + std::to_string(skinIndex) + " does not exist", false;
+    const tinygltf::Skin& skin = model.skins[skinIndex];
+    if (skin.joints.empty() || skin.joints.size() > 0xFFFF)
+        return error = "the skin has no joints or too many", false;
+    std::vector<int> parents;
+    if (!ParentsOf(model, parents, error))
+        return false;
+    for (int joint : skin.joints)
+        if (joint < 0 || static_cast<size_t>(joint) >= model.nodes.size())
+            return error = "the skin names node " + std::to_string(joint) + ", which does not exist", false;
+    if (skin.skeleton >= static_cast<int>(model.nodes.size()))
+        return error = "the skin's skeleton node does not exist", false;
+    for (int joint : skin.joints)
+        mesh.jointPaths.push_back(NodePath(model, parents, joint));
+    int root = skin.skeleton;
+    for (size_t j = 0; j < skin.joints.size() && root < 0; ++j)
+        if (std::find(skin.joints.begin(), skin.joints.end(), parents[skin.joints[j]]) == skin.joints.end())
+            root = skin.joints[j];
+    mesh.rootJointPath = root >= 0 ? NodePath(model, parents, root) : std::string();
+    for (size_t v = 0; v < mesh.joints.size(); ++v)
+        for (int c = 0; c < 4; ++c)
+        {
+            uint16_t& joint = mesh.joints[v][c];
+            if (mesh.weights[v][c] == 0.0f)
+                joint = 0;
+            else if (joint >= skin.joints.size())
+                return error = "vertex " + std::to_string(v) + " is weighted to joint " +
+                               std::to_string(joint) + ", past the skin's " +
+                               std::to_string(skin.joints.size()) + " joints",
+                       false;
+        }
+    return ReadBindPoses(model, skin, mesh, error);
+}
+
+// Target names as the mesh's extras give them ("targetNames"), else "target<i>".
+void NameTargets(const tinygltf::Mesh& source, ImportedMesh& mesh)
+{
+    const tinygltf::Value* names =
+        source.extras.Has("targetNames") ? &source.extras.Get("targetNames") : nullptr;
+    for (size_t t = 0; t < mesh.morphTargets.size(); ++t)
+    {
+        const bool named = names != nullptr && names->IsArray() && t < names->ArrayLen() &&
+                           names->Get(static_cast<int>(t)).IsString();
+        mesh.morphTargets[t].name =
+            named ? names->Get(static_cast<int>(t)).Get<std::string>() : "target" + std::to_string(t);
+    }
 }
 
 int MeshIndex(const tinygltf::Model& model, const std::string& name)
@@ -415,7 +637,8 @@ bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const s
         if (!ReadPrimitive(model, primitive, mesh, presence, error))
             return false;
     Flip(mesh, presence);
-    return true;
+    NameTargets(model.meshes[index], mesh);
+    return ReadSkin(model, index, mesh, error);
 }
 
 bool ImportGltfMeshFile(const std::string& path, const std::string& meshName, ImportedMesh& mesh,

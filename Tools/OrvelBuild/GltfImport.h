@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ struct ImportedSubMesh
     uint32_t indexCount = 0;
 };
 
+// One morph target over all vertices of the mesh (zero where a primitive has no delta).
+struct ImportedMorphTarget
+{
+    std::string name; // from the mesh's extras "targetNames", else "target<i>"
+    std::vector<std::array<float, 3>> positions, normals, tangents;
+    bool hasNormals = false, hasTangents = false;
+};
+
 struct ImportedMesh
 {
     std::vector<std::array<float, 3>> positions;
@@ -24,7 +33,25 @@ struct ImportedMesh
     std::array<std::vector<std::array<float, 2>>, 4> uvs;
     std::vector<uint32_t> indices;
     std::vector<ImportedSubMesh> subMeshes;
+    // The skin of the first node drawing the mesh with one: per vertex four joints (into
+    // jointPaths) and their weights as the file gives them, every joint with a weight checked
+    // against the joint list. Bind poses are the skin's inverse bind matrices (identity where it
+    // has none) by columns, flipped like the vertices. A joint's path is the node names from its
+    // top-level node down, joined by "/" (a node without a name is "node<index>"); the root is the
+    // skin's skeleton node, else its first joint whose parent is no joint.
+    std::vector<std::array<uint16_t, 4>> joints;
+    std::vector<std::array<float, 4>> weights;
+    std::vector<std::array<float, 16>> bindPoses;
+    std::vector<std::string> jointPaths;
+    std::string rootJointPath;
+    std::vector<ImportedMorphTarget> morphTargets;
 };
+
+// The most a mesh may unpack to: vertices, triangle-list indices, and morph-target deltas (vertices
+// times targets). Larger meshes are refused.
+constexpr size_t kMaxImportedVertices = size_t{1} << 20;
+constexpr size_t kMaxImportedIndices = size_t{1} << 24;
+constexpr size_t kMaxImportedMorphDeltas = size_t{1} << 22;
 
 // Reads mesh `meshName` (or, when it is all digits, the mesh at that index) from
 // the glTF (.gltf or .glb) bytes; buffers resolve only as data URIs or relative

@@ -11,8 +11,9 @@ namespace
 std::span<const std::string_view> KeysOf(ManifestTable kind)
 {
     static constexpr std::string_view kRootKeys[] = {
-        "bundle",  "player", "build",  "quality",   "tags",    "time",      "input",   "assemblies",
-        "scripts", "scenes", "assets", "resources", "shaders", "materials", "bundles", "textures"};
+        "bundle",  "player",     "build",   "quality",  "tags",   "time",
+        "input",   "assemblies", "scripts", "scenes",   "assets", "resources",
+        "shaders", "materials",  "bundles", "textures", "meshes"};
     static constexpr std::string_view kBundleKeys[] = {"identifier",
                                                        "version",
                                                        "build",
@@ -41,6 +42,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};
     static constexpr std::string_view kTextureKeys[] = {"name",   "source", "format", "mipmaps", "readable",
                                                         "filter", "wrap",   "aniso",  "sRGB",    "data"};
+    static constexpr std::string_view kMeshKeys[] = {"name",      "source",   "mesh",       "channels",
+                                                     "indices16", "readable", "compression"};
     switch (kind)
     {
     case ManifestTable::kRoot:
@@ -75,6 +78,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kAssetBundleAssetKeys;
     case ManifestTable::kTexture:
         return kTextureKeys;
+    case ManifestTable::kMesh:
+        return kMeshKeys;
     }
     return {};
 }

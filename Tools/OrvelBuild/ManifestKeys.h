@@ -29,6 +29,7 @@ enum class ManifestTable
     kAssetBundle,
     kAssetBundleAsset,
     kTexture,
+    kMesh,
 };
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
+#include "Tools/OrvelBuild/MeshImport.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/OrvelBuild/TextureImport.h"
 #include "Tools/OrvelBuild/TypeHashes.h"
@@ -941,6 +943,26 @@ void ObjectBuilder::BuildTextures()
     }
 }
 
+void ObjectBuilder::BuildMeshes()
+{
+    const toml::array& meshes = ArrayOf(m_Manifest, "meshes", "");
+    for (size_t i = 0; i < meshes.size(); ++i)
+    {
+        const std::string key = Indexed("meshes", i);
+        const toml::table& entry = TableOf(meshes[i], key);
+        CheckKeys(entry, ManifestTable::kMesh, key);
+        const MeshImport import = ReadMeshImport(entry, key, m_ManifestPath);
+        if (m_Assets.count(import.name) != 0)
+            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        const int32_t file = kFirstSceneFile + 1;
+        auto* mesh =
+            static_cast<Mesh*>(Make(file, m_Files[file].nextLocalID++, Mesh::kClassID, nullptr, key, true));
+        ImportMesh(*mesh, import, entry, key);
+        m_Assets[import.name] = mesh->GetInstanceID();
+        m_Names.AddObjectAsset(import.name, mesh->GetInstanceID(), "Mesh");
+    }
+}
+
 void ObjectBuilder::BuildScriptMapper()
 {
     auto* mapper = static_cast<ScriptMapper*>(
@@ -1024,6 +1046,7 @@ void ObjectBuilder::BuildAll()
     m_Document.ReleaseBlocks();
     BuildShaders();
     BuildTextures();
+    BuildMeshes();
     BuildMaterials();
     BuildResources();
     BuildAssetBundles();

@@ -172,6 +172,8 @@ private:
     void BuildMaterials();
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
     void BuildTextures();
+    // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
+    void BuildMeshes();
     void BuildScriptMapper();
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
     // write pass would store. Errors name the source file and line.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace
@@ -155,13 +156,60 @@ void Mesh::UnshareMeshData()
 
 void Mesh::ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const
 {
-    if (!m_Shared->skin.empty())
+    if (!m_Shared->skin.empty() || !m_Shapes.channels.empty())
     {
         std::copy(kSkinnedStreamMasks, kSkinnedStreamMasks + kMaxVertexStreams, masks);
         return;
     }
     m_Shared->vertexData.GetStreamMasks(masks);
     masks[0] = kAllChannelsMask & ~(masks[1] | masks[2] | masks[3]);
+}
+
+void Mesh::UpdateStreamMasks()
+{
+    uint32_t masks[kMaxVertexStreams], current[kMaxVertexStreams];
+    ChooseStreamMasks(masks);
+    VertexData& vertices = m_Shared->vertexData;
+    vertices.GetStreamMasks(current);
+    if (std::equal(masks, masks + kMaxVertexStreams, current) || GetChannelMask() == 0)
+        return;
+    UnshareMeshData();
+    m_Shared->vertexData.Resize(GetVertexCount(), 0, 0, masks, kDefaultChannelFormats);
+    m_Flags |= kFlagVerticesChanged;
+}
+
+bool Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)
+{
+    if (count != 0 && !CheckSameLength(count, "boneWeights"))
+        return false;
+    UnshareMeshData();
+    m_Shared->skin.assign(influences, influences + count);
+    UpdateStreamMasks();
+    return true;
+}
+
+void Mesh::SetBindPoses(const Matrix4x4f* poses, uint32_t count)
+{
+    UnshareMeshData();
+    m_Shared->bindPose.assign(poses, poses + count);
+}
+
+void Mesh::SetBoneNameHashes(const uint32_t* hashes, uint32_t count, uint32_t rootHash)
+{
+    m_BoneNameHashes.assign(hashes, hashes + count);
+    m_RootBoneNameHash = rootHash;
+}
+
+bool Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    if (const char* damage = shapes.FindDamage(GetVertexCount()))
+    {
+        LogError((std::string("Failed setting blend shapes: ") + damage).c_str());
+        return false;
+    }
+    m_Shapes = shapes;
+    UpdateStreamMasks();
+    return true;
 }
 
 void Mesh::ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormatPair* formats,

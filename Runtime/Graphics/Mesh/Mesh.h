@@ -167,6 +167,17 @@ public:
     const VertexData& GetVertexData() const { return m_Shared->vertexData; }
     const dynamic_array<uint8_t>& GetIndexBuffer() const { return m_Shared->indexBuffer; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
+    // The skin: one influence per vertex, or none. A skinned mesh (or one with
+    // blend shapes) keeps position, normal and tangent in stream 0 and the
+    // rest in stream 1, so skinning rewrites one stream only.
+    bool SetSkin(const BoneInfluence* influences, uint32_t count);
+    void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_Shared->bindPose; }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count, uint32_t rootHash);
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    // False, nothing changed, when the shapes do not fit the vertices.
+    bool SetBlendShapes(const BlendShapeData& shapes);
     // The view batching reads; valid while this mesh's shared data is unchanged.
     MeshVertexData GetVertexDataView() const { return m_Shared->vertexData.MakeView(); }
 
@@ -213,6 +224,8 @@ private:
     };
 
     void UnshareMeshData();
+    // Lays the vertices out again in the streams ChooseStreamMasks gives.
+    void UpdateStreamMasks();
     void ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const;
     void ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormatPair* formats,
                         uint32_t formatChangeMask);

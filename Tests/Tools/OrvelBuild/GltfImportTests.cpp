@@ -1,5 +1,7 @@
 #include "Tools/OrvelBuild/GltfImport.h"
 
+#include "Tests/Tools/OrvelBuild/GltfModelMaker.h"
+
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
@@ -12,78 +14,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// A model with one buffer that the accessors' bytes are appended to.
-struct ModelMaker
-{
-    tinygltf::Model model;
-
-    ModelMaker()
-    {
-        model.asset.version = "2.0";
-        model.buffers.emplace_back();
-        model.meshes.emplace_back();
-        model.meshes[0].name = "Shape";
-    }
-
-    template <typename T>
-    int Accessor(const std::vector<T>& values, int type, int componentType, size_t components)
-    {
-        auto& data = model.buffers[0].data;
-        while (data.size() % 4 != 0)
-            data.push_back(0);
-        tinygltf::BufferView view;
-        view.buffer = 0;
-        view.byteOffset = data.size();
-        view.byteLength = values.size() * sizeof(T);
-        data.resize(data.size() + view.byteLength);
-        std::memcpy(data.data() + view.byteOffset, values.data(), view.byteLength);
-        model.bufferViews.push_back(view);
-        tinygltf::Accessor accessor;
-        accessor.bufferView = static_cast<int>(model.bufferViews.size() - 1);
-        accessor.type = type;
-        accessor.componentType = componentType;
-        accessor.count = values.size() / components;
-        model.accessors.push_back(accessor);
-        return static_cast<int>(model.accessors.size() - 1);
-    }
-
-    int Floats(const std::vector<float>& values, int components)
-    {
-        const int type = components == 2   ? TINYGLTF_TYPE_VEC2
-                         : components == 3 ? TINYGLTF_TYPE_VEC3
-                                           : TINYGLTF_TYPE_VEC4;
-        return Accessor(values, type, TINYGLTF_COMPONENT_TYPE_FLOAT, components);
-    }
-
-    void Primitive(const std::vector<float>& positions, const std::vector<uint16_t>& indices, int mode,
-                   bool normals)
-    {
-        tinygltf::Primitive primitive;
-        primitive.mode = mode;
-        primitive.attributes["POSITION"] = Floats(positions, 3);
-        if (normals)
-        {
-            std::vector<float> up;
-            for (size_t i = 0; i < positions.size() / 3; ++i)
-                up.insert(up.end(), {0, 0, 1});
-            primitive.attributes["NORMAL"] = Floats(up, 3);
-        }
-        if (!indices.empty())
-            primitive.indices =
-                Accessor(indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 1);
-        model.meshes[0].primitives.push_back(primitive);
-    }
-
-    // The model as the writer makes it: .gltf text with its buffer as a data URI, or .glb.
-    std::string Written(bool binary)
-    {
-        tinygltf::TinyGLTF writer;
-        std::ostringstream out;
-        EXPECT_TRUE(writer.WriteGltfSceneToStream(&model, out, false, binary));
-        return out.str();
-    }
-};
+using gltftest::ModelMaker;
 
 const std::vector<float> kQuad = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
 
@@ -185,6 +116,168 @@ TEST(GltfImport, DamagedAccessorsAndPrimitivesAreRefusedWithTheirReason)
     std::string error;
     EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Other", mesh, error));
     EXPECT_EQ(error, "there is no mesh 'Other'");
+}
+
+// The quad weighted to the two joints; joints of the given component type.
+ModelMaker SkinnedQuad(int jointType)
+{
+    ModelMaker maker;
+    maker.Primitive(kQuad, {0, 1, 2, 0, 2, 3}, TINYGLTF_MODE_TRIANGLES, false);
+    maker.SkinQuad(jointType);
+    return maker;
+}
+
+TEST(GltfImport, ASkinGivesInfluencesFlippedBindPosesAndJointPaths)
+{
+    for (int jointType : {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT})
+    {
+        SCOPED_TRACE(jointType);
+        ModelMaker maker = SkinnedQuad(jointType);
+        ImportedMesh mesh;
+        std::string error;
+        ASSERT_TRUE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error)) << error;
+        ASSERT_EQ(mesh.joints.size(), 4u);
+        EXPECT_EQ(mesh.joints[0], (std::array<uint16_t, 4>{0, 1, 0, 0}));
+        EXPECT_EQ(mesh.joints[3], (std::array<uint16_t, 4>{0, 0, 0, 0})) << "joint 9 has no weight";
+        EXPECT_EQ(mesh.weights[2], (std::array<float, 4>{0.5f, 0.5f, 0, 0}));
+        ASSERT_EQ(mesh.bindPoses.size(), 2u);
+        EXPECT_EQ(mesh.bindPoses[0],
+                  (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, -3, 1}));
+        EXPECT_EQ(mesh.bindPoses[1],
+                  (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, -0.5f, 0, 1, 0, 0, 0, 0, 1}));
+        EXPECT_EQ(mesh.jointPaths, (std::vector<std::string>{"Armature/Hips", "Armature/Hips/Spine"}));
+        EXPECT_EQ(mesh.rootJointPath, "Armature/Hips");
+    }
+    // Without inverse bind matrices every bind pose is the identity; a named skeleton is the root.
+    ModelMaker maker = SkinnedQuad(TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+    maker.model.skins[0].inverseBindMatrices = -1;
+    maker.model.skins[0].skeleton = 0;
+    maker.model.nodes[0].name.clear();
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    EXPECT_EQ(mesh.bindPoses[1], (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(mesh.jointPaths[0], "node0/Hips");
+    EXPECT_EQ(mesh.rootJointPath, "node0");
+    // No node draws the mesh with a skin: the influences go with it.
+    maker.model.nodes[3].skin = -1;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    EXPECT_TRUE(mesh.joints.empty());
+    EXPECT_TRUE(mesh.weights.empty());
+    EXPECT_TRUE(mesh.bindPoses.empty());
+}
+
+TEST(GltfImport, DamagedSkinsAreRefusedWithTheirReason)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(ModelMaker&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"joint past the skin's", [](ModelMaker& m) { m.model.skins[0].joints = {1}; },
+         "vertex 0 is weighted to joint 1, past the skin's 1 joints"},
+        {"joints alone", [](ModelMaker& m) { m.model.meshes[0].primitives[0].attributes.erase("WEIGHTS_0"); },
+         "only one of JOINTS_0 and WEIGHTS_0"},
+        {"float joints",
+         [](ModelMaker& m)
+         { m.model.meshes[0].primitives[0].attributes["JOINTS_0"] = m.Floats(std::vector<float>(16, 0), 4); },
+         "wrong type for JOINTS_0"},
+        {"three joints' matrices",
+         [](ModelMaker& m) {
+             m.model.skins[0].joints = {1, 2, 0};
+         },
+         "not one float matrix per joint"},
+        {"no such joint node",
+         [](ModelMaker& m) {
+             m.model.skins[0].joints = {1, 7};
+         },
+         "names node 7, which does not exist"},
+        {"a loop", [](ModelMaker& m) { m.model.nodes[2].children = {0}; }, "form a loop"},
+        {"two parents", [](ModelMaker& m) { m.model.nodes[3].children = {2}; }, "bad child"},
+        {"weights count",
+         [](ModelMaker& m)
+         { m.model.accessors[m.model.meshes[0].primitives[0].attributes["WEIGHTS_0"]].count = 3; },
+         "holds a different vertex count"},
+    };
+    for (const Case& c : cases)
+    {
+        ModelMaker maker = SkinnedQuad(TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+        c.damage(maker);
+        ImportedMesh mesh;
+        std::string error;
+        EXPECT_FALSE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(GltfImport, MorphTargetsGiveFlippedDeltasOverEveryPrimitiveWithTheirNames)
+{
+    ModelMaker maker;
+    maker.Primitive(kQuad, {0, 1, 2, 0, 2, 3}, TINYGLTF_MODE_TRIANGLES, true);
+    maker.Primitive({0, 0, 0, 1, 0, 0, 0, 1, 0}, {}, TINYGLTF_MODE_TRIANGLES, true);
+    // Target 0 moves the quad's vertex 1 and the triangle's vertex 2; target 1 also turns normals.
+    auto& quad = maker.model.meshes[0].primitives[0];
+    auto& triangle = maker.model.meshes[0].primitives[1];
+    quad.targets.resize(2);
+    triangle.targets.resize(2);
+    quad.targets[0]["POSITION"] = maker.Floats({0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, 3);
+    triangle.targets[0]["POSITION"] = maker.Floats({0, 0, 0, 0, 0, 0, 2, 0, 3}, 3);
+    quad.targets[1]["NORMAL"] = maker.Floats(std::vector<float>(12, 0), 3);
+    triangle.targets[1]["NORMAL"] = maker.Floats({0, 0, 0.5f, 0, 0, 0, 0, 0, 0}, 3);
+    tinygltf::Value::Array names{tinygltf::Value(std::string("Smile"))};
+    maker.model.meshes[0].extras =
+        tinygltf::Value(tinygltf::Value::Object{{"targetNames", tinygltf::Value(names)}});
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    ASSERT_EQ(mesh.morphTargets.size(), 2u);
+    const ImportedMorphTarget& smile = mesh.morphTargets[0];
+    EXPECT_EQ(smile.name, "Smile");
+    ASSERT_EQ(smile.positions.size(), 7u);
+    EXPECT_EQ(smile.positions[1], (std::array<float, 3>{0, 0, -1}));
+    EXPECT_EQ(smile.positions[6], (std::array<float, 3>{2, 0, -3}));
+    EXPECT_EQ(smile.positions[0], (std::array<float, 3>{0, 0, 0}));
+    EXPECT_FALSE(smile.hasNormals);
+    EXPECT_EQ(smile.normals.size(), 7u);
+    const ImportedMorphTarget& second = mesh.morphTargets[1];
+    EXPECT_EQ(second.name, "target1");
+    EXPECT_TRUE(second.hasNormals);
+    EXPECT_FALSE(second.hasTangents);
+    EXPECT_EQ(second.normals[4], (std::array<float, 3>{0, 0, -0.5f}));
+    EXPECT_EQ(second.positions[4], (std::array<float, 3>{0, 0, 0}));
+
+    triangle.targets.pop_back();
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "the primitives have different numbers of morph targets");
+    triangle.targets.push_back({{"TANGENT", maker.Floats({0, 0, 0, 0}, 2)}});
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error));
+    EXPECT_NE(error.find("has the wrong type for its attribute"), std::string::npos) << error;
+}
+
+// Primitives and targets may share one accessor: what they unpack to is bounded, not only the file.
+TEST(GltfImport, SharedAccessorsCannotUnpackPastTheLimits)
+{
+    ModelMaker maker;
+    maker.Primitive(std::vector<float>(65535 * 3, 0.0f), {}, TINYGLTF_MODE_TRIANGLES, false);
+    const tinygltf::Primitive shared = maker.model.meshes[0].primitives[0];
+    const size_t copies = kMaxImportedVertices / 65535;
+    maker.model.meshes[0].primitives.assign(copies, shared);
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error)) << error;
+    EXPECT_EQ(mesh.positions.size(), copies * 65535);
+    maker.model.meshes[0].primitives.push_back(shared);
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "the mesh has more than 1048576 vertices");
+
+    tinygltf::Primitive shaped = shared;
+    const int deltas = shared.attributes.at("POSITION");
+    shaped.targets.assign(kMaxImportedMorphDeltas / 65535 + 1, {{"POSITION", deltas}});
+    maker.model.meshes[0].primitives = {shaped};
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(true), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "the morph targets hold more than 4194304 vertex deltas");
 }
 
 TEST(GltfImport, BufferFilesResolveOnlyInsideTheSourcesFolder)
