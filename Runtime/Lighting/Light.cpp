@@ -266,3 +266,13 @@ void InitializeLightClass()
     RegisterFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
     RegisterClassMessageHandler(Light::kClassID, kTransformChanged, &HandleTransformChanged, 0);
 }
+
+bool Light::IsValidToRender() const
+{
+    const SharedLightData& data = *m_Data;
+    if (data.m_Type == kLightPoint)
+        return data.m_Range >= 1e-8f;
+    if (data.m_Type == kLightSpot)
+        return data.m_Range >= 0.001f && data.m_SpotAngle >= 0.001f;
+    return true;
+}

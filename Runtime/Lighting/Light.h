@@ -58,6 +58,9 @@ public:
     const SharedLightData& GetLightData() const { return *m_Data; }
     // Takes a reference for a job; it releases it with SharedLightData::Release.
     SharedLightData* RetainLightData() const;
+    // Point lights need a range of at least 1e-8, spot lights a range and an
+    // angle of at least 0.001; other types are always valid.
+    bool IsValidToRender() const;
 
     void SetColor(const ColorRGBAf& color);
     ColorRGBAf GetColor() const { return m_Data->m_Color; }

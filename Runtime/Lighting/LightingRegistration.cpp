@@ -7,7 +7,8 @@
 void RegisterLightingSubsystem()
 {
     Object::AddClassRegistration(RenderSettings::kClassID, &RegisterClass_RenderSettings,
-                                 &InitializeRenderSettingsClass, nullptr, &CleanupRenderSettingsClass);
+                                 &InitializeRenderSettingsClass, &PostInitializeRenderSettingsClass,
+                                 &CleanupRenderSettingsClass);
     Object::AddClassRegistration(Light::kClassID, &RegisterClass_Light, &InitializeLightClass, nullptr,
                                  nullptr);
 }

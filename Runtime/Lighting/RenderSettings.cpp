@@ -2,8 +2,11 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
@@ -28,6 +32,18 @@ constexpr int32_t kFogKeywordExp2 = 22;
 
 int32_t gFogModeInUse = 0;
 ReflectionProbes* gReflectionProbes = nullptr;
+
+// Resolved whenever the property names are (re)initialised.
+constinit FastPropertyName s_LightTextureB0;
+constinit FastPropertyName s_HaloFalloff;
+const bool s_NamesRequested =
+    (s_LightTextureB0.Init("_LightTextureB0"), s_HaloFalloff.Init("_HaloFalloff"), true);
+
+void OnActiveSceneChanged(SceneRecord* /*previous*/, SceneRecord* /*active*/)
+{
+    if (RenderSettings* settings = GetRenderSettingsIfExists())
+        settings->ApplySettings();
+}
 
 // A reference stored under the type name of its target class; held as an instance ID.
 template <const char* kTypeName> struct StoredReference
@@ -196,6 +212,8 @@ void RenderSettings::AfterLoad(int32_t mode)
 
 void RenderSettings::ApplySettings()
 {
+    ShaderPropertySheet& globals = GetGlobalPassContext().properties;
+    globals.SetTexture(s_LightTextureB0, GetAttenuationTexture());
     if (DereferenceInstanceIDOfClass(m_SpotCookie, kTexture2DClassID) == nullptr)
     {
         Object* cookie = GetBuiltinResourceManager().GetResource(kTexture2DClassID, "Soft.psd");
@@ -203,6 +221,7 @@ void RenderSettings::ApplySettings()
     }
     UpdateAmbientProbe();
     UpdateFog();
+    ApplyHaloTexture();
     SetLightHaloStrength(m_HaloStrength);
     LightListNode* list = GetLightList();
     for (LightListNode* node = list ? list->next : nullptr; node != list; node = node->next)
@@ -216,6 +235,13 @@ void RenderSettings::ApplySettings()
             m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
         gReflectionProbes->defaultReflectionIntensity = m_ReflectionIntensity;
     }
+}
+
+void RenderSettings::ApplyHaloTexture() const
+{
+    const auto* halo =
+        static_cast<const Texture*>(DereferenceInstanceIDOfClass(m_HaloTexture, Texture::kClassID));
+    GetGlobalPassContext().properties.SetTexture(s_HaloFalloff, halo != nullptr ? halo : GetHaloTexture());
 }
 
 void RenderSettings::UpdateAmbientProbe()
@@ -365,6 +391,14 @@ void InitializeRenderSettingsClass()
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateLightList();
     gReflectionProbes = new ReflectionProbes();
+    // Once, however often the class starts.
+    GetCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    GetCallbackRegistry().activeSceneChanged.Register(&OnActiveSceneChanged);
+}
+
+void PostInitializeRenderSettingsClass()
+{
+    InitializeBuiltinTextures();
 }
 
 void CleanupRenderSettingsClass()
@@ -372,4 +406,7 @@ void CleanupRenderSettingsClass()
     DestroyLightList();
     delete gReflectionProbes;
     gReflectionProbes = nullptr;
+    GetCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    // Every object, the built-ins too, is gone by the class clean-up.
+    ForgetBuiltinTextures();
 }

@@ -30,6 +30,8 @@ public:
     void ApplySettings();
     void UpdateFog();
     void UpdateAmbientProbe();
+    // The global "_HaloFalloff": m_HaloTexture when it resolves, else the built-in halo texture.
+    void ApplyHaloTexture() const;
     void SetupAmbient() const;
     void SetUseFog(bool fog);
     // 0 without fog, else 1 - exp(-(density x distance)^2).
@@ -92,6 +94,11 @@ struct ReflectionProbes
 };
 ReflectionProbes* GetReflectionProbes();
 
+// The class start-up: the initializer makes the light list and the probe
+// manager and has ApplySettings run whenever the active scene changes; the
+// post-initializer (once the device exists) makes the built-in textures; the
+// clean-up undoes all three.
 void RegisterClass_RenderSettings();
 void InitializeRenderSettingsClass();
+void PostInitializeRenderSettingsClass();
 void CleanupRenderSettingsClass();

@@ -136,27 +136,6 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
     return true;
 }
 
-namespace
-{
-constinit GraphicsStartStep s_RenderSettingsInitializer = nullptr;
-constinit GraphicsStartStep s_RenderSettingsForget = nullptr;
-
-// What the render-settings class runs once its class is initialised, after
-// the device exists; until that class carries it as its initialisation
-// callback, the graphics start runs it here.
-void RunRenderSettingsClassInitialization()
-{
-    if (s_RenderSettingsInitializer != nullptr)
-        s_RenderSettingsInitializer();
-}
-} // namespace
-
-void SetRenderSettingsClassInitializer(GraphicsStartStep initialize, GraphicsStartStep forget)
-{
-    s_RenderSettingsInitializer = initialize;
-    s_RenderSettingsForget = forget;
-}
-
 bool InitializeEngineGraphics()
 {
     if (s_GraphicsInitialized)
@@ -165,7 +144,6 @@ bool InitializeEngineGraphics()
     CreateJobQueue("Orvel Job System", "Worker Thread");
     CallUnbuilt("InitializeShaderLevelLimit");
     PostInitializeObjectClasses();
-    RunRenderSettingsClassInitialization();
     GetBuiltinResourceManager().RegisterResources();
     CallUnbuilt("Shader::GetDefault");
     CallUnbuilt("GraphicsSettings::PreloadAlwaysIncludedResources");
@@ -183,8 +161,6 @@ bool IsEngineGraphicsInitialized()
 void ClearEngineGraphicsInitialized()
 {
     s_GraphicsInitialized = false;
-    if (s_RenderSettingsForget != nullptr)
-        s_RenderSettingsForget();
 }
 
 void SetUnsupportedGPUMessageSource(UnsupportedGPUMessageSource source)

@@ -22,18 +22,12 @@ bool InitializeEngineNoGraphics();
 // The two built-in resource paths: the default resources of the application
 // folder's data, and the extra resources under their own name.
 void RegisterBuiltinResourceFiles(const char* applicationFolder);
-// The device-dependent start: the job queue, the class post-initializers,
-// the render-settings class initialisation, the built-in resources. A second
-// call does nothing.
+// The device-dependent start: the job queue, the class post-initializers
+// (the render settings' makes the built-in textures), the built-in
+// resources. A second call does nothing.
 bool InitializeEngineGraphics();
-// The render-settings class initialisation the graphics start runs after the
-// class post-initializers (the built-in textures), and what forgets its work
-// when the graphics start ends. Installed by the graphics layer.
-using GraphicsStartStep = void (*)();
-void SetRenderSettingsClassInitializer(GraphicsStartStep initialize, GraphicsStartStep forget);
 bool IsEngineGraphicsInitialized();
-// The built-in resource clean-up at shutdown ends the graphics start (and
-// forgets what the render-settings initialisation made).
+// The built-in resource clean-up at shutdown ends the graphics start.
 void ClearEngineGraphicsInitialized();
 // InitializeEngineGraphics, then every global manager and the preload data of
 // "globalgamemanagers.assets".

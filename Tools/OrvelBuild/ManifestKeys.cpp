@@ -27,7 +27,7 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kScriptKeys[] = {
         "class", "namespace", "assembly", "executionOrder", "engineClass", "runOnLoad", "fields"};
     static constexpr std::string_view kRunOnLoadKeys[] = {"method", "phase"};
-    static constexpr std::string_view kSceneKeys[] = {"path", "objects"};
+    static constexpr std::string_view kSceneKeys[] = {"path", "renderSettings", "objects"};
     static constexpr std::string_view kGameObjectKeys[] = {
         "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
     static constexpr std::string_view kComponentKeys[] = {"type", "script", "enabled", "fields"};

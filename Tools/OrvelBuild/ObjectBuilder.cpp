@@ -20,6 +20,7 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -44,6 +45,7 @@
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureImport.h"
 #include "Tools/OrvelBuild/TypeHashes.h"
 
@@ -539,7 +541,9 @@ void ObjectBuilder::BuildScenes()
         m_Files[level].name = "level" + std::to_string(i);
         m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
         m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
-        ArrayOf(scene, "objects", key);     // refuses objects that are not an array
+        if (const toml::node* settings = Find(scene, "renderSettings"))
+            BuildRenderSettings(level, *settings, key + ".renderSettings");
+        ArrayOf(scene, "objects", key); // refuses objects that are not an array
         toml::array* objects =
             m_Manifest.get_as<toml::array>("scenes")->get(i)->as_table()->get_as<toml::array>("objects");
         for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)
@@ -560,6 +564,17 @@ void ObjectBuilder::BuildScenes()
             BuildSceneObject(level, std::move(block), object, Indexed(key + ".objects", o));
         }
     }
+}
+
+void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, const std::string& key)
+{
+    // Without the table the loader makes the same defaults, so nothing is written then.
+    const toml::table& table = TableOf(node, key);
+    FieldValues fields(table, key);
+    fields.AddTable(table);
+    Object* settings = Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false);
+    settings->Reset();
+    Fill(*settings, fields, key, {false, false});
 }
 
 void ObjectBuilder::BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block,
@@ -1007,6 +1022,16 @@ void ObjectBuilder::BuildDefaultResources()
             if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
                 MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
                            std::string("built-in ") + builtin.resourceName, "default resources");
+    // The spot cookie the render settings fall back to; the other built-in textures are not made here.
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == Texture2D::kClassID && std::string(table[i].name) == "Soft.psd")
+        {
+            auto* cookie =
+                static_cast<Texture2D*>(Make(kDefaultResourcesFile, table[i].localID, Texture2D::kClassID,
+                                             nullptr, "default resources", true));
+            if (!MakeSoftSpotCookie(*cookie))
+                throw ManifestError(m_ManifestPath, 1, "default resources", "the spot cookie cannot be made");
+        }
     MonoScript* skinScript = scripts["GUISkin"];
     if (skinScript == nullptr || skinScript->GetClass() == nullptr)
         return;

@@ -156,6 +156,8 @@ private:
                                     int32_t father, int depth);
     void BuildComponent(int32_t file, const toml::node& component, const std::string& key, int32_t gameObject,
                         toml::array& components);
+    // The scene's render settings from its stored fields, the rest at their defaults; first in the level.
+    void BuildRenderSettings(int32_t file, const toml::node& node, const std::string& key);
     // A component written from its stored fields (Camera, Light), the rest at their defaults.
     void BuildStoredComponent(int32_t file, const toml::table& component, const std::string& key,
                               int32_t gameObject, int32_t classID, toml::array& components);

@@ -16,7 +16,6 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Image/ScreenshotEncoding.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ExternalTextureFrame.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -106,9 +105,6 @@ void RegisterExternalNativeTexture(int32_t textureID, intptr_t nativeTexture, in
 const bool s_NativeTexturesInstalled = (SetNativeTextureRegistrar(&RegisterExternalNativeTexture), true);
 
 const bool s_ScreenshotEncoderInstalled = (SetScreenshotPNGEncoder(&EncodeScreenshotAsPNG), true);
-
-const bool s_BuiltinTexturesInstalled =
-    (SetRenderSettingsClassInitializer(&InitializeBuiltinTextures, &ForgetBuiltinTextures), true);
 
 String UnsupportedGPUMessage()
 {

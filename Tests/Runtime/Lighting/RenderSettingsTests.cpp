@@ -1,12 +1,16 @@
 #include "Runtime/Lighting/RenderSettings.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
@@ -304,5 +308,49 @@ TEST_F(RenderSettingsTest, TheSunIsTheSetLightOrTheBrightestDirectionalOne)
     EXPECT_EQ(settings->GetSun(), shadowed) << "render mode 2 is never the sun";
     settings->m_Sun = first->GetInstanceID();
     EXPECT_EQ(settings->GetSun(), first);
+}
+
+int32_t GlobalTexture(const char* name)
+{
+    const ShaderPropertySheet& globals = GetGlobalPassContext().properties;
+    const int32_t offset = globals.FindTexture(FastPropertyName{PropertyNameToID(name)});
+    return offset < 0
+               ? -1
+               : reinterpret_cast<const TexturePropertyEntry*>(globals.GetValueData(offset))->textureID;
+}
+
+TEST_F(RenderSettingsTest, ClassPostInitializerMakesTheBuiltinTexturesApplyBindsThem)
+{
+    ForgetBuiltinTextures();
+    Object::CallClassPostInitializers();
+    ASSERT_NE(GetAttenuationTexture(), nullptr)
+        << "the render settings' post-initializer makes the built-ins";
+    ASSERT_NE(GetHaloTexture(), nullptr);
+    RenderSettings* settings = MakeSettings();
+    settings->ApplySettings();
+    EXPECT_EQ(GlobalTexture("_LightTextureB0"), GetAttenuationTexture()->GetTextureID().m_ID);
+    EXPECT_EQ(GlobalTexture("_HaloFalloff"), GetHaloTexture()->GetTextureID().m_ID)
+        << "no halo texture: built-in";
+
+    auto* halo =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    settings->m_HaloTexture = halo->GetInstanceID();
+    settings->ApplySettings();
+    EXPECT_EQ(GlobalTexture("_HaloFalloff"), halo->GetTextureID().m_ID);
+    ForgetBuiltinTextures(); // the fixture's registry takes the textures with it
+}
+
+TEST_F(RenderSettingsTest, ActiveSceneChangeAppliesTheSettingsInTheSlot)
+{
+    GetCallbackRegistry().activeSceneChanged.Invoke(nullptr, nullptr); // none in the slot: nothing
+    RenderSettings* settings = MakeSettings();
+    settings->m_Fog = true;
+    settings->m_FogMode = 1;
+    settings->m_LinearFogStart = 3.0f;
+    GetManagerTable().SetManager(kRenderSettingsSlot, settings);
+    GetCallbackRegistry().activeSceneChanged.Invoke(nullptr, nullptr);
+    EXPECT_EQ(Builtin("orvel_FogStart").x, 3.0f);
+    EXPECT_EQ(GetFogModeInUse(), 1);
+    GetManagerTable().SetManager(kRenderSettingsSlot, nullptr);
 }
 } // namespace

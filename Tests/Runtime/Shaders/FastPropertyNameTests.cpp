@@ -94,16 +94,24 @@ TEST_F(FastPropertyNameTest, OtherNamesAreNumberedInOrderOfFirstRequest)
 TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInOrder)
 {
     // In a fresh process of its own, so no earlier test has used up numbers.
-    // The one request this program makes during static initialisation, the
-    // grab passes' "_GrabTexture", is numbered first; new names follow it.
+    // The requests this program makes during static initialisation (the grab
+    // passes' "_GrabTexture", the lights' "_LightTexture0", the render
+    // settings' "_LightTextureB0" and "_HaloFalloff") are numbered first, in
+    // whichever order the program initialises them; new names follow.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             CleanupShaderPropertyNames();
             InitializeShaderPropertyNames();
-            const bool ok = PropertyNameToID("_GrabTexture") == 0 && PropertyNameToID("_First") == 1 &&
-                            PropertyNameToID("_Second") == 2 && PropertyNameToID("_First") == 1;
+            uint32_t seen = 0;
+            for (const char* name : {"_GrabTexture", "_LightTexture0", "_LightTextureB0", "_HaloFalloff"})
+            {
+                const int32_t id = PropertyNameToID(name);
+                seen |= id >= 0 && id < 4 ? 1u << id : 0u;
+            }
+            const bool ok = seen == 0xF && PropertyNameToID("_First") == 4 &&
+                            PropertyNameToID("_Second") == 5 && PropertyNameToID("_First") == 4;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

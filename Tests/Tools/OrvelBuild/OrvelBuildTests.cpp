@@ -11,7 +11,10 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/SharedTextureData.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -27,6 +30,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
+#include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 
 #include <algorithm>
@@ -579,7 +583,27 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     ASSERT_NE(skinScript, nullptr);
     EXPECT_STREQ(skinScript->GetName(), "GUISkin");
     EXPECT_EQ(builtins.GetResource(MonoScript::kClassID, "GUISkin"), skinScript) << "loaded once";
-    EXPECT_EQ(builtins.GetResource(28, "Soft.psd"), nullptr) << "textures are not in this build's file";
+    // The default spot cookie is generated: round, full in the middle, nothing at its border.
+    auto* cookie = static_cast<Texture2D*>(builtins.GetResource(Texture2D::kClassID, "Soft.psd"));
+    ASSERT_NE(cookie, nullptr);
+    ASSERT_NE(cookie->GetTextureData(), nullptr);
+    EXPECT_EQ(cookie->GetDataWidth(), kSoftSpotCookieSize);
+    EXPECT_EQ(cookie->GetDataHeight(), kSoftSpotCookieSize);
+    EXPECT_EQ(cookie->GetFormat(), kTexFormatAlpha8);
+    ImageRef level;
+    ASSERT_TRUE(cookie->GetTextureData()->GetImageRef(level, 0, 0));
+    const int32_t half = kSoftSpotCookieSize / 2, last = kSoftSpotCookieSize - 1;
+    EXPECT_EQ(level.GetRow(half)[half], 255);
+    for (int32_t i = 0; i < kSoftSpotCookieSize; ++i)
+    {
+        EXPECT_EQ(level.GetRow(0)[i], 0) << i;
+        EXPECT_EQ(level.GetRow(last)[i], 0) << i;
+        EXPECT_EQ(level.GetRow(i)[0], 0) << i;
+        EXPECT_EQ(level.GetRow(i)[last], 0) << i;
+    }
+    EXPECT_EQ(level.GetRow(half)[half / 2], level.GetRow(half / 2)[half]) << "round";
+    EXPECT_GT(level.GetRow(half)[half / 2], 0);
+    EXPECT_LT(level.GetRow(half)[half / 2], 255) << "soft";
     // Every build carries the built-in shaders, compiled from their source; they parse after load.
     ShaderDeviceTesting::ScopedShaderTestDevice device;
     for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
@@ -708,6 +732,66 @@ TEST_F(OrvelBuildTest, LightsAreWrittenFromTheirFieldsAndPlay)
          "\"m_Range\"?)"},
         {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\", script = \"Basics.Spinner\" }]\n",
          "4: scenes[0].objects[0].components[0].script: unknown key"},
+    };
+    ExpectRefused(bad);
+}
+
+// A scene's render settings are written from their stored fields (checked and clamped like a
+// loaded object), in either table form; the player loads and applies them without an error.
+TEST_F(OrvelBuildTest, SceneRenderSettingsAreWrittenFromTheirFieldsAndPlay)
+{
+    const std::string manifest = WriteManifest(
+        "[[scenes]]\npath = \"Assets/A.scene\"\nrenderSettings = { m_Fog = true, m_FogMode = 1, "
+        "m_LinearFogStart = 5.0, m_LinearFogEnd = 50.0, m_FogDensity = 3.0, m_FogColor = { r = 0.5, g = "
+        "0.25, "
+        "b = 1.0, a = 1.0 } }\n"
+        "[[scenes.objects]]\nname = \"Sun\"\ncomponents = [{ type = \"Light\", fields = { m_Type = 1 } }]\n"
+        "[[scenes]]\npath = \"Assets/B.scene\"\n[scenes.renderSettings]\nm_AmbientMode = 3\n"
+        "m_AmbientIntensity = 0.75\n"
+        "[[scenes]]\npath = \"Assets/C.scene\"\n");
+    const std::string bundle = m_Folder + "/Settings";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    auto dump = [&](const char* file)
+    {
+        const std::string listing = m_Folder + "/dump.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle + "/Data/" + file +
+                               "' >'" + listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        return ReadAll(listing);
+    };
+    const std::string first = dump("level0");
+    EXPECT_EQ(first.rfind("Object 1: class 104", 0), 0u) << "first in the level\n" << first;
+    for (const char* line : {"m_Fog (bool) = true", "m_FogMode (int) = 1", "m_LinearFogStart (float) = 5",
+                             "m_FogDensity (float) = 1\n", "b (float) = 1", "m_HaloStrength (float) = 0.5"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << " (clamped, defaults kept)\n" << first;
+    const std::string second = dump("level1");
+    EXPECT_NE(second.find("m_AmbientMode (int) = 3"), std::string::npos) << second;
+    EXPECT_NE(second.find("m_AmbientIntensity (float) = 0.75"), std::string::npos) << second;
+    EXPECT_EQ(dump("level2").find("RenderSettings"), std::string::npos)
+        << "none given: the loader's defaults";
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 3 --deterministic --log '" + log + "' >'" + m_Folder +
+                             "/play.txt'";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(m_Folder + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+
+    const BadManifest bad[] = {
+        {kScene + "renderSettings = { m_Fgo = true }\n",
+         "3: scenes[0].renderSettings.m_Fgo: no such field in RenderSettings (did you mean \"m_Fog\"?)"},
+        {kScene + "renderSettings = { m_FogMode = \"linear\" }\n",
+         "3: scenes[0].renderSettings.m_FogMode: expected"},
+        {kScene + "renderSettings = { m_Sun = 3 }\n",
+         "3: scenes[0].renderSettings.m_Sun: references between objects are made by the builder from names"},
+        {kScene + "renderSettings = 1\n", "3: scenes[0].renderSettings: "},
+        {kScene + "rendersettings = {}\n", "3: scenes[0].rendersettings: unknown key"},
     };
     ExpectRefused(bad);
 }
