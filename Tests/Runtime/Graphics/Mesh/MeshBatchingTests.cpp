@@ -226,6 +226,29 @@ TEST_F(MeshBatchingTest, AMirroredRendererDrawsAloneBetweenBatchableNeighbours)
     EXPECT_EQ(Draw({}), Log{});
 }
 
+// A pass reading texture coordinates 0 and 2 batches set 1 too: meshes
+// whose set 1 differs in dimension do not batch together, equal ones do.
+TEST_F(MeshBatchingTest, TheFilledTextureCoordinateSetsMustMatchToBatch)
+{
+    channels.Bind(3, 3);
+    channels.Bind(5, 5);
+    const auto withUVs = [&](const char* name, int32_t set1Dimension) -> Mesh&
+    {
+        Mesh& mesh = SmallMesh(name, 6);
+        const std::vector<float> values(6 * 4, 0.5f);
+        EXPECT_TRUE(mesh.SetUVs(0, values.data(), 2, 6));
+        EXPECT_TRUE(mesh.SetUVs(1, values.data(), set1Dimension, 6));
+        EXPECT_TRUE(mesh.SetUVs(2, values.data(), 2, 6));
+        mesh.CreateMesh();
+        return mesh;
+    };
+    MeshRenderer& flat = MakeRenderer("flat", &withUVs("flat", 2));
+    MeshRenderer& same = MakeRenderer("same", &withUVs("same", 2));
+    MeshRenderer& deep = MakeRenderer("deep", &withUVs("deep", 3));
+    EXPECT_EQ(Draw({Item(flat), Item(same)}), (Log{"dynamic 2 12"}));
+    EXPECT_EQ(Draw({Item(flat), Item(deep)}), (Log{"draw 6", "draw 6"}));
+}
+
 TEST(MeshBatchingChannels, DynamicBatchesFillTheHolesBetweenTextureCoordinates)
 {
     struct Case
