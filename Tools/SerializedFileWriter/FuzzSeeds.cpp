@@ -16,6 +16,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -654,6 +656,37 @@ bool WriteSpriteEngineClassSeeds(const std::string& folder)
     StopBuildEngine();
     return written;
 }
+
+// A mesh renderer statically batched over two materials, sorted and
+// lightmapped, and a mesh filter naming a mesh, for the engine-class target.
+bool WriteRendererEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* renderer = static_cast<MeshRenderer*>(
+        Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* filter = static_cast<MeshFilter*>(
+        Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    renderer->ResetFull();
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(PPtr<Orvel::Material>(7), 0);
+    renderer->SetSubsetIndex(0, 1);
+    renderer->SetSubsetIndex(1, 0);
+    renderer->SetSortingOrder(-3);
+    renderer->SetLightmapIndex(2);
+    renderer->SetCastShadows(2);
+    renderer->SetAdditionalVertexStreams(PPtr<Mesh>(9));
+    bool written = WriteEngineClassSeed(folder + "/engine-class-meshrenderer", *renderer);
+    filter->SetMeshID(9);
+    written = WriteEngineClassSeed(folder + "/engine-class-meshfilter", *filter) && written;
+    DestroyObjectInstance(filter);
+    DestroyObjectInstance(renderer);
+    StopBuildEngine();
+    return written;
+}
 } // namespace
 
 // An upload request as the upload-request target takes it: the loader's
@@ -924,6 +957,12 @@ int main(int argc, char** argv)
     if (!WriteSpriteEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-sprite*'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteRendererEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh{renderer,filter}'\n",
+                     folder.c_str());
         written = false;
     }
     if (!WriteGltfSeeds(folder))

@@ -223,7 +223,7 @@ void LightmapSettings::OnSceneLoaded(int32_t scene, const AfterLoadQueue& object
     else
         ResetSceneRanges(scene);
     if (IEnlighten* enlighten = GetIEnlighten())
-        enlighten->OnSceneLoaded(scene);
+        enlighten->LoadSceneData(scene);
 }
 
 void LightmapSettings::MergeLoadedScene(int32_t scene, const AfterLoadQueue& objects)
@@ -271,7 +271,7 @@ void LightmapSettings::OnSceneUnloaded(int32_t scene)
     {
         atlas = m_EnlightenSceneMapping.RemoveScene(range);
         if (IEnlighten* enlighten = GetIEnlighten())
-            enlighten->OnSceneMappingChanged();
+            enlighten->RebuildSystems();
     }
     const std::pair<int32_t, int32_t> lightmap = RemoveLightmaps(scene);
     if (atlas.second == 0 && lightmap.second == 0)
