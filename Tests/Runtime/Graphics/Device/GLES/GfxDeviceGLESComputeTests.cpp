@@ -12,6 +12,7 @@
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +501,8 @@ TEST(GfxDeviceGLESCompute, ConstantBuffersTakeTheirChangedBytesAndBindWhereThePr
 }
 TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaitedForWhenSampled)
 {
+    // Render textures read the process-wide capabilities; the scene's device fills its own.
+    ScopedRenderTextureCaps renderTextureCaps;
     ComputeScene scene;
     ASSERT_TRUE(scene.Start());
     GfxDeviceGLES& device = *scene.device;

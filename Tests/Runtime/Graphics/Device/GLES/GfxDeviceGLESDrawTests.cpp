@@ -18,6 +18,7 @@
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -741,6 +742,8 @@ std::pair<GLint, GLint> BoundImage(GLuint unit)
 
 TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDrawWaitsFor)
 {
+    // Render textures read the process-wide capabilities; the scene's device fills its own.
+    ScopedRenderTextureCaps renderTextureCaps;
     DrawScene scene;
     ASSERT_TRUE(scene.Start(4));
     GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
