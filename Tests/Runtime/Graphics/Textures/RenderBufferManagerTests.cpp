@@ -1,7 +1,11 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,5 +196,65 @@ TEST(TempBufferPoolWithoutDevice, AnswersNull)
     EXPECT_EQ(GetRenderBufferManager()->GetTempBuffer(4, 4, 0, 7, 0, 0, 1), nullptr);
     DestroyRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A current camera over the recording device's back buffer.
+class TempBufferCameraSize : public CameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+    }
+    void TearDown() override
+    {
+        DestroyRenderBufferManager();
+        CameraFixture::TearDown();
+    }
+    ScopedRenderTextureCaps m_Caps;
+    ScopedTestDevice m_Device{kGfxRendererOpenGLES3x};
+};
+
+TEST_F(TempBufferCameraSize, SizesOfZeroOrLessAskForTheCurrentCamerasSize)
+{
+    RenderBufferManager& pool = *GetRenderBufferManager();
+    EXPECT_EQ(pool.GetTempBuffer(-2, 0, 0, 0, 0, 0, 1), nullptr) << "no current camera";
+    Camera* camera = MakeCamera("Main");
+    auto* target =
+        static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+    Object::RegisterWithNewInstanceID(target);
+    target->SetWidth(1024);
+    target->SetHeight(512);
+    camera->SetTargetTexture(target);
+    GetRenderManager()->SetCurrentCamera(camera);
+    const GfxRect size = RoundRectToPixels(camera->GetScreenViewportRect());
+    ASSERT_EQ(size.width, 1024);
+    struct Case
+    {
+        int32_t width, height, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {-2, -2, size.width / 2, size.height / 2},
+        {100, 0, size.width, size.height},
+        {0, 7, size.width, size.height},
+        {-1, -3, size.width, size.height / 3},
+    };
+    for (const Case& c : cases)
+    {
+        RenderTexture* texture = pool.GetTempBuffer(c.width, c.height, 0, 0, 0, 0, 1);
+        ASSERT_NE(texture, nullptr) << c.width << " " << c.height;
+        EXPECT_EQ(texture->GetDataWidth(), c.expectedWidth) << c.width;
+        EXPECT_EQ(texture->GetDataHeight(), c.expectedHeight) << c.height;
+    }
+    EXPECT_EQ(pool.GetTempBuffer(-100000, 4, 0, 0, 0, 0, 1), nullptr) << "less than a pixel";
+    EXPECT_EQ(pool.GetTempBuffer(0, 0, 0, 0, 1, 0, 1), nullptr) << "a cube map needs its size";
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    camera->SetTargetTexture(nullptr);
+    DestroyObjectInstance(target);
 }
 } // namespace
