@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Lightmapping/EnlightenSceneMapping.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Utilities/Format.h"
 
 #include <algorithm>
@@ -290,13 +291,13 @@ std::pair<int32_t, int32_t> EnlightenSceneMapping::RemoveScene(int32_t rangeInde
     return {atlasEnd, -removedAtlases};
 }
 
-Vector4f GetRendererDynamicLightmapST(bool staticBatched, const Vector4f& rendererDynamicST,
+Vector4f GetRendererDynamicLightmapST(const BaseRenderer* renderer,
                                       const EnlightenRendererInformation& information)
 {
     const Vector4f& s = information.dynamicLightmapSTInSystem;
-    if (!staticBatched)
+    if (renderer == nullptr || renderer->GetStaticBatchMeshID() == 0)
         return s;
-    const Vector4f& d = rendererDynamicST;
+    const Vector4f& d = renderer->GetDynamicLightmapST();
     return {s.x / d.x, s.y / d.y, s.z - s.x * d.z / d.x, s.w - s.y * d.w / d.y};
 }
 

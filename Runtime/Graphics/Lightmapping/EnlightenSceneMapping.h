@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class BaseRenderer;
+
 // A renderer reference as stored ("PPtr<Object>"), held as an instance ID.
 struct StoredRendererReference
 {
@@ -172,8 +174,9 @@ private:
 };
 
 // The scale-offset a renderer is drawn into its system with: for a
-// statically batched renderer its own scale-offset is undone first.
-Vector4f GetRendererDynamicLightmapST(bool staticBatched, const Vector4f& rendererDynamicST,
+// statically batched renderer its own real-time scale-offset is undone
+// first. A null renderer takes the stored one.
+Vector4f GetRendererDynamicLightmapST(const BaseRenderer* renderer,
                                       const EnlightenRendererInformation& information);
 
 // The weights (u, v, w) of the triangle's corners for a point in its plane.

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Lightmapping/EnlightenSceneMapping.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -257,14 +259,36 @@ TEST(TriangleBarycentric, CornersAndCentroidInEveryOrientation)
     }
 }
 
+// A renderer with a real-time scale-offset, statically batched or not.
+class BatchedRenderer : public BaseRenderer
+{
+public:
+    BatchedRenderer(uint32_t batchMesh, const Vector4f& dynamicST)
+        : BaseRenderer(kRendererDefault), m_Batch(batchMesh)
+    {
+        m_DynamicLightmapST = dynamicST;
+    }
+    void Render(int32_t, const ChannelAssigns&) override {}
+    uint32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    PPtr<Orvel::Material> GetMaterial(int32_t) const override { return {}; }
+    void UpdateTransformInfo() override {}
+    uint32_t GetStaticBatchMeshID() const override { return m_Batch; }
+
+private:
+    uint32_t m_Batch;
+};
+
 TEST(RendererDynamicLightmapST, AStaticBatchUndoesTheRenderersOwnScaleOffset)
 {
     EnlightenRendererInformation information;
     information.dynamicLightmapSTInSystem = {0.5f, 0.25f, 0.1f, 0.2f};
     const Vector4f own{2.0f, 0.5f, 0.4f, 0.2f};
-    const Vector4f plain = GetRendererDynamicLightmapST(false, own, information);
+    const BatchedRenderer single(0, own), inBatch(7, own);
+    EXPECT_FLOAT_EQ(GetRendererDynamicLightmapST(nullptr, information).x, 0.5f);
+    const Vector4f plain = GetRendererDynamicLightmapST(&single, information);
     EXPECT_FLOAT_EQ(plain.x, 0.5f);
-    const Vector4f batched = GetRendererDynamicLightmapST(true, own, information);
+    const Vector4f batched = GetRendererDynamicLightmapST(&inBatch, information);
     EXPECT_FLOAT_EQ(batched.x, 0.25f);
     EXPECT_FLOAT_EQ(batched.y, 0.5f);
     EXPECT_FLOAT_EQ(batched.z, 0.1f - 0.5f * 0.4f / 2.0f);
