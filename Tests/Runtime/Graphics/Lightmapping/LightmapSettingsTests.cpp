@@ -32,6 +32,12 @@ public:
         SetLightmapIndex(index);
         SetDynamicLightmapIndex(dynamicIndex);
     }
+    // Leaves the renderer scene (where other renderers' handles move).
+    ~LightmappedRenderer() override
+    {
+        if (GetSceneHandle() >= 0)
+            GetRendererScene().RemoveRenderer(GetSceneHandle());
+    }
     void Render(int32_t, const ChannelAssigns&) override {}
     uint32_t GetLayer() const override { return 0; }
     int32_t GetMaterialCount() const override { return 0; }
@@ -50,8 +56,10 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t handle : m_Handles)
-            GetRendererScene().RemoveRenderer(handle);
+        m_Renderers.clear();
+        for (int32_t id : s_Made)
+            DestroyObjectInstance(Find(id));
+        s_Made.clear();
         GetManagerTable().SetManager(kLightmapSettingsSlot, nullptr);
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
@@ -63,6 +71,7 @@ protected:
         auto* settings = static_cast<LightmapSettings*>(
             ProduceObject<LightmapSettings>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(settings);
+        s_Made.push_back(settings->GetInstanceID());
         settings->Reset();
         settings->SetLightmaps(std::vector<LightmapData>(size_t(lightmaps)));
         EnlightenSceneMapping& mapping = settings->GetSceneMapping();
@@ -101,7 +110,7 @@ protected:
     LightmappedRenderer& Registered(uint16_t index, uint16_t dynamicIndex = 0xFFFF)
     {
         m_Renderers.push_back(std::make_unique<LightmappedRenderer>(index, dynamicIndex));
-        m_Handles.push_back(GetRendererScene().AddRenderer(*m_Renderers.back()));
+        GetRendererScene().AddRenderer(*m_Renderers.back());
         return *m_Renderers.back();
     }
     std::vector<std::string> Messages(LogType type) const
@@ -113,9 +122,10 @@ protected:
         return messages;
     }
 
+    // What MakeSettings made, destroyed at the end unless a test did.
+    static inline std::vector<int32_t> s_Made;
     LogCapture m_Capture;
     std::vector<std::unique_ptr<LightmappedRenderer>> m_Renderers;
-    std::vector<int32_t> m_Handles;
 };
 
 TEST_F(LightmapSettingsTest, AnAdditiveSceneAppendsItsLightmapsAndShiftsItsRenderers)
@@ -171,9 +181,6 @@ TEST_F(LightmapSettingsTest, UnloadingAnEarlierSceneShiftsTheLaterScenesRenderer
         settings->OnSceneUnloaded(c.unloaded);
         for (size_t i = 0; i < renderers.size(); ++i)
             EXPECT_EQ(renderers[i]->GetLightmapIndex(), c.after[i]) << i;
-        for (int32_t handle : m_Handles)
-            GetRendererScene().RemoveRenderer(handle);
-        m_Handles.clear();
         m_Renderers.clear();
     }
 }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The render-texture capabilities of a capable device for a scope: render
 // textures of every format up to 4096, cube, volume, depth and mip-mapped
@@ -92,6 +93,9 @@ protected:
     {
         RenderTexture::SetActive(nullptr);
         DestroyRenderBufferManager();
+        for (int32_t id : s_Made)
+            DestroyObjectInstance(Find(id));
+        s_Made.clear();
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
         FreshObjectRegistry::TearDown();
@@ -129,12 +133,15 @@ protected:
         auto* texture =
             static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(texture);
+        s_Made.push_back(texture->GetInstanceID());
         texture->SetWidth(width);
         texture->SetHeight(height);
         return texture;
     }
     static RenderBufferManager& Pool() { return *GetRenderBufferManager(); }
 
+    // What MakeTexture made, destroyed at the end unless a test did.
+    static inline std::vector<int32_t> s_Made;
     ScopedRenderTextureCaps m_Caps;
     GfxLogWriter m_Log;
     ScopedTestDevice m_Device{kGfxRendererOpenGLES3x, &m_Log};
