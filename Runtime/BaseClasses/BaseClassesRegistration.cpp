@@ -70,7 +70,6 @@ constexpr CoreClass kCoreClasses[] = {
     {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},
     {207, "Motion", 130, true},
-    {213, "Sprite", 130, false},
     {222, "CanvasRenderer", 2, false},
     {223, "Canvas", 8, false},
     {225, "CanvasGroup", 8, false},

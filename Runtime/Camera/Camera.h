@@ -138,6 +138,10 @@ public:
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     int32_t GetRenderingPath() const { return m_RenderingPath; }
+    // The path drawn this frame (0 vertex-lit, 1 forward, 2 light pre-pass, 3
+    // deferred): the camera's or the player settings', forward where the
+    // device, an orthographic or an oblique projection rule the others out.
+    int32_t ResolveRenderingPath() const;
     bool GetHDR() const { return m_HDR; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
@@ -176,6 +180,8 @@ private:
     // Steps 6 to 10 of a cull: the scene's renderers into the results.
     void CullScene(const CullRequest& request, CameraCullingOutput& results);
     void FillCullingParameters(CullingParameters& parameters) const;
+    // The lights reaching the camera, into the results' active lights.
+    void CullLights(CameraCullingOutput& results) const;
     // Records whose renderer left the scene since culling are not drawn.
     static void DropGoneRenderers(CameraCullingOutput& results);
     void MarkProjectionDirty();

@@ -121,6 +121,13 @@ public:
     // Requested modes 0-4 map to stored modes 3, 2, 1, 2, 0; others to 2 (clamp).
     void SetPreInfinity(int requested);
     void SetPostInfinity(int requested);
+    // The stored modes as they are, as a stored curve carries them.
+    void SetStoredInfinity(int32_t pre, int32_t post)
+    {
+        m_PreInfinity = pre;
+        m_PostInfinity = post;
+        InvalidateCache();
+    }
     int32_t GetPreInfinity() const { return m_PreInfinity; }
     int32_t GetPostInfinity() const { return m_PostInfinity; }
     int32_t GetRotationOrder() const { return m_RotationOrder; }

@@ -59,9 +59,13 @@ Object* UserList::GetPeerOwner(int32_t index) const
 
 void UserList::SendMessage(const MessageDescriptor& message)
 {
-    const MessageData none;
+    SendMessage(message, MessageData());
+}
+
+void UserList::SendMessage(const MessageDescriptor& message, const MessageData& data)
+{
     for (int32_t count = GetEntryCount(); count > 0; count = std::min(count - 1, GetEntryCount()))
-        Orvel::SendNativeMessageToComponent(GetPeerOwner(count - 1), message, none);
+        Orvel::SendNativeMessageToComponent(GetPeerOwner(count - 1), message, data);
 }
 
 void UserListNode::SetTarget(UserList& list)

@@ -6,6 +6,7 @@
 
 class Object;
 class UserListNode;
+struct MessageData;
 struct MessageDescriptor;
 
 // Mutual links between objects that must forget each other when either goes
@@ -29,6 +30,8 @@ public:
     // Sends the message, without data, to the owner of every peer, last entry
     // first; a receiver may unlink entries while it goes round.
     void SendMessage(const MessageDescriptor& message);
+    // The same with the data.
+    void SendMessage(const MessageDescriptor& message, const MessageData& data);
 
     Object* GetOwner() const { return m_Owner; }
     int32_t GetEntryCount() const { return static_cast<int32_t>(m_Entries.size()); }

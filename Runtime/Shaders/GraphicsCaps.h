@@ -191,6 +191,8 @@ struct GraphicsCaps
     bool isDesktopGL = true;
     bool hasTransformFeedback = false;
     bool hasHalfVertices = false;
+    // Vertex components of signed bytes (every device here reads them).
+    bool hasSignedByteVertices = true;
     // Reported as bit 0x40 of the hardware report.
     int32_t hasSparseTextures = 0;
     bool isES2 = false;

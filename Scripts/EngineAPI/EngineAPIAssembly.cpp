@@ -15,6 +15,7 @@
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
+#include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Texture.h"
 #include "Scripts/EngineAPI/Texture2D.h"
@@ -167,6 +168,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Texture>(kEngine, "Texture");
     a.Class<E::Texture2D>(kEngine, "Texture2D");
     a.Class<E::Mesh>(kEngine, "Mesh");
+    a.Class<E::Sprite>(kEngine, "Sprite");
+    a.Class<E::Sprites::DataUtility>("OrvelEngine.Sprites", "DataUtility");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");

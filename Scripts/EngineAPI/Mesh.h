@@ -2,10 +2,13 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 
-// A mesh as scripts see it: made empty, then given positions, texture
-// coordinates and triangles as arrays, and read back. Calls on a mesh that
-// is not readable log why and leave it unchanged or answer empty arrays;
-// the vertex count answers for every mesh.
+#include "Platform/Calvex/List.h"
+
+// A mesh as scripts see it: made empty, then given positions, normals,
+// tangents, colours, texture coordinates and triangles as arrays or lists,
+// and read back. Calls on a mesh that is not readable log why and leave it
+// unchanged or answer empty arrays; the vertex count and bounds answer for
+// every mesh.
 namespace OrvelEngine
 {
 class Mesh : public Object
@@ -13,17 +16,46 @@ class Mesh : public Object
     CALVEX_CLASS(Mesh, Object);
 
 public:
+    using Vector4s = calvex::Array<Vector4>;
     using Vector3s = calvex::Array<Vector3>;
     using Vector2s = calvex::Array<Vector2>;
+    using Colors = calvex::Array<Color>;
+    using Colors32 = calvex::Array<Color32>;
     using Ints = calvex::Array<int32_t>;
 
     void Ctor();
+    // Keeps the channel set (with no vertices) unless told otherwise.
+    void Clear();
+    void Clear(bool keepVertexLayout);
     calvex::Ref<Vector3s> get_vertices();
     void set_vertices(calvex::Ref<Vector3s> value);
+    void SetVertices(calvex::Ref<calvex::List<Vector3>> values);
+    calvex::Ref<Vector3s> get_normals();
+    void set_normals(calvex::Ref<Vector3s> value);
+    void SetNormals(calvex::Ref<calvex::List<Vector3>> values);
+    calvex::Ref<Vector4s> get_tangents();
+    void set_tangents(calvex::Ref<Vector4s> value);
+    void SetTangents(calvex::Ref<calvex::List<Vector4>> values);
     calvex::Ref<Vector2s> get_uv();
     void set_uv(calvex::Ref<Vector2s> value);
+    calvex::Ref<Vector2s> get_uv2();
+    // Texture set 0-3 of two, three or four components.
+    void SetUVs(int32_t set, calvex::Ref<calvex::List<Vector2>> values);
+    void SetUVs(int32_t set, calvex::Ref<calvex::List<Vector3>> values);
+    void SetUVs(int32_t set, calvex::Ref<calvex::List<Vector4>> values);
+    Bounds get_bounds();
+    calvex::Ref<Colors> get_colors();
+    void set_colors(calvex::Ref<Colors> value);
+    calvex::Ref<Colors32> get_colors32();
+    void set_colors32(calvex::Ref<Colors32> value);
+    void SetColors(calvex::Ref<calvex::List<Color32>> values);
+    void RecalculateBounds();
+    void Optimize();
     calvex::Ref<Ints> get_triangles();
     void set_triangles(calvex::Ref<Ints> value);
+    void SetTriangles(calvex::Ref<calvex::List<int32_t>> values, int32_t subMesh);
+    calvex::Ref<Ints> GetIndices(int32_t subMesh);
     int32_t get_vertexCount();
+    void MarkDynamic();
 };
 } // namespace OrvelEngine

@@ -40,8 +40,9 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kAssetBundleKeys[] = {"file",         "name",   "compression",
                                                             "dependencies", "assets", "typeTrees"};
     static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};
-    static constexpr std::string_view kTextureKeys[] = {"name",   "source", "format", "mipmaps", "readable",
-                                                        "filter", "wrap",   "aniso",  "sRGB",    "data"};
+    static constexpr std::string_view kTextureKeys[] = {"name",   "source",  "faces",    "layout",
+                                                        "format", "mipmaps", "readable", "filter",
+                                                        "wrap",   "aniso",   "sRGB",     "data"};
     static constexpr std::string_view kMeshKeys[] = {"name",      "source",   "mesh",       "channels",
                                                      "indices16", "readable", "compression"};
     switch (kind)

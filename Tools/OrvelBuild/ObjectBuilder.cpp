@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -962,12 +963,39 @@ void ObjectBuilder::BuildTextures()
         if (m_Assets.count(import.name) != 0)
             FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
         const int32_t file = kFirstSceneFile + 1;
-        auto* texture = static_cast<Texture2D*>(
-            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
-        ImportTexture(*texture, import, entry, key);
+        const int32_t classID = import.IsCube() ? Cubemap::kClassID : Texture2D::kClassID;
+        auto* texture =
+            static_cast<Texture2D*>(Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true));
+        if (import.IsCube())
+            ImportCubemap(static_cast<Cubemap&>(*texture), import, entry, key);
+        else
+            ImportTexture(*texture, import, entry, key);
+        if (import.stream)
+            StreamPixels(*texture, *Find(entry, "data"), key + ".data");
         m_Assets[import.name] = texture->GetInstanceID();
-        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(), "Texture2D");
+        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(),
+                               import.IsCube() ? "Cubemap" : "Texture2D");
     }
+}
+
+std::string ObjectBuilder::StreamFileName() const
+{
+    return m_Files[kFirstSceneFile + 1].name + ".resS";
+}
+
+void ObjectBuilder::StreamPixels(Texture2D& texture, const toml::node& at, const std::string& key)
+{
+    const SharedTextureData& store = *texture.GetTextureData();
+    const uint64_t size = store.GetImagesSize();
+    // The stream info holds 32-bit offsets and sizes.
+    if (m_StreamFile.size() + size > UINT32_MAX)
+        FailAt(at, key, "the streamed textures pass 4 GiB: stream fewer");
+    StreamingInfo info;
+    info.offset = uint32_t(m_StreamFile.size());
+    info.size = uint32_t(size);
+    info.path = StreamFileName().c_str();
+    m_StreamFile.insert(m_StreamFile.end(), store.GetData(), store.GetData() + size);
+    texture.MoveImageDataToStream(info);
 }
 
 void ObjectBuilder::BuildMeshes()

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
@@ -581,8 +582,8 @@ bool WriteRendererEngineClassSeeds(const std::string& folder)
     }
     auto* renderer = static_cast<MeshRenderer*>(
         Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    auto* filter = static_cast<MeshFilter*>(
-        Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* filter =
+        static_cast<MeshFilter*>(Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     renderer->ResetFull();
     renderer->SetMaterialCount(2);
     renderer->SetMaterial(PPtr<Orvel::Material>(7), 0);
@@ -597,6 +598,38 @@ bool WriteRendererEngineClassSeeds(const std::string& folder)
     written = WriteEngineClassSeed(folder + "/engine-class-meshfilter", *filter) && written;
     DestroyObjectInstance(filter);
     DestroyObjectInstance(renderer);
+    StopBuildEngine();
+    return written;
+}
+
+// A rectangle-packed quad sprite, and the same sprite tightly packed with
+// its axes exchanged, for the engine-class target.
+bool WriteSpriteEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* sprite =
+        static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    sprite->SetName("Quad");
+    sprite->SetRect({0, 0, 64, 32});
+    sprite->SetBorder({4, 4, 4, 4});
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.textureRect = {8, 16, 64, 32};
+    rd.settingsRaw = 3;
+    rd.uvTransform = {100, 40, 100, 32};
+    SharedSpriteRenderData& shared = *rd.GetSharedData();
+    for (const Vector3f& p : {Vector3f(-0.32f, -0.16f, 0), Vector3f(-0.32f, 0.16f, 0),
+                              Vector3f(0.32f, 0.16f, 0), Vector3f(0.32f, -0.16f, 0)})
+        shared.vertices.push_back({p, {0, 0}});
+    for (uint16_t index : {0, 1, 2, 2, 3, 0})
+        shared.indices.push_back(index);
+    bool written = WriteEngineClassSeed(folder + "/engine-class-sprite", *sprite);
+    rd.settingsRaw = 1 | (4u << 2);
+    written = WriteEngineClassSeed(folder + "/engine-class-sprite-tight", *sprite) && written;
+    DestroyObjectInstance(sprite);
     StopBuildEngine();
     return written;
 }
@@ -857,6 +890,11 @@ int main(int argc, char** argv)
     if (!WriteMeshEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh*'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteSpriteEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-sprite*'\n", folder.c_str());
         written = false;
     }
     if (!WriteRendererEngineClassSeeds(folder))

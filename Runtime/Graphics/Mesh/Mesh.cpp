@@ -1,5 +1,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -7,9 +11,12 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/TriangleStrip.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +28,19 @@
 
 namespace
 {
+HandleAllocator* s_MeshIndexAllocator = nullptr;
+
+// Made when the engine runs its start-up initializers, before any mesh is
+// awakened; gone at shutdown.
+const InitializeAndCleanupRegistration s_MeshIndexRegistration(
+    [](void*) { s_MeshIndexAllocator = OrvelNew<HandleAllocator>(kMemResource, kMemDynamicArray); },
+    [](void*)
+    {
+        OrvelDelete(s_MeshIndexAllocator, kMemResource);
+        s_MeshIndexAllocator = nullptr;
+    },
+    0);
+
 constexpr ChannelFormatPair kFloat3 = MakeChannelFormatPair(kChannelFormatFloat32, 3);
 constexpr ChannelFormatPair kFloat4 = MakeChannelFormatPair(kChannelFormatFloat32, 4);
 constexpr ChannelFormatPair kByte4 = MakeChannelFormatPair(kChannelFormatUNorm8, 4);
@@ -101,7 +121,37 @@ void AppendTriangleList(SubMesh& subMesh, const uint8_t* indices, dynamic_array<
     subMesh.triangleFirstIndexByte = uint32_t(start * 2);
     subMesh.triangleIndexCount = uint32_t(out.size() - start);
 }
+
+// Scaled to unit length; a zero vector stays zero.
+Vector3f NormalizedOrZero(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 0 ? v / length : v;
+}
+
+// Applies f to the first three floats of every vertex of a Float32 channel
+// of at least that dimension.
+template <class F> void TransformChannel(VertexData& vertices, int32_t channel, F f)
+{
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    StrideIterator it = vertices.MakeStrided(channel, 0);
+    if (it.pointer == nullptr || info.format != kChannelFormatFloat32 || info.dimension < 3)
+        return;
+    for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i)
+    {
+        uint8_t* at = it.pointer + size_t(i) * it.stride;
+        Vector3f v;
+        std::memcpy(&v, at, 12);
+        v = f(v);
+        std::memcpy(at, &v, 12);
+    }
+}
 } // namespace
+
+HandleAllocator* GetMeshIndexAllocator()
+{
+    return s_MeshIndexAllocator;
+}
 
 SharedMeshData* SharedMeshData::Create()
 {
@@ -116,6 +166,8 @@ SharedMeshData* SharedMeshData::Clone() const
     copy->subMeshes = subMeshes;
     copy->bindPose = bindPose;
     copy->skin = skin;
+    copy->skin2 = skin2;
+    copy->skin1 = skin1;
     return copy;
 }
 
@@ -133,11 +185,45 @@ Mesh::Mesh(int32_t label, CreationMode mode)
 
 Mesh::~Mesh()
 {
-    for (MeshIntermediateRendererLink* renderer : m_IntermediateRenderers)
-        renderer->OnMeshDeleted();
+    // A mesh made on the stack is never prepared for destruction.
+    ForgetUsers();
+    ReleaseSkinBuffers();
     m_Rendering->ReleaseBuffers();
     m_Rendering->Release();
     m_Shared->Release();
+    if (m_MeshHandle != 0 && s_MeshIndexAllocator != nullptr)
+        s_MeshIndexAllocator->Free(m_MeshHandle);
+}
+
+void Mesh::ForgetUsers()
+{
+    if (m_ObjectUsers.GetEntryCount() > 0)
+        SendMeshMessage(kDidModifyMeshDelete);
+    m_ObjectUsers.Clear();
+    dynamic_array<MeshIntermediateRendererLink*> renderers = std::move(m_IntermediateRenderers);
+    m_IntermediateRenderers = dynamic_array<MeshIntermediateRendererLink*>(kMemGeometry);
+    for (MeshIntermediateRendererLink* renderer : renderers)
+        renderer->OnMeshDeleted();
+}
+
+void Mesh::PrepareForDestroy()
+{
+    ForgetUsers();
+    m_Rendering->ReleaseBuffers();
+    ReleaseSkinBuffers();
+    m_Flags |= kFlagVerticesChanged | kFlagIndicesChanged;
+    if (m_MeshHandle != 0 && s_MeshIndexAllocator != nullptr)
+        s_MeshIndexAllocator->Free(m_MeshHandle);
+    m_MeshHandle = 0;
+}
+
+void Mesh::SendMeshMessage(const MessageDescriptor& message)
+{
+    if (m_ObjectUsers.GetEntryCount() == 0)
+        return;
+    MessageData data;
+    data.SetPointer(this, kClassID);
+    m_ObjectUsers.SendMessage(message, data);
 }
 
 void Mesh::LogError(const char* message) const
@@ -165,29 +251,6 @@ void Mesh::ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const
     masks[0] = kAllChannelsMask & ~(masks[1] | masks[2] | masks[3]);
 }
 
-void Mesh::UpdateStreamMasks()
-{
-    uint32_t masks[kMaxVertexStreams], current[kMaxVertexStreams];
-    ChooseStreamMasks(masks);
-    VertexData& vertices = m_Shared->vertexData;
-    vertices.GetStreamMasks(current);
-    if (std::equal(masks, masks + kMaxVertexStreams, current) || GetChannelMask() == 0)
-        return;
-    UnshareMeshData();
-    m_Shared->vertexData.Resize(GetVertexCount(), 0, 0, masks, kDefaultChannelFormats);
-    m_Flags |= kFlagVerticesChanged;
-}
-
-bool Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)
-{
-    if (count != 0 && !CheckSameLength(count, "boneWeights"))
-        return false;
-    UnshareMeshData();
-    m_Shared->skin.assign(influences, influences + count);
-    UpdateStreamMasks();
-    return true;
-}
-
 void Mesh::SetBindPoses(const Matrix4x4f* poses, uint32_t count)
 {
     UnshareMeshData();
@@ -198,18 +261,6 @@ void Mesh::SetBoneNameHashes(const uint32_t* hashes, uint32_t count, uint32_t ro
 {
     m_BoneNameHashes.assign(hashes, hashes + count);
     m_RootBoneNameHash = rootHash;
-}
-
-bool Mesh::SetBlendShapes(const BlendShapeData& shapes)
-{
-    if (const char* damage = shapes.FindDamage(GetVertexCount()))
-    {
-        LogError((std::string("Failed setting blend shapes: ") + damage).c_str());
-        return false;
-    }
-    m_Shapes = shapes;
-    UpdateStreamMasks();
-    return true;
 }
 
 void Mesh::ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormatPair* formats,
@@ -225,7 +276,10 @@ void Mesh::ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormat
     m_Shared->vertexData.Resize(count, formatChangeMask | (channels & ~current), current & ~channels, masks,
                                 formats);
     if (!m_Shared->skin.empty())
+    {
         m_Shared->skin.resize(count, BoneInfluence());
+        DropDerivedSkin();
+    }
     m_Flags |= kFlagVerticesChanged;
 }
 
@@ -235,6 +289,7 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
         m_Flags |= kFlagVerticesChanged;
     if (indicesChanged)
         m_Flags |= kFlagIndicesChanged;
+    SendMeshMessage(kDidModifyMesh);
 }
 
 void Mesh::SetChannel(int32_t channel, ChannelFormatPair pair, const void* values, uint32_t count)
@@ -520,6 +575,32 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recomputeBounds)
         RecalculateBounds();
 }
 
+StrideIterator Mesh::GetChannelBegin(int32_t channel, uint8_t format, uint8_t minimumDimension) const
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    if (!vertices.HasChannel(channel) || info.format != format || info.dimension < minimumDimension)
+        return StrideIterator{nullptr, 0};
+    return vertices.MakeStrided(channel, 0);
+}
+
+StrideIterator Mesh::GetChannelEnd(int32_t channel, uint8_t format, uint8_t minimumDimension) const
+{
+    StrideIterator it = GetChannelBegin(channel, format, minimumDimension);
+    if (it.pointer != nullptr)
+        it.pointer += size_t(it.stride) * GetVertexCount();
+    return it;
+}
+
+const uint16_t* Mesh::GetSubMeshIndices(size_t subMesh) const
+{
+    const dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
+    if (subMesh >= GetSubMeshCount() || buffer.empty() ||
+        GetSubMesh(subMesh).range.firstIndexByte >= buffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(buffer.data() + GetSubMesh(subMesh).range.firstIndexByte);
+}
+
 SubMesh Mesh::GetSubMeshForDraw(size_t index, bool replaceStrips) const
 {
     SubMesh subMesh = GetSubMesh(index);
@@ -556,13 +637,58 @@ void Mesh::RecalculateBounds()
 {
     UnshareMeshData();
     m_LocalAABB = BoundsOfIndexed(m_Shared->vertexData, nullptr, GetVertexCount());
+    ExtendByBlendShapes(m_LocalAABB);
     for (SubMesh& subMesh : m_Shared->subMeshes)
         RecalculateSubMeshBounds(subMesh);
     NotifyBoundsChanged();
 }
 
+void Mesh::ExtendByBlendShapes(AABB& box) const
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
+    StrideIterator it = vertices.MakeStrided(kVertexChannelPosition, 0);
+    if (m_Shapes.vertices.empty() || it.pointer == nullptr || position.format != kChannelFormatFloat32 ||
+        position.dimension < 3)
+        return;
+    Vector3f low = box.m_Center - box.m_Extent, high = box.m_Center + box.m_Extent;
+    for (const BlendShapeVertex& shape : m_Shapes.vertices)
+    {
+        if (shape.index >= vertices.GetVertexCount())
+            continue;
+        Vector3f p;
+        std::memcpy(&p, it.pointer + size_t(shape.index) * it.stride, 12);
+        p = p + shape.vertex;
+        low = Vector3f{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = Vector3f{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    box.m_Center = (low + high) * 0.5f;
+    box.m_Extent = (high - low) * 0.5f;
+}
+
+bool Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    if (const char* damage = shapes.FindDamage(GetVertexCount()))
+    {
+        char message[256];
+        std::snprintf(message, sizeof(message), "Blend shapes do not fit mesh '%s': %s", GetName(), damage);
+        LogError(message);
+        return false;
+    }
+    UnshareMeshData();
+    m_Shapes = shapes;
+    uint32_t masks[kMaxVertexStreams];
+    ChooseStreamMasks(masks);
+    ChannelFormatPair formats[kVertexChannelCount];
+    m_Shared->vertexData.GetChannelFormats(formats);
+    m_Shared->vertexData.Resize(GetVertexCount(), 0, 0, masks, formats);
+    SetChannelsDirty(GetChannelMask(), false);
+    return true;
+}
+
 void Mesh::NotifyBoundsChanged()
 {
+    SendMeshMessage(kDidModifyMeshBounds);
     for (MeshIntermediateRendererLink* renderer : m_IntermediateRenderers)
         renderer->OnMeshBoundsChanged();
 }
@@ -574,6 +700,7 @@ void Mesh::Clear(bool keepVertexLayout)
     m_Shared->subMeshes.clear();
     m_Shared->subMeshes.push_back(SubMesh());
     m_Shared->indexBuffer.clear();
+    m_Shapes = BlendShapeData();
     if (GetVertexCount() > 0)
     {
         if (keepVertexLayout)
@@ -586,6 +713,7 @@ void Mesh::Clear(bool keepVertexLayout)
         }
     }
     m_Shared->skin.clear();
+    DropDerivedSkin();
     SetChannelsDirty(previous, true);
 }
 
@@ -666,10 +794,14 @@ void Mesh::CreateMesh()
     if (m_Flags & kFlagIndicesChanged)
         UnshareMeshData(); // the triangle-list places are written into the sub-meshes
     if (m_Flags & kFlagVerticesChanged)
+    {
+        ReleaseSkinBuffers();
         UploadVertices(*device);
+    }
     if (m_Flags & kFlagIndicesChanged)
         UploadIndices(*device);
     m_Flags &= uint8_t(~(kFlagVerticesChanged | kFlagIndicesChanged));
+    ReleaseSkinBuffers();
 }
 
 bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Mesh* additional) const
@@ -704,6 +836,10 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t requestedChannels, const Me
 
 void Mesh::AfterLoad(int32_t /*mode*/)
 {
+    if (m_MeshHandle == 0 && s_MeshIndexAllocator != nullptr)
+        m_MeshHandle = s_MeshIndexAllocator->Allocate();
+    DropDerivedSkin();
+    ConvertUnsupportedFormats();
     if (m_Flags & (kFlagVerticesChanged | kFlagIndicesChanged))
         CreateMesh();
     if (m_IsReadable || !m_Shared->skin.empty())
@@ -715,6 +851,200 @@ void Mesh::AfterLoad(int32_t /*mode*/)
     {
         m_Shared->indexBuffer = dynamic_array<uint8_t>(kMemVertexData);
     }
+}
+
+bool Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)
+{
+    if (influences != nullptr && count != 0 && !CheckSameLength(count, "boneWeights"))
+        return false;
+    UnshareMeshData();
+    if (influences == nullptr || count == 0)
+        m_Shared->skin.clear();
+    else
+        m_Shared->skin.assign(influences, influences + count);
+    DropDerivedSkin();
+    uint32_t masks[kMaxVertexStreams];
+    ChooseStreamMasks(masks);
+    ChannelFormatPair formats[kVertexChannelCount];
+    m_Shared->vertexData.GetChannelFormats(formats);
+    m_Shared->vertexData.Resize(GetVertexCount(), 0, 0, masks, formats);
+    SetChannelsDirty(GetChannelMask(), false);
+    return true;
+}
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& transform)
+{
+    UnshareMeshData();
+    const bool sameData = m_Shared == source.m_Shared;
+    m_Shared->vertexData.CopyConstruct(source.m_Shared->vertexData, kAllChannelsMask);
+    VertexData& vertices = m_Shared->vertexData;
+    TransformChannel(vertices, kVertexChannelPosition,
+                     [&](const Vector3f& p) { return transform.MultiplyPoint3(p); });
+    Matrix3x3f normalMatrix(transform);
+    normalMatrix.InvertTranspose();
+    TransformChannel(vertices, kVertexChannelNormal,
+                     [&](const Vector3f& n) { return NormalizedOrZero(normalMatrix.MultiplyVector3(n)); });
+    // The tangent's w (its handedness) is left as it was.
+    TransformChannel(vertices, kVertexChannelTangent,
+                     [&](const Vector3f& t) { return NormalizedOrZero(transform.MultiplyVector3(t)); });
+    if (!sameData)
+    {
+        m_Shared->indexBuffer = source.m_Shared->indexBuffer;
+        m_Shared->subMeshes = source.m_Shared->subMeshes;
+        m_Shared->skin = source.m_Shared->skin;
+    }
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(source.GetChannelMask(), true);
+    DropDerivedSkin();
+}
+
+void Mesh::ConvertUnsupportedFormats()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ChannelFormatPair formats[kVertexChannelCount];
+    m_Shared->vertexData.GetChannelFormats(formats);
+    uint32_t convert = 0;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+    {
+        const uint8_t format = GetPairFormat(formats[c]);
+        if (!m_Shared->vertexData.HasChannel(c) ||
+            !((format == kChannelFormatSNorm8 && !caps.hasSignedByteVertices) ||
+              (format == kChannelFormatFloat16 && !caps.hasHalfVertices)))
+            continue;
+        convert |= Bit(c);
+        formats[c] = c == kVertexChannelNormal
+                         ? kFloat3
+                         : MakeChannelFormatPair(kChannelFormatFloat32, GetPairDimension(formats[c]));
+    }
+    if (convert == 0)
+        return;
+    UnshareMeshData();
+    uint32_t masks[kMaxVertexStreams];
+    ChooseStreamMasks(masks);
+    m_Shared->vertexData.Resize(GetVertexCount(), convert, 0, masks, formats);
+    m_Flags |= kFlagVerticesChanged;
+}
+
+bool Mesh::CheckBoneIndices(int32_t boneCount)
+{
+    if (m_HighestBoneIndex == kBoneIndexUnknown)
+    {
+        int32_t highest = kBoneIndexUnknown;
+        for (const BoneInfluence& influence : m_Shared->skin)
+            for (int32_t bone : influence.boneIndex)
+            {
+                if (bone < 0)
+                {
+                    m_HighestBoneIndex = kBoneIndexInvalid;
+                    return false;
+                }
+                highest = std::max(highest, bone);
+            }
+        m_HighestBoneIndex = highest;
+    }
+    return m_HighestBoneIndex != kBoneIndexInvalid && m_HighestBoneIndex < boneCount;
+}
+
+const void* Mesh::GetSkinInfluences(int32_t bonesPerVertex)
+{
+    const dynamic_array<BoneInfluence>& skin = m_Shared->skin;
+    if (skin.empty())
+        return nullptr;
+    switch (bonesPerVertex)
+    {
+    case 4:
+        return skin.data();
+    case 2:
+        if (m_Shared->skin2.empty())
+            for (const BoneInfluence& influence : skin)
+            {
+                const float sum = influence.weight[0] + influence.weight[1];
+                BoneInfluence2 two;
+                two.weight[0] = sum != 0 ? influence.weight[0] / sum : 0.0f;
+                two.weight[1] = sum != 0 ? influence.weight[1] / sum : 0.0f;
+                two.boneIndex[0] = influence.boneIndex[0];
+                two.boneIndex[1] = influence.boneIndex[1];
+                m_Shared->skin2.push_back(two);
+            }
+        return m_Shared->skin2.data();
+    case 1:
+        if (m_Shared->skin1.empty())
+            for (const BoneInfluence& influence : skin)
+                m_Shared->skin1.push_back(influence.boneIndex[0]);
+        return m_Shared->skin1.data();
+    default:
+        return nullptr;
+    }
+}
+
+GfxBuffer* Mesh::GetSkinBuffer(int32_t bonesPerVertex)
+{
+    const int32_t slot = bonesPerVertex == 4 ? 0 : bonesPerVertex == 2 ? 1 : bonesPerVertex == 1 ? 2 : -1;
+    MeshBuffers buffers;
+    if (slot < 0 || m_Shared->skin.empty() || !GetMeshBuffers(buffers, GetChannelMask()) ||
+        buffers.indexBuffer == nullptr)
+        return nullptr;
+    if (m_SkinBuffers[slot] == nullptr)
+    {
+        const void* influences = GetSkinInfluences(bonesPerVertex);
+        SharedGfxBuffer* buffer = SharedGfxBuffer::Create(GetGfxDevice(), kGfxBufferVertex);
+        if (buffer == nullptr)
+            return nullptr;
+        static const uint32_t kBytesPerVertex[3] = {32, 16, 4};
+        GetGfxDevice().UpdateBuffer(buffer->Get(), 0, 0, kBytesPerVertex[slot] * GetVertexCount(), influences,
+                                    0);
+        m_SkinBuffers[slot] = buffer;
+    }
+    return m_SkinBuffers[slot]->Get();
+}
+
+void Mesh::DropDerivedSkin()
+{
+    if (!m_Shared->skin2.empty() || !m_Shared->skin1.empty())
+    {
+        UnshareMeshData();
+        m_Shared->skin2 = dynamic_array<BoneInfluence2>(kMemVertexData);
+        m_Shared->skin1 = dynamic_array<int32_t>(kMemVertexData);
+    }
+    ReleaseSkinBuffers();
+    m_HighestBoneIndex = kBoneIndexUnknown;
+}
+
+void Mesh::ReleaseSkinBuffers()
+{
+    for (SharedGfxBuffer*& buffer : m_SkinBuffers)
+        if (buffer != nullptr)
+        {
+            buffer->Release();
+            buffer = nullptr;
+        }
+}
+
+Mesh* Mesh::InstantiateForFilter(Mesh* current, Object& owner)
+{
+    if (current != nullptr && current->m_SourceInstanceID == uint32_t(owner.GetInstanceID()))
+        return current;
+    if (!IsPlayModeActive())
+        LogString(
+            "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
+            "Please use MeshFilter.sharedMesh instead.",
+            0, "", __LINE__, kLogModeWarning, owner.GetInstanceID(), 0, nullptr);
+    if (current != nullptr && current->GetVertexData().GetDataPtr() != nullptr)
+    {
+        auto* copy = static_cast<Mesh*>(Object::Produce(kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        CopySerialized(*current, *copy);
+        copy->SetName((String(current->GetName()) + " Instance").c_str());
+        copy->m_SourceInstanceID = uint32_t(owner.GetInstanceID());
+        return copy;
+    }
+    Mesh* mesh = current != nullptr
+                     ? current
+                     : static_cast<Mesh*>(Object::Produce(kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_SourceInstanceID = uint32_t(owner.GetInstanceID());
+    mesh->AfterLoad(0);
+    return mesh;
 }
 
 void Mesh::AddIntermediateRenderer(MeshIntermediateRendererLink* renderer)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Pools/HandleAllocator.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Misc/UserList.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <cstdint>
@@ -65,6 +67,14 @@ struct BoneInfluence
 };
 static_assert(sizeof(BoneInfluence) == 32);
 
+// The two strongest influences of a vertex, their weights scaled to sum to 1.
+struct BoneInfluence2
+{
+    float weight[2] = {};
+    int32_t boneIndex[2] = {};
+};
+static_assert(sizeof(BoneInfluence2) == 16);
+
 // What the render thread reads of a mesh, copied on write: the vertices,
 // 16-bit indices of every sub-mesh back to back, the sub-meshes, bind poses
 // and skin. Reference-counted, freed with the "VertexData" label.
@@ -80,6 +90,9 @@ public:
     dynamic_array<SubMesh> subMeshes{kMemGeometry};
     dynamic_array<Matrix4x4f> bindPose{kMemGeometry};
     dynamic_array<BoneInfluence> skin{kMemVertexData};
+    // Derived from the skin on first use by GPU skinning; emptied with every change.
+    dynamic_array<BoneInfluence2> skin2{kMemVertexData};
+    dynamic_array<int32_t> skin1{kMemVertexData};
 
 protected:
     ~SharedMeshData() override = default;
@@ -161,23 +174,60 @@ public:
     const AABB& GetBounds() const { return m_LocalAABB; }
     void Clear(bool keepVertexLayout);
     void MarkDynamic() { m_Flags |= kFlagDynamic; }
+    bool IsDynamic() const { return (m_Flags & kFlagDynamic) != 0; }
+
+    // This mesh becomes the source's vertices with positions, normals and
+    // tangents transformed by the matrix (indices, sub-meshes and skin copied
+    // when the two do not share their data); the bounds are the source's
+    // unchanged, for the caller to set.
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& transform);
+    // Signed-byte and half-precision channels the device cannot read become Float32.
+    void ConvertUnsupportedFormats();
+    // Whether every bone index of the skin is below the count; a negative index answers false.
+    bool CheckBoneIndices(int32_t boneCount);
+    // The skin for GPU skinning with 4 (BoneInfluence), 2 (BoneInfluence2)
+    // or 1 (int32_t) bones per vertex; null without a skin or for another count.
+    const void* GetSkinInfluences(int32_t bonesPerVertex);
+    // A device vertex buffer holding those influences, made on first request;
+    // null when there are none or nothing to draw.
+    GfxBuffer* GetSkinBuffer(int32_t bonesPerVertex);
+
+    // The mesh a mesh filter (the owner) hands out as its own: current when
+    // it already belongs to the owner, else a copy of it named "... Instance",
+    // else a fresh mesh named after the owner. Outside play mode it warns
+    // that this leaks meshes.
+    static Mesh* InstantiateForFilter(Mesh* current, Object& owner);
+    uint32_t GetSourceInstanceID() const { return m_SourceInstanceID; }
+
+    // Unique among live awakened meshes (0: none yet); renderers copy it.
+    uint32_t GetMeshIndex() const { return HandleAllocator::GetIndex(m_MeshHandle); }
+    // The objects told "OnDidModifyMesh", "OnDidModifyMeshBounds" and
+    // "OnDidModifyMeshDelete" (with this mesh as the argument).
+    UserList& GetObjectUsers() { return m_ObjectUsers; }
+
+    // The channel at vertex 0 (Begin) or one past the last vertex (End); a
+    // null iterator when its format differs or its dimension is smaller.
+    StrideIterator GetChannelBegin(int32_t channel, uint8_t format, uint8_t minimumDimension) const;
+    StrideIterator GetChannelEnd(int32_t channel, uint8_t format, uint8_t minimumDimension) const;
+    // The first index of a sub-mesh; null when the index buffer is empty or
+    // the sub-mesh (or its first byte) lies outside it.
+    const uint16_t* GetSubMeshIndices(size_t subMesh) const;
 
     uint32_t GetVertexCount() const { return m_Shared->vertexData.GetVertexCount(); }
     uint32_t GetChannelMask() const { return m_Shared->vertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_Shared->vertexData; }
     const dynamic_array<uint8_t>& GetIndexBuffer() const { return m_Shared->indexBuffer; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Shared->skin; }
-    // The skin: one influence per vertex, or none. A skinned mesh (or one with
-    // blend shapes) keeps position, normal and tangent in stream 0 and the
-    // rest in stream 1, so skinning rewrites one stream only.
+    // Per vertex influences (count = vertex count, or 0 to remove the skin).
+    // A skinned mesh (or one with blend shapes) keeps position, normal and
+    // tangent in stream 0 and the rest in stream 1, so skinning rewrites one
+    // stream only.
     bool SetSkin(const BoneInfluence* influences, uint32_t count);
     void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
     const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_Shared->bindPose; }
     void SetBoneNameHashes(const uint32_t* hashes, uint32_t count, uint32_t rootHash);
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
-    // False, nothing changed, when the shapes do not fit the vertices.
-    bool SetBlendShapes(const BlendShapeData& shapes);
     // The view batching reads; valid while this mesh's shared data is unchanged.
     MeshVertexData GetVertexDataView() const { return m_Shared->vertexData.MakeView(); }
 
@@ -194,10 +244,17 @@ public:
     // Non-readable meshes give up their CPU copy after the upload, keeping
     // the layout and vertex count.
     void AfterLoad(int32_t mode = 0) override;
+    // Tells its users and intermediate renderers it goes away, drops its
+    // device buffers (the data goes with the object) and gives back its mesh index.
+    void PrepareForDestroy() override;
 
     int32_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int32_t level) { m_MeshCompression = uint8_t(level); }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    // Replaces the blend shapes; false (logged, nothing changed) when a range
+    // or vertex index does not fit this mesh. With channels the vertices move
+    // to the skinned stream layout.
+    bool SetBlendShapes(const BlendShapeData& shapes);
 
     // The stored form. Reads check what they read against the vertex layout
     // rule, the index ranges and the skin and blend-shape counts: a damaged
@@ -222,10 +279,11 @@ private:
         kFlagIndicesChanged = 2,
         kFlagDynamic = 4,
     };
+    static constexpr int32_t kBoneIndexUnknown = -1;
+    static constexpr int32_t kBoneIndexInvalid = -2;
 
     void UnshareMeshData();
     // Lays the vertices out again in the streams ChooseStreamMasks gives.
-    void UpdateStreamMasks();
     void ChooseStreamMasks(uint32_t masks[kMaxVertexStreams]) const;
     void ResizeVertices(uint32_t count, uint32_t channels, const ChannelFormatPair* formats,
                         uint32_t formatChangeMask);
@@ -240,6 +298,14 @@ private:
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void RecalculateSubMeshBounds(SubMesh& subMesh);
     void NotifyBoundsChanged();
+    // Widens the box by every blend-shape vertex's displaced position.
+    void ExtendByBlendShapes(AABB& box) const;
+    void SendMeshMessage(const MessageDescriptor& message);
+    // The skin caches, GPU skin buffers and highest-bone cache, derived from the skin.
+    void DropDerivedSkin();
+    void ReleaseSkinBuffers();
+    // Tells the users and intermediate renderers that the mesh goes away and forgets them.
+    void ForgetUsers();
     void UploadVertices(GfxDevice& device);
     void UploadIndices(GfxDevice& device);
     template <typename TransferFunction> void TransferMeshData(TransferFunction& transfer);
@@ -263,7 +329,16 @@ private:
     int32_t m_MeshUsageFlags = 0;
     void* m_CollisionMeshes[2] = {}; // convex and triangle meshes from the physics module
     dynamic_array<MeshIntermediateRendererLink*> m_IntermediateRenderers{kMemGeometry};
+    int32_t m_HighestBoneIndex = kBoneIndexUnknown;
+    SharedGfxBuffer* m_SkinBuffers[3] = {}; // 4, 2 and 1 bones per vertex
+    uint32_t m_MeshHandle = 0;              // from the mesh index allocator
+    uint32_t m_SourceInstanceID = 0;        // the mesh filter owning this private copy
+    UserList m_ObjectUsers{this};
 };
+
+// The process-wide mesh index allocator; null before start-up ran its
+// initializers (meshes awakened then take no index).
+HandleAllocator* GetMeshIndexAllocator();
 
 // Registers class 43 under NamedObject.
 void RegisterClass_Mesh();

@@ -6,10 +6,11 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 
 namespace
 {
-// Sprite renderers derive from Renderer; they arrive with the sprites.
+// Sprite renderers derive from Renderer; they arrive with the sprite renderer itself.
 void RegisterRendererAndPlaceholders()
 {
     RegisterClass_Renderer();
@@ -20,6 +21,7 @@ void RegisterRendererAndPlaceholders()
 void RegisterMeshSubsystem()
 {
     Object::AddClassRegistration(Mesh::kClassID, &RegisterClass_Mesh, nullptr, nullptr, nullptr);
+    Object::AddClassRegistration(Sprite::kClassID, &RegisterClass_Sprite, nullptr, nullptr, nullptr);
     Object::AddClassRegistration(Renderer::kClassID, &RegisterRendererAndPlaceholders,
                                  &InitializeRendererClass, nullptr, nullptr);
     Object::AddClassRegistration(MeshRenderer::kClassID, &RegisterClass_MeshRenderer,

@@ -1,5 +1,6 @@
 #pragma once
 
-// Adds the registration of the Mesh class (43, under NamedObject). Start-up
-// calls it once, before the class registry is set up.
+// Adds the registrations of the Mesh class (43) and the Sprite class (213),
+// both under NamedObject. Start-up calls it once, before the class registry
+// is set up.
 void RegisterMeshSubsystem();

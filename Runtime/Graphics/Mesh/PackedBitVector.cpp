@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
 
+#include "Runtime/Math/Quaternionf.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -146,3 +148,80 @@ template void PackedBitVectorInt::PackInts(const int32_t*, uint32_t);
 template void PackedBitVectorInt::UnpackInts(uint32_t*) const;
 template void PackedBitVectorInt::UnpackInts(uint16_t*) const;
 template void PackedBitVectorInt::UnpackInts(int32_t*) const;
+
+namespace
+{
+// The 9-bit component is the one after the largest, the others take 10.
+uint32_t QuatComponentBits(uint32_t component, uint32_t largest)
+{
+    return component == (largest + 1) % 4 ? 9 : 10;
+}
+
+// A NaN component is never the largest (it is packed as the bottom of its range).
+float QuatMagnitude(float value)
+{
+    return std::isnan(value) ? -1.0f : std::fabs(value);
+}
+} // namespace
+
+void PackedBitVectorQuat::PackQuats(const Quaternionf* values, uint32_t count)
+{
+    m_NumItems = count;
+    Resize(m_Data, count, 32);
+    uint64_t position = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Quaternionf& q = values[i];
+        uint32_t largest = QuatMagnitude(q[1]) > QuatMagnitude(q[0]) ? 1 : 0;
+        for (uint32_t c : {2u, 3u})
+            if (QuatMagnitude(q[c]) > QuatMagnitude(q[largest]))
+                largest = c;
+        WriteBits(m_Data.data(), position, 3, largest + (q[largest] < 0 ? 4 : 0));
+        position += 3;
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            if (c == largest)
+                continue;
+            const uint32_t bits = QuatComponentBits(c, largest);
+            const float t = std::clamp((q[c] + 1.0f) / 2.0f, 0.0f, 1.0f); // NaN stays NaN, stored as 0
+            const uint64_t n = t > 0 ? uint64_t(t * float(ItemMask(bits))) : 0;
+            WriteBits(m_Data.data(), position, bits, n);
+            position += bits;
+        }
+    }
+}
+
+bool PackedBitVectorQuat::UnpackQuats(Quaternionf* destination) const
+{
+    if (!IsConsistent())
+        return false;
+    uint64_t position = 0;
+    for (uint32_t i = 0; i < m_NumItems; ++i)
+    {
+        const uint32_t code = uint32_t(ReadBits(m_Data.data(), position, 3));
+        position += 3;
+        const uint32_t largest = code % 4;
+        Quaternionf q;
+        double sum = 0;
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            if (c == largest)
+                continue;
+            const uint32_t bits = QuatComponentBits(c, largest);
+            const double n = double(ReadBits(m_Data.data(), position, bits));
+            position += bits;
+            q[c] = float(n / (double(ItemMask(bits)) / 2.0) - 1.0);
+            sum += double(q[c]) * double(q[c]);
+        }
+        // Damaged bits can make the others longer than a unit: the largest is then 0.
+        const float rest = float(std::sqrt(std::max(0.0, 1.0 - sum)));
+        q[largest] = (code & 4) ? -rest : rest;
+        destination[i] = q;
+    }
+    return true;
+}
+
+bool PackedBitVectorQuat::IsConsistent() const
+{
+    return HoldsItems(m_NumItems, 32, m_Data.size());
+}

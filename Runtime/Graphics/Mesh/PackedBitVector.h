@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct Quaternionf;
+
 // Quantised arrays: items stored back to back in exactly bitSize bits each,
 // least significant bit first (bit p in byte p / 8 at bit p % 8). Positions
 // and masks are computed in 64 bits, so 32-bit items and large arrays pack
@@ -60,6 +62,30 @@ struct PackedBitVectorInt
         transfer.Transfer(m_Data, "m_Data");
         transfer.Align();
         transfer.Transfer(m_BitSize, "m_BitSize", kAlignBytesFlag);
+        transfer.Align();
+    }
+};
+
+// Unit quaternions in 32 bits each: a 3-bit code naming the largest
+// component (plus 4 when it is negative), then the other three in order, the
+// one after the largest in 9 bits and the others in 10, each mapped from
+// [-1, 1]. The largest is rebuilt from the unit length.
+struct PackedBitVectorQuat
+{
+    uint32_t m_NumItems = 0;
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemAnimation);
+
+    void PackQuats(const Quaternionf* values, uint32_t count);
+    // Writes m_NumItems quaternions; false, nothing written, when the bytes
+    // do not hold them all.
+    bool UnpackQuats(Quaternionf* destination) const;
+    bool IsConsistent() const;
+
+    static const char* GetTypeString() { return "PackedBitVector"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_NumItems, "m_NumItems");
+        transfer.Transfer(m_Data, "m_Data");
         transfer.Align();
     }
 };

@@ -180,3 +180,52 @@ uint8_t* TransformBatchVertices(const Matrix4x4f& matrix, const MeshVertexData& 
     }
     return destination + size_t(stride) * vertexCount;
 }
+
+bool GetTransformVertexSource(const MeshVertexData& source, uint32_t firstVertex, uint32_t channelMask,
+                              TransformVertexSource& out)
+{
+    const auto present = [&](int32_t channel)
+    { return (channelMask & (1u << channel)) != 0 && source.GetChannelSize(channel) != 0; };
+    const VertexChannelsLayout::Channel* channels = source.layout.channels;
+    const auto isFloat = [&](int32_t channel, uint32_t dimension)
+    { return channels[channel].format == 0 && channels[channel].dimension == dimension; };
+    if (!present(kVertexChannelPosition) || !isFloat(kVertexChannelPosition, 3))
+        return false;
+    const VertexChannelsLayout::Channel& position = channels[kVertexChannelPosition];
+    TransformVertexSource view;
+    view.vertices = source.GetChannelPointer(kVertexChannelPosition, firstVertex);
+    view.stride = source.GetChannelStride(kVertexChannelPosition);
+    // A normal or tangent after the position in its stream, or absent.
+    const auto vectorOffset = [&](int32_t channel, uint32_t dimension, int32_t& offset)
+    {
+        if (!present(channel))
+            return true;
+        offset = int32_t(channels[channel].offset) - int32_t(position.offset);
+        return isFloat(channel, dimension) && channels[channel].stream == position.stream && offset > 0;
+    };
+    if (!vectorOffset(kVertexChannelNormal, 3, view.normalOffset) ||
+        !vectorOffset(kVertexChannelTangent, 4, view.tangentOffset))
+        return false;
+    // The extra bytes are copied as whole words from one run of channels.
+    int32_t extraStream = -1;
+    uint32_t nextOffset = 0;
+    for (int32_t channel = kVertexChannelColor; channel < kVertexChannelTangent; ++channel)
+    {
+        if (!present(channel))
+            continue;
+        if (extraStream < 0)
+        {
+            extraStream = channels[channel].stream;
+            view.extra = source.GetChannelPointer(channel, firstVertex);
+            view.extraStride = source.GetChannelStride(channel);
+        }
+        else if (channels[channel].stream != extraStream || channels[channel].offset != nextOffset)
+            return false;
+        nextOffset = channels[channel].offset + source.GetChannelSize(channel);
+        view.extraBytes += source.GetChannelSize(channel);
+    }
+    if (view.extraBytes % 4 != 0)
+        return false;
+    out = view;
+    return true;
+}

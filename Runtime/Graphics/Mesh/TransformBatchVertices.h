@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/VertexKernels/TransformVertices.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstdint>
@@ -22,3 +23,12 @@ uint32_t GetBatchVertexStride(const MeshVertexData& source, uint32_t channelMask
 uint8_t* TransformBatchVertices(const Matrix4x4f& matrix, const MeshVertexData& source, uint32_t firstVertex,
                                 uint32_t vertexCount, uint32_t channelMask, uint32_t transformType,
                                 uint8_t* destination);
+
+// The batch transform's view (TransformVertices) of the source from
+// firstVertex on, for the mask's channels the source has, when they fit
+// its layouts: 32-bit float position (3), normal (3) and tangent (4) in one
+// stream, and the other channels back to back in one stream. It then writes
+// what TransformBatchVertices writes, except that normals and tangents are
+// never renormalised. False, with out untouched, when they do not fit.
+bool GetTransformVertexSource(const MeshVertexData& source, uint32_t firstVertex, uint32_t channelMask,
+                              TransformVertexSource& out);

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 
 namespace
@@ -124,6 +125,7 @@ void Texture::SetSRGB(int32_t colorSpace)
 void Texture::ReloadAllTextures(bool unload, bool reload)
 {
     ReloadTextures(unload, reload);
+    Sprite::MarkAllUVsDirty();
 }
 
 void Texture::SetAnisotropicFilteringMode(int32_t mode, bool forced)
@@ -160,6 +162,8 @@ void SetGlobalTextureMipLimit(int32_t limit, bool reload)
     s_GlobalMipLimit = limit;
     if (reload)
         ReloadTextures(true, true);
+    // Sprites derive their coordinates from texture sizes.
+    Sprite::MarkAllUVsDirty();
 }
 
 void RegisterClass_Texture()

@@ -14,7 +14,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterGLBindings,           &RegisterScreenBindings,      &RegisterTouchScreenKeyboardBindings,
     &RegisterNotificationBindings, &RegisterShaderBindings,      &RegisterGameCenterBindings,
     &RegisterCameraBindings,       &RegisterAssetBundleBindings, &RegisterTexture2DBindings,
-    &RegisterMeshBindings,
+    &RegisterMeshBindings,         &RegisterSpriteBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

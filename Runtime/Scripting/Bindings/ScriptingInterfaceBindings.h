@@ -19,5 +19,6 @@ void RegisterGameCenterBindings();
 void RegisterShaderBindings();
 void RegisterTexture2DBindings();
 void RegisterMeshBindings();
+void RegisterSpriteBindings();
 void RegisterCameraBindings();
 void RegisterAssetBundleBindings();

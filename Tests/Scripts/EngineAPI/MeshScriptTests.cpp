@@ -26,6 +26,31 @@ namespace
 using calvex::Ref;
 using ScriptMesh = OrvelEngine::Mesh;
 
+// A script array of the values.
+template <class T> Ref<calvex::Array<T>> ArrayOf(const std::vector<T>& values)
+{
+    auto array = calvex::Array<T>::New(int64_t(values.size()));
+    for (uint32_t i = 0; i < values.size(); ++i)
+        (*array)[i] = values[i];
+    return array;
+}
+
+template <class T> Ref<calvex::List<T>> ListOf(const std::vector<T>& values)
+{
+    Ref<calvex::List<T>> list = calvex::List<T>::New();
+    for (const T& value : values)
+        list->Add(value);
+    return list;
+}
+
+const char* const kOutOfBounds =
+    " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
+
+std::string OutOfBounds(const char* channel)
+{
+    return std::string("Mesh.") + channel + kOutOfBounds;
+}
+
 // Scripts' mesh calls on the recording device.
 class MeshScripts : public ScriptFixture
 {
@@ -177,27 +202,62 @@ TEST_F(MeshScripts, SettersAndGettersRoundTripAndRefuseBadArraysWithTheirMessage
 
 TEST_F(MeshScripts, ANonReadableMeshAnswersEmptyWithItsMessagesButStillCountsItsVertices)
 {
+    using OrvelEngine::Vector3;
     Ref<ScriptMesh> managed = MakeQuad();
+    managed->set_normals(Vectors3({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
     Mesh* mesh = m_Made.back();
     mesh->SetReadable(false);
     mesh->AfterLoad(0);
-    m_Log.clear();
-    EXPECT_EQ(managed->get_vertices()->Length(), 0u);
-    EXPECT_EQ(managed->get_uv()->Length(), 0u);
-    EXPECT_EQ(managed->get_triangles()->Length(), 0u);
-    managed->set_vertices(Vectors3({{0, 0, 0}}));
-    managed->set_uv(Vectors2({}));
-    managed->set_triangles(Ints({}));
-    const std::vector<std::string> expected = {
-        "Not allowed to access vertices on mesh 'quad'",  "Not allowed to access uv on mesh 'quad'",
-        "Not allowed to access triangles on mesh 'quad'", "Not allowed to access vertices on mesh 'quad'",
-        "Not allowed to access uv on mesh 'quad'",        "Not allowed to access triangles on mesh 'quad'",
+    const auto vertices = [](const char* what)
+    { return std::string("Not allowed to access ") + what + " on mesh 'quad'"; };
+    const auto call = [](const char* what)
+    { return std::string("Not allowed to call ") + what + " on mesh 'quad'"; };
+    const struct
+    {
+        std::function<uint32_t()> call; // the length of what it answers (0 for setters)
+        std::string error;              // empty: silent
+    } cases[] = {
+        {[&] { return managed->get_vertices()->Length(); }, vertices("vertices")},
+        {[&] {
+             return managed->set_vertices(Vectors3({{0, 0, 0}})), 0u;
+         },
+         vertices("vertices")},
+        {[&] { return managed->SetVertices(ListOf(std::vector<Vector3>{})), 0u; }, vertices("vertices")},
+        {[&] { return managed->get_normals()->Length(); }, vertices("normals")},
+        {[&] { return managed->SetNormals(ListOf(std::vector<Vector3>{})), 0u; }, vertices("normals")},
+        {[&] { return managed->get_tangents()->Length(); }, vertices("tangents")},
+        {[&] { return managed->set_tangents(ScriptMesh::Vector4s::New(0)), 0u; }, vertices("tangents")},
+        {[&] { return managed->get_uv()->Length(); }, vertices("uv")},
+        {[&] { return managed->get_uv2()->Length(); }, vertices("uv")},
+        {[&] { return managed->set_uv(Vectors2({})), 0u; }, vertices("uv")},
+        {[&] { return managed->SetUVs(0, ListOf(std::vector<OrvelEngine::Vector2>{})), 0u; }, vertices("uv")},
+        {[&] { return managed->get_colors()->Length(); }, vertices("colors")},
+        {[&] { return managed->set_colors(ScriptMesh::Colors::New(0)), 0u; }, vertices("colors")},
+        {[&] { return managed->get_colors32()->Length(); }, vertices("colors")},
+        {[&] { return managed->SetColors(ListOf(std::vector<OrvelEngine::Color32>{})), 0u; },
+         vertices("colors")},
+        {[&] { return managed->get_triangles()->Length(); }, vertices("triangles")},
+        {[&] { return managed->set_triangles(Ints({})), 0u; }, vertices("triangles")},
+        {[&] { return managed->SetTriangles(ListOf(std::vector<int32_t>{}), 0), 0u; },
+         call("SetTriangles()")},
+        {[&] { return managed->GetIndices(0)->Length(); }, call("GetIndices()")},
+        {[&] { return managed->RecalculateBounds(), 0u; }, call("RecalculateBounds()")},
+        {[&] { return managed->MarkDynamic(), 0u; }, ""},
     };
-    EXPECT_EQ(Errors(), expected);
-    for (const ScriptLogEntry& entry : m_Log)
-        EXPECT_EQ(entry.instanceID, mesh->GetInstanceID());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        m_Log.clear();
+        EXPECT_EQ(c.call(), 0u);
+        EXPECT_EQ(Errors(), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        for (const ScriptLogEntry& entry : m_Log)
+            EXPECT_EQ(entry.instanceID, mesh->GetInstanceID());
+    }
     EXPECT_EQ(managed->get_vertexCount(), 4);
+    EXPECT_EQ(managed->get_bounds().m_Extents.x, 0.5f);
     EXPECT_EQ(mesh->GetSubMesh(0).range.indexCount, 6u);
+    EXPECT_EQ(mesh->GetChannelMask() & (1u << kVertexChannelNormal), 1u << kVertexChannelNormal);
+    EXPECT_FALSE(mesh->IsDynamic());
 }
 
 TEST_F(MeshScripts, CallsOnADestroyedMeshRaiseNullReference)
@@ -206,13 +266,281 @@ TEST_F(MeshScripts, CallsOnADestroyedMeshRaiseNullReference)
     DestroyObjectInstance(m_Made.back());
     m_Made.pop_back();
     const std::vector<std::function<void()>> calls = {
-        [&] { managed->get_vertices(); },    [&] { managed->set_vertices(Vectors3({})); },
-        [&] { managed->get_uv(); },          [&] { managed->set_uv(Vectors2({})); },
-        [&] { managed->get_triangles(); },   [&] { managed->set_triangles(Ints({})); },
+        [&] { managed->get_vertices(); },
+        [&] { managed->set_vertices(Vectors3({})); },
+        [&] { managed->get_uv(); },
+        [&] { managed->set_uv(Vectors2({})); },
+        [&] { managed->get_triangles(); },
+        [&] { managed->set_triangles(Ints({})); },
         [&] { managed->get_vertexCount(); },
+        [&] { managed->Clear(); },
+        [&] { managed->get_normals(); },
+        [&] { managed->SetNormals(ListOf(std::vector<OrvelEngine::Vector3>{})); },
+        [&] { managed->get_tangents(); },
+        [&] { managed->get_uv2(); },
+        [&] { managed->SetUVs(1, ListOf(std::vector<OrvelEngine::Vector2>{})); },
+        [&] { managed->get_bounds(); },
+        [&] { managed->get_colors(); },
+        [&] { managed->set_colors32(ScriptMesh::Colors32::New(0)); },
+        [&] { managed->RecalculateBounds(); },
+        [&] { managed->SetTriangles(ListOf(std::vector<int32_t>{}), 0); },
+        [&] { managed->GetIndices(0); },
+        [&] { managed->MarkDynamic(); },
     };
     for (const auto& call : calls)
         EXPECT_EQ(Raised(call), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { managed->Optimize(); }), "<nothing raised>")
+        << "Optimize does nothing, with or without a mesh";
+}
+
+// Every channel call of the table on the quad: what it logs and what the
+// mesh then answers.
+TEST_F(MeshScripts, ChannelCallsOfTheTableRoundTripAndRefuseBadInputWithTheirMessages)
+{
+    using OrvelEngine::Color;
+    using OrvelEngine::Color32;
+    using OrvelEngine::Vector2;
+    using OrvelEngine::Vector3;
+    using OrvelEngine::Vector4;
+    const std::vector<Vector3> kNormals = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}};
+    const std::vector<Vector4> kTangents = {{1, 0, 0, 1}, {0, 1, 0, -1}, {0, 0, 1, 1}, {1, 0, 0, -1}};
+    const std::vector<Color> kColors = {
+        {0.5f, 0, 1, 0.25f}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0.1f, 0.2f, 0.3f, 0.4f}};
+    const std::vector<Color32> kColors32 = {{1, 2, 3, 4}, {255, 0, 128, 7}, {9, 9, 9, 9}, {0, 0, 0, 255}};
+    auto normals = [](ScriptMesh& m)
+    {
+        auto a = m.get_normals();
+        return std::vector<Vector3>(a->Elements(), a->Elements() + a->Length());
+    };
+    auto tangents = [](ScriptMesh& m)
+    {
+        auto a = m.get_tangents();
+        return std::vector<Vector4>(a->Elements(), a->Elements() + a->Length());
+    };
+    auto colors32 = [](ScriptMesh& m)
+    {
+        auto a = m.get_colors32();
+        std::vector<uint8_t> bytes;
+        for (uint32_t i = 0; i < a->Length(); ++i)
+            bytes.insert(bytes.end(), {(*a)[i].r, (*a)[i].g, (*a)[i].b, (*a)[i].a});
+        return bytes;
+    };
+    auto colors = [](ScriptMesh& m)
+    {
+        auto a = m.get_colors();
+        std::vector<float> values;
+        for (uint32_t i = 0; i < a->Length(); ++i)
+            values.insert(values.end(), {(*a)[i].r, (*a)[i].g, (*a)[i].b, (*a)[i].a});
+        return values;
+    };
+    auto uv2 = [](ScriptMesh& m) { return Floats(m.get_uv2()); };
+
+    const struct
+    {
+        const char* name;
+        std::function<void(ScriptMesh&)> call;
+        std::string error; // empty: none
+        std::function<void(ScriptMesh&)> check;
+    } cases[] = {
+        {"normals round trip", [&](ScriptMesh& m) { m.set_normals(ArrayOf(kNormals)); }, "",
+         [&](ScriptMesh& m)
+         {
+             EXPECT_EQ(Floats(m.get_normals()).size(), 12u);
+             EXPECT_EQ(normals(m)[1].y, 1);
+         }},
+        {"normals of another length keep the old ones",
+         [&](ScriptMesh& m)
+         {
+             m.set_normals(ArrayOf(kNormals));
+             m.set_normals(ArrayOf(std::vector<Vector3>{{1, 0, 0}}));
+         },
+         OutOfBounds("normals"), [&](ScriptMesh& m) { EXPECT_EQ(normals(m)[0].z, 1); }},
+        {"empty normals remove the channel",
+         [&](ScriptMesh& m)
+         {
+             m.set_normals(ArrayOf(kNormals));
+             m.set_normals(ArrayOf(std::vector<Vector3>{}));
+         },
+         "", [&](ScriptMesh& m) { EXPECT_EQ(m.get_normals()->Length(), 0u); }},
+        {"normals from a list", [&](ScriptMesh& m) { m.SetNormals(ListOf(kNormals)); }, "",
+         [&](ScriptMesh& m) { EXPECT_EQ(normals(m)[3].z, -1); }},
+        {"tangents round trip with their sign", [&](ScriptMesh& m) { m.set_tangents(ArrayOf(kTangents)); },
+         "",
+         [&](ScriptMesh& m)
+         {
+             EXPECT_EQ(tangents(m)[1].w, -1);
+             EXPECT_EQ(tangents(m)[2].z, 1);
+         }},
+        {"tangents of another length",
+         [&](ScriptMesh& m) {
+             m.SetTangents(ListOf(std::vector<Vector4>{{1, 0, 0, 1}}));
+         },
+         OutOfBounds("tangents"), [&](ScriptMesh& m) { EXPECT_EQ(m.get_tangents()->Length(), 0u); }},
+        {"float colours read back exactly and round as bytes",
+         [&](ScriptMesh& m) { m.set_colors(ArrayOf(kColors)); }, "",
+         [&](ScriptMesh& m)
+         {
+             EXPECT_EQ(colors(m)[0], 0.5f);
+             EXPECT_EQ(colors(m)[15], 0.4f);
+             EXPECT_EQ(colors32(m)[0], 128);
+             EXPECT_EQ(colors32(m)[3], 64);
+         }},
+        {"byte colours from an array and a list",
+         [&](ScriptMesh& m)
+         {
+             m.set_colors32(ArrayOf(kColors32));
+             m.SetColors(ListOf(std::vector<Color32>(kColors32.rbegin(), kColors32.rend())));
+         },
+         "",
+         [&](ScriptMesh& m)
+         {
+             EXPECT_EQ(colors32(m)[3], 255);
+             EXPECT_EQ(colors32(m)[12], 1);
+             EXPECT_EQ(colors(m)[3], 1.0f);
+         }},
+        {"colours of another length",
+         [&](ScriptMesh& m)
+         {
+             m.set_colors(ArrayOf(std::vector<Color>{}));
+             m.set_colors32(ArrayOf(std::vector<Color32>(5)));
+         },
+         OutOfBounds("colors"), [&](ScriptMesh& m) { EXPECT_EQ(m.get_colors()->Length(), 0u); }},
+        {"a second texture set from a list",
+         [&](ScriptMesh& m) {
+             m.SetUVs(1, ListOf(std::vector<Vector2>{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
+         },
+         "",
+         [&](ScriptMesh& m) {
+             EXPECT_EQ(uv2(m), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+         }},
+        {"three-component texture coordinates read back as two",
+         [&](ScriptMesh& m) {
+             m.SetUVs(0, ListOf(std::vector<Vector3>{{1, 2, 9}, {3, 4, 9}, {5, 6, 9}, {7, 8, 9}}));
+         },
+         "",
+         [&](ScriptMesh& m) {
+             EXPECT_EQ(Floats(m.get_uv()), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+         }},
+        {"texture coordinates of another length",
+         [&](ScriptMesh& m) {
+             m.SetUVs(1, ListOf(std::vector<Vector4>{{1, 2, 3, 4}}));
+         },
+         OutOfBounds("uv2"), [&](ScriptMesh& m) { EXPECT_EQ(m.get_uv2()->Length(), 0u); }},
+        {"vertices from a list with spare capacity",
+         [&](ScriptMesh& m)
+         {
+             auto list = ListOf(std::vector<Vector3>{{2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}, {9, 9, 9}});
+             list->_size = 4;
+             m.SetVertices(list);
+         },
+         "",
+         [&](ScriptMesh& m)
+         {
+             EXPECT_EQ(m.get_vertexCount(), 4);
+             EXPECT_EQ(Floats(m.get_vertices())[0], 2);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<ScriptMesh> mesh = MakeQuad();
+        m_Log.clear();
+        c.call(*mesh);
+        EXPECT_EQ(Errors(), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        c.check(*mesh);
+    }
+}
+
+// Index, bounds and whole-mesh calls of the table.
+TEST_F(MeshScripts, IndexBoundsAndClearCallsOfTheTableFollowTheMeshWithTheirMessages)
+{
+    using OrvelEngine::Vector3;
+    auto bounds = [](ScriptMesh& m)
+    {
+        const OrvelEngine::Bounds b = m.get_bounds();
+        return std::vector<float>{b.m_Center.x,  b.m_Center.y,  b.m_Center.z,
+                                  b.m_Extents.x, b.m_Extents.y, b.m_Extents.z};
+    };
+    const std::vector<float> kQuadBounds = {0.5f, 0.5f, 0, 0.5f, 0.5f, 0};
+    const struct
+    {
+        const char* name;
+        std::function<void(ScriptMesh&)> call;
+        const char* error; // nullptr: none
+        std::function<void(ScriptMesh&, Mesh&)> check;
+    } cases[] = {
+        {"bounds of the quad", [](ScriptMesh&) {}, nullptr,
+         [&](ScriptMesh& m, Mesh&) { EXPECT_EQ(bounds(m), kQuadBounds); }},
+        {"moved vertices keep the bounds until they are recalculated",
+         [&](ScriptMesh& m) {
+             m.set_vertices(Vectors3({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}));
+         },
+         nullptr,
+         [&](ScriptMesh& m, Mesh&)
+         {
+             EXPECT_EQ(bounds(m), kQuadBounds);
+             m.RecalculateBounds();
+             EXPECT_EQ(bounds(m), (std::vector<float>{2, 1, 0, 2, 1, 0}));
+         }},
+        {"triangles of a list into sub-mesh 0",
+         [](ScriptMesh& m) {
+             m.SetTriangles(ListOf(std::vector<int32_t>{3, 2, 1}), 0);
+         },
+         nullptr,
+         [](ScriptMesh& m, Mesh&) {
+             EXPECT_EQ(Values(m.GetIndices(0)), (std::vector<int32_t>{3, 2, 1}));
+         }},
+        {"a null list sets no indices",
+         [](ScriptMesh& m) { m.SetTriangles(Ref<calvex::List<int32_t>>(), 0); }, nullptr,
+         [](ScriptMesh& m, Mesh&) { EXPECT_EQ(m.GetIndices(0)->Length(), 0u); }},
+        {"triangles into a sub-mesh that does not exist",
+         [](ScriptMesh& m) {
+             m.SetTriangles(ListOf(std::vector<int32_t>{0, 1, 2}), 1);
+         },
+         "Failed setting triangles. Submesh index is out of bounds.",
+         [](ScriptMesh& m, Mesh&) { EXPECT_EQ(m.GetIndices(0)->Length(), 6u); }},
+        {"triangles of a list past the vertices",
+         [](ScriptMesh& m) {
+             m.SetTriangles(ListOf(std::vector<int32_t>{0, 1, 4}), 0);
+         },
+         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, "
+         "VertexCount: 4",
+         [](ScriptMesh& m, Mesh&) { EXPECT_EQ(m.GetIndices(0)->Length(), 6u); }},
+        {"indices of a sub-mesh that does not exist",
+         [](ScriptMesh& m) { EXPECT_EQ(m.GetIndices(1)->Length(), 0u); },
+         "Failed getting indices. Submesh index is out of bounds.", [](ScriptMesh&, Mesh&) {}},
+        {"clear keeping the layout", [](ScriptMesh& m) { m.Clear(); }, nullptr,
+         [](ScriptMesh& m, Mesh& native)
+         {
+             EXPECT_EQ(m.get_vertexCount(), 0);
+             EXPECT_EQ(native.GetChannelMask(),
+                       (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
+             EXPECT_EQ(native.GetSubMeshCount(), 1u);
+             EXPECT_EQ(m.get_triangles()->Length(), 0u);
+         }},
+        {"clear dropping the layout", [](ScriptMesh& m) { m.Clear(false); }, nullptr,
+         [](ScriptMesh& m, Mesh& native)
+         {
+             EXPECT_EQ(m.get_vertexCount(), 0);
+             EXPECT_EQ(native.GetChannelMask(), 0u);
+             EXPECT_EQ(native.GetSubMeshCount(), 1u);
+         }},
+        {"marked dynamic", [](ScriptMesh& m) { m.MarkDynamic(); }, nullptr,
+         [](ScriptMesh&, Mesh& native) { EXPECT_TRUE(native.IsDynamic()); }},
+        {"optimize changes nothing", [](ScriptMesh& m) { m.Optimize(); }, nullptr,
+         [](ScriptMesh& m, Mesh&) {
+             EXPECT_EQ(Values(m.get_triangles()), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<ScriptMesh> mesh = MakeQuad();
+        m_Log.clear();
+        c.call(*mesh);
+        EXPECT_EQ(Errors(), c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        c.check(*mesh, *m_Made.back());
+    }
 }
 
 // Colours each fragment with its texture coordinates.

@@ -111,6 +111,14 @@ TEST_F(MeshFill, ASkinnedShapedMeshKeepsItsHeaviestInfluencesFirstAndItsShapesSp
     EXPECT_TRUE(shapes.shapes[0].hasNormals);
     EXPECT_EQ(shapes.fullWeights[0], 100.0f);
     EXPECT_TRUE(m_Capture.entries.empty());
+
+    // Cleared, it keeps no shape over vertices it no longer has, but keeps its bones.
+    mesh.Clear(false);
+    EXPECT_TRUE(mesh.GetBlendShapes().vertices.empty());
+    EXPECT_TRUE(mesh.GetBlendShapes().channels.empty());
+    EXPECT_TRUE(mesh.GetSkin().empty());
+    EXPECT_EQ(mesh.GetBindPoses().size(), 2u);
+    EXPECT_EQ(mesh.GetBoneNameHashes().size(), 2u);
 }
 
 TEST_F(MeshFill, ASkinOrShapesThatDoNotFitTheVerticesAreRefused)

@@ -118,3 +118,81 @@ TEST(TransformBatchVertices, ChannelsOfTheMaskArePackedTransformedOrCopied)
     }
 }
 } // namespace
+
+namespace
+{
+// One interleaved stream: position, normal, colour, uv, tangent (52 bytes).
+struct Interleaved
+{
+    explicit Interleaved(uint32_t count) : bytes(count * 52)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float f = float(i) + 0.5f;
+            const float front[6] = {f, -f, 2 * f, 0, 0.6f, 0.8f};
+            const uint8_t color[4] = {uint8_t(i), 2, 3, 4};
+            const float uvTangent[6] = {f / 8, 1 - f / 8, 1, 0, 0, -1};
+            std::memcpy(bytes.data() + 52 * i, front, 24);
+            std::memcpy(bytes.data() + 52 * i + 24, color, 4);
+            std::memcpy(bytes.data() + 52 * i + 28, uvTangent, 24);
+        }
+        data.layout.channels[0] = {0, 0, 0, 3};
+        data.layout.channels[1] = {0, 12, 0, 3};
+        data.layout.channels[2] = {0, 24, 2, 4};
+        data.layout.channels[3] = {0, 28, 0, 2};
+        data.layout.channels[7] = {0, 36, 0, 4};
+        data.streams[0] = {0, 52};
+        data.vertexCount = count;
+        data.data = bytes.data();
+    }
+    std::vector<uint8_t> bytes;
+    MeshVertexData data;
+};
+} // namespace
+
+// Where the layout fits, the batch transform writes what the channel-mask
+// transform writes for an unscaled matrix: the same packing, points and
+// vectors alike, other channels copied.
+TEST(TransformBatchVertices, TheBatchTransformViewWritesTheSamePacking)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR({3, -1, 2}, NormalizeSafe(Quaternionf(0.2f, 0.4f, 0.1f, 0.9f)));
+    const Interleaved source(5);
+    for (uint32_t mask : {0x8Fu, 0x0Fu, 0x0Du, 0x01u, 0x83u})
+    {
+        SCOPED_TRACE(mask);
+        TransformVertexSource view;
+        ASSERT_TRUE(GetTransformVertexSource(source.data, 1, mask, view));
+        const uint32_t stride = GetBatchVertexStride(source.data, mask);
+        ASSERT_EQ(GetTransformedVertexSize(view, 0), stride);
+        std::vector<uint8_t> expected(4 * stride), actual(4 * stride);
+        TransformBatchVertices(matrix, source.data, 1, 4, mask, 0, expected.data());
+        EXPECT_EQ(TransformVertices(actual.data(), matrix, 4, view, 0), actual.data() + actual.size());
+        for (size_t at = 0; at < actual.size(); at += 4)
+        {
+            float a, e;
+            std::memcpy(&a, actual.data() + at, 4);
+            std::memcpy(&e, expected.data() + at, 4);
+            if (std::memcmp(&a, &e, 4) != 0)
+            {
+                EXPECT_NEAR(a, e, 1e-5f) << "byte " << at;
+            }
+        }
+    }
+}
+
+TEST(TransformBatchVertices, LayoutsTheBatchTransformCannotTakeAreRefused)
+{
+    TransformVertexSource view;
+    // Normal and tangent in another stream than the position.
+    EXPECT_FALSE(GetTransformVertexSource(Streams(2).data, 0, 0x8F, view));
+    Interleaved source(2);
+    EXPECT_TRUE(GetTransformVertexSource(source.data, 0, 0x09, view)); // a uv alone is one run
+    MeshVertexData gap = source.data;
+    gap.layout.channels[3].offset = 32; // colour and uv with a gap between them
+    EXPECT_FALSE(GetTransformVertexSource(gap, 0, 0x0D, view));
+    MeshVertexData halfPositions = source.data;
+    halfPositions.layout.channels[0] = {0, 0, 1, 4};
+    EXPECT_FALSE(GetTransformVertexSource(halfPositions, 0, 0x01, view));
+    EXPECT_FALSE(GetTransformVertexSource(source.data, 0, 0x0E, view)); // no position
+}

@@ -1,0 +1,112 @@
+#include "Scripts/EngineAPI/Sprite.h"
+
+#include "Scripts/EngineAPI/InternalCallSlot.h"
+
+using calvex::MObject;
+using calvex::Ref;
+using calvex::MA::Public;
+using calvex::MA::Static;
+
+#define SPRITE_CALL "OrvelEngine.Sprite::"
+#define DATA_UTILITY_CALL "OrvelEngine.Sprites.DataUtility::"
+
+namespace OrvelEngine
+{
+namespace
+{
+InternalCall<void(MObject*, Rect*)> s_GetRect{SPRITE_CALL "INTERNAL_get_rect(OrvelEngine.Rect&)"};
+InternalCall<float(MObject*)> s_GetPixelsPerUnit{SPRITE_CALL "get_pixelsPerUnit()"};
+InternalCall<MObject*(MObject*)> s_GetTexture{SPRITE_CALL "get_texture()"};
+InternalCall<void(MObject*, Rect*)> s_GetTextureRect{SPRITE_CALL
+                                                     "INTERNAL_get_textureRect(OrvelEngine.Rect&)"};
+InternalCall<void(MObject*, Vector2*)> s_GetTextureRectOffset{
+    SPRITE_CALL "Internal_GetTextureRectOffset(OrvelEngine.Sprite,OrvelEngine.Vector2&)"};
+InternalCall<void(MObject*, Vector4*)> s_GetBorder{SPRITE_CALL "INTERNAL_get_border(OrvelEngine.Vector4&)"};
+InternalCall<void(MObject*, Vector4*)> s_GetInnerUV{
+    DATA_UTILITY_CALL "INTERNAL_CALL_GetInnerUV(OrvelEngine.Sprite,OrvelEngine.Vector4&)"};
+InternalCall<void(MObject*, Vector4*)> s_GetOuterUV{
+    DATA_UTILITY_CALL "INTERNAL_CALL_GetOuterUV(OrvelEngine.Sprite,OrvelEngine.Vector4&)"};
+InternalCall<void(MObject*, Vector4*)> s_GetPadding{
+    DATA_UTILITY_CALL "INTERNAL_CALL_GetPadding(OrvelEngine.Sprite,OrvelEngine.Vector4&)"};
+InternalCall<void(MObject*, Vector2*)> s_GetMinSize{
+    DATA_UTILITY_CALL "Internal_GetMinSize(OrvelEngine.Sprite,OrvelEngine.Vector2&)"};
+
+template <class T> T Answer(InternalCall<void(MObject*, T*)>& call, MObject* sprite)
+{
+    T value{};
+    call(sprite, &value);
+    return value;
+}
+} // namespace
+
+void Sprite::Reflect(calvex::ClassBuilder<Sprite>& r)
+{
+    r.Method("get_rect", &Sprite::get_rect, Public);
+    r.Method("get_pixelsPerUnit", &Sprite::get_pixelsPerUnit, Public);
+    r.Method("get_texture", &Sprite::get_texture, Public);
+    r.Method("get_textureRect", &Sprite::get_textureRect, Public);
+    r.Method("get_textureRectOffset", &Sprite::get_textureRectOffset, Public);
+    r.Method("get_border", &Sprite::get_border, Public);
+}
+
+Rect Sprite::get_rect()
+{
+    return Answer(s_GetRect, this);
+}
+
+float Sprite::get_pixelsPerUnit()
+{
+    return s_GetPixelsPerUnit(this);
+}
+
+Ref<Texture2D> Sprite::get_texture()
+{
+    return Ref<Texture2D>(static_cast<Texture2D*>(s_GetTexture(this)));
+}
+
+Rect Sprite::get_textureRect()
+{
+    return Answer(s_GetTextureRect, this);
+}
+
+Vector2 Sprite::get_textureRectOffset()
+{
+    return Answer(s_GetTextureRectOffset, this);
+}
+
+Vector4 Sprite::get_border()
+{
+    return Answer(s_GetBorder, this);
+}
+
+namespace Sprites
+{
+void DataUtility::Reflect(calvex::ClassBuilder<DataUtility>& r)
+{
+    r.Method("GetInnerUV", &DataUtility::GetInnerUV, Public | Static);
+    r.Method("GetOuterUV", &DataUtility::GetOuterUV, Public | Static);
+    r.Method("GetPadding", &DataUtility::GetPadding, Public | Static);
+    r.Method("GetMinSize", &DataUtility::GetMinSize, Public | Static);
+}
+
+Vector4 DataUtility::GetInnerUV(Ref<Sprite> sprite)
+{
+    return Answer(s_GetInnerUV, sprite.Get());
+}
+
+Vector4 DataUtility::GetOuterUV(Ref<Sprite> sprite)
+{
+    return Answer(s_GetOuterUV, sprite.Get());
+}
+
+Vector4 DataUtility::GetPadding(Ref<Sprite> sprite)
+{
+    return Answer(s_GetPadding, sprite.Get());
+}
+
+Vector2 DataUtility::GetMinSize(Ref<Sprite> sprite)
+{
+    return Answer(s_GetMinSize, sprite.Get());
+}
+} // namespace Sprites
+} // namespace OrvelEngine

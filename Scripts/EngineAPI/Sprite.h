@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Texture2D.h"
+
+// A sprite asset as scripts read it: its rectangle, pixels per unit,
+// texture, packed rectangle and offset (which raise OrvelException for a
+// tightly packed sprite) and border; DataUtility answers its texture-space
+// rectangles, padding and least size.
+namespace OrvelEngine
+{
+class Sprite : public Object
+{
+    CALVEX_CLASS(Sprite, Object);
+
+public:
+    Rect get_rect();
+    float get_pixelsPerUnit();
+    calvex::Ref<Texture2D> get_texture();
+    Rect get_textureRect();
+    Vector2 get_textureRectOffset();
+    Vector4 get_border();
+};
+
+namespace Sprites
+{
+class DataUtility : public calvex::MObject
+{
+    CALVEX_CLASS(DataUtility, calvex::MObject);
+
+public:
+    static Vector4 GetInnerUV(calvex::Ref<Sprite> sprite);
+    static Vector4 GetOuterUV(calvex::Ref<Sprite> sprite);
+    static Vector4 GetPadding(calvex::Ref<Sprite> sprite);
+    static Vector2 GetMinSize(calvex::Ref<Sprite> sprite);
+};
+} // namespace Sprites
+} // namespace OrvelEngine

@@ -1,0 +1,95 @@
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Scripts/EngineAPI/Sprite.h"
+
+namespace
+{
+using calvex::Ref;
+using OrvelEngine::Sprites::DataUtility;
+
+// Scripts reading a sprite packed at (10, 20) of a 256 x 128 texture.
+class SpriteScripts : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        m_Previous = PeekGfxDevice();
+        m_Device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingGfxDevice::Options{});
+        SetGfxDevice(m_Device);
+        m_Texture = CreateTexture2DObject();
+        ASSERT_TRUE(m_Texture->InitTexture(256, 128, kTexFormatRGBA32, 0));
+        m_Sprite =
+            static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        ASSERT_NE(m_Sprite, nullptr);
+        m_Sprite->SetRect({0, 0, 200, 100});
+        m_Sprite->SetBorder({4, 8, 12, 16});
+        m_Sprite->SetPixelsToUnits(50);
+        SpriteRenderData& rd = m_Sprite->GetRenderData();
+        rd.texture = PPtr<Texture2D>(m_Texture->GetInstanceID());
+        rd.textureRect = {10, 20, 150, 80};
+        rd.textureRectOffset = {5, 6};
+        rd.settingsRaw = 3;
+    }
+    void TearDown() override
+    {
+        DestroyObjectInstance(m_Sprite);
+        DestroyObjectInstance(m_Texture);
+        SetGfxDevice(m_Previous);
+        OrvelDelete(m_Device, kMemGfxDevice);
+        ScriptFixture::TearDown();
+    }
+    Ref<OrvelEngine::Sprite> Managed()
+    {
+        return Ref<OrvelEngine::Sprite>(
+            static_cast<OrvelEngine::Sprite*>(GetOrCreateScriptingObject(m_Sprite)));
+    }
+
+    Sprite* m_Sprite = nullptr;
+    Texture2D* m_Texture = nullptr;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+    RecordingGfxDevice* m_Device = nullptr;
+};
+
+TEST_F(SpriteScripts, AScriptReadsTheSpritesRectanglesTextureAndUVs)
+{
+    Ref<OrvelEngine::Sprite> sprite = Managed();
+    ASSERT_TRUE(sprite);
+    const OrvelEngine::Rect rect = sprite->get_rect();
+    EXPECT_EQ(rect.width, 200.0f);
+    EXPECT_EQ(rect.height, 100.0f);
+    EXPECT_EQ(sprite->get_pixelsPerUnit(), 50.0f);
+    EXPECT_EQ(GetCachedPtrFromScriptingObject(sprite->get_texture().Get()), m_Texture);
+    EXPECT_EQ(sprite->get_textureRect().x, 10.0f);
+    EXPECT_EQ(sprite->get_textureRectOffset().y, 6.0f);
+    EXPECT_EQ(sprite->get_border().w, 16.0f);
+    EXPECT_EQ(DataUtility::GetOuterUV(sprite).z, 160.0f / 256);
+    EXPECT_EQ(DataUtility::GetInnerUV(sprite).x, 9.0f / 256);
+    EXPECT_EQ(DataUtility::GetPadding(sprite).z, 45.0f);
+    const OrvelEngine::Vector2 minSize = DataUtility::GetMinSize(sprite);
+    EXPECT_EQ(minSize.x, 16.0f);
+    EXPECT_EQ(minSize.y, 24.0f);
+    m_Sprite->GetRenderData().texture = PPtr<Texture2D>();
+    EXPECT_FALSE(sprite->get_texture());
+}
+
+TEST_F(SpriteScripts, ATightlyPackedSpriteRaisesForItsPackedRectangle)
+{
+    m_Sprite->GetRenderData().settingsRaw = 1;
+    Ref<OrvelEngine::Sprite> sprite = Managed();
+    EXPECT_EQ(Raised([&] { sprite->get_textureRect(); }),
+              "OrvelEngine.OrvelException: Sprite is not rectangle-packed. TextureRect is invalid.");
+    EXPECT_EQ(Raised([&] { sprite->get_textureRectOffset(); }),
+              "OrvelEngine.OrvelException: Sprite is not rectangle-packed. TextureRectOffset is invalid.");
+    EXPECT_EQ(sprite->get_rect().width, 200.0f); // the other getters answer as ever
+}
+} // namespace
