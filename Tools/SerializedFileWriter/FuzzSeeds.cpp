@@ -582,8 +582,8 @@ bool WriteRendererEngineClassSeeds(const std::string& folder)
     }
     auto* renderer = static_cast<MeshRenderer*>(
         Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    auto* filter =
-        static_cast<MeshFilter*>(Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* filter = static_cast<MeshFilter*>(
+        Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     renderer->ResetFull();
     renderer->SetMaterialCount(2);
     renderer->SetMaterial(PPtr<Orvel::Material>(7), 0);
