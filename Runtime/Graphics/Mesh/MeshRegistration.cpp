@@ -10,7 +10,7 @@
 
 namespace
 {
-// Sprite renderers derive from Renderer; they arrive with the sprites.
+// Sprite renderers derive from Renderer; they arrive with the sprite renderer itself.
 void RegisterRendererAndPlaceholders()
 {
     RegisterClass_Renderer();

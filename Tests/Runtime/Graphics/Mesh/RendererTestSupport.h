@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/MeshRegistration.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -86,6 +87,13 @@ protected:
         for (Mesh* mesh : m_Meshes)
             DestroyObjectInstance(mesh);
         m_Meshes.clear();
+        // Render nodes made the default material; it goes with this registry.
+        dynamic_array<int32_t> materials(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Orvel::Material::kClassID, materials, false);
+        for (int32_t instanceID : materials)
+            if (Object* material = Find(instanceID))
+                DestroyObjectInstance(material);
+        CleanupMaterialClass();
         CameraFixture::TearDown();
     }
 
