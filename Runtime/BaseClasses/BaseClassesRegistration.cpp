@@ -43,7 +43,6 @@ constexpr CoreClass kCoreClasses[] = {
     {11, "AudioManager", 6, false},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {19, "Physics2DSettings", 6, false},
-    {30, "GraphicsSettings", 6, false},
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},
     {54, "Rigidbody", 2, false},

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -1026,6 +1027,48 @@ void ObjectBuilder::BuildScriptMapper()
         mapper->AddShader(PPtr<Shader>(id), name.c_str());
 }
 
+int32_t ObjectBuilder::ShaderNamed(const toml::node& name, const std::string& key) const
+{
+    if (!name.is_string())
+        FailAt(name, key, "expected the name of a shader, found " + KindOf(name));
+    auto shader = m_Shaders.find(name.as_string()->get());
+    if (shader == m_Shaders.end())
+        FailAt(name, key, "no shader \"" + name.as_string()->get() + "\" under [[shaders]] or built in");
+    return shader->second;
+}
+
+void ObjectBuilder::BuildGraphicsSettings()
+{
+    const toml::table& graphics = *Section("graphics");
+    CheckKeys(graphics, ManifestTable::kGraphics, "graphics");
+    auto* settings =
+        static_cast<GraphicsSettings*>(Make(kGlobalManagersFile, kGraphicsSettingsSlot + 1,
+                                            GraphicsSettings::kClassID, nullptr, "graphics", false));
+    const std::pair<const char*, int32_t> steps[] = {
+        {"deferred", GraphicsSettings::kDeferredShading},
+        {"deferredReflections", GraphicsSettings::kDeferredReflections},
+        {"legacyDeferred", GraphicsSettings::kLegacyDeferredLighting},
+    };
+    for (const auto& [name, kind] : steps)
+    {
+        const toml::node* value = Find(graphics, name);
+        if (value == nullptr)
+            continue;
+        BuiltinShaderSettings& step = settings->GetBuiltinShaderSettings(kind);
+        if (value->is_boolean() && !value->as_boolean()->get())
+            step.m_Mode = 0;
+        else
+            step.m_Shader = PPtr<Shader>(ShaderNamed(*value, Joined("graphics", name)));
+    }
+    const toml::array& included = ArrayOf(graphics, "alwaysIncluded", "graphics");
+    for (size_t i = 0; i < included.size(); ++i)
+        settings->GetAlwaysIncludedShaders().push_back(
+            PPtr<Shader>(ShaderNamed(included[i], Indexed("graphics.alwaysIncluded", i))));
+    if (const toml::node* shadows = Find(graphics, "screenSpaceShadows"))
+        settings->GetShaderSettings().useScreenSpaceShadows =
+            BooleanOf(*shadows, "graphics.screenSpaceShadows");
+}
+
 void ObjectBuilder::BuildDefaultResources()
 {
     // Only the built-in classes this build has: the scripts, and the skin where its script has a
@@ -1122,6 +1165,7 @@ void ObjectBuilder::BuildAll()
     m_WaitingBlocks.clear();
     m_Names = ObjectNames(); // every name is resolved
     BuildDefaultResources();
+    BuildGraphicsSettings();
     BuildScriptMapper();
 
     // Build settings last: the scene list comes from [[scenes]].

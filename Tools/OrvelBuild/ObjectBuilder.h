@@ -183,6 +183,10 @@ private:
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
     void BuildScriptMapper();
+    // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
+    // for a step switched off), the always-included shaders and the platform switches.
+    void BuildGraphicsSettings();
+    int32_t ShaderNamed(const toml::node& name, const std::string& key) const;
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
     // write pass would store. Errors name the source file and line.
     void MakeShader(int32_t file, int64_t localID, const std::string& source, const std::string& path,
