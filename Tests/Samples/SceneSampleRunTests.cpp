@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
@@ -60,7 +61,7 @@ std::map<std::string, MeshRenderer*> SceneRenderers()
     return renderers;
 }
 
-TEST_F(SceneSampleRunThreaded, ItsRenderersRegisterAreCulledVisibleAndTheScriptSwapsTheTexture)
+TEST_F(SceneSampleRunThreaded, ItsRenderersRegisterAreCulledAndTheScriptSwapsTheTexture)
 {
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 2);
@@ -83,13 +84,21 @@ TEST_F(SceneSampleRunThreaded, ItsRenderersRegisterAreCulledVisibleAndTheScriptS
     EXPECT_NE(panels.GetStaticBatchMeshID(), 0u);
     EXPECT_EQ(renderers.at("Tile 0")->GetStaticBatchMeshID(), 0u);
 
+    // Culling, not mere registration, decides: a tile moved out of the view is no longer visible.
+    MeshRenderer& moved = *renderers.at("Tile 2");
+    moved.GetGameObjectRef().GetTransform()->SetPosition(Vector3f(40.0f, 0.0f, 0.0f));
+    // Told so once the frame after its last visible one ends.
+    RunFrames(2);
+    EXPECT_FALSE(moved.IsVisible());
+    EXPECT_TRUE(renderers.at("Tile 1")->IsVisible());
+
     Orvel::Material* graded = renderers.at("Card")->GetMaterial(0).Dereference();
     ASSERT_NE(graded, nullptr);
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
     ASSERT_NE(graded->GetTextureProperty(mainTex), nullptr);
     EXPECT_STREQ(graded->GetTextureProperty(mainTex)->GetName(), "Gradient");
-    RunFrames(30);
+    RunFrames(27);
     EXPECT_TRUE(Printed("gave Graded the texture Checker after frame 30")) << m_Printed;
     ASSERT_NE(graded->GetTextureProperty(mainTex), nullptr);
     EXPECT_STREQ(graded->GetTextureProperty(mainTex)->GetName(), "Checker");
