@@ -64,7 +64,6 @@ constexpr CoreClass kCoreClasses[] = {
     {93, "RuntimeAnimatorController", 130, true},
     {95, "Animator", 320, false},
     {111, "Animation", 8, false},
-    {124, "FlareLayer", 8, false},
     {128, "Font", 130, false},
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
     {131, "GUITexture", 133, false},

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -41,6 +42,8 @@ void RegisterCameraSubsystem()
 {
     Object::AddClassRegistration(Camera::kClassID, &RegisterClass_Camera, &InitializeCameraClass, nullptr,
                                  &CleanupCameraClass);
+    Object::AddClassRegistration(FlareLayer::kClassID, &RegisterClass_FlareLayer, nullptr, nullptr,
+                                 &CleanupFlareLayerClass);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
     SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
 }

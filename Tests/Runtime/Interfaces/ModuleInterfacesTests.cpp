@@ -18,6 +18,11 @@ struct FakeAudio : IAudio
     void SetPause(bool) override {}
 };
 
+struct FakeRaycast : IRaycast
+{
+    bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit*, float) override { return false; }
+};
+
 // Registers two implementations in turn through the setter and checks every step
 // through the getter; the slot ends empty, as a module leaves it at shutdown.
 template <typename Interface, typename Impl = Interface>
@@ -45,7 +50,7 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot(&GetIIMGUI, &SetIIMGUI);
     CheckSlot(&GetIPhysics, &SetIPhysics);
     CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
-    CheckSlot(&GetIRaycast, &SetIRaycast);
+    CheckSlot<IRaycast, FakeRaycast>(&GetIRaycast, &SetIRaycast);
     CheckSlot(&GetITextRendering, &SetITextRendering);
 }
 
