@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -626,9 +627,11 @@ void InitializeCameraClass()
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterClassMessageHandler(Camera::kClassID, kTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
+    HaloManager::Create();
 }
 
 void CleanupCameraClass()
 {
+    HaloManager::Destroy();
     GetRenderManager()->Clear();
 }

@@ -387,7 +387,8 @@ void FlareManager::RenderFlares()
     if (shader == nullptr || camera == nullptr)
         return;
     const int32_t subShader = shader->GetActiveSubShaderIndex();
-    UpdateVisibility(GetTimeManager().GetDeltaTime());
+    const TimeManager* time = GetTimeManagerPtr();
+    UpdateVisibility(time != nullptr ? time->GetDeltaTime() : 0.0f);
     const std::vector<float>* brightness = GetBrightness(*camera);
     if (brightness == nullptr)
         return;

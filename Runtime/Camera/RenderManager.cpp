@@ -206,6 +206,20 @@ void RenderManager::Clear()
     m_Rendering = false;
 }
 
+void RenderManager::AddCustomRenderable(Renderable* renderable, int32_t queue)
+{
+    for (const CustomRenderable& entry : m_CustomRenderables)
+        if (entry.renderable == renderable)
+            return;
+    m_CustomRenderables.push_back({renderable, queue});
+}
+
+void RenderManager::RemoveCustomRenderable(Renderable* renderable)
+{
+    std::erase_if(m_CustomRenderables,
+                  [renderable](const CustomRenderable& entry) { return entry.renderable == renderable; });
+}
+
 RenderManager* GetRenderManager()
 {
     static RenderManager manager;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Scene/Transform.h"
@@ -172,7 +173,8 @@ void Light::RemoveFromManager()
         LightList::Remove(*list, *this);
     if (m_HaloHandle != 0)
     {
-        GetHaloManager().DeleteHalo(m_HaloHandle);
+        if (HaloManager* halos = HaloManager::Get())
+            halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
     }
     if (m_FlareHandle != -1)
@@ -213,26 +215,24 @@ void Light::Precalc()
 
 void Light::SetupHalo()
 {
-    HaloManager& halos = GetHaloManager();
-    if (!(m_Data->m_DrawHalo && IsInActiveObject(*this) && GetEnabled()))
+    HaloManager* halos = HaloManager::Get();
+    if (!(m_Data->m_DrawHalo && IsInActiveObject(*this) && GetEnabled()) || halos == nullptr)
     {
-        if (m_HaloHandle != 0)
-            halos.DeleteHalo(m_HaloHandle);
+        if (m_HaloHandle != 0 && halos != nullptr)
+            halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
         return;
     }
     const float strength = GetLightHaloStrength();
     if (m_HaloHandle == 0)
-        m_HaloHandle = halos.AddHalo();
-    if (m_HaloHandle == 0)
-        return;
+        m_HaloHandle = halos->AddHalo();
     const SharedLightData& data = *m_Data;
     const float scale = data.m_Intensity * LinearToGammaSpace(strength);
     const ColorRGBAf color(data.m_Color.r * scale, data.m_Color.g * scale, data.m_Color.b * scale,
                            data.m_Color.a * scale);
-    const uint32_t layerMask = 1u << (GetGameObject()->GetLayer() & 31);
-    halos.UpdateHalo(m_HaloHandle, data.GetWorldPosition(), ToColor32(color), layerMask,
-                     strength * data.m_Range);
+    const int32_t layerMask = int32_t(1u << (GetGameObject()->GetLayer() & 31));
+    halos->UpdateHalo(m_HaloHandle, data.GetWorldPosition(), ToColor32(color), layerMask,
+                      strength * data.m_Range);
 }
 
 void Light::SetupFlare()

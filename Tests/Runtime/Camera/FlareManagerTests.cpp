@@ -241,3 +241,125 @@ TEST(FlareGeometry, ImageRectanglesOfEachLayout)
     EXPECT_FLOAT_EQ(inset.vb, 0.48f);
 }
 } // namespace
+
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
+
+namespace
+{
+// The flare asset of these tests: one texture, image layout 0, one element.
+class TestFlare : public FlareAsset
+{
+public:
+    TestFlare(Texture* texture, int32_t elementCount) : m_Texture(texture), m_Elements(size_t(elementCount))
+    {
+        for (FlareElement& element : m_Elements)
+            element.size = 10.0f;
+    }
+    Texture* GetTexture() const override { return m_Texture; }
+    int32_t GetTextureLayout() const override { return 0; }
+    bool GetUseFog() const override { return false; }
+    const std::vector<FlareElement>& GetElements() const override { return m_Elements; }
+
+private:
+    Texture* m_Texture;
+    std::vector<FlareElement> m_Elements;
+};
+
+std::vector<const TestFlare*>& TestFlares()
+{
+    static std::vector<const TestFlare*> flares;
+    return flares;
+}
+
+// Instance IDs of the test flares are their index plus one.
+const FlareAsset* ResolveTestFlare(int32_t instanceID)
+{
+    const auto& flares = TestFlares();
+    return instanceID >= 1 && size_t(instanceID) <= flares.size() ? flares[size_t(instanceID - 1)] : nullptr;
+}
+
+class FlareRenderTest : public ViewSpaceDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewSpaceDrawTest::SetUp();
+        FlareManager::Destroy();
+        SetFlareAssetResolver(&ResolveTestFlare);
+        FlareManager::Get().SetMaterial(material);
+        FlareManager::Get().AddCamera(*camera);
+        // Viewport points need a target size.
+        target = Keep(
+            static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal)));
+        Object::RegisterWithNewInstanceID(target);
+        target->SetSize(200, 100);
+        camera->SetTargetTexture(target);
+        for (Texture2D*& texture : textures)
+        {
+            texture = Produce<Texture2D>();
+            texture->InitTexture(8, 8, kTexFormatRGBA32, 0);
+        }
+    }
+    void TearDown() override
+    {
+        TestFlares().clear();
+        camera->SetTargetTexture(nullptr);
+        SetFlareAssetResolver(nullptr);
+        FlareManager::Destroy();
+        ViewSpaceDrawTest::TearDown();
+    }
+    // A visible point flare ahead of the camera, its asset drawing with texture.
+    void AddFlare(Texture* texture, int32_t elements = 1)
+    {
+        m_Assets.push_back(std::make_unique<TestFlare>(texture, elements));
+        TestFlares().push_back(m_Assets.back().get());
+        FlareManager& flares = FlareManager::Get();
+        const Vector3f world = camera->GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, -10));
+        flares.UpdateFlare(flares.AddFlare(), int32_t(TestFlares().size()), world, false,
+                           ColorRGBAf(1, 1, 1, 1), 1, 6, 1.0f, 100.0f);
+    }
+
+    Texture2D* textures[2] = {};
+    RenderTexture* target = nullptr;
+
+private:
+    std::vector<std::unique_ptr<TestFlare>> m_Assets;
+};
+
+TEST_F(FlareRenderTest, FlaresSharingATextureDrawInOneBatchUntilAnotherTextureComesBetween)
+{
+    AddFlare(textures[0]);
+    AddFlare(textures[0], 2);
+    FlareManager::Get().UpdateVisibility(0.1f);
+    FlareManager::Get().RenderFlares();
+    ASSERT_EQ(drawDevice->draws.size(), 1u);
+    EXPECT_EQ(drawDevice->draws[0].range.vertexCount, 12u);
+    EXPECT_EQ(drawDevice->draws[0].range.indexCount, 18u);
+
+    drawDevice->draws.clear();
+    AddFlare(textures[1]);
+    AddFlare(textures[0]);
+    FlareManager::Get().UpdateVisibility(0.1f);
+    FlareManager::Get().RenderFlares();
+    ASSERT_EQ(drawDevice->draws.size(), 3u) << "texture 0, texture 1, texture 0";
+    EXPECT_EQ(drawDevice->draws[0].range.vertexCount, 12u);
+    EXPECT_EQ(drawDevice->draws[1].range.vertexCount, 4u);
+    EXPECT_EQ(drawDevice->draws[2].range.vertexCount, 4u);
+    EXPECT_EQ(drawDevice->draws[1].range.baseVertex, drawDevice->draws[0].range.baseVertex + 12)
+        << "each batch starts where the one before ended";
+}
+
+TEST_F(FlareRenderTest, NothingIsDrawnForInvisibleOrUnresolvedFlares)
+{
+    AddFlare(textures[0]);
+    FlareManager::Get().RenderFlares(); // no time passed: brightness still 0
+    EXPECT_TRUE(drawDevice->draws.empty());
+    TestFlares().clear();
+    FlareManager::Get().UpdateVisibility(0.1f);
+    FlareManager::Get().RenderFlares();
+    EXPECT_TRUE(drawDevice->draws.empty()) << "the asset no longer resolves";
+}
+} // namespace
