@@ -1,11 +1,14 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Camera/HaloManager.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -220,8 +223,29 @@ void RenderManager::RemoveCustomRenderable(Renderable* renderable)
                   [renderable](const CustomRenderable& entry) { return entry.renderable == renderable; });
 }
 
+namespace
+{
+std::unique_ptr<RenderManager> s_RenderManager;
+}
+
 RenderManager* GetRenderManager()
 {
-    static RenderManager manager;
-    return &manager;
+    if (s_RenderManager == nullptr)
+        CreateRenderManager();
+    return s_RenderManager.get();
+}
+
+// The halo manager lives exactly as long as the render manager it registers with.
+void CreateRenderManager()
+{
+    DestroyRenderManager();
+    s_RenderManager = std::make_unique<RenderManager>();
+    HaloManager::Create();
+}
+
+void DestroyRenderManager()
+{
+    if (s_RenderManager != nullptr)
+        HaloManager::Destroy();
+    s_RenderManager.reset();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Scene/Transform.h"
@@ -292,10 +293,5 @@ void InitializeLightClass()
 
 bool Light::IsValidToRender() const
 {
-    const SharedLightData& data = *m_Data;
-    if (data.m_Type == kLightPoint)
-        return data.m_Range >= 1e-8f;
-    if (data.m_Type == kLightSpot)
-        return data.m_Range >= 0.001f && data.m_SpotAngle >= 0.001f;
-    return true;
+    return IsLightValidToRender(*m_Data);
 }

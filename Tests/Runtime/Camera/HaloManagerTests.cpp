@@ -16,7 +16,8 @@ namespace
 {
 TEST(HaloHandles, FollowTheLastRecord)
 {
-    HaloManager::Create();
+    // A fresh manager, as the render manager's creation makes it.
+    CreateRenderManager();
     HaloManager& halos = *HaloManager::Get();
     EXPECT_EQ(halos.AddHalo(), 1);
     EXPECT_EQ(halos.AddHalo(), 2);
@@ -105,6 +106,7 @@ protected:
     void SetUp() override
     {
         ViewSpaceDrawTest::SetUp();
+        HaloManager::Destroy();
         HaloManager::Create();
         HaloManager::Get()->SetMaterial(material);
     }

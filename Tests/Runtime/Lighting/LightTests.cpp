@@ -400,6 +400,7 @@ TEST_F(LightTest, ListedInAttachmentOrderWhileEnabled)
 
 TEST_F(LightTest, HaloFollowsEnabledStateAndStrength)
 {
+    HaloManager::Destroy();
     SetLightHaloStrength(0.5f);
     Light* light = MakeLight();
     light->SetEnabled(false);
