@@ -43,7 +43,8 @@ protected:
         target =
             static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(target);
-        target->SetSize(200, 100);
+        target->SetWidth(200);
+        target->SetHeight(100);
         camera->SetTargetTexture(target);
         GetRenderManager()->SetCurrentCamera(camera);
     }
@@ -295,7 +296,8 @@ protected:
         target = Keep(
             static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal)));
         Object::RegisterWithNewInstanceID(target);
-        target->SetSize(200, 100);
+        target->SetWidth(200);
+        target->SetHeight(100);
         camera->SetTargetTexture(target);
         for (Texture2D*& texture : textures)
         {
