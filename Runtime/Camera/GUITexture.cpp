@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GUITexture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/StaticVertexFormat.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -216,12 +217,7 @@ void GUITexture::Draw(const Rectf& r)
         BuildPropertySheet();
     GfxDevice& device = GetGfxDevice();
     DeviceMatricesState saved(device);
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0f, r.width, 0.0f, r.height, -1.0f, 100.0f);
-    const Matrix4x4f identity;
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
+    LoadPixelMatrix(Rectf{0.0f, 0.0f, r.width, r.height}, device, true, false);
     DrawBorderMesh(GetScreenRect(r));
 }
 
