@@ -169,6 +169,16 @@ TEST_F(GUILayerTest, ChangesApplyAtTheNextRenderInOrder)
     EXPECT_EQ(GUIElementRegistry::GetElements().count(element->GetInstanceID()), 1u);
 }
 
+TEST_F(GUILayerTest, TheCameraDrawsItsElementsAfterRenderingWhileItsLayerIsEnabled)
+{
+    TestGUIElement* element = MakeElement({0, 0, 10, 10}, 0.0f);
+    camera->StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(TestGUIElement::DrawLog(), (std::vector<TestGUIElement*>{element}));
+    layer->SetEnabled(false);
+    camera->StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(TestGUIElement::DrawLog().size(), 1u) << "a disabled layer draws nothing";
+}
+
 TEST_F(GUILayerTest, GUITextureRectangleFollowsTransformAndInset)
 {
     Orvel::GameObject* gameObject = CreateGameObject("Picture", {"Transform", "GUITexture"});
