@@ -158,7 +158,7 @@ TEST_F(MeshDerivedData, BoneIndicesAreCheckedAgainstTheBoneCount)
 // the vertices drops them.
 TEST_F(MeshDerivedData, SkinInfluencesAndTheirDeviceBuffersFollowTheSkin)
 {
-    UploadCapturingDevice device;
+    MeshUploadDevice device;
     ScopedCurrentDevice current(device);
     Mesh mesh;
     BuildTestMesh(mesh, 2, false, {{kTopologyTriangles, {0, 1, 1}}});

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Keeps the bytes last uploaded into each buffer and counts deleted buffers.
-class UploadCapturingDevice : public DrawCapturingDevice
+class MeshUploadDevice : public DrawCapturingDevice
 {
 public:
     void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,

@@ -201,7 +201,7 @@ TEST_F(MeshTest, AWriteWhileAHolderHasTheDataLeavesTheHeldCopyAlone)
 
 TEST_F(MeshTest, UploadsStreamsAndIndicesWithTriangleListCopiesAndDropsCpuDataWhenNotReadable)
 {
-    UploadCapturingDevice device;
+    MeshUploadDevice device;
     ScopedCurrentDevice current(device);
     Mesh mesh;
     mesh.SetReadable(false);
