@@ -486,7 +486,7 @@ Result ShuffleOutput(Linker* linker, uint32_t rgbSource, uint32_t alphaSource, b
     shuffled.uid = kShuffledUIDBase | Hash(rgbSource, alphaSource, shuffled.flags) >> 1;
     graph.outputs.push_back(shuffled);
     if (linker->uidCallback != nullptr)
-        linker->uidCallback(linker->uidUser, 1, rgbSource, shuffled.uid);
+        linker->uidCallback(linker->uidUser, 0, rgbSource, shuffled.uid);
     return kOk;
 }
 

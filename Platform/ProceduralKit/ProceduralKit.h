@@ -89,7 +89,7 @@ struct Handle;
 Result CreateContext(const Callbacks& callbacks, Context** context);
 void DestroyContext(Context* context);
 
-// What the linker reports when it renumbers: kind 0 input, 1 output.
+// What the linker reports when it renumbers: kind 0 output, 1 input.
 using UIDCallback = void (*)(void* user, int32_t kind, uint32_t before, uint32_t after);
 
 // Only version 0x10001 with target code 27.
