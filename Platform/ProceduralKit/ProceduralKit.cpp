@@ -452,6 +452,16 @@ Result SelectGraph(Linker* linker, const char* name)
     return kErrorNotFound;
 }
 
+uint32_t GetGraphCount(const Linker* linker)
+{
+    return linker != nullptr ? uint32_t(linker->graphs.size()) : 0;
+}
+
+const char* GetGraphName(const Linker* linker, uint32_t index)
+{
+    return linker != nullptr && index < linker->graphs.size() ? linker->graphs[index].name.c_str() : nullptr;
+}
+
 Result SetConstant(Linker* linker, uint32_t inputUID, const float value[4])
 {
     if (linker == nullptr || linker->selected < 0 || value == nullptr)

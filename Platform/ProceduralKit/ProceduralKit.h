@@ -99,6 +99,9 @@ Result SetUIDCallback(Linker* linker, UIDCallback callback, void* user);
 // Parses a package; its graphs replace any pushed before.
 Result PushAssembly(Linker* linker, const uint8_t* bytes, size_t size);
 Result SelectGraph(Linker* linker, const char* name);
+uint32_t GetGraphCount(const Linker* linker);
+// Null past the last graph.
+const char* GetGraphName(const Linker* linker, uint32_t index);
 // The input becomes a constant of the linked graph (no longer an input).
 Result SetConstant(Linker* linker, uint32_t inputUID, const float value[4]);
 // A new output: the colour of rgbSource with the alpha of alphaSource (its

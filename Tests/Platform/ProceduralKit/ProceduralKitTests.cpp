@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -72,6 +74,19 @@ TEST(ProceduralKit, EveryDamagedPackageIsRefused)
     // A refused package leaves the graphs pushed before.
     EXPECT_EQ(Kit::SelectGraph(linker, "Rock"), Kit::kOk);
     Kit::DestroyLinker(linker);
+}
+
+TEST(ProceduralKit, TheFuzzSeedIsAPackageThatLinks)
+{
+    const std::string path = std::string(ORVEL_TESTS_SOURCE_DIR) + "/Fuzz/Seeds/procedural-package";
+    std::vector<uint8_t> package;
+    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            package.push_back(uint8_t(c));
+        std::fclose(file);
+    }
+    EXPECT_FALSE(LinkGraph(package, "Rock").empty());
 }
 
 TEST(ProceduralKit, ChainsMatchTheEngineLayoutForBothFormats)
