@@ -257,6 +257,35 @@ TEST_F(ProceduralGenerationTest, TwoRebuildsInOneFrameComputeOnce)
     EXPECT_EQ(m_Device->uploads.size(), uploads + 1);
 }
 
+TEST_F(ProceduralGenerationTest, ThreadedRequestsPostedWhileTheWorkerIsBusyAllFinish)
+{
+    std::vector<ProceduralMaterial*> materials;
+    for (uint8_t i = 0; i < 12; ++i)
+        materials.push_back(LoadRock(ProceduralMaterial::kLoadGenerate, i));
+    // Rebuild requests keep arriving in frames while the worker computes earlier ones.
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        ProceduralMaterial* material = materials[size_t(frame) % materials.size()];
+        if (material->GetData().linkedData != nullptr)
+        {
+            material->GetInputs()[1].value.scalar[0] = float(frame) / 30.0f;
+            material->GetInputs()[1].flags |= kSubstanceInputChanged;
+            material->RebuildTextures();
+        }
+        m_System.Update(false);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    RunUntilIdle();
+    for (ProceduralMaterial* material : materials)
+    {
+        EXPECT_FALSE(material->IsBroken());
+        EXPECT_EQ(material->GetPendingGenerations(), 0);
+        EXPECT_EQ(Output(*material, 0)->GetOutput().uploadState, kProceduralUploadGenerated);
+    }
+    EXPECT_EQ(m_System.GetFillingQueueSize(), 0u);
+    EXPECT_FALSE(m_System.IsWorkerBusy());
+}
+
 TEST(ProceduralGenerationSystem, ProcessorUsageKeepsTheCoresItNames)
 {
     const struct
