@@ -1,9 +1,9 @@
 // Image files and pixel access against the libraries and memcpy alone, in
 // one run: a 1024x1024 PNG and JPEG decoded by the engine's decoders into a
-// texture-sized buffer against libpng's simplified reader and libjpeg's
-// scanline loop; a 1136x640 screen encoded by EncodeImageToPNG against the
-// same libpng calls made directly; GetPixels32 and SetPixels32 of a
-// 1024x1024 texture against memcpy of its bytes.
+// texture-sized buffer against libpng's simplified reader, libjpeg's
+// scanline loop and TurboJPEG's tjDecompress2 (bottom row first); a 1136x640 screen encoded by
+// EncodeImageToPNG against the same libpng calls made directly; GetPixels32 and SetPixels32 of a 1024x1024
+// texture against memcpy of its bytes.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
@@ -16,6 +16,7 @@
 #include "Tests/Runtime/Graphics/Image/ImageFileTestSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -110,6 +111,26 @@ void BM_LibjpegScanlines(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
 }
 BENCHMARK(BM_LibjpegScanlines)->Unit(benchmark::kMillisecond);
+
+void BM_TjDecompress2(benchmark::State& state)
+{
+    const std::vector<uint8_t>& file = JpegFile();
+    std::vector<uint8_t> pixels(size_t(kSide) * kSide * 3);
+    tjhandle decompressor = tjInitDecompress();
+    for (auto _ : state)
+    {
+        if (tjDecompress2(decompressor, file.data(), static_cast<unsigned long>(file.size()), pixels.data(),
+                          kSide, kSide * 3, kSide, TJPF_RGB, TJFLAG_BOTTOMUP) != 0)
+        {
+            state.SkipWithError(tjGetErrorStr2(decompressor));
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(decompressor);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
+}
+BENCHMARK(BM_TjDecompress2)->Unit(benchmark::kMillisecond);
 
 // A screen of smooth gradients with some noise, as frames look.
 ImageBuffer& Screen()

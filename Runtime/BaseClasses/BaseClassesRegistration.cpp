@@ -45,7 +45,6 @@ constexpr CoreClass kCoreClasses[] = {
     {19, "Physics2DSettings", 6, false},
     {23, "MeshRenderer", 25, false},
     {25, "Renderer", 2, true},
-    {30, "GraphicsSettings", 6, false},
     {33, "MeshFilter", 2, false},
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},

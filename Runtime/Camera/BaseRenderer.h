@@ -90,6 +90,8 @@ public:
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
     uint32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
+    // 0 off, 1 blended from the probes around it, 2 from one probe by index.
+    uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
     // Upper 16 bits: sorting-layer value + 0x8000; lower: sorting order + 0x8000.
     uint32_t GetSortKey() const { return m_SortKey; }
     void SetSortingLayerAndOrder(int32_t layerValue, int16_t order);

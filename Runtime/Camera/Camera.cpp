@@ -9,9 +9,11 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -262,6 +264,24 @@ void Camera::ResetProjectionMatrix()
 void Camera::MarkProjectionDirty()
 {
     m_ProjectionDirty = m_WorldToClipDirty = m_CullingProjectionDirty = true;
+}
+
+int32_t Camera::ResolveRenderingPath() const
+{
+    int32_t path = m_RenderingPath;
+    if (path == -1)
+    {
+        const PlayerSettings* settings = GetPlayerSettingsIfExists();
+        path = settings != nullptr ? settings->m_RenderingPath : 1;
+    }
+    if (path != 2 && path != 3)
+        return path;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!(path == 2 ? caps.hasLightPrePass : caps.hasDeferredShading) || m_Orthographic)
+        return 1;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+    return oblique ? 1 : path;
 }
 
 float Camera::GetProjectionNear() const
@@ -626,9 +646,4 @@ void InitializeCameraClass()
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterClassMessageHandler(Camera::kClassID, kTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
-}
-
-void CleanupCameraClass()
-{
-    GetRenderManager()->Clear();
 }

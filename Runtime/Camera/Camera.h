@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -138,6 +139,10 @@ public:
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     int32_t GetRenderingPath() const { return m_RenderingPath; }
+    // The path drawn this frame (0 vertex-lit, 1 forward, 2 light pre-pass, 3
+    // deferred): the camera's or the player settings', forward where the
+    // device, an orthographic or an oblique projection rule the others out.
+    int32_t ResolveRenderingPath() const;
     bool GetHDR() const { return m_HDR; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
@@ -169,6 +174,11 @@ public:
     // Marks the view matrices dirty (the transform moved).
     void OnTransformChanged();
 
+    // Script components with "OnRenderImage" register here while enabled.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
@@ -176,6 +186,8 @@ private:
     // Steps 6 to 10 of a cull: the scene's renderers into the results.
     void CullScene(const CullRequest& request, CameraCullingOutput& results);
     void FillCullingParameters(CullingParameters& parameters) const;
+    // The lights reaching the camera, into the results' active lights.
+    void CullLights(CameraCullingOutput& results) const;
     // Records whose renderer left the scene since culling are not drawn.
     static void DropGoneRenderers(CameraCullingOutput& results);
     void MarkProjectionDirty();
@@ -233,6 +245,7 @@ private:
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     PPtr<RenderTexture> m_CurrentTargetTexture;
 
+    ImageFilters m_ImageFilters;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
 };
@@ -262,8 +275,6 @@ constexpr uint32_t kStandaloneKeepRenderState = 1u << 3;
 
 ORVEL_PPTR_TYPE_NAME(Camera, "Camera")
 
-// Class 20 with its field rename, its transform-change handler and the render
-// manager's start-up.
+// Class 20 with its field rename and its transform-change handler.
 void RegisterClass_Camera();
 void InitializeCameraClass();
-void CleanupCameraClass();

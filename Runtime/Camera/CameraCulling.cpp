@@ -10,6 +10,9 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RendererCulling.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
@@ -362,7 +365,12 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     ScheduleJobDepends(setUp, &SetUpGathering, &results, results.sceneCullingFence);
     ScheduleJobForEachDepends(results.gatherFence, &GatherBlock, &results,
                               uint32_t(CullingGather::kMaxBlocks), setUp, &CombineGathering);
-    // Lights and shadow casters are handed over here once lights exist.
+    results.renderingPath = ResolveRenderingPath();
+    results.activeLights.Clear();
+    results.lightLists.entries.clear();
+    results.lightLists.offsets.clear();
+    if ((request.flags & 4) != 0)
+        CullLights(results);
     SyncFence(results.sceneCullingFence);
     // The gathering reads the renderers, which the handlers below may change: it ends first.
     SyncFence(results.gatherFence);
@@ -397,6 +405,32 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
             CopyRendererState(renderer, record);
         }
     }
+    // The forward path draws each renderer with its own lights, most important first.
+    if ((request.flags & 4) != 0)
+        ScheduleObjectLightLists(results.lightListsFence, results.renderingPath, results.nodes.data(),
+                                 int32_t(results.nodes.size()), results.activeLights,
+                                 LightProbeAvailability(), results.lightLists);
+    // The jobs read the renderers, which anything after culling may change.
+    SyncFence(results.lightListsFence);
+}
+
+void Camera::CullLights(CameraCullingOutput& results) const
+{
+    // Nothing draws shadow maps yet: no shadow range and no culling sphere.
+    results.shadowCullData = ShadowCullData();
+    CameraLightCullingData camera;
+    camera.planes = results.parameters.cullingPlanes;
+    camera.planeCount = results.parameters.cullingPlaneCount;
+    camera.position = GetPosition();
+    camera.forward = Normalize(-GetCameraToWorldMatrix().GetAxisZ());
+    camera.nearClip = GetProjectionNear();
+    camera.farClip = GetProjectionFar();
+    camera.worldToClip = GetWorldToClipMatrix();
+    camera.cullingMask = m_CullingMask.m_Bits;
+    camera.shadow = &results.shadowCullData;
+    dynamic_array<SharedLightData*> lights(kMemTempJobAlloc);
+    CollectListedLights(GetLightList(), lights);
+    CullCameraLights(lights.data(), int32_t(lights.size()), camera, results.activeLights);
 }
 
 void Camera::DropGoneRenderers(CameraCullingOutput& results)
@@ -414,11 +448,9 @@ void Camera::DropGoneRenderers(CameraCullingOutput& results)
         }
         return renderer != nullptr && registered.count(renderer) != 0;
     };
-    size_t kept = 0;
-    for (size_t i = 0; i < results.nodes.size(); ++i)
-        if (IsRecordInPlace(results.nodes[i]) || isRegistered(results.nodes[i].renderer))
-            results.nodes[kept++] = results.nodes[i];
-    results.nodes.resize_uninitialized(kept);
+    results.WaitForJobs();
+    results.KeepNodes([&](const CulledRenderer& record)
+                      { return IsRecordInPlace(record) || isRegistered(record.renderer); });
     results.willRenderNodes.clear();
     for (dynamic_array<int32_t>& list : results.nodesByType)
         list.clear();

@@ -36,6 +36,9 @@ void CameraCullingOutput::Destroy()
     FreeVisibleLists();
     nodes.clear();
     willRenderNodes.clear();
+    activeLights.Clear();
+    lightLists.entries.clear();
+    lightLists.offsets.clear();
     culled = false;
 }
 
@@ -43,4 +46,5 @@ void CameraCullingOutput::WaitForJobs()
 {
     SyncFence(sceneCullingFence);
     SyncFence(gatherFence);
+    SyncFence(lightListsFence);
 }

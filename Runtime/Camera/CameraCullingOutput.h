@@ -7,6 +7,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -25,6 +27,8 @@ struct CulledRenderer
     float lodFade = 0.0f;
     int32_t list = 0;
     int32_t nodeIndex = 0;
+    // Set by the light lists when off-screen lights reach the renderer.
+    uint8_t offScreenLights = 0;
 };
 
 // The gathering of one cull: the visible indices split into blocks, each
@@ -85,12 +89,52 @@ struct CameraCullingOutput
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
 
+    // The rendering path chosen at culling (Camera::ResolveRenderingPath).
+    int32_t renderingPath = 1;
+    // The lights that reach the camera, and where its shadows are drawn
+    // (nothing draws shadow maps yet: a range of 0 and no sphere).
+    ActiveLights activeLights;
+    ShadowCullData shadowCullData;
+    // Per record of nodes, its lights (empty on a cull without lights).
+    ObjectLightLists lightLists;
+
+    // Drops the records for which keep fails, with their light lists.
+    template <typename Keep> void KeepNodes(Keep keep);
+
     JobFence sceneCullingFence;
     JobFence gatherFence;
+    JobFence lightListsFence;
     CullingGather gather;
     // Set when culling finished; Camera::Render draws nothing without it.
     bool culled = false;
 };
+
+template <typename Keep> void CameraCullingOutput::KeepNodes(Keep keep)
+{
+    const bool hasLists = lightLists.offsets.size() == nodes.size() + 1;
+    size_t kept = 0;
+    size_t entries = 0;
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        if (!keep(nodes[i]))
+            continue;
+        if (hasLists)
+        {
+            const int32_t begin = lightLists.offsets[i], end = lightLists.offsets[i + 1];
+            lightLists.offsets[kept] = int32_t(entries);
+            for (int32_t e = begin; e < end; ++e)
+                lightLists.entries[entries++] = lightLists.entries[size_t(e)];
+        }
+        nodes[kept++] = nodes[i];
+    }
+    nodes.resize_uninitialized(kept);
+    if (hasLists)
+    {
+        lightLists.offsets[kept] = int32_t(entries);
+        lightLists.offsets.resize_uninitialized(kept + 1);
+        lightLists.entries.resize_uninitialized(entries);
+    }
+}
 
 class Camera;
 // Per renderer type, the functions culling calls with that type's visible

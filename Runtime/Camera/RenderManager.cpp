@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -206,8 +207,24 @@ void RenderManager::Clear()
     m_Rendering = false;
 }
 
+namespace
+{
+std::unique_ptr<RenderManager> s_RenderManager;
+}
+
 RenderManager* GetRenderManager()
 {
-    static RenderManager manager;
-    return &manager;
+    if (s_RenderManager == nullptr)
+        CreateRenderManager();
+    return s_RenderManager.get();
+}
+
+void CreateRenderManager()
+{
+    s_RenderManager = std::make_unique<RenderManager>();
+}
+
+void DestroyRenderManager()
+{
+    s_RenderManager.reset();
 }

@@ -61,5 +61,10 @@ private:
     bool m_Rendering = false;
 };
 
-// The process's render manager (never null).
+// The process's render manager (never null: made on first use when engine
+// start-up has not made it, as in tools and tests).
 RenderManager* GetRenderManager();
+// Engine start-up and shutdown (the graphics settings' class hooks): a fresh
+// manager, and the manager destroyed with every camera it held forgotten.
+void CreateRenderManager();
+void DestroyRenderManager();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/FieldRenames.h"
@@ -269,10 +270,5 @@ void InitializeLightClass()
 
 bool Light::IsValidToRender() const
 {
-    const SharedLightData& data = *m_Data;
-    if (data.m_Type == kLightPoint)
-        return data.m_Range >= 1e-8f;
-    if (data.m_Type == kLightSpot)
-        return data.m_Range >= 0.001f && data.m_SpotAngle >= 0.001f;
-    return true;
+    return IsLightValidToRender(*m_Data);
 }

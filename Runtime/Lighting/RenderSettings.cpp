@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
@@ -336,25 +337,7 @@ Light* RenderSettings::GetSun() const
 {
     if (Light* sun = static_cast<Light*>(DereferenceInstanceIDOfClass(m_Sun, Light::kClassID)))
         return sun;
-    Light* best = nullptr;
-    float bestImportance = 0.0f;
-    LightListNode* list = GetLightList();
-    for (LightListNode* node = list ? list->next : nullptr; node != list; node = node->next)
-    {
-        const SharedLightData& data = node->light->GetLightData();
-        if (data.m_Type != kLightDirectional || data.m_RenderMode == 2)
-            continue;
-        const ColorRGBAf& color = data.m_Color;
-        float importance = data.m_Intensity * (0.3f * color.r + 0.59f * color.g + 0.11f * color.b);
-        if (data.m_Shadows.m_Type != 0)
-            importance *= 16.0f;
-        if (best == nullptr || importance > bestImportance)
-        {
-            best = node->light;
-            bestImportance = importance;
-        }
-    }
-    return best;
+    return FindBrightestDirectionalLight(GetLightList(), false);
 }
 
 RenderSettings* GetRenderSettingsIfExists()

@@ -146,7 +146,6 @@ bool InitializeEngineGraphics()
     PostInitializeObjectClasses();
     GetBuiltinResourceManager().RegisterResources();
     CallUnbuilt("Shader::GetDefault");
-    CallUnbuilt("GraphicsSettings::PreloadAlwaysIncludedResources");
     CallUnbuilt("RendererScene::RegisterPendingChangeStep");
     s_GraphicsInitialized = true;
     GetCallbackRegistry().initializedEngineGraphics.Invoke();

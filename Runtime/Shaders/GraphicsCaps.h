@@ -129,6 +129,8 @@ struct GraphicsCaps
     uint32_t defaultVertexChannels = 4;
     float videoMemoryMB = 16.0f;
     bool renderTexturesNeedNoFlip = false;
+    // Pixel-space and full-screen matrices shift by half a texel (no device here needs it).
+    bool usesHalfTexelOffset = false;
     int32_t maxAnisotropy = 1;
     int32_t maxTextureUnits = 8;
     int32_t maxTextureBindings = 1;

@@ -2,7 +2,9 @@
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
+using calvex::ArrayBase;
 using calvex::MObject;
+using calvex::Ref;
 using calvex::MA::Public;
 
 namespace OrvelEngine
@@ -23,6 +25,9 @@ InternalCall<void(MObject*, float, float, Color*)> s_GetPixelBilinear{
     "OrvelEngine.Color&)"};
 InternalCall<void(MObject*, bool, bool)> s_Apply{
     "OrvelEngine.Texture2D::Apply(System.Boolean,System.Boolean)"};
+InternalCall<void(MObject*, ArrayBase*)> s_SetPixels32{
+    "OrvelEngine.Texture2D::SetPixels32(OrvelEngine.Color32[])"};
+InternalCall<ArrayBase*(MObject*)> s_EncodeToPNG{"OrvelEngine.Texture2D::EncodeToPNG()"};
 } // namespace
 
 void Texture2D::Reflect(calvex::ClassBuilder<Texture2D>& r)
@@ -31,7 +36,9 @@ void Texture2D::Reflect(calvex::ClassBuilder<Texture2D>& r)
     r.Method("SetPixel", &Texture2D::SetPixel, Public);
     r.Method("GetPixel", &Texture2D::GetPixel, Public);
     r.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear, Public);
+    r.Method("SetPixels32", &Texture2D::SetPixels32, Public);
     r.Method("Apply", &Texture2D::Apply, Public);
+    r.Method("EncodeToPNG", &Texture2D::EncodeToPNG, Public);
 }
 
 void Texture2D::Ctor(int32_t width, int32_t height, int32_t format, bool mipmap)
@@ -58,8 +65,18 @@ Color Texture2D::GetPixelBilinear(float u, float v)
     return color;
 }
 
+void Texture2D::SetPixels32(Ref<calvex::Array<Color32>> colors)
+{
+    s_SetPixels32(this, colors.Get());
+}
+
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     s_Apply(this, updateMipmaps, makeNoLongerReadable);
+}
+
+Ref<calvex::Array<uint8_t>> Texture2D::EncodeToPNG()
+{
+    return Ref<calvex::Array<uint8_t>>(static_cast<calvex::Array<uint8_t>*>(s_EncodeToPNG(this)));
 }
 } // namespace OrvelEngine

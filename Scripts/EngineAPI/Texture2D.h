@@ -3,8 +3,8 @@
 #include "Scripts/EngineAPI/Texture.h"
 
 // A 2D texture as scripts see it: made at a size and format, its pixels set
-// and sampled, and the changes applied to the device. Pixel calls on a
-// texture that is not readable raise OrvelException.
+// and sampled, the changes applied to the device, and saved as PNG bytes.
+// Pixel calls on a texture that is not readable raise OrvelException.
 namespace OrvelEngine
 {
 class Texture2D : public Texture
@@ -19,6 +19,12 @@ public:
     Color GetPixel(int32_t x, int32_t y);
     // No half-texel offset: (0, 0) is the bottom-left texel.
     Color GetPixelBilinear(float u, float v);
+    // Level 0 from width x height colours, bottom row first; another count
+    // raises OrvelException.
+    void SetPixels32(calvex::Ref<calvex::Array<Color32>> colors);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // Level 0 as a PNG file's bytes (RGBA, or RGB for formats without
+    // alpha); null after a logged error when it cannot be encoded.
+    calvex::Ref<calvex::Array<uint8_t>> EncodeToPNG();
 };
 } // namespace OrvelEngine

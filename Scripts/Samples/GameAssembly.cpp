@@ -3,6 +3,7 @@
 #include "Scripts/Samples/BundleLoader.h"
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
+#include "Scripts/Samples/PixelPainter.h"
 #include "Scripts/Samples/Quitter.h"
 #include "Scripts/Samples/ShapeDrawer.h"
 #include "Scripts/Samples/Signals.h"
@@ -30,6 +31,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<Spinner>(kNamespace, "Spinner");
     a.Class<Ticker>(kNamespace, "Ticker");
     a.Class<ShapeDrawer>("Shapes", "ShapeDrawer");
+    a.Class<PixelPainter>("Pixels", "PixelPainter");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -205,6 +205,13 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
         }
         files.push_back(std::move(assembly));
     }
+    if (!builder.StreamFile().empty())
+    {
+        BundleFile stream;
+        stream.path = "Data/" + builder.StreamFileName();
+        stream.bytes = builder.StreamFile();
+        files.push_back(std::move(stream));
+    }
     BundleFile info;
     info.path = "Info.txt";
     const std::string text = builder.InfoText();
@@ -232,6 +239,8 @@ bool WriteBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder&
             error = "cannot write '" + (bundle / file.path).string() + "'";
             return false;
         }
+    if (builder.StreamFile().empty())
+        fs::remove(bundle / "Data" / builder.StreamFileName(), code);
     // A copy of the other form from an earlier build would only be shadowed (or read instead).
     if (builder.PacksArchive())
         for (const BuiltFile& file : builder.Files())

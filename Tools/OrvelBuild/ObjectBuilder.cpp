@@ -8,11 +8,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -950,12 +952,39 @@ void ObjectBuilder::BuildTextures()
         if (m_Assets.count(import.name) != 0)
             FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
         const int32_t file = kFirstSceneFile + 1;
-        auto* texture = static_cast<Texture2D*>(
-            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
-        ImportTexture(*texture, import, entry, key);
+        const int32_t classID = import.IsCube() ? Cubemap::kClassID : Texture2D::kClassID;
+        auto* texture =
+            static_cast<Texture2D*>(Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true));
+        if (import.IsCube())
+            ImportCubemap(static_cast<Cubemap&>(*texture), import, entry, key);
+        else
+            ImportTexture(*texture, import, entry, key);
+        if (import.stream)
+            StreamPixels(*texture, *Find(entry, "data"), key + ".data");
         m_Assets[import.name] = texture->GetInstanceID();
-        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(), "Texture2D");
+        m_Names.AddObjectAsset(import.name, texture->GetInstanceID(),
+                               import.IsCube() ? "Cubemap" : "Texture2D");
     }
+}
+
+std::string ObjectBuilder::StreamFileName() const
+{
+    return m_Files[kFirstSceneFile + 1].name + ".resS";
+}
+
+void ObjectBuilder::StreamPixels(Texture2D& texture, const toml::node& at, const std::string& key)
+{
+    const SharedTextureData& store = *texture.GetTextureData();
+    const uint64_t size = store.GetImagesSize();
+    // The stream info holds 32-bit offsets and sizes.
+    if (m_StreamFile.size() + size > UINT32_MAX)
+        FailAt(at, key, "the streamed textures pass 4 GiB: stream fewer");
+    StreamingInfo info;
+    info.offset = uint32_t(m_StreamFile.size());
+    info.size = uint32_t(size);
+    info.path = StreamFileName().c_str();
+    m_StreamFile.insert(m_StreamFile.end(), store.GetData(), store.GetData() + size);
+    texture.MoveImageDataToStream(info);
 }
 
 void ObjectBuilder::BuildMeshes()
@@ -984,6 +1013,48 @@ void ObjectBuilder::BuildScriptMapper()
         Make(kGlobalManagersFile, kScriptMapperSlot + 1, ScriptMapper::kClassID, nullptr, "shaders", false));
     for (const auto& [name, id] : m_Shaders)
         mapper->AddShader(PPtr<Shader>(id), name.c_str());
+}
+
+int32_t ObjectBuilder::ShaderNamed(const toml::node& name, const std::string& key) const
+{
+    if (!name.is_string())
+        FailAt(name, key, "expected the name of a shader, found " + KindOf(name));
+    auto shader = m_Shaders.find(name.as_string()->get());
+    if (shader == m_Shaders.end())
+        FailAt(name, key, "no shader \"" + name.as_string()->get() + "\" under [[shaders]] or built in");
+    return shader->second;
+}
+
+void ObjectBuilder::BuildGraphicsSettings()
+{
+    const toml::table& graphics = *Section("graphics");
+    CheckKeys(graphics, ManifestTable::kGraphics, "graphics");
+    auto* settings =
+        static_cast<GraphicsSettings*>(Make(kGlobalManagersFile, kGraphicsSettingsSlot + 1,
+                                            GraphicsSettings::kClassID, nullptr, "graphics", false));
+    const std::pair<const char*, int32_t> steps[] = {
+        {"deferred", GraphicsSettings::kDeferredShading},
+        {"deferredReflections", GraphicsSettings::kDeferredReflections},
+        {"legacyDeferred", GraphicsSettings::kLegacyDeferredLighting},
+    };
+    for (const auto& [name, kind] : steps)
+    {
+        const toml::node* value = Find(graphics, name);
+        if (value == nullptr)
+            continue;
+        BuiltinShaderSettings& step = settings->GetBuiltinShaderSettings(kind);
+        if (value->is_boolean() && !value->as_boolean()->get())
+            step.m_Mode = 0;
+        else
+            step.m_Shader = PPtr<Shader>(ShaderNamed(*value, Joined("graphics", name)));
+    }
+    const toml::array& included = ArrayOf(graphics, "alwaysIncluded", "graphics");
+    for (size_t i = 0; i < included.size(); ++i)
+        settings->GetAlwaysIncludedShaders().push_back(
+            PPtr<Shader>(ShaderNamed(included[i], Indexed("graphics.alwaysIncluded", i))));
+    if (const toml::node* shadows = Find(graphics, "screenSpaceShadows"))
+        settings->GetShaderSettings().useScreenSpaceShadows =
+            BooleanOf(*shadows, "graphics.screenSpaceShadows");
 }
 
 void ObjectBuilder::BuildDefaultResources()
@@ -1082,6 +1153,7 @@ void ObjectBuilder::BuildAll()
     m_WaitingBlocks.clear();
     m_Names = ObjectNames(); // every name is resolved
     BuildDefaultResources();
+    BuildGraphicsSettings();
     BuildScriptMapper();
 
     // Build settings last: the scene list comes from [[scenes]].

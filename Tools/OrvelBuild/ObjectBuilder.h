@@ -21,6 +21,7 @@ class BuildSettings;
 class MonoScript;
 class Object;
 class TagManager;
+class Texture2D;
 class TypeTree;
 
 // How deep game objects may nest through "children".
@@ -110,6 +111,10 @@ public:
     // [bundle] archive = true: the serialized files go into "data.orvel3d" instead of loose files.
     bool PacksArchive() const;
     PersistentManagerInterface* References() { return &m_References; }
+    // Pixels of `data = "stream"` textures, in the data folder as StreamFileName()
+    // (empty when no texture streams); each texture's stream info names its bytes.
+    const dynamic_array<uint8_t>& StreamFile() const { return m_StreamFile; }
+    std::string StreamFileName() const;
     const std::vector<BuiltAssetBundle>& AssetBundles() const { return m_AssetBundles; }
     // The file belongs to an asset bundle, not to the data folder.
     bool IsAssetBundleFile(size_t file) const;
@@ -177,6 +182,10 @@ private:
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
     void BuildScriptMapper();
+    // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
+    // for a step switched off), the always-included shaders and the platform switches.
+    void BuildGraphicsSettings();
+    int32_t ShaderNamed(const toml::node& name, const std::string& key) const;
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
     // write pass would store. Errors name the source file and line.
     void MakeShader(int32_t file, int64_t localID, const std::string& source, const std::string& path,
@@ -186,6 +195,8 @@ private:
     // [[bundles]]: each bundle's file holds its AssetBundle at local ID 1, its assets' trees and its
     // own copies of the scripts they use.
     void BuildAssetBundles();
+    // Moves a texture's pixels to the end of the stream file; at names the entry's data key.
+    void StreamPixels(Texture2D& texture, const toml::node& at, const std::string& key);
     void BuildAssetBundle(const toml::table& entry, const std::string& key);
     // The script a component names: the global one, or while a bundle is built the bundle's copy.
     int32_t ScriptFor(const std::string& name);
@@ -205,6 +216,7 @@ private:
     ReferenceTable m_References;
     FieldEncoder m_Encoder;
     dynamic_array<uint8_t> m_Scratch = dynamic_array<uint8_t>(kMemSerialization);
+    dynamic_array<uint8_t> m_StreamFile = dynamic_array<uint8_t>(kMemSerialization);
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Layout>> m_Layouts;
     int32_t m_NextInstanceID = 2;
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it

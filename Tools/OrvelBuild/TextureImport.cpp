@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
@@ -63,18 +64,18 @@ bool FlagOf(const toml::table& entry, const char* name, const std::string& key, 
     return value != nullptr ? BooleanOf(*value, Joined(key, name)) : fallback;
 }
 
-std::vector<uint8_t> ReadSource(const TextureImport& import, const toml::node& at, const std::string& key)
+std::vector<uint8_t> ReadSource(const std::string& path, const toml::node& at, const std::string& key)
 {
     std::error_code error;
-    const uint64_t size = fs::file_size(import.path, error);
-    if (error || !fs::is_regular_file(import.path, error))
-        FailAt(at, key, "cannot read " + import.path);
+    const uint64_t size = fs::file_size(path, error);
+    if (error || !fs::is_regular_file(path, error))
+        FailAt(at, key, "cannot read " + path);
     if (size > kMaxTextureSourceBytes)
-        FailAt(at, key, import.path + " is larger than " + std::to_string(kMaxTextureSourceBytes) + " bytes");
+        FailAt(at, key, path + " is larger than " + std::to_string(kMaxTextureSourceBytes) + " bytes");
     std::vector<uint8_t> bytes(size);
-    std::ifstream in(import.path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        FailAt(at, key, "cannot read " + import.path);
+        FailAt(at, key, "cannot read " + path);
     return bytes;
 }
 
@@ -86,6 +87,86 @@ bool IsPNG(const std::vector<uint8_t>& bytes)
 bool IsJPEG(const std::vector<uint8_t>& bytes)
 {
     return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+// Decodes the file into the texture's store (ARGB32 for a PNG, RGB24 for a JPEG); at and key name
+// the manifest value that named the file.
+void DecodeInto(Texture2D& texture, const std::string& path, const toml::node& at, const std::string& key)
+{
+    const std::vector<uint8_t> bytes = ReadSource(path, at, key);
+    // The loader answers undecodable bytes with its missing-image picture; a build must not.
+    if (!IsPNG(bytes) && !IsJPEG(bytes))
+        FailAt(at, key, path + " is neither a PNG nor a JPEG file");
+    if (!LoadImageIntoTexture(texture, bytes.data(), bytes.size(), false, false))
+        FailAt(at, key, path + ": the image cannot be given a texture store");
+    const int32_t decodedFormat = IsPNG(bytes) ? kTexFormatARGB32 : kTexFormatRGB24;
+    if (texture.GetFormat() != decodedFormat)
+        FailAt(at, key, path + " does not decode");
+}
+
+// An RGBA32 image, bottom row first.
+struct Pixels
+{
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ImageRef View() { return ImageRef(width, height, width * 4, kTexFormatRGBA32, rgba.data()); }
+};
+
+Pixels DecodePixels(Texture2D& scratch, const std::string& path, const toml::node& at, const std::string& key)
+{
+    DecodeInto(scratch, path, at, key);
+    ImageRef decoded;
+    if (!scratch.GetWritableImageRef(decoded, 0, 0))
+        FailAt(at, key, path + " does not decode");
+    Pixels pixels{decoded.width, decoded.height,
+                  std::vector<uint8_t>(size_t(decoded.width) * decoded.height * 4)};
+    pixels.View().Blit(decoded, ImageRef::kBlitCopy);
+    return pixels;
+}
+
+// A side x side cell of a cross, its column and row counted from the top left; turned a half turn
+// for the last face of a vertical cross, which lies upside down there.
+Pixels CrossFace(const Pixels& cross, int32_t side, int32_t column, int32_t row, bool halfTurn)
+{
+    Pixels face{side, side, std::vector<uint8_t>(size_t(side) * side * 4)};
+    const int32_t bottom = cross.height - (row + 1) * side; // the store's rows run bottom first
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+        {
+            const int32_t fx = halfTurn ? side - 1 - x : x;
+            const int32_t fy = halfTurn ? side - 1 - y : y;
+            const size_t from = (size_t(bottom + y) * cross.width + size_t(column * side + x)) * 4;
+            std::copy_n(cross.rgba.begin() + std::ptrdiff_t(from), 4,
+                        face.rgba.begin() + std::ptrdiff_t((size_t(fy) * side + fx) * 4));
+        }
+    return face;
+}
+
+// The six faces of a horizontal (4 x 3 cells) or vertical (3 x 4) cross, in the order +X, -X, +Y,
+// -Y, +Z, -Z.
+std::vector<Pixels> SplitCross(const Pixels& cross, const std::string& path, const toml::node& at,
+                               const std::string& key)
+{
+    struct Cell
+    {
+        int32_t column, row;
+    };
+    const bool horizontal = cross.width * 3 == cross.height * 4 && cross.width % 4 == 0;
+    const bool vertical = cross.width * 4 == cross.height * 3 && cross.width % 3 == 0;
+    if (!horizontal && !vertical)
+        FailAt(at, key,
+               path + " is " + std::to_string(cross.width) + " x " + std::to_string(cross.height) +
+                   ": a cross is 4 x 3 or 3 x 4 square faces");
+    static constexpr Cell kHorizontal[6] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+    static constexpr Cell kVertical[6] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {1, 3}};
+    const int32_t side = horizontal ? cross.width / 4 : cross.width / 3;
+    std::vector<Pixels> faces;
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        const Cell cell = horizontal ? kHorizontal[face] : kVertical[face];
+        faces.push_back(CrossFace(cross, side, cell.column, cell.row, vertical && face == 5));
+    }
+    return faces;
 }
 
 int32_t LevelSide(int32_t side, int32_t mip)
@@ -163,7 +244,9 @@ TextureImport ReadTextureImport(const toml::table& entry, const std::string& key
     TextureImport import;
     import.name = TextOf(entry, "name", key, nullptr);
     CheckPlainText(*Find(entry, "name"), import.name, Joined(key, "name"));
-    import.source = TextOf(entry, "source", key, nullptr);
+    if (Find(entry, "faces") != nullptr && Find(entry, "source") != nullptr)
+        FailAt(*Find(entry, "faces"), Joined(key, "faces"), "a texture has a source or six faces, not both");
+    import.source = TextOf(entry, "source", key, Find(entry, "faces") != nullptr ? "" : nullptr);
     fs::path path = import.source;
     if (path.is_relative())
         path = fs::path(manifestPath).parent_path() / path;
@@ -180,34 +263,99 @@ TextureImport ReadTextureImport(const toml::table& entry, const std::string& key
             FailAt(*aniso, Joined(key, "aniso"), "expected an anisotropy level from 0 to 16");
         import.aniso = int32_t(aniso->as_integer()->get());
     }
+    if (const toml::node* faces = Find(entry, "faces"))
+    {
+        const toml::array* list = faces->as_array();
+        if (list == nullptr || list->size() != 6)
+            FailAt(*faces, Joined(key, "faces"), "expected six image files: +X, -X, +Y, -Y, +Z, -Z");
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const std::string faceKey = Joined(key, "faces") + "[" + std::to_string(i) + "]";
+            const toml::node& face = *list->get(i);
+            if (!face.is_string())
+                FailAt(face, faceKey, "expected a file name");
+            fs::path facePath = face.as_string()->get();
+            if (facePath.is_relative())
+                facePath = fs::path(manifestPath).parent_path() / facePath;
+            import.facePaths.push_back(facePath.string());
+        }
+    }
+    import.cross = TextOf(entry, "layout", key, "image") == "cross";
+    if (import.cross && !import.facePaths.empty())
+        FailAt(*Find(entry, "layout"), Joined(key, "layout"), "six faces are no cross: leave layout out");
+    if (!import.cross && TextOf(entry, "layout", key, "image") != "image")
+        FailAt(*Find(entry, "layout"), Joined(key, "layout"), "expected \"image\" or \"cross\"");
+    if (import.IsCube() && IsCompressedTextureFormat(import.format))
+        FailAt(*Find(entry, "format"), Joined(key, "format"),
+               "cube maps are imported as RGBA32, RGB24, ARGB4444 or RGB565");
     const std::string data = TextOf(entry, "data", key, "inline");
-    if (data == "stream")
-        FailAt(*Find(entry, "data"), Joined(key, "data"), "stream data is not written yet: use \"inline\"");
-    if (data != "inline")
+    if (data != "inline" && data != "stream")
         FailAt(*Find(entry, "data"), Joined(key, "data"), "expected \"inline\" or \"stream\"");
+    import.stream = data == "stream";
+    // A streamed texture gives up its pixels once uploaded: scripts could never read them.
+    if (import.stream && import.readable)
+        FailAt(*Find(entry, "data"), Joined(key, "data"), "a streamed texture cannot be readable");
     return import;
 }
 
-void ImportTexture(Texture2D& texture, const TextureImport& import, const toml::table& entry,
-                   const std::string& key)
+namespace
 {
-    const toml::node& at = *Find(entry, "source");
-    const std::string sourceKey = Joined(key, "source");
-    const std::vector<uint8_t> bytes = ReadSource(import, at, sourceKey);
-    // The loader answers undecodable bytes with its missing-image picture; a build must not.
-    if (!IsPNG(bytes) && !IsJPEG(bytes))
-        FailAt(at, sourceKey, import.path + " is neither a PNG nor a JPEG file");
-    if (!LoadImageIntoTexture(texture, bytes.data(), bytes.size(), false, false))
-        FailAt(at, sourceKey, import.path + ": the image cannot be given a texture store");
-    const int32_t decodedFormat = IsPNG(bytes) ? kTexFormatARGB32 : kTexFormatRGB24;
-    if (texture.GetFormat() != decodedFormat)
-        FailAt(at, sourceKey, import.path + " does not decode");
-    if (!ConvertStore(texture, import))
-        FailAt(at, sourceKey, import.path + ": the image cannot be converted into the texture's format");
+void ApplySettings(Texture2D& texture, const TextureImport& import)
+{
     texture.SetName(import.name.c_str());
     texture.SetIsReadable(import.readable);
     texture.SetFilterMode(import.filter);
     texture.SetWrapMode(import.wrap);
     texture.SetAnisoLevel(import.aniso);
     texture.SetSRGBNoApply(import.sRGB ? 1 : 0);
+}
+} // namespace
+
+void ImportTexture(Texture2D& texture, const TextureImport& import, const toml::table& entry,
+                   const std::string& key)
+{
+    const toml::node& at = *Find(entry, "source");
+    const std::string sourceKey = Joined(key, "source");
+    DecodeInto(texture, import.path, at, sourceKey);
+    if (!ConvertStore(texture, import))
+        FailAt(at, sourceKey, import.path + ": the image cannot be converted into the texture's format");
+    ApplySettings(texture, import);
+}
+
+void ImportCubemap(Cubemap& cube, const TextureImport& import, const toml::table& entry,
+                   const std::string& key)
+{
+    std::vector<Pixels> faces;
+    const bool six = !import.facePaths.empty();
+    const toml::node& at = *Find(entry, six ? "faces" : "source");
+    if (six)
+        for (size_t i = 0; i < 6; ++i)
+            faces.push_back(DecodePixels(cube, import.facePaths[i], *at.as_array()->get(i),
+                                         Joined(key, "faces") + "[" + std::to_string(i) + "]"));
+    else
+        faces = SplitCross(DecodePixels(cube, import.path, at, Joined(key, "source")), import.path, at,
+                           Joined(key, "source"));
+    const std::string where = six ? Joined(key, "faces") : Joined(key, "source");
+    const int32_t side = faces[0].width;
+    for (const Pixels& face : faces)
+        if (face.width != side || face.height != side)
+            FailAt(at, where,
+                   "the faces must be square and of one size (the first is " + std::to_string(side) + " x " +
+                       std::to_string(faces[0].height) + ")");
+    if ((side & (side - 1)) != 0)
+        FailAt(at, where, "the faces' side " + std::to_string(side) + " is not a power of two");
+    const uint32_t flags = Texture2D::kDontFill | (import.mipMaps ? Texture2D::kMipMaps : 0u);
+    const int32_t count = import.mipMaps ? ComputeMipCount(side, side, 1) : 1;
+    if (!cube.InitTexture(side, side, import.format, flags, Cubemap::kFaceCount, count))
+        FailAt(at, where, "the faces cannot be given a cube map store");
+    for (int32_t face = 0; face < Cubemap::kFaceCount; ++face)
+    {
+        ImageRef level;
+        if (!cube.GetWritableImageRef(level, face, 0) ||
+            !level.Blit(faces[size_t(face)].View(), ImageRef::kBlitCopy))
+            FailAt(at, where, "the faces cannot be converted into the cube map's format");
+    }
+    if (import.mipMaps)
+        cube.RebuildMipMap();
+    ApplySettings(cube, import);
 }

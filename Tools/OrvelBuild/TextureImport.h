@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class Cubemap;
 class Texture2D;
 
 // A `[[textures]]` entry: an image file imported as a Texture2D asset. The
@@ -24,6 +26,11 @@ struct TextureImport
     int32_t wrap = 0;   // repeat 0, clamp 1
     int32_t aniso = 1;
     bool sRGB = true;
+    bool stream = false; // the pixels in the stream file beside the asset file, uploaded as read
+    // A cube map: six face files (+X, -X, +Y, -Y, +Z, -Z), or the source as a cross.
+    std::vector<std::string> facePaths;
+    bool cross = false;
+    bool IsCube() const { return cross || !facePaths.empty(); }
 };
 
 // The largest image file read, in bytes: bigger ones are refused unread.
@@ -37,4 +44,9 @@ TextureImport ReadTextureImport(const toml::table& entry, const std::string& key
 // throws a ManifestError at the entry's source value when the file cannot be
 // read or holds no image the loader takes.
 void ImportTexture(Texture2D& texture, const TextureImport& import, const toml::table& entry,
+                   const std::string& key);
+// The cube map's six square power-of-two faces from six files or from a
+// horizontal (4 x 3 faces) or vertical (3 x 4) cross, converted and given
+// the settings; throws a ManifestError at the faces or source value at fault.
+void ImportCubemap(Cubemap& cube, const TextureImport& import, const toml::table& entry,
                    const std::string& key);

@@ -44,10 +44,11 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
         device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
         // The engine's calls should match those it makes on the OpenGL ES
         // device, so the capabilities that shape them are those of a
-        // baseline OpenGL ES 3.0 device: 2048-texel sides, no 16-bit
-        // normalized single-channel textures.
+        // baseline OpenGL ES 3.0 device: 2048-texel sides, volume textures,
+        // no 16-bit normalized single-channel textures.
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.maxTextureSize = 2048;
+        caps.has3DTextures = true;
         caps.supportsTextureFormat[kTexFormatR16] = false;
     }
     else

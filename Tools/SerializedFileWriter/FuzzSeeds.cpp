@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -452,6 +453,32 @@ bool WriteCameraEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// The graphics settings with every field set, and the same bytes as an older
+// file ends them, without the platform switches, for the engine-class target.
+bool WriteGraphicsSettingsEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* settings = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = PPtr<Shader>(2);
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 0;
+    settings->GetAlwaysIncludedShaders() = {PPtr<Shader>(2), PPtr<Shader>(4)};
+    settings->GetPreloadedShaders() = {PPtr<ShaderVariantCollection>(6)};
+    settings->GetShaderSettings().useScreenSpaceShadows = true;
+    bool written = WriteEngineClassSeed(folder + "/engine-class-graphicssettings", *settings);
+    std::vector<uint8_t> bytes = StreamBytes(*settings);
+    bytes.resize(bytes.size() - 4); // the switch's byte and its alignment
+    bytes.insert(bytes.begin(), uint8_t(EngineClassIndex(GraphicsSettings::kClassID)));
+    written = written && WriteBytes(folder + "/engine-class-graphicssettings-noshadersettings", bytes);
+    DestroyObjectInstance(settings);
+    StopBuildEngine();
+    return written;
+}
+
 // A cube map with mips and a source texture, and a volume with mips, for the
 // engine-class target.
 bool WriteCubeAndVolumeSeeds(const std::string& folder)
@@ -847,6 +874,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), bundle.name);
             written = false;
         }
+    if (!WriteGraphicsSettingsEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-graphicssettings*'\n",
+                     folder.c_str());
+        written = false;
+    }
     if (!WriteShapesEngineClassSeeds(folder))
     {
         std::fprintf(stderr,

@@ -5,7 +5,9 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Math/LightAttenuation.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -29,6 +31,7 @@ struct BuiltinSlots
     bool initialized = false;
     int32_t normalMap = 0, white = 0, black = 0, randomRotation = 0, red = 0, grey = 0, grayscaleRamp = 0;
     int32_t halo = 0, attenuation = 0, default2D = 0, ditherMask2D = 0, nhxRoughness = 0;
+    int32_t blackCube = 0, defaultCube = 0, default3D = 0, ditherMask3D = 0;
     TextureID defaultIDs[kDimensionCount];
     TexturePropertyEntry defaultEntries[kDimensionCount];
 };
@@ -36,16 +39,16 @@ BuiltinSlots s_Slots;
 
 using PixelFunction = void (*)(uint8_t* pixel, int32_t x, int32_t y, int32_t width, int32_t height);
 
-Texture2D* TextureOf(int32_t instanceID)
+template <typename TextureClass = Texture2D> TextureClass* TextureOf(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    return static_cast<Texture2D*>(DereferenceInstanceIDOfClass(instanceID, Texture2D::kClassID));
+    return static_cast<TextureClass*>(DereferenceInstanceIDOfClass(instanceID, TextureClass::kClassID));
 }
 
 TextureID DeviceIDOf(int32_t instanceID)
 {
-    const Texture2D* texture = TextureOf(instanceID);
+    const Texture* texture = TextureOf<Texture>(instanceID);
     return texture ? texture->GetTextureID() : TextureID();
 }
 
@@ -205,6 +208,59 @@ int32_t Clamped(int32_t instanceID)
     return instanceID;
 }
 
+// A 1x1-per-face cube of one colour, clamped.
+int32_t CreateBuiltinCubemap(const char* name, const uint8_t (&rgba)[4], int32_t colorSpace)
+{
+    auto* cube =
+        static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    if (cube == nullptr)
+        return 0;
+    cube->Reset();
+    cube->SetHideFlags(kBuiltinHideFlags);
+    if (!cube->InitTexture(1, 1, kTexFormatRGBA32, 0, Cubemap::kFaceCount))
+        return cube->GetInstanceID();
+    cube->SetSRGBNoApply(colorSpace);
+    cube->SetName(name);
+    cube->UnshareTextureData();
+    for (int32_t face = 0; face < Cubemap::kFaceCount; ++face)
+        std::memcpy(cube->GetTextureData()->GetImageLevel(face, 0), rgba, sizeof(rgba));
+    cube->UploadWithoutMipRebuild();
+    cube->SetWrapMode(kClampWrap);
+    return cube->GetInstanceID();
+}
+
+// A hidden volume without mips holding the given bytes, or nothing (0) on a
+// device without 3D textures.
+Texture3D* CreateBuiltinTexture3D(const char* name, int32_t width, int32_t height, int32_t depth,
+                                  int32_t format, const uint8_t* bytes, int32_t colorSpace)
+{
+    if (!GetGraphicsCaps().has3DTextures)
+        return nullptr;
+    auto* volume =
+        static_cast<Texture3D*>(Object::Produce(Texture3D::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    if (volume == nullptr)
+        return nullptr;
+    volume->Reset();
+    volume->SetHideFlags(kBuiltinHideFlags);
+    if (!volume->InitTexture(width, height, depth, format, false))
+        return volume;
+    volume->SetSRGBNoApply(colorSpace);
+    volume->SetName(name);
+    std::memcpy(volume->GetData(), bytes,
+                size_t(width) * size_t(height) * size_t(depth) * size_t(GetBytesPerPixel(format)));
+    return volume;
+}
+
+int32_t CreateDefault3D()
+{
+    static constexpr uint8_t kGrey[4] = {128, 128, 128, 128};
+    Texture3D* volume = CreateBuiltinTexture3D("OrvelDefault3D", 1, 1, 1, kTexFormatRGBA32, kGrey, kSRGB);
+    if (volume == nullptr)
+        return 0;
+    volume->UploadTexture(false);
+    return volume->GetInstanceID();
+}
+
 // Slice s of 16 (a 4x4 block of bytes) sets s of the 16 positions for s up
 // to 7 and s + 1 from 8 on, so neighbouring fade levels never coincide.
 void FillDitherSlices(uint8_t (&bytes)[256])
@@ -238,6 +294,21 @@ int32_t CreateDitherMask2D()
     return texture->GetInstanceID();
 }
 
+// The same slices as a 4x4x16 volume, slice s at depth s.
+int32_t CreateDitherMask3D()
+{
+    uint8_t bytes[256];
+    FillDitherSlices(bytes);
+    Texture3D* volume =
+        CreateBuiltinTexture3D("OrvelDitherMask3D", 4, 4, 16, kTexFormatAlpha8, bytes, kLinear);
+    if (volume == nullptr)
+        return 0;
+    volume->SetAnisoLevelNoApply(0);
+    volume->SetFilterMode(kPointFilter);
+    volume->UploadTexture(false);
+    return volume->GetInstanceID();
+}
+
 void CreateDefaultTexEnvs()
 {
     FastPropertyName name;
@@ -255,15 +326,15 @@ void SetBuiltinShaderTextures()
     const int32_t table[kDeviceTableCount] = {
         s_Slots.white,        s_Slots.black,          s_Slots.red,           s_Slots.grey,
         s_Slots.grey,         s_Slots.grayscaleRamp,  s_Slots.grayscaleRamp, s_Slots.normalMap,
-        0 /* black cube */,   s_Slots.black,          s_Slots.black,         s_Slots.black,
-        s_Slots.black,        s_Slots.black,          s_Slots.black,         0 /* 3D dither mask */,
-        s_Slots.ditherMask2D, s_Slots.randomRotation, s_Slots.nhxRoughness,  0 /* black cube */,
+        s_Slots.blackCube,    s_Slots.black,          s_Slots.black,         s_Slots.black,
+        s_Slots.black,        s_Slots.black,          s_Slots.black,         s_Slots.ditherMask3D,
+        s_Slots.ditherMask2D, s_Slots.randomRotation, s_Slots.nhxRoughness,  s_Slots.blackCube,
     };
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     for (int32_t i = 0; i < kDeviceTableCount; ++i)
     {
         BuiltinTextureValue value = values.GetTexture(i);
-        const Texture2D* texture = TextureOf(table[i]);
+        const Texture* texture = TextureOf<Texture>(table[i]);
         value.texture = texture ? texture->GetTextureID() : TextureID();
         value.dimension = texture ? texture->GetDimension() : kTexDimNone;
         values.SetTexture(i, value);
@@ -297,11 +368,17 @@ void InitializeBuiltinTextures()
     s_Slots.halo = Clamped(Create2D("OrvelHalo", 64, 64, kTexFormatAlpha8, &HaloPixel, kLinear));
     s_Slots.attenuation =
         Clamped(Create2D("OrvelAttenuation", 1024, 1, s_LookupFormat, &AttenuationPixel, kLinear));
+    s_Slots.blackCube = CreateBuiltinCubemap("OrvelBlackCube", {0, 0, 0, 0}, kSRGB);
     s_Slots.default2D =
         Create2D("OrvelDefault2D", 16, 16, kTexFormatRGBA32, &SolidPixel<128, 128, 128, 128>, kSRGB);
     SetDefaultTexture(kTexDim2D, DeviceIDOf(s_Slots.default2D));
+    s_Slots.default3D = CreateDefault3D();
+    SetDefaultTexture(kTexDim3D, DeviceIDOf(s_Slots.default3D));
+    s_Slots.defaultCube = CreateBuiltinCubemap("OrvelDefaultCube", {128, 128, 128, 128}, kSRGB);
+    SetDefaultTexture(kTexDimCube, DeviceIDOf(s_Slots.defaultCube));
     CreateDefaultTexEnvs();
     s_Slots.ditherMask2D = CreateDitherMask2D();
+    s_Slots.ditherMask3D = CreateDitherMask3D();
     s_Slots.nhxRoughness =
         Clamped(Create2D("OrvelNHxRoughness", 256, 64, s_LookupFormat, &NHxRoughnessPixel, kLinear));
     SetDefaultTexture(kTexDimAny, DeviceIDOf(s_Slots.default2D));
@@ -341,9 +418,14 @@ TextureID GetBlackTextureID()
     return DeviceIDOf(s_Slots.black);
 }
 
+Cubemap* GetBlackCubeTexture()
+{
+    return TextureOf<Cubemap>(s_Slots.blackCube);
+}
+
 TextureID GetBlackCubeTextureID()
 {
-    return TextureID();
+    return DeviceIDOf(s_Slots.blackCube);
 }
 
 TextureID GetDefaultTextureIDForDimension(int32_t dimension)

@@ -5,21 +5,20 @@
 
 #include <cstdint>
 
+class Cubemap;
 class Texture2D;
 
 // The small textures the engine makes in code once the graphics device
 // exists and keeps for the whole run: plain colours for shader properties
 // no material sets ("white", "bump", ...), the lighting lookups (attenuation,
-// halo, N.H x roughness), a random-rotation texture, a grey ramp, the
-// per-dimension defaults and the level-of-detail dither mask. They are
+// halo, N.H x roughness), a random-rotation texture, a grey ramp, a black
+// cube, the per-dimension defaults (2D, cube, and 3D where the device has
+// volumes) and the level-of-detail dither masks. They are
 // hidden objects (hide flags 61), kept out of scene saving and unloading.
 // InitializeBuiltinTextures also binds them to the device's built-in shader
-// texture table. Before it has run every getter answers null or ID 0.
-//
-// Cube and volume built-ins ("OrvelBlackCube", "OrvelDefaultCube",
-// "OrvelDefault3D", "OrvelDitherMask3D") are not made yet: their getters and
-// table entries hold no texture. Main thread; the getters may be read from
-// the render loops afterwards.
+// texture table. Before it has run every getter answers null or ID 0; on a
+// device without 3D textures the volume default and "_DitherMaskLOD" hold
+// none. Main thread; the getters may be read from the render loops afterwards.
 
 // Makes every built-in texture; later calls do nothing. Needs the device.
 void InitializeBuiltinTextures();
@@ -30,6 +29,7 @@ Texture2D* GetWhiteTexture();
 Texture2D* GetBlackTexture();
 Texture2D* GetAttenuationTexture();
 Texture2D* GetHaloTexture();
+Cubemap* GetBlackCubeTexture();
 TextureID GetBlackTextureID();
 TextureID GetBlackCubeTextureID();
 // Dimension 0 none, 1 1D, 2 2D, 3 3D, 4 cube, 5 any; no texture outside 0-5.

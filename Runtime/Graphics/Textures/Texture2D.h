@@ -102,6 +102,10 @@ public:
     TextureID GetAlternateTextureID() const { return m_AlternateTexID; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+    // Keeps the store's numbers but gives up its bytes, which the caller has
+    // put at info in a stream file: the write pass then stores no "image
+    // data" and the stream info, which a read loads through the async upload.
+    void MoveImageDataToStream(const StreamingInfo& info);
 
     // Pixel access on level 0 of one image unless a mip is given. Problems are
     // logged with the texture's instance ID and leave it unchanged; writers

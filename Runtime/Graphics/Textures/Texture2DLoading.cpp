@@ -106,6 +106,16 @@ void Texture2D::ReplaceStoreForRead(int32_t width, int32_t height, int32_t forma
     UpdateSizeState();
 }
 
+void Texture2D::MoveImageDataToStream(const StreamingInfo& info)
+{
+    if (m_TexData == nullptr)
+        return;
+    const SharedTextureData& store = *m_TexData;
+    ReplaceStoreForRead(store.GetWidth(), store.GetHeight(), store.GetFormat(), store.GetImageSize(),
+                        store.GetImageCount(), store.GetMipCount(), false);
+    m_StreamData = info;
+}
+
 template <typename TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
 {
     constexpr bool kRead = kIsReadPass<TransferFunction>;

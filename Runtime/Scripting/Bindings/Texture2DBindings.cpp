@@ -1,10 +1,19 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/EngineValueTypes.h"
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
+
+#include <cstring>
 
 namespace
 {
@@ -71,9 +80,46 @@ void GetPixelBilinear(ScriptingObjectPtr self, float u, float v, OrvelEngine::Co
     *out = OrvelEngine::Color{color.r, color.g, color.b, color.a};
 }
 
+void SetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors)
+{
+    Texture2D* texture = ReadableTexture(self);
+    const int64_t count = colors == nullptr ? 0 : int64_t(GetScriptingArrayLength(colors));
+    const int64_t needed = int64_t(texture->GetDataWidth()) * texture->GetDataHeight();
+    if (count != needed)
+        RaiseOrvelException("SetPixels32 needs %d x %d colours for texture '%s', not %lld",
+                            texture->GetDataWidth(), texture->GetDataHeight(), texture->GetName(),
+                            static_cast<long long>(count));
+    texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(colors->Data()), int32_t(count));
+}
+
 void Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
     ReadableTexture(self)->ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+}
+
+// Level 0 copied out (decoded when compressed) into RGBA, or RGB for
+// formats without alpha, then encoded.
+ScriptingArrayPtr EncodeToPNG(ScriptingObjectPtr self)
+{
+    Texture2D* texture = ReadableTexture(self);
+    const int32_t format = HasAlphaTextureFormat(texture->GetFormat()) ? kTexFormatRGBA32 : kTexFormatRGB24;
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    if (texture->CheckPixelAccess())
+    {
+        ImageBuffer pixels(texture->GetDataWidth(), texture->GetDataHeight(), format);
+        if (texture->ExtractImage(pixels, ImageRef::kBlitCopy, false, 0))
+            EncodeImageToPNG(pixels, png);
+    }
+    if (png.empty())
+    {
+        const std::string text = Format("Texture '%s' could not be encoded as PNG", texture->GetName());
+        LogString(text.c_str(), 0, "", __LINE__, kLogModeError, texture->GetInstanceID(), 0, nullptr);
+        return nullptr;
+    }
+    ScriptingArrayPtr bytes =
+        NewScriptingArray(GetCommonScriptingClasses().byteClass, 1, int64_t(png.size()));
+    std::memcpy(bytes->Data(), png.data(), png.size());
+    return bytes;
 }
 } // namespace
 
@@ -87,5 +133,7 @@ void RegisterTexture2DBindings()
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_SetPixel", &SetPixel);
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_GetPixel", &GetPixel);
     RegisterBinding("OrvelEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", &GetPixelBilinear);
+    RegisterBinding("OrvelEngine.Texture2D::SetPixels32", &SetPixels32);
     RegisterBinding("OrvelEngine.Texture2D::Apply", &Apply);
+    RegisterBinding("OrvelEngine.Texture2D::EncodeToPNG", &EncodeToPNG);
 }

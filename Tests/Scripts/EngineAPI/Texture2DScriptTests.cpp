@@ -10,6 +10,11 @@
 #include "Runtime/Platform/iOS/GameCenterImages.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 
+#include <png.h>
+
+#include <tuple>
+#include <vector>
+
 namespace
 {
 using calvex::Ref;
@@ -73,6 +78,80 @@ TEST_F(Texture2DScripts, AScriptMakesATextureSetsAndSamplesPixelsAndApplies)
               "accessed from scripts. You can make the "
               "texture readable in the Texture Import Settings.");
     EXPECT_NE(Raised([&] { managed->GetPixel(0, 0); }).find("Texture '' is not readable"), std::string::npos);
+}
+
+TEST_F(Texture2DScripts, PixelsSetFromAScriptComeBackFromItsPNGBottomRowFirst)
+{
+    struct Case
+    {
+        int32_t format;
+        int32_t width, height;
+        bool alphaKept; // RGB24 stores no alpha: the PNG's is 255
+    };
+    for (const Case& c : {Case{kTexFormatRGBA32, 5, 3, true}, Case{kTexFormatRGB24, 3, 5, false},
+                          Case{kTexFormatARGB32, 1, 1, true}})
+    {
+        Ref<OrvelEngine::Texture2D> managed =
+            calvex::New<OrvelEngine::Texture2D>(c.width, c.height, c.format, false);
+        ASSERT_NE(NativeOf(managed), nullptr);
+        const int32_t count = c.width * c.height;
+        auto colors = calvex::Array<OrvelEngine::Color32>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            (*colors)[uint32_t(i)] = {uint8_t(i * 13), uint8_t(255 - i), uint8_t(i * 7 + 1),
+                                      uint8_t(100 + i)};
+        managed->SetPixels32(colors);
+        // Colour 0 is the bottom-left texel.
+        const OrvelEngine::Color first = managed->GetPixel(0, 0);
+        EXPECT_FLOAT_EQ(first.g, 1.0f) << c.format;
+        managed->Apply(false, false);
+
+        Ref<calvex::Array<uint8_t>> png = managed->EncodeToPNG();
+        ASSERT_FALSE(png.IsNull()) << c.format;
+        // The file's first row is the top one: the last colours set.
+        png_image file{};
+        file.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_memory(&file, png->Elements(), png->Length()), 0);
+        file.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rows(PNG_IMAGE_SIZE(file));
+        ASSERT_NE(png_image_finish_read(&file, nullptr, rows.data(), 0, nullptr), 0);
+        const OrvelEngine::Color32 topLeft = (*colors)[uint32_t((c.height - 1) * c.width)];
+        EXPECT_EQ(std::make_tuple(rows[0], rows[1], rows[2]),
+                  std::make_tuple(topLeft.r, topLeft.g, topLeft.b));
+
+        Texture2D* decoded = NativeOf(calvex::New<OrvelEngine::Texture2D>(1, 1, kTexFormatRGBA32, false));
+        ASSERT_TRUE(LoadImageIntoTexture(*decoded, png->Elements(), png->Length(), false, false));
+        ASSERT_EQ(decoded->GetDataWidth(), c.width) << "not the missing-image picture";
+        ASSERT_EQ(decoded->GetDataHeight(), c.height);
+        std::vector<ColorRGBA32> read(static_cast<size_t>(count));
+        ASSERT_TRUE(decoded->GetPixels32(0, 0, c.width, c.height, 0, read.data(), 0));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const OrvelEngine::Color32 set = (*colors)[uint32_t(i)];
+            EXPECT_EQ(std::make_tuple(read[i].r, read[i].g, read[i].b, read[i].a),
+                      std::make_tuple(set.r, set.g, set.b, c.alphaKept ? set.a : uint8_t(255)))
+                << c.format << " colour " << i;
+        }
+    }
+}
+
+TEST_F(Texture2DScripts, SetPixels32OfAnotherCountOrAnUnreadableTextureRaises)
+{
+    Ref<OrvelEngine::Texture2D> managed = calvex::New<OrvelEngine::Texture2D>(4, 2, kTexFormatRGBA32, false);
+    Texture2D* texture = NativeOf(managed);
+    managed->SetPixel(0, 0, OrvelEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    for (const int64_t count : {7, 9, 0})
+        EXPECT_EQ(Raised([&] { managed->SetPixels32(calvex::Array<OrvelEngine::Color32>::New(count)); }),
+                  "OrvelEngine.OrvelException: SetPixels32 needs 4 x 2 colours for texture '', not " +
+                      std::to_string(count))
+            << count;
+    EXPECT_NE(Raised([&] { managed->SetPixels32(Ref<calvex::Array<OrvelEngine::Color32>>()); }), "");
+    EXPECT_EQ(texture->GetPixel(0, 0, 0).r, 1.0f) << "a refused call changes nothing";
+
+    managed->Apply(false, true);
+    EXPECT_NE(Raised([&] { managed->SetPixels32(calvex::Array<OrvelEngine::Color32>::New(8)); })
+                  .find("is not readable"),
+              std::string::npos);
+    EXPECT_NE(Raised([&] { managed->EncodeToPNG(); }).find("is not readable"), std::string::npos);
 }
 
 TEST_F(Texture2DScripts, AnInvalidSizeRaisesAfterTheTextureSaysWhy)

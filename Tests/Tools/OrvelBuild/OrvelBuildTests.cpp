@@ -7,10 +7,12 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
@@ -42,6 +44,7 @@
 #include <span>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -900,6 +903,60 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
             m_Folder + "/Good");
     EXPECT_EQ(good.status, 0) << good.err;
 }
+
+TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
+{
+    std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
+    const std::string manifest = WriteManifest(
+        "[graphics]\ndeferred = \"Tests/Flat\"\ndeferredReflections = false\n"
+        "alwaysIncluded = [\"Tests/Flat\", \"Hidden/Internal-Clear\"]\nscreenSpaceShadows = true\n" +
+        kFlatShaders + kScene);
+    const std::string bundle = m_Folder + "/Graphics";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(Run(manifest, bundle, true).status, 0);
+    const std::string listing = m_Folder + "/dump.txt";
+    ASSERT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
+                           "/Data/globalgamemanagers' >'" + listing + "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string dump = ReadAll(listing);
+    const size_t start = dump.find("GraphicsSettings");
+    ASSERT_NE(start, std::string::npos) << dump;
+    const std::string settings = dump.substr(start, dump.find("\nObject ", start) - start);
+    // The flat shader is the first object of the first scene's assets (file 1, path 2).
+    for (const char* line : {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                             "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 2",
+                             "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 0",
+                             "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                             "(PPtr<Shader>)\n      m_FileID (int) = 0",
+                             "m_AlwaysIncludedShaders (vector) [2]", "m_PreloadedShaders (vector) [0]",
+                             "useScreenSpaceShadows (bool) = true"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 3 --deterministic --log '" + log + "' >'" + m_Folder +
+                             "/play.txt'";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(m_Folder + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+
+    const BadManifest bad[] = {
+        {"[graphics]\ndefered = \"Tests/Flat\"\n" + kScene,
+         "2: graphics.defered: unknown key (did you mean \"deferred\"?)"},
+        {"[graphics]\nlegacyDeferred = \"Nope\"\n" + kScene,
+         "2: graphics.legacyDeferred: no shader \"Nope\" under [[shaders]] or built in"},
+        {"[graphics]\ndeferred = true\n" + kScene,
+         "2: graphics.deferred: expected the name of a shader, found a boolean"},
+        {"[graphics]\nalwaysIncluded = [\"Hidden/Internal-Clear\", 3]\n" + kScene,
+         "2: graphics.alwaysIncluded[1]: expected the name of a shader, found an integer"},
+        {"[graphics]\nalwaysIncluded = \"Hidden/Internal-Clear\"\n" + kScene, "2: graphics.alwaysIncluded: "},
+        {"[graphics]\nscreenSpaceShadows = 1\n" + kScene, "2: graphics.screenSpaceShadows: "},
+        {"graphics = 1\n" + kScene, "1: graphics: "},
+    };
+    ExpectRefused(bad);
+}
 } // namespace
 
 namespace
@@ -1131,6 +1188,214 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
     }
 }
 
+// The whole road: images imported, loaded by the player, read by the sample's
+// script, painted into a new texture and saved as a PNG the script names.
+TEST_F(TextureImportTest, TheSampleScriptReadsImportedImagesAndSavesThePixelsItSetAsPNG)
+{
+    WriteImages();
+    const std::string painted = m_Folder + "/painted.png";
+    const std::string manifest = WriteManifest(
+        "[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"PixelPainter\"\nnamespace = "
+        "\"Pixels\"\nassembly = \"Game.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Painter\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"Pixels.PixelPainter\", fields = { photo = \"Photo\", snap = \"Snap\", output = \"" +
+        painted +
+        "\" } }]\n"
+        "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\nmipmaps = false\nreadable = true\n"
+        "[[textures]]\nname = \"Snap\"\nsource = \"photo.jpg\"\nformat = \"RGB24\"\nreadable = true\n");
+    const std::string bundle = m_Folder + "/Pixels";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 3 --deterministic --log '" + log + "' >/dev/null";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string text = ReadAll(log);
+    uint8_t corner[4];
+    ExpectedPngRGBA(kPng, 0, kPng.height - 1, corner);
+    EXPECT_NE(text.find(Format("photo 7 x 5, bottom-left (%u, %u, %u, %u)", corner[0], corner[1], corner[2],
+                               corner[3])),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("snap "), std::string::npos) << text;
+    EXPECT_NE(text.find("painted 7 x 5 into " + painted), std::string::npos) << text;
+
+    const std::string png = ReadAll(painted);
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_memory(&file, png.data(), png.size()), 0);
+    file.format = PNG_FORMAT_RGBA;
+    ASSERT_EQ(std::make_pair(file.width, file.height), std::make_pair(7u, 5u));
+    std::vector<uint8_t> rows(PNG_IMAGE_SIZE(file));
+    ASSERT_NE(png_image_finish_read(&file, nullptr, rows.data(), 0, nullptr), 0);
+    // The file's rows run top first, as the source's: each colour inverted, alpha kept.
+    for (int32_t y = 0; y < kPng.height; ++y)
+        for (int32_t x = 0; x < kPng.width; ++x)
+        {
+            uint8_t source[4];
+            ExpectedPngRGBA(kPng, x, y, source);
+            const uint8_t* read = &rows[size_t((y * kPng.width + x) * 4)];
+            EXPECT_EQ(std::make_tuple(read[0], read[1], read[2], read[3]),
+                      std::make_tuple(uint8_t(255 - source[0]), uint8_t(255 - source[1]),
+                                      uint8_t(255 - source[2]), source[3]))
+                << x << ", " << y;
+        }
+}
+
+// Streamed pixels go into the stream file beside the assets, the objects keep none.
+TEST_F(TextureImportTest, StreamedPixelsLieInTheStreamFileBesideTheAssets)
+{
+    WriteImages();
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[textures]]\nname = \"Inline\"\nsource = \"photo.png\"\nmipmaps = false\n"
+        "[[textures]]\nname = \"Streamed\"\nsource = \"photo.png\"\nmipmaps = false\ndata = \"stream\"\n"
+        "[[textures]]\nname = \"Chain\"\nsource = \"photo.jpg\"\nformat = \"RGB24\"\ndata = \"stream\"\n");
+    const std::string bundle = m_Folder + "/Stream";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string rgba = StoredPixels(kPng, kTexFormatRGBA32);
+    const std::string stream = ReadAll(bundle + "/Data/sharedassets0.assets.resS");
+    // The PNG's pixels, then the JPEG's whole mip chain (24 x 16 down to 1 x 1).
+    EXPECT_EQ(stream.substr(0, rgba.size()), rgba);
+    EXPECT_EQ(stream.size(), rgba.size() + ComputeFullMipChainSize(24, 16, kTexFormatRGB24));
+    const std::string assets = ReadAll(bundle + "/Data/sharedassets0.assets");
+    EXPECT_EQ(assets.find(rgba), assets.rfind(rgba)) << "only the inline texture holds its pixels";
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    // The engine reads them without complaint (Texture2DStreamThreaded follows one to the device).
+    const std::string listing = m_Folder + "/scene.txt";
+    EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" + listing +
+                           "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string loaded = ReadAll(listing);
+    EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("Texture2D                \"Chain\""), std::string::npos) << loaded;
+
+    // A build without streamed textures leaves no stream file of an earlier one.
+    const std::string inlineOnly =
+        WriteManifest(kScene + "[[textures]]\nname = \"Inline\"\nsource = \"photo.png\"\n");
+    ASSERT_EQ(Run(inlineOnly, bundle).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(bundle + "/Data/sharedassets0.assets.resS"));
+}
+
+// An RGBA32 image, bottom row first, written as a PNG by the engine's encoder.
+struct TestImage
+{
+    int32_t width, height;
+    std::vector<uint8_t> rgba;
+    uint8_t* At(int32_t x, int32_t y) { return &rgba[size_t((y * width + x) * 4)]; }
+    void Write(const std::string& path)
+    {
+        dynamic_array<uint8_t> png(kMemTempAlloc);
+        ASSERT_TRUE(EncodeImageToPNG(ImageRef(width, height, width * 4, kTexFormatRGBA32, rgba.data()), png));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+};
+
+// Cube maps from six files and from both crosses store the same faces, in
+// the order +X, -X, +Y, -Y, +Z, -Z, and load as cube maps.
+TEST_F(TextureImportTest, CubeMapsComeFromSixImagesOrEitherCrossWithTheSameFaces)
+{
+    constexpr int32_t kSide = 4;
+    std::vector<TestImage> faces;
+    std::string stored; // the six faces as the cube map stores them
+    for (int32_t f = 0; f < 6; ++f)
+    {
+        TestImage face{kSide, kSide, std::vector<uint8_t>(kSide * kSide * 4)};
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                const uint8_t texel[4] = {uint8_t(f * 40 + 10), uint8_t(x * 60), uint8_t(y * 60), 255};
+                std::copy_n(texel, 4, face.At(x, y));
+            }
+        face.Write(m_Folder + "/face" + std::to_string(f) + ".png");
+        stored.append(face.rgba.begin(), face.rgba.end());
+        faces.push_back(std::move(face));
+    }
+    // Cells (column, row from the top) of each face; the vertical cross holds -Z upside down.
+    struct Cross
+    {
+        const char* file;
+        int32_t columns, rows;
+        int32_t cells[6][2];
+    };
+    const Cross crosses[] = {{"across.png", 4, 3, {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}}},
+                             {"upright.png", 3, 4, {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {1, 3}}}};
+    for (const Cross& c : crosses)
+    {
+        TestImage cross{c.columns * kSide, c.rows * kSide,
+                        std::vector<uint8_t>(size_t(c.columns * c.rows) * 64)};
+        for (int32_t f = 0; f < 6; ++f)
+        {
+            const bool halfTurn = c.rows == 4 && f == 5;
+            const int32_t bottom = cross.height - (c.cells[f][1] + 1) * kSide;
+            for (int32_t y = 0; y < kSide; ++y)
+                for (int32_t x = 0; x < kSide; ++x)
+                    std::copy_n(
+                        faces[size_t(f)].At(halfTurn ? kSide - 1 - x : x, halfTurn ? kSide - 1 - y : y), 4,
+                        cross.At(c.cells[f][0] * kSide + x, bottom + y));
+        }
+        cross.Write(m_Folder + "/" + c.file);
+    }
+    const std::string six = "faces = [\"face0.png\", \"face1.png\", \"face2.png\", \"face3.png\", "
+                            "\"face4.png\", \"face5.png\"]\n";
+    for (const std::string& source : {six, std::string("source = \"across.png\"\nlayout = \"cross\"\n"),
+                                      std::string("source = \"upright.png\"\nlayout = \"cross\"\n")})
+    {
+        SCOPED_TRACE(source);
+        const std::string manifest =
+            WriteManifest(kScene + "[[textures]]\nname = \"Sky\"\n" + source + "mipmaps = false\n");
+        const std::string bundle = m_Folder + "/Cube";
+        const ToolResult built = Run(manifest, bundle);
+        ASSERT_EQ(built.status, 0) << built.err;
+        EXPECT_NE(ReadAll(bundle + "/Data/sharedassets0.assets").find(stored), std::string::npos);
+        const std::string listing = m_Folder + "/scene.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" +
+                               listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        const std::string loaded = ReadAll(listing);
+        EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Cubemap                  \"Sky\""), std::string::npos) << loaded;
+    }
+
+    // A mip chain is built per face.
+    const std::string mips =
+        WriteManifest(kScene + "[[textures]]\nname = \"Sky\"\n" + six + "format = \"RGB565\"\n");
+    EXPECT_EQ(Run(mips, m_Folder + "/Mips").status, 0);
+
+    TestImage square{8, 8, std::vector<uint8_t>(8 * 8 * 4, 255)};
+    square.Write(m_Folder + "/square.png");
+    TestImage wide{24, 18, std::vector<uint8_t>(24 * 18 * 4, 255)};
+    wide.Write(m_Folder + "/wide.png");
+    const std::string entry = "[[textures]]\nname = \"Sky\"\n";
+    const BadManifest cases[] = {
+        {kScene + entry + "faces = [\"face0.png\"]\n", "5: textures[0].faces: expected six image files"},
+        {kScene + entry + "source = \"square.png\"\nlayout = \"cross\"\n",
+         "5: textures[0].source: " + m_Folder +
+             "/square.png is 8 x 8: a cross is 4 x 3 or 3 x 4 square faces"},
+        {kScene + entry + "source = \"wide.png\"\nlayout = \"cross\"\n",
+         "5: textures[0].source: the faces' side 6 is not a power of two"},
+        {kScene + entry +
+             "faces = [\"face0.png\", \"face1.png\", \"square.png\", \"face3.png\", \"face4.png\", "
+             "\"face5.png\"]\n",
+         "5: textures[0].faces: the faces must be square and of one size"},
+        {kScene + entry + six + "format = \"DXT5\"\n",
+         "6: textures[0].format: cube maps are imported as RGBA32, RGB24, ARGB4444 or RGB565"},
+        {kScene + entry + six + "source = \"square.png\"\n",
+         "5: textures[0].faces: a texture has a source or six faces, not both"},
+        {kScene + entry + six + "layout = \"cross\"\n", "6: textures[0].layout: six faces are no cross"},
+        {kScene + entry + "source = \"square.png\"\nlayout = \"strip\"\n",
+         "6: textures[0].layout: expected \"image\" or \"cross\""},
+    };
+    ExpectRefused(cases);
+}
+
 TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
 {
     WriteImages();
@@ -1149,6 +1414,8 @@ TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
         {kScene + entry + "source = \"photo.png\"\nmipmaps = \"yes\"\n", "6: textures[0].mipmaps: "},
         {kScene + entry + "source = \"photo.png\"\ndata = \"disk\"\n",
          "6: textures[0].data: expected \"inline\" or \"stream\""},
+        {kScene + entry + "source = \"photo.png\"\nreadable = true\ndata = \"stream\"\n",
+         "7: textures[0].data: a streamed texture cannot be readable"},
         {kScene + entry + "source = \"none.png\"\n", "5: textures[0].source: cannot read"},
         {kScene + entry + "source = \"picture.gif\"\n", "5: textures[0].source: "},
         {kScene + entry + "source = \"photo.png\"\n" + entry + "source = \"photo.jpg\"\n",

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
@@ -14,19 +16,28 @@
 
 namespace
 {
-// The built-ins made on the capturing device, with or without R16; the
-// textures leave with the fixture's registry.
-class BuiltinTexturesTest : public Texture2DTest, public ::testing::WithParamInterface<bool>
+// What the device offers: the lookup tables' R16 and volume textures.
+struct DeviceCase
+{
+    bool r16;
+    bool volumes;
+};
+
+// The built-ins made on the capturing device, a full one or a baseline one
+// without R16 and volumes; the textures leave with the fixture's registry.
+class BuiltinTexturesTest : public Texture2DTest, public ::testing::WithParamInterface<DeviceCase>
 {
 protected:
     void SetUp() override
     {
         Texture2DTest::SetUp();
-        bool& r16 = GetGraphicsCaps().supportsTextureFormat[kTexFormatR16];
-        m_SavedR16 = r16;
-        r16 = GetParam();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_SavedR16 = caps.supportsTextureFormat[kTexFormatR16];
+        m_Saved3D = caps.has3DTextures;
+        caps.supportsTextureFormat[kTexFormatR16] = GetParam().r16;
+        caps.has3DTextures = GetParam().volumes;
         ForgetBuiltinTextures(); // another test's engine start may have made them
-        Object::FindInstanceIDsOfType(Texture2D::kClassID, m_Before, true);
+        Object::FindInstanceIDsOfType(Texture::kClassID, m_Before, true);
         InitializeBuiltinTextures();
     }
     void TearDown() override
@@ -34,22 +45,23 @@ protected:
         ForgetBuiltinTextures();
         // The built-ins live until engine shutdown; this fixture's go with it.
         dynamic_array<int32_t> ids;
-        Object::FindInstanceIDsOfType(Texture2D::kClassID, ids, true);
+        Object::FindInstanceIDsOfType(Texture::kClassID, ids, true);
         for (int32_t id : ids)
             if (std::find(m_Before.begin(), m_Before.end(), id) == m_Before.end())
                 DestroyObjectInstance(DereferenceInstanceID(id));
         GetGraphicsCaps().supportsTextureFormat[kTexFormatR16] = m_SavedR16;
+        GetGraphicsCaps().has3DTextures = m_Saved3D;
         Texture2DTest::TearDown();
     }
     dynamic_array<int32_t> m_Before;
 
-    static Texture2D* Find(const char* name)
+    template <typename TextureClass = Texture2D> static TextureClass* Find(const char* name)
     {
         dynamic_array<int32_t> ids;
-        Object::FindInstanceIDsOfType(Texture2D::kClassID, ids, true);
+        Object::FindInstanceIDsOfType(TextureClass::kClassID, ids, true);
         for (int32_t id : ids)
         {
-            auto* texture = static_cast<Texture2D*>(DereferenceInstanceID(id));
+            auto* texture = static_cast<TextureClass*>(DereferenceInstanceID(id));
             if (texture && texture->GetName() == std::string(name))
                 return texture;
         }
@@ -71,6 +83,7 @@ protected:
     }
 
     bool m_SavedR16 = false;
+    bool m_Saved3D = false;
 };
 
 TEST_P(BuiltinTexturesTest, DitherSlicesSetTheirCountOfPositions)
@@ -110,7 +123,7 @@ TEST_P(BuiltinTexturesTest, DitherSlicesSetTheirCountOfPositions)
 
 TEST_P(BuiltinTexturesTest, LookupTablesHoldTheirFixedTexels)
 {
-    const bool r16 = GetParam();
+    const bool r16 = GetParam().r16;
     const uint8_t* halo = Pixels("OrvelHalo");
     ASSERT_NE(halo, nullptr);
     EXPECT_EQ(halo[32 * 64 + 32], 255);
@@ -175,6 +188,53 @@ TEST_P(BuiltinTexturesTest, ColoursRampAndRotationHoldTheirPixels)
     EXPECT_EQ(rotation[0], rotation[3]);
 }
 
+TEST_P(BuiltinTexturesTest, CubesAndVolumesHoldTheirTexels)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t rgba[4];
+    };
+    for (const Case& c :
+         {Case{"OrvelBlackCube", {0, 0, 0, 0}}, Case{"OrvelDefaultCube", {128, 128, 128, 128}}})
+    {
+        Cubemap* cube = Find<Cubemap>(c.name);
+        ASSERT_NE(cube, nullptr) << c.name;
+        EXPECT_EQ(cube->GetDataWidth(), 1);
+        EXPECT_FALSE(cube->HasMipMap());
+        for (int32_t face = 0; face < Cubemap::kFaceCount; ++face)
+            EXPECT_EQ(std::memcmp(cube->GetTextureData()->GetImageLevel(face, 0), c.rgba, 4), 0) << face;
+        EXPECT_TRUE(cube->GetSRGB());
+        EXPECT_EQ(cube->GetWrapMode(), 1);
+        EXPECT_EQ(cube->GetHideFlags(), 61u);
+    }
+    EXPECT_EQ(GetBlackCubeTexture(), Find<Cubemap>("OrvelBlackCube"));
+    EXPECT_EQ(GetBlackCubeTextureID(), Find<Cubemap>("OrvelBlackCube")->GetTextureID());
+
+    Texture3D* grey = Find<Texture3D>("OrvelDefault3D");
+    Texture3D* dither = Find<Texture3D>("OrvelDitherMask3D");
+    if (!GetParam().volumes)
+    {
+        EXPECT_EQ(grey, nullptr);
+        EXPECT_EQ(dither, nullptr);
+        return;
+    }
+    ASSERT_NE(grey, nullptr);
+    ASSERT_NE(dither, nullptr);
+    const uint8_t greyTexel[4] = {128, 128, 128, 128};
+    EXPECT_EQ(grey->GetDataSize(), 4u);
+    EXPECT_EQ(std::memcmp(grey->GetData(), greyTexel, 4), 0);
+    EXPECT_TRUE(grey->GetSRGB());
+    EXPECT_TRUE(grey->IsUploaded());
+    EXPECT_EQ(dither->GetDepth(), 16);
+    EXPECT_EQ(dither->GetFormat(), kTexFormatAlpha8);
+    EXPECT_EQ(dither->GetFilterMode(), 0);
+    EXPECT_EQ(dither->GetHideFlags(), 61u);
+    EXPECT_TRUE(dither->IsUploaded());
+    // Depth s of the volume is slice s of the 2D mask.
+    EXPECT_EQ(std::memcmp(dither->GetData(), Pixels("OrvelDitherMask2D"), 256), 0);
+}
+
 TEST_P(BuiltinTexturesTest, DefaultsAndDeviceTableNameTheTextures)
 {
     const TextureID default2D = Find("OrvelDefault2D")->GetTextureID();
@@ -185,6 +245,12 @@ TEST_P(BuiltinTexturesTest, DefaultsAndDeviceTableNameTheTextures)
     EXPECT_EQ(GetDefaultTexEnvForDimension(2).dimension, 2);
     EXPECT_EQ(GetDefaultTexEnvForDimension(5).textureID, 0) << "made before dimension 5 had its texture";
     EXPECT_EQ(GetDefaultTextureIDForDimension(6), TextureID());
+    const TextureID defaultCube = Find<Cubemap>("OrvelDefaultCube")->GetTextureID();
+    EXPECT_EQ(GetDefaultTextureIDForDimension(4), defaultCube);
+    EXPECT_EQ(GetDefaultTexEnvForDimension(4).textureID, defaultCube.m_ID);
+    const Texture3D* default3D = Find<Texture3D>("OrvelDefault3D");
+    EXPECT_EQ(GetDefaultTextureIDForDimension(3), default3D ? default3D->GetTextureID() : TextureID());
+    EXPECT_EQ(GetDefaultTexEnvForDimension(3).textureID, default3D ? default3D->GetTextureID().m_ID : 0);
     EXPECT_EQ(GetBlackTextureID(), GetBlackTexture()->GetTextureID());
     EXPECT_EQ(GetWhiteTexture(), Find("OrvelWhite"));
 
@@ -193,39 +259,45 @@ TEST_P(BuiltinTexturesTest, DefaultsAndDeviceTableNameTheTextures)
     {
         int32_t index;
         const char* texture; // null: no texture
+        int32_t dimension;
     };
-    const Case cases[] = {{0, "OrvelWhite"},
-                          {4, "OrvelGrey"},
-                          {6, "OrvelGrayscaleRamp"},
-                          {7, "OrvelNormalMap"},
-                          {8, nullptr},
-                          {14, "OrvelBlack"},
-                          {15, nullptr},
-                          {16, "OrvelDitherMask2D"},
-                          {17, "OrvelRandomRotation"},
-                          {18, "OrvelNHxRoughness"},
-                          {19, nullptr}};
+    const bool volumes = GetParam().volumes;
+    const Case cases[] = {{0, "OrvelWhite", 2},
+                          {4, "OrvelGrey", 2},
+                          {6, "OrvelGrayscaleRamp", 2},
+                          {7, "OrvelNormalMap", 2},
+                          {8, "OrvelBlackCube", 4},
+                          {14, "OrvelBlack", 2},
+                          {15, volumes ? "OrvelDitherMask3D" : nullptr, volumes ? 3 : 0},
+                          {16, "OrvelDitherMask2D", 2},
+                          {17, "OrvelRandomRotation", 2},
+                          {18, "OrvelNHxRoughness", 2},
+                          {19, "OrvelBlackCube", 4}};
     for (const Case& c : cases)
     {
         const BuiltinTextureValue& value = values.GetTexture(c.index);
-        EXPECT_EQ(value.texture, c.texture ? Find(c.texture)->GetTextureID() : TextureID()) << c.index;
-        EXPECT_EQ(value.dimension, c.texture ? 2 : 0) << c.index;
+        EXPECT_EQ(value.texture, c.texture ? Find<Texture>(c.texture)->GetTextureID() : TextureID())
+            << c.index;
+        EXPECT_EQ(value.dimension, c.dimension) << c.index;
     }
 }
 
 TEST_P(BuiltinTexturesTest, SecondCallCreatesNothing)
 {
     dynamic_array<int32_t> before;
-    Object::FindInstanceIDsOfType(Texture2D::kClassID, before, true);
-    EXPECT_EQ(before.size(), 12u);
+    Object::FindInstanceIDsOfType(Texture::kClassID, before, true);
+    EXPECT_EQ(before.size() - m_Before.size(), GetParam().volumes ? 16u : 14u);
     InitializeBuiltinTextures();
     dynamic_array<int32_t> after;
-    Object::FindInstanceIDsOfType(Texture2D::kClassID, after, true);
+    Object::FindInstanceIDsOfType(Texture::kClassID, after, true);
     EXPECT_EQ(after.size(), before.size());
     EXPECT_TRUE(Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(R16, BuiltinTexturesTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info)
-                         { return info.param ? std::string("R16") : std::string("Alpha8"); });
+INSTANTIATE_TEST_SUITE_P(Devices, BuiltinTexturesTest,
+                         ::testing::Values(DeviceCase{true, true}, DeviceCase{false, false}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
+                             return info.param.r16 ? std::string("R16AndVolumes")
+                                                   : std::string("Alpha8NoVolumes");
+                         });
 } // namespace

@@ -1,13 +1,19 @@
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
+#include "Tests/Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace
 {
@@ -110,5 +116,48 @@ TEST_F(Texture2DStreamThreaded, AStreamPathTextureGoesThroughTheAsynchronousUplo
             << "the file's first row";
         EXPECT_EQ(TextureRegistry::Find(texture->GetMainTextureID()), texture);
     }
+}
+// orvel-build's `data = "stream"`: the built object holds the numbers, the
+// stream file beside it the pixels, and loading it uploads them.
+TEST_F(Texture2DStreamThreaded, ATextureTheBuilderStreamsLoadsAndUploadsItsImage)
+{
+    const PngFixture png{7, 5, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0.0, false};
+    const std::vector<uint8_t> bytes = WritePngFixture(png);
+    const std::string folder = m_Folder.Path();
+    std::ofstream(folder + "/photo.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(folder + "/game.toml") << "[[scenes]]\npath = \"Assets/A.scene\"\n[[textures]]\nname = "
+                                            "\"Photo\"\nsource = \"photo.png\"\nmipmaps = false\ndata = "
+                                            "\"stream\"\n";
+    const std::string build =
+        std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder + "/game.toml' '" + folder + "/Game' >/dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    SetCurrentDirectory((folder + "/Game/Data").c_str());
+    const bool ownsManager = GetPersistentManager() == nullptr;
+    if (ownsManager)
+        CreatePersistentManager();
+    // Object 1 of the assets file is its preload table, 2 the texture.
+    const int32_t id = GetPersistentManager()->InstanceIDForPathAndLocalID("sharedassets0.assets", 2);
+    m_Device->uploads.clear();
+    auto* texture = static_cast<Texture2D*>(LoadObjectByInstanceID(id));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetStreamData().path.c_str(), "sharedassets0.assets.resS");
+    ASSERT_EQ(m_Device->uploads.size(), 1u);
+    const auto& upload = m_Device->uploads[0];
+    EXPECT_EQ(std::make_pair(upload.width, upload.height), std::make_pair(7, 5));
+    for (int32_t y = 0; y < png.height; ++y)
+        for (int32_t x = 0; x < png.width; ++x)
+        {
+            uint8_t rgba[4];
+            ExpectedPngRGBA(png, x, png.height - 1 - y, rgba);
+            EXPECT_EQ(std::memcmp(upload.bytes.data() + (y * png.width + x) * 4, rgba, 4), 0)
+                << x << ", " << y;
+        }
+    EXPECT_EQ(texture->GetTextureData(), nullptr) << "the store is given up after the upload";
+    DestroyObjectInstance(texture);
+    if (ownsManager)
+        DestroyPersistentManager();
+    ResetCurrentDirectory();
 }
 } // namespace
