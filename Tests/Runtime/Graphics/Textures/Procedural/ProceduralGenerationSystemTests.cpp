@@ -286,6 +286,33 @@ TEST_F(ProceduralGenerationTest, ThreadedRequestsPostedWhileTheWorkerIsBusyAllFi
     EXPECT_FALSE(m_System.IsWorkerBusy());
 }
 
+TEST_F(ProceduralGenerationTest, FortyOneReadyMaterialsUploadFortyThenOneAndFenceAfterTheLast)
+{
+    std::vector<ProceduralMaterial*> materials;
+    for (uint8_t i = 0; i < 41; ++i)
+        materials.push_back(LoadRock(ProceduralMaterial::kLoadGenerate, i));
+    RunUntilIdle();
+    for (ProceduralMaterial* material : materials)
+    {
+        material->GetInputs()[1].flags |= kSubstanceInputChanged;
+        material->RebuildTextures();
+    }
+    m_System.Update(false); // hands the 41 computations over
+    while (m_System.IsWorkerBusy())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const size_t before = m_Device->uploads.size();
+    m_System.Update(false);
+    EXPECT_EQ(m_Device->uploads.size(), before + 40);
+    EXPECT_EQ(m_System.GetFillingQueueSize(), 0u);
+    m_System.Update(false);
+    EXPECT_EQ(m_Device->uploads.size(), before + 41);
+    EXPECT_EQ(m_System.GetFillingQueueSize(), 1u); // the fence, posted after the last upload
+    EXPECT_TRUE(m_System.IsProcessing());
+    RunUntilIdle();
+    for (ProceduralMaterial* material : materials)
+        EXPECT_EQ(material->GetPendingGenerations(), 0);
+}
+
 TEST(ProceduralGenerationSystem, ProcessorUsageKeepsTheCoresItNames)
 {
     const struct
