@@ -151,6 +151,35 @@ TEST_F(ProceduralMaterialTest, AnimationRegeneratesAtMostOncePerRateAndWhenTimeG
     EXPECT_EQ(material->GetInputs()[0].value.scalar[0], 0.02f);
 }
 
+TEST_F(ProceduralMaterialTest, ReloadingAllUnloadsGeneratedOutputsAndRegeneratesOnlyWhollyGeneratedMaterials)
+{
+    std::vector<uint8_t> pixels(ComputeMipChainSize(4, 4, kTexFormatRGBA32, 1), 9);
+    const auto generated = [&pixels](ProceduralTexture* texture)
+    {
+        SubstanceKitOutput output{pixels.data(), 4, 4, {0, 0}, 1, 0};
+        texture->UploadGenerated(output);
+        return texture;
+    };
+    ProceduralTexture* lone = generated(NewOutput());
+    ProceduralMaterial* whole = NewMaterial({lone});
+    ProceduralTexture* mixedGenerated = generated(NewOutput());
+    ProceduralMaterial* mixed = NewMaterial({mixedGenerated, NewOutput()});
+    const int32_t wholeBefore = whole->GetPendingGenerations(), mixedBefore = mixed->GetPendingGenerations();
+
+    ProceduralMaterial::ReloadAll(true, true);
+    for (ProceduralTexture* texture : {lone, mixedGenerated})
+    {
+        EXPECT_EQ(texture->GetUploaded().width, 0);
+        EXPECT_EQ(texture->GetUploaded().textureFormat, 62);
+        EXPECT_EQ(texture->GetOutput().uploadState, kProceduralUploadNone);
+    }
+    // A material with a placeholder output is not regenerated.
+    EXPECT_EQ(whole->GetPendingGenerations(), wholeBefore + 1);
+    EXPECT_EQ(mixed->GetPendingGenerations(), mixedBefore);
+    EXPECT_NE(whole->GetFlags() & kProceduralReloaded, 0u);
+    EXPECT_NE(mixed->GetFlags() & kProceduralReloaded, 0u);
+}
+
 TEST_F(ProceduralMaterialTest, StoredFlagsAndNamesReadBackAsLoadsExpect)
 {
     ProceduralMaterial* material = NewMaterial({NewOutput()});
