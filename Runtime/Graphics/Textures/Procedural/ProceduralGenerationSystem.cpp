@@ -656,7 +656,7 @@ void ProceduralGenerationSystem::QueueGeneration(ProceduralMaterial& material, b
             }
     SubstanceCommand command;
     command.code = reuse ? kLowerBudget : kCompute;
-    command.payload[0] = Word(new ProceduralMaterialData(own));
+    command.payload[0] = Word(material.CopyDataForGeneration());
     PostToFilling(command);
 }
 
@@ -670,7 +670,7 @@ void ProceduralGenerationSystem::QueueLink(ProceduralMaterial& material)
             return;
     SubstanceCommand command;
     command.code = kAddToProcessing;
-    command.payload[0] = Word(new ProceduralMaterialData(material.GetData()));
+    command.payload[0] = Word(material.CopyDataForGeneration());
     PostToFilling(command);
     m_LinkRequests.fetch_add(1);
 }

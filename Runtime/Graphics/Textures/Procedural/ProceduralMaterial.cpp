@@ -330,6 +330,14 @@ void ProceduralMaterial::ResolveAlphaSourceUIDs()
     }
 }
 
+ProceduralMaterialData* ProceduralMaterial::CopyDataForGeneration() const
+{
+    auto* data = new ProceduralMaterialData(m_Data);
+    for (size_t i = 0; i < data->outputs.size(); ++i)
+        data->outputs[i].hasData = i < m_Textures.size() && m_Textures[i].Dereference() != nullptr;
+    return data;
+}
+
 void ProceduralMaterial::ApplyData(const ProceduralMaterialData& data)
 {
     std::vector<SubstanceInput> current = m_Data.inputs;

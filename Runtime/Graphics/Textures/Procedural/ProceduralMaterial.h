@@ -58,6 +58,8 @@ public:
     void UpdateAnimation(float time);
     void Unlink();
     void ResolveAlphaSourceUIDs();
+    // The record a generation request carries: outputs have data when their texture still resolves.
+    ProceduralMaterialData* CopyDataForGeneration() const;
     // Takes a finished generation record back, keeping the current input values.
     void ApplyData(const ProceduralMaterialData& data);
     // Device reset or mip-limit change: every procedural material unloads and/or regenerates.

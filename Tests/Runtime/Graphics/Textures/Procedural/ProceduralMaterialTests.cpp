@@ -128,6 +128,19 @@ TEST_F(ProceduralMaterialTest, ACloneSharesTheGraphAndGetsItsOwnTexturesAtItsFir
     EXPECT_EQ(output->GetOwner(), source);
 }
 
+TEST_F(ProceduralMaterialTest, ARenderersInstanceOfAProceduralMaterialIsAClone)
+{
+    ProceduralMaterial* source = NewMaterial({NewOutput()});
+    source->SetName("Rock");
+    Orvel::Material* instance = Keep(Orvel::Material::GetInstanceForRenderer(source, 77));
+    ASSERT_EQ(instance->GetClassID(), ProceduralMaterial::kClassID);
+    EXPECT_STREQ(instance->GetName(), "Rock (Instance)");
+    EXPECT_EQ(instance->GetOwnerRenderer(), 77);
+    const uint32_t flags = static_cast<ProceduralMaterial*>(instance)->GetFlags();
+    EXPECT_EQ(flags & (kProceduralSharedLink | kProceduralRecreateTextures),
+              uint32_t(kProceduralSharedLink | kProceduralRecreateTextures));
+}
+
 TEST_F(ProceduralMaterialTest, AnimationRegeneratesAtMostOncePerRateAndWhenTimeGoesBack)
 {
     ProceduralMaterial* material = NewMaterial({NewOutput()});
