@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/Light.h"
@@ -344,6 +345,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
 {
     FillCullingParameters(results.parameters);
     // Neither precomputed occlusion data nor script culling groups exist: nothing to schedule for them.
+    // Renderers activated since the last flush join before the scene is read.
+    Renderer::FlushPendingRegistrations(false);
     RendererScene& scene = GetRendererScene();
     scene.UpdateDirtyBounds();
     RendererCullData* lists = results.parameters.renderers;

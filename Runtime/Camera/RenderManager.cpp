@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void RenderManager::ApplyPendingChanges()
 
 void RenderManager::UpdatePendingRenderers()
 {
-    // Renderer components flush their pending scene registrations here once they exist.
+    Renderer::FlushPendingRegistrations(true);
 }
 
 void RenderManager::UpdateWithoutRendering()

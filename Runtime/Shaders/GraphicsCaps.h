@@ -201,6 +201,9 @@ struct GraphicsCaps
     bool hasLightPrePass = false;
     bool hasDeferredShading = false;
     bool useDynamicVBOForImmediate = true;
+    // Every clear is the device's own, even of part of a target (the OpenGL
+    // ES and Metal back ends clear parts with a quad instead).
+    bool usesDeviceClearOnly = true;
     // The device draws quads itself; otherwise they are drawn as triangles.
     bool hasNativeQuad = false;
     bool usesGenericVertexInputSlots = false;

@@ -13,6 +13,8 @@
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -691,17 +693,23 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
 {
     const toml::table& component = TableOf(node, key);
     const std::string type = TextOf(component, "type", key, nullptr);
-    if (type == "Camera" || type == "Light")
-    {
-        BuildStoredComponent(file, component, key, gameObject,
-                             type == "Camera" ? Camera::kClassID : Light::kClassID, components);
-        return;
-    }
+    static const std::pair<const char*, int32_t> kStoredComponents[] = {
+        {"Camera", Camera::kClassID},
+        {"Light", Light::kClassID},
+        {"MeshFilter", MeshFilter::kClassID},
+        {"MeshRenderer", MeshRenderer::kClassID}};
+    for (const auto& [name, classID] : kStoredComponents)
+        if (type == name)
+        {
+            BuildStoredComponent(file, component, key, gameObject, classID, components);
+            return;
+        }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type +
-                   "\" is not written by this build yet (MonoBehaviour, Camera and Light are)");
+                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter and "
+                   "MeshRenderer are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -761,7 +769,11 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
         }
     Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
     object->Reset();
-    Fill(*object, stored, key, {true, false});
+    object->ResetFull();
+    // References (a renderer's materials, a filter's mesh) name assets or
+    // game objects, resolved once everything is made when they are not yet.
+    if (FillScriptComponent(*object, stored, key, file, false))
+        m_PendingFills.push_back(PendingFill{object, std::move(stored), key, file});
     components.push_back(
         toml::table{{"first", int64_t(classID)}, {"second", int64_t(object->GetInstanceID())}});
 }
@@ -776,7 +788,7 @@ bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& va
         [&](const toml::node& name, const std::string& referenceType, const KeyPath& path)
         {
             // The component's own references are the instance IDs put in here; the script's are names.
-            if (&name == ownGameObject->value || &name == ownScript->value)
+            if (&name == ownGameObject->value || (ownScript != nullptr && &name == ownScript->value))
                 return static_cast<int32_t>(name.as_integer()->get());
             bool unknown = false;
             const std::string fieldKey = path.Text();

@@ -169,7 +169,8 @@ private:
     // position, rotation or scale (suffix ".position", ...) as the table of the field's vector.
     void AddVector(FieldValues& values, const toml::table& object, const std::string& key, const char* suffix,
                    const char* field, size_t count);
-    // Fills a script component, its fields' object names resolved in its file; final refuses unknown names.
+    // Fills a component (a script's, or one written from stored fields), its fields' object names
+    // resolved in its file; final refuses unknown names. True while a name is not known yet.
     bool FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
                              int32_t file, bool final);
     void BuildResources();

@@ -18,6 +18,13 @@ struct FakeAudio : IAudio
     void SetPause(bool) override {}
 };
 
+struct FakeEnlighten : IEnlighten
+{
+    void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf&) override {}
+    void LoadSceneData(int32_t) override {}
+    void RebuildSystems() override {}
+};
+
 // Registers two implementations in turn through the setter and checks every step
 // through the getter; the slot ends empty, as a module leaves it at shutdown.
 template <typename Interface, typename Impl = Interface>
@@ -41,7 +48,7 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot(&GetIAnimation, &SetIAnimation);
     CheckSlot(&GetIAnimationStateNetworkProvider, &SetIAnimationStateNetworkProvider);
     CheckSlot<IAudio, FakeAudio>(&GetIAudio, &SetIAudio);
-    CheckSlot(&GetIEnlighten, &SetIEnlighten);
+    CheckSlot<IEnlighten, FakeEnlighten>(&GetIEnlighten, &SetIEnlighten);
     CheckSlot(&GetIIMGUI, &SetIIMGUI);
     CheckSlot(&GetIPhysics, &SetIPhysics);
     CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
