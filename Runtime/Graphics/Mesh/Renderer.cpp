@@ -389,3 +389,8 @@ void InitializeRendererClass()
     RegisterClassMessageHandler(Renderer::kClassID, kTransformChanged, &HandleTransformChanged, 0);
     RegisterClassMessageHandler(Renderer::kClassID, kLayersChanged, &HandleLayersChanged, 0);
 }
+
+template <> Renderer* PPtr<Renderer>::Dereference() const
+{
+    return static_cast<Renderer*>(DereferenceInstanceIDOfClass(m_InstanceID, Renderer::kClassID));
+}
