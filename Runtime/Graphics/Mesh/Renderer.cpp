@@ -349,9 +349,8 @@ void Renderer::RefreshSceneNode()
     node.wantsRenderNotification =
         (GetGameObject()->GetMessageInterestFlags() & kWillRenderObjectInterest) != 0 ? 1 : 0;
     node.layer = GetLayer();
-    // No level-of-detail group lists a renderer until the command-buffers work brings them.
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
+    node.lodGroupIndex = GetLODGroupIndex();
+    node.lodMask = GetLODMask();
 }
 
 void Renderer::JoinPendingList()
