@@ -8,7 +8,10 @@
 // material without shader draw with: flat magenta) and
 // "Internal-Clear.shader" (a camera's clear drawn as geometry: pass 0 clears
 // colour and depth, pass 1 colour only, pass 2 depth only, each to the
-// vertices' colour and position, depth test off).
+// vertices' colour and position, depth test off) and
+// "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
+// vertex colour, alpha-blended, the alpha from "_AlphaTex" when
+// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat".
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it

@@ -1093,6 +1093,17 @@ void ObjectBuilder::BuildDefaultResources()
             if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
                 MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
                            std::string("built-in ") + builtin.resourceName, "default resources");
+    // The material sprite renderers start with, over the sprite shader.
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == Orvel::Material::kClassID &&
+            std::string(table[i].name) == "Sprites-Default.mat")
+        {
+            auto* material = static_cast<Orvel::Material*>(Make(kDefaultResourcesFile, table[i].localID,
+                                                                Orvel::Material::kClassID, nullptr,
+                                                                "default resources", true));
+            material->SetName("Sprites-Default");
+            material->SetShader(PPtr<Shader>(m_Shaders.at("Sprites/Default")).Dereference());
+        }
     // The spot cookie the render settings fall back to; the other built-in textures are not made here.
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == Texture2D::kClassID && std::string(table[i].name) == "Soft.psd")
