@@ -30,6 +30,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
@@ -609,7 +610,16 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_LT(level.GetRow(half)[half / 2], 255) << "soft";
     // Every build carries the built-in shaders, compiled from their source; they parse after load.
     ShaderDeviceTesting::ScopedShaderTestDevice device;
-    for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+    // Sprite renderers start with the sprite material over the sprite shader.
+    auto* sprites =
+        static_cast<Orvel::Material*>(builtins.GetResource(Orvel::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(sprites, nullptr);
+    const Shader* spriteShader = sprites->GetShader();
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_STREQ(spriteShader->GetName(), "Sprites/Default");
+    DestroyObjectInstance(sprites);
+    for (const char* name :
+         {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Sprites-Default.shader"})
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
