@@ -1441,3 +1441,60 @@ TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
         << cut.err;
 }
 } // namespace
+
+namespace
+{
+// Sprites cut from a texture, drawn by a sprite renderer of a scene object.
+TEST_F(TextureImportTest, SpritesAreCutFromTexturesAndNamedBySpriteRenderers)
+{
+    WriteImages();
+    const std::string sprites =
+        "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\nmipmaps = false\n"
+        "[[sprites]]\nname = \"Dot\"\ntexture = \"Photo\"\nrect = [1, 1, 4, 2]\npivot = [0.25, 0.5]\n"
+        "pixelsToUnits = 2\npacked = true\n";
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[scenes.objects]]\nname = \"Shown\"\ncomponents = [{ type = \"SpriteRenderer\", fields = { "
+        "m_Sprite = \"Dot\", m_Color = { r = 1.0, g = 0.5, b = 0.25, a = 1.0 }, m_FlipX = true, "
+        "m_SortingOrder = 3 } }]\n" +
+        sprites);
+    const std::string bundle = m_Folder + "/Sprites";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    const std::string listing = m_Folder + "/sprites.txt";
+    EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" + listing +
+                           "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string loaded = ReadAll(listing);
+    EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("\"Dot\""), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("SpriteRenderer"), std::string::npos) << loaded;
+
+    struct Bad
+    {
+        std::string sprite;
+        std::string message;
+    };
+    const Bad bad[] = {
+        {"[[sprites]]\nname = \"X\"\ntexture = \"None\"\nrect = [0, 0, 1, 1]\n", "no texture \"None\""},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 1]\n", "an array of 4 numbers"},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 0, 1]\n", "of a positive size"},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 1, 1]\npixelsToUnits = 0\n",
+         "expected a positive number"},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 1, 1]\npivit = [0, 0]\n",
+         "unknown key"},
+        {"[[sprites]]\nname = \"Photo\"\ntexture = \"Photo\"\nrect = [0, 0, 1, 1]\n", "listed twice"},
+    };
+    for (const Bad& b : bad)
+    {
+        const ToolResult failed =
+            Run(WriteManifest(kScene + "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\n" + b.sprite),
+                m_Folder + "/Bad");
+        EXPECT_EQ(failed.status, 1) << b.sprite;
+        EXPECT_NE(failed.err.find(b.message), std::string::npos) << b.sprite << failed.err;
+    }
+}
+} // namespace
