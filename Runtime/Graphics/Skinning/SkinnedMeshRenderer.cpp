@@ -22,8 +22,6 @@
 namespace
 {
 constexpr int32_t kAnimatorClassID = 95;
-// What an animator sends when it clears its bindings.
-constexpr int32_t kAnimatorClearedBindings = 3;
 constexpr float kActiveBlendShapeWeight = 0.0001f;
 
 void LogErrorFor(const Object* context, const char* message)
@@ -205,7 +203,8 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float weight)
 
 void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int32_t eventCode)
 {
-    if (eventCode == kAnimatorClearedBindings)
+    // An animator going away without clearing its bindings must not stay referenced.
+    if (eventCode == kObjectAnimatorClearEvent || eventCode == kObjectWillDestroyEvent)
         static_cast<SkinnedMeshRenderer*>(userData)->ClearSkeletonBinding();
 }
 

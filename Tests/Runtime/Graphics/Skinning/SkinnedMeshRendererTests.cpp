@@ -1,12 +1,15 @@
 #include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
@@ -50,8 +53,37 @@ public:
         }
         return true;
     }
+    JobFence* GetSkinPoseFence(Object&) override { return &animatorFence; }
+    JobFunc GetSkeletonPoseJob() override { return &PoseJob; }
+
+    // Writes bone i as a translation by (i + root index) along y, as the
+    // module's job does: drops the mesh reference and frees the record.
+    static void PoseJob(void* userData)
+    {
+        auto* data = static_cast<SkeletonPoseJobData*>(userData);
+        s_Records.push_back(
+            {data->rootIndex, data->boneCount, data->mode, data->meshData != nullptr,
+             std::vector<int32_t>(data->skeletonIndices, data->skeletonIndices + data->boneCount)});
+        for (int32_t i = 0; i < data->boneCount; ++i)
+            data->output[i].SetTranslate(Vector3f{0, float(i + data->rootIndex), 0});
+        if (data->meshData != nullptr)
+            data->meshData->Release();
+        FreeWithLabel(data, kMemTempJobAlloc);
+    }
+    struct Record
+    {
+        int32_t rootIndex;
+        int32_t boneCount;
+        int32_t mode;
+        bool hasMeshData;
+        std::vector<int32_t> skeletonIndices;
+        bool operator==(const Record&) const = default;
+    };
+    static inline std::vector<Record> s_Records;
+
     std::map<uint32_t, int32_t> skeleton;
     std::vector<std::vector<uint32_t>> lookups;
+    JobFence animatorFence;
 };
 
 struct TestPoseBuffer : GPUSkinPoseBuffer
@@ -349,7 +381,7 @@ TEST_F(SkinnedRenderer, BonesBindToTheNearestAnimatorsSkeleton)
         std::vector<int32_t>(renderer->GetSkeletonIndices().begin(), renderer->GetSkeletonIndices().end()),
         (std::vector<int32_t>{7, 4}));
     EXPECT_EQ(animation.lookups, (std::vector<std::vector<uint32_t>>{{22, 11}}));
-    Object::SendEvent(own->FindComponentOfClass(TestAnimator::kClassID), 3);
+    Object::SendEvent(own->FindComponentOfClass(TestAnimator::kClassID), kObjectAnimatorClearEvent);
     EXPECT_FALSE(renderer->HasSkeletonBinding());
 
     Orvel::GameObject* rig = CreateGameObject("rig", {"Transform", "Animator"});
@@ -366,6 +398,12 @@ TEST_F(SkinnedRenderer, BonesBindToTheNearestAnimatorsSkeleton)
     ASSERT_EQ(animation.lookups.size(), 2u);
     EXPECT_EQ(animation.lookups[0], (std::vector<uint32_t>{pathHash}));
     EXPECT_TRUE(child.HasSkeletonBinding());
+    DestroyObjectImmediate(rig->FindComponentOfClass(TestAnimator::kClassID), false);
+    EXPECT_FALSE(child.HasSkeletonBinding()) << "the animator went away";
+    std::string error;
+    ASSERT_NE(AddComponent(*rig, TestAnimator::kClassID, error), nullptr) << error;
+    child.BindSkeleton();
+    EXPECT_TRUE(child.HasSkeletonBinding());
 
     animation.skeleton.erase(11);
     child.BindSkeleton();
@@ -376,4 +414,41 @@ TEST_F(SkinnedRenderer, BonesBindToTheNearestAnimatorsSkeleton)
     child.BindSkeleton();
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Bones do not match bindpose."}));
     EXPECT_FALSE(child.HasSkeletonBinding());
+}
+
+// Without bone transforms the matrices come from the animator's pose by a
+// job after the animator's own; its fence becomes the animator's and the
+// skin job's.
+TEST_F(SkinnedRenderer, AnimatorPoseJobsWriteTheMatricesThreaded)
+{
+    CreateJobQueue();
+    RecordingAnimation animation;
+    RecordingAnimation::s_Records.clear();
+    animation.skeleton = {{11, 4}, {22, 7}};
+    SetIAnimation(&animation);
+    Mesh& mesh = MakeSkinnedMesh(2, 2);
+    const uint32_t hashes[2] = {22, 11};
+    mesh.SetBoneNameHashes(hashes, 2, 0);
+    Orvel::GameObject* own = CreateGameObject("own", {"Transform", "SkinnedMeshRenderer", "Animator"});
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(own->FindComponentOfClass(SkinnedMeshRenderer::kClassID));
+    renderer->SetMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+
+    SkinningJob* job = renderer->PrepareSkin(SkinnedMeshRenderer::kPrepareKeepCPUCopy);
+    ASSERT_NE(job, nullptr) << "bound on demand";
+    EXPECT_FALSE(job->poseFence.IsEmpty());
+    EXPECT_EQ(animation.animatorFence.group, job->poseFence.group);
+    EXPECT_EQ(animation.animatorFence.tag, job->poseFence.tag);
+    JobFence pose = job->poseFence;
+    SyncFence(pose);
+    EXPECT_EQ(RecordingAnimation::s_Records,
+              (std::vector<RecordingAnimation::Record>{{0, 2, 0, true, {7, 4}}}));
+    EXPECT_EQ(job->bones[1].Get(1, 3), 1.0f);
+    job->Execute();
+    job->Release();
+
+    SetIAnimation(nullptr);
+    renderer->ClearSkeletonBinding();
+    EXPECT_EQ(renderer->PrepareSkin(0), nullptr) << "no animation module: not skinned";
+    DestroyJobQueue();
 }
