@@ -235,6 +235,7 @@ void Renderer::SetEnabled(bool enabled)
     if (enabled == (m_Enabled != 0))
         return;
     m_Enabled = enabled ? 1 : 0;
+    OnEnabledChanged();
     // The next flush adds or removes it.
     if (!IsOnPendingList() && IsAttached() && GetGameObject()->IsActiveInHierarchy())
         JoinPendingList();

@@ -86,6 +86,8 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 protected:
+    // After SetEnabled changed the flag.
+    virtual void OnEnabledChanged() {}
     void SetTransformAndBoundsDirty()
     {
         SetTransformDirty();
