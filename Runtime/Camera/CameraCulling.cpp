@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SavedRenderState.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
 
 #include <algorithm>
@@ -123,7 +125,8 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     // "OnPreRender" (and the callbacks before it) may have destroyed renderers.
     DropGoneRenderers(results);
     CallUnbuilt("Camera::PrepareDepthTextures");
-    CallUnbuilt("Camera::SetupRender");
+    if (device != nullptr)
+        SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
     if (IsValidToRender())
     {
         CallUnbuilt("DoRenderLoop");
@@ -163,9 +166,10 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
     CallPlayerLoopHook(kHookCanvasCameraSpaceLate);
     CallPlayerLoopHook(kHookCanvasWillRender);
     GetCallbackRegistry().cameraRendering.Invoke();
-    const bool saveState = (flags & kStandaloneKeepRenderState) == 0;
+    const bool saveState = (flags & kStandaloneKeepRenderState) == 0 && PeekGfxDevice() != nullptr;
+    SavedRenderState saved;
     if (saveState)
-        CallUnbuilt("SavedRenderState::Save");
+        saved.Save(GetGlobalPassContext());
     manager.SetCurrentCamera(this);
     if (m_AspectAutomatic)
         ResetAspect();
@@ -182,7 +186,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
         Render(results, (flags & ~kStandaloneKeepRenderState) | kRenderSetTargetAndViewport |
                             (replacement != nullptr ? uint32_t(kRenderNoScriptMessages) : 0u));
     if (saveState)
-        CallUnbuilt("SavedRenderState::Restore");
+        saved.Restore(GetGlobalPassContext());
     results.Destroy();
     if (beganFrame)
         device->EndFrame();
