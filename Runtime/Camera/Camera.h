@@ -197,6 +197,21 @@ public:
     // The mask as Clear uses it: 7 for flags 1 and 2, 6 for 3, 0 for 4, else 7.
     static int32_t GetClearMask(uint32_t clearFlags, bool colorOnly);
     static void ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect);
+    // Depth texture mode: bit 0 "_CameraDepthTexture", bit 1
+    // "_CameraDepthNormalsTexture", drawn before the camera's own render.
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    // Sets "SOFTPARTICLES_ON" as the path and quality level ask and draws
+    // the depth textures the mode and path need into pooled textures.
+    void PrepareDepthTextures(ShaderPassContext& context);
+    void RenderDepthTexture(ShaderPassContext& context);
+    // Skipped silently without a supported depth-normals shader.
+    void RenderDepthNormalsTexture(ShaderPassContext& context);
+    // Back to the pool after the frame; the "_Last..." globals keep them.
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+
     // (min(far, the quality level's shadow distance), far).
     void GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const;
 
@@ -273,6 +288,9 @@ private:
     int32_t m_TargetColorBufferCount = 1;
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     PPtr<RenderTexture> m_CurrentTargetTexture;
+    uint32_t m_DepthTextureMode = 0;
+    PPtr<RenderTexture> m_DepthTexture;
+    PPtr<RenderTexture> m_DepthNormalsTexture;
 
     ImageFilters m_ImageFilters;
     bool m_IsCulling = false;

@@ -124,9 +124,11 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     }
     // "OnPreRender" (and the callbacks before it) may have destroyed renderers.
     DropGoneRenderers(results);
-    CallUnbuilt("Camera::PrepareDepthTextures");
     if (device != nullptr)
+    {
+        PrepareDepthTextures(GetGlobalPassContext());
         SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
+    }
     if (IsValidToRender())
     {
         CallUnbuilt("DoRenderLoop");
@@ -155,6 +157,7 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
         CallUnbuilt("CommandBuffers::AfterEverything");
     }
     results.WaitForJobs();
+    ReleaseDepthTextures();
     CallUnbuilt("Camera::ReleaseTemporaries");
 }
 

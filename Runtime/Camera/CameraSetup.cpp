@@ -10,9 +10,12 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTargetHelpers.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderParameterLookup.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -264,4 +267,131 @@ void Camera::GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) con
     farPlane = GetProjectionFar();
     const QualitySettings* quality = GetQualitySettingsIfExists();
     shadowDistance = quality != nullptr ? std::min(farPlane, quality->GetCurrent().shadowDistance) : farPlane;
+}
+
+namespace
+{
+constexpr uint32_t kDepthTextureBit = 1u << 0;
+constexpr uint32_t kDepthNormalsTextureBit = 1u << 1;
+constexpr int32_t kRenderTextureFormatDepth = 1;
+constexpr int32_t kRenderTextureFormatARGB32 = 0;
+
+FastPropertyName PropertyName(const char* name)
+{
+    return FastPropertyName{PropertyNameToID(name)};
+}
+
+// A pooled texture of the camera's size for one of its depth textures,
+// after returning the one of the last frame.
+RenderTexture* GetDepthTarget(PPtr<RenderTexture>& slot, const Camera& camera, int32_t depthFormat,
+                              int32_t colorFormat, const char* name)
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr)
+        return nullptr;
+    pool->ReleaseTempBuffer(ObjectCast<RenderTexture>(slot.Dereference()));
+    slot = PPtr<RenderTexture>();
+    const GfxRect size = camera.GetPixelRectRounded();
+    RenderTexture* texture = pool->GetTempBuffer(size.width, size.height, depthFormat, colorFormat, 0, 1, 1);
+    if (texture == nullptr)
+        return nullptr;
+    slot = PPtr<RenderTexture>(texture->GetInstanceID());
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture);
+    return texture;
+}
+} // namespace
+
+void Camera::PrepareDepthTextures(ShaderPassContext& context)
+{
+    const int32_t softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    context.keywords.Disable(softParticles);
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const bool softParticlesWanted =
+        !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
+    const bool deferred = IsDeferredPath(ResolveRenderingPath());
+    if (deferred && softParticlesWanted)
+        context.keywords.Enable(softParticles);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    uint32_t needed = m_DepthTextureMode;
+    // Deferred paths make the depth-normals texture themselves, and depth
+    // too where the device gives it. Screen-space shadows would add depth
+    // on forward paths once shadow maps are drawn.
+    if (deferred)
+    {
+        needed |= kDepthTextureBit;
+        if (caps.hasDeferredDepth)
+            needed &= ~kDepthTextureBit;
+        needed &= ~kDepthNormalsTextureBit;
+    }
+    if (needed == 0 || !caps.hasDepthTextures || !IsValidToRender() || !caps.hasRenderTextures)
+        return;
+    if ((needed & kDepthTextureBit) != 0 && softParticlesWanted)
+        context.keywords.Enable(softParticles);
+    if ((needed & kDepthTextureBit) != 0)
+        RenderDepthTexture(context);
+    if ((needed & kDepthNormalsTextureBit) != 0)
+        RenderDepthNormalsTexture(context);
+    const int32_t renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+        renderer == kGfxRendererOpenGLCore)
+        RenderTexture::SetActive(GetCurrentTargetTexture());
+}
+
+void Camera::RenderDepthTexture(ShaderPassContext& context)
+{
+    RenderTexture* texture =
+        GetDepthTarget(m_DepthTexture, *this, 2, kRenderTextureFormatDepth, "Camera DepthTexture");
+    if (texture == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(7, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    SetupRender(context, GetWorldToCameraMatrix(), GetProjectionMatrix(), 0);
+    CallUnbuilt("RenderDepthFromVisible");
+    device.SetOddNegativeScale(false);
+    SetTexturePropertyWithIdentityST(texture, PropertyName("_CameraDepthTexture"), context.properties);
+    SetTexturePropertyWithIdentityST(texture, PropertyName("_LastCameraDepthTexture"), context.properties);
+}
+
+void Camera::RenderDepthNormalsTexture(ShaderPassContext& context)
+{
+    const ScriptMapper* mapper = GetScriptMapperIfExists();
+    const Shader* shader =
+        mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    if (shader == nullptr || !shader->IsSupported())
+        return;
+    RenderTexture* texture = GetDepthTarget(m_DepthNormalsTexture, *this, 1, kRenderTextureFormatARGB32,
+                                            "Camera DepthNormalsTexture");
+    if (texture == nullptr)
+        return;
+    ClearRenderTarget(7, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0, context.properties);
+    SetupRender(context, GetWorldToCameraMatrix(), GetProjectionMatrix(), 0);
+    CallUnbuilt("RenderReplacementFromVisible");
+    GetGfxDevice().SetOddNegativeScale(false);
+    SetTexturePropertyWithIdentityST(texture, PropertyName("_CameraDepthNormalsTexture"), context.properties);
+    SetTexturePropertyWithIdentityST(texture, PropertyName("_LastCameraDepthNormalsTexture"),
+                                     context.properties);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    for (PPtr<RenderTexture>* slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (pool != nullptr)
+            pool->ReleaseTempBuffer(ObjectCast<RenderTexture>(slot->Dereference()));
+        *slot = PPtr<RenderTexture>();
+    }
+}
+
+RenderTexture* Camera::GetDepthTexture() const
+{
+    return ObjectCast<RenderTexture>(m_DepthTexture.Dereference());
+}
+
+RenderTexture* Camera::GetDepthNormalsTexture() const
+{
+    return ObjectCast<RenderTexture>(m_DepthNormalsTexture.Dereference());
 }

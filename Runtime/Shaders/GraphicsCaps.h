@@ -205,6 +205,8 @@ struct GraphicsCaps
     // Multisampled camera rendering misbehaves on this device: cameras use
     // a temporary target instead.
     bool hasBrokenMultisampledCameras = false;
+    // Deferred paths leave a depth texture shaders can sample.
+    bool hasDeferredDepth = false;
     bool useDynamicVBOForImmediate = true;
     // Every clear is the device's own, even of part of a target (the OpenGL
     // ES and Metal back ends clear parts with a quad instead).

@@ -3,11 +3,13 @@
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -256,5 +258,93 @@ TEST_F(CameraSetupTest, IntermediateTargetAndStraightDrawing)
         EXPECT_FALSE(camera->RendersStraightToTarget(true)) << c.clearFlags;
     }
     EXPECT_EQ(camera->GetTargetAntiAliasing(), 1);
+}
+} // namespace
+
+namespace
+{
+// Cameras on a device with render and depth textures and a temporary pool.
+class CameraDepthTextureTest : public CameraSetupTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraSetupTest::SetUp();
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+    }
+    void TearDown() override
+    {
+        DestroyRenderBufferManager();
+        CameraSetupTest::TearDown();
+    }
+    static bool HasGlobalTexture(const char* name)
+    {
+        return GetGlobalPassContext().properties.FindTexture(FastPropertyName{PropertyNameToID(name)}) >= 0;
+    }
+    ScopedRenderTextureCaps m_Caps;
+};
+
+// Without a mode on a forward path nothing is drawn; with the depth bit a
+// pooled depth texture of the camera's size becomes the global, goes back to
+// the pool after the frame, and stays the "last" global.
+TEST_F(CameraDepthTextureTest, DepthTextureFollowsTheModeAndReturnsToThePool)
+{
+    Camera* camera = MakeBackBufferCamera();
+    camera->SetRenderingPath(1);
+    ShaderPassContext& context = GetGlobalPassContext();
+    camera->PrepareDepthTextures(context);
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
+
+    camera->SetDepthTextureMode(1);
+    camera->PrepareDepthTextures(context);
+    RenderTexture* depth = camera->GetDepthTexture();
+    ASSERT_NE(depth, nullptr);
+    EXPECT_STREQ(depth->GetName(), "Camera DepthTexture");
+    EXPECT_EQ(depth->GetColorFormat(), 1);
+    EXPECT_EQ(depth->GetDataWidth(), 64);
+    EXPECT_EQ(depth->GetDataHeight(), 32);
+    EXPECT_EQ(depth->GetFilterMode(), 0);
+    ASSERT_FALSE(s_Clears.empty());
+    EXPECT_EQ(s_Clears.back().flags, 7);
+    EXPECT_EQ(s_Clears.back().color.r, 1.0f);
+    EXPECT_TRUE(HasGlobalTexture("_CameraDepthTexture"));
+    EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
+
+    // A second frame gives the first texture back before taking one.
+    camera->PrepareDepthTextures(context);
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 1u);
+    camera->ReleaseDepthTextures();
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_TRUE(HasGlobalTexture("_LastCameraDepthTexture"));
+}
+
+// The depth-normals texture needs its shader: without it nothing is drawn
+// and nothing is logged.
+TEST_F(CameraDepthTextureTest, DepthNormalsWithoutItsShaderIsSkipped)
+{
+    Camera* camera = MakeBackBufferCamera();
+    camera->SetRenderingPath(1);
+    camera->SetDepthTextureMode(2);
+    camera->PrepareDepthTextures(GetGlobalPassContext());
+    EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
+    EXPECT_TRUE(s_Clears.empty());
+}
+
+// Soft particles need a perspective camera and the quality level's switch;
+// the keyword is cleared first whatever the earlier camera left.
+TEST_F(CameraDepthTextureTest, SoftParticlesKeywordIsClearedWithoutQualitySettings)
+{
+    Camera* camera = MakeBackBufferCamera();
+    camera->SetDepthTextureMode(1);
+    ShaderPassContext& context = GetGlobalPassContext();
+    const int32_t keyword = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    context.keywords.Enable(keyword);
+    camera->PrepareDepthTextures(context);
+    EXPECT_FALSE(context.keywords.IsEnabled(keyword));
+    camera->ReleaseDepthTextures();
 }
 } // namespace
