@@ -348,3 +348,65 @@ TEST_F(CameraDepthTextureTest, SoftParticlesKeywordIsClearedWithoutQualitySettin
     camera->ReleaseDepthTextures();
 }
 } // namespace
+
+namespace
+{
+// HDR needs the camera flag and the device's HDR format; deferred shading
+// also the deferred-HDR capability. Deferred paths always need a temporary
+// target; forward ones only with image filters.
+TEST_F(CameraDepthTextureTest, HDRAndIntermediateTargetByPath)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool deferred = caps.hasDeferredShading;
+    caps.hasDeferredShading = true;
+    struct Case
+    {
+        bool hdr;
+        int32_t path;
+        bool formatSupported;
+        bool deferredHDR;
+        bool active;
+        bool intermediate;
+    };
+    const Case cases[] = {
+        {false, 1, true, true, false, false}, {true, 1, true, false, true, false},
+        {true, 1, false, true, false, false}, {true, 3, true, false, false, true},
+        {true, 3, true, true, true, true},
+    };
+    Camera* camera = MakeBackBufferCamera();
+    const int32_t format = GetGfxDevice().GetDefaultHDRRenderTextureFormat();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "hdr " << c.hdr << " path " << c.path);
+        camera->SetHDR(c.hdr);
+        camera->SetRenderingPath(c.path);
+        caps.supportsRenderTextureFormat[format] = c.formatSupported;
+        caps.hasDeferredHDR = c.deferredHDR;
+        EXPECT_EQ(camera->IsHDRActive(), c.active);
+        EXPECT_EQ(camera->NeedsIntermediateTarget(), c.intermediate);
+    }
+    caps.hasDeferredShading = deferred;
+    caps.hasDeferredHDR = false;
+}
+
+// A target texture's anti-aliasing counts on forward paths with
+// multisampling; the camera then never draws straight to it.
+TEST_F(CameraDepthTextureTest, TargetTextureAntiAliasing)
+{
+    Camera* camera = MakeCamera("Eye");
+    camera->SetRenderingPath(1);
+    auto* target =
+        static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+    Object::RegisterWithNewInstanceID(target);
+    target->SetWidth(16);
+    target->SetHeight(16);
+    ASSERT_TRUE(target->SetAntiAliasing(4));
+    camera->SetTargetTexture(target);
+    EXPECT_EQ(camera->GetTargetAntiAliasing(), 4);
+    EXPECT_FALSE(camera->RendersStraightToTarget(false));
+    GetGraphicsCaps().hasMultiSampleRT = false;
+    EXPECT_EQ(camera->GetTargetAntiAliasing(), 1);
+    camera->SetTargetTexture(nullptr);
+    DestroyObjectImmediate(target, true);
+}
+} // namespace
