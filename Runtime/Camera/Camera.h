@@ -16,6 +16,7 @@
 struct CameraCullingOutput;
 struct CullingParameters;
 struct RenderSurfaceBase;
+struct ShaderPassContext;
 class Shader;
 
 // The component (class 20, "Camera", version 2) through which the scene is
@@ -171,6 +172,49 @@ public:
     bool IsCulling() const { return m_IsCulling; }
     bool IsRendering() const { return m_IsRendering; }
 
+    // Device set-up of one render (CameraSetup.cpp). HDR needs the flag, the
+    // device's default HDR format and a deferred path or no anti-aliasing.
+    bool IsHDRActive() const;
+    // Deferred paths and image filters draw into a temporary target, unless
+    // multisampled rendering is available (then the camera's own target is used).
+    bool NeedsIntermediateTarget() const;
+    bool RendersStraightToTarget(bool needsIntermediate) const;
+    int32_t GetTargetAntiAliasing() const;
+    // Keywords, target, viewport, matrices and the built-in camera values
+    // (CameraRenderFlags bits 1, 2, 4 and 7 apply).
+    void SetupRender(ShaderPassContext& context, const Matrix4x4f& worldToCamera,
+                     const Matrix4x4f& projection, uint32_t flags);
+    // Binds the current target, or the explicit or back-buffer surfaces;
+    // true when the first colour surface is a back buffer.
+    bool BindRenderTarget();
+    // The pixel rect on the target texture or the back buffer, else the
+    // whole of the current (temporary) target.
+    Rectf GetRenderTargetRect() const;
+    void SetCameraShaderProperties(ShaderPassContext& context, const Matrix4x4f& worldToCamera,
+                                   const Matrix4x4f& projection);
+    // Clears as the clear flags say (colour only: no depth or stencil).
+    void Clear(bool colorOnly);
+    // The mask as Clear uses it: 7 for flags 1 and 2, 6 for 3, 0 for 4, else 7.
+    static int32_t GetClearMask(uint32_t clearFlags, bool colorOnly);
+    static void ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect);
+    // Depth texture mode: bit 0 "_CameraDepthTexture", bit 1
+    // "_CameraDepthNormalsTexture", drawn before the camera's own render.
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    // Sets "SOFTPARTICLES_ON" as the path and quality level ask and draws
+    // the depth textures the mode and path need into pooled textures.
+    void PrepareDepthTextures(ShaderPassContext& context);
+    void RenderDepthTexture(ShaderPassContext& context);
+    // Skipped silently without a supported depth-normals shader.
+    void RenderDepthNormalsTexture(ShaderPassContext& context);
+    // Back to the pool after the frame; the "_Last..." globals keep them.
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+
+    // (min(far, the quality level's shadow distance), far).
+    void GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const;
+
     // Marks the view matrices dirty (the transform moved).
     void OnTransformChanged();
 
@@ -244,6 +288,9 @@ private:
     int32_t m_TargetColorBufferCount = 1;
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     PPtr<RenderTexture> m_CurrentTargetTexture;
+    uint32_t m_DepthTextureMode = 0;
+    PPtr<RenderTexture> m_DepthTexture;
+    PPtr<RenderTexture> m_DepthNormalsTexture;
 
     ImageFilters m_ImageFilters;
     bool m_IsCulling = false;
@@ -269,6 +316,9 @@ enum CameraRenderFlags : uint32_t
     kRenderToFinalFilterTarget = 1u << 4,
     kRenderNoScriptMessages = 1u << 5,
     kRenderKeepIntermediateRenderers = 1u << 6,
+    // The first temporary target does not start with a copy of the target
+    // texture (its content is produced otherwise).
+    kRenderNoTargetCopy = 1u << 7,
 };
 // Camera::StandaloneRender: keep the current render state.
 constexpr uint32_t kStandaloneKeepRenderState = 1u << 3;

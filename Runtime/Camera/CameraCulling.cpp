@@ -8,6 +8,7 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SavedRenderState.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
 
 #include <algorithm>
@@ -139,8 +141,11 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     }
     // "OnPreRender" (and the callbacks before it) may have destroyed renderers.
     DropGoneRenderers(results);
-    CallUnbuilt("Camera::PrepareDepthTextures");
-    CallUnbuilt("Camera::SetupRender");
+    if (device != nullptr)
+    {
+        PrepareDepthTextures(GetGlobalPassContext());
+        SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
+    }
     if (IsValidToRender())
     {
         CallUnbuilt("DoRenderLoop");
@@ -173,6 +178,7 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
         CallUnbuilt("CommandBuffers::AfterEverything");
     }
     results.WaitForJobs();
+    ReleaseDepthTextures();
     CallUnbuilt("Camera::ReleaseTemporaries");
 }
 
@@ -184,9 +190,10 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
     CallPlayerLoopHook(kHookCanvasCameraSpaceLate);
     CallPlayerLoopHook(kHookCanvasWillRender);
     GetCallbackRegistry().cameraRendering.Invoke();
-    const bool saveState = (flags & kStandaloneKeepRenderState) == 0;
+    const bool saveState = (flags & kStandaloneKeepRenderState) == 0 && PeekGfxDevice() != nullptr;
+    SavedRenderState saved;
     if (saveState)
-        CallUnbuilt("SavedRenderState::Save");
+        saved.Save(GetGlobalPassContext());
     manager.SetCurrentCamera(this);
     if (m_AspectAutomatic)
         ResetAspect();
@@ -203,7 +210,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
         Render(results, (flags & ~kStandaloneKeepRenderState) | kRenderSetTargetAndViewport |
                             (replacement != nullptr ? uint32_t(kRenderNoScriptMessages) : 0u));
     if (saveState)
-        CallUnbuilt("SavedRenderState::Restore");
+        saved.Restore(GetGlobalPassContext());
     results.Destroy();
     if (beganFrame)
         device->EndFrame();

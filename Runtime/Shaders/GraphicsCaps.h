@@ -200,6 +200,13 @@ struct GraphicsCaps
     bool isES2 = false;
     bool hasLightPrePass = false;
     bool hasDeferredShading = false;
+    // HDR rendering on the deferred shading path.
+    bool hasDeferredHDR = false;
+    // Multisampled camera rendering misbehaves on this device: cameras use
+    // a temporary target instead.
+    bool hasBrokenMultisampledCameras = false;
+    // Deferred paths leave a depth texture shaders can sample.
+    bool hasDeferredDepth = false;
     bool useDynamicVBOForImmediate = true;
     // Every clear is the device's own, even of part of a target (the OpenGL
     // ES and Metal back ends clear parts with a quad instead).

@@ -16,7 +16,11 @@ constexpr int32_t kBuiltinTextureCount = 24;
 enum BuiltinVectorIndex : int32_t
 {
     kShaderVecLightPosition0 = 8,
+    kShaderVecWorldSpaceCameraPos = 36,
     kShaderVecProjectionParams = 38,
+    kShaderVecScreenParams = 39,
+    kShaderVecZBufferParams = 40,
+    kShaderVecOrthoParams = 41,
     kShaderVecLODFade = 60,
     kShaderVecCameraWorldClipPlanes0 = 88, // six in a row
 };
@@ -25,6 +29,10 @@ enum BuiltinMatrixIndex : int32_t
     kShaderMatView = 0,
     kShaderMatProj = 1,
     kShaderMatViewProj = 2,
+    kShaderMatWorldToCamera = 3,
+    kShaderMatCameraToWorld = 4,
+    kShaderMatCameraProjection = 15,
+    kShaderMatCameraInvProjection = 16,
 };
 
 // The canonical name at an index; null outside the list.

@@ -672,7 +672,7 @@ void RenderTexture::SetVerticalTexelSign(bool positive)
 
 void RenderTexture::SetToPropertySheet(FastPropertyName name, ShaderPropertySheet& sheet) const
 {
-    sheet.SetTextureWithScaleOffset(name, this, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
+    SetTexturePropertyWithIdentityST(this, name, sheet);
 }
 
 bool RenderTexture::SetActive(RenderTexture* texture, int32_t mipLevel, int32_t cubeFace, uint32_t flags)

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -184,4 +185,10 @@ void CleanupTextureClass()
 {
     SetQualityTextureHooks(nullptr);
     TextureRegistry::Clear();
+}
+
+void SetTexturePropertyWithIdentityST(const Texture* texture, FastPropertyName name,
+                                      ShaderPropertySheet& sheet)
+{
+    sheet.SetTextureWithScaleOffset(name, texture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
 }

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+struct FastPropertyName;
+class ShaderPropertySheet;
+
 // The abstract base of every image shaders sample (class 27): the device
 // texture ID (from the current device at construction, given back in
 // PrepareForDestroy; none without a device), the sampler settings, the
@@ -116,6 +119,11 @@ private:
 // except procedural ones; an unchanged limit does nothing.
 int32_t GetGlobalTextureMipLimit();
 void SetGlobalTextureMipLimit(int32_t limit, bool reload);
+
+// Stores the texture (may be null) in the sheet under name with scale (1, 1)
+// and offset (0, 0), so shaders sample it whole.
+void SetTexturePropertyWithIdentityST(const Texture* texture, FastPropertyName name,
+                                      ShaderPropertySheet& sheet);
 
 // Registers class 27 (abstract) under NamedObject; its start-up and clean-up
 // empty the texture registry, and start-up installs the quality settings'

@@ -78,24 +78,36 @@ TEST_F(StandaloneRenderTest, TheSavedStateIsRestoredAndTheFrameEndedAlsoOnAnInva
     std::string error;
     ASSERT_NE(AddComponentWithRequirements(*box, TestRendererComponent::kClassID, {}, &error), nullptr)
         << error;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface();
+    RenderTexture* owner = nullptr;
+    camera->SetTargetBuffers(1, &backBuffer, device.GetBackBufferDepthSurface(), &owner);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(7.0f, 8.0f, 9.0f));
+    const GfxRect viewport{1, 2, 3, 4};
     for (bool valid : {true, false})
     {
         SCOPED_TRACE(valid);
         s_DeviceValid = valid;
         s_Steps.clear();
+        device.SetViewport(viewport);
+        device.SetViewMatrix(view);
         camera->StandaloneRender(0, nullptr, "");
         EXPECT_FALSE(GetGfxDevice().IsInsideFrame()) << "the frame it began is ended";
         const auto has = [](const char* step)
         { return std::find(s_Steps.begin(), s_Steps.end(), step) != s_Steps.end(); };
-        EXPECT_TRUE(has("SavedRenderState::Save"));
-        EXPECT_TRUE(has("SavedRenderState::Restore"));
+        const GfxRect after = device.GetViewport();
+        EXPECT_TRUE(after.x == 1 && after.y == 2 && after.width == 3 && after.height == 4);
+        EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view, 0.0f));
         EXPECT_EQ(has("DoRenderLoop"), valid);
         EXPECT_FALSE(camera->IsRendering());
         EXPECT_FALSE(camera->IsCulling());
     }
-    s_Steps.clear();
+    // Kept state: the camera's own viewport stays.
+    s_DeviceValid = true;
+    device.SetViewport(viewport);
     camera->StandaloneRender(kStandaloneKeepRenderState, nullptr, "");
-    EXPECT_EQ(std::count(s_Steps.begin(), s_Steps.end(), "SavedRenderState::Save"), 0);
+    EXPECT_EQ(device.GetViewport().width, 64);
 }
 // Surfaces going away: a display's take every camera drawing into them off its target texture;
 // a released texture sends its cameras back to the screen, unless it comes from a file (then they
