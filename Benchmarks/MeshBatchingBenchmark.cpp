@@ -27,19 +27,6 @@ namespace
 constexpr int32_t kSize = 64;
 constexpr int32_t kRenderers = 1000;
 
-const char* const kProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
-#endif
-)";
-
 // A quad at x offset per sub-mesh, back to back.
 void FillQuads(Mesh& mesh, int32_t quads)
 {
@@ -121,7 +108,7 @@ void RunFrames(benchmark::State& state, BatchScene& scene, bool allowDynamic)
 void BM_SmallMeshes(benchmark::State& state)
 {
     BatchScene scene;
-    if (!scene.Start(kSize, kProgram, 0))
+    if (!scene.Start(kSize, kBenchmarkFlatProgram, 0))
     {
         state.SkipWithError("no OpenGL ES device or program");
         return;
@@ -147,7 +134,7 @@ BENCHMARK(BM_SmallMeshes)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRea
 void BM_CombinedMesh(benchmark::State& state)
 {
     BatchScene scene;
-    if (!scene.Start(kSize, kProgram, 0))
+    if (!scene.Start(kSize, kBenchmarkFlatProgram, 0))
     {
         state.SkipWithError("no OpenGL ES device or program");
         return;

@@ -3,6 +3,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -71,6 +74,13 @@ void RegisterCameraSubsystem()
                                  nullptr);
     Object::AddClassRegistration(GraphicsSettings::kClassID, &RegisterClass_GraphicsSettings,
                                  &InitializeGraphicsSettingsClass, nullptr, &CleanupGraphicsSettingsClass);
+    Object::AddClassRegistration(FlareLayer::kClassID, &RegisterClass_FlareLayer, nullptr, nullptr,
+                                 &CleanupFlareLayerClass);
+    Object::AddClassRegistration(GUIElement::kClassID, &RegisterClass_GUIElement, nullptr, nullptr, nullptr);
+    Object::AddClassRegistration(GUILayer::kClassID, &RegisterClass_GUILayer, &InitializeGUILayerClass,
+                                 nullptr, &CleanupGUILayerClass);
+    Object::AddClassRegistration(GUITexture::kClassID, &RegisterClass_GUITexture, nullptr, nullptr,
+                                 &CleanupGUITextureClass);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
     SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
     SetScriptImageFilterHooks(&kScriptImageFilterHooks);

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Camera/HaloManager.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -208,6 +210,20 @@ void RenderManager::Clear()
     m_Rendering = false;
 }
 
+void RenderManager::AddCustomRenderable(Renderable* renderable, int32_t queue)
+{
+    for (const CustomRenderable& entry : m_CustomRenderables)
+        if (entry.renderable == renderable)
+            return;
+    m_CustomRenderables.push_back({renderable, queue});
+}
+
+void RenderManager::RemoveCustomRenderable(Renderable* renderable)
+{
+    std::erase_if(m_CustomRenderables,
+                  [renderable](const CustomRenderable& entry) { return entry.renderable == renderable; });
+}
+
 namespace
 {
 std::unique_ptr<RenderManager> s_RenderManager;
@@ -220,12 +236,17 @@ RenderManager* GetRenderManager()
     return s_RenderManager.get();
 }
 
+// The halo manager lives exactly as long as the render manager it registers with.
 void CreateRenderManager()
 {
+    DestroyRenderManager();
     s_RenderManager = std::make_unique<RenderManager>();
+    HaloManager::Create();
 }
 
 void DestroyRenderManager()
 {
+    if (s_RenderManager != nullptr)
+        HaloManager::Destroy();
     s_RenderManager.reset();
 }

@@ -11,6 +11,7 @@
 class BaseRenderer;
 class ChannelAssigns;
 class RenderNodeQueue;
+class Renderable;
 class ShaderPropertySheet;
 class SharedMaterialData;
 
@@ -72,6 +73,7 @@ struct RenderNode
     uint32_t rendererType = 0;
     uint32_t reserved = 0;
     BaseRenderer* renderer = nullptr;
+    Renderable* custom = nullptr; // the node of a custom renderable (reserved 1)
     // A counted reference the queue drops in Cleanup.
     const ShaderPropertySheet* customProperties = nullptr;
 };

@@ -1,15 +1,20 @@
-// Runs the read passes of every engine class start-up registers over
+// Runs the read passes of every engine class start-up registers, and of the
+// procedural classes (184-186) only content modules register, over
 // arbitrary object bytes: the native and byte-swapped reads, and the tolerant read against the
 // class's own layout and against the same layout with its first field renamed
 // (so the fields after it are found by search). The input is a 16-bit
 // little-endian class ID, then the object's bytes. An ID no class has picks one
 // by position instead, so any input reaches a class; seeds name theirs by ID,
 // so classes added later do not move them to another class.
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Graphics/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -38,7 +43,12 @@ bool Initialize()
     StartQuietFuzzing();
     ExecuteInitializations();
     InitializeObjectRegistry();
-    SetUpObjectClasses();
+    RegisterIncludedClasses();
+    RegisterClass_SubstanceArchive();
+    RegisterClass_ProceduralMaterial();
+    RegisterClass_ProceduralTexture();
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
     InitializeObjectClasses();
     PostInitializeObjectClasses();
     RegisterDefaultTypeConversions();

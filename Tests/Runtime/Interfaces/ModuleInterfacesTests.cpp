@@ -18,6 +18,11 @@ struct FakeAudio : IAudio
     void SetPause(bool) override {}
 };
 
+struct FakeRaycast : IRaycast
+{
+    bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit*, float) override { return false; }
+};
+
 struct FakeEnlighten : IEnlighten
 {
     void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf&) override {}
@@ -52,7 +57,7 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot(&GetIIMGUI, &SetIIMGUI);
     CheckSlot(&GetIPhysics, &SetIPhysics);
     CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
-    CheckSlot(&GetIRaycast, &SetIRaycast);
+    CheckSlot<IRaycast, FakeRaycast>(&GetIRaycast, &SetIRaycast);
     CheckSlot(&GetITextRendering, &SetITextRendering);
 }
 

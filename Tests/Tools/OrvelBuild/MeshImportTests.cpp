@@ -1,3 +1,4 @@
+#include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 #include "Tools/OrvelBuild/MeshImport.h"
 
 #include "../../Runtime/Misc/SettingsTestSupport.h"
@@ -439,26 +440,7 @@ TEST(MeshBuild, MeshFiltersAndRenderersAreWrittenFromTheirFieldsAndPlay)
     }
 }
 
-// Colours each fragment with its texture coordinates, or with its vertex colour.
-constexpr const char* kUVColourES3 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec2 in_TEXCOORD0;
-uniform mat4 glstate_matrix_mvp;
-out vec2 uv;
-void main()
-{
-    uv = in_TEXCOORD0;
-    gl_Position = glstate_matrix_mvp * in_POSITION0;
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec2 uv;
-out vec4 fragColor;
-void main() { fragColor = vec4(uv, 0.0, 1.0); }
-#endif
-)";
+// Colours each fragment with its vertex colour.
 constexpr const char* kVertexColourES3 = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;

@@ -609,7 +609,8 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_LT(level.GetRow(half)[half / 2], 255) << "soft";
     // Every build carries the built-in shaders, compiled from their source; they parse after load.
     ShaderDeviceTesting::ScopedShaderTestDevice device;
-    for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+    for (const char* name :
+         {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader"})
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
