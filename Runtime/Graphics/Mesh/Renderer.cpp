@@ -367,9 +367,8 @@ void Renderer::RefreshSceneNode()
     node.wantsRenderNotification =
         (GetGameObject()->GetMessageInterestFlags() & kWillRenderObjectInterest) != 0 ? 1 : 0;
     node.layer = GetLayer();
-    // No level-of-detail group lists a renderer until the command-buffers work brings them.
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
+    node.lodGroupIndex = GetLODGroupIndex();
+    node.lodMask = GetLODMask();
 }
 
 void Renderer::JoinPendingList()
@@ -406,4 +405,9 @@ void InitializeRendererClass()
 {
     RegisterClassMessageHandler(Renderer::kClassID, kTransformChanged, &HandleTransformChanged, 0);
     RegisterClassMessageHandler(Renderer::kClassID, kLayersChanged, &HandleLayersChanged, 0);
+}
+
+template <> Renderer* PPtr<Renderer>::Dereference() const
+{
+    return static_cast<Renderer*>(DereferenceInstanceIDOfClass(m_InstanceID, Renderer::kClassID));
 }

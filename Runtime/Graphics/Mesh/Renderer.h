@@ -133,6 +133,10 @@ private:
     int16_t m_SortingLayerValue = 0;
 };
 
+// The renderer with that instance ID; null when there is none or the
+// object there is not a renderer (IDs may come from recorded command streams).
+template <> Renderer* PPtr<Renderer>::Dereference() const;
+
 void RegisterClass_Renderer();
 void InitializeRendererClass();
 
