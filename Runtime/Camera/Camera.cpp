@@ -410,7 +410,7 @@ bool Camera::IsValidToRender() const
 
 RenderTexture* Camera::GetTargetTexture() const
 {
-    return ObjectCast<RenderTexture>(m_TargetTexture.Dereference());
+    return ObjectCast<RenderTexture>(DereferenceInstanceID(m_TargetTexture.GetInstanceID()));
 }
 
 void Camera::SetTargetTexture(RenderTexture* texture)
@@ -477,7 +477,7 @@ void Camera::OnTargetReleased(RenderSurfaceBase* surface, RenderTexture* texture
 
 RenderTexture* Camera::GetCurrentTargetTexture() const
 {
-    return ObjectCast<RenderTexture>(m_CurrentTargetTexture.Dereference());
+    return ObjectCast<RenderTexture>(DereferenceInstanceID(m_CurrentTargetTexture.GetInstanceID()));
 }
 
 void Camera::SetCurrentTargetTexture(RenderTexture* texture)
@@ -633,7 +633,7 @@ void Camera::SetReplacementShader(Shader* shader, int32_t tagID)
 
 Shader* Camera::GetReplacementShader() const
 {
-    return ObjectCast<Shader>(m_ReplacementShader.Dereference());
+    return ObjectCast<Shader>(DereferenceInstanceID(m_ReplacementShader.GetInstanceID()));
 }
 
 void RegisterClass_Camera()

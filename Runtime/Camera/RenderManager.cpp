@@ -15,7 +15,7 @@ namespace
 {
 Camera* Resolve(int32_t instanceID)
 {
-    return ObjectCast<Camera>(PPtr<Camera>(instanceID).Dereference());
+    return ObjectCast<Camera>(DereferenceInstanceID(instanceID));
 }
 
 void Erase(std::vector<int32_t>& list, int32_t id)
@@ -26,7 +26,7 @@ void Erase(std::vector<int32_t>& list, int32_t id)
 
 Camera* RenderManager::GetCurrentCamera() const
 {
-    return ObjectCast<Camera>(m_CurrentCamera.Dereference());
+    return ObjectCast<Camera>(DereferenceInstanceID(m_CurrentCamera.GetInstanceID()));
 }
 
 void RenderManager::SetCurrentCamera(Camera* camera)

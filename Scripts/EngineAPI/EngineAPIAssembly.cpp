@@ -13,6 +13,7 @@
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mesh.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
+#include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
@@ -113,7 +114,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<36>>(a, kEngine, "ImageEffectTransformsToLDR");
     Declare<Declared<38>>(a, kEngine, "LOD");
     Declare<Declared<40>>(a, kEngine, "ProceduralPropertyDescription");
-    Declare<Declared<44, E::Object>>(a, kEngine, "RenderTexture");
     Declare<Declared<45>>(a, kEngine, "Resolution");
     Declare<Declared<47>>(a, kEngine, "SerializePrivateVariables");
     Declare<Declared<51>>(a, kEngine, "WWW");
@@ -168,7 +168,9 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Material>(kEngine, "Material");
     a.Class<E::Texture>(kEngine, "Texture");
     a.Class<E::Texture2D>(kEngine, "Texture2D");
+    a.Class<E::RenderTexture>(kEngine, "RenderTexture");
     a.Class<E::Mesh>(kEngine, "Mesh");
+    a.Struct<E::CombineInstance>(kEngine, "CombineInstance", &E::ReflectCombineInstance);
     a.Class<E::Sprite>(kEngine, "Sprite");
     a.Class<E::Sprites::DataUtility>("OrvelEngine.Sprites", "DataUtility");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");

@@ -50,6 +50,10 @@ InternalCall<void(MObject*, MObject*, int32_t)> s_SetTrianglesList{
 InternalCall<ArrayBase*(MObject*, int32_t)> s_GetIndices{MESH_CALL "GetIndices(System.Int32)"};
 InternalCall<int32_t(MObject*)> s_GetVertexCount{MESH_CALL "get_vertexCount()"};
 InternalCall<void(MObject*)> s_MarkDynamic{MESH_CALL "MarkDynamic()"};
+InternalCall<void(MObject*, ArrayBase*, bool, bool)> s_CombineMeshes{
+    MESH_CALL "CombineMeshes(OrvelEngine.CombineInstance[],System.Boolean,System.Boolean)"};
+InternalCall<MObject*(int32_t)> s_InternalGetMesh{
+    "OrvelEngine.CombineInstance::InternalGetMesh(System.Int32)"};
 
 template <class T> Ref<T> Adopt(ArrayBase* array)
 {
@@ -100,6 +104,7 @@ void Mesh::Reflect(calvex::ClassBuilder<Mesh>& r)
     r.Method("GetIndices", &Mesh::GetIndices, Public);
     r.Method("get_vertexCount", &Mesh::get_vertexCount, Public);
     r.Method("MarkDynamic", &Mesh::MarkDynamic, Public);
+    r.Method("CombineMeshes", &Mesh::CombineMeshes, Public);
 }
 
 void Mesh::Ctor()
@@ -262,5 +267,27 @@ int32_t Mesh::get_vertexCount()
 void Mesh::MarkDynamic()
 {
     s_MarkDynamic(this);
+}
+
+void Mesh::CombineMeshes(Ref<calvex::Array<CombineInstance>> combine, bool mergeSubMeshes, bool useMatrices)
+{
+    s_CombineMeshes(this, combine.Get(), mergeSubMeshes, useMatrices);
+}
+
+Ref<Mesh> CombineInstance::get_mesh() const
+{
+    return Ref<Mesh>(static_cast<Mesh*>(s_InternalGetMesh(m_MeshInstanceID)));
+}
+
+void CombineInstance::set_mesh(const Ref<Mesh>& mesh)
+{
+    m_MeshInstanceID = mesh ? mesh->GetInstanceID() : 0;
+}
+
+void ReflectCombineInstance(calvex::ClassBuilder<CombineInstance>& r)
+{
+    r.Field("m_MeshInstanceID", &CombineInstance::m_MeshInstanceID, calvex::FA::Private);
+    r.Field("m_SubMeshIndex", &CombineInstance::m_SubMeshIndex, calvex::FA::Private);
+    r.Field("m_Transform", &CombineInstance::m_Transform, calvex::FA::Private);
 }
 } // namespace OrvelEngine

@@ -11,6 +11,23 @@
 // every mesh.
 namespace OrvelEngine
 {
+class Mesh;
+
+// One input of Mesh.CombineMeshes: a sub-mesh of a mesh placed by a matrix
+// (laid out as the engine reads it: mesh instance ID, sub-mesh, matrix).
+struct CombineInstance
+{
+    int32_t m_MeshInstanceID = 0;
+    int32_t m_SubMeshIndex = 0;
+    Matrix4x4 m_Transform{};
+
+    // Null when none was given or it has been destroyed.
+    calvex::Ref<Mesh> get_mesh() const;
+    void set_mesh(const calvex::Ref<Mesh>& mesh);
+};
+static_assert(sizeof(CombineInstance) == 72);
+void ReflectCombineInstance(calvex::ClassBuilder<CombineInstance>& r);
+
 class Mesh : public Object
 {
     CALVEX_CLASS(Mesh, Object);
@@ -57,5 +74,9 @@ public:
     calvex::Ref<Ints> GetIndices(int32_t subMesh);
     int32_t get_vertexCount();
     void MarkDynamic();
+    // Replaces this mesh with the instances merged (see the engine's mesh
+    // combining); bad instances are skipped with a logged reason.
+    void CombineMeshes(calvex::Ref<calvex::Array<CombineInstance>> combine, bool mergeSubMeshes,
+                       bool useMatrices);
 };
 } // namespace OrvelEngine

@@ -40,6 +40,15 @@ void MeshFilter::SetMeshID(int32_t instanceID)
         renderer->SetMeshID(instanceID);
 }
 
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    auto* shared = static_cast<Mesh*>(DereferenceInstanceIDOfClass(m_Mesh.GetInstanceID(), Mesh::kClassID));
+    Mesh* mesh = Mesh::InstantiateForFilter(shared, *this);
+    if (mesh->GetInstanceID() != m_Mesh.GetInstanceID())
+        SetMeshID(mesh->GetInstanceID());
+    return mesh;
+}
+
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
 
 void RegisterClass_MeshFilter()

@@ -22,6 +22,9 @@ public:
     void SetMeshID(int32_t instanceID);
     void SetMesh(const Mesh* mesh) { SetMeshID(mesh != nullptr ? mesh->GetInstanceID() : 0); }
     int32_t GetSharedMesh() const { return m_Mesh.GetInstanceID(); }
+    // The filter's own mesh (a copy of the shared one made on first request,
+    // see Mesh::InstantiateForFilter), which it then draws.
+    Mesh* GetInstantiatedMesh();
     // Gives the renderer the mesh when it names another.
     void PushMeshToRenderer();
 

@@ -36,16 +36,9 @@ MeshRenderer::MeshRenderer(int32_t label, CreationMode mode) : Renderer(kRendere
 {
 }
 
-MeshRenderer::~MeshRenderer()
-{
-    if (m_CachedMesh != nullptr)
-        m_CachedMesh->RemoveIntermediateRenderer(&m_MeshLink);
-}
-
 void MeshRenderer::PrepareForDestroy()
 {
-    if (m_CachedMesh != nullptr)
-        m_CachedMesh->RemoveIntermediateRenderer(&m_MeshLink);
+    m_MeshUser.Clear();
     m_CachedMesh = nullptr;
     Renderer::PrepareForDestroy();
 }
@@ -74,14 +67,12 @@ void MeshRenderer::UpdateCachedMesh()
         return;
     // Static-batching data belongs to the mesh it was made for.
     if (m_CachedMesh != nullptr)
-    {
         ClearSubsetIndices();
-        m_CachedMesh->RemoveIntermediateRenderer(&m_MeshLink);
-    }
     m_CachedMesh = mesh;
     SetTransformAndBoundsDirty();
+    m_MeshUser.Clear();
     if (mesh != nullptr)
-        mesh->AddIntermediateRenderer(&m_MeshLink);
+        m_MeshUser.SetTarget(mesh->GetObjectUsers());
 }
 
 void MeshRenderer::UpdateLocalAABB()
@@ -170,7 +161,7 @@ uint32_t MeshRenderer::GetStaticBatchMeshID() const
 
 uint32_t MeshRenderer::GetMeshBatchKey() const
 {
-    return m_CachedMesh != nullptr ? uint32_t(m_CachedMesh->GetInstanceID()) : 0;
+    return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshIndex() : 0;
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)

@@ -7,9 +7,9 @@
 
 // Draws the mesh its game object's mesh filter names (class 23), optionally
 // with a second mesh whose vertex streams follow the first's. It follows
-// the mesh through the mesh's renderer links: a deleted mesh is forgotten
-// at once (the renderer then draws nothing and adds no nodes), changed
-// bounds are refreshed on the next read. Changing the mesh drops the
+// the mesh through the mesh's user list: a deleted mesh is forgotten at
+// once (the renderer then draws nothing and adds no nodes), changed bounds
+// are refreshed on the next read. Changing the mesh drops the
 // static-batching subset indices. Main thread; the node data it writes
 // holds counted references to the mesh's shared data.
 class MeshRenderer : public Renderer
@@ -18,7 +18,6 @@ public:
     static constexpr int32_t kClassID = 23;
 
     MeshRenderer(int32_t label, CreationMode mode);
-    ~MeshRenderer() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void PrepareForDestroy() override;
@@ -33,6 +32,7 @@ public:
                             int32_t tagKey) override;
     // The mesh's instance ID while statically batched, else 0.
     uint32_t GetStaticBatchMeshID() const override;
+    // The cached mesh's mesh index, 0 without a mesh.
     uint32_t GetMeshBatchKey() const override;
 
     // Set by the mesh filter; resolved at once.
@@ -54,20 +54,10 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
-    class MeshLink : public MeshIntermediateRendererLink
-    {
-    public:
-        explicit MeshLink(MeshRenderer& owner) : m_Owner(owner) {}
-        void OnMeshDeleted() override { m_Owner.OnMeshDeleted(); }
-        void OnMeshBoundsChanged() override { m_Owner.OnMeshChanged(); }
-
-    private:
-        MeshRenderer& m_Owner;
-    };
-
     void UpdateCachedMesh();
 
-    MeshLink m_MeshLink{*this};
+    // Membership in the cached mesh's user list, which carries its messages.
+    UserListNode m_MeshUser{this};
     Mesh* m_CachedMesh = nullptr;
     PPtr<Mesh> m_Mesh;
     PPtr<Mesh> m_AdditionalVertexStreams;

@@ -123,6 +123,10 @@ const char* Mesh::FindLoadedDamage() const
             return "a sub-mesh lies outside the index buffer";
     }
     const uint32_t vertexCount = vertices.GetVertexCount();
+    // The device is given each sub-mesh's vertex range with its draws.
+    for (const SubMesh& subMesh : m_Shared->subMeshes)
+        if (uint64_t(subMesh.range.firstVertex) + subMesh.range.vertexCount > vertexCount)
+            return "a sub-mesh's vertex range is past the vertices";
     if (!indices.empty() && LargestIndex(indices) >= vertexCount)
         return "an index is past the vertices";
     if (!m_Shared->skin.empty() && m_Shared->skin.size() != vertexCount)

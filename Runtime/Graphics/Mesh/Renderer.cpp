@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 // A list of renderers threaded through their one pending link; the pending
@@ -209,6 +210,23 @@ void Renderer::SetMaterialCount(int32_t count)
     m_Materials.resize(size_t(count), PPtr<Orvel::Material>());
     CheckConsistency();
     MarkBoundsDirty();
+}
+
+Orvel::Material* Renderer::GetMaterialInstance(int32_t index)
+{
+    if (index < 0)
+        return nullptr;
+    Orvel::Material* stored = nullptr;
+    if (index < GetMaterialCount())
+        stored = static_cast<Orvel::Material*>(DereferenceInstanceIDOfClass(
+            m_Materials[size_t(index)].GetInstanceID(), Orvel::Material::kClassID));
+    Orvel::Material* instance = Orvel::Material::GetInstanceForRenderer(stored, GetInstanceID());
+    if (instance == stored)
+        return stored;
+    if (index >= GetMaterialCount())
+        SetMaterialCount(index + 1);
+    m_Materials[size_t(index)] = PPtr<Orvel::Material>(instance->GetInstanceID());
+    return instance;
 }
 
 void Renderer::SetSubsetIndex(int32_t index, int32_t subMesh)

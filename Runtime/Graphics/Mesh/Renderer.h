@@ -53,6 +53,10 @@ public:
     void SetMaterialCount(int32_t count);
     // The caller keeps the index below the count.
     void SetMaterial(PPtr<Orvel::Material> material, int32_t index) { m_Materials[size_t(index)] = material; }
+    // The material of the slot made private to this renderer on first
+    // request (a slot past the end, or one that does not resolve, starts from
+    // none); the list grows to hold the index. Null for a negative index.
+    Orvel::Material* GetMaterialInstance(int32_t index);
     // An empty subset array is first filled with 0, 1, ... up to the material count.
     void SetSubsetIndex(int32_t index, int32_t subMesh);
     void ClearSubsetIndices();

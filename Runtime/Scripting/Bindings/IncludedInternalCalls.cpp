@@ -8,13 +8,17 @@ namespace
 {
 // The engine API's own classes, always part of the build.
 constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
-    &RegisterObjectBindings,       &RegisterGameObjectBindings,  &RegisterTransformBindings,
-    &RegisterBehaviourBindings,    &RegisterTimeBindings,        &RegisterInputBindings,
-    &RegisterApplicationBindings,  &RegisterDebugBindings,       &RegisterQuaternionBindings,
-    &RegisterGLBindings,           &RegisterScreenBindings,      &RegisterTouchScreenKeyboardBindings,
-    &RegisterNotificationBindings, &RegisterShaderBindings,      &RegisterGameCenterBindings,
-    &RegisterCameraBindings,       &RegisterAssetBundleBindings, &RegisterTexture2DBindings,
-    &RegisterMeshBindings,         &RegisterSpriteBindings,      &RegisterRendererBindings,
+    &RegisterObjectBindings,       &RegisterGameObjectBindings,
+    &RegisterTransformBindings,    &RegisterBehaviourBindings,
+    &RegisterTimeBindings,         &RegisterInputBindings,
+    &RegisterApplicationBindings,  &RegisterDebugBindings,
+    &RegisterQuaternionBindings,   &RegisterGLBindings,
+    &RegisterScreenBindings,       &RegisterTouchScreenKeyboardBindings,
+    &RegisterNotificationBindings, &RegisterShaderBindings,
+    &RegisterGameCenterBindings,   &RegisterCameraBindings,
+    &RegisterAssetBundleBindings,  &RegisterTexture2DBindings,
+    &RegisterMeshBindings,         &RegisterSpriteBindings,
+    &RegisterRendererBindings,     &RegisterRenderTextureBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -20,6 +20,7 @@ void RegisterShaderBindings();
 void RegisterTexture2DBindings();
 void RegisterMeshBindings();
 void RegisterRendererBindings();
+void RegisterRenderTextureBindings();
 void RegisterSpriteBindings();
 void RegisterCameraBindings();
 void RegisterAssetBundleBindings();

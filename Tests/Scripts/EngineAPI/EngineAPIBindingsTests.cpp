@@ -4,9 +4,12 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/RenderTexture.h"
+#include "Scripts/EngineAPI/Renderer.h"
 #include "Scripts/EngineAPI/Time.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
@@ -139,6 +142,16 @@ TEST_F(EngineAPIBindings, ADestroyedObjectsWrapperRaisesNullReferenceWhereTheNat
     Ref<OrvelEngine::Transform> transform = gameObject->get_transform();
     Ref<OrvelEngine::MonoBehaviour> script =
         ScriptOf<OrvelEngine::MonoBehaviour>(AddScript(*doomed, MakeScript("Invoker")));
+    std::string error;
+    Ref<OrvelEngine::MeshFilter> filter =
+        Wrap<OrvelEngine::MeshFilter>(AddComponentByName(*doomed, "MeshFilter", &error));
+    Ref<OrvelEngine::Renderer> renderer =
+        Wrap<OrvelEngine::Renderer>(AddComponentByName(*doomed, "MeshRenderer", &error));
+    ASSERT_TRUE(filter && renderer) << error;
+    Ref<OrvelEngine::Mesh> mesh = calvex::New<OrvelEngine::Mesh>();
+    Ref<OrvelEngine::RenderTexture> texture = calvex::New<OrvelEngine::RenderTexture>(16, 16, 0, 0);
+    DestroyObjectImmediate(GetCachedPtrFromScriptingObject(mesh.Get()), false);
+    DestroyObjectImmediate(GetCachedPtrFromScriptingObject(texture.Get()), false);
     DestroyObjectImmediate(doomed, false);
 
     EXPECT_FALSE(gameObject) << "a destroyed object reads as null";
@@ -164,6 +177,19 @@ TEST_F(EngineAPIBindings, ADestroyedObjectsWrapperRaisesNullReferenceWhereTheNat
         {"StopAllCoroutines", [&] { script->StopAllCoroutines(); }},
         {"CloneSingle",
          [&] { OrvelEngine::Object::CloneSingle(Ref<OrvelEngine::Object>(gameObject.Get())); }},
+        {"Renderer.get_material", [&] { renderer->get_material(); }},
+        {"Renderer.set_sharedMaterials",
+         [&] { renderer->set_sharedMaterials(calvex::Array<Ref<OrvelEngine::Material>>::New(1)); }},
+        {"MeshFilter.get_mesh", [&] { filter->get_mesh(); }},
+        {"Mesh.CombineMeshes",
+         [&] { mesh->CombineMeshes(calvex::Array<OrvelEngine::CombineInstance>::New(0), true, true); }},
+        {"RenderTexture.get_width", [&] { texture->get_width(); }},
+        {"RenderTexture.set_height", [&] { texture->set_height(8); }},
+        {"RenderTexture.set_depth", [&] { texture->set_depth(24); }},
+        {"RenderTexture.set_format", [&] { texture->set_format(0); }},
+        {"RenderTexture.SetSRGBReadWrite", [&] { texture->SetSRGBReadWrite(true); }},
+        {"RenderTexture.Create", [&] { texture->Create(); }},
+        {"RenderTexture.DiscardContents", [&] { texture->DiscardContents(true, true); }},
     };
     for (const auto& [name, call] : calls)
         EXPECT_EQ(Raised(call), "System.NullReferenceException: ") << name;
@@ -205,6 +231,10 @@ TEST_F(EngineAPIBindings, RefusedArgumentsRaiseTheirExceptions)
     Orvel::GameObject* owner = MakeObject("Owner");
     Ref<OrvelEngine::MonoBehaviour> script =
         ScriptOf<OrvelEngine::MonoBehaviour>(AddScript(*owner, MakeScript("Invoker")));
+    std::string error;
+    Ref<OrvelEngine::Renderer> renderer =
+        Wrap<OrvelEngine::Renderer>(AddComponentByName(*owner, "MeshRenderer", &error));
+    ASSERT_TRUE(renderer) << error;
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[] { OrvelEngine::Object::CloneSingle(nullptr); },
          "System.ArgumentException: The object to clone is null."},
@@ -218,6 +248,8 @@ TEST_F(EngineAPIBindings, RefusedArgumentsRaiseTheirExceptions)
          "System.ArgumentException: Type cannot be null."},
         {[] { OrvelEngine::Application::RequestScreenshot(Ref<calvex::String>(), 1); },
          "System.ArgumentException: The screenshot path is null."},
+        {[&] { renderer->set_sharedMaterials(nullptr); },
+         "System.NullReferenceException: material array is null"},
     };
     for (const auto& [call, expected] : cases)
         EXPECT_EQ(Raised(call), expected);

@@ -203,6 +203,8 @@ TEST_F(MeshTransferTest, ADamagedMeshLogsOneErrorAndLoadsEmpty)
     const Case cases[] = {
         {"a sub-mesh past the index buffer", subMeshes + 4 + 4, 500},
         {"an unknown topology", subMeshes + 4 + 8, 9},
+        {"a sub-mesh's vertices past the mesh's", subMeshes + 4 + 16, 0x61000000},
+        {"a sub-mesh's first vertex past the mesh's", subMeshes + 4 + 12, 1},
         {"more vertices than a mesh may have", 0, 0}, // offset found below
     };
     for (const Case& c : cases)

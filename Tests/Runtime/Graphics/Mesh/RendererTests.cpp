@@ -276,6 +276,36 @@ TEST_F(MeshRendererTest, AMeshRendererAddedAfterTheFilterDrawsTheFiltersMesh)
     EXPECT_EQ(queue.GetNodeCount(), 0u);
 }
 
+TEST_F(MeshRendererTest, ARendererFollowsItsMeshThroughTheMeshsUserList)
+{
+    Mesh& first = MakeMesh("first");
+    BuildTestMesh(first, 3, false, {{kTopologyTriangles, {0, 1, 2}}});
+    Mesh& second = MakeMesh("second");
+    BuildTestMesh(second, 3, false, {{kTopologyTriangles, {0, 1, 2}}});
+    MeshRenderer& renderer = MakeRenderer("follower", &first);
+    ASSERT_EQ(first.GetObjectUsers().GetEntryCount(), 1);
+    EXPECT_EQ(first.GetObjectUsers().GetPeerOwner(0), &renderer);
+
+    // A bounds change reaches the renderer as a message.
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    ASSERT_FALSE(renderer.IsBoundsDirty());
+    first.RecalculateBounds();
+    EXPECT_TRUE(renderer.IsBoundsDirty());
+
+    auto* filter =
+        static_cast<MeshFilter*>(renderer.GetGameObject()->FindComponentOfClass(MeshFilter::kClassID));
+    filter->SetMesh(&second);
+    EXPECT_EQ(first.GetObjectUsers().GetEntryCount(), 0) << "the old mesh no longer tells it";
+    EXPECT_EQ(second.GetObjectUsers().GetEntryCount(), 1);
+    renderer.GetWorldAABB(bounds);
+    first.RecalculateBounds();
+    EXPECT_FALSE(renderer.IsBoundsDirty());
+
+    DestroyObjectImmediate(renderer.GetGameObject(), false);
+    EXPECT_EQ(second.GetObjectUsers().GetEntryCount(), 0) << "a destroyed renderer leaves the list";
+}
+
 TEST_F(MeshRendererTest, StaticBatchingBoundsAndAMeshChangeDropsTheSubsets)
 {
     Mesh& combined = MakeMesh("combined");
@@ -307,6 +337,7 @@ TEST_F(MeshRendererTest, RenderNodesCarryTheMeshAndReleaseTheirReferences)
 {
     Mesh& mesh = MakeMesh("node mesh");
     BuildTestMesh(mesh, 3, false, {{kTopologyTriangles, {0, 1, 2}}});
+    mesh.AfterLoad(0); // takes its mesh index
     MeshRenderer& renderer = MakeRenderer("node", &mesh);
     renderer.GetGameObject()->GetTransform()->SetPosition(Vector3f(4, 0, 0));
     SharedMeshRenderingData* rendering = mesh.AcquireSharedMeshRenderingData();
@@ -318,7 +349,8 @@ TEST_F(MeshRendererTest, RenderNodesCarryTheMeshAndReleaseTheirReferences)
     const RenderNode& node = queue.GetNode(0);
     EXPECT_EQ(node.rendererType, uint32_t(kRendererMesh));
     EXPECT_EQ(node.staticBatchMeshID, 0u);
-    EXPECT_EQ(node.meshBatchKey, uint32_t(mesh.GetInstanceID()));
+    EXPECT_NE(mesh.GetMeshIndex(), 0u);
+    EXPECT_EQ(node.meshBatchKey, mesh.GetMeshIndex());
     EXPECT_EQ(node.worldMatrix.Get(0, 3), 4.0f);
     EXPECT_EQ(GetMeshRenderNodeData(queue, 0).mesh, &mesh);
     EXPECT_EQ(GetMeshRenderNodeData(queue, 0).rendererInstanceID, renderer.GetInstanceID());
