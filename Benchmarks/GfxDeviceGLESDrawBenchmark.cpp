@@ -16,19 +16,6 @@ namespace
 constexpr int32_t kSize = 64;
 constexpr int32_t kDraws = 1000;
 
-const char* const kProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
-#endif
-)";
-
 // The frame time over its draws, formatted as a time.
 benchmark::Counter TimePerDraw(const benchmark::State& state)
 {
@@ -67,7 +54,7 @@ struct DeviceScene : BenchmarkGLESDevice
 void BM_DeviceDrawsChangingWorld(benchmark::State& state)
 {
     DeviceScene scene;
-    if (!scene.Start(kSize, kProgram, 0))
+    if (!scene.Start(kSize, kBenchmarkFlatProgram, 0))
     {
         state.SkipWithError("no OpenGL ES device or program");
         return;

@@ -27,19 +27,6 @@ constexpr int32_t kSize = 64;
 constexpr int32_t kDraws = 2000;
 constexpr int32_t kPropertyBlocks = 200;
 
-const char* const kProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
-#endif
-)";
-
 enum Mode
 {
     kDirect,
@@ -69,7 +56,7 @@ struct Scene
         if (!started)
             return false;
         screen.Show(*device);
-        const GpuProgramSource source{kProgram, std::strlen(kProgram)};
+        const GpuProgramSource source{kBenchmarkFlatProgram, std::strlen(kBenchmarkFlatProgram)};
         program = std::make_unique<GlslGpuProgramGLES>(device->GetWrapper(), source, record, nullptr);
         return program->IsSupported();
     }

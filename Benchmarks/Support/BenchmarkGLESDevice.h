@@ -20,6 +20,20 @@
 // BenchmarkWorldOf. CountBenchmarkGLCalls wraps every entry point of a table
 // with counters, so a frame's calls can be counted outside the timing.
 
+// The scene's program: position through the built-in MVP, one flat colour.
+inline constexpr const char* kBenchmarkFlatProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
+#endif
+)";
+
 // A small clockwise quad, three floats a vertex.
 inline constexpr float kBenchmarkQuadVertices[] = {-0.1f, -0.1f, 0.0f, -0.1f, 0.1f,  0.0f,
                                                    0.1f,  0.1f,  0.0f, 0.1f,  -0.1f, 0.0f};

@@ -18,7 +18,7 @@ int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex
     return int32_t(queue.AddRenderNode(*this, listIndex, nodeIndex, tagKey));
 }
 
-void BaseRenderer::RenderMultiple(const RenderNodeQueue&, const uint32_t*, uint32_t, const ChannelAssigns&)
+void BaseRenderer::RenderMultiple(const BatchInstance*, uint32_t, const ChannelAssigns&, bool)
 {
 }
 

@@ -9,6 +9,7 @@
 
 class ChannelAssigns;
 class RenderNodeQueue;
+struct BatchInstance;
 class ShaderPropertySheet;
 class Transform;
 namespace Orvel
@@ -44,9 +45,9 @@ public:
     virtual int32_t AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex, uint32_t nodeIndex,
                                     int32_t tagKey);
     virtual bool CanBatch() const { return false; }
-    // Draws several nodes of this family at once; nothing unless a family batches.
-    virtual void RenderMultiple(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count,
-                                const ChannelAssigns& channels);
+    // Draws a run of this family's renderers at once; nothing unless a family batches.
+    virtual void RenderMultiple(const BatchInstance* items, uint32_t count, const ChannelAssigns& channels,
+                                bool allowDynamic);
     virtual void RendererBecameVisible() { m_Visible = 1; }
     virtual void RendererBecameInvisible() { m_Visible = 0; }
     // The game-object layer, 0-31.
@@ -87,6 +88,7 @@ public:
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; } // 0xFFFF: none
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    void SetDynamicLightmapIndex(uint16_t index) { m_DynamicLightmapIndex = index; }
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
     uint32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }

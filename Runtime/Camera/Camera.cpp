@@ -647,8 +647,3 @@ void InitializeCameraClass()
     RegisterClassMessageHandler(Camera::kClassID, kTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
 }
-
-void CleanupCameraClass()
-{
-    GetRenderManager()->Clear();
-}

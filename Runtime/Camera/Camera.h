@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -173,6 +174,11 @@ public:
     // Marks the view matrices dirty (the transform moved).
     void OnTransformChanged();
 
+    // Script components with "OnRenderImage" register here while enabled.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
@@ -239,6 +245,7 @@ private:
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     PPtr<RenderTexture> m_CurrentTargetTexture;
 
+    ImageFilters m_ImageFilters;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
 };
@@ -268,8 +275,6 @@ constexpr uint32_t kStandaloneKeepRenderState = 1u << 3;
 
 ORVEL_PPTR_TYPE_NAME(Camera, "Camera")
 
-// Class 20 with its field rename, its transform-change handler and the render
-// manager's start-up.
+// Class 20 with its field rename and its transform-change handler.
 void RegisterClass_Camera();
 void InitializeCameraClass();
-void CleanupCameraClass();

@@ -2,6 +2,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/Light.h"
@@ -89,6 +93,19 @@ void Camera::Cull(const CullRequest& request, CameraCullingOutput& results)
     m_IsCulling = false;
 }
 
+namespace
+{
+// The behaviour of exactly the class on the camera's game object, when enabled.
+Behaviour* EnabledComponent(const Camera& camera, int32_t classID)
+{
+    Orvel::GameObject* gameObject = camera.GetGameObject();
+    auto* behaviour = gameObject != nullptr
+                          ? static_cast<Behaviour*>(gameObject->GetComponentExactClass(classID))
+                          : nullptr;
+    return behaviour != nullptr && behaviour->GetEnabled() ? behaviour : nullptr;
+}
+} // namespace
+
 void Camera::Render(CameraCullingOutput& results, uint32_t flags)
 {
     if (!IsValidToRender() || !results.culled)
@@ -138,16 +155,20 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     const bool enabledOrForced = (flags & kRenderEvenIfDisabled) != 0 || GetEnabled();
     if (enabledOrForced)
     {
-        // Lens flares need a flare layer, which no camera has yet.
         if (GetReplacementShader() == nullptr)
+        {
+            if (EnabledComponent(*this, FlareLayer::kClassID) != nullptr)
+                FlareManager::Get().RenderFlares();
             GetRenderManager()->InvokeOnRenderObject();
+        }
         CallUnbuilt("RenderImageFilterStep");
     }
     SetCurrentTargetTexture(GetTargetTexture());
     m_IsRendering = false;
     if (enabledOrForced)
     {
-        // The GUI layer draws here once it exists.
+        if (auto* layer = static_cast<GUILayer*>(EnabledComponent(*this, GUILayer::kClassID)))
+            layer->RenderGUIElements();
         CallUnbuilt("CommandBuffers::AfterEverything");
     }
     results.WaitForJobs();
@@ -344,6 +365,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
 {
     FillCullingParameters(results.parameters);
     // Neither precomputed occlusion data nor script culling groups exist: nothing to schedule for them.
+    // Renderers activated since the last flush join before the scene is read.
+    Renderer::FlushPendingRegistrations(false);
     RendererScene& scene = GetRendererScene();
     scene.UpdateDirtyBounds();
     RendererCullData* lists = results.parameters.renderers;

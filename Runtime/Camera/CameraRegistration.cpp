@@ -1,9 +1,15 @@
 #include "Runtime/Camera/CameraRegistration.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 
@@ -35,12 +41,47 @@ void ReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
             }
     }
 }
+
+void RenderScriptImageFilter(Orvel::Component* component, RenderTexture* source, RenderTexture* destination)
+{
+    static_cast<MonoBehaviour*>(component)->CallRenderImage(source, destination);
+}
+
+Camera* CameraOf(MonoBehaviour& behaviour)
+{
+    return behaviour.IsAttached()
+               ? static_cast<Camera*>(behaviour.GetGameObject()->FindComponentOfClass(Camera::kClassID))
+               : nullptr;
+}
+
+const ScriptImageFilterHooks kScriptImageFilterHooks = {
+    [](MonoBehaviour& behaviour, bool transformsToLDR, bool afterOpaque)
+    {
+        if (Camera* camera = CameraOf(behaviour))
+            camera->AddImageFilter({&behaviour, &RenderScriptImageFilter, transformsToLDR, afterOpaque});
+    },
+    [](MonoBehaviour& behaviour)
+    {
+        if (Camera* camera = CameraOf(behaviour))
+            camera->RemoveImageFilter({&behaviour, &RenderScriptImageFilter});
+    },
+};
 } // namespace
 
 void RegisterCameraSubsystem()
 {
     Object::AddClassRegistration(Camera::kClassID, &RegisterClass_Camera, &InitializeCameraClass, nullptr,
-                                 &CleanupCameraClass);
+                                 nullptr);
+    Object::AddClassRegistration(GraphicsSettings::kClassID, &RegisterClass_GraphicsSettings,
+                                 &InitializeGraphicsSettingsClass, nullptr, &CleanupGraphicsSettingsClass);
+    Object::AddClassRegistration(FlareLayer::kClassID, &RegisterClass_FlareLayer, nullptr, nullptr,
+                                 &CleanupFlareLayerClass);
+    Object::AddClassRegistration(GUIElement::kClassID, &RegisterClass_GUIElement, nullptr, nullptr, nullptr);
+    Object::AddClassRegistration(GUILayer::kClassID, &RegisterClass_GUILayer, &InitializeGUILayerClass,
+                                 nullptr, &CleanupGUILayerClass);
+    Object::AddClassRegistration(GUITexture::kClassID, &RegisterClass_GUITexture, nullptr, nullptr,
+                                 &CleanupGUITextureClass);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
     SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
+    SetScriptImageFilterHooks(&kScriptImageFilterHooks);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the camera subsystem's classes (the camera) and installs the
-// player's render calls.
+// Registers the camera subsystem's classes (the camera, the graphics
+// settings) and installs the player's render calls and the script
+// components' image filters.
 void RegisterCameraSubsystem();

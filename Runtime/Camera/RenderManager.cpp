@@ -1,11 +1,15 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Camera/HaloManager.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -138,7 +142,7 @@ void RenderManager::ApplyPendingChanges()
 
 void RenderManager::UpdatePendingRenderers()
 {
-    // Renderer components flush their pending scene registrations here once they exist.
+    Renderer::FlushPendingRegistrations(true);
 }
 
 void RenderManager::UpdateWithoutRendering()
@@ -206,8 +210,43 @@ void RenderManager::Clear()
     m_Rendering = false;
 }
 
+void RenderManager::AddCustomRenderable(Renderable* renderable, int32_t queue)
+{
+    for (const CustomRenderable& entry : m_CustomRenderables)
+        if (entry.renderable == renderable)
+            return;
+    m_CustomRenderables.push_back({renderable, queue});
+}
+
+void RenderManager::RemoveCustomRenderable(Renderable* renderable)
+{
+    std::erase_if(m_CustomRenderables,
+                  [renderable](const CustomRenderable& entry) { return entry.renderable == renderable; });
+}
+
+namespace
+{
+std::unique_ptr<RenderManager> s_RenderManager;
+}
+
 RenderManager* GetRenderManager()
 {
-    static RenderManager manager;
-    return &manager;
+    if (s_RenderManager == nullptr)
+        CreateRenderManager();
+    return s_RenderManager.get();
+}
+
+// The halo manager lives exactly as long as the render manager it registers with.
+void CreateRenderManager()
+{
+    DestroyRenderManager();
+    s_RenderManager = std::make_unique<RenderManager>();
+    HaloManager::Create();
+}
+
+void DestroyRenderManager()
+{
+    if (s_RenderManager != nullptr)
+        HaloManager::Destroy();
+    s_RenderManager.reset();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Camera;
+class Renderable;
 class RenderTexture;
 
 // The registry of enabled cameras and the entry through which the player
@@ -45,6 +46,17 @@ public:
     std::vector<Camera*> GetAllCameras() const;
     size_t GetCameraCount() const { return m_OnScreen.size() + m_OffScreen.size(); }
     bool IsRendering() const { return m_Rendering; }
+    // Objects drawn among a render queue's renderers (the transparent pass
+    // asks each of its queue for a node). Added once; removal of an unknown one is ignored.
+    struct CustomRenderable
+    {
+        Renderable* renderable;
+        int32_t queue;
+    };
+    void AddCustomRenderable(Renderable* renderable, int32_t queue);
+    void RemoveCustomRenderable(Renderable* renderable);
+    const std::vector<CustomRenderable>& GetCustomRenderables() const { return m_CustomRenderables; }
+
     // Forgets every camera (shutdown and tests).
     void Clear();
 
@@ -58,8 +70,14 @@ private:
     CameraList m_OffScreen;
     std::vector<int32_t> m_PendingAdditions;
     std::vector<int32_t> m_PendingRemovals;
+    std::vector<CustomRenderable> m_CustomRenderables;
     bool m_Rendering = false;
 };
 
-// The process's render manager (never null).
+// The process's render manager (never null: made on first use when engine
+// start-up has not made it, as in tools and tests).
 RenderManager* GetRenderManager();
+// Engine start-up and shutdown (the graphics settings' class hooks): a fresh
+// manager, and the manager destroyed with every camera it held forgotten.
+void CreateRenderManager();
+void DestroyRenderManager();

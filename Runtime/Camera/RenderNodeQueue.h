@@ -11,13 +11,27 @@
 class BaseRenderer;
 class ChannelAssigns;
 class RenderNodeQueue;
+class Renderable;
 class ShaderPropertySheet;
 class SharedMaterialData;
 
+// One draw of a run the render loop hands over at once (all of one material
+// pass): where, what (a renderer, or a node of the queue) and which sub-mesh.
+struct BatchInstance
+{
+    Matrix4x4f matrix;
+    BaseRenderer* renderer = nullptr;
+    uint32_t nodeIndex = 0;
+    int32_t subMesh = 0;
+    uint32_t transformType = 0; // bit 1 non-uniform scale, bit 2 mirrored
+};
+
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex,
                                         const ChannelAssigns& channels, int32_t subMesh);
-using RenderNodeBatchDrawCallback = void (*)(const RenderNodeQueue& queue, const uint32_t* nodeIndices,
-                                             uint32_t count, const ChannelAssigns& channels, int32_t subMesh);
+// allowDynamic: small meshes may be moved to world space and drawn as one.
+using RenderNodeBatchDrawCallback = void (*)(const RenderNodeQueue& queue, const BatchInstance* items,
+                                             uint32_t count, const ChannelAssigns& channels,
+                                             bool allowDynamic);
 using RenderNodeReleaseCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 enum RenderNodeFlags : uint8_t
@@ -59,6 +73,7 @@ struct RenderNode
     uint32_t rendererType = 0;
     uint32_t reserved = 0;
     BaseRenderer* renderer = nullptr;
+    Renderable* custom = nullptr; // the node of a custom renderable (reserved 1)
     // A counted reference the queue drops in Cleanup.
     const ShaderPropertySheet* customProperties = nullptr;
 };

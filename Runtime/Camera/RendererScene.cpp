@@ -102,6 +102,15 @@ void RendererScene::SetDirty(int32_t handle)
     m_DirtyList.push_back(handle);
 }
 
+void RendererScene::RefreshBounds(int32_t handle)
+{
+    if (handle < 0 || handle >= GetNodeCount())
+        return;
+    if (BaseRenderer* renderer = m_Nodes[handle].renderer)
+        renderer->GetWorldAABB(m_Bounds[handle]);
+    m_Nodes[handle].boundsDirty = 0;
+}
+
 void RendererScene::UpdateDirtyBounds()
 {
     for (const int32_t handle : m_DirtyList)

@@ -46,6 +46,8 @@ public:
     BaseRenderer* RemoveRenderer(int32_t handle);
     // Queues the node's bounds for refreshing from its renderer.
     void SetDirty(int32_t handle);
+    // The node's bounds taken from its renderer now, its dirty flag cleared.
+    void RefreshBounds(int32_t handle);
     void UpdateDirtyBounds();
     void SetCullingInProgress(bool inProgress) { m_LockCount += inProgress ? 1 : -1; }
     bool IsLocked() const { return m_LockCount != 0; }

@@ -1,6 +1,16 @@
 #include "Runtime/Graphics/SubstanceSystem.h"
 
+namespace
+{
+SubstanceSystem* s_System = nullptr;
+}
+
 SubstanceSystem* GetSubstanceSystem()
 {
-    return nullptr;
+    return s_System;
+}
+
+void SetSubstanceSystem(SubstanceSystem* system)
+{
+    s_System = system;
 }

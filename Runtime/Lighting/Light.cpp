@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightHalo.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -171,10 +174,12 @@ void Light::RemoveFromManager()
         LightList::Remove(*list, *this);
     if (m_HaloHandle != 0)
     {
-        GetHaloManager().DeleteHalo(m_HaloHandle);
+        if (HaloManager* halos = HaloManager::Get())
+            halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
     }
-    // No flare slot is ever taken: see SetupFlare.
+    if (m_FlareHandle != -1)
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 
@@ -211,33 +216,51 @@ void Light::Precalc()
 
 void Light::SetupHalo()
 {
-    HaloManager& halos = GetHaloManager();
-    if (!(m_Data->m_DrawHalo && IsInActiveObject(*this) && GetEnabled()))
+    HaloManager* halos = HaloManager::Get();
+    if (!(m_Data->m_DrawHalo && IsInActiveObject(*this) && GetEnabled()) || halos == nullptr)
     {
-        if (m_HaloHandle != 0)
-            halos.DeleteHalo(m_HaloHandle);
+        if (m_HaloHandle != 0 && halos != nullptr)
+            halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
         return;
     }
     const float strength = GetLightHaloStrength();
     if (m_HaloHandle == 0)
-        m_HaloHandle = halos.AddHalo();
-    if (m_HaloHandle == 0)
-        return;
+        m_HaloHandle = halos->AddHalo();
     const SharedLightData& data = *m_Data;
     const float scale = data.m_Intensity * LinearToGammaSpace(strength);
     const ColorRGBAf color(data.m_Color.r * scale, data.m_Color.g * scale, data.m_Color.b * scale,
                            data.m_Color.a * scale);
-    const uint32_t layerMask = 1u << (GetGameObject()->GetLayer() & 31);
-    halos.UpdateHalo(m_HaloHandle, data.GetWorldPosition(), ToColor32(color), layerMask,
-                     strength * data.m_Range);
+    const int32_t layerMask = int32_t(1u << (GetGameObject()->GetLayer() & 31));
+    halos->UpdateHalo(m_HaloHandle, data.GetWorldPosition(), ToColor32(color), layerMask,
+                      strength * data.m_Range);
 }
 
 void Light::SetupFlare()
 {
-    // No lens-flare asset class exists, so m_Flare never resolves to a flare
-    // and the light never holds a flare slot.
-    m_FlareHandle = -1;
+    const bool wanted =
+        GetEnabled() && IsInActiveObject(*this) && ResolveFlareAsset(m_Data->m_Flare) != nullptr;
+    if (!wanted)
+    {
+        if (m_FlareHandle != -1)
+            FlareManager::Get().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+        return;
+    }
+    FlareManager& flares = FlareManager::Get();
+    if (m_FlareHandle == -1)
+        m_FlareHandle = flares.AddFlare();
+    const SharedLightData& data = *m_Data;
+    const float intensity = data.m_Intensity;
+    const ColorRGBAf color(data.m_Color.r * intensity, data.m_Color.g * intensity, data.m_Color.b * intensity,
+                           data.m_Color.a * intensity);
+    const bool directional = data.m_Type == kLightDirectional;
+    const RenderSettings* settings = GetRenderSettingsIfExists();
+    flares.UpdateFlare(m_FlareHandle, data.m_Flare,
+                       directional ? data.GetWorldForward() : data.GetWorldPosition(), directional, color,
+                       int32_t(1u << (GetGameObject()->GetLayer() & 31)), 6,
+                       settings != nullptr ? settings->GetFlareStrength() : 0.0f,
+                       settings != nullptr ? settings->GetFlareFadeSpeed() : 0.0f);
 }
 
 void Light::UpgradeOldVersion(TolerantBinaryReader& transfer, bool storedCookieSize)

@@ -36,6 +36,8 @@ public:
     void SetUseFog(bool fog);
     // 0 without fog, else 1 - exp(-(density x distance)^2).
     float CalculateFogFactor(float distance) const;
+    float GetFlareStrength() const { return m_FlareStrength; }
+    float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     ColorRGBAf GetAmbientSkyColorTimesIntensity() const;
     // m_SpotCookie when it resolves to a 2D texture, else null.
     Texture* GetSpotCookie() const;

@@ -123,6 +123,11 @@ BuiltinResourceManager& GetBuiltinResourceManager()
     return *s_Manager;
 }
 
+BuiltinResourceManager* GetBuiltinResourceManagerPtr()
+{
+    return s_Manager;
+}
+
 void BuiltinResourceManager::RegisterResources()
 {
     m_FilePath = "Library/orvel default resources";

@@ -50,6 +50,8 @@ private:
 
 // The one instance, created empty by the engine's initialisation table.
 BuiltinResourceManager& GetBuiltinResourceManager();
+// Null before that initialisation and after clean-up.
+BuiltinResourceManager* GetBuiltinResourceManagerPtr();
 
 // One entry of the built-in table: its local ID in the file, name and class.
 struct BuiltinResourceEntry

@@ -9,11 +9,13 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviourLoading.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -391,6 +393,16 @@ BehaviourListNode& GetRenderObjectReceivers()
     return head;
 }
 
+namespace
+{
+const ScriptImageFilterHooks* s_ImageFilterHooks = nullptr;
+}
+
+void SetScriptImageFilterHooks(const ScriptImageFilterHooks* hooks)
+{
+    s_ImageFilterHooks = hooks;
+}
+
 void MonoBehaviour::AddToManagerLists()
 {
     const int32_t order = GetScriptExecutionOrder();
@@ -408,6 +420,13 @@ void MonoBehaviour::AddToManagerLists()
         head.previous->next = &m_RenderObjectNode;
         head.previous = &m_RenderObjectNode;
     }
+    if (HasMethod(kSlotRenderImage) && s_ImageFilterHooks != nullptr)
+    {
+        const EngineScriptingClasses& engine = GetEngineScriptingClasses();
+        s_ImageFilterHooks->add(*this,
+                                ScriptingClassHasAttribute(GetClass(), engine.imageEffectTransformsToLDR),
+                                ScriptingClassHasAttribute(GetClass(), engine.imageEffectOpaque));
+    }
     if (HasMethod(kSlotOnGUI))
         ConsolePrintf(
             "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
@@ -418,6 +437,8 @@ void MonoBehaviour::RemoveFromManagerLists()
     for (BehaviourListNode* node :
          {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
         node->Unlink();
+    if (HasMethod(kSlotRenderImage) && s_ImageFilterHooks != nullptr)
+        s_ImageFilterHooks->remove(*this);
 }
 
 void MonoBehaviour::DetachFromManagers()

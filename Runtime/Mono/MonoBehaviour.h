@@ -95,6 +95,8 @@ public:
     // A method returning an enumerator becomes a coroutine of this behaviour.
     Coroutine* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     void CallRenderObject();
+    // "OnRenderImage" (source, destination) with the textures' managed objects (null stays null).
+    void CallRenderImage(Object* source, Object* destination);
     static void DelayedStartCall(Object* behaviour, void* userData);
     static void DispatchEngineMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
     static bool CanHandleEngineMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
@@ -208,6 +210,18 @@ void ResetAndAfterLoad(Object& object, bool afterLoad);
 // have an "OnRenderObject" method (their nodes' behaviours), in the order
 // they joined; the render manager calls them after each camera's render.
 BehaviourListNode& GetRenderObjectReceivers();
+
+// How script components with an "OnRenderImage" method reach the camera on
+// their game object: added as its image filter when they join the managers
+// (with the class's "ImageEffectTransformsToLDR" and "ImageEffectOpaque"
+// attributes), removed when they leave. The camera subsystem installs them;
+// without them no filter is registered.
+struct ScriptImageFilterHooks
+{
+    void (*add)(MonoBehaviour& behaviour, bool transformsToLDR, bool afterOpaque);
+    void (*remove)(MonoBehaviour& behaviour);
+};
+void SetScriptImageFilterHooks(const ScriptImageFilterHooks* hooks);
 
 // Class 114 under Behaviour, with the engine-message handler of script components.
 void RegisterClass_MonoBehaviour();

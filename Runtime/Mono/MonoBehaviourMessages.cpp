@@ -177,6 +177,20 @@ void MonoBehaviour::CallRenderObject()
     invocation.InvokeLogged();
 }
 
+void MonoBehaviour::CallRenderImage(Object* source, Object* destination)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || !HasMethod(kSlotRenderImage))
+        return;
+    ScriptingInvocation invocation(m_Methods[kSlotRenderImage]);
+    invocation.target = instance;
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.arguments.AddObject(source != nullptr ? GetOrCreateScriptingObject(source) : nullptr);
+    invocation.arguments.AddObject(destination != nullptr ? GetOrCreateScriptingObject(destination)
+                                                          : nullptr);
+    invocation.InvokeLogged();
+}
+
 bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodPtr method)
 {
     ScriptingInvocation invocation(method);

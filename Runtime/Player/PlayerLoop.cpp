@@ -26,6 +26,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
+#include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <chrono>
@@ -255,6 +256,8 @@ void RunFrame(bool batchMode, bool rendering)
     if (rendering)
         RenderStep("RendererScene::NotifyBecameInvisible", &PlayerRenderCalls::notifyBecameInvisible);
     CallUnbuilt("RenderBufferManager::GarbageCollect");
+    if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
+        pool->collectPool(15);
     Hook(kHookFontCache);
     Hook(kHookCanvasUpdate);
 

@@ -14,6 +14,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
+#include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
@@ -56,6 +57,8 @@ void PostLevelLoadCleanup()
     GetCallbackRegistry().postLevelLoadCleanup.Invoke();
     ClearLogStringOnceMessages();
     CallUnbuilt("RenderBufferManager::GarbageCollect");
+    if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
+        pool->collectPool(0);
     CallUnbuilt("GfxDevice::InvalidateState");
     CallUnbuilt("GarbageCollectManagedObjects");
     CallUnbuilt("Renderer::FinishWorkerAndApplyPendingChanges");

@@ -26,6 +26,7 @@
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
@@ -121,6 +122,8 @@ void CleanupAllObjects()
     LockObjectRegistry();
     CallUnbuilt("TextRendering::ReleaseFonts");
     CallUnbuilt("RenderBufferManager::Cleanup");
+    if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
+        pool->cleanupPool();
     CallUnbuilt("ForgetGrabPassTextures");
     DeletePass([](const Object& o) { return !IsManager(o) && !IsKept(o); });
     DeletePass([](const Object& o) { return !IsManager(o); });
@@ -143,6 +146,8 @@ void CleanupEngine()
     DestroyMessageDispatchTable();
     RunModuleDestruction();
     CallUnbuilt("DestroyRenderBufferManager");
+    if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
+        pool->destroyPool();
     CleanupBuiltinResources();
     ShutdownBatchDelete();
     DestroyBackgroundWorkerQueue();

@@ -24,6 +24,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -102,6 +103,8 @@ bool InitializeEngineNoGraphics()
         return false;
     InitializeManagerTableClassIDs();
     CallUnbuilt("CreateRenderBufferManager");
+    if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
+        pool->createPool();
     RunModuleCreation();
     CreateScreenManager();
     InitializeObjectClasses();
@@ -146,7 +149,6 @@ bool InitializeEngineGraphics()
     PostInitializeObjectClasses();
     GetBuiltinResourceManager().RegisterResources();
     CallUnbuilt("Shader::GetDefault");
-    CallUnbuilt("GraphicsSettings::PreloadAlwaysIncludedResources");
     CallUnbuilt("RendererScene::RegisterPendingChangeStep");
     s_GraphicsInitialized = true;
     GetCallbackRegistry().initializedEngineGraphics.Invoke();

@@ -129,6 +129,8 @@ struct GraphicsCaps
     uint32_t defaultVertexChannels = 4;
     float videoMemoryMB = 16.0f;
     bool renderTexturesNeedNoFlip = false;
+    // Pixel-space and full-screen matrices shift by half a texel (no device here needs it).
+    bool usesHalfTexelOffset = false;
     int32_t maxAnisotropy = 1;
     int32_t maxTextureUnits = 8;
     int32_t maxTextureBindings = 1;
@@ -199,6 +201,9 @@ struct GraphicsCaps
     bool hasLightPrePass = false;
     bool hasDeferredShading = false;
     bool useDynamicVBOForImmediate = true;
+    // Every clear is the device's own, even of part of a target (the OpenGL
+    // ES and Metal back ends clear parts with a quad instead).
+    bool usesDeviceClearOnly = true;
     // The device draws quads itself; otherwise they are drawn as triangles.
     bool hasNativeQuad = false;
     bool usesGenericVertexInputSlots = false;

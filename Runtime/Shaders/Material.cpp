@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/Material.h"
 
+#include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
+
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -132,7 +134,10 @@ Material* Material::GetInstanceForRenderer(Material* material, int32_t renderer)
     if (material->m_OwnerRenderer == renderer)
         return material;
     material->BuildProperties();
-    Material* instance = CreateMaterialObject();
+    // A procedural material's instance shares its graph and gets its own outputs.
+    Material* instance = material->GetClassID() == ProceduralMaterial::kClassID
+                             ? ProceduralMaterial::Clone(static_cast<const ProceduralMaterial&>(*material))
+                             : CreateMaterialObject();
     instance->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     instance->m_Shader = material->m_Shader;
     instance->m_OwnerRenderer = renderer;

@@ -56,7 +56,8 @@ void QueuePassFallback(const Vesperine::RuntimeShader* runtime, bool variantsStr
 
 Shader* LoadBuiltinShader(const char* name)
 {
-    Object* object = GetBuiltinResourceManager().GetResource(Shader::kClassID, name);
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    Object* object = resources != nullptr ? resources->GetResource(Shader::kClassID, name) : nullptr;
     return object != nullptr && object->GetClassID() == Shader::kClassID ? static_cast<Shader*>(object)
                                                                          : nullptr;
 }

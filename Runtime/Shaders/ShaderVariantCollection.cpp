@@ -98,7 +98,7 @@ void ShaderVariantCollection::WarmUp()
         const Matrix4x4f world = device.GetWorldMatrix();
         // The projection is restored too, so warming up leaves no trace on the frame.
         const Matrix4x4f projection = device.GetProjectionMatrix();
-        LoadFullScreenOrthoMatrix(-1.0f, device, 100.0f);
+        LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
         ShaderPassContext& context = GetGlobalPassContext();
         const ShaderKeywordSet keywords = context.keywords;
         const MeshVertexFormat format(FullVertexLayout());

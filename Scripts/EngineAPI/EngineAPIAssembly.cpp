@@ -13,6 +13,7 @@
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mesh.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
+#include "Scripts/EngineAPI/Renderer.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/Sprite.h"
@@ -173,6 +174,9 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");
+    a.Class<E::Renderer>(kEngine, "Renderer");
+    a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
+    a.Class<E::MeshFilter>(kEngine, "MeshFilter");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
     DeclareRest(a);

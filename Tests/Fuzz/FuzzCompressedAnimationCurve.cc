@@ -2,7 +2,6 @@
 // native read pass, or the byte-swapped one when the first byte is odd),
 // decodes it into a rotation curve and packs the curve again.
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -18,13 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
     CompressedAnimationCurve compressed;
-    if ((data[0] & 1) != 0)
-        TransferFromBytes<SwappedBinaryStreamReader>(compressed, bytes);
-    else
-        TransferFromBytes<BinaryStreamReader>(compressed, bytes);
+    TransferRecordFromInput(compressed, data, size);
     QuaternionCurve curve;
     String path;
     if (compressed.DecompressQuatCurve(curve, path))

@@ -3,7 +3,6 @@
 // into a mesh, then packs the mesh again.
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -19,13 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
     CompressedMesh compressed;
-    if ((data[0] & 1) != 0)
-        TransferFromBytes<SwappedBinaryStreamReader>(compressed, bytes);
-    else
-        TransferFromBytes<BinaryStreamReader>(compressed, bytes);
+    TransferRecordFromInput(compressed, data, size);
     Mesh mesh;
     if (compressed.Decompress(mesh))
     {

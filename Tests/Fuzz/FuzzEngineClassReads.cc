@@ -1,13 +1,20 @@
-// Runs the read passes of every engine class start-up registers over
+// Runs the read passes of every engine class start-up registers, and of the
+// procedural classes (184-186) only content modules register, over
 // arbitrary object bytes: the native and byte-swapped reads, and the tolerant read against the
 // class's own layout and against the same layout with its first field renamed
-// (so the fields after it are found by search). The input is one byte that
-// picks the class, then the object's bytes.
+// (so the fields after it are found by search). The input is a 16-bit
+// little-endian class ID, then the object's bytes. An ID no class has picks one
+// by position instead, so any input reaches a class; seeds name theirs by ID,
+// so classes added later do not move them to another class.
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Graphics/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -36,7 +43,12 @@ bool Initialize()
     StartQuietFuzzing();
     ExecuteInitializations();
     InitializeObjectRegistry();
-    SetUpObjectClasses();
+    RegisterIncludedClasses();
+    RegisterClass_SubstanceArchive();
+    RegisterClass_ProceduralMaterial();
+    RegisterClass_ProceduralTexture();
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
     InitializeObjectClasses();
     PostInitializeObjectClasses();
     RegisterDefaultTypeConversions();
@@ -86,18 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = Initialize();
     (void)initialized;
-    if (size < 1 || s_Classes->empty())
+    if (size < 2 || s_Classes->empty())
         return 0;
-    const ProducibleClass& chosen = (*s_Classes)[data[0] % s_Classes->size()];
+    const int32_t wanted = int32_t(data[0]) | int32_t(data[1]) << 8;
+    const ProducibleClass* chosen = &(*s_Classes)[size_t(wanted) % s_Classes->size()];
+    for (const ProducibleClass& candidate : *s_Classes)
+        if (candidate.classID == wanted)
+            chosen = &candidate;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    Object* object = Object::Produce(chosen.classID, 0, kMemBaseObject, kCreationModeNormal);
+    bytes.assign(data + 2, data + size);
+    Object* object = Object::Produce(chosen->classID, 0, kMemBaseObject, kCreationModeNormal);
     if (object == nullptr)
         return 0;
     ReadNatively<BinaryStreamReader>(*object, bytes);
     ReadNatively<SwappedBinaryStreamReader>(*object, bytes);
-    ReadTolerantly(*object, *chosen.tree, bytes, 0);
-    ReadTolerantly(*object, *chosen.renamed, bytes, kSwapEndianess);
+    ReadTolerantly(*object, *chosen->tree, bytes, 0);
+    ReadTolerantly(*object, *chosen->renamed, bytes, kSwapEndianess);
     DestroyObjectInstance(object);
     return 0;
 }

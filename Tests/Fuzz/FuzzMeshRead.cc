@@ -4,7 +4,6 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -21,13 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
     Mesh mesh;
-    if ((data[0] & 1) != 0)
-        TransferFromBytes<SwappedBinaryStreamReader>(mesh, bytes);
-    else
-        TransferFromBytes<BinaryStreamReader>(mesh, bytes);
+    TransferRecordFromInput(mesh, data, size);
     mesh.AfterLoad();
     MeshBuffers buffers;
     mesh.GetMeshBuffers(buffers, 0xFF);

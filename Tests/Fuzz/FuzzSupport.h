@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 
 #include <cstdarg>
@@ -30,4 +31,16 @@ template <typename Reader, typename T> void TransferFromBytes(T& value, const dy
     reader.GetCachedReader().Start(&source, 0, bytes.size());
     value.Transfer(reader);
     reader.GetCachedReader().End();
+}
+
+// Reads the input after its first byte as a stored record: byte-swapped when
+// that byte is odd, native otherwise.
+template <typename T> void TransferRecordFromInput(T& value, const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    if ((data[0] & 1) != 0)
+        TransferFromBytes<SwappedBinaryStreamReader>(value, bytes);
+    else
+        TransferFromBytes<BinaryStreamReader>(value, bytes);
 }

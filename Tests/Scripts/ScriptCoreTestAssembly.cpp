@@ -162,6 +162,21 @@ void CameraMessages::Reflect(calvex::ClassBuilder<CameraMessages>& r)
     r.Method("OnRenderObject", &CameraMessages::OnRenderObject);
 }
 
+void ImageFilterScript::OnRenderImage(Ref<calvex::MObject> source, Ref<calvex::MObject> destination)
+{
+    auto name = [](const Ref<calvex::MObject>& texture)
+    {
+        ::Object* native = texture ? GetCachedPtrFromScriptingObject(texture.Get()) : nullptr;
+        return std::string(native != nullptr ? native->GetName() : "null");
+    };
+    Record(this, ("OnRenderImage " + name(source) + "->" + name(destination)).c_str());
+}
+
+void ImageFilterScript::Reflect(calvex::ClassBuilder<ImageFilterScript>& r)
+{
+    r.Method("OnRenderImage", &ImageFilterScript::OnRenderImage);
+}
+
 void VisibilityMessages::Reflect(calvex::ClassBuilder<VisibilityMessages>& r)
 {
     r.Method("OnBecameVisible", &VisibilityMessages::OnBecameVisible);
@@ -330,6 +345,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<BadSignatures>("", "BadSignatures");
     a.Class<Renders>("", "Renders");
     a.Class<CameraMessages>("", "CameraMessages");
+    a.Class<ImageFilterScript>("", "ImageFilterScript");
     a.Class<VisibilityMessages>("", "VisibilityMessages");
     a.Class<Coroutines>("", "Coroutines");
     a.Class<Invoker>("", "Invoker");

@@ -66,6 +66,14 @@ class CameraMessages : public OrvelEngine::MonoBehaviour
     void OnRenderObject() { Record(this, "OnRenderObject"); }
 };
 
+// A camera's image filter: each "OnRenderImage" as "OnRenderImage <source>-><destination>" by
+// the textures' names ("null" for none).
+class ImageFilterScript : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(ImageFilterScript, OrvelEngine::MonoBehaviour);
+    void OnRenderImage(calvex::Ref<calvex::MObject> source, calvex::Ref<calvex::MObject> destination);
+};
+
 // A renderer's script: its visibility changes and each camera's render call.
 class VisibilityMessages : public OrvelEngine::MonoBehaviour
 {

@@ -59,6 +59,59 @@ void main() { gl_FragColor = colour; }
 #endif
 )";
 
+// GUI textures: the texture at its uv scale and offset times the vertex
+// colour doubled, so the default grey (0.5) shows the texture as it is.
+const char kGUITextureES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec4 colour;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec4 colour;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv) * colour * 2.0; }
+#endif
+)";
+
+const char kGUITextureES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec4 colour;
+varying vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(_MainTex, uv) * colour * 2.0; }
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings)
@@ -90,10 +143,21 @@ std::string ClearShaderSource()
             std::string("    Pass {\n        ") + state + " ZTest Always Cull Off\n" + programs + "    }\n";
     return source + "}\n}\n";
 }
+std::string GUITextureShaderSource()
+{
+    return "Shader \"Hidden/Internal-GUITexture\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} "
+           "}\n"
+           "SubShader {\n    Pass {\n        Blend SrcAlpha OneMinusSrcAlpha ZTest Always ZWrite Off Cull "
+           "Off\n" +
+           Programs(kGUITextureES3, kGUITextureES2,
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 } // namespace
 
 std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
 {
     return {{"Internal-ErrorShader.shader", ErrorShaderSource()},
-            {"Internal-Clear.shader", ClearShaderSource()}};
+            {"Internal-Clear.shader", ClearShaderSource()},
+            {"Internal-GUITexture.shader", GUITextureShaderSource()}};
 }

@@ -8,7 +8,9 @@
 // material without shader draw with: flat magenta) and
 // "Internal-Clear.shader" (a camera's clear drawn as geometry: pass 0 clears
 // colour and depth, pass 1 colour only, pass 2 depth only, each to the
-// vertices' colour and position, depth test off).
+// vertices' colour and position, depth test off) and
+// "Internal-GUITexture.shader" (GUI textures and DrawGUITexture: _MainTex
+// times the vertex colour doubled, alpha-blended, depth test off).
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it

@@ -13,7 +13,7 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kRootKeys[] = {
         "bundle",  "player",     "build",   "quality",  "tags",   "time",
         "input",   "assemblies", "scripts", "scenes",   "assets", "resources",
-        "shaders", "materials",  "bundles", "textures", "meshes"};
+        "shaders", "materials",  "bundles", "textures", "meshes", "graphics"};
     static constexpr std::string_view kBundleKeys[] = {"identifier",
                                                        "version",
                                                        "build",
@@ -35,8 +35,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kAssetKeys[] = {"name", "prefab"};
     static constexpr std::string_view kResourceKeys[] = {"path", "asset", "dependencies"};
     static constexpr std::string_view kShaderKeys[] = {"source"};
-    static constexpr std::string_view kMaterialKeys[] = {"name",   "shader",   "floats",
-                                                         "colors", "keywords", "queue"};
+    static constexpr std::string_view kMaterialKeys[] = {"name",     "shader",   "floats", "colors",
+                                                         "textures", "keywords", "queue"};
     static constexpr std::string_view kAssetBundleKeys[] = {"file",         "name",   "compression",
                                                             "dependencies", "assets", "typeTrees"};
     static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};
@@ -45,6 +45,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
                                                         "wrap",   "aniso",   "sRGB",     "data"};
     static constexpr std::string_view kMeshKeys[] = {"name",      "source",   "mesh",       "channels",
                                                      "indices16", "readable", "compression"};
+    static constexpr std::string_view kGraphicsKeys[] = {"deferred", "deferredReflections", "legacyDeferred",
+                                                         "alwaysIncluded", "screenSpaceShadows"};
     switch (kind)
     {
     case ManifestTable::kRoot:
@@ -81,6 +83,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kTextureKeys;
     case ManifestTable::kMesh:
         return kMeshKeys;
+    case ManifestTable::kGraphics:
+        return kGraphicsKeys;
     }
     return {};
 }

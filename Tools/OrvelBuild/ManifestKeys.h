@@ -30,6 +30,7 @@ enum class ManifestTable
     kAssetBundleAsset,
     kTexture,
     kMesh,
+    kGraphics,
 };
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,

@@ -8,10 +8,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -690,17 +693,23 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
 {
     const toml::table& component = TableOf(node, key);
     const std::string type = TextOf(component, "type", key, nullptr);
-    if (type == "Camera" || type == "Light")
-    {
-        BuildStoredComponent(file, component, key, gameObject,
-                             type == "Camera" ? Camera::kClassID : Light::kClassID, components);
-        return;
-    }
+    static const std::pair<const char*, int32_t> kStoredComponents[] = {
+        {"Camera", Camera::kClassID},
+        {"Light", Light::kClassID},
+        {"MeshFilter", MeshFilter::kClassID},
+        {"MeshRenderer", MeshRenderer::kClassID}};
+    for (const auto& [name, classID] : kStoredComponents)
+        if (type == name)
+        {
+            BuildStoredComponent(file, component, key, gameObject, classID, components);
+            return;
+        }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type +
-                   "\" is not written by this build yet (MonoBehaviour, Camera and Light are)");
+                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter and "
+                   "MeshRenderer are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -760,7 +769,11 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
         }
     Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
     object->Reset();
-    Fill(*object, stored, key, {true, false});
+    object->ResetFull();
+    // References (a renderer's materials, a filter's mesh) name assets or
+    // game objects, resolved once everything is made when they are not yet.
+    if (FillScriptComponent(*object, stored, key, file, false))
+        m_PendingFills.push_back(PendingFill{object, std::move(stored), key, file});
     components.push_back(
         toml::table{{"first", int64_t(classID)}, {"second", int64_t(object->GetInstanceID())}});
 }
@@ -775,7 +788,7 @@ bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& va
         [&](const toml::node& name, const std::string& referenceType, const KeyPath& path)
         {
             // The component's own references are the instance IDs put in here; the script's are names.
-            if (&name == ownGameObject->value || &name == ownScript->value)
+            if (&name == ownGameObject->value || (ownScript != nullptr && &name == ownScript->value))
                 return static_cast<int32_t>(name.as_integer()->get());
             bool unknown = false;
             const std::string fieldKey = path.Text();
@@ -934,8 +947,35 @@ void ObjectBuilder::BuildMaterials()
             material->SetCustomRenderQueue(int32_t(queue->as_integer()->get()));
         }
         SetMaterialValues(*material, entry, key);
+        SetMaterialTextures(*material, entry, key);
         m_Assets[name] = material->GetInstanceID();
         m_Names.AddObjectAsset(name, material->GetInstanceID(), "Material");
+    }
+}
+
+void ObjectBuilder::SetMaterialTextures(Orvel::Material& material, const toml::table& entry,
+                                        const std::string& key)
+{
+    const toml::node* textures = Find(entry, "textures");
+    if (textures == nullptr)
+        return;
+    const OrvelPropertySheet& saved = material.GetSavedProperties();
+    for (const auto& [name, value] : TableOf(*textures, key + ".textures"))
+    {
+        const std::string where = key + ".textures." + std::string(name.str());
+        FastPropertyName id;
+        id.Init(std::string(name.str()).c_str());
+        if (saved.m_TexEnvs.count(id) == 0)
+            FailAt(value, where, "the material's shader declares no texture of this name");
+        if (!value.is_string())
+            FailAt(value, where, "expected the name of a texture under [[textures]], found " + KindOf(value));
+        auto texture = m_Assets.find(value.as_string()->get());
+        Object* object = texture != m_Assets.end()
+                             ? DereferenceInstanceIDOfClass(texture->second, Texture::kClassID)
+                             : nullptr;
+        if (object == nullptr)
+            FailAt(value, where, "no texture \"" + value.as_string()->get() + "\" under [[textures]]");
+        material.SetTextureProperty(id, static_cast<Texture*>(object));
     }
 }
 
@@ -1012,6 +1052,48 @@ void ObjectBuilder::BuildScriptMapper()
         Make(kGlobalManagersFile, kScriptMapperSlot + 1, ScriptMapper::kClassID, nullptr, "shaders", false));
     for (const auto& [name, id] : m_Shaders)
         mapper->AddShader(PPtr<Shader>(id), name.c_str());
+}
+
+int32_t ObjectBuilder::ShaderNamed(const toml::node& name, const std::string& key) const
+{
+    if (!name.is_string())
+        FailAt(name, key, "expected the name of a shader, found " + KindOf(name));
+    auto shader = m_Shaders.find(name.as_string()->get());
+    if (shader == m_Shaders.end())
+        FailAt(name, key, "no shader \"" + name.as_string()->get() + "\" under [[shaders]] or built in");
+    return shader->second;
+}
+
+void ObjectBuilder::BuildGraphicsSettings()
+{
+    const toml::table& graphics = *Section("graphics");
+    CheckKeys(graphics, ManifestTable::kGraphics, "graphics");
+    auto* settings =
+        static_cast<GraphicsSettings*>(Make(kGlobalManagersFile, kGraphicsSettingsSlot + 1,
+                                            GraphicsSettings::kClassID, nullptr, "graphics", false));
+    const std::pair<const char*, int32_t> steps[] = {
+        {"deferred", GraphicsSettings::kDeferredShading},
+        {"deferredReflections", GraphicsSettings::kDeferredReflections},
+        {"legacyDeferred", GraphicsSettings::kLegacyDeferredLighting},
+    };
+    for (const auto& [name, kind] : steps)
+    {
+        const toml::node* value = Find(graphics, name);
+        if (value == nullptr)
+            continue;
+        BuiltinShaderSettings& step = settings->GetBuiltinShaderSettings(kind);
+        if (value->is_boolean() && !value->as_boolean()->get())
+            step.m_Mode = 0;
+        else
+            step.m_Shader = PPtr<Shader>(ShaderNamed(*value, Joined("graphics", name)));
+    }
+    const toml::array& included = ArrayOf(graphics, "alwaysIncluded", "graphics");
+    for (size_t i = 0; i < included.size(); ++i)
+        settings->GetAlwaysIncludedShaders().push_back(
+            PPtr<Shader>(ShaderNamed(included[i], Indexed("graphics.alwaysIncluded", i))));
+    if (const toml::node* shadows = Find(graphics, "screenSpaceShadows"))
+        settings->GetShaderSettings().useScreenSpaceShadows =
+            BooleanOf(*shadows, "graphics.screenSpaceShadows");
 }
 
 void ObjectBuilder::BuildDefaultResources()
@@ -1110,6 +1192,7 @@ void ObjectBuilder::BuildAll()
     m_WaitingBlocks.clear();
     m_Names = ObjectNames(); // every name is resolved
     BuildDefaultResources();
+    BuildGraphicsSettings();
     BuildScriptMapper();
 
     // Build settings last: the scene list comes from [[scenes]].

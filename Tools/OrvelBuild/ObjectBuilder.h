@@ -23,6 +23,10 @@ class Object;
 class TagManager;
 class Texture2D;
 class TypeTree;
+namespace Orvel
+{
+class Material;
+}
 
 // How deep game objects may nest through "children".
 constexpr int kMaxChildDepth = 128;
@@ -169,7 +173,8 @@ private:
     // position, rotation or scale (suffix ".position", ...) as the table of the field's vector.
     void AddVector(FieldValues& values, const toml::table& object, const std::string& key, const char* suffix,
                    const char* field, size_t count);
-    // Fills a script component, its fields' object names resolved in its file; final refuses unknown names.
+    // Fills a component (a script's, or one written from stored fields), its fields' object names
+    // resolved in its file; final refuses unknown names. True while a name is not known yet.
     bool FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
                              int32_t file, bool final);
     void BuildResources();
@@ -177,11 +182,17 @@ private:
     // listing every shader built (the built-in ones too).
     void BuildShaders();
     void BuildMaterials();
+    // A material's "textures": its shader's texture properties set to [[textures]] assets by name.
+    void SetMaterialTextures(Orvel::Material& material, const toml::table& entry, const std::string& key);
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
     void BuildTextures();
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
     void BuildScriptMapper();
+    // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
+    // for a step switched off), the always-included shaders and the platform switches.
+    void BuildGraphicsSettings();
+    int32_t ShaderNamed(const toml::node& name, const std::string& key) const;
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
     // write pass would store. Errors name the source file and line.
     void MakeShader(int32_t file, int64_t localID, const std::string& source, const std::string& path,

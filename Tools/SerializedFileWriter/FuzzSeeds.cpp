@@ -13,10 +13,15 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -354,31 +359,16 @@ bool WriteShapesShaderSeed(const std::string& path)
     return CompileShapesShader(stored) && WriteBytes(path, StreamBytes(stored));
 }
 
-// The engine-class target picks its class by the first byte, modulo the
-// classes it can produce, in class-ID order.
-int32_t EngineClassIndex(int32_t wanted)
+// The engine-class target reads its class ID first, 16-bit little-endian.
+void PrefixEngineClassID(std::vector<uint8_t>& bytes, int32_t classID)
 {
-    int32_t index = 0;
-    for (int32_t classID = 0; classID < kClassIDMatrixWidth; ++classID)
-    {
-        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreationModeNormal);
-        if (object == nullptr)
-            continue;
-        DestroyObjectInstance(object);
-        if (classID == wanted)
-            return index;
-        ++index;
-    }
-    return -1;
+    bytes.insert(bytes.begin(), {uint8_t(classID & 0xFF), uint8_t(classID >> 8)});
 }
 
 bool WriteEngineClassSeed(const std::string& path, Object& object)
 {
-    const int32_t index = EngineClassIndex(object.GetClassID());
-    if (index < 0 || index > 255)
-        return false;
     std::vector<uint8_t> bytes = StreamBytes(object);
-    bytes.insert(bytes.begin(), uint8_t(index));
+    PrefixEngineClassID(bytes, object.GetClassID());
     return WriteBytes(path, bytes);
 }
 
@@ -448,6 +438,32 @@ bool WriteCameraEngineClassSeeds(const std::string& folder)
     camera->SetHDR(true);
     written = written && WriteEngineClassSeed(folder + "/engine-class-camera-orthographic", *camera);
     DestroyObjectInstance(camera);
+    StopBuildEngine();
+    return written;
+}
+
+// The graphics settings with every field set, and the same bytes as an older
+// file ends them, without the platform switches, for the engine-class target.
+bool WriteGraphicsSettingsEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* settings = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = PPtr<Shader>(2);
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 0;
+    settings->GetAlwaysIncludedShaders() = {PPtr<Shader>(2), PPtr<Shader>(4)};
+    settings->GetPreloadedShaders() = {PPtr<ShaderVariantCollection>(6)};
+    settings->GetShaderSettings().useScreenSpaceShadows = true;
+    bool written = WriteEngineClassSeed(folder + "/engine-class-graphicssettings", *settings);
+    std::vector<uint8_t> bytes = StreamBytes(*settings);
+    bytes.resize(bytes.size() - 4); // the switch's byte and its alignment
+    PrefixEngineClassID(bytes, GraphicsSettings::kClassID);
+    written = written && WriteBytes(folder + "/engine-class-graphicssettings-noshadersettings", bytes);
+    DestroyObjectInstance(settings);
     StopBuildEngine();
     return written;
 }
@@ -569,6 +585,58 @@ bool WriteMeshEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// A render texture with every stored setting away from its default, and
+// lightmap settings with two lightmaps and a GI mapping of two systems in two
+// atlases and a terrain, for the engine-class target.
+bool WriteRenderTargetEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    texture->SetName("target");
+    texture->SetWidth(96);
+    texture->SetHeight(48);
+    texture->SetAntiAliasing(4);
+    texture->SetDepthFormat(1);
+    texture->SetColorFormat(11);
+    texture->SetGenerateMips(false);
+    bool written = WriteEngineClassSeed(folder + "/engine-class-rendertexture", *texture);
+    DestroyObjectInstance(texture);
+
+    auto* settings = static_cast<LightmapSettings*>(
+        Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    settings->Reset();
+    settings->SetLightmaps(std::vector<LightmapData>(2));
+    settings->m_LightmapsMode = 2;
+    EnlightenSceneMapping& mapping = settings->GetSceneMapping();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.systemId = i;
+        renderer.dynamicLightmapSTInSystem = {0.5f, 0.5f, 0.25f * float(i), 0.0f};
+        mapping.m_Renderers.push_back(renderer);
+        EnlightenSystemInformation system;
+        system.rendererIndex = uint32_t(i);
+        system.rendererSize = 1;
+        system.atlasIndex = i;
+        system.inputSystemHash.hash.bytes[0] = uint8_t(i + 1);
+        mapping.m_Systems.push_back(system);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 64;
+        atlas.firstSystemId = i;
+        mapping.m_SystemAtlases.push_back(atlas);
+    }
+    mapping.m_TerrainChunks.push_back({0, 2, 1});
+    written = WriteEngineClassSeed(folder + "/engine-class-lightmapsettings", *settings) && written;
+    DestroyObjectInstance(settings);
+    StopBuildEngine();
+    return written;
+}
+
 // A rectangle-packed quad sprite, and the same sprite tightly packed with
 // its axes exchanged, for the engine-class target.
 bool WriteSpriteEngineClassSeeds(const std::string& folder)
@@ -597,6 +665,37 @@ bool WriteSpriteEngineClassSeeds(const std::string& folder)
     rd.settingsRaw = 1 | (4u << 2);
     written = WriteEngineClassSeed(folder + "/engine-class-sprite-tight", *sprite) && written;
     DestroyObjectInstance(sprite);
+    StopBuildEngine();
+    return written;
+}
+
+// A mesh renderer statically batched over two materials, sorted and
+// lightmapped, and a mesh filter naming a mesh, for the engine-class target.
+bool WriteRendererEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* renderer = static_cast<MeshRenderer*>(
+        Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* filter = static_cast<MeshFilter*>(
+        Object::Produce(MeshFilter::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    renderer->ResetFull();
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(PPtr<Orvel::Material>(7), 0);
+    renderer->SetSubsetIndex(0, 1);
+    renderer->SetSubsetIndex(1, 0);
+    renderer->SetSortingOrder(-3);
+    renderer->SetLightmapIndex(2);
+    renderer->SetCastShadows(2);
+    renderer->SetAdditionalVertexStreams(PPtr<Mesh>(9));
+    bool written = WriteEngineClassSeed(folder + "/engine-class-meshrenderer", *renderer);
+    filter->SetMeshID(9);
+    written = WriteEngineClassSeed(folder + "/engine-class-meshfilter", *filter) && written;
+    DestroyObjectInstance(filter);
+    DestroyObjectInstance(renderer);
     StopBuildEngine();
     return written;
 }
@@ -847,6 +946,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), bundle.name);
             written = false;
         }
+    if (!WriteGraphicsSettingsEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-graphicssettings*'\n",
+                     folder.c_str());
+        written = false;
+    }
     if (!WriteShapesEngineClassSeeds(folder))
     {
         std::fprintf(stderr,
@@ -859,9 +964,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh*'\n", folder.c_str());
         written = false;
     }
+    if (!WriteRenderTargetEngineClassSeeds(folder))
+    {
+        std::fprintf(
+            stderr,
+            "orvel-fuzz-seeds: unable to write '%s/engine-class-rendertexture' and '-lightmapsettings'\n",
+            folder.c_str());
+        written = false;
+    }
     if (!WriteSpriteEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-sprite*'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteRendererEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh{renderer,filter}'\n",
+                     folder.c_str());
         written = false;
     }
     if (!WriteGltfSeeds(folder))

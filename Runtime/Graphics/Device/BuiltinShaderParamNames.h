@@ -18,6 +18,7 @@ enum BuiltinVectorIndex : int32_t
     kShaderVecLightPosition0 = 8,
     kShaderVecProjectionParams = 38,
     kShaderVecLODFade = 60,
+    kShaderVecCameraWorldClipPlanes0 = 88, // six in a row
 };
 enum BuiltinMatrixIndex : int32_t
 {

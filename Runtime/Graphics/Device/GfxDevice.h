@@ -184,6 +184,8 @@ public:
     virtual void EndGeometryJob(uint32_t jobHandle);
     virtual void EndAllGeometryJobs();
     virtual void AddBatchStats(int32_t primitives, int32_t vertices, int32_t objects);
+    // The most indices one static batch (one draw of several ranges) may hold.
+    uint32_t GetMaxStaticBatchIndices() const { return 0xC000; }
     // Dynamic batching (DynamicBatchState): meshes moved to world space on
     // the CPU into one chunk, drawn as one call under the identity matrix.
     virtual void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask,

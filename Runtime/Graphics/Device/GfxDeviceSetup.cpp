@@ -168,7 +168,7 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
         SetGfxDevice(device);
     FinalizeGraphicsCaps();
     CreateTextureIdMap();
-    CreateRenderTextureIdMap();
+    CreateRenderSurfaceMap();
     CreateAsyncResourceUploadManager();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);

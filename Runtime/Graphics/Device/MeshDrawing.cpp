@@ -34,14 +34,22 @@ size_t ClampSubMesh(const Mesh& mesh, int32_t subMesh)
     return subMesh < 0 || size_t(subMesh) >= count ? count - 1 : size_t(subMesh);
 }
 
-MeshRenderNodeData NodeData(const RenderNodeQueue& queue, const RenderNode& node)
+} // namespace
+
+MeshRenderNodeData GetMeshRenderNodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
 {
+    const RenderNode& node = queue.GetNode(nodeIndex);
     MeshRenderNodeData data;
     if (node.rendererDataOffset >= 0)
         std::memcpy(&data, queue.GetData(node.rendererDataOffset), sizeof(data));
     return data;
 }
-} // namespace
+
+bool BuildMeshBuffers(const MeshRenderNodeData& data, uint32_t requestedChannels, MeshBuffers& out)
+{
+    out = MeshBuffers();
+    return data.mesh != nullptr && data.mesh->GetMeshBuffers(out, requestedChannels, data.additionalMesh);
+}
 
 void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t subMesh,
                      const MeshBuffers* vertexStreams)
@@ -99,10 +107,10 @@ void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, cons
                           int32_t subMesh)
 {
     const RenderNode& node = queue.GetNode(nodeIndex);
-    const MeshRenderNodeData data = NodeData(queue, node);
+    const MeshRenderNodeData data = GetMeshRenderNodeData(queue, nodeIndex);
     MeshBuffers buffers;
     if (!data.mesh || data.mesh->GetSubMeshCount() == 0 ||
-        !data.mesh->GetMeshBuffers(buffers, channels.GetTargetMask()))
+        !BuildMeshBuffers(data, channels.GetTargetMask(), buffers))
         return;
     GfxDevice& device = GetGfxDevice();
     const DrawBuffersRange range = ChooseRange(device, *data.mesh, ClampSubMesh(*data.mesh, subMesh));
@@ -115,7 +123,7 @@ void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, cons
 
 void ReleaseMeshNodeCallback(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
-    const MeshRenderNodeData data = NodeData(queue, queue.GetNode(nodeIndex));
+    const MeshRenderNodeData data = GetMeshRenderNodeData(queue, nodeIndex);
     for (ThreadSharedObject* shared : data.sharedBuffers)
         if (shared)
             shared->ReleaseWithLabel(kMemVertexData);

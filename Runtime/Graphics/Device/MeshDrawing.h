@@ -32,15 +32,25 @@ void DrawMeshNow(const ChannelAssigns& channels, const Mesh& mesh, const Matrix4
 void DrawProcedural(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount);
 void DrawProceduralIndirect(int32_t primitiveType, ComputeBufferID buffer, uint32_t argumentOffset);
 
-// A mesh renderer's block in a render node's data: the mesh it draws and up
-// to four counted references to the shared data its buffers live in (null
+// A mesh renderer's block in a render node's data: the mesh it draws, the
+// mesh whose streams follow (or null), the renderer's instance ID and up to
+// four counted references to the shared data their buffers live in (null
 // where unused), which keep that data alive while the node is queued.
 struct MeshRenderNodeData
 {
     static constexpr int32_t kMaxSharedBuffers = 4;
     const Mesh* mesh = nullptr;
+    const Mesh* additionalMesh = nullptr;
+    int32_t rendererInstanceID = 0;
     ThreadSharedObject* sharedBuffers[kMaxSharedBuffers] = {};
 };
+
+// The vertex input of a mesh node for the requested channels: the node's
+// mesh, then its additional-streams mesh, then default streams. False, and
+// nothing to draw, without vertices or a vertex format.
+bool BuildMeshBuffers(const MeshRenderNodeData& data, uint32_t requestedChannels, MeshBuffers& out);
+// The node's block copied out; an empty one for a node without.
+MeshRenderNodeData GetMeshRenderNodeData(const RenderNodeQueue& queue, uint32_t nodeIndex);
 
 // The draw callback of mesh render nodes: the node's sub-mesh (clamped, in
 // triangle-list form where the native one cannot be drawn) with the node's

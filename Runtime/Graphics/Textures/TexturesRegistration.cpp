@@ -1,21 +1,39 @@
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 
-#include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/GameCenterTextures.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Player/PlayerRenderTextureCalls.h"
 
 namespace
 {
 void RegisterTexturePlaceholders()
 {
     RegisterClass_Texture();
-    RegisterPlaceholderClass(84, "RenderTexture", Texture::kClassID, false);
+    RegisterClass_RenderTexture();
     RegisterClass_Texture3D();
 }
+
+const PlayerRenderTextureCalls kPoolCalls{
+    &CreateRenderBufferManager,
+    [](int32_t maximumAge)
+    {
+        if (RenderBufferManager* pool = GetRenderBufferManager())
+            pool->GarbageCollect(maximumAge);
+    },
+    []
+    {
+        if (RenderBufferManager* pool = GetRenderBufferManager())
+            pool->Cleanup();
+    },
+    &DestroyRenderBufferManager,
+};
 
 void RegisterTexture2DAndCubemap()
 {
@@ -30,4 +48,8 @@ void RegisterTexturesSubsystem()
                                  nullptr, &CleanupTextureClass);
     Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndCubemap,
                                  &InstallGameCenterTextures, nullptr, &RemoveGameCenterTextures);
+    Object::AddClassRegistration(LightmapSettings::kClassID, &RegisterClass_LightmapSettings,
+                                 &RegisterLightmapSettingsCallbacks, nullptr,
+                                 &UnregisterLightmapSettingsCallbacks);
+    SetPlayerRenderTextureCalls(&kPoolCalls);
 }

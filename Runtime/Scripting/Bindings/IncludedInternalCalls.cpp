@@ -14,7 +14,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterGLBindings,           &RegisterScreenBindings,      &RegisterTouchScreenKeyboardBindings,
     &RegisterNotificationBindings, &RegisterShaderBindings,      &RegisterGameCenterBindings,
     &RegisterCameraBindings,       &RegisterAssetBundleBindings, &RegisterTexture2DBindings,
-    &RegisterMeshBindings,         &RegisterSpriteBindings,
+    &RegisterMeshBindings,         &RegisterSpriteBindings,      &RegisterRendererBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -19,6 +19,7 @@ void RegisterGameCenterBindings();
 void RegisterShaderBindings();
 void RegisterTexture2DBindings();
 void RegisterMeshBindings();
+void RegisterRendererBindings();
 void RegisterSpriteBindings();
 void RegisterCameraBindings();
 void RegisterAssetBundleBindings();

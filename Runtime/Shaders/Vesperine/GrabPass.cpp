@@ -36,6 +36,12 @@ RenderTexture* s_UnnamedGrabTexture = nullptr;
 // The named copies made since the camera's rendering began.
 std::vector<NamedGrabTexture> s_NamedGrabTextures;
 
+void ReleaseTemporary(RenderTexture* texture)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManager())
+        pool->ReleaseTempBuffer(texture);
+}
+
 RenderTexture* NewGrabTexture(const Camera& camera)
 {
     int32_t width = 0;
@@ -50,7 +56,10 @@ RenderTexture* NewGrabTexture(const Camera& camera)
         width = int32_t(camera.GetScreenViewportRect().width + 0.5f);
         height = int32_t(camera.GetScreenViewportRect().height + 0.5f);
     }
-    RenderTexture* texture = RenderBufferManager::GetTempBuffer(
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr)
+        return nullptr;
+    RenderTexture* texture = pool->GetTempBuffer(
         width, height, kGrabDepthFormat, camera.GetHDR() ? kGrabHDRColorFormat : kGrabColorFormat, 0, 0, 1);
     if (texture != nullptr)
         texture->SetName("GrabPass Temp");
@@ -66,7 +75,7 @@ void Grab(const Camera& camera, RenderTexture& texture)
 
 RenderTexture* GrabUnnamed(const Camera& camera)
 {
-    RenderBufferManager::ReleaseTempBuffer(s_UnnamedGrabTexture);
+    ReleaseTemporary(s_UnnamedGrabTexture);
     s_UnnamedGrabTexture = NewGrabTexture(camera);
     if (s_UnnamedGrabTexture != nullptr)
         Grab(camera, *s_UnnamedGrabTexture);
@@ -109,10 +118,10 @@ void ApplyGrabPass(const Pass& pass, ShaderPassContext& context)
 
 void ReleaseGrabPassTextures()
 {
-    RenderBufferManager::ReleaseTempBuffer(s_UnnamedGrabTexture);
+    ReleaseTemporary(s_UnnamedGrabTexture);
     s_UnnamedGrabTexture = nullptr;
     for (const NamedGrabTexture& grabbed : s_NamedGrabTextures)
-        RenderBufferManager::ReleaseTempBuffer(grabbed.texture);
+        ReleaseTemporary(grabbed.texture);
     s_NamedGrabTextures.clear();
 }
 

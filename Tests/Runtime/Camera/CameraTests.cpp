@@ -71,7 +71,8 @@ TEST_F(CameraTest, ThePixelRectIsTheViewportOfTheTargetCutAtItsEdges)
         auto* texture =
             static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(texture);
-        texture->SetSize(c.width, c.height);
+        texture->SetWidth(c.width);
+        texture->SetHeight(c.height);
         camera->SetTargetTexture(texture);
         camera->SetNormalizedViewportRect(c.viewport);
         const Rectf rect = camera->GetScreenViewportRect();
@@ -90,7 +91,8 @@ TEST_F(CameraTest, WorldToScreenPointAnswersPointsInFrontAndFailsOnTheCameraPlan
     auto* texture =
         static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
     Object::RegisterWithNewInstanceID(texture);
-    texture->SetSize(200, 100);
+    texture->SetWidth(200);
+    texture->SetHeight(100);
     camera->SetTargetTexture(texture);
 
     Vector3f screen;

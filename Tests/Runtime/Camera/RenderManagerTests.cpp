@@ -156,7 +156,8 @@ TEST_F(RenderManagerTest, OffscreenCamerasRenderFirstAndNeverPerDisplay)
     auto* texture =
         static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
     Object::RegisterWithNewInstanceID(texture);
-    texture->SetSize(64, 32);
+    texture->SetWidth(64);
+    texture->SetHeight(32);
     offscreen->SetTargetTexture(texture);
     EXPECT_EQ(RenderFrame(), (Events{"cull Texture", "render Texture", "cull Screen", "render Screen"}));
     s_Events.clear();

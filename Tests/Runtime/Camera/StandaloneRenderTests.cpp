@@ -6,6 +6,7 @@
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/TestRendererComponent.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ GfxDevice* CreateSwitchableDevice(int32_t renderer, int32_t level, void*)
 class StandaloneRenderTest : public CameraFixture
 {
 protected:
+    ScopedRenderTextureCaps m_Caps;
     void RegisterTestClasses() override
     {
         Object::AddClassRegistration(TestRendererComponent::kClassID, &RegisterTestRendererComponent, nullptr,
@@ -105,7 +107,8 @@ TEST_F(StandaloneRenderTest, ReleasedSurfacesTakeTheirCamerasOffThem)
         auto* texture =
             static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(texture);
-        texture->SetSize(32, 16);
+        texture->SetWidth(32);
+        texture->SetHeight(16);
         EXPECT_TRUE(texture->Create());
         return texture;
     };

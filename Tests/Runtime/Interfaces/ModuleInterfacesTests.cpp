@@ -18,6 +18,18 @@ struct FakeAudio : IAudio
     void SetPause(bool) override {}
 };
 
+struct FakeRaycast : IRaycast
+{
+    bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit*, float) override { return false; }
+};
+
+struct FakeEnlighten : IEnlighten
+{
+    void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf&) override {}
+    void LoadSceneData(int32_t) override {}
+    void RebuildSystems() override {}
+};
+
 // Registers two implementations in turn through the setter and checks every step
 // through the getter; the slot ends empty, as a module leaves it at shutdown.
 template <typename Interface, typename Impl = Interface>
@@ -41,11 +53,11 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot(&GetIAnimation, &SetIAnimation);
     CheckSlot(&GetIAnimationStateNetworkProvider, &SetIAnimationStateNetworkProvider);
     CheckSlot<IAudio, FakeAudio>(&GetIAudio, &SetIAudio);
-    CheckSlot(&GetIEnlighten, &SetIEnlighten);
+    CheckSlot<IEnlighten, FakeEnlighten>(&GetIEnlighten, &SetIEnlighten);
     CheckSlot(&GetIIMGUI, &SetIIMGUI);
     CheckSlot(&GetIPhysics, &SetIPhysics);
     CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
-    CheckSlot(&GetIRaycast, &SetIRaycast);
+    CheckSlot<IRaycast, FakeRaycast>(&GetIRaycast, &SetIRaycast);
     CheckSlot(&GetITextRendering, &SetITextRendering);
 }
 

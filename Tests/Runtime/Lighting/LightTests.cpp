@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/Light.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -41,29 +42,6 @@ void RegisterTestCookie()
                           &ProduceObject<TestCookie>, false);
 }
 
-class RecordingHalos : public HaloManager
-{
-public:
-    int32_t AddHalo() override { return nextHandle == 0 ? 0 : nextHandle++; }
-    void UpdateHalo(int32_t handle, const Vector3f&, ColorRGBA32 color, uint32_t layerMask,
-                    float size) override
-    {
-        updates.push_back({handle, color, layerMask, size});
-    }
-    void DeleteHalo(int32_t handle) override { deleted.push_back(handle); }
-
-    struct Update
-    {
-        int32_t handle;
-        ColorRGBA32 color;
-        uint32_t layerMask;
-        float size;
-    };
-    int32_t nextHandle = 1;
-    std::vector<Update> updates;
-    std::vector<int32_t> deleted;
-};
-
 class LightTest : public SceneFixture
 {
 protected:
@@ -78,7 +56,7 @@ protected:
     {
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
-        SetHaloManager(nullptr);
+        HaloManager::Destroy();
         SetLightHaloStrength(0.0f);
         GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
         GetGraphicsCaps().hasSRGBReadWrite = m_SRGB;
@@ -422,33 +400,32 @@ TEST_F(LightTest, ListedInAttachmentOrderWhileEnabled)
 
 TEST_F(LightTest, HaloFollowsEnabledStateAndStrength)
 {
-    RecordingHalos halos;
-    SetHaloManager(&halos);
+    HaloManager::Destroy();
     SetLightHaloStrength(0.5f);
     Light* light = MakeLight();
     light->SetEnabled(false);
     light->GetWritableLightData().m_DrawHalo = true;
     light->GetWritableLightData().m_Range = 4;
     light->Precalc();
+    EXPECT_EQ(light->GetHaloHandle(), 0) << "without a halo manager there is no halo";
+    HaloManager::Create();
+    const std::vector<HaloRecord>& records = HaloManager::Get()->GetRecords();
+    light->Precalc();
     EXPECT_EQ(light->GetHaloHandle(), 0) << "a disabled light has no halo";
 
     light->SetEnabled(true);
     EXPECT_EQ(light->GetHaloHandle(), 1);
-    ASSERT_FALSE(halos.updates.empty());
-    EXPECT_EQ(halos.updates.back().size, 2.0f) << "halo strength x range";
-    EXPECT_EQ(halos.updates.back().layerMask, 1u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].size, 2.0f) << "halo strength x range";
+    EXPECT_EQ(records[0].layerMask, 1);
 
     SetLightHaloStrength(0.0f);
     light->Precalc();
-    EXPECT_EQ(halos.updates.back().color, ColorRGBA32(0, 0, 0, 0)) << "strength 0 gives black";
+    EXPECT_EQ(records[0].color, ColorRGBA32(0, 0, 0, 0)) << "strength 0 gives black";
 
     light->SetEnabled(false);
-    EXPECT_EQ(halos.deleted, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(records.empty());
     EXPECT_EQ(light->GetHaloHandle(), 0);
-
-    halos.nextHandle = 0;
-    light->SetEnabled(true);
-    EXPECT_EQ(light->GetHaloHandle(), 0) << "no handle: no halo, tried again next time";
 }
 
 TEST_F(LightTest, ThreadedDestroyKeepsTheJobsBlockAndBuffers)

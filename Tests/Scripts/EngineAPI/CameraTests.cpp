@@ -36,7 +36,8 @@ TEST_F(CameraBindings, SettersReachTheNativeCameraAndConversionsAnswerLikeIt)
     auto* texture =
         static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
     Object::RegisterWithNewInstanceID(texture);
-    texture->SetSize(1000, 500);
+    texture->SetWidth(1000);
+    texture->SetHeight(500);
     camera->SetTargetTexture(texture);
     Ref<OrvelEngine::Camera> script(static_cast<OrvelEngine::Camera*>(GetOrCreateScriptingObject(camera)));
     ASSERT_TRUE(script);

@@ -1,3 +1,4 @@
+#include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -542,27 +543,6 @@ TEST_F(MeshScripts, IndexBoundsAndClearCallsOfTheTableFollowTheMeshWithTheirMess
         c.check(*mesh, *m_Made.back());
     }
 }
-
-// Colours each fragment with its texture coordinates.
-constexpr const char* kUVColourES3 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec2 in_TEXCOORD0;
-uniform mat4 glstate_matrix_mvp;
-out vec2 uv;
-void main()
-{
-    uv = in_TEXCOORD0;
-    gl_Position = glstate_matrix_mvp * in_POSITION0;
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec2 uv;
-out vec4 fragColor;
-void main() { fragColor = vec4(uv, 0.0, 1.0); }
-#endif
-)";
 
 // A mesh made by script calls, uploaded and drawn by Mesa's GL ES device
 // into a 32 x 32 screen.

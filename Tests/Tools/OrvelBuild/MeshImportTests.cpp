@@ -1,3 +1,4 @@
+#include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 #include "Tools/OrvelBuild/MeshImport.h"
 
 #include "../../Runtime/Misc/SettingsTestSupport.h"
@@ -379,26 +380,67 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
     }
 }
 
-// Colours each fragment with its texture coordinates, or with its vertex colour.
-constexpr const char* kUVColourES3 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec2 in_TEXCOORD0;
-uniform mat4 glstate_matrix_mvp;
-out vec2 uv;
-void main()
+// Mesh filters name their mesh and mesh renderers their settings as
+// stored fields; references name assets; the built scene plays.
+TEST(MeshBuild, MeshFiltersAndRenderersAreWrittenFromTheirFieldsAndPlay)
 {
-    uv = in_TEXCOORD0;
-    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    MeshFolder folder;
+    const std::string objects =
+        "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -5.0]\ncomponents = [{ type = \"Camera\" "
+        "}]\n"
+        "[[scenes.objects]]\nname = \"Floor\"\ncomponents = [{ type = \"MeshFilter\", fields = { m_Mesh = "
+        "\"Cube\" } }, { type = \"MeshRenderer\", fields = { m_SortingOrder = -2, m_LightmapIndex = 1, "
+        "m_SubsetIndices = [0], m_StaticBatchRoot = \"Eye\" } }]\n"
+        "[[scenes.objects]]\nname = \"Off\"\ncomponents = [{ type = \"MeshFilter\", fields = { m_Mesh = "
+        "\"Quad\" "
+        "} }, { type = \"MeshRenderer\", enabled = false }]\n";
+    const std::string withLevels = WithCompression("off");
+    const std::string text = withLevels + objects;
+    const ToolResult built = folder.Run(text, "Renderers");
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = folder.Run(text, "Renderers", true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    const std::string listing = folder.path + "/renderers.txt";
+    ASSERT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + folder.path +
+                           "/Renderers/Data' >'" + listing + "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string scene = ReadAll(listing);
+    EXPECT_NE(scene.find("MeshRenderer"), std::string::npos) << scene;
+    EXPECT_NE(scene.find("MeshFilter"), std::string::npos) << scene;
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + folder.path +
+                             "/Renderers' --headless --frames 3 --deterministic >'" + folder.path +
+                             "/play.txt' 2>&1";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(folder.path + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary;
+
+    const struct
+    {
+        std::string component;
+        std::string where;
+    } cases[] = {
+        {"{ type = \"MeshFilter\", fields = { m_Mesh = \"Nothing\" } }",
+         "fields.m_Mesh: no game object here and no asset is named \"Nothing\""},
+        {"{ type = \"MeshRenderer\", fields = { m_Materials = [\"Cube\"] } }",
+         "fields.m_Materials[0]: \"Cube\" is a Mesh, not a Material"},
+        {"{ type = \"MeshRenderer\", fields = { m_Sortingorder = 1 } }",
+         "fields.m_Sortingorder: no such field in MeshRenderer (did you mean \"m_SortingOrder\"?)"},
+        {"{ type = \"MeshFilter\", fields = { m_GameObject = \"Eye\" } }",
+         "fields.m_GameObject: set by the component, not a field"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.component);
+        const ToolResult result = folder.Run(
+            withLevels + "[[scenes.objects]]\nname = \"Bad\"\ncomponents = [" + c.component + "]\n", "Bad");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("scenes[0].objects[0].components[0]." + c.where), std::string::npos)
+            << result.err;
+    }
 }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec2 uv;
-out vec4 fragColor;
-void main() { fragColor = vec4(uv, 0.0, 1.0); }
-#endif
-)";
+
+// Colours each fragment with its vertex colour.
 constexpr const char* kVertexColourES3 = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;

@@ -609,7 +609,8 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_LT(level.GetRow(half)[half / 2], 255) << "soft";
     // Every build carries the built-in shaders, compiled from their source; they parse after load.
     ShaderDeviceTesting::ScopedShaderTestDevice device;
-    for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+    for (const char* name :
+         {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader"})
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
@@ -833,10 +834,11 @@ TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestEr
 namespace
 {
 // A shader of one colour property: its source file next to the manifest.
-const char kFlatShader[] = "Shader \"Tests/Flat\" {\nProperties { _Color (\"C\", Color) = (1, 1, 1, 1) "
-                           "_Cut (\"Cut\", Float) = 0.5 }\nSubShader { Pass {\n"
-                           "Program \"vp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n"
-                           "Program \"fp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n} }\n}\n";
+const char kFlatShader[] =
+    "Shader \"Tests/Flat\" {\nProperties { _Color (\"C\", Color) = (1, 1, 1, 1) "
+    "_Cut (\"Cut\", Float) = 0.5 _Tex (\"T\", 2D) = \"white\" {} }\nSubShader { Pass {\n"
+    "Program \"vp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n"
+    "Program \"fp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n} }\n}\n";
 const std::string kFlatShaders = "[[shaders]]\nsource = \"flat.shader\"\n";
 
 TEST_F(OrvelBuildTest, ShadersAndMaterialsBuildTwiceToTheSameBytes)
@@ -883,6 +885,13 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
          "/manifest.toml:6: materials[0].floats._Cut: expected a number"},
         {kFlatShaders + material + "queue = 9000\n" + kScene,
          "/manifest.toml:6: materials[0].queue: expected a render queue from -1 to 5000"},
+        {kFlatShaders + material + "textures = { _Tint = \"M\" }\n" + kScene,
+         "/manifest.toml:6: materials[0].textures._Tint: the material's shader declares no texture"},
+        {kFlatShaders + material + "textures = { _Tex = 3 }\n" + kScene,
+         "/manifest.toml:6: materials[0].textures._Tex: expected the name of a texture under [[textures]], "
+         "found an integer"},
+        {kFlatShaders + material + "textures = { _Tex = \"M\" }\n" + kScene,
+         "/manifest.toml:6: materials[0].textures._Tex: no texture \"M\" under [[textures]]"},
         {kFlatShaders + material + "shade = 1\n" + kScene,
          "/manifest.toml:6: materials[0].shade: unknown key"},
     };
@@ -902,6 +911,60 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
                           kScene),
             m_Folder + "/Good");
     EXPECT_EQ(good.status, 0) << good.err;
+}
+
+TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
+{
+    std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
+    const std::string manifest = WriteManifest(
+        "[graphics]\ndeferred = \"Tests/Flat\"\ndeferredReflections = false\n"
+        "alwaysIncluded = [\"Tests/Flat\", \"Hidden/Internal-Clear\"]\nscreenSpaceShadows = true\n" +
+        kFlatShaders + kScene);
+    const std::string bundle = m_Folder + "/Graphics";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(Run(manifest, bundle, true).status, 0);
+    const std::string listing = m_Folder + "/dump.txt";
+    ASSERT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
+                           "/Data/globalgamemanagers' >'" + listing + "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string dump = ReadAll(listing);
+    const size_t start = dump.find("GraphicsSettings");
+    ASSERT_NE(start, std::string::npos) << dump;
+    const std::string settings = dump.substr(start, dump.find("\nObject ", start) - start);
+    // The flat shader is the first object of the first scene's assets (file 1, path 2).
+    for (const char* line : {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                             "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 2",
+                             "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 0",
+                             "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                             "(PPtr<Shader>)\n      m_FileID (int) = 0",
+                             "m_AlwaysIncludedShaders (vector) [2]", "m_PreloadedShaders (vector) [0]",
+                             "useScreenSpaceShadows (bool) = true"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 3 --deterministic --log '" + log + "' >'" + m_Folder +
+                             "/play.txt'";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(m_Folder + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+
+    const BadManifest bad[] = {
+        {"[graphics]\ndefered = \"Tests/Flat\"\n" + kScene,
+         "2: graphics.defered: unknown key (did you mean \"deferred\"?)"},
+        {"[graphics]\nlegacyDeferred = \"Nope\"\n" + kScene,
+         "2: graphics.legacyDeferred: no shader \"Nope\" under [[shaders]] or built in"},
+        {"[graphics]\ndeferred = true\n" + kScene,
+         "2: graphics.deferred: expected the name of a shader, found a boolean"},
+        {"[graphics]\nalwaysIncluded = [\"Hidden/Internal-Clear\", 3]\n" + kScene,
+         "2: graphics.alwaysIncluded[1]: expected the name of a shader, found an integer"},
+        {"[graphics]\nalwaysIncluded = \"Hidden/Internal-Clear\"\n" + kScene, "2: graphics.alwaysIncluded: "},
+        {"[graphics]\nscreenSpaceShadows = 1\n" + kScene, "2: graphics.screenSpaceShadows: "},
+        {"graphics = 1\n" + kScene, "1: graphics: "},
+    };
+    ExpectRefused(bad);
 }
 } // namespace
 

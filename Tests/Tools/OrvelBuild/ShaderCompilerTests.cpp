@@ -126,8 +126,9 @@ TEST(ShaderCompiler, ASourceWithAnErrorFailsWithItsLine)
 TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
 {
     const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
-    ASSERT_EQ(builtins.size(), 2u);
-    const size_t records[] = {4, 12}; // error: one pass; clear: three passes; two programs of two levels each
+    ASSERT_EQ(builtins.size(), 3u);
+    // error and GUI texture: one pass; clear: three passes; two programs of two levels each
+    const size_t records[] = {4, 12, 4};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

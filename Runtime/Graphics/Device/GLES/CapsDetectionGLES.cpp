@@ -406,6 +406,7 @@ void DetectCapsGLES(GLWrapperGLES& wrapper, GraphicsCaps& caps, int32_t& level)
     gles.defaultRenderTextureFormat = DefaultRenderTextureFormat(p);
 
     caps.hasRenderTextures = caps.hasRenderTextureMips = caps.hasRenderToCubemap = true;
+    caps.usesDeviceClearOnly = false;
     caps.has3DRenderTextures = caps.has3DTextures && caps.hasComputeShaders;
 
     if (level == 1)

@@ -59,6 +59,7 @@ void InitializeMetalCaps(GraphicsCaps& caps, const mtl::Device& device)
     caps.hasTimerQuery = false;
     caps.hasMultiSampleRT = true;
     caps.useDynamicVBOForImmediate = true;
+    caps.usesDeviceClearOnly = false;
     caps.usesGenericVertexInputSlots = true;
     caps.rendererString = String(device.Name().c_str(), device.Name().size());
     caps.vendorString = "Apple";

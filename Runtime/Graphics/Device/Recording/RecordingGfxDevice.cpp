@@ -843,6 +843,25 @@ bool RecordingGfxDevice::ReadbackImage(ImageReference&, int32_t x, int32_t y, in
     return false;
 }
 
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ResolveColorSurface);
+    if (call.log != nullptr)
+    {
+        LogSurface(source);
+        LogSurface(destination);
+    }
+}
+
+void RecordingGfxDevice::DiscardContents(RenderSurfaceBase*& surface)
+{
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DiscardContents);
+    if (call.log != nullptr)
+        LogSurface(surface);
+    if (surface != nullptr)
+        surface->loadAction = 2;
+}
+
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x,
                                                int32_t y, int32_t width, int32_t height)
 {

@@ -111,7 +111,7 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"hook 1", "hook 2", "create 11 at 2"}));
     EXPECT_EQ(&GetGfxDevice(), device);
     EXPECT_NE(GetTextureIdMap(), nullptr);
-    EXPECT_NE(GetRenderTextureIdMap(), nullptr);
+    EXPECT_TRUE(HasRenderSurfaceMap());
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface());
     EXPECT_TRUE(GetUnsupportedGPUMessage(GetGraphicsCaps()).empty());

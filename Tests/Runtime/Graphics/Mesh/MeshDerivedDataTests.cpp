@@ -16,26 +16,6 @@
 
 namespace
 {
-// Keeps the bytes last uploaded into each buffer.
-class UploadRecordingDevice : public DrawCapturingDevice
-{
-public:
-    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
-                      uint32_t flags) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        uploads[buffer].assign(bytes, bytes + (data != nullptr ? size : 0));
-        DrawCapturingDevice::UpdateBuffer(buffer, usage, mode, size, data, flags);
-    }
-    void DeleteBuffer(GfxBuffer* buffer) override
-    {
-        ++deleted;
-        DrawCapturingDevice::DeleteBuffer(buffer);
-    }
-    std::map<GfxBuffer*, std::vector<uint8_t>> uploads;
-    int deleted = 0;
-};
-
 BoneInfluence Influence(std::initializer_list<float> weights, std::initializer_list<int32_t> bones)
 {
     BoneInfluence influence;
@@ -178,7 +158,7 @@ TEST_F(MeshDerivedData, BoneIndicesAreCheckedAgainstTheBoneCount)
 // the vertices drops them.
 TEST_F(MeshDerivedData, SkinInfluencesAndTheirDeviceBuffersFollowTheSkin)
 {
-    UploadRecordingDevice device;
+    MeshUploadDevice device;
     ScopedCurrentDevice current(device);
     Mesh mesh;
     BuildTestMesh(mesh, 2, false, {{kTopologyTriangles, {0, 1, 1}}});

@@ -2,12 +2,34 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <vector>
+
+// Keeps the bytes last uploaded into each buffer and counts deleted buffers.
+class MeshUploadDevice : public DrawCapturingDevice
+{
+public:
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
+                      uint32_t flags) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        uploads[buffer].assign(bytes, bytes + (data != nullptr ? size : 0));
+        DrawCapturingDevice::UpdateBuffer(buffer, usage, mode, size, data, flags);
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        ++deleted;
+        DrawCapturingDevice::DeleteBuffer(buffer);
+    }
+    std::map<GfxBuffer*, std::vector<uint8_t>> uploads;
+    int deleted = 0;
+};
 
 struct TestSubMesh
 {

@@ -16,20 +16,6 @@
 
 namespace
 {
-// Keeps the bytes last uploaded into each buffer.
-class UploadCapturingDevice : public DrawCapturingDevice
-{
-public:
-    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size, const void* data,
-                      uint32_t flags) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        uploads[buffer].assign(bytes, bytes + (data != nullptr ? size : 0));
-        DrawCapturingDevice::UpdateBuffer(buffer, usage, mode, size, data, flags);
-    }
-    std::map<GfxBuffer*, std::vector<uint8_t>> uploads;
-};
-
 class MeshTest : public LogTest
 {
 protected:
@@ -215,7 +201,7 @@ TEST_F(MeshTest, AWriteWhileAHolderHasTheDataLeavesTheHeldCopyAlone)
 
 TEST_F(MeshTest, UploadsStreamsAndIndicesWithTriangleListCopiesAndDropsCpuDataWhenNotReadable)
 {
-    UploadCapturingDevice device;
+    MeshUploadDevice device;
     ScopedCurrentDevice current(device);
     Mesh mesh;
     mesh.SetReadable(false);

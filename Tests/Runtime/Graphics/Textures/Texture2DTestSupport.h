@@ -112,6 +112,7 @@ protected:
         FreshObjectRegistry::SetUp();
         RegisterBaseClassesSubsystem();
         RegisterTexturesSubsystem();
+        RegisterMoreClasses();
         Object::SetUpClassRegistry();
         Object::CallClassInitializers();
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -145,6 +146,9 @@ protected:
         Object::TearDownClassRegistry();
         FreshObjectRegistry::TearDown();
     }
+
+    // Classes a derived fixture adds before the registry is set up.
+    virtual void RegisterMoreClasses() {}
 
     Texture2D* NewTexture()
     {

@@ -12,6 +12,7 @@
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +501,8 @@ TEST(GfxDeviceGLESCompute, ConstantBuffersTakeTheirChangedBytesAndBindWhereThePr
 }
 TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaitedForWhenSampled)
 {
+    // Render textures read the process-wide capabilities; the scene's device fills its own.
+    ScopedRenderTextureCaps renderTextureCaps;
     ComputeScene scene;
     ASSERT_TRUE(scene.Start());
     GfxDeviceGLES& device = *scene.device;
@@ -512,7 +515,8 @@ TEST(GfxDeviceGLESCompute, ResourcesOfADispatchAreBoundAndAnImageItWroteIsWaited
     device.SetComputeBufferData(input, values.data(), values.size() * sizeof(Float4));
     RenderTexture sampled(kMemBaseObject, kCreationModeNormal), written(kMemBaseObject, kCreationModeNormal);
     for (RenderTexture* texture : {&sampled, &written})
-        ASSERT_TRUE(texture->SetSize(4, 4) && texture->SetColorFormat(0) && texture->Create());
+        ASSERT_TRUE(texture->SetWidth(4) && texture->SetHeight(4) && texture->SetColorFormat(0) &&
+                    texture->Create());
 
     const ComputeTextureBinding texture{sampled.GetTextureID(), 5, 2, 0};
     const ComputeBufferBinding read{input, 1, -1, -1};

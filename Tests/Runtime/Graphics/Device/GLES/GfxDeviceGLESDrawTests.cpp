@@ -18,6 +18,7 @@
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -741,13 +742,16 @@ std::pair<GLint, GLint> BoundImage(GLuint unit)
 
 TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDrawWaitsFor)
 {
+    // Render textures read the process-wide capabilities; the scene's device fills its own.
+    ScopedRenderTextureCaps renderTextureCaps;
     DrawScene scene;
     ASSERT_TRUE(scene.Start(4));
     GlslGpuProgramGLES* program = scene.Build(kNoGeometry);
     scene.Bind(program, nullptr);
     GfxDeviceGLES& device = *scene.device;
     RenderTexture writable(kMemBaseObject, kCreationModeNormal);
-    ASSERT_TRUE(writable.SetSize(4, 4) && writable.SetColorFormat(0) && writable.Create());
+    ASSERT_TRUE(writable.SetWidth(4) && writable.SetHeight(4) && writable.SetColorFormat(0) &&
+                writable.Create());
     device.SetRandomWriteTargetTexture(2, writable.GetTextureID());
 
     BarrierCalls calls(device.GetWrapper().gl);
@@ -767,7 +771,7 @@ TEST(GfxDeviceGLESDraw, ARandomWriteRenderTextureIsBoundAsAnImageThatEachLaterDr
         ++refused;
     ASSERT_LT(refused, kRenderTextureFormatCount);
     RenderTexture other(kMemBaseObject, kCreationModeNormal);
-    ASSERT_TRUE(other.SetSize(4, 4) && other.SetColorFormat(refused) && other.Create());
+    ASSERT_TRUE(other.SetWidth(4) && other.SetHeight(4) && other.SetColorFormat(refused) && other.Create());
     device.ClearRandomWriteTargets();
     device.SetRandomWriteTargetTexture(3, other.GetTextureID());
     ConsoleCapture capture;

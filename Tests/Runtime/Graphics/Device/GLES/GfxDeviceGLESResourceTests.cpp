@@ -9,11 +9,13 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/ImageReference.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/TextureDecompression.h"
 #include "Runtime/Platform/iOS/ExternalSurfaceStorageGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +40,15 @@ struct ResourceScene
     GraphicsCaps caps;
     GfxDeviceGLES* device = nullptr;
 
-    bool Start()
+    bool Start(int32_t level = 2)
     {
         SetupCommandLine(0, nullptr);
         ExecuteInitializations();
-        if (!screen.Start(3, kSize, kSize))
+        if (!screen.Start(level == 1 ? 2 : 3, kSize, kSize))
             return false;
         ConsoleCapture quiet;
         device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, caps);
-        if (!device->Init(2))
+        if (!device->Init(level))
         {
             OrvelDelete(device, kMemGfxDevice);
             device = nullptr;
@@ -453,6 +455,42 @@ TEST(GfxDeviceGLESResources, GrabsCopyTheCurrentTargetIntoARenderTexture)
             ExpectPixel(Texel(name, 3, 3), {0, 0, 0, 255}, "outside the grab");
         device.DestroyRenderSurface(source);
         device.DestroyRenderSurface(destination);
+    }
+}
+
+// The OpenGL ES 2 and 3 levels answer their renderer codes; Alpha8 reads
+// back the alpha at both, and a render texture of a half format samples
+// unfiltered where the device cannot filter halves.
+TEST(GfxDeviceGLESResources, BothLevelsReadAlphaAndLeaveUnfilterableFormatsUnfiltered)
+{
+    const std::pair<int32_t, int32_t> levels[] = {{1, kGfxRendererOpenGLES20}, {2, kGfxRendererOpenGLES3x}};
+    for (const auto& [level, renderer] : levels)
+    {
+        SCOPED_TRACE(level);
+        ScopedRenderTextureCaps renderTextureCaps;
+        ResourceScene scene;
+        ASSERT_TRUE(scene.Start(level));
+        GfxDeviceGLES& device = *scene.device;
+        EXPECT_EQ(device.GetRenderer(), renderer);
+        RenderSurfaceBase* target =
+            device.CreateRenderColorSurface(device.CreateTextureID(), 4, 4, 1, 1, 2, 0, 0);
+        scene.ClearInto(target, ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f));
+        uint8_t alpha[2] = {0, 0xAB};
+        ImageReference image(1, 1, 1, 1, alpha);
+        ASSERT_TRUE(device.ReadbackImage(image, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(alpha[0], 204);
+        EXPECT_EQ(alpha[1], 0xAB);
+        device.DestroyRenderSurface(target);
+
+        for (const bool filterable : {true, false})
+        {
+            GetGraphicsCaps().gles.hasHalfFloatLinear = filterable;
+            RenderTexture texture(kMemBaseObject, kCreationModeNormal);
+            ASSERT_TRUE(texture.SetColorFormat(2));
+            texture.SetFilterMode(1);
+            texture.ApplySettings();
+            EXPECT_EQ(texture.GetFilterMode(), filterable ? 1 : 0);
+        }
     }
 }
 

@@ -1,0 +1,122 @@
+#include "Runtime/Camera/GraphicsSettings.h"
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Vesperine/RuntimeShader.h"
+#include "Runtime/Shaders/Vesperine/SubShader.h"
+
+#include <cstdio>
+
+namespace
+{
+// Materials made for a render path are the engine's own: hidden, never saved or unloaded.
+constexpr uint32_t kHiddenMaterialFlags = 61;
+
+ShaderVariantCollectionResolver s_ResolveCollection = nullptr;
+
+int32_t ActivePassCount(const Shader& shader)
+{
+    const Vesperine::RuntimeShader* runtime = shader.GetRuntimeShader();
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return 0;
+    return runtime->GetActiveSubShader().GetPassCount();
+}
+
+void PreloadGraphicsSettingsShaders()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsIfExists())
+        settings->PreloadShaders();
+}
+} // namespace
+
+void BuiltinShaderSettings::CreateMaterial(Orvel::Material*& slot, int32_t minimumPasses) const
+{
+    Shader* shader = m_Shader.Dereference();
+    if (shader == nullptr)
+        return;
+    if (ActivePassCount(*shader) < minimumPasses)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message),
+                      "This custom render path shader needs to have at least %i passes.", minimumPasses);
+        LogString(message, 0, "", __LINE__, kLogModeError, shader->GetInstanceID(), 0, nullptr);
+        return;
+    }
+    if (slot == nullptr)
+        slot = Orvel::Material::CreateMaterial(shader, kHiddenMaterialFlags);
+    else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
+        slot->SetShader(shader);
+}
+
+void GraphicsSettings::Reset()
+{
+    m_Deferred.m_Mode = 1;
+    m_DeferredReflections.m_Mode = 1;
+    m_LegacyDeferred.m_Mode = 1;
+    m_ShaderSettings.useScreenSpaceShadows = false;
+}
+
+const BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int32_t kind) const
+{
+    if (kind == kLegacyDeferredLighting)
+        return m_LegacyDeferred;
+    if (kind == kDeferredReflections)
+        return m_DeferredReflections;
+    return m_Deferred;
+}
+
+BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int32_t kind)
+{
+    return const_cast<BuiltinShaderSettings&>(std::as_const(*this).GetBuiltinShaderSettings(kind));
+}
+
+void GraphicsSettings::PreloadShaders()
+{
+    if (s_ResolveCollection == nullptr)
+        return;
+    for (const PPtr<ShaderVariantCollection>& entry : m_PreloadedShaders)
+        if (ShaderVariantCollection* collection = s_ResolveCollection(entry.GetInstanceID()))
+            collection->WarmUp();
+}
+
+void SetShaderVariantCollectionResolver(ShaderVariantCollectionResolver resolver)
+{
+    s_ResolveCollection = resolver;
+}
+
+GraphicsSettings* GetGraphicsSettingsIfExists()
+{
+    return static_cast<GraphicsSettings*>(GetManagerTable().GetManagerIfExists(kGraphicsSettingsSlot));
+}
+
+GraphicsSettings& GetGraphicsSettings()
+{
+    return *static_cast<GraphicsSettings*>(GetManagerTable().GetManager(kGraphicsSettingsSlot));
+}
+
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
+
+void RegisterClass_GraphicsSettings()
+{
+    if (Object::ClassIDToClassInfo(GlobalGameManager::kClassID) == nullptr)
+        RegisterClass_GlobalGameManager();
+    Object::RegisterClass(GraphicsSettings::kClassID, GlobalGameManager::kClassID, "GraphicsSettings",
+                          sizeof(GraphicsSettings), &ProduceObject<GraphicsSettings>, false);
+}
+
+void InitializeGraphicsSettingsClass()
+{
+    CreateRenderManager();
+    GetCallbackRegistry().initializedEngineGraphics.Register(&PreloadGraphicsSettingsShaders);
+}
+
+void CleanupGraphicsSettingsClass()
+{
+    GetCallbackRegistry().initializedEngineGraphics.Unregister(&PreloadGraphicsSettingsShaders);
+    DestroyRenderManager();
+}

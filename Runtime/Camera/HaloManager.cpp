@@ -1,0 +1,223 @@
+#include "Runtime/Camera/HaloManager.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/StaticVertexFormat.h"
+#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/DeviceMatricesState.h"
+#include "Runtime/Graphics/Device/GeometryJobs.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kBuiltinHideFlags = 61;
+constexpr int32_t kTriangleStrip = 1;
+
+HaloManager* gHaloManager = nullptr;
+
+// The header comes first: the device writes the destination into it.
+struct HaloJob
+{
+    GeometryJobOutput output;
+    HaloRecord halos[HaloManager::kHalosPerJob];
+    int32_t count = 0;
+    bool linear = false;
+};
+
+void RunHaloJob(void* data)
+{
+    HaloJob& job = *static_cast<HaloJob*>(data);
+    auto* out = static_cast<FlareVertex*>(job.output.vertices);
+    if (out == nullptr)
+        return;
+    for (int32_t i = 0; i < job.count; ++i)
+        WriteHaloVertices(job.halos[i], job.linear, out + i * HaloManager::kVerticesPerHalo);
+}
+
+uint8_t GammaByteToLinear(uint8_t byte)
+{
+    return uint8_t(std::lround(std::clamp(GammaToLinearSpace(byte / 255.0f), 0.0f, 1.0f) * 255.0f));
+}
+} // namespace
+
+ColorRGBA32 FadeHaloColor(ColorRGBA32 color, float viewZ, float size)
+{
+    if (!(viewZ > -2.0f * size))
+        return color;
+    const uint32_t f = uint32_t(int32_t(std::floor(-viewZ * 255.0f / size - 255.0f + 0.5f)) + 1);
+    // Red/blue and green/alpha are scaled as byte pairs of one word.
+    const uint32_t bits = color.GetBits();
+    const uint32_t rb = (((bits & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t ga = ((((bits >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t scaled = rb | (ga << 8);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &scaled, sizeof(bytes));
+    return ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+void WriteHaloVertices(const HaloRecord& halo, bool linearColorSpace, FlareVertex* out)
+{
+    const Vector3f& p = halo.viewPosition;
+    const float s = halo.size;
+    ColorRGBA32 color = FadeHaloColor(halo.color, p.z, s);
+    if (linearColorSpace)
+    {
+        color.r = GammaByteToLinear(color.r);
+        color.g = GammaByteToLinear(color.g);
+        color.b = GammaByteToLinear(color.b);
+    }
+    const FlareVertex centre{Vector3f(p.x, p.y, p.z + 0.333f * s), color, 0.5f, 0.5f};
+    const float rim[9][4] = {{-s, 0, 0, 0.5f}, {-s, -s, 0, 0},  {0, -s, 0.5f, 0},
+                             {s, -s, 1, 0},    {s, 0, 1, 0.5f}, {s, s, 1, 1},
+                             {0, s, 0.5f, 1},  {-s, s, 0, 1},   {-s, 0, 0, 0.5f}};
+    int32_t n = 0;
+    out[n++] = centre;
+    out[n++] = centre;
+    for (const auto& r : rim)
+    {
+        out[n++] = {Vector3f(p.x + r[0], p.y + r[1], p.z), color, r[2], r[3]};
+        out[n++] = centre;
+    }
+    out[n++] = centre;
+}
+
+void HaloManager::Create()
+{
+    if (gHaloManager != nullptr)
+        return;
+    gHaloManager = new HaloManager();
+    GetRenderManager()->AddCustomRenderable(gHaloManager, kRenderQueue);
+}
+
+void HaloManager::Destroy()
+{
+    if (gHaloManager == nullptr)
+        return;
+    GetRenderManager()->RemoveCustomRenderable(gHaloManager);
+    delete gHaloManager;
+    gHaloManager = nullptr;
+}
+
+HaloManager* HaloManager::Get()
+{
+    return gHaloManager;
+}
+
+int32_t HaloManager::AddHalo()
+{
+    HaloRecord record;
+    record.handle = m_Records.empty() ? 1 : m_Records.back().handle + 1;
+    m_Records.push_back(record);
+    return record.handle;
+}
+
+void HaloManager::UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, int32_t layerMask,
+                             float size)
+{
+    auto found = std::find_if(m_Records.begin(), m_Records.end(),
+                              [handle](const HaloRecord& record) { return record.handle == handle; });
+    if (found == m_Records.end())
+        return;
+    found->position = position;
+    found->color = color;
+    found->layerMask = layerMask;
+    found->size = size;
+}
+
+void HaloManager::DeleteHalo(int32_t handle)
+{
+    auto found = std::find_if(m_Records.begin(), m_Records.end(),
+                              [handle](const HaloRecord& record) { return record.handle == handle; });
+    if (found != m_Records.end())
+        m_Records.erase(found);
+}
+
+void HaloManager::AddCustomRenderNode(RenderNodeQueue& queue, uint32_t listIndex)
+{
+    RenderNode& node = queue.PushBackNode();
+    node = RenderNode();
+    node.listIndex = listIndex;
+    node.reserved = 1;
+    node.custom = this;
+}
+
+void HaloManager::Render(const CameraCullingOutput& culling, ShaderPassContext& context)
+{
+    if (m_Records.empty() || culling.replacementShader != nullptr)
+        return;
+    if (m_Material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapperIfExists();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
+        if (shader != nullptr)
+            m_Material = Orvel::Material::CreateMaterial(shader, kBuiltinHideFlags);
+    }
+    Shader* shader = m_Material != nullptr ? m_Material->GetShader() : nullptr;
+    Camera* camera = GetRenderManager()->GetCurrentCamera();
+    if (shader == nullptr || camera == nullptr)
+        return;
+    const int32_t subShader = shader->GetActiveSubShaderIndex();
+    const uint32_t cullingMask = camera->GetCullingMask();
+    const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+
+    std::vector<HaloJob> jobs;
+    for (HaloRecord& halo : m_Records)
+    {
+        halo.viewPosition = worldToCamera.MultiplyPoint3(halo.position);
+        if (!(halo.viewPosition.z <= -halo.size) || (uint32_t(halo.layerMask) & cullingMask) == 0)
+            continue;
+        if (jobs.empty() || jobs.back().count == kHalosPerJob)
+        {
+            jobs.emplace_back();
+            jobs.back().linear = linear;
+        }
+        jobs.back().halos[jobs.back().count++] = halo;
+    }
+    if (jobs.empty())
+        return;
+
+    GfxDevice& device = GetGfxDevice();
+    std::vector<GeometryJobData> data(jobs.size());
+    uint32_t vertices = 0;
+    for (size_t j = 0; j < jobs.size(); ++j)
+    {
+        data[j].handle = device.AllocateGeometryJobHandle();
+        data[j].output = &jobs[j].output;
+        data[j].vertexStride = sizeof(FlareVertex);
+        data[j].vertexCount = uint32_t(jobs[j].count) * kVerticesPerHalo;
+        vertices += data[j].vertexCount;
+    }
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleGeometryJobsWithDependency(&RunHaloJob, data.data(), int32_t(data.size()), kTriangleStrip,
+                                              &chunk);
+    device.EndGeometryJob(data[0].handle);
+
+    DeviceMatricesState saved(device);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetViewMatrix(identity);
+    const ChannelAssigns* channels = m_Material->SetPassForSubShader(0, context, subShader);
+    DynamicVBO* vbo = device.GetDynamicVBO();
+    if (channels == nullptr || vbo == nullptr)
+        return;
+    static StaticVertexFormat format(13);
+    DynamicVBODrawParams params;
+    params.stride = sizeof(FlareVertex);
+    params.vertexCount = vertices;
+    vbo->DrawChunk(chunk, *channels, channels->GetTargetMask(),
+                   format.Get().GetVertexDeclaration(device, channels->GetTargetMask()), &params);
+}

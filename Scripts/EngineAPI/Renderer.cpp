@@ -1,0 +1,69 @@
+#include "Scripts/EngineAPI/Renderer.h"
+
+#include "Scripts/EngineAPI/InternalCallSlot.h"
+
+using calvex::MObject;
+using calvex::Ref;
+using calvex::MA::Public;
+
+namespace OrvelEngine
+{
+namespace
+{
+InternalCall<MObject*(MObject*)> s_GetSharedMaterial{"OrvelEngine.Renderer::get_sharedMaterial()"};
+InternalCall<int32_t(MObject*)> s_GetSortingLayerID{"OrvelEngine.Renderer::get_sortingLayerID()"};
+InternalCall<int32_t(MObject*)> s_GetSortingOrder{"OrvelEngine.Renderer::get_sortingOrder()"};
+InternalCall<void(MObject*, int32_t)> s_SetSortingOrder{
+    "OrvelEngine.Renderer::set_sortingOrder(System.Int32)"};
+InternalCall<MObject*(MObject*)> s_GetSharedMesh{"OrvelEngine.MeshFilter::get_sharedMesh()"};
+InternalCall<void(MObject*, MObject*)> s_SetMesh{"OrvelEngine.MeshFilter::set_mesh(OrvelEngine.Mesh)"};
+} // namespace
+
+void Renderer::Reflect(calvex::ClassBuilder<Renderer>& r)
+{
+    r.Method("get_sharedMaterial", &Renderer::get_sharedMaterial, Public);
+    r.Method("get_sortingLayerID", &Renderer::get_sortingLayerID, Public);
+    r.Method("get_sortingOrder", &Renderer::get_sortingOrder, Public);
+    r.Method("set_sortingOrder", &Renderer::set_sortingOrder, Public);
+}
+
+Ref<Material> Renderer::get_sharedMaterial()
+{
+    return Ref<Material>(static_cast<Material*>(s_GetSharedMaterial(this)));
+}
+
+int32_t Renderer::get_sortingLayerID()
+{
+    return s_GetSortingLayerID(this);
+}
+
+int32_t Renderer::get_sortingOrder()
+{
+    return s_GetSortingOrder(this);
+}
+
+void Renderer::set_sortingOrder(int32_t order)
+{
+    s_SetSortingOrder(this, order);
+}
+
+void MeshRenderer::Reflect(calvex::ClassBuilder<MeshRenderer>&)
+{
+}
+
+void MeshFilter::Reflect(calvex::ClassBuilder<MeshFilter>& r)
+{
+    r.Method("get_sharedMesh", &MeshFilter::get_sharedMesh, Public);
+    r.Method("set_mesh", &MeshFilter::set_mesh, Public);
+}
+
+Ref<Mesh> MeshFilter::get_sharedMesh()
+{
+    return Ref<Mesh>(static_cast<Mesh*>(s_GetSharedMesh(this)));
+}
+
+void MeshFilter::set_mesh(Ref<Mesh> mesh)
+{
+    s_SetMesh(this, mesh.Get());
+}
+} // namespace OrvelEngine
