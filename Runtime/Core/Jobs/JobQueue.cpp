@@ -48,8 +48,8 @@ void CallJob(const JobNode* job)
 JobQueue::JobQueue(uint32_t workerCount, int32_t processor, const char* queueName, const char* threadName)
     : m_ReadyStack(nullptr), m_GroupQueue(nullptr), m_MainThreadQueue(nullptr), m_RootGroup(nullptr),
       m_RootFenceTag(0), m_WorkerCount(0), m_Threads(nullptr), m_Semaphore(static_cast<int32_t>(workerCount)),
-      m_QuitMode(kRunning), m_QueueName(queueName), m_ThreadName(threadName),
-      m_Valid(false), m_ShutDown(false)
+      m_QuitMode(kRunning), m_QueueName(queueName), m_ThreadName(threadName), m_Valid(false),
+      m_ShutDown(false)
 {
     if (!AcquireJobPools())
     {
