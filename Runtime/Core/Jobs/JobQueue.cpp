@@ -13,10 +13,6 @@ namespace
 {
 constexpr uint32_t kDecrementJob = 1;
 constexpr uint32_t kDecrementJobAndHeld = JobGroup::kHeldBit | 1;
-// About 20-50 microseconds of looking for work before an idle worker sleeps.
-constexpr int kPollsBeforeSleeping = 256;
-// Idle workers that poll at once; the others sleep.
-constexpr int32_t kMaxSpinners = 2;
 
 // Fence tags are the low 32 bits of the group's head tag.
 uint32_t FenceTagOf(uint64_t headTag)
@@ -52,8 +48,8 @@ void CallJob(const JobNode* job)
 JobQueue::JobQueue(uint32_t workerCount, int32_t processor, const char* queueName, const char* threadName)
     : m_ReadyStack(nullptr), m_GroupQueue(nullptr), m_MainThreadQueue(nullptr), m_RootGroup(nullptr),
       m_RootFenceTag(0), m_WorkerCount(0), m_Threads(nullptr), m_Semaphore(static_cast<int32_t>(workerCount)),
-      m_QuitMode(kRunning), m_Dequeuers(0), m_Spinners(0), m_QueueName(queueName), m_ThreadName(threadName),
-      m_Valid(false), m_ShutDown(false)
+      m_QuitMode(kRunning), m_QueueName(queueName), m_ThreadName(threadName), m_Valid(false),
+      m_ShutDown(false)
 {
     if (!AcquireJobPools())
     {
@@ -170,14 +166,7 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
 {
-    // Workers polling for work take new jobs without a wake-up. The count is
-    // read with a read-modify-write, ordered with the one in StopSpinning:
-    // either this thread sees a spinner counted, or that spinner's last look
-    // finds the jobs just published.
-    uint32_t spinning = static_cast<uint32_t>(m_Spinners.fetch_add(0, std::memory_order_seq_cst));
-    if (spinning >= jobCount)
-        return;
-    m_Semaphore.Signal(std::min(jobCount - spinning, m_WorkerCount));
+    m_Semaphore.Signal(std::min(jobCount, m_WorkerCount));
 }
 
 JobGroup* JobQueue::CreateGroup(uint32_t jobCount, const JobFence& dependsOn, uint32_t flags, JobFunc combine)
@@ -424,8 +413,6 @@ bool JobQueue::RunOneReadyJob()
 
 bool JobQueue::TryDequeueGroup()
 {
-    // Only a thread holding a record counts as a dequeuer: idle workers
-    // polling an empty queue must not keep each other awake.
     AtomicNode* record = m_GroupQueue->Dequeue();
     if (record == nullptr)
         return false;
@@ -437,21 +424,15 @@ void JobQueue::StartDequeuedGroup(AtomicNode* record)
 {
     JobGroup* group = GroupOfRecord(record);
     group->record = record;
-    // Only a group that may hand jobs to others (more than one job, or a
-    // dependency to attach to) keeps the spinners looking; a lone job runs
-    // here, and its completion wakes workers for any continuations itself.
-    // Counting every group would make all dequeuers write one shared line.
-    const bool mayHandOut = (group->counter.load(std::memory_order_relaxed) & JobGroup::kJobCountMask) > 1 ||
-                            HasRealDependency(group);
-    if (mayHandOut)
-        m_Dequeuers.fetch_add(1, std::memory_order_seq_cst);
+    // Idle workers sleep at once rather than poll while a group starts: the
+    // thread starting it wakes workers itself when it hands jobs out, and
+    // polling workers on a busy machine take the processor from the threads
+    // that hold the work.
     AtomicTaggedHead::Value head = group->head.Load();
     if (head.pointer != nullptr && (head.tag & 1) == 0)
         TryStartGroup(group, static_cast<JobNode*>(head.pointer), head.tag, kDecrementJobAndHeld);
     else
         DropHeldBit(group);
-    if (mayHandOut)
-        m_Dequeuers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 void JobQueue::StartDequeuedGroupDeferred()
@@ -642,66 +623,11 @@ void* JobQueue::WorkerEntry(void* queue)
     return nullptr;
 }
 
-bool JobQueue::StartSpinning()
-{
-    int32_t spinning = m_Spinners.load(std::memory_order_relaxed);
-    do
-    {
-        if (spinning >= kMaxSpinners)
-            return false;
-    } while (!m_Spinners.compare_exchange_weak(spinning, spinning + 1, std::memory_order_seq_cst));
-    return true;
-}
-
-void JobQueue::StopSpinning(bool foundWork)
-{
-    int32_t left = m_Spinners.fetch_sub(1, std::memory_order_seq_cst) - 1;
-    // The last spinner to find work hands its role on, so that a stream of
-    // jobs keeps a worker looking without the scheduling thread waking one.
-    if (foundWork && left == 0)
-        m_Semaphore.Signal();
-}
-
-bool JobQueue::PollBeforeSleeping()
-{
-    // A few workers that just ran out of work look again for a short while
-    // before they sleep: work scheduled in bursts then costs the scheduling
-    // thread no wake-up call per job. The rest sleep at once, so idle
-    // workers do not crowd the queues that the scheduling thread writes.
-    if (!StartSpinning())
-        return false;
-    // While another thread starts a dequeued group it may be about to make
-    // jobs runnable: the spinners keep looking until it is done.
-    for (int i = 0; i < kPollsBeforeSleeping || m_Dequeuers.load(std::memory_order_seq_cst) != 0; ++i)
-    {
-        // Found work is taken first and run after this thread stops counting
-        // as a spinner, so that jobs scheduled meanwhile wake another worker.
-        if (JobNode* job = static_cast<JobNode*>(m_ReadyStack->Pop()))
-        {
-            StopSpinning(true);
-            ExecuteJob(job, kDecrementJob);
-            return true;
-        }
-        if (AtomicNode* record = m_GroupQueue->Dequeue())
-        {
-            StopSpinning(true);
-            StartDequeuedGroup(record);
-            return true;
-        }
-        if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
-            break;
-        for (int k = 0; k < 16; ++k)
-            CpuYield();
-    }
-    StopSpinning(false);
-    return RunOneReadyJob() || TryDequeueGroup();
-}
-
 void JobQueue::WorkerLoop()
 {
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
-        if (RunOneReadyJob() || TryDequeueGroup() || PollBeforeSleeping())
+        if (RunOneReadyJob() || TryDequeueGroup())
             continue;
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenIdle)
             break;

@@ -102,9 +102,6 @@ private:
     bool HasRealDependency(const JobGroup* group) const;
     void RunInline(JobFunc function, JobForEachFunc forEach, void* userData, uint32_t count, JobFunc combine,
                    const JobFence& dependsOn);
-    bool StartSpinning();
-    void StopSpinning(bool foundWork);
-    bool PollBeforeSleeping();
     void WorkerLoop();
     static void* WorkerEntry(void* queue);
     void DrainQueue(AtomicQueue* queue);
@@ -118,9 +115,6 @@ private:
     Thread* m_Threads;
     JobSemaphore m_Semaphore;
     std::atomic<int32_t> m_QuitMode;
-    // Apart: every dequeue writes the first, every wake-up reads the second.
-    alignas(64) std::atomic<int32_t> m_Dequeuers;
-    alignas(64) std::atomic<int32_t> m_Spinners; // idle workers polling before they sleep
     const char* m_QueueName;
     const char* m_ThreadName;
     bool m_Valid;
