@@ -23,7 +23,7 @@ void RegisterMeshSubsystem()
     Object::AddClassRegistration(Mesh::kClassID, &RegisterClass_Mesh, nullptr, nullptr, nullptr);
     Object::AddClassRegistration(Sprite::kClassID, &RegisterClass_Sprite, nullptr, nullptr, nullptr);
     Object::AddClassRegistration(Renderer::kClassID, &RegisterRendererAndPlaceholders,
-                                 &InitializeRendererClass, nullptr, nullptr);
+                                 &InitializeRendererClass, nullptr, &CleanupRendererClass);
     Object::AddClassRegistration(MeshRenderer::kClassID, &RegisterClass_MeshRenderer,
                                  &InitializeMeshRendererClass, nullptr, nullptr);
     Object::AddClassRegistration(MeshFilter::kClassID, &RegisterClass_MeshFilter, &InitializeMeshFilterClass,

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Graphics/Mesh/RendererAnimationBinding.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -388,4 +389,10 @@ void InitializeRendererClass()
 {
     RegisterClassMessageHandler(Renderer::kClassID, kTransformChanged, &HandleTransformChanged, 0);
     RegisterClassMessageHandler(Renderer::kClassID, kLayersChanged, &HandleLayersChanged, 0);
+    InitializeRendererAnimationBindings();
+}
+
+void CleanupRendererClass()
+{
+    CleanupRendererAnimationBindings();
 }

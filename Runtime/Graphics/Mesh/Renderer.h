@@ -130,7 +130,9 @@ private:
 };
 
 void RegisterClass_Renderer();
+// Message handlers and, with an animation module, the curve bindings.
 void InitializeRendererClass();
+void CleanupRendererClass();
 
 template <typename TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {
