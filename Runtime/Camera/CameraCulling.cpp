@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/Light.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
 
 #include <algorithm>
@@ -104,6 +107,17 @@ Behaviour* EnabledComponent(const Camera& camera, int32_t classID)
                           : nullptr;
     return behaviour != nullptr && behaviour->GetEnabled() ? behaviour : nullptr;
 }
+
+// Billboard shaders face this camera while it renders, by the quality level's choice.
+void SetupBillboardParams(const Camera& camera, GfxDevice* device, const Vector3f& position)
+{
+    if (device == nullptr)
+        return;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const bool facePosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+    SetBillboardParams(GetGlobalPassContext().keywords, device->GetBuiltinParamValues(), facePosition,
+                       camera.GetWorldToCameraMatrix(), position);
+}
 } // namespace
 
 void Camera::Render(CameraCullingOutput& results, uint32_t flags)
@@ -139,6 +153,7 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     // "OnPreRender" (and the callbacks before it) may have destroyed renderers.
     DropGoneRenderers(results);
     CallUnbuilt("Camera::PrepareDepthTextures");
+    SetupBillboardParams(*this, device, position);
     CallUnbuilt("Camera::SetupRender");
     if (IsValidToRender())
     {
