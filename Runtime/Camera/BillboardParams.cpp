@@ -13,7 +13,7 @@ namespace
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegenerateTangent = 1e-6f;
 
-// The names billboard materials use, numbered at start-up in this order.
+// The names billboard materials use, numbered in this order.
 struct BillboardPropertyNames
 {
     BillboardPropertyNames()
@@ -46,10 +46,11 @@ struct BillboardPropertyNames
     }
     FastPropertyName names[21];
 };
-const BillboardPropertyNames s_Names;
-
+// Names and keyword are registered at the first use, after the shader
+// module has started numbering.
 int32_t FaceCameraPositionKeyword()
 {
+    static const BillboardPropertyNames names;
     static const int32_t index = GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
     return index;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Graphics/Mesh/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Mesh/TreeWindManager.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -390,9 +391,11 @@ void InitializeRendererClass()
     RegisterClassMessageHandler(Renderer::kClassID, kTransformChanged, &HandleTransformChanged, 0);
     RegisterClassMessageHandler(Renderer::kClassID, kLayersChanged, &HandleLayersChanged, 0);
     InitializeRendererAnimationBindings();
+    InitializeTreeWind();
 }
 
 void CleanupRendererClass()
 {
     CleanupRendererAnimationBindings();
+    CleanupTreeWind();
 }

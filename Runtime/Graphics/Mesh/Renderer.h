@@ -130,7 +130,7 @@ private:
 };
 
 void RegisterClass_Renderer();
-// Message handlers and, with an animation module, the curve bindings.
+// Message handlers, the tree wind and, with an animation module, the curve bindings.
 void InitializeRendererClass();
 void CleanupRendererClass();
 
