@@ -14,6 +14,13 @@ namespace ProceduralKit
 {
 using namespace ProceduralKitFormat;
 
+// A float input taken as a seed: NaN as 0, clamped to the int range, so that
+// any value a package or a caller gives converts without overflow.
+uint32_t SeedOf(float v)
+{
+    return std::isnan(v) ? 0u : uint32_t(int32_t(std::clamp(v, -2147483520.0f, 2147483520.0f)));
+}
+
 struct Context
 {
     Callbacks callbacks;
@@ -131,7 +138,7 @@ private:
     }
     float Noise(const Node& node, const float* inputValue, int32_t x, int32_t y) const
     {
-        const uint32_t seed = node.seed + (inputValue != nullptr ? uint32_t(int32_t(inputValue[0])) : 0u);
+        const uint32_t seed = node.seed + (inputValue != nullptr ? SeedOf(inputValue[0]) : 0u);
         const int32_t cell = std::max<int32_t>(1, node.a);
         const int32_t cx = x / cell, cy = y / cell;
         const float fx = float(x % cell) / float(cell), fy = float(y % cell) / float(cell);
@@ -294,7 +301,8 @@ void OutputSize(const Handle& handle, int32_t& width, int32_t& height)
     for (size_t i = 0; i < handle.graph.inputs.size(); ++i)
         if (handle.graph.inputs[i].name == "$outputsize")
         {
-            const auto clampLog = [](float v) { return std::clamp(std::isnan(v) ? 8 : int32_t(v), 0, 12); };
+            const auto clampLog = [](float v)
+            { return std::isnan(v) ? 8 : int32_t(std::clamp(v, 0.0f, 12.0f)); };
             width = 1 << clampLog(handle.values[i][0]);
             height = 1 << clampLog(handle.values[i][1]);
         }
@@ -523,7 +531,7 @@ Result Link(Linker* linker, std::vector<uint8_t>& linked)
             else if (node.kind == kMix)
                 node.colorA[0] = constant.defaults[0];
             else if (node.kind == kNoise)
-                node.seed += uint32_t(int32_t(constant.defaults[0]));
+                node.seed += SeedOf(constant.defaults[0]);
             node.input = 0;
         }
         else

@@ -20,6 +20,9 @@ InternalCall<void(MObject*, String*, Color*)> s_GetColor{
 InternalCall<void(MObject*, String*, float)> s_SetFloat{
     "OrvelEngine.Material::SetFloat(System.String,System.Single)"};
 InternalCall<float(MObject*, String*)> s_GetFloat{"OrvelEngine.Material::GetFloat(System.String)"};
+InternalCall<void(MObject*, String*, MObject*)> s_SetTexture{
+    "OrvelEngine.Material::SetTexture(System.String,OrvelEngine.Texture)"};
+InternalCall<MObject*(MObject*, String*)> s_GetTexture{"OrvelEngine.Material::GetTexture(System.String)"};
 InternalCall<bool(MObject*, int32_t)> s_SetPass{"OrvelEngine.Material::SetPass(System.Int32)"};
 } // namespace
 
@@ -31,6 +34,8 @@ void Material::Reflect(calvex::ClassBuilder<Material>& r)
     r.Method("GetColor", &Material::GetColor, Public);
     r.Method("SetFloat", &Material::SetFloat, Public);
     r.Method("GetFloat", &Material::GetFloat, Public);
+    r.Method("SetTexture", &Material::SetTexture, Public);
+    r.Method("GetTexture", &Material::GetTexture, Public);
     r.Method("SetPass", &Material::SetPass, Public);
 }
 
@@ -47,6 +52,16 @@ int32_t Material::get_passCount()
 void Material::SetColor(Ref<String> name, Color color)
 {
     s_SetColor(this, name.Get(), &color);
+}
+
+void Material::SetTexture(Ref<String> name, Ref<Texture> texture)
+{
+    s_SetTexture(this, name.Get(), texture.Get());
+}
+
+Ref<Texture> Material::GetTexture(Ref<String> name)
+{
+    return Ref<Texture>(static_cast<Texture*>(s_GetTexture(this, name.Get())));
 }
 
 Color Material::GetColor(Ref<String> name)

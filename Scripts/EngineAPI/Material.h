@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Shader.h"
+#include "Scripts/EngineAPI/Texture.h"
 
 // A material as scripts see it: its shader, properties set by name, and its
 // passes activated for immediate drawing (GL.Begin draws with the last one).
@@ -18,6 +19,9 @@ public:
     Color GetColor(calvex::Ref<calvex::String> name);
     void SetFloat(calvex::Ref<calvex::String> name, float value);
     float GetFloat(calvex::Ref<calvex::String> name);
+    // A texture property by name; null clears it, and reads null when unset.
+    void SetTexture(calvex::Ref<calvex::String> name, calvex::Ref<Texture> texture);
+    calvex::Ref<Texture> GetTexture(calvex::Ref<calvex::String> name);
     // Activates a pass of the first subshader; false (and logged) for an index it lacks.
     bool SetPass(int32_t pass);
 };

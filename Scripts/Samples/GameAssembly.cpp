@@ -9,6 +9,7 @@
 #include "Scripts/Samples/Signals.h"
 #include "Scripts/Samples/Spawner.h"
 #include "Scripts/Samples/Spinner.h"
+#include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
 
 namespace
@@ -32,6 +33,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<Ticker>(kNamespace, "Ticker");
     a.Class<ShapeDrawer>("Shapes", "ShapeDrawer");
     a.Class<PixelPainter>("Pixels", "PixelPainter");
+    a.Class<TextureSwapper>("Scene", "TextureSwapper");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -4,6 +4,7 @@
 #include "Platform/ProceduralKit/ProceduralKit.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::string(desc.name) == "$outputsize")
                     ProceduralKit::PushInputValue(handle, i, small);
             }
-            for (uint32_t i = 0; i < ProceduralKit::GetOutputCount(handle); ++i)
+            // A few outputs are enough to reach every format path; many full
+            // chains of 256 x 256 would pass the time an input may take.
+            const uint32_t outputs = std::min<uint32_t>(ProceduralKit::GetOutputCount(handle), 4);
+            for (uint32_t i = 0; i < outputs; ++i)
             {
                 ProceduralKit::OutputDesc desc{};
                 if (ProceduralKit::GetOutputDesc(handle, i, desc) == ProceduralKit::kOk)

@@ -35,8 +35,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
     static constexpr std::string_view kAssetKeys[] = {"name", "prefab"};
     static constexpr std::string_view kResourceKeys[] = {"path", "asset", "dependencies"};
     static constexpr std::string_view kShaderKeys[] = {"source"};
-    static constexpr std::string_view kMaterialKeys[] = {"name",   "shader",   "floats",
-                                                         "colors", "keywords", "queue"};
+    static constexpr std::string_view kMaterialKeys[] = {"name",     "shader",   "floats", "colors",
+                                                         "textures", "keywords", "queue"};
     static constexpr std::string_view kAssetBundleKeys[] = {"file",         "name",   "compression",
                                                             "dependencies", "assets", "typeTrees"};
     static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};

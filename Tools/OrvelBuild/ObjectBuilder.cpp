@@ -947,8 +947,35 @@ void ObjectBuilder::BuildMaterials()
             material->SetCustomRenderQueue(int32_t(queue->as_integer()->get()));
         }
         SetMaterialValues(*material, entry, key);
+        SetMaterialTextures(*material, entry, key);
         m_Assets[name] = material->GetInstanceID();
         m_Names.AddObjectAsset(name, material->GetInstanceID(), "Material");
+    }
+}
+
+void ObjectBuilder::SetMaterialTextures(Orvel::Material& material, const toml::table& entry,
+                                        const std::string& key)
+{
+    const toml::node* textures = Find(entry, "textures");
+    if (textures == nullptr)
+        return;
+    const OrvelPropertySheet& saved = material.GetSavedProperties();
+    for (const auto& [name, value] : TableOf(*textures, key + ".textures"))
+    {
+        const std::string where = key + ".textures." + std::string(name.str());
+        FastPropertyName id;
+        id.Init(std::string(name.str()).c_str());
+        if (saved.m_TexEnvs.count(id) == 0)
+            FailAt(value, where, "the material's shader declares no texture of this name");
+        if (!value.is_string())
+            FailAt(value, where, "expected the name of a texture under [[textures]], found " + KindOf(value));
+        auto texture = m_Assets.find(value.as_string()->get());
+        Object* object = texture != m_Assets.end()
+                             ? DereferenceInstanceIDOfClass(texture->second, Texture::kClassID)
+                             : nullptr;
+        if (object == nullptr)
+            FailAt(value, where, "no texture \"" + value.as_string()->get() + "\" under [[textures]]");
+        material.SetTextureProperty(id, static_cast<Texture*>(object));
     }
 }
 

@@ -23,6 +23,10 @@ class Object;
 class TagManager;
 class Texture2D;
 class TypeTree;
+namespace Orvel
+{
+class Material;
+}
 
 // How deep game objects may nest through "children".
 constexpr int kMaxChildDepth = 128;
@@ -178,6 +182,8 @@ private:
     // listing every shader built (the built-in ones too).
     void BuildShaders();
     void BuildMaterials();
+    // A material's "textures": its shader's texture properties set to [[textures]] assets by name.
+    void SetMaterialTextures(Orvel::Material& material, const toml::table& entry, const std::string& key);
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
     void BuildTextures();
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.

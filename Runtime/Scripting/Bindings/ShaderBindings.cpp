@@ -1,4 +1,5 @@
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
@@ -71,6 +72,19 @@ float GetFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
     return GetNativeObjectOrThrow<Material>(self)->GetFloatProperty(PropertyOf(name));
 }
 
+// A null texture clears the property, as a missing one does.
+void SetTexture(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr texture)
+{
+    Material* material = GetNativeObjectOrThrow<Material>(self);
+    Object* native = texture != nullptr ? GetCachedPtrFromScriptingObject(texture) : nullptr;
+    material->SetTextureProperty(PropertyOf(name), static_cast<Texture*>(native));
+}
+
+ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    return WrapperOf(GetNativeObjectOrThrow<Material>(self)->GetTextureProperty(PropertyOf(name)));
+}
+
 // Activates a pass of the first subshader and records it for immediate drawing.
 bool SetPass(ScriptingObjectPtr self, int32_t pass)
 {
@@ -100,5 +114,7 @@ void RegisterShaderBindings()
     RegisterBinding("OrvelEngine.Material::INTERNAL_CALL_GetColor", &GetColor);
     RegisterBinding("OrvelEngine.Material::SetFloat", &SetFloat);
     RegisterBinding("OrvelEngine.Material::GetFloat", &GetFloat);
+    RegisterBinding("OrvelEngine.Material::SetTexture", &SetTexture);
+    RegisterBinding("OrvelEngine.Material::GetTexture", &GetTexture);
     RegisterBinding("OrvelEngine.Material::SetPass", &SetPass);
 }

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Shaders/Material.h"
@@ -101,6 +102,26 @@ TEST_F(MaterialBindings, ShaderFindAndTheMaterialCallsReachTheNativeObjects)
     EXPECT_EQ(material->GetColorProperty(FastPropertyName{PropertyNameToID("_Color")}).b, 0.75f);
     paint->SetFloat(Text("_Cutoff"), 0.125f);
     EXPECT_EQ(paint->GetFloat(Text("_Cutoff")), 0.125f);
+}
+
+TEST_F(MaterialBindings, SetTextureReachesTheMaterialAndNullClearsIt)
+{
+    Ref<OrvelEngine::Material> paint = Managed();
+    FastPropertyName mainTex{PropertyNameToID("_MainTex")};
+    auto* checker = Produce<Texture2D>();
+    auto* other = Produce<Texture2D>();
+    const Ref<OrvelEngine::Texture> wrapped(
+        static_cast<OrvelEngine::Texture*>(GetOrCreateScriptingObject(checker)));
+    EXPECT_TRUE(paint->GetTexture(Text("_MainTex")).IsNull());
+    paint->SetTexture(Text("_MainTex"), wrapped);
+    EXPECT_EQ(material->GetTextureProperty(mainTex), checker);
+    EXPECT_EQ(paint->GetTexture(Text("_MainTex")).Get(), wrapped.Get());
+    paint->SetTexture(Text("_MainTex"), Ref<OrvelEngine::Texture>(static_cast<OrvelEngine::Texture*>(
+                                            GetOrCreateScriptingObject(other))));
+    EXPECT_EQ(material->GetTextureProperty(mainTex), other);
+    paint->SetTexture(Text("_MainTex"), Ref<OrvelEngine::Texture>());
+    EXPECT_EQ(material->GetTextureProperty(mainTex), nullptr);
+    EXPECT_TRUE(paint->GetTexture(Text("_MainTex")).IsNull());
 }
 
 TEST_F(MaterialBindings, SetPassChecksTheIndexAndRecordsThePassThatBeginDrawsWith)

@@ -834,10 +834,11 @@ TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestEr
 namespace
 {
 // A shader of one colour property: its source file next to the manifest.
-const char kFlatShader[] = "Shader \"Tests/Flat\" {\nProperties { _Color (\"C\", Color) = (1, 1, 1, 1) "
-                           "_Cut (\"Cut\", Float) = 0.5 }\nSubShader { Pass {\n"
-                           "Program \"vp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n"
-                           "Program \"fp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n} }\n}\n";
+const char kFlatShader[] =
+    "Shader \"Tests/Flat\" {\nProperties { _Color (\"C\", Color) = (1, 1, 1, 1) "
+    "_Cut (\"Cut\", Float) = 0.5 _Tex (\"T\", 2D) = \"white\" {} }\nSubShader { Pass {\n"
+    "Program \"vp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n"
+    "Program \"fp\" { SubProgram \"gles3 \" { \"#version 300 es\" } }\n} }\n}\n";
 const std::string kFlatShaders = "[[shaders]]\nsource = \"flat.shader\"\n";
 
 TEST_F(OrvelBuildTest, ShadersAndMaterialsBuildTwiceToTheSameBytes)
@@ -884,6 +885,13 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
          "/manifest.toml:6: materials[0].floats._Cut: expected a number"},
         {kFlatShaders + material + "queue = 9000\n" + kScene,
          "/manifest.toml:6: materials[0].queue: expected a render queue from -1 to 5000"},
+        {kFlatShaders + material + "textures = { _Tint = \"M\" }\n" + kScene,
+         "/manifest.toml:6: materials[0].textures._Tint: the material's shader declares no texture"},
+        {kFlatShaders + material + "textures = { _Tex = 3 }\n" + kScene,
+         "/manifest.toml:6: materials[0].textures._Tex: expected the name of a texture under [[textures]], "
+         "found an integer"},
+        {kFlatShaders + material + "textures = { _Tex = \"M\" }\n" + kScene,
+         "/manifest.toml:6: materials[0].textures._Tex: no texture \"M\" under [[textures]]"},
         {kFlatShaders + material + "shade = 1\n" + kScene,
          "/manifest.toml:6: materials[0].shade: unknown key"},
     };

@@ -1,0 +1,189 @@
+// Writes the Scene sample's source assets into a folder: the glTF meshes
+// (a cube, a quad, two panels as two primitives of one mesh in a .glb, a
+// small tile) and the two images (a PNG checker and a JPEG gradient). The
+// build runs it before orvel-build, so the sample keeps no binary files.
+#include <stb/stb_image_write.h>
+#include <tiny_gltf.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Shape
+{
+    std::vector<float> positions; // xyz
+    std::vector<float> uvs;       // uv
+    std::vector<uint16_t> indices;
+
+    // A quad in the xy plane facing -z, its corners at (x0, y0) and (x1, y1).
+    void AddQuad(float x0, float y0, float x1, float y1, float z)
+    {
+        const auto first = uint16_t(positions.size() / 3);
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            positions.insert(positions.end(), {corners[i][0], corners[i][1], z});
+            uvs.insert(uvs.end(), {uv[i][0], uv[i][1]});
+        }
+        for (uint16_t index : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(first + index));
+    }
+};
+
+// Appends values as one accessor over a view of the model's single buffer.
+template <typename T>
+int AddAccessor(tinygltf::Model& model, const std::vector<T>& values, int type, int componentType,
+                size_t components)
+{
+    std::vector<unsigned char>& data = model.buffers[0].data;
+    while (data.size() % 4 != 0)
+        data.push_back(0);
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = data.size();
+    view.byteLength = values.size() * sizeof(T);
+    data.resize(data.size() + view.byteLength);
+    std::memcpy(data.data() + view.byteOffset, values.data(), view.byteLength);
+    model.bufferViews.push_back(view);
+    tinygltf::Accessor accessor;
+    accessor.bufferView = int(model.bufferViews.size() - 1);
+    accessor.type = type;
+    accessor.componentType = componentType;
+    accessor.count = values.size() / components;
+    if (type == TINYGLTF_TYPE_VEC3)
+    {
+        accessor.minValues = {1e9, 1e9, 1e9};
+        accessor.maxValues = {-1e9, -1e9, -1e9};
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            accessor.minValues[i % 3] = std::min(accessor.minValues[i % 3], double(values[i]));
+            accessor.maxValues[i % 3] = std::max(accessor.maxValues[i % 3], double(values[i]));
+        }
+    }
+    model.accessors.push_back(accessor);
+    return int(model.accessors.size() - 1);
+}
+
+void AddPrimitive(tinygltf::Model& model, const Shape& shape)
+{
+    tinygltf::Primitive primitive;
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    primitive.attributes["POSITION"] =
+        AddAccessor(model, shape.positions, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, 3);
+    primitive.attributes["TEXCOORD_0"] =
+        AddAccessor(model, shape.uvs, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, 2);
+    primitive.indices =
+        AddAccessor(model, shape.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 1);
+    model.meshes[0].primitives.push_back(primitive);
+}
+
+bool WriteModel(const std::filesystem::path& path, const std::string& name, const std::vector<Shape>& parts)
+{
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "orvel-scene-assets";
+    model.buffers.emplace_back();
+    model.meshes.emplace_back();
+    model.meshes[0].name = name;
+    for (const Shape& part : parts)
+        AddPrimitive(model, part);
+    tinygltf::Node node;
+    node.mesh = 0;
+    model.nodes.push_back(node);
+    model.scenes.push_back({});
+    model.scenes[0].nodes = {0};
+    model.defaultScene = 0;
+    const bool binary = path.extension() == ".glb";
+    tinygltf::TinyGLTF writer;
+    return writer.WriteGltfSceneToFile(&model, path.string(), true, true, !binary, binary);
+}
+
+// A unit cube about the origin, each face mapping the whole texture.
+Shape Cube()
+{
+    Shape cube;
+    Shape face;
+    face.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, -0.5f);
+    // Each face is the -z face turned about an axis: (x, y, z) -> the face's frame.
+    const auto turn = [](int faceIndex, float x, float y, float z, float out[3])
+    {
+        const float frames[6][3] = {{x, y, z}, {-x, y, -z}, {-z, y, x}, {z, y, -x}, {x, -z, y}, {x, z, -y}};
+        std::memcpy(out, frames[faceIndex], sizeof(float) * 3);
+    };
+    for (int f = 0; f < 6; ++f)
+    {
+        const auto first = uint16_t(cube.positions.size() / 3);
+        for (size_t v = 0; v < 4; ++v)
+        {
+            float p[3];
+            turn(f, face.positions[v * 3], face.positions[v * 3 + 1], face.positions[v * 3 + 2], p);
+            cube.positions.insert(cube.positions.end(), p, p + 3);
+            cube.uvs.insert(cube.uvs.end(), {face.uvs[v * 2], face.uvs[v * 2 + 1]});
+        }
+        for (uint16_t index : face.indices)
+            cube.indices.push_back(uint16_t(first + index));
+    }
+    return cube;
+}
+
+bool WriteImages(const std::filesystem::path& folder)
+{
+    constexpr int kSize = 64, kCell = 16;
+    std::vector<uint8_t> checker(kSize * kSize * 4), gradient(kSize * kSize * 3);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool light = ((x / kCell) + (y / kCell)) % 2 == 0;
+            uint8_t* c = &checker[(y * kSize + x) * 4];
+            c[0] = c[1] = c[2] = light ? 240 : 30;
+            c[3] = 255;
+            // Red to blue from left to right, in steps a JPEG keeps.
+            uint8_t* g = &gradient[(y * kSize + x) * 3];
+            g[0] = uint8_t(255 - x * 4);
+            g[1] = 64;
+            g[2] = uint8_t(x * 4);
+        }
+    return stbi_write_png((folder / "checker.png").c_str(), kSize, kSize, 4, checker.data(), kSize * 4) !=
+               0 &&
+           stbi_write_jpg((folder / "gradient.jpg").c_str(), kSize, kSize, 3, gradient.data(), 95) != 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::printf(
+            "usage: orvel-scene-assets FOLDER\nwrites the Scene sample's meshes and images into FOLDER\n");
+        return 0;
+    }
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: orvel-scene-assets FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    Shape quad, tile, left, right;
+    quad.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
+    tile.AddQuad(-0.25f, -0.25f, 0.25f, 0.25f, 0.0f);
+    left.AddQuad(-1.0f, -0.5f, -0.1f, 0.5f, 0.0f);
+    right.AddQuad(0.1f, -0.5f, 1.0f, 0.5f, 0.0f);
+    const bool written = WriteModel(folder / "cube.gltf", "Cube", {Cube()}) &&
+                         WriteModel(folder / "quad.gltf", "Quad", {quad}) &&
+                         WriteModel(folder / "tile.gltf", "Tile", {tile}) &&
+                         WriteModel(folder / "panels.glb", "Panels", {left, right}) && WriteImages(folder);
+    if (!written)
+    {
+        std::fprintf(stderr, "%s: cannot write the sample's assets\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
