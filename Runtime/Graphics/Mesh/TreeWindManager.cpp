@@ -20,21 +20,10 @@ constexpr int32_t kWindEnabled = 16;
 constexpr int32_t kReducedVectors[] = {0, 1, 6};
 
 const char* const kWindNames[] = {
-    "_ST_WindVector",
-    "_ST_WindGlobal",
-    "_ST_WindBranch",
-    "_ST_WindBranchTwitch",
-    "_ST_WindBranchWhip",
-    "_ST_WindBranchAnchor",
-    "_ST_WindBranchAdherences",
-    "_ST_WindTurbulences",
-    "_ST_WindLeaf1Ripple",
-    "_ST_WindLeaf1Tumble",
-    "_ST_WindLeaf1Twitch",
-    "_ST_WindLeaf2Ripple",
-    "_ST_WindLeaf2Tumble",
-    "_ST_WindLeaf2Twitch",
-    "_ST_WindFrondRipple",
+    "_ST_WindVector",      "_ST_WindGlobal",       "_ST_WindBranch",           "_ST_WindBranchTwitch",
+    "_ST_WindBranchWhip",  "_ST_WindBranchAnchor", "_ST_WindBranchAdherences", "_ST_WindTurbulences",
+    "_ST_WindLeaf1Ripple", "_ST_WindLeaf1Tumble",  "_ST_WindLeaf1Twitch",      "_ST_WindLeaf2Ripple",
+    "_ST_WindLeaf2Tumble", "_ST_WindLeaf2Twitch",  "_ST_WindFrondRipple",
     "_ST_WindAnimation", // named, but in neither layout
     "_WindEnabled",
 };
