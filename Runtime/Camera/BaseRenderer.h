@@ -106,6 +106,16 @@ public:
     // Takes over one reference (null clears).
     void SetCustomProperties(ShaderPropertySheet* properties);
 
+    // The LOD group listing this renderer (0: none) and the levels that list
+    // it (bits); the renderer scene copies them when the renderer joins.
+    uint16_t GetLODGroupIndex() const { return m_LODGroupIndex; }
+    uint32_t GetLODMask() const { return m_LODMask; }
+    void SetLODGroup(uint16_t groupIndex, uint32_t levelMask)
+    {
+        m_LODGroupIndex = groupIndex;
+        m_LODMask = levelMask;
+    }
+
     // The renderer scene's handle of this renderer; -1 while unregistered.
     int32_t GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
@@ -131,4 +141,6 @@ protected:
     uint32_t m_LightProbeUsage = 0;
     PPtr<Transform> m_ProbeAnchor;
     int32_t m_SceneHandle = -1;
+    uint16_t m_LODGroupIndex = 0;
+    uint32_t m_LODMask = 0;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroupManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -161,6 +162,8 @@ void Camera::PrepareForDestroy()
     Behaviour::PrepareForDestroy();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
+    if (LODGroupManager* lods = GetLODGroupManager())
+        lods->RemoveCameraState(GetInstanceID());
 }
 
 Vector3f Camera::GetPosition() const
@@ -646,4 +649,11 @@ void InitializeCameraClass()
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterClassMessageHandler(Camera::kClassID, kTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
+    if (GetLODGroupManager() == nullptr)
+        CreateLODGroupManager();
+}
+
+void CleanupCameraClass()
+{
+    DestroyLODGroupManager();
 }

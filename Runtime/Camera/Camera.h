@@ -277,4 +277,6 @@ ORVEL_PPTR_TYPE_NAME(Camera, "Camera")
 
 // Class 20 with its field rename and its transform-change handler.
 void RegisterClass_Camera();
+// Start-up also makes the LOD group manager; clean-up destroys it.
 void InitializeCameraClass();
+void CleanupCameraClass();

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -278,8 +279,11 @@ void GatherBlock(void* userData, uint32_t index)
         record.renderer = node.renderer;
         record.list = block.list;
         record.nodeIndex = nodeIndex;
-        // A renderer in no LOD group is drawn whole: no fade.
-        record.lodFade = 0.0f;
+        const CullingParameters& parameters = results.parameters;
+        record.lodFade = node.lodMask != 0 && node.lodGroupIndex < parameters.lodGroupCount
+                             ? ComputeRendererLODFade(node.lodGroupIndex, node.lodMask,
+                                                      parameters.lodGroupSelection, parameters.lodGroupFades)
+                             : 0.0f;
         CopyRendererState(*node.renderer, record);
         if (node.wantsRenderNotification)
             block.willRender.push_back(block.output + k);
@@ -373,7 +377,19 @@ void Camera::FillCullingParameters(CullingParameters& parameters) const
         }
     }
     parameters.lodGroupSelection = nullptr;
+    parameters.lodGroupFades = nullptr;
     parameters.lodGroupCount = 0;
+    if (LODGroupManager* lods = GetLODGroupManager())
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        const CameraLODParameters lodParameters{m_Orthographic, m_FieldOfView, m_OrthographicSize, position};
+        const LODSelection selection = lods->ComputeForCamera(GetInstanceID(), lodParameters,
+                                                              time != nullptr ? time->GetDeltaTime() : 0.0f);
+        lods->RemoveStaleCameraStates();
+        parameters.lodGroupSelection = selection.masks;
+        parameters.lodGroupFades = selection.fades;
+        parameters.lodGroupCount = selection.groupCount;
+    }
 }
 
 void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)

@@ -71,7 +71,7 @@ const ScriptImageFilterHooks kScriptImageFilterHooks = {
 void RegisterCameraSubsystem()
 {
     Object::AddClassRegistration(Camera::kClassID, &RegisterClass_Camera, &InitializeCameraClass, nullptr,
-                                 nullptr);
+                                 &CleanupCameraClass);
     Object::AddClassRegistration(GraphicsSettings::kClassID, &RegisterClass_GraphicsSettings,
                                  &InitializeGraphicsSettingsClass, nullptr, &CleanupGraphicsSettingsClass);
     Object::AddClassRegistration(FlareLayer::kClassID, &RegisterClass_FlareLayer, nullptr, nullptr,

@@ -50,6 +50,7 @@ struct CullingParameters
     // Per LOD group the selected levels as bits; a node in a group past the
     // end is in no selected level.
     const uint8_t* lodGroupSelection = nullptr;
+    const float* lodGroupFades = nullptr; // per group, as ComputeRendererLODFade reads it
     int32_t lodGroupCount = 0;
     RendererCullData renderers[kCullingListCount];
 

@@ -36,6 +36,8 @@ int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
     SceneNode node;
     node.renderer = &renderer;
     node.layer = renderer.GetLayer();
+    node.lodGroupIndex = renderer.GetLODGroupIndex();
+    node.lodMask = renderer.GetLODMask();
     AABB bounds;
     renderer.GetWorldAABB(bounds);
     m_Nodes.push_back(node);

@@ -27,22 +27,6 @@ bool IsValidLightmapping(int32_t value)
 }
 } // namespace
 
-LightCommandBufferLists::LightCommandBufferLists(const LightCommandBufferLists& other)
-{
-    for (int event = 0; event < kEventCount; ++event)
-    {
-        lists[event].reserve(other.lists[event].size());
-        for (const std::unique_ptr<RenderingCommandBuffer>& buffer : other.lists[event])
-            lists[event].push_back(buffer ? std::make_unique<RenderingCommandBuffer>(*buffer) : nullptr);
-    }
-}
-
-void LightCommandBufferLists::Clear()
-{
-    for (List& list : lists)
-        list.clear();
-}
-
 SharedLightData::SharedLightData()
 {
     m_Shadows = DefaultShadowSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -7,33 +8,21 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 class Transform;
 
-// A recorded list of rendering commands run around a light's shadow
-// rendering. Only its name so far; the commands come with the command
-// buffers themselves.
-struct RenderingCommandBuffer
-{
-    std::string name;
-};
-
 // The four per-event lists of a light's command buffers. A copy copies every
 // buffer, so two blocks never share one.
-struct LightCommandBufferLists
+struct LightCommandBufferLists : CommandBufferLists
 {
-    static constexpr int kEventCount = 4;
-    using List = std::vector<std::unique_ptr<RenderingCommandBuffer>>;
-
-    LightCommandBufferLists() = default;
-    LightCommandBufferLists(const LightCommandBufferLists& other);
+    LightCommandBufferLists() : CommandBufferLists(kLightEventCount) {}
+    LightCommandBufferLists(const LightCommandBufferLists& other) : CommandBufferLists(kLightEventCount)
+    {
+        DeepCopyFrom(other);
+    }
     LightCommandBufferLists& operator=(const LightCommandBufferLists&) = delete;
-
-    void Clear();
-    std::array<List, kEventCount> lists;
 };
 
 struct ShadowSettings

@@ -112,6 +112,63 @@ void main() { gl_FragColor = texture2D(_MainTex, uv) * colour * 2.0; }
 #endif
 )";
 
+// Sprites: the texture times the vertex colour (the renderer's tint). With
+// an alpha split the alpha comes from the alpha texture's red channel.
+const char kSpriteES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec4 colour;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; colour = in_COLOR0; uv = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _AlphaTex;
+uniform float _AlphaSplitEnabled;
+in vec4 colour;
+in vec2 uv;
+out vec4 fragColor;
+void main()
+{
+    vec4 texel = texture(_MainTex, uv);
+    if (_AlphaSplitEnabled > 0.5)
+        texel.a = texture(_AlphaTex, uv).r;
+    fragColor = texel * colour;
+}
+#endif
+)";
+
+const char kSpriteES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; colour = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _AlphaTex;
+uniform float _AlphaSplitEnabled;
+varying vec4 colour;
+varying vec2 uv;
+void main()
+{
+    vec4 texel = texture2D(_MainTex, uv);
+    if (_AlphaSplitEnabled > 0.5)
+        texel.a = texture2D(_AlphaTex, uv).r;
+    gl_FragColor = texel * colour;
+}
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings)
@@ -153,11 +210,26 @@ std::string GUITextureShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+// Transparent, drawn back to front without depth writes or culling, so a
+// mirrored sprite shows as well.
+std::string SpriteShaderSource()
+{
+    return "Shader \"Sprites/Default\" {\nProperties {\n"
+           "    [PerRendererData] _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+           "    [PerRendererData] _AlphaTex (\"External Alpha\", 2D) = \"white\" {}\n"
+           "    [PerRendererData] _AlphaSplitEnabled (\"Split Alpha\", Float) = 0\n}\n"
+           "SubShader {\n    Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
+           "    Pass {\n        Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
+           Programs(kSpriteES3, kSpriteES2,
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 } // namespace
 
 std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
 {
     return {{"Internal-ErrorShader.shader", ErrorShaderSource()},
             {"Internal-Clear.shader", ClearShaderSource()},
-            {"Internal-GUITexture.shader", GUITextureShaderSource()}};
+            {"Internal-GUITexture.shader", GUITextureShaderSource()},
+            {"Sprites-Default.shader", SpriteShaderSource()}};
 }

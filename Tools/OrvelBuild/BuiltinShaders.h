@@ -5,12 +5,15 @@
 
 // The shaders every build writes into the built-in resources, as source:
 // "Internal-ErrorShader.shader" (what a shader that cannot run and a
-// material without shader draw with: flat magenta) and
+// material without shader draw with: flat magenta),
 // "Internal-Clear.shader" (a camera's clear drawn as geometry: pass 0 clears
 // colour and depth, pass 1 colour only, pass 2 depth only, each to the
-// vertices' colour and position, depth test off) and
+// vertices' colour and position, depth test off),
 // "Internal-GUITexture.shader" (GUI textures and DrawGUITexture: _MainTex
-// times the vertex colour doubled, alpha-blended, depth test off).
+// times the vertex colour doubled, alpha-blended, depth test off) and
+// "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
+// vertex colour, alpha-blended, the alpha from "_AlphaTex" when
+// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat".
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it

@@ -11,9 +11,9 @@ namespace
 std::span<const std::string_view> KeysOf(ManifestTable kind)
 {
     static constexpr std::string_view kRootKeys[] = {
-        "bundle",  "player",     "build",   "quality",  "tags",   "time",
-        "input",   "assemblies", "scripts", "scenes",   "assets", "resources",
-        "shaders", "materials",  "bundles", "textures", "meshes", "graphics"};
+        "bundle",     "player",   "build",  "quality",  "tags",      "time",    "input",
+        "assemblies", "scripts",  "scenes", "assets",   "resources", "shaders", "materials",
+        "bundles",    "textures", "meshes", "graphics", "sprites"};
     static constexpr std::string_view kBundleKeys[] = {"identifier",
                                                        "version",
                                                        "build",
@@ -45,6 +45,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
                                                         "wrap",   "aniso",   "sRGB",     "data"};
     static constexpr std::string_view kMeshKeys[] = {"name",      "source",   "mesh",       "channels",
                                                      "indices16", "readable", "compression"};
+    static constexpr std::string_view kSpriteKeys[] = {"name",  "texture",       "rect",
+                                                       "pivot", "pixelsToUnits", "packed"};
     static constexpr std::string_view kGraphicsKeys[] = {"deferred", "deferredReflections", "legacyDeferred",
                                                          "alwaysIncluded", "screenSpaceShadows"};
     switch (kind)
@@ -85,6 +87,8 @@ std::span<const std::string_view> KeysOf(ManifestTable kind)
         return kMeshKeys;
     case ManifestTable::kGraphics:
         return kGraphicsKeys;
+    case ManifestTable::kSprite:
+        return kSpriteKeys;
     }
     return {};
 }

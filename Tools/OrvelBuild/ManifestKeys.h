@@ -31,6 +31,7 @@ enum class ManifestTable
     kTexture,
     kMesh,
     kGraphics,
+    kSprite,
 };
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,

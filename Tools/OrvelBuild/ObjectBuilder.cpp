@@ -16,6 +16,8 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -697,7 +699,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"Camera", Camera::kClassID},
         {"Light", Light::kClassID},
         {"MeshFilter", MeshFilter::kClassID},
-        {"MeshRenderer", MeshRenderer::kClassID}};
+        {"MeshRenderer", MeshRenderer::kClassID},
+        {"SpriteRenderer", SpriteRenderer::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -708,8 +711,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
     if (type != "MonoBehaviour")
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type +
-                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter and "
-                   "MeshRenderer are)");
+                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
+                   "MeshRenderer and SpriteRenderer are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -1046,6 +1049,96 @@ void ObjectBuilder::BuildMeshes()
     }
 }
 
+namespace
+{
+// count finite numbers of a key's array; a missing key gives fallback.
+std::vector<float> NumbersOf(const toml::table& entry, const char* name, size_t count, const std::string& key,
+                             std::vector<float> fallback)
+{
+    const toml::node* node = Find(entry, name);
+    if (node == nullptr && !fallback.empty())
+        return fallback;
+    const std::string where = Joined(key, name);
+    const toml::array* array = node != nullptr ? node->as_array() : nullptr;
+    if (array == nullptr || array->size() != count)
+        FailAt(node != nullptr ? *node : static_cast<const toml::node&>(entry), where,
+               "expected an array of " + std::to_string(count) + " numbers");
+    std::vector<float> numbers;
+    for (const toml::node& item : *array)
+    {
+        const std::optional<double> value = item.value<double>();
+        if (!value || !std::isfinite(*value))
+            FailAt(item, where, "expected a number, found " + KindOf(item));
+        numbers.push_back(float(*value));
+    }
+    return numbers;
+}
+} // namespace
+
+// Sprites are quads cut from a texture: the rectangle in pixels, the pivot
+// as a fraction of it; the quad lies around the pivot in world units
+// (pixels over pixelsToUnits), its coordinates derived at load.
+void ObjectBuilder::BuildSprites()
+{
+    const toml::array& sprites = ArrayOf(m_Manifest, "sprites", "");
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        const std::string key = Indexed("sprites", i);
+        const toml::table& entry = TableOf(sprites[i], key);
+        CheckKeys(entry, ManifestTable::kSprite, key);
+        const std::string name = TextOf(entry, "name", key, nullptr);
+        if (m_Assets.count(name) != 0)
+            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        const std::string textureName = TextOf(entry, "texture", key, nullptr);
+        auto texture = m_Assets.find(textureName);
+        if (texture == m_Assets.end() ||
+            DereferenceInstanceIDOfClass(texture->second, Texture2D::kClassID) == nullptr)
+            FailAt(*Find(entry, "texture"), key + ".texture",
+                   "no texture \"" + textureName + "\" under [[textures]]");
+        const std::vector<float> rect = NumbersOf(entry, "rect", 4, key, {});
+        if (rect[2] <= 0 || rect[3] <= 0)
+            FailAt(*Find(entry, "rect"), key + ".rect",
+                   "a rectangle is [x, y, width, height] of a positive size");
+        const std::vector<float> pivot = NumbersOf(entry, "pivot", 2, key, {0.5f, 0.5f});
+        float pixelsToUnits = 100.0f;
+        if (const toml::node* ppu = Find(entry, "pixelsToUnits"))
+        {
+            const std::optional<double> value = ppu->value<double>();
+            if (!value || !(*value > 0) || !std::isfinite(*value))
+                FailAt(*ppu, key + ".pixelsToUnits", "expected a positive number");
+            pixelsToUnits = float(*value);
+        }
+        const bool packed =
+            Find(entry, "packed") != nullptr && BooleanOf(*Find(entry, "packed"), key + ".packed");
+        const int32_t file = kFirstSceneFile + 1;
+        auto* sprite = static_cast<Sprite*>(
+            Make(file, m_Files[file].nextLocalID++, Sprite::kClassID, nullptr, key, true));
+        sprite->SetName(name.c_str());
+        sprite->SetRect({rect[0], rect[1], rect[2], rect[3]});
+        sprite->SetPixelsToUnits(pixelsToUnits);
+        // The bounds centre lies at minus the offset: the rectangle's centre seen from the pivot.
+        sprite->SetOffset({(pivot[0] - 0.5f) * rect[2], (pivot[1] - 0.5f) * rect[3]});
+        SpriteRenderData& rd = sprite->GetRenderData();
+        rd.texture = PPtr<Texture2D>(texture->second);
+        rd.textureRect = {rect[0], rect[1], rect[2], rect[3]};
+        rd.settingsRaw = packed ? 3u : 0u;
+        const float pivotX = rect[0] + pivot[0] * rect[2], pivotY = rect[1] + pivot[1] * rect[3];
+        rd.uvTransform = {pixelsToUnits, pivotX, pixelsToUnits, pivotY};
+        SharedSpriteRenderData& shared = *rd.GetSharedData();
+        const float left = (rect[0] - pivotX) / pixelsToUnits,
+                    right = (rect[0] + rect[2] - pivotX) / pixelsToUnits;
+        const float bottom = (rect[1] - pivotY) / pixelsToUnits,
+                    top = (rect[1] + rect[3] - pivotY) / pixelsToUnits;
+        for (const Vector3f& p : {Vector3f(left, bottom, 0), Vector3f(left, top, 0), Vector3f(right, top, 0),
+                                  Vector3f(right, bottom, 0)})
+            shared.vertices.push_back({p, {0, 0}});
+        for (uint16_t index : {0, 1, 2, 2, 3, 0})
+            shared.indices.push_back(index);
+        m_Assets[name] = sprite->GetInstanceID();
+        m_Names.AddObjectAsset(name, sprite->GetInstanceID(), "Sprite");
+    }
+}
+
 void ObjectBuilder::BuildScriptMapper()
 {
     auto* mapper = static_cast<ScriptMapper*>(
@@ -1120,6 +1213,17 @@ void ObjectBuilder::BuildDefaultResources()
             if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
                 MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
                            std::string("built-in ") + builtin.resourceName, "default resources");
+    // The material sprite renderers start with, over the sprite shader.
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == Orvel::Material::kClassID &&
+            std::string(table[i].name) == "Sprites-Default.mat")
+        {
+            auto* material = static_cast<Orvel::Material*>(Make(kDefaultResourcesFile, table[i].localID,
+                                                                Orvel::Material::kClassID, nullptr,
+                                                                "default resources", true));
+            material->SetName("Sprites-Default");
+            material->SetShader(PPtr<Shader>(m_Shaders.at("Sprites/Default")).Dereference());
+        }
     // The spot cookie the render settings fall back to; the other built-in textures are not made here.
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == Texture2D::kClassID && std::string(table[i].name) == "Soft.psd")
@@ -1182,6 +1286,7 @@ void ObjectBuilder::BuildAll()
     BuildShaders();
     BuildTextures();
     BuildMeshes();
+    BuildSprites();
     BuildMaterials();
     BuildResources();
     BuildAssetBundles();

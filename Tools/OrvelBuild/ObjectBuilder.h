@@ -188,6 +188,7 @@ private:
     void BuildTextures();
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
+    void BuildSprites();
     void BuildScriptMapper();
     // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
     // for a step switched off), the always-included shaders and the platform switches.

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -670,7 +671,8 @@ bool WriteSpriteEngineClassSeeds(const std::string& folder)
 }
 
 // A mesh renderer statically batched over two materials, sorted and
-// lightmapped, and a mesh filter naming a mesh, for the engine-class target.
+// lightmapped, a mesh filter naming a mesh, and a tinted, mirrored sprite
+// renderer naming a sprite, for the engine-class target.
 bool WriteRendererEngineClassSeeds(const std::string& folder)
 {
     if (!StartBuildEngine())
@@ -696,6 +698,16 @@ bool WriteRendererEngineClassSeeds(const std::string& folder)
     written = WriteEngineClassSeed(folder + "/engine-class-meshfilter", *filter) && written;
     DestroyObjectInstance(filter);
     DestroyObjectInstance(renderer);
+    auto* sprite = static_cast<SpriteRenderer*>(
+        Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    sprite->SetMaterialCount(1);
+    sprite->SetMaterial(PPtr<Orvel::Material>(7), 0);
+    sprite->SetSortingOrder(5);
+    sprite->SetSprite(11);
+    sprite->SetColor({1.0f, 0.5f, 0.25f, 0.75f});
+    sprite->SetFlipX(true);
+    written = WriteEngineClassSeed(folder + "/engine-class-spriterenderer", *sprite) && written;
+    DestroyObjectInstance(sprite);
     StopBuildEngine();
     return written;
 }

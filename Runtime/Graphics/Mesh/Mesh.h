@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Pools/HandleAllocator.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
@@ -335,6 +336,8 @@ private:
     uint32_t m_SourceInstanceID = 0;        // the mesh filter owning this private copy
     UserList m_ObjectUsers{this};
 };
+
+ORVEL_PPTR_TYPE_NAME(Mesh, "Mesh")
 
 // The process-wide mesh index allocator; null before start-up ran its
 // initializers (meshes awakened then take no index).

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-ORVEL_PPTR_TYPE_NAME(Mesh, "Mesh")
-
 // Draws the mesh its game object's mesh filter names (class 23), optionally
 // with a second mesh whose vertex streams follow the first's. It follows
 // the mesh through the mesh's renderer links: a deleted mesh is forgotten

@@ -237,6 +237,7 @@ void Renderer::SetEnabled(bool enabled)
     if (enabled == (m_Enabled != 0))
         return;
     m_Enabled = enabled ? 1 : 0;
+    OnEnabledChanged();
     // The next flush adds or removes it.
     if (!IsOnPendingList() && IsAttached() && GetGameObject()->IsActiveInHierarchy())
         JoinPendingList();
@@ -351,9 +352,8 @@ void Renderer::RefreshSceneNode()
     node.wantsRenderNotification =
         (GetGameObject()->GetMessageInterestFlags() & kWillRenderObjectInterest) != 0 ? 1 : 0;
     node.layer = GetLayer();
-    // No level-of-detail group lists a renderer until the command-buffers work brings them.
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
+    node.lodGroupIndex = GetLODGroupIndex();
+    node.lodMask = GetLODMask();
 }
 
 void Renderer::JoinPendingList()
@@ -398,4 +398,9 @@ void CleanupRendererClass()
 {
     CleanupRendererAnimationBindings();
     CleanupTreeWind();
+}
+
+template <> Renderer* PPtr<Renderer>::Dereference() const
+{
+    return static_cast<Renderer*>(DereferenceInstanceIDOfClass(m_InstanceID, Renderer::kClassID));
 }

@@ -86,6 +86,8 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 protected:
+    // After SetEnabled changed the flag.
+    virtual void OnEnabledChanged() {}
     void SetTransformAndBoundsDirty()
     {
         SetTransformDirty();
@@ -128,6 +130,10 @@ private:
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerValue = 0;
 };
+
+// The renderer with that instance ID; null when there is none or the
+// object there is not a renderer (IDs may come from recorded command streams).
+template <> Renderer* PPtr<Renderer>::Dereference() const;
 
 void RegisterClass_Renderer();
 // Message handlers, the tree wind and, with an animation module, the curve bindings.

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Plane.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <map>
 #include <random>
@@ -454,5 +456,61 @@ TEST_F(CameraCullingTest, RenderingACameraFromInsideItsOwnRenderIsRefusedWithThe
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].type, kLogTypeWarning);
     EXPECT_EQ(Count("prerender Eye"), 1u);
+}
+// Renderers in a LOD group are culled by the camera's selection and carry
+// the fade of the level they are in.
+TEST_F(CameraCullingTest, LODGroupLevelsChooseTheRenderersAndTheirFades)
+{
+    CreateLODGroupManager();
+    LODGroupRecord record;
+    record.referencePoint = Vector3f(0.0f, 0.0f, 5.0f);
+    record.levelCount = 3;
+    record.levelEnds[0] = 10.0f;
+    record.levelEnds[1] = 30.0f;
+    record.levelEnds[2] = 50.0f;
+    record.fades[1] = std::bit_cast<uint32_t>(20.0f);
+    record.cullMetric = 60.0f;
+    const int32_t group = GetLODGroupManager()->AddGroup(record);
+
+    Camera* camera = ProbedCamera("Eye", 0.0f, Vector3f(0.0f, 0.0f, -10.0f));
+    const struct
+    {
+        const char* name;
+        uint32_t levels;
+        bool visible;
+        float fade;
+    } cases[] = {
+        // Metric 2 tan(30 degrees) 15 = 17.32: level 1 fading into level 2 by (30 - 17.32) / 20.
+        {"Near", 1, false, 0.0f}, {"Middle", 2, true, 0.6340f}, {"Far", 4, true, 0.3660f},
+        {"Both", 6, true, 0.0f},  {"Ungrouped", 0, true, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        TestRendererComponent* renderer = Renderer(c.name, Vector3f(0.0f, 0.0f, 5.0f), 0, false);
+        renderer->SetLODGroup(uint16_t(c.levels != 0 ? group : 0), c.levels);
+        // The scene copies the group when the renderer joins.
+        renderer->SetEnabled(false);
+        renderer->SetEnabled(true);
+    }
+    CameraCullingOutput results;
+    GetRenderManager()->SetCurrentCamera(camera);
+    camera->CullForRender(results);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto found = std::find_if(
+            results.nodes.begin(), results.nodes.end(),
+            [&](const CulledRenderer& node)
+            {
+                return static_cast<TestRendererComponent*>(node.renderer)->GetGameObject()->GetName() ==
+                       std::string(c.name);
+            });
+        ASSERT_EQ(found != results.nodes.end(), c.visible);
+        if (c.visible)
+        {
+            EXPECT_NEAR(found->lodFade, c.fade, 1e-3f);
+        }
+    }
+    DestroyLODGroupManager();
 }
 } // namespace

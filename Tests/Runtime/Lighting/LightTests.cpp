@@ -257,18 +257,18 @@ TEST_F(LightTest, SettersClampAndWriteInPlaceOnlyWhileUnshared)
     EXPECT_EQ(&light->GetLightData(), before) << "an unshared block is written in place";
 
     SharedLightData* held = light->RetainLightData();
-    held->commandBuffers.lists[2].push_back(
-        std::make_unique<RenderingCommandBuffer>(RenderingCommandBuffer{"cb"}));
-    held->commandBuffers.lists[2].push_back(nullptr);
+    held->commandBuffers.Add(2, RenderingCommandBuffer::Create("cb"));
+    held->commandBuffers.Add(2, RenderingCommandBuffer::Create("second"));
     light->SetColor(ColorRGBAf(1, 0, 0, 1));
     EXPECT_NE(&light->GetLightData(), held);
     EXPECT_EQ(held->m_Color, ColorRGBAf(0.1f, 0.2f, 0.3f, 1)) << "the job's snapshot does not change";
     EXPECT_EQ(light->GetLightData().m_Color, ColorRGBAf(1, 0, 0, 1));
-    const auto& copied = light->GetLightData().commandBuffers.lists[2];
+    const auto& copied = light->GetLightData().commandBuffers.Get(2);
     ASSERT_EQ(copied.size(), 2u);
-    EXPECT_NE(copied[0].get(), held->commandBuffers.lists[2][0].get()) << "buffers are copied, not shared";
-    EXPECT_EQ(copied[0]->name, "cb");
-    EXPECT_EQ(copied[1], nullptr);
+    EXPECT_NE(copied[0], held->commandBuffers.Get(2)[0]) << "buffers are copied, not shared";
+    EXPECT_EQ(copied[0]->GetName(), "cb");
+    EXPECT_EQ(copied[1]->GetName(), "second");
+    EXPECT_EQ(copied[0]->GetRefCount(), 1);
     held->Release();
 }
 
@@ -431,8 +431,7 @@ TEST_F(LightTest, HaloFollowsEnabledStateAndStrength)
 TEST_F(LightTest, ThreadedDestroyKeepsTheJobsBlockAndBuffers)
 {
     Light* light = MakeLight();
-    light->GetWritableLightData().commandBuffers.lists[0].push_back(
-        std::make_unique<RenderingCommandBuffer>(RenderingCommandBuffer{"shadow"}));
+    light->GetWritableLightData().commandBuffers.Add(0, RenderingCommandBuffer::Create("shadow"));
     SharedLightData* held = light->RetainLightData();
     std::atomic<bool> started{false};
     std::atomic<bool> stop{false};
@@ -442,8 +441,8 @@ TEST_F(LightTest, ThreadedDestroyKeepsTheJobsBlockAndBuffers)
         {
             started = true;
             while (!stop)
-                seen += held->commandBuffers.lists[0].front()->name.size();
-            seen += held->commandBuffers.lists[0].size();
+                seen += held->commandBuffers.Get(0).front()->GetName().size();
+            seen += held->commandBuffers.Get(0).size();
             held->Release();
         });
     while (!started)

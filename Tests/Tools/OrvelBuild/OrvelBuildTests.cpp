@@ -30,6 +30,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
@@ -609,8 +610,16 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_LT(level.GetRow(half)[half / 2], 255) << "soft";
     // Every build carries the built-in shaders, compiled from their source; they parse after load.
     ShaderDeviceTesting::ScopedShaderTestDevice device;
-    for (const char* name :
-         {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader"})
+    // Sprite renderers start with the sprite material over the sprite shader.
+    auto* sprites =
+        static_cast<Orvel::Material*>(builtins.GetResource(Orvel::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(sprites, nullptr);
+    const Shader* spriteShader = sprites->GetShader();
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_STREQ(spriteShader->GetName(), "Sprites/Default");
+    DestroyObjectInstance(sprites);
+    for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader",
+                             "Internal-GUITexture.shader", "Sprites-Default.shader"})
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
@@ -1438,5 +1447,62 @@ TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
     EXPECT_NE(cut.err.find(manifest + ":5: textures[0].source: " + m_Folder + "/cut.png does not decode\n"),
               std::string::npos)
         << cut.err;
+}
+} // namespace
+
+namespace
+{
+// Sprites cut from a texture, drawn by a sprite renderer of a scene object.
+TEST_F(TextureImportTest, SpritesAreCutFromTexturesAndNamedBySpriteRenderers)
+{
+    WriteImages();
+    const std::string sprites =
+        "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\nmipmaps = false\n"
+        "[[sprites]]\nname = \"Dot\"\ntexture = \"Photo\"\nrect = [1, 1, 4, 2]\npivot = [0.25, 0.5]\n"
+        "pixelsToUnits = 2\npacked = true\n";
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[scenes.objects]]\nname = \"Shown\"\ncomponents = [{ type = \"SpriteRenderer\", fields = { "
+        "m_Sprite = \"Dot\", m_Color = { r = 1.0, g = 0.5, b = 0.25, a = 1.0 }, m_FlipX = true, "
+        "m_SortingOrder = 3 } }]\n" +
+        sprites);
+    const std::string bundle = m_Folder + "/Sprites";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    const std::string listing = m_Folder + "/sprites.txt";
+    EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + bundle + "/Data' >'" + listing +
+                           "' 2>&1")
+                              .c_str()),
+              0);
+    const std::string loaded = ReadAll(listing);
+    EXPECT_EQ(loaded.find("damaged"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("\"Dot\""), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("SpriteRenderer"), std::string::npos) << loaded;
+
+    struct Bad
+    {
+        std::string sprite;
+        std::string message;
+    };
+    const Bad bad[] = {
+        {"[[sprites]]\nname = \"X\"\ntexture = \"None\"\nrect = [0, 0, 1, 1]\n", "no texture \"None\""},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 1]\n", "an array of 4 numbers"},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 0, 1]\n", "of a positive size"},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 1, 1]\npixelsToUnits = 0\n",
+         "expected a positive number"},
+        {"[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 1, 1]\npivit = [0, 0]\n",
+         "unknown key"},
+        {"[[sprites]]\nname = \"Photo\"\ntexture = \"Photo\"\nrect = [0, 0, 1, 1]\n", "listed twice"},
+    };
+    for (const Bad& b : bad)
+    {
+        const ToolResult failed =
+            Run(WriteManifest(kScene + "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\n" + b.sprite),
+                m_Folder + "/Bad");
+        EXPECT_EQ(failed.status, 1) << b.sprite;
+        EXPECT_NE(failed.err.find(b.message), std::string::npos) << b.sprite << failed.err;
+    }
 }
 } // namespace

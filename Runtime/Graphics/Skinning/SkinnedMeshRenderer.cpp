@@ -1,0 +1,402 @@
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+
+#include "Runtime/Core/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Graphics/VertexKernels/MatrixArrays.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr int32_t kAnimatorClassID = 95;
+constexpr float kActiveBlendShapeWeight = 0.0001f;
+
+void LogErrorFor(const Object* context, const char* message)
+{
+    LogString(message, 0, __FILE__, __LINE__, kLogModeError,
+              context != nullptr ? context->GetInstanceID() : 0, 0, nullptr);
+}
+
+Object* FindAnimatorInParents(const Orvel::GameObject& gameObject)
+{
+    for (const Transform* transform = gameObject.GetTransform(); transform != nullptr;
+         transform = transform->GetParent())
+        if (Orvel::Component* animator = transform->GetGameObject()->FindComponentOfClass(kAnimatorClassID))
+            return animator;
+    return nullptr;
+}
+
+// The "/"-separated names from below `from` down to `to`; empty when `to`
+// is not under `from`.
+std::string RelativePath(const Transform& from, const Transform& to)
+{
+    std::string path;
+    for (const Transform* step = &to; step != &from; step = step->GetParent())
+    {
+        if (step == nullptr)
+            return std::string();
+        const std::string name = step->GetGameObject()->GetName();
+        path = path.empty() ? name : name + "/" + path;
+    }
+    return path;
+}
+
+// Bones per vertex of the current quality level (a level's default before the settings load).
+int32_t QualityBlendWeights()
+{
+    const QualitySettings* settings = GetQualitySettingsIfExists();
+    return settings != nullptr ? settings->GetCurrent().blendWeights : QualitySetting().blendWeights;
+}
+
+uint32_t PathHash(const std::string& path)
+{
+    return CRC32Finish(CRC32Update(CRC32Begin(), path.data(), path.size()));
+}
+} // namespace
+
+uint32_t CountActiveBlendShapes(const float* weights, uint32_t weightCount, uint32_t count)
+{
+    const uint32_t n = weightCount < count ? weightCount : count;
+    for (uint32_t i = n; i > 0; --i)
+        if (weights[i - 1] > kActiveBlendShapeWeight)
+            return i;
+    return 0;
+}
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(int32_t label, CreationMode mode)
+    : Renderer(kRendererMesh, label, mode), m_Bones(kMemRenderer), m_BlendShapeWeights(kMemRenderer),
+      m_SkeletonIndices(kMemRenderer), m_Readback(kMemRenderer)
+{
+    m_ListNode.owner = this;
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    LeaveList();
+    ReleaseDeviceResources();
+}
+
+SkinnedMeshRenderer::ListNode& SkinnedMeshRenderer::ListHead()
+{
+    // Circular: an empty list is the head linked to itself.
+    static ListNode head;
+    if (head.next == nullptr)
+        head.previous = head.next = &head;
+    return head;
+}
+
+void SkinnedMeshRenderer::UpdateListMembership()
+{
+    const bool wanted = GetEnabled() && IsAttached() && GetGameObject()->IsActiveInHierarchy();
+    if (!wanted)
+        return LeaveList();
+    if (IsInSkinnedList())
+        return;
+    ListNode& head = ListHead();
+    m_ListNode.previous = head.previous;
+    m_ListNode.next = &head;
+    head.previous->next = &m_ListNode;
+    head.previous = &m_ListNode;
+}
+
+void SkinnedMeshRenderer::LeaveList()
+{
+    if (!IsInSkinnedList())
+        return;
+    m_ListNode.previous->next = m_ListNode.next;
+    m_ListNode.next->previous = m_ListNode.previous;
+    m_ListNode.previous = m_ListNode.next = nullptr;
+}
+
+void SkinnedMeshRenderer::GetSkinnedRenderers(dynamic_array<SkinnedMeshRenderer*>& out)
+{
+    ListNode& head = ListHead();
+    for (ListNode* node = head.next; node != &head; node = node->next)
+        out.push_back(node->owner);
+}
+
+void SkinnedMeshRenderer::ReleaseDeviceResources()
+{
+    if (!HasGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (m_PoseBuffer != nullptr)
+        device.DeleteGPUSkinPoseBuffer(m_PoseBuffer);
+    if (m_Destination != nullptr)
+        device.DeleteBuffer(m_Destination);
+    m_PoseBuffer = nullptr;
+    m_Destination = nullptr;
+}
+
+void SkinnedMeshRenderer::PrepareForDestroy()
+{
+    ClearSkeletonBinding();
+    LeaveList();
+    ReleaseDeviceResources();
+    Renderer::PrepareForDestroy();
+}
+
+void SkinnedMeshRenderer::AfterLoad(int32_t mode)
+{
+    Renderer::AfterLoad(mode);
+    if (m_PoseBuffer == nullptr && HasGfxDevice())
+        m_PoseBuffer = GetGfxDevice().CreateGPUSkinPoseBuffer();
+    UpdateListMembership();
+}
+
+void SkinnedMeshRenderer::Deactivate(int32_t mode)
+{
+    Renderer::Deactivate(mode);
+    LeaveList();
+}
+
+Mesh* SkinnedMeshRenderer::GetMesh() const
+{
+    return static_cast<Mesh*>(DereferenceInstanceIDOfClass(m_Mesh.GetInstanceID(), Mesh::kClassID));
+}
+
+void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, uint32_t count)
+{
+    m_Bones.assign(bones, bones + count);
+}
+
+Transform& SkinnedMeshRenderer::GetRootBone() const
+{
+    if (Transform* root = m_RootBone.Dereference())
+        return *root;
+    return *GetGameObject()->GetTransform();
+}
+
+uint32_t SkinnedMeshRenderer::GetBlendShapeCount() const
+{
+    const Mesh* mesh = GetMesh();
+    return mesh != nullptr ? uint32_t(mesh->GetBlendShapes().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float weight)
+{
+    const uint32_t count = GetBlendShapeCount();
+    if (index >= count)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "Array index (%d) is out of bounds (size=%d)", int(index),
+                      int(count));
+        return LogErrorFor(this, message);
+    }
+    while (m_BlendShapeWeights.size() < count)
+        m_BlendShapeWeights.push_back(0.0f);
+    m_BlendShapeWeights[index] = weight;
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int32_t eventCode)
+{
+    // An animator going away without clearing its bindings must not stay referenced.
+    if (eventCode == kObjectAnimatorClearEvent || eventCode == kObjectWillDestroyEvent)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearSkeletonBinding();
+}
+
+void SkinnedMeshRenderer::ClearSkeletonBinding()
+{
+    if (m_Animator != nullptr)
+        Object::RemoveEventListener(m_Animator, &OnAnimatorEvent, this);
+    SyncFence(m_PoseFence);
+    m_SkeletonIndices.clear();
+    m_RootSkeletonIndex = 0;
+    m_Animator = nullptr;
+}
+
+void SkinnedMeshRenderer::BindSkeleton()
+{
+    ClearSkeletonBinding();
+    const Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+        return;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindPoses().size())
+        return LogErrorFor(mesh, "Bones do not match bindpose.");
+    Object* animator = IsAttached() ? FindAnimatorInParents(*GetGameObject()) : nullptr;
+    IAnimation* animation = GetIAnimation();
+    if (animator == nullptr || animation == nullptr)
+        return;
+    SyncFence(m_PoseFence);
+    int32_t rootIndex = 0;
+    auto* animatorComponent = static_cast<Orvel::Component*>(animator);
+    if (animatorComponent->GetGameObject() != GetGameObject())
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+            rootHash = PathHash(RelativePath(*animatorComponent->GetGameObject()->GetTransform(),
+                                             *GetGameObject()->GetTransform()));
+        if (rootHash == 0 || !animation->GetBoneIndices(*animator, &rootHash, 1, &rootIndex))
+            return;
+    }
+    m_RootSkeletonIndex = rootIndex;
+    m_SkeletonIndices.resize_uninitialized(hashes.size());
+    if (!animation->GetBoneIndices(*animator, hashes.data(), uint32_t(hashes.size()),
+                                   m_SkeletonIndices.data()))
+        m_SkeletonIndices.clear();
+    m_Animator = animator;
+    Object::AddEventListener(animator, &OnAnimatorEvent, this);
+}
+
+bool SkinnedMeshRenderer::UsesGPUSkinning() const
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return m_PoseBuffer != nullptr && settings != nullptr && settings->gpuSkinning &&
+           GetGraphicsCaps().hasTransformFeedback;
+}
+
+bool SkinnedMeshRenderer::FillMatricesFromTransforms(const Mesh& mesh, Matrix4x4f* out)
+{
+    const dynamic_array<Matrix4x4f>& bindPoses = mesh.GetBindPoses();
+    const size_t count = bindPoses.size();
+    if (count == 0 || count > m_Bones.size())
+        return false;
+    bool anyResolved = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* bone = m_Bones[i].Dereference();
+        if (bone != nullptr)
+            bone->CalculateTransformMatrix(out[i]);
+        else
+            out[i].SetIdentity();
+        anyResolved |= bone != nullptr;
+    }
+    if (!anyResolved)
+        return false;
+    MultiplyMatrixArrayWithBase(GetRootBone().GetWorldToLocalMatrixNoScale(), out, bindPoses.data(), out,
+                                uint32_t(count));
+    return true;
+}
+
+bool SkinnedMeshRenderer::ScheduleSkeletonPose(Mesh& mesh, SkinningJob& job, JobBatchDispatcher* dispatcher)
+{
+    IAnimation* animation = GetIAnimation();
+    JobFunc poseJob = animation != nullptr ? animation->GetSkeletonPoseJob() : nullptr;
+    JobFence* animatorFence = animation != nullptr ? animation->GetSkinPoseFence(*m_Animator) : nullptr;
+    if (poseJob == nullptr || animatorFence == nullptr)
+        return false;
+    auto* data = static_cast<SkeletonPoseJobData*>(
+        AllocateWithLabel(sizeof(SkeletonPoseJobData), kMemTempJobAlloc, 16, __FILE__, __LINE__));
+    if (data == nullptr)
+        return false;
+    new (data) SkeletonPoseJobData{m_Animator,
+                                   m_SkeletonIndices.data(),
+                                   m_RootSkeletonIndex,
+                                   int32_t(job.boneCount),
+                                   mesh.AcquireSharedMeshData(),
+                                   0,
+                                   job.bones};
+    SyncFence(m_PoseFence);
+    if (dispatcher != nullptr)
+        dispatcher->ScheduleJobDepends(m_PoseFence, poseJob, data, *animatorFence);
+    else
+        ScheduleJobDepends(m_PoseFence, poseJob, data, *animatorFence);
+    *animatorFence = m_PoseFence;
+    job.poseFence = m_PoseFence;
+    return true;
+}
+
+void SkinnedMeshRenderer::PrepareDestination(const Mesh& mesh, uint32_t stride, bool gpu)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int32_t usage = gpu ? 3 : (device.GetRenderer() == 0 ? 2 : 1);
+    const uint32_t size = stride * mesh.GetVertexCount();
+    if (m_Destination == nullptr)
+        m_Destination = device.CreateVertexBuffer();
+    if (m_Destination == nullptr)
+        return;
+    if (m_DestinationUsage != usage || m_Destination->GetBufferSize() != size)
+    {
+        device.UpdateBuffer(m_Destination, usage, 0, size, nullptr, 0);
+        m_DestinationUsage = usage;
+    }
+}
+
+SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher* dispatcher)
+{
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr || mesh->GetVertexCount() == 0)
+        return nullptr;
+    const uint32_t activeShapes = CountActiveBlendShapes(
+        m_BlendShapeWeights.data(), uint32_t(m_BlendShapeWeights.size()), GetBlendShapeCount());
+    uint32_t boneCount = uint32_t(mesh->GetBindPoses().size());
+    if (boneCount >= 1 && !mesh->CheckBoneIndices(int32_t(boneCount)))
+        return LogErrorFor(this, "Bone influences do not match bones."), nullptr;
+
+    const bool hasInfluences = !mesh->GetSkin().empty();
+    if (hasInfluences && m_Bones.empty() && !HasSkeletonBinding())
+        BindSkeleton();
+    const bool skin = hasInfluences && (!m_Bones.empty() || HasSkeletonBinding());
+    if (!skin)
+        boneCount = 0;
+    const bool gpu = skin && activeShapes == 0 && (flags & kPrepareGPUAllowed) != 0 && UsesGPUSkinning();
+    if (!skin && activeShapes == 0)
+        return nullptr;
+
+    m_MeshChannels = mesh->GetChannelMask();
+    SkinningJob* job = SkinningJob::Allocate(boneCount, activeShapes);
+    if (job == nullptr)
+        return nullptr;
+    job->boneCount = boneCount;
+    job->blendShapeCount = activeShapes;
+    job->vertexCount = mesh->GetVertexCount();
+    job->gpu = gpu;
+    if (skin)
+    {
+        const int32_t quality = m_Quality != 0 ? m_Quality : QualityBlendWeights();
+        job->bonesPerVertex = uint32_t(quality == 4 || quality == 2 ? quality : 1);
+        job->influences = mesh->GetSkinInfluences(int32_t(job->bonesPerVertex));
+        const bool filled = m_Bones.empty() ? ScheduleSkeletonPose(*mesh, *job, dispatcher)
+                                            : FillMatricesFromTransforms(*mesh, job->bones);
+        if (!filled)
+            return job->Release(), nullptr;
+    }
+    if (activeShapes > 0)
+    {
+        for (uint32_t i = 0; i < activeShapes; ++i)
+            job->blendWeights[i] = m_BlendShapeWeights[i];
+        job->blendShapes = &mesh->GetBlendShapes();
+    }
+    const VertexData& vertices = mesh->GetVertexData();
+    const uint32_t stride = vertices.GetStream(0).stride;
+    job->source = vertices.GetDataPtr() + vertices.GetStream(0).offset;
+    job->sourceStride = job->destinationStride = stride;
+    if ((flags & kPrepareSkipBuffer) == 0 && HasGfxDevice())
+        PrepareDestination(*mesh, stride, gpu);
+    if (gpu)
+        return job;
+    job->hasNormals = (m_MeshChannels & (1u << kVertexChannelNormal)) != 0;
+    job->hasTangents = (m_MeshChannels & (1u << kVertexChannelTangent)) != 0;
+    job->normalOffset = job->hasNormals ? int32_t(vertices.GetChannel(kVertexChannelNormal).offset) : -1;
+    job->tangentOffset = job->hasTangents ? int32_t(vertices.GetChannel(kVertexChannelTangent).offset) : -1;
+    if ((flags & kPrepareKeepCPUCopy) != 0)
+    {
+        m_Readback.resize_uninitialized(size_t(job->vertexCount) * stride);
+        job->destination = m_Readback.data();
+    }
+    return job;
+}
+
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
+
+void RegisterClass_SkinnedMeshRenderer()
+{
+    if (Object::ClassIDToClassInfo(Renderer::kClassID) == nullptr)
+        RegisterClass_Renderer();
+    Object::RegisterClass(SkinnedMeshRenderer::kClassID, Renderer::kClassID, "SkinnedMeshRenderer",
+                          sizeof(SkinnedMeshRenderer), &ProduceObject<SkinnedMeshRenderer>, false);
+}

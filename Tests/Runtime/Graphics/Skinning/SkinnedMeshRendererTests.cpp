@@ -1,0 +1,454 @@
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
+#include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
+#include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Stands in for the animator: a component of its class that only sends events.
+class TestAnimator : public Orvel::Component
+{
+public:
+    static constexpr int32_t kClassID = 95;
+    TestAnimator(int32_t label, CreationMode mode) : Orvel::Component(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    static void Register()
+    {
+        Object::RegisterClass(kClassID, Orvel::Component::kClassID, "Animator", sizeof(TestAnimator),
+                              &ProduceObject<TestAnimator>, false);
+    }
+};
+
+// Answers bone-hash lookups from a table and records each lookup.
+class RecordingAnimation : public IAnimation
+{
+public:
+    bool GetBoneIndices(Object&, const uint32_t* hashes, uint32_t count, int32_t* indices) override
+    {
+        lookups.emplace_back(hashes, hashes + count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            auto found = skeleton.find(hashes[i]);
+            if (found == skeleton.end())
+                return false;
+            indices[i] = found->second;
+        }
+        return true;
+    }
+    JobFence* GetSkinPoseFence(Object&) override { return &animatorFence; }
+    JobFunc GetSkeletonPoseJob() override { return &PoseJob; }
+
+    // Writes bone i as a translation by (i + root index) along y, as the
+    // module's job does: drops the mesh reference and frees the record.
+    static void PoseJob(void* userData)
+    {
+        auto* data = static_cast<SkeletonPoseJobData*>(userData);
+        s_Records.push_back(
+            {data->rootIndex, data->boneCount, data->mode, data->meshData != nullptr,
+             std::vector<int32_t>(data->skeletonIndices, data->skeletonIndices + data->boneCount)});
+        for (int32_t i = 0; i < data->boneCount; ++i)
+            data->output[i].SetTranslate(Vector3f{0, float(i + data->rootIndex), 0});
+        if (data->meshData != nullptr)
+            data->meshData->Release();
+        FreeWithLabel(data, kMemTempJobAlloc);
+    }
+    struct Record
+    {
+        int32_t rootIndex;
+        int32_t boneCount;
+        int32_t mode;
+        bool hasMeshData;
+        std::vector<int32_t> skeletonIndices;
+        bool operator==(const Record&) const = default;
+    };
+    static inline std::vector<Record> s_Records;
+
+    std::map<uint32_t, int32_t> skeleton;
+    std::vector<std::vector<uint32_t>> lookups;
+    JobFence animatorFence;
+};
+
+struct TestPoseBuffer : GPUSkinPoseBuffer
+{
+    int32_t GetBoneCount() const override { return 0; }
+};
+
+// Hands out pose buffers, as a device with GPU skinning does.
+class PoseBufferDevice : public MeshUploadDevice
+{
+public:
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return new TestPoseBuffer(); }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override
+    {
+        ++deletedPoses;
+        delete buffer;
+    }
+    int deletedPoses = 0;
+};
+
+BoneInfluence OneBone(int32_t bone)
+{
+    BoneInfluence influence;
+    influence.weight[0] = 1;
+    influence.boneIndex[0] = bone;
+    return influence;
+}
+
+class SkinnedRenderer : public RendererFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RendererFixture::RegisterTestClasses();
+        Object::AddClassRegistration(SkinnedMeshRenderer::kClassID, &RegisterClass_SkinnedMeshRenderer,
+                                     nullptr, nullptr, nullptr);
+        Object::AddClassRegistration(TestAnimator::kClassID, &TestAnimator::Register, nullptr, nullptr,
+                                     nullptr);
+        Object::AddClassRegistration(PlayerSettings::kClassID, &RegisterClass_PlayerSettings,
+                                     &InitializePlayerSettingsClass, nullptr, nullptr);
+    }
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        LogCapture::Current() = &m_Capture;
+        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
+        SetConsolePrintHook(&LogCapture::ConsoleHook);
+    }
+    void TearDown() override
+    {
+        SetIAnimation(nullptr);
+        RendererFixture::TearDown();
+        SetConsolePrintHook(nullptr);
+        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
+        LogCapture::Current() = nullptr;
+    }
+
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> errors;
+        for (const LogCapture::Entry& entry : m_Capture.entries)
+            errors.push_back(entry.message);
+        return errors;
+    }
+
+    // A mesh of `vertices` positions at x = vertex number, every vertex on bone 0.
+    Mesh& MakeSkinnedMesh(uint32_t vertices, uint32_t bindPoses, uint32_t shapes = 0)
+    {
+        Mesh& mesh = MakeMesh("skinned");
+        BuildTestMesh(mesh, vertices, true, {});
+        std::vector<BoneInfluence> skin(vertices, OneBone(0));
+        EXPECT_TRUE(mesh.SetSkin(skin.data(), vertices));
+        std::vector<Matrix4x4f> poses(bindPoses);
+        for (Matrix4x4f& pose : poses)
+            pose.SetIdentity();
+        mesh.SetBindPoses(poses.data(), bindPoses);
+        if (shapes > 0)
+        {
+            BlendShapeData data;
+            BlendShapeVertex delta;
+            delta.vertex = Vector3f{0, 1, 0};
+            data.vertices.push_back(delta);
+            for (uint32_t i = 0; i < shapes; ++i)
+            {
+                data.shapes.push_back(MeshBlendShape{0, 1, false, false});
+                data.channels.push_back(MeshBlendShapeChannel{"shape" + std::to_string(i), i, int32_t(i), 1});
+                data.fullWeights.push_back(100.0f);
+            }
+            EXPECT_TRUE(mesh.SetBlendShapes(data));
+        }
+        return mesh;
+    }
+
+    static SkinnedMeshRenderer& MakeSkinned(const char* name, const Mesh* mesh)
+    {
+        Orvel::GameObject* gameObject = CreateGameObject(name, {"Transform", "SkinnedMeshRenderer"});
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(
+            gameObject->FindComponentOfClass(SkinnedMeshRenderer::kClassID));
+        renderer->SetMesh(PPtr<Mesh>(mesh != nullptr ? mesh->GetInstanceID() : 0));
+        return *renderer;
+    }
+
+    static Transform& MakeBone(const char* name, const Vector3f& position)
+    {
+        Transform* bone = CreateGameObject(name, {"Transform"})->GetTransform();
+        bone->SetLocalPosition(position);
+        return *bone;
+    }
+
+    static std::vector<SkinnedMeshRenderer*> Listed()
+    {
+        dynamic_array<SkinnedMeshRenderer*> list(kMemTempAlloc);
+        SkinnedMeshRenderer::GetSkinnedRenderers(list);
+        return std::vector<SkinnedMeshRenderer*>(list.begin(), list.end());
+    }
+
+    LogCapture m_Capture;
+};
+} // namespace
+
+TEST(SkinnedMeshRendererBlendShapes, TheActiveCountEndsAtTheLastWeightAboveTheThreshold)
+{
+    const struct
+    {
+        std::vector<float> weights;
+        uint32_t count;
+        uint32_t active;
+    } cases[] = {
+        {{0.5f, 0, 0.00005f}, 3, 1},
+        {{0, 0, 0}, 3, 0},
+        {{0, 0, 0.5f}, 3, 3},
+        {{0.0001f}, 1, 0},
+        {{0, 0.00011f}, 2, 2},
+        {{0, 0, 0.5f}, 2, 0}, // count cuts the weights
+        {{0.5f}, 4, 1},
+        {{}, 5, 0},
+        {{-1, 0.5f}, 2, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountActiveBlendShapes(c.weights.data(), uint32_t(c.weights.size()), c.count), c.active)
+            << "weights " << c.weights.size() << " count " << c.count;
+}
+
+// The list holds the renderers that are enabled on active objects, in joining order.
+TEST_F(SkinnedRenderer, EnabledRenderersOnActiveObjectsAreInTheSkinnedList)
+{
+    SkinnedMeshRenderer& a = MakeSkinned("a", nullptr);
+    SkinnedMeshRenderer& b = MakeSkinned("b", nullptr);
+    EXPECT_EQ(Listed(), (std::vector<SkinnedMeshRenderer*>{&a, &b}));
+    a.SetEnabled(false);
+    EXPECT_EQ(Listed(), (std::vector<SkinnedMeshRenderer*>{&b}));
+    a.SetEnabled(true);
+    EXPECT_EQ(Listed(), (std::vector<SkinnedMeshRenderer*>{&b, &a}));
+    b.GetGameObject()->SetActive(false);
+    EXPECT_EQ(Listed(), (std::vector<SkinnedMeshRenderer*>{&a}));
+    b.GetGameObject()->SetActive(true);
+    EXPECT_EQ(Listed(), (std::vector<SkinnedMeshRenderer*>{&a, &b}));
+    DestroyObjectImmediate(a.GetGameObject(), true);
+    EXPECT_EQ(Listed(), (std::vector<SkinnedMeshRenderer*>{&b}));
+    DestroyObjectImmediate(b.GetGameObject(), true);
+    EXPECT_TRUE(Listed().empty());
+}
+
+// A device that has pose buffers gives one to each renderer; it goes with the renderer.
+TEST_F(SkinnedRenderer, ThePoseBufferComesFromTheDeviceAndGoesWithTheRenderer)
+{
+    PoseBufferDevice device;
+    ScopedCurrentDevice current(device);
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", nullptr);
+    EXPECT_NE(renderer.GetPoseBuffer(), nullptr);
+    DestroyObjectImmediate(renderer.GetGameObject(), true);
+    EXPECT_EQ(device.deletedPoses, 1);
+}
+
+TEST_F(SkinnedRenderer, BlendShapeWeightsOutsideTheCountAreRefused)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", &MakeSkinnedMesh(2, 1, 5));
+    renderer.SetBlendShapeWeight(5, 1.0f);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Array index (5) is out of bounds (size=5)"}));
+    EXPECT_TRUE(renderer.GetBlendShapeWeights().empty());
+    renderer.SetBlendShapeWeight(uint32_t(-1), 1.0f);
+    EXPECT_EQ(Errors().back(), "Array index (-1) is out of bounds (size=5)");
+    renderer.SetBlendShapeWeight(2, 0.25f);
+    ASSERT_EQ(renderer.GetBlendShapeWeights().size(), 5u) << "grown to the count";
+    EXPECT_EQ(renderer.GetBlendShapeWeights()[2], 0.25f);
+    EXPECT_EQ(renderer.GetBlendShapeWeights()[4], 0.0f);
+}
+
+// Bone transforms: world matrix relative to the root bone times the bind
+// pose; the job moves the vertices by them.
+TEST_F(SkinnedRenderer, BoneTransformsGiveTheJobItsMatrices)
+{
+    Mesh& mesh = MakeSkinnedMesh(3, 2);
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", &mesh);
+    const PPtr<Transform> bones[2] = {PPtr<Transform>(MakeBone("b0", {0, 2, 0}).GetInstanceID()),
+                                      PPtr<Transform>(0)};
+    renderer.SetBones(bones, 2);
+    SkinningJob* job = renderer.PrepareSkin(SkinnedMeshRenderer::kPrepareKeepCPUCopy);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->boneCount, 2u);
+    EXPECT_EQ(job->bones[0].Get(1, 3), 2.0f);
+    EXPECT_EQ(job->bones[1].Get(1, 3), 0.0f) << "an unresolved bone is identity";
+    job->Execute();
+    const uint8_t* out = renderer.GetReadbackBytes().data();
+    float vertex2[3];
+    std::memcpy(vertex2, out + 2 * job->destinationStride, sizeof(vertex2));
+    EXPECT_EQ(vertex2[0], 2.0f);
+    EXPECT_EQ(vertex2[1], 2.0f);
+    job->Release();
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Skinning that cannot be done this frame: some quietly, bad data with its message.
+TEST_F(SkinnedRenderer, SkinDataThatDoesNotFitGivesNoJob)
+{
+    Mesh& mesh = MakeSkinnedMesh(2, 3);
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", &mesh);
+    const PPtr<Transform> bones[2] = {PPtr<Transform>(MakeBone("b0", {}).GetInstanceID()),
+                                      PPtr<Transform>(MakeBone("b1", {}).GetInstanceID())};
+    renderer.SetBones(bones, 2);
+    EXPECT_EQ(renderer.PrepareSkin(0), nullptr) << "3 bind poses, 2 bones";
+    EXPECT_TRUE(Errors().empty());
+
+    const PPtr<Transform> unresolved[3] = {PPtr<Transform>(0), PPtr<Transform>(0), PPtr<Transform>(0)};
+    renderer.SetBones(unresolved, 3);
+    EXPECT_EQ(renderer.PrepareSkin(0), nullptr) << "no bone resolves";
+    EXPECT_TRUE(Errors().empty());
+
+    const BoneInfluence skin[2] = {OneBone(0), OneBone(3)};
+    ASSERT_TRUE(mesh.SetSkin(skin, 2));
+    EXPECT_EQ(renderer.PrepareSkin(0), nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Bone influences do not match bones."}));
+}
+
+// With GPU skinning on, a renderer skins on the GPU unless a blend shape is active.
+TEST_F(SkinnedRenderer, AnActiveBlendShapeKeepsAGPURendererOnTheCPU)
+{
+    PoseBufferDevice device;
+    ScopedCurrentDevice current(device);
+    auto* settings = static_cast<PlayerSettings*>(
+        Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    settings->gpuSkinning = true;
+    GetManagerTable().SetManager(kPlayerSettingsSlot, settings);
+    const bool transformFeedback = GetGraphicsCaps().hasTransformFeedback;
+    GetGraphicsCaps().hasTransformFeedback = true;
+
+    Mesh& mesh = MakeSkinnedMesh(2, 1, 1);
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", &mesh);
+    const PPtr<Transform> bone(MakeBone("b0", {}).GetInstanceID());
+    renderer.SetBones(&bone, 1);
+    ASSERT_TRUE(renderer.UsesGPUSkinning());
+    const struct
+    {
+        float weight;
+        bool gpu;
+    } cases[] = {{0.0f, true}, {0.5f, false}, {0.00005f, true}};
+    for (const auto& c : cases)
+    {
+        renderer.SetBlendShapeWeight(0, c.weight);
+        SkinningJob* job = renderer.PrepareSkin(SkinnedMeshRenderer::kPrepareGPUAllowed);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->gpu, c.gpu) << c.weight;
+        EXPECT_EQ(job->blendShapeCount, c.gpu ? 0u : 1u);
+        job->Release();
+    }
+    SkinningJob* job = renderer.PrepareSkin(0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_FALSE(job->gpu) << "the GPU was not allowed";
+    job->Release();
+
+    GetGraphicsCaps().hasTransformFeedback = transformFeedback;
+    GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+    DestroyObjectInstance(settings);
+}
+
+// The mesh's bones are mapped to the nearest animator's skeleton: on its own
+// game object the root is 0 without a lookup, further up the root is found
+// by the path hash; the animator's event 3 ends the binding.
+TEST_F(SkinnedRenderer, BonesBindToTheNearestAnimatorsSkeleton)
+{
+    RecordingAnimation animation;
+    animation.skeleton = {{11, 4}, {22, 7}};
+    SetIAnimation(&animation);
+    Mesh& mesh = MakeSkinnedMesh(2, 2);
+    const uint32_t hashes[2] = {22, 11};
+    mesh.SetBoneNameHashes(hashes, 2, 0);
+
+    Orvel::GameObject* own = CreateGameObject("own", {"Transform", "SkinnedMeshRenderer", "Animator"});
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(own->FindComponentOfClass(SkinnedMeshRenderer::kClassID));
+    renderer->SetMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+    renderer->BindSkeleton();
+    EXPECT_EQ(renderer->GetRootSkeletonIndex(), 0);
+    EXPECT_EQ(
+        std::vector<int32_t>(renderer->GetSkeletonIndices().begin(), renderer->GetSkeletonIndices().end()),
+        (std::vector<int32_t>{7, 4}));
+    EXPECT_EQ(animation.lookups, (std::vector<std::vector<uint32_t>>{{22, 11}}));
+    Object::SendEvent(own->FindComponentOfClass(TestAnimator::kClassID), kObjectAnimatorClearEvent);
+    EXPECT_FALSE(renderer->HasSkeletonBinding());
+
+    Orvel::GameObject* rig = CreateGameObject("rig", {"Transform", "Animator"});
+    SkinnedMeshRenderer& child = MakeSkinned("body", &mesh);
+    Orvel::GameObject* arm = CreateGameObject("arm", {"Transform"});
+    arm->GetTransform()->SetParentWithFlags(rig->GetTransform(), kKeepLocalValues);
+    child.GetGameObject()->GetTransform()->SetParentWithFlags(arm->GetTransform(), kKeepLocalValues);
+    const std::string path = "arm/body";
+    const uint32_t pathHash = CRC32Finish(CRC32Update(CRC32Begin(), path.data(), path.size()));
+    animation.skeleton[pathHash] = 9;
+    animation.lookups.clear();
+    child.BindSkeleton();
+    EXPECT_EQ(child.GetRootSkeletonIndex(), 9);
+    ASSERT_EQ(animation.lookups.size(), 2u);
+    EXPECT_EQ(animation.lookups[0], (std::vector<uint32_t>{pathHash}));
+    EXPECT_TRUE(child.HasSkeletonBinding());
+    DestroyObjectImmediate(rig->FindComponentOfClass(TestAnimator::kClassID), false);
+    EXPECT_FALSE(child.HasSkeletonBinding()) << "the animator went away";
+    std::string error;
+    ASSERT_NE(AddComponent(*rig, TestAnimator::kClassID, error), nullptr) << error;
+    child.BindSkeleton();
+    EXPECT_TRUE(child.HasSkeletonBinding());
+
+    animation.skeleton.erase(11);
+    child.BindSkeleton();
+    EXPECT_FALSE(child.HasSkeletonBinding()) << "an unknown bone hash leaves no binding";
+    EXPECT_TRUE(Errors().empty());
+
+    mesh.SetBoneNameHashes(hashes, 1, 0);
+    child.BindSkeleton();
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Bones do not match bindpose."}));
+    EXPECT_FALSE(child.HasSkeletonBinding());
+}
+
+// Without bone transforms the matrices come from the animator's pose by a
+// job after the animator's own; its fence becomes the animator's and the
+// skin job's.
+TEST_F(SkinnedRenderer, AnimatorPoseJobsWriteTheMatricesThreaded)
+{
+    CreateJobQueue();
+    RecordingAnimation animation;
+    RecordingAnimation::s_Records.clear();
+    animation.skeleton = {{11, 4}, {22, 7}};
+    SetIAnimation(&animation);
+    Mesh& mesh = MakeSkinnedMesh(2, 2);
+    const uint32_t hashes[2] = {22, 11};
+    mesh.SetBoneNameHashes(hashes, 2, 0);
+    Orvel::GameObject* own = CreateGameObject("own", {"Transform", "SkinnedMeshRenderer", "Animator"});
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(own->FindComponentOfClass(SkinnedMeshRenderer::kClassID));
+    renderer->SetMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+
+    SkinningJob* job = renderer->PrepareSkin(SkinnedMeshRenderer::kPrepareKeepCPUCopy);
+    ASSERT_NE(job, nullptr) << "bound on demand";
+    EXPECT_FALSE(job->poseFence.IsEmpty());
+    EXPECT_EQ(animation.animatorFence.group, job->poseFence.group);
+    EXPECT_EQ(animation.animatorFence.tag, job->poseFence.tag);
+    JobFence pose = job->poseFence;
+    SyncFence(pose);
+    EXPECT_EQ(RecordingAnimation::s_Records,
+              (std::vector<RecordingAnimation::Record>{{0, 2, 0, true, {7, 4}}}));
+    EXPECT_EQ(job->bones[1].Get(1, 3), 1.0f);
+    job->Execute();
+    job->Release();
+
+    SetIAnimation(nullptr);
+    renderer->ClearSkeletonBinding();
+    EXPECT_EQ(renderer->PrepareSkin(0), nullptr) << "no animation module: not skinned";
+    DestroyJobQueue();
+}
