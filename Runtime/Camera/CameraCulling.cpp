@@ -107,6 +107,7 @@ Behaviour* EnabledComponent(const Camera& camera, int32_t classID)
                           : nullptr;
     return behaviour != nullptr && behaviour->GetEnabled() ? behaviour : nullptr;
 }
+
 } // namespace
 
 void Camera::Render(CameraCullingOutput& results, uint32_t flags)

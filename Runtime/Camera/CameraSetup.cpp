@@ -1,6 +1,7 @@
 // What a camera does to the graphics device for itself before and around
 // drawing renderers: target, viewport, matrices, built-in values, clears.
 
+#include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Graphics/ColorSpace.h"
@@ -151,7 +152,11 @@ void Camera::SetupRender(ShaderPassContext& context, const Matrix4x4f& worldToCa
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(worldToCamera);
     SetCameraShaderProperties(context, worldToCamera, projection);
-    CallUnbuilt("SetupBillboards");
+    // Billboard shaders face this camera while it renders, by the quality level's choice.
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const bool facePosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+    SetBillboardParams(context.keywords, device.GetBuiltinParamValues(), facePosition, worldToCamera,
+                       GetPosition());
 }
 
 bool Camera::BindRenderTarget()

@@ -4,10 +4,18 @@
 
 class Object;
 
-// What an animation curve is bound to: the object whose value it animates.
+// What a binding makes of an attribute name: a number only it reads.
+struct GenericBinding
+{
+    uint32_t attribute = 0;
+};
+
+// What an animation curve is bound to: the object whose value it animates and
+// the binding's attribute number for it (from BindValueType).
 struct BoundCurve
 {
     Object* targetObject = nullptr;
+    uint32_t targetAttribute = 0;
 };
 
 // Turns curve values into a property of a bound object and back, for the
@@ -20,9 +28,17 @@ public:
     virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
     virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
     virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
-    virtual bool GenerateBinding(const char* attribute, bool pptrCurve) const = 0;
+    // Claims an attribute name, filling the generic binding's number.
+    virtual bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& binding) const = 0;
     // The class ID (or message parameter code) of the bound value's type.
     virtual int32_t GetBindingClassID() const = 0;
+    // Fills the bound curve's attribute from a generic binding and answers
+    // the value type; by default the number is kept as it is.
+    virtual int32_t BindValueType(const GenericBinding& binding, BoundCurve& bound) const
+    {
+        bound.targetAttribute = binding.attribute;
+        return GetBindingClassID();
+    }
     virtual const char* GetSerializedPropertyPath() const { return ""; }
     virtual const char* GetAttributeName() const { return ""; }
 };

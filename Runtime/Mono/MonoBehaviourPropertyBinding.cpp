@@ -28,7 +28,8 @@ void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float 
     static_cast<Behaviour*>(bound.targetObject)->SetEnabled(std::fabs(value) > kEnabledThreshold);
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve,
+                                                   GenericBinding& /*binding*/) const
 {
     return !pptrCurve && std::strcmp(attribute, "m_Enabled") == 0;
 }

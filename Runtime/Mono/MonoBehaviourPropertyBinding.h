@@ -12,7 +12,7 @@ public:
     void SetFloatValue(const BoundCurve& bound, float value) const override;
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const char* attribute, bool pptrCurve) const override;
+    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& binding) const override;
     int32_t GetBindingClassID() const override;
 };
 

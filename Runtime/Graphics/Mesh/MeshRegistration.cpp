@@ -13,7 +13,7 @@ void RegisterMeshSubsystem()
     Object::AddClassRegistration(Mesh::kClassID, &RegisterClass_Mesh, nullptr, nullptr, nullptr);
     Object::AddClassRegistration(Sprite::kClassID, &RegisterClass_Sprite, nullptr, nullptr, nullptr);
     Object::AddClassRegistration(Renderer::kClassID, &RegisterClass_Renderer, &InitializeRendererClass,
-                                 nullptr, nullptr);
+                                 nullptr, &CleanupRendererClass);
     Object::AddClassRegistration(MeshRenderer::kClassID, &RegisterClass_MeshRenderer,
                                  &InitializeMeshRendererClass, nullptr, nullptr);
     Object::AddClassRegistration(SpriteRenderer::kClassID, &RegisterClass_SpriteRenderer, nullptr, nullptr,

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Graphics/Mesh/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Mesh/TreeWindManager.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -406,6 +408,14 @@ void InitializeRendererClass()
 {
     RegisterClassMessageHandler(Renderer::kClassID, kTransformChanged, &HandleTransformChanged, 0);
     RegisterClassMessageHandler(Renderer::kClassID, kLayersChanged, &HandleLayersChanged, 0);
+    InitializeRendererAnimationBindings();
+    InitializeTreeWind();
+}
+
+void CleanupRendererClass()
+{
+    CleanupRendererAnimationBindings();
+    CleanupTreeWind();
 }
 
 template <> Renderer* PPtr<Renderer>::Dereference() const

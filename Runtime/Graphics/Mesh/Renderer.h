@@ -140,7 +140,9 @@ private:
 template <> Renderer* PPtr<Renderer>::Dereference() const;
 
 void RegisterClass_Renderer();
+// Message handlers, the tree wind and, with an animation module, the curve bindings.
 void InitializeRendererClass();
+void CleanupRendererClass();
 
 template <typename TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {

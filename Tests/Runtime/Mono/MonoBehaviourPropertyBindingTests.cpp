@@ -45,9 +45,10 @@ TEST_F(MonoBehaviourPropertyBindingTest, CurveValuesSwitchTheComponent)
         EXPECT_EQ(behaviour->GetEnabled(), c.enabled) << c.value;
         EXPECT_EQ(binding.GetFloatValue(bound), c.enabled ? 1.0f : 0.0f);
     }
-    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false));
-    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true)) << "not as an object-reference curve";
-    EXPECT_FALSE(binding.GenerateBinding("m_Name", false));
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, generic)) << "not as an object-reference curve";
+    EXPECT_FALSE(binding.GenerateBinding("m_Name", false, generic));
     EXPECT_EQ(binding.GetBindingClassID(), 100001);
 }
 
