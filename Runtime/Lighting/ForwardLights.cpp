@@ -72,9 +72,12 @@ bool WriteBlock(GrowableBuffer& output, const LightClasses& classes)
     uint8_t* at = output.GetData() + start;
     std::memcpy(at, &classes.block, sizeof(ForwardLightsBlock));
     at += sizeof(ForwardLightsBlock);
-    std::memcpy(at, classes.perPixel.data(), classes.perPixel.size() * pointerBytes);
+    // memcpy wants real pointers even for no bytes, and an empty list has none.
+    if (!classes.perPixel.empty())
+        std::memcpy(at, classes.perPixel.data(), classes.perPixel.size() * pointerBytes);
     at += classes.perPixel.size() * pointerBytes;
-    std::memcpy(at, classes.vertex, size_t(classes.block.vertexLightCount) * pointerBytes);
+    if (classes.block.vertexLightCount > 0)
+        std::memcpy(at, classes.vertex, size_t(classes.block.vertexLightCount) * pointerBytes);
     return true;
 }
 

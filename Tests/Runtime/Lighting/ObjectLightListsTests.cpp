@@ -359,6 +359,9 @@ protected:
     {
         ShaderAssetTest::SetUp();
         GetGraphicsCaps().hasDeferredShading = true;
+        // Renderers without materials list through the default material: the
+        // fixture destroys it with the rest.
+        Keep(Orvel::Material::GetDefault());
     }
     void TearDown() override
     {

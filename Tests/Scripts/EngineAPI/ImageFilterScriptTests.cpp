@@ -15,8 +15,14 @@ namespace
 class ImageFilterScripts : public ScriptFixture
 {
 protected:
+    // The scripts leave their cameras while their game objects still exist:
+    // the fixture's own clean-up destroys objects in no particular order.
     void TearDown() override
     {
+        dynamic_array<Object*> behaviours(kMemTempAlloc);
+        Object::FindObjectsOfType(MonoBehaviour::kClassID, behaviours, false);
+        for (Object* behaviour : behaviours)
+            DestroyObjectImmediate(behaviour, true);
         GetRenderManager()->Clear();
         ScriptFixture::TearDown();
     }
