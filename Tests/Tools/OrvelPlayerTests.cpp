@@ -354,6 +354,8 @@ TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesI
         const std::string path = s_Folder + "/gfx" + std::to_string(run) + ".txt";
         const Result r = Run("--headless --frames 3 --gfx-log '" + path + "'" + devices[run], s_Folder);
         ASSERT_EQ(r.status, 0) << r.err;
+        // The logged device still makes the shell's surfaces itself.
+        EXPECT_EQ(r.err.find("OpenGLES error"), std::string::npos) << devices[run] << r.err;
         logs[run] = Read(path);
     }
     EXPECT_EQ(logs[0], logs[1]) << DescribeGfxLogDifference(CompareGfxLogTexts(logs[0], logs[1]));

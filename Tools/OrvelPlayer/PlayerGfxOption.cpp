@@ -1,6 +1,7 @@
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
@@ -35,6 +36,7 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
     if (!recording && (!self->m_Logging || level <= 0))
         return nullptr;
     GfxThreadableDevice* device = nullptr;
+    GfxDeviceGLES* gles = nullptr;
     if (recording)
     {
         RecordingGfxDevice::Options options;
@@ -53,7 +55,7 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
     }
     else
     {
-        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+        device = gles = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
     }
     if (self->m_Logging)
         device = OrvelNew<LoggingGfxDevice>(kMemGfxDevice, device, self->m_Log);
@@ -62,5 +64,8 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
         OrvelDelete(device, kMemGfxDevice);
         return nullptr;
     }
+    // The shell's surfaces are made by the device itself, as without a log.
+    if (gles != nullptr)
+        InstallDisplaySurfaceCallsGLES(gles);
     return device;
 }
