@@ -47,12 +47,12 @@ struct BillboardPropertyNames
     FastPropertyName names[21];
 };
 // Names and keyword are registered at the first use, after the shader
-// module has started numbering.
+// module has started numbering. The keyword is looked up each time: the
+// keyword table may be cleared and numbered again while the process lives.
 int32_t FaceCameraPositionKeyword()
 {
     static const BillboardPropertyNames names;
-    static const int32_t index = GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
-    return index;
+    return GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
 }
 
 Vector3f Normalized(const Vector3f& v)

@@ -42,10 +42,11 @@ struct SpritePropertyNames
     }
 };
 
-const SpritePropertyNames& GetPropertyNames()
+// Looked up at each use: the name table is made again when the engine starts
+// again in one process, and a cached number would name another property.
+SpritePropertyNames GetPropertyNames()
 {
-    static const SpritePropertyNames names;
-    return names;
+    return SpritePropertyNames();
 }
 
 // One worker job's sprites; the device fills the output before the job runs.
@@ -158,7 +159,7 @@ uint32_t SpriteRenderer::RefreshSpriteProperties()
     const Sprite* sprite = ResolveSprite();
     if (sprite == nullptr)
         return 0;
-    const SpritePropertyNames& names = GetPropertyNames();
+    const SpritePropertyNames names = GetPropertyNames();
     ShaderPropertySheet& sheet = GetCustomPropertiesForWrite();
     sheet.ReserveProperties(4);
     const SpriteRenderData& rd = sprite->GetRenderData();

@@ -511,6 +511,7 @@ TEST_F(CameraCullingTest, LODGroupLevelsChooseTheRenderersAndTheirFades)
             EXPECT_NEAR(found->lodFade, c.fade, 1e-3f);
         }
     }
+    results.Destroy();
     DestroyLODGroupManager();
 }
 } // namespace

@@ -9,6 +9,8 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
+#include "Runtime/Shaders/GraphicsCaps.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -205,6 +207,10 @@ public:
 
 TEST(GUITextureScale, NonPowerOfTwoTexturesScaleByDataOverRenderingSize)
 {
+    // A device without non-power-of-two textures, whatever an earlier test left.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t npot = caps.npotSupport;
+    caps.npotSupport = 0;
     PaddedTexture texture(kMemBaseObject, kCreationModeNormal);
     texture.InitTexture(100, 60, kTexFormatRGBA32, 0);
     texture.glWidth = 128;
@@ -217,5 +223,6 @@ TEST(GUITextureScale, NonPowerOfTwoTexturesScaleByDataOverRenderingSize)
     square.glWidth = 128;
     square.glHeight = 64;
     EXPECT_EQ(GUITextureMainTexScale(square), Vector2f(1, 1)) << "powers of two keep (1, 1)";
+    caps.npotSupport = npot;
 }
 } // namespace
