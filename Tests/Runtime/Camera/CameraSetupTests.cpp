@@ -73,16 +73,23 @@ protected:
     }
     void TearDown() override
     {
-        GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+        if (GameManager* settings = GetManagerTable().GetManager(kPlayerSettingsSlot))
+        {
+            GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+            DestroyObjectInstance(settings);
+        }
         GetGraphicsCaps().hasSRGBReadWrite = m_SRGB;
         CameraFixture::TearDown();
         DestroyGfxDevice();
         SetGfxDeviceFactory(nullptr, nullptr);
     }
+    // One settings object a test: a second call changes the one installed.
     void UseColorSpace(int32_t space)
     {
-        auto* settings = static_cast<PlayerSettings*>(
-            Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        auto* settings = static_cast<PlayerSettings*>(GetManagerTable().GetManager(kPlayerSettingsSlot));
+        if (settings == nullptr)
+            settings = static_cast<PlayerSettings*>(
+                Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         settings->m_ActiveColorSpace = space;
         GetManagerTable().SetManager(kPlayerSettingsSlot, settings);
         GetGraphicsCaps().hasSRGBReadWrite = true;

@@ -353,6 +353,8 @@ TEST_F(SkinnedRenderer, AnActiveBlendShapeKeepsAGPURendererOnTheCPU)
     ASSERT_NE(job, nullptr);
     EXPECT_FALSE(job->gpu) << "the GPU was not allowed";
     job->Release();
+    // Its pose buffer goes back to the device that made it.
+    DestroyObjectImmediate(renderer.GetGameObject(), true);
 
     GetGraphicsCaps().hasTransformFeedback = transformFeedback;
     GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
