@@ -206,7 +206,7 @@ void Camera::SetCameraShaderProperties(ShaderPassContext& context, const Matrix4
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const Vector3f position = GetPosition();
-    values.SetVector(kShaderVecWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+    values.SetVector(kShaderVecWorldSpaceCameraPos, Vector4f{position.x, position.y, position.z, 0.0f});
 
     const Matrix4x4f worldToCameraZ = FlipZ(worldToCamera);
     Matrix4x4f cameraToWorld;
@@ -217,20 +217,20 @@ void Camera::SetCameraShaderProperties(ShaderPassContext& context, const Matrix4
     const float nearPlane = GetProjectionNear();
     const float farPlane = GetProjectionFar();
     const float invFar = farPlane == 0.0f ? 1.0f : 1.0f / farPlane;
-    values.SetVector(kShaderVecProjectionParams, Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f,
-                                                          nearPlane, farPlane, invFar));
+    values.SetVector(kShaderVecProjectionParams, Vector4f{device.GetInvertProjectionMatrix() ? -1.0f : 1.0f,
+                                                          nearPlane, farPlane, invFar});
 
     const Rectf pixels = GetScreenViewportRect();
-    values.SetVector(kShaderVecScreenParams, Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width,
-                                                      1.0f + 1.0f / pixels.height));
+    values.SetVector(kShaderVecScreenParams, Vector4f{pixels.width, pixels.height, 1.0f + 1.0f / pixels.width,
+                                                      1.0f + 1.0f / pixels.height});
 
     const float r = nearPlane == 0.0f ? farPlane : farPlane / nearPlane;
-    values.SetVector(kShaderVecZBufferParams, Vector4f(1.0f - r, r, (1.0f - r) / farPlane, r / farPlane));
+    values.SetVector(kShaderVecZBufferParams, Vector4f{1.0f - r, r, (1.0f - r) / farPlane, r / farPlane});
 
     const bool orthographic = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
                               projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
-    values.SetVector(kShaderVecOrthoParams, Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f,
-                                                     orthographic ? 1.0f : 0.0f));
+    values.SetVector(kShaderVecOrthoParams, Vector4f{m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f,
+                                                     orthographic ? 1.0f : 0.0f});
     Matrix4x4f inverseProjection;
     InvertMatrix4x4Full(projection, inverseProjection);
     values.SetMatrix(kShaderMatCameraProjection, projection);

@@ -166,8 +166,8 @@ uint32_t SpriteRenderer::RefreshSpriteProperties()
     const Texture2D* texture = rd.GetTexture();
     sheet.SetTextureID(names.mainTex, texture != nullptr ? texture->GetTextureID() : TextureID(), 2);
     const Vector4f texelSize = texture != nullptr
-                                   ? Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
-                                              float(texture->GetDataWidth()), float(texture->GetDataHeight()))
+                                   ? Vector4f{texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                                              float(texture->GetDataWidth()), float(texture->GetDataHeight())}
                                    : Vector4f();
     sheet.SetVector(names.mainTexTexelSize, texelSize, false);
     const auto* alpha = static_cast<const Texture2D*>(
