@@ -6,20 +6,26 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+// Rectangles come from stored cameras and scripts: NaN gives 0 and values past
+// the int range stop at its ends, so no conversion overflows.
+constexpr float kLargestPixel = 2147483520.0f;
+
 int32_t RoundNearEdge(float value)
 {
-    return int32_t(std::floor(value + 0.5f));
+    const float rounded = std::floor(value + 0.5f);
+    return std::isnan(rounded) ? 0 : int32_t(std::clamp(rounded, -kLargestPixel, kLargestPixel));
 }
 
 // Truncated as an unsigned value: nothing left of zero.
 int32_t RoundFarEdge(float value)
 {
     const float shifted = value + 0.5f;
-    return shifted > 0.0f ? int32_t(uint32_t(shifted)) : 0;
+    return shifted > 0.0f ? int32_t(std::min(shifted, kLargestPixel)) : 0;
 }
 
 bool FirstColorSurfaceIsBackBuffer(const GfxDevice& device)
