@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 namespace
@@ -27,7 +29,9 @@ TEST(RoundRectToPixelsTest, EdgesRoundToNearestSoNeighboursStayAdjacent)
         {{99.5f, 0.0f, 0.0f, 0.0f}, {100, 0, 0, 0}},
         {{0.5f, 0.5f, 1.0f, 1.0f}, {1, 1, 1, 1}},
         {{-0.6f, 0.0f, 10.0f, 10.0f}, {-1, 0, 10, 10}}, // floor, not truncation
-        {{-5.0f, -5.0f, 2.0f, 2.0f}, {-5, -5, 5, 5}},   // far edges below zero count as 0
+        // A damaged stored rectangle: NaN gives 0, no edge overflows.
+        {{std::nanf(""), 0.0f, std::nanf(""), 1e30f}, {0, 0, 0, 2147483520}},
+        {{-5.0f, -5.0f, 2.0f, 2.0f}, {-5, -5, 5, 5}}, // far edges below zero count as 0
     };
     for (const Case& c : cases)
     {
