@@ -705,6 +705,21 @@ void Transform::AfterLoad(int32_t mode)
         JoinRootList(GetLoadedTransformRootList());
 }
 
+bool Transform::ParentChainLoops() const
+{
+    // Two walkers up the chain, one twice as fast: they meet only in a loop.
+    const Transform* slow = this;
+    const Transform* fast = this;
+    while (fast != nullptr && fast->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+            return true;
+    }
+    return false;
+}
+
 void Transform::CheckConsistency()
 {
     Component::CheckConsistency();
@@ -717,11 +732,26 @@ void Transform::CheckConsistency()
             *value = 0.0f;
     }
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    if (ParentChainLoops())
+    {
+        // Damaged data: every walk up or down the hierarchy would never end.
+        LogString("CheckConsistency: Transform parent chain loops; the parent is dropped", 0, "", __LINE__,
+                  kLogModeError, GetInstanceID(), 0, nullptr);
+        m_Father->RemoveChildFromList(this);
+        m_Father = nullptr;
+    }
     if (m_Father != nullptr && m_Father->FindChildSlot(this) == m_Father->m_Children.size())
         m_Father->m_Children.push_back(this);
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i];
+        if (child == this)
+        {
+            LogString("CheckConsistency: Transform lists itself as its child; removed", 0, "", __LINE__,
+                      kLogModeError, GetInstanceID(), 0, nullptr);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
         if (child == nullptr)
         {
             LogString("CheckConsistency: Transform child can't be loaded", 0, "", __LINE__, kLogModeError,

@@ -154,6 +154,8 @@ private:
     friend class UI::RectTransform;
 
     bool CanChangeHierarchy(Transform* newParent) const;
+    // True when the parents, walked up, come back round (damaged data only).
+    bool ParentChainLoops() const;
     void AttachToNewParent(Transform* newParent);
     void JoinRootList(SceneRootList* list);
     Matrix4x4f LocalMatrix() const;
