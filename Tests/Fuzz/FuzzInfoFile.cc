@@ -9,38 +9,30 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
-int s_File = -1;
-std::string s_Path;
-
+const FuzzInputFile* s_Input = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
     // An in-memory regular file, rewritten for every input.
-    s_File = memfd_create("orvel-fuzz-info", 0);
-    if (s_File < 0)
-        std::abort();
-    s_Path = "/proc/self/fd/" + std::to_string(s_File);
+    s_Input = new FuzzInputFile("orvel-fuzz-info");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (ftruncate(s_File, 0) != 0 || pwrite(s_File, data, size, 0) != ssize_t(size))
-        std::abort();
+    s_Input->Write(data, size);
     std::string why;
-    if (!CheckInfoFile(s_Path.c_str(), why) && size <= (1u << 20))
+    if (!CheckInfoFile(s_Input->GetPath(), why) && size <= (1u << 20))
         std::abort(); // a regular file under the cap is always readable
     for (const char* key : {"CFBundleIdentifier", "CFBundleVersion", "CFBundleShortVersionString", "", "#"})
     {
         String value;
-        if (ReadInfoFileValue(s_Path.c_str(), key, value) && value.find('\n') != std::string_view::npos)
+        if (ReadInfoFileValue(s_Input->GetPath(), key, value) && value.find('\n') != std::string_view::npos)
             std::abort(); // values are one line each
     }
     return 0;

@@ -10,36 +10,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
-int s_File = -1;
-std::string s_Path;
+const FuzzInputFile* s_Input = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
     InitializeFileSystem();
-    s_File = memfd_create("orvel-fuzz-procedural-cache", 0);
-    if (s_File < 0)
-        std::abort();
-    s_Path = "/proc/self/fd/" + std::to_string(s_File);
+    // An in-memory regular file, rewritten for every input.
+    s_Input = new FuzzInputFile("orvel-fuzz-procedural-cache");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (ftruncate(s_File, 0) != 0 || pwrite(s_File, data, size, 0) != ssize_t(size))
-        std::abort();
+    s_Input->Write(data, size);
     for (int32_t format : {kTexFormatRGBA32, kTexFormatPVRTC_RGBA4})
     {
         ProceduralOutputDesc desc;
         desc.textureFormat = format;
         SubstanceKitOutput output;
-        if (!ProceduralCache::ReadFile(s_Path.c_str(), desc, output))
+        if (!ProceduralCache::ReadFile(s_Input->GetPath(), desc, output))
             continue;
         const int32_t mips =
             output.mipCount == 0 ? ComputeMipCount(output.width, output.height, 1) : output.mipCount;

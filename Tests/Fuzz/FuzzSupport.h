@@ -10,6 +10,10 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 inline int SilentConsole(int32_t, const char*, va_list)
 {
@@ -44,3 +48,27 @@ template <typename T> void TransferRecordFromInput(T& value, const uint8_t* data
     else
         TransferFromBytes<BinaryStreamReader>(value, bytes);
 }
+
+// An in-memory regular file that holds the current input, for readers that
+// take a path.
+class FuzzInputFile
+{
+public:
+    explicit FuzzInputFile(const char* name) : m_File(memfd_create(name, 0))
+    {
+        if (m_File < 0)
+            std::abort();
+        m_Path = "/proc/self/fd/" + std::to_string(m_File);
+    }
+    // Replaces the file's bytes with the input's.
+    void Write(const uint8_t* data, size_t size) const
+    {
+        if (ftruncate(m_File, 0) != 0 || pwrite(m_File, data, size, 0) != ssize_t(size))
+            std::abort();
+    }
+    const char* GetPath() const { return m_Path.c_str(); }
+
+private:
+    int m_File;
+    std::string m_Path;
+};
