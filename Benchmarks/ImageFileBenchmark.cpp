@@ -4,6 +4,7 @@
 // scanline loop and TurboJPEG's tjDecompress2 (bottom row first); a 1136x640 screen encoded by
 // EncodeImageToPNG against the same libpng calls made directly; GetPixels32 and SetPixels32 of a 1024x1024
 // texture against memcpy of its bytes.
+#include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
@@ -243,14 +244,5 @@ BENCHMARK(BM_MemcpyOfTheLevel)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    InitializeMemory();
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    SetUpObjectClasses();
-    InitializeObjectClasses();
-    PostInitializeObjectClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithEngineClasses(argc, argv);
 }

@@ -2,6 +2,7 @@
 // with its world matrix and bounds up to date (the cost a camera's render
 // pays per visible renderer): MeshRenderer::AddAsRenderNode into one queue,
 // then the queue's clean-up, on the recording device. Reported per node.
+#include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -59,14 +60,5 @@ BENCHMARK(BM_FillRenderNodes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    InitializeMemory();
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    SetUpObjectClasses();
-    InitializeObjectClasses();
-    PostInitializeObjectClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithEngineClasses(argc, argv);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+// The body of main for benchmarks that make engine objects: memory, the
+// start-up table and every class registered and initialised, then the runs.
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/ObjectRegistryStartup.h"
+
+#include <benchmark/benchmark.h>
+
+inline int RunBenchmarksWithEngineClasses(int argc, char** argv)
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    InitializeObjectRegistry();
+    SetUpObjectClasses();
+    InitializeObjectClasses();
+    PostInitializeObjectClasses();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
