@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -237,6 +238,9 @@ public:
     void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
 
+    // One-frame renderers drawn by this camera only, gone after its render.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
@@ -309,6 +313,7 @@ private:
     ImageFilters m_ImageFilters;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
+    IntermediateRenderers m_IntermediateRenderers;
 };
 
 // The request of one cull: flags bit 0 cull a disabled or inactive camera,

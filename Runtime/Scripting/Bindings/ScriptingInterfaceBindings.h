@@ -24,3 +24,4 @@ void RegisterRenderTextureBindings();
 void RegisterSpriteBindings();
 void RegisterCameraBindings();
 void RegisterAssetBundleBindings();
+void RegisterGraphicsBindings();
