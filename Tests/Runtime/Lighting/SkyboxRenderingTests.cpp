@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
 
@@ -263,6 +264,27 @@ TEST_F(SkyboxRendering, WithoutASunTheSkyIsLitFromMinusZInBlackAndWithoutAmbient
     EXPECT_EQ(device->draws[0].lightDirection, (Vector4f{0, 0, -1, 0}));
     EXPECT_EQ(device->draws[0].lightColor, (Vector4f{0, 0, 0, 0}));
     EXPECT_EQ(device->draws[0].shConstant, (Vector4f{0, 0, 0, 0}));
+}
+
+TEST_F(SkyboxRendering, TheSunLightsTheSkyFromItsBackwardDirectionInItsVertexLightColour)
+{
+    auto* settings = Produce<RenderSettings>();
+    GetManagerTable().SetManager(kRenderSettingsSlot, settings);
+    auto* sun = Produce<Light>();
+    sun->Reset();
+    SharedLightData& data = sun->GetWritableLightData();
+    // Turned a quarter round y: its forward (0, 0, 1) now points along +x.
+    data.localToWorld.SetBasis(Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0));
+    data.vertexLight.color = ColorRGBAf{0.5f, 0.25f, 1.0f, 1.0f};
+    settings->m_Sun = sun->GetInstanceID();
+    RenderSkyboxMaterial(SkyMaterial({"Always"}), *camera);
+    ASSERT_EQ(device->draws.size(), 1u);
+    const Vector4f direction = device->draws[0].lightDirection;
+    EXPECT_NEAR(direction.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(direction.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(direction.z, 0.0f, 1e-6f);
+    EXPECT_EQ(direction.w, 0.0f);
+    EXPECT_EQ(device->draws[0].lightColor, (Vector4f{0.5f, 0.25f, 1.0f, 1.0f}));
 }
 
 TEST_F(SkyboxRendering, ANullMaterialDrawsNothing)
