@@ -22,12 +22,15 @@ namespace
 {
 MemoryPool* s_MeshPool = nullptr;
 
-const InitializeAndCleanupRegistration s_PoolRegistration(nullptr,
-                                                          [](void*)
-                                                          {
-                                                              OrvelDelete(s_MeshPool, kMemPoolAlloc);
-                                                              s_MeshPool = nullptr;
-                                                          });
+// The renderers still listed live in the pool's blocks: they go first.
+void DestroyMeshPool(void*)
+{
+    GetRendererScene().ClearIntermediateRenderers();
+    OrvelDelete(s_MeshPool, kMemPoolAlloc);
+    s_MeshPool = nullptr;
+}
+
+const InitializeAndCleanupRegistration s_PoolRegistration(nullptr, &DestroyMeshPool);
 
 MemoryPool& MeshPool()
 {
