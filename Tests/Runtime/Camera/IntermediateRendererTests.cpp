@@ -37,6 +37,12 @@ protected:
         for (Mesh* mesh : m_Meshes)
             if (mesh != nullptr)
                 DestroyObjectImmediate(mesh, true);
+        // The default material the node queue made for the unresolved slot.
+        dynamic_array<int32_t> materials(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Orvel::Material::kClassID, materials, false);
+        for (int32_t instanceID : materials)
+            if (Object* material = Find(instanceID))
+                DestroyObjectInstance(material);
         CleanupMaterialClass();
         SetGfxDevice(m_Previous);
         CameraFixture::TearDown();
