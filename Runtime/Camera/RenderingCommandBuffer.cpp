@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -181,6 +182,8 @@ public:
             }
             if (!read || !RunCommand(code))
             {
+                if (m_Refused)
+                    break;
                 char message[256];
                 std::snprintf(message, sizeof(message),
                               "RenderingCommandBuffer: malformed command %d at byte %zu in %s", int32_t(code),
@@ -578,7 +581,19 @@ private:
         if (!m_Cursor.Skip(misalignment != 0 ? 8 - misalignment : 0) || !m_Cursor.Read(callback) ||
             !m_Cursor.Read(eventID) || !m_Cursor.Read(padding))
             return false;
-        m_Device.InvokeRenderCallback(reinterpret_cast<GfxRenderCallback>(uintptr_t(callback)), eventID);
+        // The address comes from the stream: only a registered function is called.
+        const GfxRenderCallback function = FindRenderPluginEvent(callback);
+        if (function == nullptr)
+        {
+            char message[256];
+            std::snprintf(message, sizeof(message),
+                          "RenderingCommandBuffer: plugin event callback 0x%llx is not registered in %s",
+                          static_cast<unsigned long long>(callback), m_Buffer.GetName().c_str());
+            LogOnce(message, kLogModeError);
+            m_Refused = true;
+            return false;
+        }
+        m_Device.InvokeRenderCallback(function, eventID);
         return true;
     }
 
@@ -588,6 +603,8 @@ private:
     StreamCursor m_Cursor;
     SavedDeviceState m_Saved;
     bool m_TargetsChanged = false;
+    // A command refused with its own message; the buffer stops without another.
+    bool m_Refused = false;
     RenderTexture* m_ShadowTexture = nullptr;
     int32_t m_ShadowFilterMode = 0;
 };
