@@ -135,9 +135,8 @@ Material* MaterialOfID(int32_t instanceID)
 }
 
 // The passes to draw: all for -1, else the one pass; false (logged) outside the range.
-bool PassRange(const Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end)
+bool PassRange(int32_t count, int32_t pass, const char* command, int32_t& first, int32_t& end)
 {
-    const int32_t count = material.GetPassCount();
     if (pass == -1)
     {
         first = 0;
@@ -274,14 +273,14 @@ private:
         if (!m_Cursor.Read(rendererID) || !m_Cursor.Read(materialID) || !m_Cursor.Read(subMesh) ||
             !m_Cursor.Read(pass))
             return false;
-        Material* material = MaterialOfID(materialID);
+        Material* material = CachedMaterial(materialID);
         Renderer* renderer = PPtr<Renderer>(rendererID).Dereference();
-        if (material == nullptr || renderer == nullptr || material->GetShader() == nullptr)
+        if (material == nullptr || renderer == nullptr)
             return true;
         if (subMesh < 0 || subMesh >= renderer->GetMaterialCount())
             return false;
         int32_t first = 0, end = 0;
-        if (!PassRange(*material, pass, "DrawRenderer", first, end))
+        if (!PassRange(m_LastPassCount, pass, "DrawRenderer", first, end))
             return true;
         renderer->RefreshTransformInfoIfDirty();
         m_Device.SetWorldMatrixAndType(renderer->GetWorldMatrix(), renderer->GetTransformType());
@@ -290,6 +289,22 @@ private:
             if (const ChannelAssigns* channels = material->SetPassForSubShader(p, m_Context, 0))
                 renderer->Render(subset, *channels);
         return true;
+    }
+
+    // A material with its shader, else null. Streams draw with few
+    // materials: the last one looked up is kept with its pass count until a
+    // plugin event (outside code that may destroy objects) runs.
+    Material* CachedMaterial(int32_t instanceID)
+    {
+        if (instanceID != m_LastMaterialID || instanceID == 0)
+        {
+            m_LastMaterialID = instanceID;
+            m_LastMaterial = MaterialOfID(instanceID);
+            if (m_LastMaterial != nullptr && m_LastMaterial->GetShader() == nullptr)
+                m_LastMaterial = nullptr;
+            m_LastPassCount = m_LastMaterial != nullptr ? m_LastMaterial->GetPassCount() : 0;
+        }
+        return m_LastMaterial;
     }
 
     bool ReadDrawHeader(DrawHeader& header)
@@ -311,14 +326,14 @@ private:
         ShaderPropertySheet sheet(kMemTempAlloc);
         if (sheetSize > 0 && !sheet.Deserialize(sheetBytes, sheetSize))
             return false;
-        Material* material = MaterialOfID(materialID);
+        Material* material = CachedMaterial(materialID);
         const Mesh* mesh = static_cast<Mesh*>(DereferenceInstanceIDOfClass(meshID, Mesh::kClassID));
-        if (material == nullptr || mesh == nullptr || material->GetShader() == nullptr)
+        if (material == nullptr || mesh == nullptr)
             return true;
         if (subMesh < 0 || size_t(subMesh) >= mesh->GetSubMeshCount())
             return false;
         int32_t first = 0, end = 0;
-        if (!PassRange(*material, pass, "DrawMesh", first, end))
+        if (!PassRange(m_LastPassCount, pass, "DrawMesh", first, end))
             return true;
         m_Device.SetWorldMatrixAndType(matrix, 1);
         for (int32_t p = first; p < end; ++p)
@@ -342,12 +357,12 @@ private:
         ShaderPropertySheet sheet(kMemTempAlloc);
         if (sheetSize > 0 && !sheet.Deserialize(sheetBytes, sheetSize))
             return false;
-        Material* material = MaterialOfID(header.materialID);
-        if (material == nullptr || material->GetShader() == nullptr)
+        Material* material = CachedMaterial(header.materialID);
+        if (material == nullptr)
             return true;
         int32_t firstPass = 0, endPass = 0;
-        if (!PassRange(*material, header.shaderPass, indirect ? "DrawProceduralIndirect" : "DrawProcedural",
-                       firstPass, endPass))
+        if (!PassRange(m_LastPassCount, header.shaderPass,
+                       indirect ? "DrawProceduralIndirect" : "DrawProcedural", firstPass, endPass))
             return true;
         m_Device.SetWorldMatrixAndType(header.matrix, 1);
         for (int32_t p = firstPass; p < endPass; ++p)
@@ -594,6 +609,8 @@ private:
             return false;
         }
         m_Device.InvokeRenderCallback(function, eventID);
+        m_LastMaterialID = 0;
+        m_LastMaterial = nullptr;
         return true;
     }
 
@@ -603,6 +620,9 @@ private:
     StreamCursor m_Cursor;
     SavedDeviceState m_Saved;
     bool m_TargetsChanged = false;
+    int32_t m_LastMaterialID = 0;
+    Material* m_LastMaterial = nullptr;
+    int32_t m_LastPassCount = 0;
     // A command refused with its own message; the buffer stops without another.
     bool m_Refused = false;
     RenderTexture* m_ShadowTexture = nullptr;
