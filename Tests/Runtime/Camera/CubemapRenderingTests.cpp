@@ -210,6 +210,20 @@ TEST_F(CubemapRenderTest, MaskedFacesRenderForwardSquareAndTheCameraComesBack)
         EXPECT_TRUE(Errors().empty());
     }
 }
+
+// A cubemap takes each face by reading the rendered temporary back, then
+// uploads once: no blit.
+TEST_F(CubemapRenderTest, ACubemapReadsItsFacesBackAndUploads)
+{
+    auto* cube = Make<Cubemap>();
+    cube->InitTexture(8, 8, kTexFormatARGB32, 0, 6);
+    ASSERT_FALSE(cube->IsUploaded());
+    ASSERT_TRUE(RenderToCubemap(*camera, cube, 0x3));
+    EXPECT_EQ(s_Seen.size(), 2u);
+    EXPECT_EQ(s_Copies, 0);
+    EXPECT_TRUE(cube->IsUploaded());
+    EXPECT_TRUE(Errors().empty());
+}
 } // namespace
 
 #include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
