@@ -19,7 +19,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterAssetBundleBindings,  &RegisterTexture2DBindings,
     &RegisterMeshBindings,         &RegisterSpriteBindings,
     &RegisterRendererBindings,     &RegisterRenderTextureBindings,
-    &RegisterGraphicsBindings,
+    &RegisterGUILayerBindings,     &RegisterGraphicsBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

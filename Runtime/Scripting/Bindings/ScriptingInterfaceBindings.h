@@ -23,5 +23,6 @@ void RegisterRendererBindings();
 void RegisterRenderTextureBindings();
 void RegisterSpriteBindings();
 void RegisterCameraBindings();
+void RegisterGUILayerBindings();
 void RegisterAssetBundleBindings();
 void RegisterGraphicsBindings();
