@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -59,8 +60,14 @@ void HandleTransformChanged(Object* receiver, int32_t, const MessageData&)
 }
 } // namespace
 
-Camera::Camera(int32_t label, CreationMode mode) : Behaviour(label, mode)
+Camera::Camera(int32_t label, CreationMode mode)
+    : Behaviour(label, mode), m_RenderLoop(CreateRenderLoopState(*this))
 {
+}
+
+Camera::~Camera()
+{
+    DeleteRenderLoopState(m_RenderLoop);
 }
 
 template <typename TransferFunction> void Camera::Transfer(TransferFunction& transfer)

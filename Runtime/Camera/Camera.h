@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -17,6 +18,7 @@ struct CameraCullingOutput;
 struct CullingParameters;
 struct RenderSurfaceBase;
 struct ShaderPassContext;
+class RenderLoopState;
 class Shader;
 
 // The component (class 20, "Camera", version 2) through which the scene is
@@ -33,7 +35,7 @@ public:
     static constexpr int32_t kMaxColorTargets = 8;
 
     Camera(int32_t label, CreationMode mode);
-    ~Camera() override = default;
+    ~Camera() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void Reset() override;
@@ -222,6 +224,13 @@ public:
     void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
     void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+
+    // The command buffers run at the camera's events (23 of them).
+    CommandBufferLists& GetCommandBuffers() { return m_CommandBuffers; }
+    const CommandBufferLists& GetCommandBuffers() const { return m_CommandBuffers; }
+    // The render loop's state, for the camera's whole life.
+    RenderLoopState& GetRenderLoop() const { return *m_RenderLoop; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
@@ -293,6 +302,8 @@ private:
     PPtr<RenderTexture> m_DepthNormalsTexture;
 
     ImageFilters m_ImageFilters;
+    CommandBufferLists m_CommandBuffers{CommandBufferLists::kCameraEventCount};
+    RenderLoopState* m_RenderLoop = nullptr;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
 };
