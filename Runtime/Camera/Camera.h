@@ -20,6 +20,10 @@ struct RenderSurfaceBase;
 struct ShaderPassContext;
 class RenderLoopState;
 class Shader;
+namespace Orvel
+{
+class Material;
+}
 
 // The component (class 20, "Camera", version 2) through which the scene is
 // seen: its serialized settings, the view and projection matrices (computed
@@ -199,6 +203,16 @@ public:
     // The mask as Clear uses it: 7 for flags 1 and 2, 6 for 3, 0 for 4, else 7.
     static int32_t GetClearMask(uint32_t clearFlags, bool colorOnly);
     static void ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect);
+    // The skybox the camera clears with: the render settings' skybox
+    // material; null when none is set or it does not resolve.
+    Orvel::Material* GetSkyboxMaterial() const;
+    // Draws the skybox when the clear flags say skybox (1) and there is a
+    // skybox material; nothing otherwise. The render loop runs the command
+    // buffers of the two skybox events around it.
+    void RenderSkybox() const;
+    // The texture command buffers name by built-in type: 2 is the current
+    // target, 3..14 the render loop's table of this frame; null when empty.
+    RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
     // Depth texture mode: bit 0 "_CameraDepthTexture", bit 1
     // "_CameraDepthNormalsTexture", drawn before the camera's own render.
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }

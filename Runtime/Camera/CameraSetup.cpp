@@ -13,8 +13,11 @@
 #include "Runtime/Graphics/RenderTargetHelpers.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -265,6 +268,29 @@ void Camera::ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect)
     device.SetScissorRect(FlipRectForDevice(RoundRectToPixels(rect)));
     ClearRenderTarget(mask, color, 1.0f, 0, GetGlobalPassContext().properties);
     device.DisableScissor();
+}
+
+Orvel::Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsIfExists();
+    if (settings == nullptr)
+        return nullptr;
+    Object* material = DereferenceInstanceIDOfClass(settings->m_SkyboxMaterial, Orvel::Material::kClassID);
+    return static_cast<Orvel::Material*>(material);
+}
+
+void Camera::RenderSkybox() const
+{
+    if (m_ClearFlags != 1)
+        return;
+    if (Orvel::Material* material = GetSkyboxMaterial())
+        RenderSkyboxMaterial(material, *this);
+}
+
+RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
+{
+    // The render loop's table is not kept by the camera yet: only the target resolves.
+    return type == 2 ? GetCurrentTargetTexture() : nullptr;
 }
 
 void Camera::GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const
