@@ -222,6 +222,7 @@ public:
     void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
     void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
