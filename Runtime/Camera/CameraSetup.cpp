@@ -133,15 +133,18 @@ void Camera::SetupRender(ShaderPassContext& context, const Matrix4x4f& worldToCa
 
     const bool needsIntermediate = NeedsIntermediateTarget();
     if ((flags & kRenderPrepareImageFilters) != 0)
-        CallUnbuilt("ImageFilters::Prepare");
-    // The filters' temporary targets arrive with the image-filter pipeline;
-    // until then the camera draws into its own target.
-    if (!RendersStraightToTarget(needsIntermediate) && !m_ImageFilters.IsEmpty() &&
-        (flags & kRenderToFinalFilterTarget) == 0 && GetTargetTexture() != nullptr &&
-        (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & kRenderNoTargetCopy) == 0)
-        // Depth-only and no-clear cameras keep the earlier image.
-        CallUnbuilt("ImageFilters::CopyToTexture");
-    SetCurrentTargetTexture(GetTargetTexture());
+        m_ImageFilters.Prepare(needsIntermediate, IsHDRActive(), GetTargetAntiAliasing());
+    RenderTexture* current = nullptr;
+    if (!RendersStraightToTarget(needsIntermediate))
+    {
+        const bool toFinal = (flags & kRenderToFinalFilterTarget) != 0;
+        current = toFinal ? m_ImageFilters.GetLastTarget() : m_ImageFilters.GetFirstTarget();
+        if (!toFinal && current != nullptr && GetTargetTexture() != nullptr &&
+            (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & kRenderNoTargetCopy) == 0)
+            // Depth-only and no-clear cameras keep the earlier image.
+            ImageFilters::CopyToTexture(GetTargetTexture(), current);
+    }
+    SetCurrentTargetTexture(current != nullptr ? current : GetTargetTexture());
 
     GfxDevice& device = GetGfxDevice();
     if ((flags & kRenderSetTargetAndViewport) != 0)
