@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -472,3 +474,45 @@ TEST_F(RenderLoopTest, PathsFallBackToForwardWithoutSupportOrthographicOrOblique
     graphics.hasRenderTextures = saved[2];
 }
 } // namespace
+
+std::vector<std::string> g_Unbuilt;
+void NoteUnbuilt(const char* name)
+{
+    g_Unbuilt.push_back(name);
+}
+
+TEST_F(RenderLoopTest, TheResolvedPathChoosesTheOpaqueBranchAndTheLoopLeavesNoFramePointers)
+{
+    TestRenderer renderer;
+    renderer.SetMaterials({0});
+    AddCulled(renderer);
+    SetUnbuiltCallRecorder(&NoteUnbuilt);
+    struct Case
+    {
+        int32_t path;
+        const char* deferredStep; // null: drawn forward
+    };
+    const Case cases[] = {
+        {0, nullptr}, {1, nullptr}, {2, "RenderLightPrePass"}, {3, "RenderDeferredShading"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        g_Unbuilt.clear();
+        GetGfxDevice().SetWireframe(true);
+        DoRenderLoop(State(), c.path, output, nullptr, false);
+        const bool deferred =
+            std::find(g_Unbuilt.begin(), g_Unbuilt.end(), "RenderDeferredShading") != g_Unbuilt.end();
+        const bool prePass =
+            std::find(g_Unbuilt.begin(), g_Unbuilt.end(), "RenderLightPrePass") != g_Unbuilt.end();
+        EXPECT_EQ(deferred, c.deferred);
+        EXPECT_EQ(prePass, c.prePass);
+        EXPECT_EQ(State().opaqueItems.size(), 1u);
+        EXPECT_EQ(State().cullingOutput, nullptr);
+        EXPECT_EQ(State().shadowCullData, nullptr);
+        EXPECT_EQ(State().firstQueue, 2501);
+        EXPECT_EQ(State().endQueue, 5000);
+        EXPECT_TRUE(GetGfxDevice().GetWireframe()) << "the wireframe flag is put back";
+    }
+    SetUnbuiltCallRecorder(nullptr);
+    GetGfxDevice().SetWireframe(false);
+}
