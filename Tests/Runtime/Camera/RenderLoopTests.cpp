@@ -490,10 +490,9 @@ TEST_F(RenderLoopTest, TheResolvedPathChoosesTheOpaqueBranchAndTheLoopLeavesNoFr
     struct Case
     {
         int32_t path;
-        const char* deferredStep; // null: drawn forward
+        bool prePass, deferred; // neither: drawn forward
     };
-    const Case cases[] = {
-        {0, nullptr}, {1, nullptr}, {2, "RenderLightPrePass"}, {3, "RenderDeferredShading"}};
+    const Case cases[] = {{0, false, false}, {1, false, false}, {2, true, false}, {3, false, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
