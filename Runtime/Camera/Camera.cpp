@@ -287,7 +287,8 @@ int32_t Camera::ResolveRenderingPath() const
     if (path != 2 && path != 3)
         return path;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!(path == 2 ? caps.hasLightPrePass : caps.hasDeferredShading) || m_Orthographic)
+    if (!(path == 2 ? caps.hasLightPrePass : caps.hasDeferredShading) || m_Orthographic ||
+        !caps.hasRenderTextures)
         return 1;
     const Matrix4x4f& projection = GetProjectionMatrix();
     const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;

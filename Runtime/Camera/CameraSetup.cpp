@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
@@ -292,8 +293,10 @@ void Camera::RenderSkybox() const
 
 RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
 {
-    // The render loop's table is not kept by the camera yet: only the target resolves.
-    return type == 2 ? GetCurrentTargetTexture() : nullptr;
+    if (type == 2)
+        return GetCurrentTargetTexture();
+    return type >= 3 && type < RenderLoopState::kTempTextureCount ? m_RenderLoop->GetTempTexture(type)
+                                                                  : nullptr;
 }
 
 void Camera::GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const

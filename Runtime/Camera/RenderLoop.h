@@ -33,6 +33,22 @@ enum RenderingPath : int32_t
     kRenderPathDeferred = 3,
 };
 
+// The camera events the render loop fires (the camera's command-buffer lists).
+enum CameraEvent : int32_t
+{
+    kCameraEventBeforeForwardOpaque = 10,
+    kCameraEventAfterForwardOpaque = 11,
+    kCameraEventBeforeImageEffectsOpaque = 12,
+    kCameraEventAfterImageEffectsOpaque = 13,
+    kCameraEventBeforeSkybox = 14,
+    kCameraEventAfterSkybox = 15,
+    kCameraEventBeforeForwardAlpha = 16,
+    kCameraEventAfterForwardAlpha = 17,
+    kCameraEventBeforeImageEffects = 18,
+    kCameraEventAfterImageEffects = 19,
+    kCameraEventAfterEverything = 20,
+};
+
 // Queues above this one are transparent: sorted back to front, always forward.
 constexpr int32_t kLastOpaqueQueue = 2500;
 constexpr int32_t kLastQueue = 5000;
