@@ -73,7 +73,7 @@ struct ChainState
 ChainState s_Chain;
 
 bool s_ReportedNoRenderTextures = false;
-PPtr<Orvel::Material> s_BlitCopyMaterial;
+int32_t s_BlitCopyMaterialID = 0;
 
 FastPropertyName MainTexName()
 {
@@ -95,7 +95,7 @@ void ReleaseToPool(RenderTexture* texture)
 
 void ForgetBlitCopyMaterial()
 {
-    s_BlitCopyMaterial = PPtr<Orvel::Material>();
+    s_BlitCopyMaterialID = 0;
 }
 
 // Tells the device which of the destination's contents a filter overwrites.
@@ -385,8 +385,9 @@ void ImageFilters::CopyToTexture(Texture* source, RenderTexture* dest)
 
 Orvel::Material* GetBlitCopyMaterial()
 {
-    if (Orvel::Material* kept = s_BlitCopyMaterial.Dereference())
-        return kept;
+    // Checked by class: the kept ID may name another object once the material is gone.
+    if (Object* kept = DereferenceInstanceIDOfClass(s_BlitCopyMaterialID, Orvel::Material::kClassID))
+        return static_cast<Orvel::Material*>(kept);
     ScriptMapper* mapper = GetScriptMapperIfExists();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
     if (shader == nullptr)
@@ -401,6 +402,6 @@ Orvel::Material* GetBlitCopyMaterial()
     }();
     (void)registered;
     Orvel::Material* material = Orvel::Material::CreateMaterial(shader, kBuiltinHideFlags);
-    s_BlitCopyMaterial = PPtr<Orvel::Material>(material != nullptr ? material->GetInstanceID() : 0);
+    s_BlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }
