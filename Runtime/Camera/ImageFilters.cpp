@@ -246,10 +246,17 @@ void ImageFilters::RunFilters(const std::vector<ImageFilter>& filters, RenderTex
         s_Chain.insideFilter = false;
 
         // Once the chain is LDR its HDR input is no longer needed; otherwise the
-        // input is overwritten by the filter after next.
+        // input is overwritten by the filter after next. The last filter left
+        // the scratch unused: it stays to go back to the pool below.
+        const bool last = i + 1 == filters.size();
         if (filter.transformsToLDR && hdr && source != nullptr && !chainHDR)
+        {
             ReleaseTarget(source);
-        scratch = source;
+            if (!last)
+                scratch = nullptr;
+        }
+        else if (!last)
+            scratch = source;
         if (source != nullptr)
             source->SetTexelSizeYFlip(true);
         source = destination;

@@ -190,6 +190,7 @@ TEST_F(ImageFilterChain, FiltersRunInComponentOrderAndLaterOnesOfOnePositionGoBe
     EXPECT_EQ(g_Calls[1].source, g_Calls[0].destination) << "each output feeds the next filter";
     EXPECT_EQ(g_Calls[2].source, g_Calls[1].destination);
     EXPECT_EQ(g_Calls[2].destination, target);
+    EXPECT_EQ(Taken(), 0u) << "the scratch the last filter left unused goes back too";
     for (Orvel::Component* component : components)
         gameObject->RemoveComponentAtIndex(gameObject->GetComponentIndex(component));
 }
