@@ -87,6 +87,13 @@ bool CanUseRenderTextures()
     return caps.hasRenderTextures && caps.npotRenderTextureSupport != 0;
 }
 
+// Whether the device stores what it renders into a texture upside down
+// (OpenGL does not), so that Blit samples such a texture flipped.
+bool StoredFlipped()
+{
+    return !GetGraphicsCaps().renderTexturesNeedNoFlip;
+}
+
 void ReleaseToPool(RenderTexture* texture)
 {
     if (RenderBufferManager* pool = GetRenderBufferManager())
@@ -170,7 +177,7 @@ RenderTexture* ImageFilters::GetTemporaryTarget(bool withDepth, bool hdr, int32_
             : nullptr;
     if (texture == nullptr)
         return nullptr;
-    texture->SetTexelSizeYFlip(true);
+    texture->SetTexelSizeYFlip(StoredFlipped());
     texture->SetName("ImageEffects Temp");
     return texture;
 }
@@ -258,7 +265,7 @@ void ImageFilters::RunFilters(const std::vector<ImageFilter>& filters, RenderTex
         else if (!last)
             scratch = source;
         if (source != nullptr)
-            source->SetTexelSizeYFlip(true);
+            source->SetTexelSizeYFlip(StoredFlipped());
         source = destination;
     }
     if (scratch != m_FirstTarget && scratch != m_SecondTarget && scratch != finalTarget)

@@ -216,6 +216,13 @@ TEST_F(ImageFilterChain, OneFilterWritesTheSourceStraightIntoTheFinalTarget)
     EXPECT_EQ(filters.GetFirstTarget(), nullptr);
     EXPECT_EQ(filters.GetLastTarget(), target);
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
+
+    // Where render targets are stored the right way up (OpenGL), nothing is sampled flipped.
+    GetGraphicsCaps().renderTexturesNeedNoFlip = true;
+    filters.Prepare(false, false, 1);
+    EXPECT_GT(filters.GetFirstTarget()->GetTexelSizeY(), 0.0f);
+    filters.DoRender(target, false, false, false, false);
+    EXPECT_GT(g_Calls[1].source->GetTexelSizeY(), 0.0f);
 }
 
 // HDR in, the second filter turns it LDR: every texture goes back to the pool
