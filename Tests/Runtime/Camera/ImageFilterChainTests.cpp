@@ -292,6 +292,33 @@ TEST_F(ImageFilterChain, AForcedCameraWithoutFinalFiltersCopiesItsImageWithTheCo
     DestroyObjectInstance(copy);
 }
 
+// The camera's set-up draws into the first target; depth-only and no-clear
+// cameras start it with a copy of their target texture, the others do not.
+TEST_F(ImageFilterChain, ACameraWithFiltersDrawsIntoTheFirstTargetSeededByItsClearFlags)
+{
+    MaterialWithPasses(1, "Hidden/BlitCopy");
+    camera->SetRenderingPath(1);
+    camera->AddImageFilter({nullptr, &FilterA});
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (uint32_t clearFlags : {2u, 3u, 4u})
+    {
+        SCOPED_TRACE(clearFlags);
+        camera->SetClearFlags(clearFlags);
+        device->quads.clear();
+        camera->SetupRender(GetGlobalPassContext(), identity, identity, kRenderPrepareImageFilters);
+        ImageFilters& ownFilters = camera->GetImageFilters();
+        ASSERT_NE(ownFilters.GetFirstTarget(), nullptr);
+        EXPECT_EQ(camera->GetCurrentTargetTexture(), ownFilters.GetFirstTarget());
+        ASSERT_EQ(device->quads.size(), clearFlags == 2u ? 0u : 1u);
+        for (const QuadCountingDevice::Quad& quad : device->quads)
+            EXPECT_EQ(quad.color, ownFilters.GetFirstTarget()->GetColorSurface());
+        ownFilters.DoRender(target, true, false, false, false);
+        EXPECT_EQ(Taken(), 0u);
+    }
+    DestroyObjectInstance(GetBlitCopyMaterial());
+}
+
 TEST_F(ImageFilterChain, WithoutRenderTexturesTheCameraRendersDirectlyAndSaysSoOnce)
 {
     filters.AddImageFilter({nullptr, &FilterA});
