@@ -2,8 +2,13 @@
 // must log, one a line, worked out from the manifest (see ExpectedValues.h).
 // orvel-sample-check --pixels FRAME.png X,Y=R,G,B...: checks chosen pixels of
 // a frame, each channel within 2 (see PixelCheck.h).
+// orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format N: checks a
+// frame of the Lit sample against the colours worked out from its manifest
+// (see LitExpectation.h); N is the attenuation texture's format code the
+// device got (1 Alpha8, 9 R16).
 #include "Platform/Calvex/Calvex.h"
 #include "Samples/Check/ExpectedValues.h"
+#include "Samples/Check/LitCheck.h"
 #include "Samples/Check/PixelCheck.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
@@ -13,8 +18,10 @@
 
 namespace
 {
-constexpr const char* kUsage = "usage: orvel-sample-check MANIFEST\n"
-                               "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n";
+constexpr const char* kUsage =
+    "usage: orvel-sample-check MANIFEST\n"
+    "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
+    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9\n";
 constexpr int32_t kTolerance = 2;
 
 int CheckFramePixels(int argc, char** argv)
@@ -40,6 +47,37 @@ int CheckFramePixels(int argc, char** argv)
     std::printf("%s: %zu pixels as expected\n", argv[2], pixels.size());
     return 0;
 }
+int CheckLitSample(char** argv)
+{
+    const std::string format = argv[5];
+    if (std::strcmp(argv[4], "--attenuation-format") != 0 || (format != "1" && format != "9"))
+    {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    LitScene scene;
+    std::string error;
+    if (!ReadLitScene(argv[2], scene, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    RgbImage image;
+    if (!ReadRgbImage(argv[3], image, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    LitFrame frame;
+    frame.width = int32_t(image.width);
+    frame.height = int32_t(image.height);
+    frame.attenuationFormat = std::stoi(format);
+    std::vector<std::string> report;
+    const bool close = CheckLitFrame(scene, frame, image, report);
+    for (const std::string& line : report)
+        std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
+    return close ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +89,8 @@ int main(int argc, char** argv)
     }
     if (argc >= 4 && std::strcmp(argv[1], "--pixels") == 0)
         return CheckFramePixels(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "--lit") == 0)
+        return CheckLitSample(argv);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);
