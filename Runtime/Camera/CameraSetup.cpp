@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
@@ -13,8 +14,11 @@
 #include "Runtime/Graphics/RenderTargetHelpers.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -130,15 +134,18 @@ void Camera::SetupRender(ShaderPassContext& context, const Matrix4x4f& worldToCa
 
     const bool needsIntermediate = NeedsIntermediateTarget();
     if ((flags & kRenderPrepareImageFilters) != 0)
-        CallUnbuilt("ImageFilters::Prepare");
-    // The filters' temporary targets arrive with the image-filter pipeline;
-    // until then the camera draws into its own target.
-    if (!RendersStraightToTarget(needsIntermediate) && !m_ImageFilters.IsEmpty() &&
-        (flags & kRenderToFinalFilterTarget) == 0 && GetTargetTexture() != nullptr &&
-        (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & kRenderNoTargetCopy) == 0)
-        // Depth-only and no-clear cameras keep the earlier image.
-        CallUnbuilt("ImageFilters::CopyToTexture");
-    SetCurrentTargetTexture(GetTargetTexture());
+        m_ImageFilters.Prepare(needsIntermediate, IsHDRActive(), GetTargetAntiAliasing());
+    RenderTexture* current = nullptr;
+    if (!RendersStraightToTarget(needsIntermediate))
+    {
+        const bool toFinal = (flags & kRenderToFinalFilterTarget) != 0;
+        current = toFinal ? m_ImageFilters.GetLastTarget() : m_ImageFilters.GetFirstTarget();
+        if (!toFinal && current != nullptr && GetTargetTexture() != nullptr &&
+            (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & kRenderNoTargetCopy) == 0)
+            // Depth-only and no-clear cameras keep the earlier image.
+            ImageFilters::CopyToTexture(GetTargetTexture(), current);
+    }
+    SetCurrentTargetTexture(current != nullptr ? current : GetTargetTexture());
 
     GfxDevice& device = GetGfxDevice();
     if ((flags & kRenderSetTargetAndViewport) != 0)
@@ -265,6 +272,31 @@ void Camera::ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect)
     device.SetScissorRect(FlipRectForDevice(RoundRectToPixels(rect)));
     ClearRenderTarget(mask, color, 1.0f, 0, GetGlobalPassContext().properties);
     device.DisableScissor();
+}
+
+Orvel::Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsIfExists();
+    if (settings == nullptr)
+        return nullptr;
+    Object* material = DereferenceInstanceIDOfClass(settings->m_SkyboxMaterial, Orvel::Material::kClassID);
+    return static_cast<Orvel::Material*>(material);
+}
+
+void Camera::RenderSkybox() const
+{
+    if (m_ClearFlags != 1)
+        return;
+    if (Orvel::Material* material = GetSkyboxMaterial())
+        RenderSkyboxMaterial(material, *this);
+}
+
+RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
+{
+    if (type == 2)
+        return GetCurrentTargetTexture();
+    return type >= 3 && type < RenderLoopState::kTempTextureCount ? m_RenderLoop->GetTempTexture(type)
+                                                                  : nullptr;
 }
 
 void Camera::GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const

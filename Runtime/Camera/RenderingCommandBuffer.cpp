@@ -621,8 +621,7 @@ bool RenderingCommandBuffer::ResolveRenderTargetIdentifier(int32_t builtinType, 
         {
             RenderManager* manager = GetRenderManager();
             Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-            // The render loop's built-in textures belong to the render loops; none is filled here.
-            texture = builtinType == 2 && camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
+            texture = camera != nullptr ? camera->GetBuiltinRenderTexture(builtinType) : nullptr;
         }
         if (texture != nullptr || builtinType <= 2)
             return true;
