@@ -58,6 +58,16 @@ uint32_t DistanceBucket(float distance)
     return std::bit_cast<uint32_t>(distance) >> 24;
 }
 
+// Sorting key, queue (signed, so its sign bit flipped), first passes first
+// and, with the distance sort, the distance bucket, in one ordered number.
+uint64_t OpaqueLead(const RenderItem& item, const ForwardPassEntry& entry, bool distanceSort)
+{
+    const uint64_t queue = uint16_t(item.queue) ^ 0x8000u;
+    const uint64_t later = entry.IsFirstPass() ? 0 : 1;
+    const uint64_t bucket = distanceSort ? DistanceBucket(item.sortDistance) : 0;
+    return (uint64_t(item.sortingKey) << 32) | (queue << 16) | (later << 8) | bucket;
+}
+
 const ForwardLightsBlock& BlockAt(const GrowableBuffer& buffer, uint32_t offset)
 {
     return *reinterpret_cast<const ForwardLightsBlock*>(buffer.GetData() + offset);
@@ -507,18 +517,10 @@ bool ForwardOpaqueEntryLess::operator()(const ForwardPassEntry& a, const Forward
 {
     const RenderItem& x = items[a.itemIndex];
     const RenderItem& y = items[b.itemIndex];
-    if (x.sortingKey != y.sortingKey)
-        return x.sortingKey < y.sortingKey;
-    if (x.queue != y.queue)
-        return x.queue < y.queue;
-    if (a.IsFirstPass() != b.IsFirstPass())
-        return a.IsFirstPass();
-    if (distanceSort)
-    {
-        const uint32_t bucketX = DistanceBucket(x.sortDistance), bucketY = DistanceBucket(y.sortDistance);
-        if (bucketX != bucketY)
-            return bucketX < bucketY;
-    }
+    // The first four steps as one number: sorting key, queue, first pass, distance bucket.
+    const uint64_t leadX = OpaqueLead(x, a, distanceSort), leadY = OpaqueLead(y, b, distanceSort);
+    if (leadX != leadY)
+        return leadX < leadY;
     if (x.lightmapIndices != y.lightmapIndices)
         return x.lightmapIndices < y.lightmapIndices;
     if (x.staticBatchKey != y.staticBatchKey)
