@@ -219,10 +219,11 @@ public:
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     // Sets "SOFTPARTICLES_ON" as the path and quality level ask and draws
     // the depth textures the mode and path need into pooled textures.
-    void PrepareDepthTextures(ShaderPassContext& context);
-    void RenderDepthTexture(ShaderPassContext& context);
+    // The depth pass and the replacement pass draw the output's visible renderers.
+    void PrepareDepthTextures(ShaderPassContext& context, const CameraCullingOutput& output);
+    void RenderDepthTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Skipped silently without a supported depth-normals shader.
-    void RenderDepthNormalsTexture(ShaderPassContext& context);
+    void RenderDepthNormalsTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Back to the pool after the frame; the "_Last..." globals keep them.
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const;

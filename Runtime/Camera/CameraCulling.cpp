@@ -144,7 +144,7 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     DropGoneRenderers(results);
     if (device != nullptr)
     {
-        PrepareDepthTextures(GetGlobalPassContext());
+        PrepareDepthTextures(GetGlobalPassContext(), results);
         SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
     }
     if (IsValidToRender())
