@@ -5,29 +5,29 @@
 
 namespace
 {
-// How far llvmpipe may be from the double-precision result, per channel, by
-// the number of passes blended into the pixel. Measured, not chosen: each
-// pass ends in one rounding into the 8-bit target, which the expectation
-// makes too, so one step per pixel covers where the two round differently.
-struct Tolerance
-{
-    int32_t passes;
-    int32_t bound;
-};
-constexpr Tolerance kTolerances[] = {
-    {0, 1}, // the background: the clear colour, rounded once
-    {1, 1}, // one base pass
-    {2, 1}, // a base pass and one additive pass
-    {3, 1}, // a transparent quad's passes over an opaque one
-    {4, 1},
-};
+// How far llvmpipe may be from the double-precision result, per channel.
+// Measured at both GL ES levels (largest difference seen in brackets, GL ES
+// 3 / GL ES 2), not chosen:
+// - the clear colour alone (0 / 0): one rounding, the expectation's own;
+// - opaque quads, their base pass and additive passes (1 / 1): the source of
+//   an additive pass reaches the 8-bit target rounded, then the sum is
+//   rounded again, so the two roundings can land one step off the exact sum;
+// - pixels under the half-transparent quad (1 / 2): llvmpipe blends 8-bit
+//   targets in fixed point, alpha 0.5 as 128/255 and each pass's source
+//   colour rounded to 8 bits before it is weighted, then the result; over
+//   the four passes of "Glass over Both" that adds up to two steps at GL ES
+//   2 (worked through by hand for (166, 46): 193,230,138 where the exact
+//   passes give 191,231,137). At GL ES 3, whose screen is multisampled here,
+//   the same passes stayed within one step.
+constexpr int32_t kClearTolerance = 1;
+constexpr int32_t kOpaqueTolerance = 1;
+constexpr int32_t kTranslucentTolerance = 2;
 
-int32_t ToleranceFor(int32_t passes)
+int32_t ToleranceFor(const LitPixel& pixel)
 {
-    for (const Tolerance& row : kTolerances)
-        if (row.passes == passes)
-            return row.bound;
-    return kTolerances[std::size(kTolerances) - 1].bound;
+    if (pixel.translucent)
+        return kTranslucentTolerance;
+    return pixel.passes == 0 ? kClearTolerance : kOpaqueTolerance;
 }
 
 struct CaseSummary
@@ -61,7 +61,7 @@ bool CheckLitFrame(const LitScene& scene, const LitFrame& frame, const RgbImage&
         CaseSummary& summary = cases[pixel.what];
         ++summary.pixels;
         summary.largest = std::max(summary.largest, difference);
-        if (difference <= ToleranceFor(pixel.passes))
+        if (difference <= ToleranceFor(pixel))
             continue;
         close = false;
         report.push_back("(" + std::to_string(pixel.x) + ", " + std::to_string(pixel.y) + ") " + pixel.what +

@@ -305,6 +305,7 @@ LitPixel ExpectedLitPixel(const LitScene& scene, const LitFrame& frame, int32_t 
     if (opaque)
     {
         pixel.passes += DrawQuad(scene, frame, *opaque, target);
+        pixel.translucent = opaque->quad->albedo.a < 1.0;
         pixel.what = opaque->quad->name;
     }
     // Far to near by the squared distance of the quad's centre, as the transparent list sorts.
@@ -316,6 +317,7 @@ LitPixel ExpectedLitPixel(const LitScene& scene, const LitFrame& frame, int32_t 
         if (!opaque || hit.depth <= opaque->depth)
         {
             pixel.passes += DrawQuad(scene, frame, hit, target);
+            pixel.translucent = pixel.translucent || hit.quad->albedo.a < 1.0;
             pixel.what = hit.quad->name + " over " + pixel.what;
         }
     for (int i = 0; i < 3; ++i)

@@ -28,10 +28,12 @@ struct LitPixel
     int32_t x = 0;
     int32_t y = 0; // from the top row
     uint8_t rgb[3] = {};
-    // What the pixel shows ("background", "Both", "Glass over Both") and how
-    // many passes were blended into it there.
+    // What the pixel shows ("background", "Both", "Glass over Both"), how
+    // many passes were blended into it there, and whether one of them had an
+    // alpha below 1.
     std::string what;
     int32_t passes = 0;
+    bool translucent = false;
 };
 
 // The stored attenuation texel i of 1024 (0..1).

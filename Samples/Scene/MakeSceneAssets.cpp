@@ -158,13 +158,14 @@ bool WriteImages(const std::filesystem::path& folder)
                0 &&
            stbi_write_jpg((folder / "gradient.jpg").c_str(), kSize, kSize, 3, gradient.data(), 95) != 0;
 }
-// The Lit sample's unit quad about the origin, facing -z with its normals.
+// The Lit sample's unit quad about the origin, its normals facing -z in the
+// engine: glTF is right-handed and the import negates z, so they are written as +z.
 bool WriteLitAssets(const std::filesystem::path& folder)
 {
     Shape quad;
     quad.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
     for (int i = 0; i < 4; ++i)
-        quad.normals.insert(quad.normals.end(), {0.0f, 0.0f, -1.0f});
+        quad.normals.insert(quad.normals.end(), {0.0f, 0.0f, 1.0f});
     return WriteModel(folder / "lit-quad.gltf", "Quad", {quad});
 }
 
