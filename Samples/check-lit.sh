@@ -18,7 +18,9 @@ build=$(cd "$1" && pwd)
 level=$2
 bundle="$build/Data/Lit"
 manifest=Samples/Lit/Lit.toml
+variant=""
 if [ "${3:-}" = inverted ]; then
+  variant=" inverted"
   bundle="$build/Data/LitInverted"
   manifest="$build/Samples/LitInverted/Lit.toml"
 fi
@@ -26,7 +28,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() {
-  echo "check-lit: GL ES $level ${3:-}: $*" >&2
+  echo "check-lit: GL ES $level$variant: $*" >&2
   cat "$work/log" "$work/out" >&2 || true
   exit 1
 }
@@ -42,5 +44,5 @@ formats=$(awk '$1 == "UploadTexture2D" && $5 == 1024 && $6 == 1 { print $7 }' "$
 [ "$(echo "$formats" | wc -w)" -eq 1 ] || fail "expected one 1024x1 attenuation texture, found formats: $formats"
 "$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00003.png" \
   --attenuation-format "$formats" >"$work/report" || fail "frame 3 is not as expected"
-echo "check-lit: GL ES $level, attenuation format $formats:"
+echo "check-lit: GL ES $level$variant, attenuation format $formats:"
 sed 's/^/  /' "$work/report"
