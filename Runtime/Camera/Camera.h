@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -18,6 +19,7 @@ struct CameraCullingOutput;
 struct CullingParameters;
 struct RenderSurfaceBase;
 struct ShaderPassContext;
+class RenderLoopState;
 class Shader;
 namespace Orvel
 {
@@ -38,7 +40,7 @@ public:
     static constexpr int32_t kMaxColorTargets = 8;
 
     Camera(int32_t label, CreationMode mode);
-    ~Camera() override = default;
+    ~Camera() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void Reset() override;
@@ -218,10 +220,11 @@ public:
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     // Sets "SOFTPARTICLES_ON" as the path and quality level ask and draws
     // the depth textures the mode and path need into pooled textures.
-    void PrepareDepthTextures(ShaderPassContext& context);
-    void RenderDepthTexture(ShaderPassContext& context);
+    // The depth pass and the replacement pass draw the output's visible renderers.
+    void PrepareDepthTextures(ShaderPassContext& context, const CameraCullingOutput& output);
+    void RenderDepthTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Skipped silently without a supported depth-normals shader.
-    void RenderDepthNormalsTexture(ShaderPassContext& context);
+    void RenderDepthNormalsTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Back to the pool after the frame; the "_Last..." globals keep them.
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const;
@@ -237,6 +240,13 @@ public:
     void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
     void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+
+    // The command buffers run at the camera's events (23 of them).
+    CommandBufferLists& GetCommandBuffers() { return m_CommandBuffers; }
+    const CommandBufferLists& GetCommandBuffers() const { return m_CommandBuffers; }
+    // The render loop's state, for the camera's whole life.
+    RenderLoopState& GetRenderLoop() const { return *m_RenderLoop; }
 
     // One-frame renderers drawn by this camera only, gone after its render.
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
@@ -311,6 +321,8 @@ private:
     PPtr<RenderTexture> m_DepthNormalsTexture;
 
     ImageFilters m_ImageFilters;
+    CommandBufferLists m_CommandBuffers{CommandBufferLists::kCameraEventCount};
+    RenderLoopState* m_RenderLoop = nullptr;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
     IntermediateRenderers m_IntermediateRenderers;

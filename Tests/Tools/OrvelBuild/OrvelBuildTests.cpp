@@ -627,7 +627,9 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
                    {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
                    {"Internal-Flare.shader", "Hidden/Internal-Flare"},
                    {"Internal-Halo.shader", "Hidden/Internal-Halo"},
-                   {"Sprites-Default.shader", "Sprites/Default"}};
+                   {"Sprites-Default.shader", "Sprites/Default"},
+                   {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
+                   {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"}};
     for (const auto& [name, shaderName] : shaders)
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
