@@ -73,7 +73,7 @@ struct ChainState
 ChainState s_Chain;
 
 bool s_ReportedNoRenderTextures = false;
-PPtr<Orvel::Material> s_BlitCopyMaterial;
+int32_t s_BlitCopyMaterialID = 0;
 
 FastPropertyName MainTexName()
 {
@@ -87,6 +87,13 @@ bool CanUseRenderTextures()
     return caps.hasRenderTextures && caps.npotRenderTextureSupport != 0;
 }
 
+// Whether the device stores what it renders into a texture upside down
+// (OpenGL does not), so that Blit samples such a texture flipped.
+bool StoredFlipped()
+{
+    return !GetGraphicsCaps().renderTexturesNeedNoFlip;
+}
+
 void ReleaseToPool(RenderTexture* texture)
 {
     if (RenderBufferManager* pool = GetRenderBufferManager())
@@ -95,7 +102,7 @@ void ReleaseToPool(RenderTexture* texture)
 
 void ForgetBlitCopyMaterial()
 {
-    s_BlitCopyMaterial = PPtr<Orvel::Material>();
+    s_BlitCopyMaterialID = 0;
 }
 
 // Tells the device which of the destination's contents a filter overwrites.
@@ -170,7 +177,7 @@ RenderTexture* ImageFilters::GetTemporaryTarget(bool withDepth, bool hdr, int32_
             : nullptr;
     if (texture == nullptr)
         return nullptr;
-    texture->SetTexelSizeYFlip(true);
+    texture->SetTexelSizeYFlip(StoredFlipped());
     texture->SetName("ImageEffects Temp");
     return texture;
 }
@@ -246,12 +253,19 @@ void ImageFilters::RunFilters(const std::vector<ImageFilter>& filters, RenderTex
         s_Chain.insideFilter = false;
 
         // Once the chain is LDR its HDR input is no longer needed; otherwise the
-        // input is overwritten by the filter after next.
+        // input is overwritten by the filter after next. The last filter left
+        // the scratch unused: it stays to go back to the pool below.
+        const bool last = i + 1 == filters.size();
         if (filter.transformsToLDR && hdr && source != nullptr && !chainHDR)
+        {
             ReleaseTarget(source);
-        scratch = source;
+            if (!last)
+                scratch = nullptr;
+        }
+        else if (!last)
+            scratch = source;
         if (source != nullptr)
-            source->SetTexelSizeYFlip(true);
+            source->SetTexelSizeYFlip(StoredFlipped());
         source = destination;
     }
     if (scratch != m_FirstTarget && scratch != m_SecondTarget && scratch != finalTarget)
@@ -385,8 +399,9 @@ void ImageFilters::CopyToTexture(Texture* source, RenderTexture* dest)
 
 Orvel::Material* GetBlitCopyMaterial()
 {
-    if (Orvel::Material* kept = s_BlitCopyMaterial.Dereference())
-        return kept;
+    // Checked by class: the kept ID may name another object once the material is gone.
+    if (Object* kept = DereferenceInstanceIDOfClass(s_BlitCopyMaterialID, Orvel::Material::kClassID))
+        return static_cast<Orvel::Material*>(kept);
     ScriptMapper* mapper = GetScriptMapperIfExists();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
     if (shader == nullptr)
@@ -401,6 +416,6 @@ Orvel::Material* GetBlitCopyMaterial()
     }();
     (void)registered;
     Orvel::Material* material = Orvel::Material::CreateMaterial(shader, kBuiltinHideFlags);
-    s_BlitCopyMaterial = PPtr<Orvel::Material>(material != nullptr ? material->GetInstanceID() : 0);
+    s_BlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }

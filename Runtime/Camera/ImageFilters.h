@@ -75,8 +75,9 @@ public:
                   bool renderedToScreen, bool hdr);
 
     // A pooled texture of the current camera's pixel size (24-bit depth or
-    // none; the device's default HDR or LDR format), flipped vertically and
-    // named "ImageEffects Temp". Null when the pool refuses.
+    // none; the device's default HDR or LDR format), marked stored upside
+    // down where the device renders textures so, and named "ImageEffects
+    // Temp". Null when the pool refuses.
     static RenderTexture* GetTemporaryTarget(bool withDepth, bool hdr, int32_t antiAliasing);
 
     // Draws a full-screen quad with material into dest (null: the back

@@ -4,7 +4,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRendering.h"
+#include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -431,9 +433,9 @@ void DoRenderLoop(RenderLoopState& state, int32_t path, CameraCullingOutput& out
         state.firstQueue = kLastOpaqueQueue + 1;
         state.endQueue = kLastQueue;
         RenderForwardObjects(state, state.transparentItems, false, false, output.activeLights, false, 0);
-        RenderForwardObjectsIntoDepthTextures(
-            camera, deferred.depthTexture, deferred.depthNormalsTexture, state.transparentItems, replacement,
-            replacementTag, deferred.depthBound, false, false, GetGlobalPassContext().properties);
+        RenderForwardObjectsIntoDepthTextures(camera, deferred.depthTexture, deferred.depthNormalsTexture,
+                                              state.transparentItems, replacement, replacementTag,
+                                              deferred.depthBound, false, false, GetGlobalPassContext());
     }
     state.cullingOutput = nullptr;
     state.shadowCullData = nullptr;
@@ -483,7 +485,7 @@ void RenderLeftoverForward(int32_t path, RenderLoopState& state, CameraCullingOu
     RenderForwardObjects(state, leftovers, true, true, output.activeLights, false, kDeferredLeftoverSetup);
     RenderForwardObjectsIntoDepthTextures(state.camera, depthTexture, depthNormalsTexture, leftovers,
                                           output.replacementShader, output.replacementTag, depthBound, true,
-                                          true, GetGlobalPassContext().properties);
+                                          true, GetGlobalPassContext());
     if (fog)
         settings->SetUseFog(true);
 }
@@ -492,14 +494,12 @@ void RenderForwardObjectsIntoDepthTextures(Camera& camera, RenderTexture* depthT
                                            RenderTexture* depthNormalsTexture, RenderItemList& items,
                                            Shader* replacement, int32_t replacementTag, bool depthBound,
                                            bool skipDepth, bool afterLeftovers,
-                                           const ShaderPropertySheet& properties)
+                                           const ShaderPassContext& context)
 {
     if (depthTexture == nullptr || items.empty())
         return;
-    (void)replacement;
-    (void)replacementTag;
-    (void)properties;
-    ShaderPassContext& context = GetGlobalPassContext();
+    // The passes draw with the context's properties; the set-up after them rebinds the camera's target.
+    ShaderPassContext& cameraContext = GetGlobalPassContext();
     const uint32_t setupFlags = afterLeftovers ? 2 : 18;
     const uint32_t mode = camera.GetDepthTextureMode();
     if (!skipDepth && GetGraphicsCaps().hasDepthTextures && (mode & 1) != 0)
@@ -508,18 +508,18 @@ void RenderForwardObjectsIntoDepthTextures(Camera& camera, RenderTexture* depthT
             RenderTexture::SetActive(depthTexture);
         else
             BindWithTargetDepth(camera, *depthTexture);
-        CallUnbuilt("RenderDepthPass");
-        camera.SetupRender(context, camera.GetWorldToCameraMatrix(), camera.GetProjectionMatrix(),
+        RenderDepthFromItems(items, replacement, replacementTag, false, context);
+        camera.SetupRender(cameraContext, camera.GetWorldToCameraMatrix(), camera.GetProjectionMatrix(),
                            setupFlags);
     }
     if (depthNormalsTexture == nullptr || (mode & 2) == 0)
         return;
     const ScriptMapper* mapper = GetScriptMapperIfExists();
-    const Shader* shader =
-        mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
     if (shader == nullptr || !shader->IsSupported())
         return;
     BindWithTargetDepth(camera, *depthNormalsTexture);
-    CallUnbuilt("RenderReplacementPass");
-    camera.SetupRender(context, camera.GetWorldToCameraMatrix(), camera.GetProjectionMatrix(), setupFlags);
+    RenderReplacementFromItems(items, *shader, "RenderType", context);
+    camera.SetupRender(cameraContext, camera.GetWorldToCameraMatrix(), camera.GetProjectionMatrix(),
+                       setupFlags);
 }

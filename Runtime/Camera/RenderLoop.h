@@ -14,6 +14,7 @@ class ImageFilters;
 class RenderTexture;
 class Shader;
 class ShaderPropertySheet;
+struct ShaderPassContext;
 class ShadowCache;
 struct CameraCullingOutput;
 struct CulledRenderer;
@@ -250,4 +251,4 @@ void RenderForwardObjectsIntoDepthTextures(Camera& camera, RenderTexture* depthT
                                            RenderTexture* depthNormalsTexture, RenderItemList& items,
                                            Shader* replacement, int32_t replacementTag, bool depthBound,
                                            bool skipDepth, bool afterLeftovers,
-                                           const ShaderPropertySheet& properties);
+                                           const ShaderPassContext& context);

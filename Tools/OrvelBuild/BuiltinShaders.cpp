@@ -112,6 +112,43 @@ void main() { gl_FragColor = texture2D(_MainTex, uv) * colour * 2.0; }
 #endif
 )";
 
+// Plain copies (blits): the texture at its scale and offset, nothing else;
+// full-screen quads neither test nor write depth.
+const char kBlitCopyES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+)";
+
+const char kBlitCopyES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(_MainTex, uv); }
+#endif
+)";
+
 // Sprites: the texture times the vertex colour (the renderer's tint). With
 // an alpha split the alpha comes from the alpha texture's red channel.
 const char kSpriteES3[] = R"(#version 300 es
@@ -273,6 +310,13 @@ std::string GUITextureShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+std::string BlitCopyShaderSource()
+{
+    return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+           "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
+           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 // Transparent, drawn back to front without depth writes or culling, so a
 // mirrored sprite shows as well.
 std::string SpriteShaderSource()
@@ -304,5 +348,6 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
             {"Internal-Clear.shader", ClearShaderSource()},
             {"Internal-GUITexture.shader", GUITextureShaderSource()},
             {"Sprites-Default.shader", SpriteShaderSource()},
+            {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
             {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()}};
 }
