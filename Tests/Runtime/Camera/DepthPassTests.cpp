@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -117,6 +118,42 @@ TEST_F(DepthPassThreaded, EntriesShareOnePassWithinOneLODFadeStep)
         const PassRun run = RunBoth(build, draw);
         EXPECT_EQ(run.draws.size(), 2u) << pair.a << " " << pair.b;
         EXPECT_EQ(CountLines(run.log, "SetLODFade"), pair.applications) << pair.a << " " << pair.b;
+    }
+}
+struct BatchingCase
+{
+    bool noBatching;
+    uint32_t staticBatchID;
+    std::vector<uint32_t> runs;
+};
+
+// Three batchable renderers of one material go out as one run; with no
+// batching each dynamic one goes alone, while statically batched ones
+// still merge.
+TEST_F(DepthPassThreaded, NoBatchingSplitsDynamicRunsOnly)
+{
+    const BatchingCase cases[] = {
+        {false, 0, {3}},
+        {true, 0, {1, 1, 1}},
+        {true, 7, {3}},
+    };
+    for (const BatchingCase& row : cases)
+    {
+        auto build = [&](Scene& scene)
+        {
+            Orvel::Material* material = scene.MakeMaterial(scene.MakeShader(kCaster));
+            for (int i = 0; i < 3; ++i)
+            {
+                PassTesting::PassRenderer& renderer = scene.AddRenderer({material->GetInstanceID()});
+                renderer.batchable = true;
+                renderer.staticBatchID = row.staticBatchID;
+            }
+        };
+        auto draw = [&](Scene& scene)
+        { RenderDepthFromVisible(scene.visible, nullptr, -1, row.noBatching, GetGlobalPassContext()); };
+        const PassRun run = RunBoth(build, draw);
+        EXPECT_EQ(run.draws.size(), 3u);
+        EXPECT_EQ(run.runs, row.runs) << "no batching " << row.noBatching << ", static " << row.staticBatchID;
     }
 }
 } // namespace

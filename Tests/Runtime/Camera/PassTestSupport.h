@@ -34,29 +34,54 @@ inline std::string WithPrograms(std::string source)
     return source;
 }
 
-// A renderer whose draws are listed as (its number, sub-mesh).
+// A renderer whose draws are listed as (its number, sub-mesh), with the
+// size of every device draw: 1 for a lone draw, the count of a batched run.
+// It may batch, and may stand for a statically batched mesh.
 class PassRenderer : public TestRenderer
 {
 public:
     using Draws = std::vector<std::pair<int, int32_t>>;
-    PassRenderer(int number, Draws& draws, const AABB& bounds)
-        : TestRenderer(bounds), m_Number(number), m_Draws(draws)
+    PassRenderer(int number, Draws& draws, std::vector<uint32_t>& runs, const AABB& bounds)
+        : TestRenderer(bounds), m_Number(number), m_Draws(draws), m_Runs(runs)
     {
     }
     void Render(int32_t subsetIndex, const ChannelAssigns&) override
     {
         m_Draws.emplace_back(m_Number, subsetIndex);
+        m_Runs.push_back(1);
     }
+    bool CanBatch() const override { return batchable; }
+    uint32_t GetStaticBatchMeshID() const override { return staticBatchID; }
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex, uint32_t nodeIndex,
+                            int32_t tagKey) override
+    {
+        const int32_t index = TestRenderer::AddAsRenderNode(queue, listIndex, nodeIndex, tagKey);
+        if (index >= 0)
+            queue.GetNode(uint32_t(index)).staticBatchMeshID = staticBatchID;
+        return index;
+    }
+    void RenderMultiple(const BatchInstance* items, uint32_t count, const ChannelAssigns&, bool) override
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            m_Draws.emplace_back(static_cast<const PassRenderer*>(items[i].renderer)->m_Number,
+                                 items[i].subMesh);
+        m_Runs.push_back(count);
+    }
+
+    bool batchable = false;
+    uint32_t staticBatchID = 0;
 
 private:
     int m_Number;
     Draws& m_Draws;
+    std::vector<uint32_t>& m_Runs;
 };
 
 // What one run drew: the renderers' draws in order and the back end's log.
 struct PassRun
 {
     PassRenderer::Draws draws;
+    std::vector<uint32_t> runs;
     std::string log;
 };
 
@@ -69,10 +94,11 @@ class PassTest : public ShaderAssetTesting::ShaderAssetTest
 protected:
     struct Scene
     {
-        Scene(PassTest& owner, PassRenderer::Draws& list) : test(owner), draws(list) {}
+        Scene(PassTest& owner, PassRun& run) : test(owner), draws(run.draws), runs(run.runs) {}
 
         PassTest& test;
         PassRenderer::Draws& draws;
+        std::vector<uint32_t>& runs;
         std::vector<std::unique_ptr<PassRenderer>> renderers;
         dynamic_array<CulledRenderer> visible{kMemTempAlloc};
         std::vector<Object*> objects;
@@ -101,7 +127,7 @@ protected:
             const int number = int(renderers.size());
             const float z = -std::ldexp(1.0f, number + 1);
             renderers.push_back(std::make_unique<PassRenderer>(
-                number, draws, AABB{{float(number), 0, z}, {0.5f, 0.5f, 0.5f}}));
+                number, draws, runs, AABB{{float(number), 0, z}, {0.5f, 0.5f, 0.5f}}));
             PassRenderer& renderer = *renderers.back();
             renderer.SetMaterials(std::move(materials));
             renderer.SetCastShadows(castShadows);
@@ -142,7 +168,7 @@ protected:
         camera->Reset();
         GetRenderManager()->SetCurrentCamera(camera);
         {
-            Scene scene{*this, run.draws};
+            Scene scene{*this, run};
             build(scene);
             client->Flush();
             backend->SetLog(&log);
@@ -177,6 +203,7 @@ protected:
             std::sort(threaded.draws.begin(), threaded.draws.end());
         }
         EXPECT_EQ(direct.draws, threaded.draws);
+        EXPECT_EQ(direct.runs, threaded.runs);
         const GfxLogDifference difference = CompareGfxLogTexts(direct.log, threaded.log);
         EXPECT_TRUE(!ordered || difference.same) << DescribeGfxLogDifference(difference);
         EXPECT_GT(direct.log.size(), 0u);
