@@ -10,12 +10,17 @@
 // colour and depth, pass 1 colour only, pass 2 depth only, each to the
 // vertices' colour and position, depth test off),
 // "Internal-GUITexture.shader" (GUI textures and DrawGUITexture: _MainTex
-// times the vertex colour doubled, alpha-blended, depth test off) and
+// times the vertex colour doubled, alpha-blended, depth test off),
+// "Internal-Flare.shader" ("Hidden/Internal-Flare": the global
+// "_FlareTexture" times the vertex colour, added, depth test off),
+// "Internal-Halo.shader" ("Hidden/Internal-Halo": the vertex colour fading
+// from the centre to the rim, added, depth-tested without writes) and
 // "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
 // vertex colour, alpha-blended, the alpha from "_AlphaTex" when
-// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat", and
-// "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture, drawn
-// as a replacement by "RenderType": opaque objects' view normal and linear depth).
+// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat",
+// "Internal-BlitCopy.shader" (Blit's plain copy: the texture at its scale and
+// offset, no depth test or writes) and "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture,
+// drawn as a replacement by "RenderType": opaque objects' view normal and linear depth).
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it
