@@ -112,6 +112,43 @@ void main() { gl_FragColor = texture2D(_MainTex, uv) * colour * 2.0; }
 #endif
 )";
 
+// Plain copies (blits): the texture at its scale and offset, nothing else;
+// full-screen quads neither test nor write depth.
+const char kBlitCopyES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+)";
+
+const char kBlitCopyES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(_MainTex, uv); }
+#endif
+)";
+
 // Sprites: the texture times the vertex colour (the renderer's tint). With
 // an alpha split the alpha comes from the alpha texture's red channel.
 const char kSpriteES3[] = R"(#version 300 es
@@ -258,43 +295,6 @@ void main()
 #endif
 )";
 
-// Plain copies (blits): the texture at its scale and offset, nothing else;
-// full-screen quads neither test nor write depth.
-const char kBlitCopyES3[] = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec2 in_TEXCOORD0;
-uniform mat4 glstate_matrix_mvp;
-uniform vec4 _MainTex_ST;
-out vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-in vec2 uv;
-out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv); }
-#endif
-)";
-
-const char kBlitCopyES2[] = R"(#version 100
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-uniform vec4 _MainTex_ST;
-varying vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-varying vec2 uv;
-void main() { gl_FragColor = texture2D(_MainTex, uv); }
-#endif
-)";
-
 // Opaque objects' view-space normal (stereographic, in red and green) and
 // linear depth over the far plane (16 bits over blue and alpha).
 const char kDepthNormalES3[] = R"(#version 300 es
@@ -416,6 +416,13 @@ std::string HaloShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+std::string BlitCopyShaderSource()
+{
+    return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+           "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
+           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 // Transparent, drawn back to front without depth writes or culling, so a
 // mirrored sprite shows as well.
 std::string SpriteShaderSource()
@@ -428,13 +435,6 @@ std::string SpriteShaderSource()
            "    Pass {\n        Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
            Programs(kSpriteES3, kSpriteES2,
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
-           "    }\n}\n}\n";
-}
-std::string BlitCopyShaderSource()
-{
-    return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
-           "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
-           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
 // Drawn by the camera's depth-normals texture as a replacement chosen by
