@@ -333,6 +333,7 @@ protected:
         State().cullingOutput = nullptr;
         output.Destroy();
         DestroyRenderBufferManager();
+        UnregisterRenderPluginEvent(&NoteEvent);
         ShaderAssetTest::TearDown();
     }
 
