@@ -309,6 +309,7 @@ protected:
         Keep(Orvel::Material::GetDefault());
         camera = Produce<Camera>();
         g_Steps.clear();
+        // Streams may call only registered functions.
         RegisterRenderPluginEvent(&NoteEvent);
         for (int32_t event : {kCameraEventBeforeForwardOpaque, kCameraEventAfterForwardOpaque,
                               kCameraEventBeforeForwardAlpha, kCameraEventAfterForwardAlpha})
@@ -333,7 +334,6 @@ protected:
         State().cullingOutput = nullptr;
         output.Destroy();
         DestroyRenderBufferManager();
-        UnregisterRenderPluginEvent(&NoteEvent);
         ShaderAssetTest::TearDown();
     }
 
