@@ -145,7 +145,9 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     if (device != nullptr)
     {
         PrepareDepthTextures(GetGlobalPassContext(), results);
-        SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
+        // Every render prepares the image filters' temporary targets.
+        SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(),
+                    flags | kRenderPrepareImageFilters);
     }
     if (IsValidToRender())
     {
