@@ -186,6 +186,8 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
         m_CommandBuffers.Execute(kCameraEventAfterEverything, GetGlobalPassContext());
     }
     results.WaitForJobs();
+    if ((flags & kRenderKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers.Clear(0);
     m_CommandBuffers.ReleaseTemporaries();
     m_RenderLoop->ReleaseTempTextures();
     ReleaseDepthTextures();
@@ -404,8 +406,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     RendererCullData* lists = results.parameters.renderers;
     lists[kStaticRenderers] = scene.GetStaticCullData();
     lists[kDynamicRenderers] = scene.GetDynamicCullData();
-    lists[kSceneIntermediateRenderers] = RendererCullData();
-    lists[kCameraIntermediateRenderers] = RendererCullData();
+    lists[kSceneIntermediateRenderers] = scene.GetIntermediateRenderers().GetCullData();
+    lists[kCameraIntermediateRenderers] = m_IntermediateRenderers.GetCullData();
     lists[kTerrainRenderers] = RendererCullData();
     results.replacementShader =
         request.replacementShader != nullptr ? request.replacementShader : GetReplacementShader();
