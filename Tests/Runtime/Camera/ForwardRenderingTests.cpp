@@ -343,7 +343,6 @@ protected:
         shadowCache.Clear();
         output.Destroy();
         DestroyRenderBufferManager();
-        UnregisterRenderPluginEvent(&NoteEvent);
         ShaderAssetTest::TearDown();
     }
 
