@@ -58,6 +58,16 @@ uint32_t DistanceBucket(float distance)
     return std::bit_cast<uint32_t>(distance) >> 24;
 }
 
+// Sorting key, queue (signed, so its sign bit flipped), first passes first
+// and, with the distance sort, the distance bucket, in one ordered number.
+uint64_t OpaqueLead(const RenderItem& item, const ForwardPassEntry& entry, bool distanceSort)
+{
+    const uint64_t queue = uint16_t(item.queue) ^ 0x8000u;
+    const uint64_t later = entry.IsFirstPass() ? 0 : 1;
+    const uint64_t bucket = distanceSort ? DistanceBucket(item.sortDistance) : 0;
+    return (uint64_t(item.sortingKey) << 32) | (queue << 16) | (later << 8) | bucket;
+}
+
 const ForwardLightsBlock& BlockAt(const GrowableBuffer& buffer, uint32_t offset)
 {
     return *reinterpret_cast<const ForwardLightsBlock*>(buffer.GetData() + offset);
@@ -176,33 +186,14 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
             list = lists->entries.data() + begin;
             count = lists->offsets[size_t(node) + 1] - begin;
         }
-        BuildForwardLightsBlock(state.lightBlocks, list, count, lights, *item.node, lightSettings);
+        if (!BuildForwardLightsBlock(state.lightBlocks, list, count, lights, *item.node, lightSettings))
+            continue; // out of memory for its block: not drawn
         const bool hasAdditional =
             BlockAt(state.lightBlocks, state.blockOffsets.back()).additionalLightCount > 0;
 
-        int32_t usable = 0;
-        const int32_t passCount = subShader.GetPassCount();
-        const auto usableAt = [&](int32_t p)
-        {
-            const Vesperine::Pass& pass = *subShader.GetPass(p);
-            return IsForwardPassUsable(settings.availableOptions,
-                                       pass.requiresSoftVegetation ? kForwardOptionSoftVegetation : 0,
-                                       pass.lightMode, lightmapped, settings.rgbm, vertexLit, hasAdditional);
-        };
-        for (int32_t p = 0; p < passCount && usable < 2; ++p)
-            usable += usableAt(p) ? 1 : 0;
-        bool first = true;
-        for (int32_t p = 0; p < passCount && p < 256; ++p)
-        {
-            if (!usableAt(p))
-                continue;
-            Vesperine::Pass* pass = subShader.GetPass(p);
-            const uint32_t word = uint32_t(p) | (uint32_t(pass->lightMode & 0xFF) << 8) |
-                                  (first ? ForwardPassEntry::kFirstPass : 0) |
-                                  (usable >= 2 ? ForwardPassEntry::kMultiPass : 0);
-            state.entries.push_back(ForwardPassEntry{pass, int32_t(index), word});
-            first = false;
-        }
+        const ForwardPassChoice choice{settings.availableOptions, lightmapped, settings.rgbm, vertexLit,
+                                       hasAdditional};
+        AppendForwardPassEntries(subShader, int32_t(index), choice, state.entries);
     }
 }
 
@@ -266,9 +257,9 @@ private:
 class CustomRenderableRunner
 {
 public:
-    CustomRenderableRunner(const RenderLoopState& state) : m_State(state)
+    explicit CustomRenderableRunner(const RenderLoopState& state) : m_State(state)
     {
-        if (state.skipCustomRenderables != 0)
+        if (state.skipCustomRenderables != 0 || state.cullingOutput == nullptr)
             return;
         for (const RenderManager::CustomRenderable& custom : GetRenderManager()->GetCustomRenderables())
             if (custom.queue >= state.firstQueue && custom.queue < state.endQueue)
@@ -495,22 +486,41 @@ bool IsForwardPassUsable(uint32_t availableOptions, uint32_t requiredOptions, in
     return lightMode == kLightModeAlways || lightMode == kLightModeForwardBase;
 }
 
+void AppendForwardPassEntries(const Vesperine::SubShader& subShader, int32_t itemIndex,
+                              const ForwardPassChoice& choice, dynamic_array<ForwardPassEntry>& entries)
+{
+    const int32_t passCount = std::min(subShader.GetPassCount(), 256);
+    const auto usableAt = [&](int32_t p)
+    {
+        const Vesperine::Pass& pass = *subShader.GetPass(p);
+        return IsForwardPassUsable(
+            choice.availableOptions, pass.requiresSoftVegetation ? kForwardOptionSoftVegetation : 0,
+            pass.lightMode, choice.lightmapped, choice.rgbm, choice.vertexLit, choice.hasAdditionalLights);
+    };
+    int32_t usable = 0;
+    for (int32_t p = 0; p < passCount && usable < 2; ++p)
+        usable += usableAt(p) ? 1 : 0;
+    const uint32_t multiPass = usable >= 2 ? ForwardPassEntry::kMultiPass : 0;
+    uint32_t firstPass = ForwardPassEntry::kFirstPass;
+    for (int32_t p = 0; p < passCount; ++p)
+    {
+        if (!usableAt(p))
+            continue;
+        Vesperine::Pass* pass = subShader.GetPass(p);
+        const uint32_t word = uint32_t(p) | (uint32_t(pass->lightMode & 0xFF) << 8) | firstPass | multiPass;
+        entries.push_back(ForwardPassEntry{pass, itemIndex, word});
+        firstPass = 0;
+    }
+}
+
 bool ForwardOpaqueEntryLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
 {
     const RenderItem& x = items[a.itemIndex];
     const RenderItem& y = items[b.itemIndex];
-    if (x.sortingKey != y.sortingKey)
-        return x.sortingKey < y.sortingKey;
-    if (x.queue != y.queue)
-        return x.queue < y.queue;
-    if (a.IsFirstPass() != b.IsFirstPass())
-        return a.IsFirstPass();
-    if (distanceSort)
-    {
-        const uint32_t bucketX = DistanceBucket(x.sortDistance), bucketY = DistanceBucket(y.sortDistance);
-        if (bucketX != bucketY)
-            return bucketX < bucketY;
-    }
+    // The first four steps as one number: sorting key, queue, first pass, distance bucket.
+    const uint64_t leadX = OpaqueLead(x, a, distanceSort), leadY = OpaqueLead(y, b, distanceSort);
+    if (leadX != leadY)
+        return leadX < leadY;
     if (x.lightmapIndices != y.lightmapIndices)
         return x.lightmapIndices < y.lightmapIndices;
     if (x.staticBatchKey != y.staticBatchKey)

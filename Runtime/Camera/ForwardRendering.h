@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 #include <cstdint>
 
@@ -8,7 +9,8 @@ class ActiveLights;
 namespace Vesperine
 {
 class Pass;
-}
+class SubShader;
+} // namespace Vesperine
 
 // Draws one item list forward with the lights that touch each item: the
 // opaque list (camera events 10 and 11), the transparent list (16 and 17) or
@@ -49,6 +51,20 @@ constexpr uint32_t kForwardOptionSoftVegetation = 1;
 // least one additional pixel light.
 bool IsForwardPassUsable(uint32_t availableOptions, uint32_t requiredOptions, int32_t lightMode,
                          bool lightmapped, bool rgbm, bool vertexLit, bool hasAdditionalLights);
+
+// What decides which passes of an item's sub-shader are drawn.
+struct ForwardPassChoice
+{
+    uint32_t availableOptions = 0;
+    bool lightmapped = false;
+    bool rgbm = false;
+    bool vertexLit = false;
+    bool hasAdditionalLights = false;
+};
+// One entry per usable pass of the sub-shader, in pass order (passes past
+// index 255 are not drawn: the word holds eight bits of index).
+void AppendForwardPassEntries(const Vesperine::SubShader& subShader, int32_t itemIndex,
+                              const ForwardPassChoice& choice, dynamic_array<ForwardPassEntry>& entries);
 
 // The drawing orders of the entries, over the items they index. Opaque:
 // sorting key, queue, first passes first, (with distance sort) coarse

@@ -620,7 +620,7 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     DestroyObjectInstance(sprites);
     for (const char* name :
          {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader",
-          "Sprites-Default.shader", "Camera-DepthNormalTexture.shader", "Internal-BlitCopy.shader"})
+          "Sprites-Default.shader", "Internal-BlitCopy.shader", "Camera-DepthNormalTexture.shader"})
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
