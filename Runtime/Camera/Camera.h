@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/ShadowCache.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -319,6 +320,8 @@ private:
     ImageFilters m_ImageFilters;
     CommandBufferLists m_CommandBuffers{CommandBufferLists::kCameraEventCount};
     RenderLoopState* m_RenderLoop = nullptr;
+    // The shadow maps of the frame being drawn, kept between its forward calls.
+    ShadowCache m_ShadowCache;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
 };

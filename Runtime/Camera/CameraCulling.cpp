@@ -150,7 +150,10 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     if (IsValidToRender())
     {
         if (device != nullptr)
-            DoRenderLoop(*m_RenderLoop, results.renderingPath, results, nullptr, false);
+        {
+            DoRenderLoop(*m_RenderLoop, results.renderingPath, results, &m_ShadowCache, false);
+            m_ShadowCache.Clear();
+        }
         if (scriptMessages)
         {
             SendToGameObject(*this, kPostRender);
