@@ -48,8 +48,12 @@ bool CheckLitFrame(const LitScene& scene, const LitFrame& frame, const RgbImage&
     }
     std::map<std::string, CaseSummary> cases;
     bool close = true;
-    for (const LitPixel& pixel : ChooseLitPixels(scene, frame, 4))
+    for (LitPixel pixel : ChooseLitPixels(scene, frame, 4))
     {
+        // The inverting filter reads the 8-bit frame and writes 255 minus it, exactly.
+        if (scene.inverted)
+            for (auto& channel : pixel.rgb)
+                channel = uint8_t(255 - channel);
         const uint8_t* got = image.At(uint32_t(pixel.x), uint32_t(pixel.y));
         int32_t difference = 0;
         for (int i = 0; i < 3; ++i)

@@ -99,6 +99,9 @@ Materials ReadMaterials(const toml::table& manifest)
     {
         const toml::node& entry = *list->get(i);
         const std::string key = "materials[" + std::to_string(i) + "]";
+        // The inverting image filter's material draws no quad.
+        if (Find(entry, "shader") != nullptr && TextAt(entry, "shader", key) == "Lit/Invert")
+            continue;
         LitQuad look;
         const toml::node* colors = Find(entry, "colors");
         const toml::node* color = colors != nullptr ? Find(*colors, "_Color") : nullptr;
@@ -224,6 +227,8 @@ void ReadObject(const toml::node& object, const std::string& key, const Material
     const toml::array* list = components != nullptr ? components->as_array() : nullptr;
     const toml::node* filter = nullptr;
     const toml::node* renderer = nullptr;
+    const toml::node* inverter = nullptr;
+    const int camerasBefore = cameras;
     for (size_t i = 0; list != nullptr && i < list->size(); ++i)
     {
         const toml::node& component = *list->get(i);
@@ -244,9 +249,15 @@ void ReadObject(const toml::node& object, const std::string& key, const Material
             filter = &fields;
         else if (type == "MeshRenderer")
             renderer = &fields;
+        else if (type == "MonoBehaviour" && Find(component, "script") != nullptr &&
+                 TextAt(component, "script", at) == "Lit.ColourInverter")
+            inverter = &component;
         else
             Refuse(&component, at + ".type", "the checker models cameras, lights and mesh renderers only");
     }
+    if (inverter != nullptr && cameras == camerasBefore)
+        Refuse(inverter, key, "the inverting image filter works only on the camera's game object");
+    scene.inverted = scene.inverted || inverter != nullptr;
     if (filter != nullptr)
         ReadQuad(name, object, *filter, renderer, key, materials, meshes, scene);
     else if (renderer != nullptr)

@@ -9,7 +9,8 @@
 // (facing -z), each with its material's colour and queue. Only what the
 // checker can work out is accepted: a perspective camera clearing to a solid
 // colour, directional and point lights, flat ambient (mode 3), fog off, gamma
-// colour space, top-level objects. Anything else is refused as
+// colour space, top-level objects, and on the camera the sample's inverting
+// image filter. Anything else is refused as
 // "file:line: key: message".
 struct LitVector
 {
@@ -69,6 +70,9 @@ struct LitScene
     std::vector<LitQuad> quads;
     LitColor ambientSky;
     double ambientIntensity = 0;
+    // The camera carries the "Lit.ColourInverter" image filter: every colour
+    // of the frame is one minus the lit one.
+    bool inverted = false;
 };
 
 // False with the reason (file:line: key: message) when the manifest cannot be

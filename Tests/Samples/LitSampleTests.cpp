@@ -135,4 +135,40 @@ TEST(LitSampleTest, EntriesTheCheckerCannotModelAreRefusedWithLineAndKey)
         std::filesystem::remove(path);
     }
 }
+
+// The inverting image filter is modelled on the camera's game object only,
+// and its own material (no colour) draws no quad.
+TEST(LitSampleTest, TheInvertingFilterOnTheCameraInvertsTheScene)
+{
+    const std::string head = "[[materials]]\nname = \"Inverter\"\nshader = \"Lit/Invert\"\n"
+                             "[[scenes]]\npath = \"A.scene\"\n"
+                             "renderSettings = { m_AmbientMode = 3, m_AmbientSkyColor = { r = 1.0 } }\n";
+    const std::string inverter =
+        "{ type = \"MonoBehaviour\", script = \"Lit.ColourInverter\", fields = { material = \"Inverter\" } }";
+    const std::string camera = "[[scenes.objects]]\ncomponents = [{ type = \"Camera\", fields = { "
+                               "m_ClearFlags = 2, m_BackGroundColor = { r = 0.5 } "
+                               "} }";
+    const struct
+    {
+        std::string objects;
+        bool reads;
+        bool inverted;
+    } cases[] = {
+        {camera + "]\n", true, false},
+        {camera + ", " + inverter + "]\n", true, true},
+        {camera + "]\n[[scenes.objects]]\ncomponents = [" + inverter + "]\n", false, false},
+    };
+    for (const auto& entry : cases)
+    {
+        const std::string path = TempManifest(head + entry.objects);
+        LitScene read;
+        std::string error;
+        EXPECT_EQ(ReadLitScene(path, read, error), entry.reads) << entry.objects << error;
+        EXPECT_EQ(read.inverted, entry.inverted) << entry.objects;
+        const char* refusal =
+            entry.reads ? "" : "the inverting image filter works only on the camera's game object";
+        EXPECT_NE(error.find(refusal), std::string::npos) << error;
+        std::filesystem::remove(path);
+    }
+}
 } // namespace
