@@ -178,6 +178,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Camera>(kEngine, "Camera");
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
+    a.Class<E::SpriteRenderer>(kEngine, "SpriteRenderer");
     a.Class<E::MeshFilter>(kEngine, "MeshFilter");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
