@@ -81,7 +81,7 @@ uint32_t CountActiveBlendShapes(const float* weights, uint32_t weightCount, uint
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(int32_t label, CreationMode mode)
-    : Renderer(kRendererMesh, label, mode), m_Bones(kMemRenderer), m_BlendShapeWeights(kMemRenderer),
+    : Renderer(kRendererType, label, mode), m_Bones(kMemRenderer), m_BlendShapeWeights(kMemRenderer),
       m_SkeletonIndices(kMemRenderer), m_Readback(kMemRenderer)
 {
     m_ListNode.owner = this;

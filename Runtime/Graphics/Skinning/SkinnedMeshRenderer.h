@@ -28,6 +28,8 @@ class SkinnedMeshRenderer : public Renderer
 {
 public:
     static constexpr int32_t kClassID = 137;
+    // A family of its own: mesh batching reads type 1 as a MeshRenderer.
+    static constexpr uint8_t kRendererType = 2;
     enum PrepareFlags : uint32_t
     {
         kPrepareSkipBuffer = 1,

@@ -516,6 +516,7 @@ TEST_F(SkinnedRenderer, AnimatorPoseJobsWriteTheMatricesThreaded)
 TEST_F(SkinnedRenderer, TheRootBoneFallsBackToThePositioningTransform)
 {
     SkinnedMeshRenderer& renderer = MakeSkinned("r", nullptr);
+    EXPECT_EQ(renderer.GetRendererType(), 2u) << "never taken for a mesh renderer";
     Transform& own = *renderer.GetGameObject()->GetTransform();
     Transform& bone = MakeBone("root", {});
     Transform& batchRoot = MakeBone("batch", {});
