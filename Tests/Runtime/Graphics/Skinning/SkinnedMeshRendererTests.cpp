@@ -4,6 +4,9 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
+#include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Interfaces/IAnimation.h"
@@ -13,6 +16,8 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
 
@@ -150,6 +155,7 @@ public:
     }
     ScopedGPUSkinning(const ScopedGPUSkinning&) = delete;
     ScopedGPUSkinning& operator=(const ScopedGPUSkinning&) = delete;
+    void Allow(bool allowed) { m_Settings->gpuSkinning = allowed; }
 
 private:
     PlayerSettings* m_Settings;
@@ -630,5 +636,110 @@ TEST_F(SkinnedRenderer, GPURenderersSkinOnTheDeviceFlushingWithTheLastThreaded)
     const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
     EXPECT_GT(VertexPosition(shaped, stride, 0).y, 1.0f) << "the shape's delta, then the bone";
     EXPECT_EQ(VertexPosition(shaped, stride, 1).y, 1.0f);
+    DestroyJobQueue();
+}
+
+// A two-bone arm skinned by the frame's step on llvmpipe, once by the jobs
+// and once by transform feedback: the jobs' positions equal the blend of the
+// bones' matrices worked out here within 1e-5, and the device's equal the
+// jobs' within 1e-4.
+TEST_F(SkinnedRenderer, TheJobsAndTheDeviceSkinAnArmAlikeGL)
+{
+    CreateJobQueue();
+    GLTestScreen screen;
+    ASSERT_TRUE(screen.Start(3, 8, 8));
+    GraphicsCaps caps;
+    GfxDeviceGLES* device = nullptr;
+    {
+        ConsoleCapture quiet;
+        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, caps);
+        ASSERT_TRUE(device->Init(2));
+    }
+    ASSERT_TRUE(caps.hasTransformFeedback);
+    auto current = std::make_unique<ScopedCurrentDevice>(*device);
+    screen.Show(*device);
+    device->BeginFrame();
+    ScopedGPUSkinning gpuSkinning;
+
+    constexpr uint32_t kVertices = 8;
+    Mesh& mesh = MakeMesh("arm");
+    BuildTestMesh(mesh, kVertices, true, {{0, {0, 1, 2}}});
+    std::vector<BoneInfluence> skin(kVertices);
+    for (uint32_t v = 0; v < kVertices; ++v)
+    {
+        skin[v].weight[0] = 1.0f - float(v) / 7.0f;
+        skin[v].weight[1] = float(v) / 7.0f;
+        skin[v].boneIndex[1] = 1;
+    }
+    ASSERT_TRUE(mesh.SetSkin(skin.data(), kVertices));
+    Matrix4x4f bindPoses[2];
+    bindPoses[0].SetIdentity();
+    bindPoses[1].SetTranslate(Vector3f{-4, 0, 0});
+    mesh.SetBindPoses(bindPoses, 2);
+    mesh.CreateMesh();
+    SkinnedMeshRenderer& renderer = MakeSkinned("arm", &mesh);
+    renderer.SetQuality(4);
+    Transform& shoulder = MakeBone("shoulder", {0, 0.5f, 0});
+    Transform& elbow = MakeBone("elbow", {4, 0.5f, 0});
+    elbow.SetLocalRotation(AxisAngleToQuaternion(Vector3f{0, 0, 1}, 1.5707964f));
+    const PPtr<Transform> bones[2] = {PPtr<Transform>(shoulder.GetInstanceID()),
+                                      PPtr<Transform>(elbow.GetInstanceID())};
+    renderer.SetBones(bones, 2);
+    ASSERT_NE(renderer.GetPoseBuffer(), nullptr);
+    const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
+    const auto skinnedPositions = [&]
+    {
+        std::vector<Vector3f> positions(kVertices);
+        DataBufferGLES* data = static_cast<DrawBufferGLES*>(renderer.GetDestinationBuffer())->GetDataBuffer();
+        if (data == nullptr)
+            return positions;
+        const auto* mapped =
+            static_cast<const uint8_t*>(data->Map(0, int32_t(stride * kVertices), GL_MAP_READ_BIT));
+        for (uint32_t v = 0; mapped != nullptr && v < kVertices; ++v)
+            std::memcpy(&positions[v], mapped + size_t(v) * stride, sizeof(Vector3f));
+        data->Unmap();
+        return positions;
+    };
+
+    gpuSkinning.Allow(false);
+    UpdateSkinnedRenderers();
+    renderer.EndPendingSkinJob();
+    const std::vector<Vector3f> jobs = skinnedPositions();
+    gpuSkinning.Allow(true);
+    const int32_t skinnedBefore = device->GetFrameStats().GetSkinnedMeshes();
+    UpdateSkinnedRenderers();
+    EXPECT_EQ(device->GetFrameStats().GetSkinnedMeshes(), skinnedBefore + 1) << "skinned on the device";
+    const std::vector<Vector3f> gpu = skinnedPositions();
+
+    Matrix4x4f worlds[2];
+    shoulder.CalculateTransformMatrix(worlds[0]);
+    elbow.CalculateTransformMatrix(worlds[1]);
+    for (uint32_t v = 0; v < kVertices; ++v)
+    {
+        SCOPED_TRACE(v);
+        const Vector3f rest{float(v), 0, 0};
+        Vector3f expected{};
+        for (int b = 0; b < 2; ++b)
+        {
+            const Vector3f moved = (worlds[b] * bindPoses[b]).MultiplyPoint3(rest);
+            for (int i = 0; i < 3; ++i)
+                expected[i] += skin[v].weight[b] * moved[i];
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(jobs[v][i], expected[i], 1e-5f);
+            EXPECT_NEAR(gpu[v][i], jobs[v][i], 1e-4f);
+        }
+    }
+    EXPECT_NEAR(jobs[7][0], 4.0f - 0.0f, 1e-5f) << "the hand turned up about the elbow";
+    EXPECT_NEAR(jobs[7][1], 3.5f, 1e-5f);
+
+    // The device's buffers go before the device.
+    DestroyObjectImmediate(renderer.GetGameObject(), true);
+    for (Mesh* made : m_Meshes)
+        DestroyObjectInstance(made);
+    m_Meshes.clear();
+    current.reset();
+    OrvelDelete(device, kMemGfxDevice);
     DestroyJobQueue();
 }
