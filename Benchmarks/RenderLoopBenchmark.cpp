@@ -10,14 +10,23 @@
 // material IDs, pass index, sort distance (descending), renderer order
 // (descending), item index. Every iteration sorts a fresh copy of the same
 // input; the copy is in both figures.
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/MeshDrawing.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshBatching.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -155,3 +164,101 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(StdSort)->Apply(Sizes);
 BENCHMARK(ParallelIntroSortJobsOff)->Apply(Sizes);
 BENCHMARK(ParallelIntroSortJobsOn)->Apply(Sizes)->UseRealTime();
+
+// The batch renderer's cost on a run: 1,000 batchable mesh nodes (quads of
+// 4 vertices, one per node, each under its own matrix) added one by one and
+// flushed as one run, against one call of the nodes' batch draw with the
+// same entries prepared beforehand, on the recording device without a log
+// (dynamic batching: one draw of all the quads). Both include the frame's
+// begin and end; "draws" is the frame's draw count.
+namespace
+{
+constexpr int32_t kBatchNodes = 1000;
+
+struct BatchRun
+{
+    BatchRun() : device(RecordingGfxDevice::Options{})
+    {
+        SetGfxDevice(&device);
+        channels.Bind(0, 0);
+        for (int32_t n = 0; n < kBatchNodes; ++n)
+        {
+            meshes.push_back(std::make_unique<Mesh>());
+            const Vector3f corners[] = {Vector3f(-0.1f, -0.1f, 0), Vector3f(-0.1f, 0.1f, 0),
+                                        Vector3f(0.1f, 0.1f, 0), Vector3f(0.1f, -0.1f, 0)};
+            const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+            meshes.back()->SetVertices(corners, 4);
+            meshes.back()->SetTriangles(indices, 6, 0);
+            meshes.back()->CreateMesh();
+
+            RenderNode node;
+            node.rendererType = kRendererMesh;
+            node.worldMatrix.SetTranslate(Vector3f(float(n % 40) * 0.05f, float(n / 40) * 0.05f, 1.0f));
+            node.flags = kRenderNodeCanBatch;
+            node.draw = &DrawMeshNodeCallback;
+            node.batchDraw = &DrawMeshNodesBatched;
+            node.rendererDataOffset = queue.AllocateData(sizeof(MeshRenderNodeData));
+            MeshRenderNodeData data;
+            data.mesh = meshes.back().get();
+            std::memcpy(queue.GetData(node.rendererDataOffset), &data, sizeof(data));
+            BatchInstance item;
+            item.matrix = node.worldMatrix;
+            item.nodeIndex = queue.AddRenderNode(node);
+            items.push_back(item);
+        }
+    }
+    ~BatchRun()
+    {
+        queue.Cleanup();
+        meshes.clear();
+        SetGfxDevice(nullptr);
+    }
+
+    template <typename Draw> void Frame(Draw draw)
+    {
+        device.BeginFrame();
+        const int32_t before = device.GetFrameStats().GetDrawCalls().calls;
+        draw();
+        draws = device.GetFrameStats().GetDrawCalls().calls - before;
+        device.EndFrame();
+    }
+
+    RecordingGfxDevice device;
+    ChannelAssigns channels;
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    RenderNodeQueue queue;
+    std::vector<BatchInstance> items;
+    int32_t draws = 0;
+};
+
+void BatchRendererRun(benchmark::State& state)
+{
+    BatchRun run;
+    const BatchPass pass{nullptr, &run.channels, BatchPass::kCanBatch};
+    for (auto _ : state)
+        run.Frame(
+            [&]
+            {
+                BatchRenderer batch(&run.queue);
+                for (uint32_t n = 0; n < uint32_t(kBatchNodes); ++n)
+                    batch.Add(n, 0, pass);
+                batch.Flush();
+            });
+    state.counters["draws"] = run.draws;
+}
+
+void DirectRenderMultiple(benchmark::State& state)
+{
+    BatchRun run;
+    for (auto _ : state)
+        run.Frame(
+            [&] {
+                DrawMeshNodesBatched(run.queue, run.items.data(), uint32_t(run.items.size()), run.channels,
+                                     true);
+            });
+    state.counters["draws"] = run.draws;
+}
+} // namespace
+
+BENCHMARK(BatchRendererRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirectRenderMultiple)->Unit(benchmark::kMicrosecond);

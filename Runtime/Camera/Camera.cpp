@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -59,8 +60,14 @@ void HandleTransformChanged(Object* receiver, int32_t, const MessageData&)
 }
 } // namespace
 
-Camera::Camera(int32_t label, CreationMode mode) : Behaviour(label, mode)
+Camera::Camera(int32_t label, CreationMode mode)
+    : Behaviour(label, mode), m_RenderLoop(CreateRenderLoopState(*this))
 {
+}
+
+Camera::~Camera()
+{
+    DeleteRenderLoopState(m_RenderLoop);
 }
 
 template <typename TransferFunction> void Camera::Transfer(TransferFunction& transfer)
@@ -280,7 +287,8 @@ int32_t Camera::ResolveRenderingPath() const
     if (path != 2 && path != 3)
         return path;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!(path == 2 ? caps.hasLightPrePass : caps.hasDeferredShading) || m_Orthographic)
+    if (!(path == 2 ? caps.hasLightPrePass : caps.hasDeferredShading) || m_Orthographic ||
+        !caps.hasRenderTextures)
         return 1;
     const Matrix4x4f& projection = GetProjectionMatrix();
     const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -17,7 +18,12 @@ struct CameraCullingOutput;
 struct CullingParameters;
 struct RenderSurfaceBase;
 struct ShaderPassContext;
+class RenderLoopState;
 class Shader;
+namespace Orvel
+{
+class Material;
+}
 
 // The component (class 20, "Camera", version 2) through which the scene is
 // seen: its serialized settings, the view and projection matrices (computed
@@ -33,7 +39,7 @@ public:
     static constexpr int32_t kMaxColorTargets = 8;
 
     Camera(int32_t label, CreationMode mode);
-    ~Camera() override = default;
+    ~Camera() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void Reset() override;
@@ -197,16 +203,27 @@ public:
     // The mask as Clear uses it: 7 for flags 1 and 2, 6 for 3, 0 for 4, else 7.
     static int32_t GetClearMask(uint32_t clearFlags, bool colorOnly);
     static void ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect);
+    // The skybox the camera clears with: the render settings' skybox
+    // material; null when none is set or it does not resolve.
+    Orvel::Material* GetSkyboxMaterial() const;
+    // Draws the skybox when the clear flags say skybox (1) and there is a
+    // skybox material; nothing otherwise. The render loop runs the command
+    // buffers of the two skybox events around it.
+    void RenderSkybox() const;
+    // The texture command buffers name by built-in type: 2 is the current
+    // target, 3..14 the render loop's table of this frame; null when empty.
+    RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
     // Depth texture mode: bit 0 "_CameraDepthTexture", bit 1
     // "_CameraDepthNormalsTexture", drawn before the camera's own render.
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     // Sets "SOFTPARTICLES_ON" as the path and quality level ask and draws
     // the depth textures the mode and path need into pooled textures.
-    void PrepareDepthTextures(ShaderPassContext& context);
-    void RenderDepthTexture(ShaderPassContext& context);
+    // The depth pass and the replacement pass draw the output's visible renderers.
+    void PrepareDepthTextures(ShaderPassContext& context, const CameraCullingOutput& output);
+    void RenderDepthTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Skipped silently without a supported depth-normals shader.
-    void RenderDepthNormalsTexture(ShaderPassContext& context);
+    void RenderDepthNormalsTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Back to the pool after the frame; the "_Last..." globals keep them.
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const;
@@ -222,6 +239,13 @@ public:
     void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
     void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+
+    // The command buffers run at the camera's events (23 of them).
+    CommandBufferLists& GetCommandBuffers() { return m_CommandBuffers; }
+    const CommandBufferLists& GetCommandBuffers() const { return m_CommandBuffers; }
+    // The render loop's state, for the camera's whole life.
+    RenderLoopState& GetRenderLoop() const { return *m_RenderLoop; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
@@ -293,6 +317,8 @@ private:
     PPtr<RenderTexture> m_DepthNormalsTexture;
 
     ImageFilters m_ImageFilters;
+    CommandBufferLists m_CommandBuffers{CommandBufferLists::kCameraEventCount};
+    RenderLoopState* m_RenderLoop = nullptr;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SavedRenderState.h"
@@ -25,7 +26,6 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
@@ -144,12 +144,13 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     DropGoneRenderers(results);
     if (device != nullptr)
     {
-        PrepareDepthTextures(GetGlobalPassContext());
+        PrepareDepthTextures(GetGlobalPassContext(), results);
         SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
     }
     if (IsValidToRender())
     {
-        CallUnbuilt("DoRenderLoop");
+        if (device != nullptr)
+            DoRenderLoop(*m_RenderLoop, results.renderingPath, results, nullptr, false);
         if (scriptMessages)
         {
             SendToGameObject(*this, kPostRender);
@@ -168,7 +169,8 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
                 FlareManager::Get().RenderFlares();
             GetRenderManager()->InvokeOnRenderObject();
         }
-        CallUnbuilt("RenderImageFilterStep");
+        if (device != nullptr)
+            RenderImageFilterStep(*m_RenderLoop, GetTargetTexture(), false);
     }
     SetCurrentTargetTexture(GetTargetTexture());
     m_IsRendering = false;
@@ -176,11 +178,12 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     {
         if (auto* layer = static_cast<GUILayer*>(EnabledComponent(*this, GUILayer::kClassID)))
             layer->RenderGUIElements();
-        CallUnbuilt("CommandBuffers::AfterEverything");
+        m_CommandBuffers.Execute(kCameraEventAfterEverything, GetGlobalPassContext());
     }
     results.WaitForJobs();
+    m_CommandBuffers.ReleaseTemporaries();
+    m_RenderLoop->ReleaseTempTextures();
     ReleaseDepthTextures();
-    CallUnbuilt("Camera::ReleaseTemporaries");
 }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* replacementTag)

@@ -3,7 +3,11 @@
 
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
@@ -13,8 +17,10 @@
 #include "Runtime/Graphics/RenderTargetHelpers.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -130,15 +136,18 @@ void Camera::SetupRender(ShaderPassContext& context, const Matrix4x4f& worldToCa
 
     const bool needsIntermediate = NeedsIntermediateTarget();
     if ((flags & kRenderPrepareImageFilters) != 0)
-        CallUnbuilt("ImageFilters::Prepare");
-    // The filters' temporary targets arrive with the image-filter pipeline;
-    // until then the camera draws into its own target.
-    if (!RendersStraightToTarget(needsIntermediate) && !m_ImageFilters.IsEmpty() &&
-        (flags & kRenderToFinalFilterTarget) == 0 && GetTargetTexture() != nullptr &&
-        (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & kRenderNoTargetCopy) == 0)
-        // Depth-only and no-clear cameras keep the earlier image.
-        CallUnbuilt("ImageFilters::CopyToTexture");
-    SetCurrentTargetTexture(GetTargetTexture());
+        m_ImageFilters.Prepare(needsIntermediate, IsHDRActive(), GetTargetAntiAliasing());
+    RenderTexture* current = nullptr;
+    if (!RendersStraightToTarget(needsIntermediate))
+    {
+        const bool toFinal = (flags & kRenderToFinalFilterTarget) != 0;
+        current = toFinal ? m_ImageFilters.GetLastTarget() : m_ImageFilters.GetFirstTarget();
+        if (!toFinal && current != nullptr && GetTargetTexture() != nullptr &&
+            (m_ClearFlags == 3 || m_ClearFlags == 4) && (flags & kRenderNoTargetCopy) == 0)
+            // Depth-only and no-clear cameras keep the earlier image.
+            ImageFilters::CopyToTexture(GetTargetTexture(), current);
+    }
+    SetCurrentTargetTexture(current != nullptr ? current : GetTargetTexture());
 
     GfxDevice& device = GetGfxDevice();
     if ((flags & kRenderSetTargetAndViewport) != 0)
@@ -267,6 +276,31 @@ void Camera::ClearRect(int32_t mask, const ColorRGBAf& color, const Rectf& rect)
     device.DisableScissor();
 }
 
+Orvel::Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsIfExists();
+    if (settings == nullptr)
+        return nullptr;
+    Object* material = DereferenceInstanceIDOfClass(settings->m_SkyboxMaterial, Orvel::Material::kClassID);
+    return static_cast<Orvel::Material*>(material);
+}
+
+void Camera::RenderSkybox() const
+{
+    if (m_ClearFlags != 1)
+        return;
+    if (Orvel::Material* material = GetSkyboxMaterial())
+        RenderSkyboxMaterial(material, *this);
+}
+
+RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
+{
+    if (type == 2)
+        return GetCurrentTargetTexture();
+    return type >= 3 && type < RenderLoopState::kTempTextureCount ? m_RenderLoop->GetTempTexture(type)
+                                                                  : nullptr;
+}
+
 void Camera::GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const
 {
     farPlane = GetProjectionFar();
@@ -308,7 +342,7 @@ RenderTexture* GetDepthTarget(PPtr<RenderTexture>& slot, const Camera& camera, i
 }
 } // namespace
 
-void Camera::PrepareDepthTextures(ShaderPassContext& context)
+void Camera::PrepareDepthTextures(ShaderPassContext& context, const CameraCullingOutput& output)
 {
     const int32_t softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
     context.keywords.Disable(softParticles);
@@ -336,16 +370,16 @@ void Camera::PrepareDepthTextures(ShaderPassContext& context)
     if ((needed & kDepthTextureBit) != 0 && softParticlesWanted)
         context.keywords.Enable(softParticles);
     if ((needed & kDepthTextureBit) != 0)
-        RenderDepthTexture(context);
+        RenderDepthTexture(context, output);
     if ((needed & kDepthNormalsTextureBit) != 0)
-        RenderDepthNormalsTexture(context);
+        RenderDepthNormalsTexture(context, output);
     const int32_t renderer = GetGfxDevice().GetRenderer();
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
         renderer == kGfxRendererOpenGLCore)
         RenderTexture::SetActive(GetCurrentTargetTexture());
 }
 
-void Camera::RenderDepthTexture(ShaderPassContext& context)
+void Camera::RenderDepthTexture(ShaderPassContext& context, const CameraCullingOutput& output)
 {
     RenderTexture* texture =
         GetDepthTarget(m_DepthTexture, *this, 2, kRenderTextureFormatDepth, "Camera DepthTexture");
@@ -354,17 +388,18 @@ void Camera::RenderDepthTexture(ShaderPassContext& context)
     GfxDevice& device = GetGfxDevice();
     device.Clear(7, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
     SetupRender(context, GetWorldToCameraMatrix(), GetProjectionMatrix(), 0);
-    CallUnbuilt("RenderDepthFromVisible");
+    m_CommandBuffers.Execute(0, context);
+    RenderDepthFromVisible(output.nodes, output.replacementShader, output.replacementTag, false, context);
     device.SetOddNegativeScale(false);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_CameraDepthTexture"), context.properties);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_LastCameraDepthTexture"), context.properties);
+    m_CommandBuffers.Execute(1, context);
 }
 
-void Camera::RenderDepthNormalsTexture(ShaderPassContext& context)
+void Camera::RenderDepthNormalsTexture(ShaderPassContext& context, const CameraCullingOutput& output)
 {
     const ScriptMapper* mapper = GetScriptMapperIfExists();
-    const Shader* shader =
-        mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
     if (shader == nullptr || !shader->IsSupported())
         return;
     RenderTexture* texture = GetDepthTarget(m_DepthNormalsTexture, *this, 1, kRenderTextureFormatARGB32,
@@ -373,11 +408,13 @@ void Camera::RenderDepthNormalsTexture(ShaderPassContext& context)
         return;
     ClearRenderTarget(7, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0, context.properties);
     SetupRender(context, GetWorldToCameraMatrix(), GetProjectionMatrix(), 0);
-    CallUnbuilt("RenderReplacementFromVisible");
+    m_CommandBuffers.Execute(2, context);
+    RenderReplacementFromVisible(output.nodes, *shader, "RenderType", context);
     GetGfxDevice().SetOddNegativeScale(false);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_CameraDepthNormalsTexture"), context.properties);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_LastCameraDepthNormalsTexture"),
                                      context.properties);
+    m_CommandBuffers.Execute(3, context);
 }
 
 void Camera::ReleaseDepthTextures()

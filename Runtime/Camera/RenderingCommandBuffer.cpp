@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -445,9 +445,12 @@ private:
         if (!Resolve(source, Texture::kClassID, "Blit source", from) ||
             !Resolve(destination, RenderTexture::kClassID, "Blit destination", to))
             return true;
-        // The copy and material blits belong to the image-effect helpers.
-        CallUnbuilt(MaterialOfID(materialID) != nullptr ? "ImageFilters::Blit(material)"
-                                                        : "ImageFilters::Blit");
+        RenderTexture* target = dynamic_cast<RenderTexture*>(to);
+        if (Material* material = MaterialOfID(materialID))
+            ImageFilters::Blit(from, target, material, pass, true, -1, Vector2f{1.0f, 1.0f},
+                               Vector2f{0.0f, 0.0f});
+        else
+            ImageFilters::CopyToTexture(from, target);
         m_TargetsChanged = true;
         return true;
     }
@@ -621,8 +624,7 @@ bool RenderingCommandBuffer::ResolveRenderTargetIdentifier(int32_t builtinType, 
         {
             RenderManager* manager = GetRenderManager();
             Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-            // The render loop's built-in textures belong to the render loops; none is filled here.
-            texture = builtinType == 2 && camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
+            texture = camera != nullptr ? camera->GetBuiltinRenderTexture(builtinType) : nullptr;
         }
         if (texture != nullptr || builtinType <= 2)
             return true;

@@ -11,6 +11,7 @@
 #include "Runtime/Lighting/ActiveLight.h"
 #include "Runtime/Lighting/ForwardLightsBlock.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/LightAttenuation.h"
 #include "Runtime/Math/Rectf.h"
@@ -257,7 +258,7 @@ void ResetLightAndShadowKeywords(ShaderPassContext& context)
 {
     ClearLightTypeKeywords(context.keywords);
     context.keywords.Disable(kKeywordVertexLight);
-    // No shadow keyword is set yet: shadow maps come with their own renderer.
+    ClearShadowKeywords(context);
 }
 
 void SetLightColorAndCookie(const SharedLightData& light, ShaderPassContext& context, float multiplier)

@@ -1,6 +1,7 @@
 #include "Scripts/Samples/GameAssembly.h"
 
 #include "Scripts/Samples/BundleLoader.h"
+#include "Scripts/Samples/ColourInverter.h"
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
 #include "Scripts/Samples/PixelPainter.h"
@@ -34,6 +35,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<ShapeDrawer>("Shapes", "ShapeDrawer");
     a.Class<PixelPainter>("Pixels", "PixelPainter");
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
+    a.Class<ColourInverter>("Lit", "ColourInverter");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -366,6 +366,27 @@ TEST_F(PlayerProgramTest, TheDeviceLogOfAHeadlessRunIsTheSameEachTimeAndMatchesI
             << devices[run] << ": " << DescribeGfxLogDifference(CompareGfxLogTexts(golden, logs[run]));
 }
 
+TEST_F(PlayerProgramTest, OnTheRecordingDeviceTheShapesShaderLoadsAndIsAppliedAsOnOpenGLES)
+{
+    // A shader's sub-programs load only where the device's context runs
+    // them: the recording device must answer as an OpenGL ES 2.0 context.
+    std::string logs[2];
+    const char* const devices[] = {"", " --gfx-api recording"};
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string path = s_Folder + "/shapes" + std::to_string(run) + ".txt";
+        const Result r = Run(std::string("'") + ORVEL_SHAPES_BUNDLE + "' --headless --frames 3 --gfx-log '" +
+                             path + "'" + devices[run]);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string printed = r.out + r.err;
+        EXPECT_EQ(printed.find("Shader Unsupported"), std::string::npos) << devices[run] << printed;
+        EXPECT_NE(printed.find("log errors: 0\n"), std::string::npos) << devices[run] << printed;
+        logs[run] = Read(path);
+    }
+    EXPECT_TRUE(CompareGfxLogTexts(logs[0], logs[1]).same)
+        << DescribeGfxLogDifference(CompareGfxLogTexts(logs[0], logs[1]));
+}
+
 TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
 {
     struct Case

@@ -112,6 +112,43 @@ void main() { gl_FragColor = texture2D(_MainTex, uv) * colour * 2.0; }
 #endif
 )";
 
+// Plain copies (blits): the texture at its scale and offset, nothing else;
+// full-screen quads neither test nor write depth.
+const char kBlitCopyES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+)";
+
+const char kBlitCopyES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(_MainTex, uv); }
+#endif
+)";
+
 // Sprites: the texture times the vertex colour (the renderer's tint). With
 // an alpha split the alpha comes from the alpha texture's red channel.
 const char kSpriteES3[] = R"(#version 300 es
@@ -169,6 +206,69 @@ void main()
 #endif
 )";
 
+// Opaque objects' view-space normal (stereographic, in red and green) and
+// linear depth over the far plane (16 bits over blue and alpha).
+const char kDepthNormalES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 glstate_matrix_invtrans_modelview0;
+uniform vec4 _ProjectionParams;
+out vec4 normalDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * in_NORMAL0;
+    normalDepth.w = -(glstate_matrix_modelview0 * in_POSITION0).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 normalDepth;
+out vec4 fragColor;
+void main()
+{
+    vec3 n = normalize(normalDepth.xyz);
+    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
+    vec2 depth = fract(vec2(1.0, 255.0) * clamp(normalDepth.w, 0.0, 1.0));
+    depth.x -= depth.y / 255.0;
+    fragColor = vec4(normal, depth);
+}
+#endif
+)";
+
+const char kDepthNormalES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 glstate_matrix_invtrans_modelview0;
+uniform vec4 _ProjectionParams;
+varying vec4 normalDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * _glesNormal;
+    normalDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying vec4 normalDepth;
+void main()
+{
+    vec3 n = normalize(normalDepth.xyz);
+    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
+    vec2 depth = fract(vec2(1.0, 255.0) * clamp(normalDepth.w, 0.0, 1.0));
+    depth.x -= depth.y / 255.0;
+    gl_FragColor = vec4(normal, depth);
+}
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings)
@@ -210,6 +310,13 @@ std::string GUITextureShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+std::string BlitCopyShaderSource()
+{
+    return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+           "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
+           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 // Transparent, drawn back to front without depth writes or culling, so a
 // mirrored sprite shows as well.
 std::string SpriteShaderSource()
@@ -224,6 +331,15 @@ std::string SpriteShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+// Drawn by the camera's depth-normals texture as a replacement chosen by
+// "RenderType": only opaque objects have a sub-shader here.
+std::string DepthNormalShaderSource()
+{
+    return "Shader \"Hidden/Camera-DepthNormalTexture\" {\nSubShader {\n"
+           "    Tags { \"RenderType\" = \"Opaque\" }\n    Pass {\n" +
+           Programs(kDepthNormalES3, kDepthNormalES2, "Bind \"vertex\" vertex Bind \"normal\" normal ") +
+           "    }\n}\n}\n";
+}
 } // namespace
 
 std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
@@ -231,5 +347,7 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
     return {{"Internal-ErrorShader.shader", ErrorShaderSource()},
             {"Internal-Clear.shader", ClearShaderSource()},
             {"Internal-GUITexture.shader", GUITextureShaderSource()},
-            {"Sprites-Default.shader", SpriteShaderSource()}};
+            {"Sprites-Default.shader", SpriteShaderSource()},
+            {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
+            {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()}};
 }

@@ -13,7 +13,9 @@
 // times the vertex colour doubled, alpha-blended, depth test off) and
 // "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
 // vertex colour, alpha-blended, the alpha from "_AlphaTex" when
-// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat".
+// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat", and
+// "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture, drawn
+// as a replacement by "RenderType": opaque objects' view normal and linear depth).
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it

@@ -52,6 +52,15 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
         caps.maxTextureSize = 2048;
         caps.has3DTextures = true;
         caps.supportsTextureFormat[kTexFormatR16] = false;
+        // Which sub-programs load and run follows the context an OpenGL ES
+        // device of that level would report (ES 2.0 or ES 3.0).
+        caps.isGLES = true;
+        caps.gles.level = level;
+        caps.gles.majorVersion = level == 1 ? 2 : 3;
+        caps.gles.minorVersion = 0;
+        caps.gles.apiTags[0] = level == 1 ? "gles " : "gles3 ";
+        caps.gles.apiTagCount = 1;
+        InstallRecordingProgramMaker();
     }
     else
     {

@@ -21,6 +21,7 @@ enum BuiltinVectorIndex : int32_t
     kShaderVecScreenParams = 39,
     kShaderVecZBufferParams = 40,
     kShaderVecOrthoParams = 41,
+    kShaderVecLightShadowBias = 50,
     kShaderVecLODFade = 60,
     kShaderVecCameraWorldClipPlanes0 = 88, // six in a row
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 
 #include "Platform/ElapsedTime.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"
+#include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/ImmediateMode.h"
@@ -460,11 +462,21 @@ ComputeBufferID GfxDevice::CreateComputeBufferID()
     return s_ComputeBufferIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void GfxDevice::ExecuteAsyncCommand(GfxAsyncCommand callback, GfxDeviceAsyncCommandArg* argument, JobFence*)
+void GfxDevice::ExecuteAsyncCommand(GfxAsyncCommand callback, GfxDeviceAsyncCommandArg* argument,
+                                    JobFence* fence)
 {
-    // Job fences come with the job system's device side; a command runs at once.
+    // The command's own device calls reach the current device: on a threaded
+    // client they are queued for its render thread like any other call.
+    if (fence != nullptr)
+        SyncFence(*fence);
     if (callback != nullptr)
         callback(argument);
+}
+
+void GfxDevice::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* argument)
+{
+    if (argument != nullptr)
+        argument->ReleaseWithLabel(kMemTempJobAlloc);
 }
 
 DynamicVBO* GfxDevice::GetDynamicVBO()

@@ -203,7 +203,8 @@ public:
     // Releases one reference (with the label the object was made under) once
     // every command issued before has run: at once on a direct device.
     virtual void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label);
-    virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* /*argument*/) {}
+    // Drops the caller's reference once the commands issued before have run.
+    virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* argument);
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* /*poseBuffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*poseBuffer*/, const Matrix4x4f* /*bones*/,
@@ -422,6 +423,7 @@ public:
     virtual void WaitOnAsyncResourceUpload(TextureID texture, AsyncUploadRequest* request, int32_t version,
                                            int32_t bufferSizeMB);
     virtual void CopyBuiltinParamValues(const GfxDevice& source) { m_BuiltinParams = source.m_BuiltinParams; }
+    // Waits for the fence (when given), then runs callback(argument).
     virtual void ExecuteAsyncCommand(GfxAsyncCommand callback, GfxDeviceAsyncCommandArg* argument,
                                      JobFence* fence);
     virtual DynamicVBO* CreateDynamicVBO() = 0;

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -300,12 +301,12 @@ TEST_F(CameraDepthTextureTest, DepthTextureFollowsTheModeAndReturnsToThePool)
     Camera* camera = MakeBackBufferCamera();
     camera->SetRenderingPath(1);
     ShaderPassContext& context = GetGlobalPassContext();
-    camera->PrepareDepthTextures(context);
+    camera->PrepareDepthTextures(context, CameraCullingOutput());
     EXPECT_EQ(camera->GetDepthTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
 
     camera->SetDepthTextureMode(1);
-    camera->PrepareDepthTextures(context);
+    camera->PrepareDepthTextures(context, CameraCullingOutput());
     RenderTexture* depth = camera->GetDepthTexture();
     ASSERT_NE(depth, nullptr);
     EXPECT_STREQ(depth->GetName(), "Camera DepthTexture");
@@ -320,7 +321,7 @@ TEST_F(CameraDepthTextureTest, DepthTextureFollowsTheModeAndReturnsToThePool)
     EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
 
     // A second frame gives the first texture back before taking one.
-    camera->PrepareDepthTextures(context);
+    camera->PrepareDepthTextures(context, CameraCullingOutput());
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 1u);
     camera->ReleaseDepthTextures();
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
@@ -335,7 +336,7 @@ TEST_F(CameraDepthTextureTest, DepthNormalsWithoutItsShaderIsSkipped)
     Camera* camera = MakeBackBufferCamera();
     camera->SetRenderingPath(1);
     camera->SetDepthTextureMode(2);
-    camera->PrepareDepthTextures(GetGlobalPassContext());
+    camera->PrepareDepthTextures(GetGlobalPassContext(), CameraCullingOutput());
     EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
     EXPECT_TRUE(s_Clears.empty());
@@ -350,7 +351,7 @@ TEST_F(CameraDepthTextureTest, SoftParticlesKeywordIsClearedWithoutQualitySettin
     ShaderPassContext& context = GetGlobalPassContext();
     const int32_t keyword = GetShaderKeywordIndex("SOFTPARTICLES_ON");
     context.keywords.Enable(keyword);
-    camera->PrepareDepthTextures(context);
+    camera->PrepareDepthTextures(context, CameraCullingOutput());
     EXPECT_FALSE(context.keywords.IsEnabled(keyword));
     camera->ReleaseDepthTextures();
 }

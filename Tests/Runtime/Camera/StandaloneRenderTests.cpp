@@ -24,6 +24,12 @@ class SwitchableDevice : public RecordingGfxDevice
 public:
     using RecordingGfxDevice::RecordingGfxDevice;
     bool IsValidState() override { return s_DeviceValid; }
+    // The render loop puts the wireframe flag back on its way out: a render that drew calls this.
+    void SetWireframe(bool enable) override
+    {
+        s_Steps.push_back("SetWireframe");
+        RecordingGfxDevice::SetWireframe(enable);
+    }
 };
 
 GfxDevice* CreateSwitchableDevice(int32_t renderer, int32_t level, void*)
@@ -99,7 +105,7 @@ TEST_F(StandaloneRenderTest, TheSavedStateIsRestoredAndTheFrameEndedAlsoOnAnInva
         const GfxRect after = device.GetViewport();
         EXPECT_TRUE(after.x == 1 && after.y == 2 && after.width == 3 && after.height == 4);
         EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view, 0.0f));
-        EXPECT_EQ(has("DoRenderLoop"), valid);
+        EXPECT_EQ(has("SetWireframe"), valid) << "the render loop ran";
         EXPECT_FALSE(camera->IsRendering());
         EXPECT_FALSE(camera->IsCulling());
     }

@@ -618,8 +618,13 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     ASSERT_NE(spriteShader, nullptr);
     EXPECT_STREQ(spriteShader->GetName(), "Sprites/Default");
     DestroyObjectInstance(sprites);
-    for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader",
-                             "Internal-GUITexture.shader", "Sprites-Default.shader"})
+    for (const char* name :
+         {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader",
+<<<<<<< HEAD
+          "Sprites-Default.shader", "Camera-DepthNormalTexture.shader"})
+=======
+          "Sprites-Default.shader", "Internal-BlitCopy.shader"})
+>>>>>>> wt-filters
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;

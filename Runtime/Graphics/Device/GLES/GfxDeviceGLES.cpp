@@ -33,6 +33,13 @@ int32_t RendererForLevel(int32_t level, int32_t current)
 
 GfxDeviceGLES::GfxDeviceGLES(GraphicsCaps& caps) : m_Wrapper(caps)
 {
+    // Until a camera sets them the matrices are identity, as the state's
+    // world and projection are: a caller that saves and restores the view
+    // before any camera ran must not restore a zero matrix.
+    const Matrix4x4f identity = Matrix4x4f().SetIdentity();
+    m_BuiltinParams.SetMatrix(kShaderMatView, identity);
+    m_BuiltinParams.SetMatrix(kShaderMatProj, identity);
+    m_BuiltinParams.SetMatrix(kShaderMatViewProj, identity);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -1030,4 +1031,31 @@ void RecordingGfxDevice::FillSurface(const RenderSurfaceBase* surface, int32_t c
     }
     if ((clearFlags & kGfxClearDepth) != 0)
         std::fill(storage->depth.begin(), storage->depth.end(), depth);
+}
+
+namespace
+{
+class RecordedGpuProgram : public GpuProgram
+{
+public:
+    void Prepare() override {}
+};
+
+GpuProgram* MakeRecordedGLES(int32_t, const void*, GpuProgramCreationRecord&)
+{
+    return new RecordedGpuProgram();
+}
+
+GpuProgram* MakeRecordedMetal(int32_t, const void*)
+{
+    return new RecordedGpuProgram();
+}
+} // namespace
+
+void InstallRecordingProgramMaker()
+{
+    GpuProgramMakers makers;
+    makers.makeGLES = &MakeRecordedGLES;
+    makers.makeMetal = &MakeRecordedMetal;
+    SetGpuProgramMakers(makers);
 }

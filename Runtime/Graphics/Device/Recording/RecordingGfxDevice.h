@@ -248,3 +248,9 @@ private:
     std::map<int32_t, TextureStorage> m_Textures;
     uint32_t m_PresentCount = 0;
 };
+
+// Makes every GLSL and Metal sub-program a program that runs nothing, so a
+// player on the recording device loads and applies built shaders as on a
+// real device (the parameters come from the sub-program records). Tests
+// install their own makers instead.
+void InstallRecordingProgramMaker();

@@ -1271,6 +1271,17 @@ void GfxDeviceClient::ReleaseAfterCommands(ThreadSharedObject* object, int32_t l
     Writer().WriteI32(label);
 }
 
+void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* argument)
+{
+    if (argument == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Backend != nullptr ? m_Backend->ReleaseAsyncCommandArg(argument)
+                                    : GfxDevice::ReleaseAsyncCommandArg(argument);
+    Writer().WriteCommand(kGfxCmdReleaseAsyncCommandArg);
+    Writer().WritePtr(argument);
+}
+
 // ---- Frames, fences and ownership ----
 
 bool GfxDeviceClient::ShouldSkipFrameStatsReset() const

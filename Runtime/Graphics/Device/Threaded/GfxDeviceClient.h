@@ -206,6 +206,7 @@ public:
     void DeleteTexture(TextureID texture) override;
     // Threaded: the worker releases it when it reaches the command.
     void ReleaseAfterCommands(ThreadSharedObject* object, int32_t label) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* argument) override;
 
     bool ShouldSkipFrameStatsReset() const override;
     void BeginFrame() override;

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
@@ -106,6 +107,9 @@ bool GfxDeviceWorker::ExecuteResourceCommand(uint32_t command)
         m_Device->ReleaseAfterCommands(object, m_Reader.ReadI32());
         return true;
     }
+    case kGfxCmdReleaseAsyncCommandArg:
+        m_Device->ReleaseAsyncCommandArg(static_cast<GfxDeviceAsyncCommandArg*>(m_Reader.ReadPtr()));
+        return true;
     case kGfxCmdReadPixels:
     case kGfxCmdReadbackImage:
     case kGfxCmdGrabIntoRenderTexture:

@@ -1,0 +1,185 @@
+// The camera's extra passes on the recording device (OpenGL ES 3 renderer,
+// no log), CPU cost per frame.
+//
+// Image filters: a final chain of three filters at 1136 x 640, each
+// blitting its source into its destination with a one-pass material
+// of the built-in copy shader (preparing the temporary targets, running the chain, returning the
+// targets to the pool), against the same three Blit calls between textures
+// made beforehand.
+#include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/OrvelBuild/BuiltinShaders.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+namespace
+{
+constexpr int32_t kFilterWidth = 1136;
+constexpr int32_t kFilterHeight = 640;
+constexpr int32_t kFilterCount = 3;
+
+Orvel::Material* g_FilterMaterial = nullptr;
+
+void BlitFilter(Orvel::Component*, RenderTexture* source, RenderTexture* destination)
+{
+    ImageFilters::Blit(source, destination, g_FilterMaterial, 0, true, -1, Vector2f{1.0f, 1.0f},
+                       Vector2f{0.0f, 0.0f});
+}
+
+template <typename T> T* ProduceForFilters()
+{
+    auto* object = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    object->Reset();
+    return object;
+}
+
+RenderTexture* MakeFilterTexture()
+{
+    auto* texture = ProduceForFilters<RenderTexture>();
+    texture->SetWidth(kFilterWidth);
+    texture->SetHeight(kFilterHeight);
+    texture->Create();
+    return texture;
+}
+
+// The built-in copy shader as the content builder compiles and stores it.
+Shader* LoadBlitCopyShader()
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+        if (builtin.resourceName == std::string("Internal-BlitCopy.shader") &&
+            !CompileShader(builtin.source, stored, error))
+            std::fprintf(stderr, "Internal-BlitCopy.shader:%d: %s\n", error.line, error.message.c_str());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    stored.Transfer(writer);
+    writer.GetCachedWriter().End();
+
+    auto* shader = ProduceForFilters<Shader>();
+    MemoryCacheReader source(bytes);
+    BinaryStreamReader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    shader->VirtualTransferRead(reader);
+    reader.GetCachedReader().End();
+    shader->AfterLoad(0);
+    return shader;
+}
+
+// A capable device with a pool, the filter material and a current camera
+// drawing into a target texture of the chain's size.
+class ImageFilterScene
+{
+public:
+    ImageFilterScene()
+    {
+        RecordingGfxDevice::Options options;
+        options.renderer = kGfxRendererOpenGLES3x;
+        options.width = kFilterWidth;
+        options.height = kFilterHeight;
+        m_Device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+        SetGfxDevice(m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderTextures = true;
+        caps.npotRenderTextureSupport = 2;
+        caps.maxRenderTextureSize = 4096;
+        // OpenGL ES 3.0, so the copy shader's programs are the ones that run.
+        caps.gles.level = 2;
+        std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat),
+                  true);
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+
+        m_Shader = LoadBlitCopyShader();
+        g_FilterMaterial = Orvel::Material::CreateMaterial(m_Shader, 0);
+        target = MakeFilterTexture();
+        m_Camera = ProduceForFilters<Camera>();
+        m_Camera->SetTargetTexture(target);
+        GetRenderManager()->SetCurrentCamera(m_Camera);
+    }
+    ~ImageFilterScene()
+    {
+        GetRenderManager()->SetCurrentCamera(nullptr);
+        RenderTexture::SetActive(nullptr);
+        DestroyRenderBufferManager();
+        DestroyObjectInstance(m_Camera);
+        DestroyObjectInstance(target);
+        DestroyObjectInstance(g_FilterMaterial);
+        DestroyObjectInstance(m_Shader);
+        g_FilterMaterial = nullptr;
+        SetGfxDevice(nullptr);
+        OrvelDelete(m_Device, kMemGfxDevice);
+    }
+    ImageFilterScene(const ImageFilterScene&) = delete;
+    ImageFilterScene& operator=(const ImageFilterScene&) = delete;
+
+    RenderTexture* target = nullptr;
+
+private:
+    RecordingGfxDevice* m_Device = nullptr;
+    Shader* m_Shader = nullptr;
+    Camera* m_Camera = nullptr;
+};
+
+void BM_ImageFilterChainOfThree(benchmark::State& state)
+{
+    ImageFilterScene scene;
+    ImageFilters filters;
+    for (int32_t i = 0; i < kFilterCount; ++i)
+        filters.AddImageFilter({nullptr, &BlitFilter});
+    for (auto _ : state)
+    {
+        filters.Prepare(false, false, 1);
+        RenderTexture::SetActive(filters.GetFirstTarget());
+        filters.DoRender(scene.target, false, false, false, false);
+        benchmark::DoNotOptimize(filters.GetLastTarget());
+    }
+}
+BENCHMARK(BM_ImageFilterChainOfThree)->Unit(benchmark::kMicrosecond);
+
+void BM_ImageFilterThreeBareBlits(benchmark::State& state)
+{
+    ImageFilterScene scene;
+    RenderTexture* first = MakeFilterTexture();
+    RenderTexture* scratch = MakeFilterTexture();
+    for (auto _ : state)
+    {
+        RenderTexture::SetActive(first);
+        BlitFilter(nullptr, first, scratch);
+        BlitFilter(nullptr, scratch, first);
+        BlitFilter(nullptr, first, scene.target);
+        benchmark::DoNotOptimize(RenderTexture::GetActive());
+    }
+    DestroyObjectInstance(scratch);
+    DestroyObjectInstance(first);
+}
+BENCHMARK(BM_ImageFilterThreeBareBlits)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithEngineClasses(argc, argv);
+}

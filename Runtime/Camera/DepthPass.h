@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <cstdint>
+#include <map>
+
+class BaseRenderer;
+class Camera;
+class Shader;
+struct CulledRenderer;
+
+// One renderer and opaque material drawn into depth with its shadow caster.
+struct DepthPassEntry
+{
+    uint32_t packedKey = 0; // as PackPassEntryKey builds it
+    uint32_t nodeIndex = 0;
+    int32_t subShader = 0;
+    Shader* shader = nullptr; // the replacement, else the material's own
+    int32_t materialIndex = 0;
+    float lodFade = 0.0f;
+};
+
+// The packed key alone, smaller first.
+struct DepthEntryLess
+{
+    bool operator()(const DepthPassEntry& a, const DepthPassEntry& b) const
+    {
+        return a.packedKey < b.packedKey;
+    }
+};
+
+// Opaque renderers (queue 2500 and below) drawn with their sub-shader's
+// shadow-caster pass into the bound depth target. Built like the
+// replacement pass: prepared on the main thread, sorted on jobs, drawn
+// through GfxDevice::ExecuteAsyncCommand. Consecutive entries of one draw
+// state (material, shader, sub-shader, property hash, LOD fade step) share
+// one pass application and batch. Made under kMemTempJobAlloc.
+class DepthPass : public GfxDeviceAsyncCommandArg
+{
+public:
+    DepthPass();
+
+    // Renderers that only cast shadows are left out; the replacement may be null.
+    void PrepareFromVisible(const Camera& camera, const dynamic_array<CulledRenderer>& visible,
+                            Shader* replacement, int32_t tag, bool noBatching);
+    void PrepareFromItems(const Camera& camera, const RenderItemList& items, Shader* replacement, int32_t tag,
+                          bool noBatching);
+    void Schedule(const ShaderPassContext& context);
+    static void Execute(GfxDeviceAsyncCommandArg* argument);
+
+    const dynamic_array<DepthPassEntry>& GetEntries() const { return m_Entries; }
+    const RenderNodeQueue& GetNodes() const { return m_Nodes; }
+
+private:
+    ~DepthPass() override = default;
+    using NodeMap = std::map<const BaseRenderer*, uint32_t>;
+    void AddMaterial(Orvel::Material& material, int32_t materialIndex, const CulledRenderer& culled,
+                     Shader* replacement, int32_t tag, NodeMap& nodes, float depth);
+    void Draw();
+
+    RenderNodeQueue m_Nodes;
+    ShaderPassContext m_Context;
+    dynamic_array<DepthPassEntry> m_Entries;
+    JobFence m_SortFence;
+    Matrix4x4f m_ViewMatrix;
+    int32_t m_NoBatching = 0;
+};
+
+// The visible renderers into depth for the render manager's current camera.
+// With noBatching, draws of renderers that are not statically batched are
+// not merged.
+void RenderDepthFromVisible(const dynamic_array<CulledRenderer>& visible, Shader* replacement,
+                            int32_t replacementTag, bool noBatching, const ShaderPassContext& context);
+void RenderDepthFromItems(const RenderItemList& items, Shader* replacement, int32_t replacementTag,
+                          bool noBatching, const ShaderPassContext& context);

@@ -1,0 +1,615 @@
+#include "Runtime/Camera/ForwardRendering.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/ParallelIntroSort.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Utilities/GrowableBuffer.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Lightmapping/LightmapBindings.h"
+#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
+#include "Runtime/Lighting/ObjectProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Vesperine/RuntimeShader.h"
+#include "Runtime/Shaders/Vesperine/ShaderPass.h"
+#include "Runtime/Shaders/Vesperine/SubShader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Light blocks reserved per item up front (a block with a few lights).
+constexpr size_t kLightBlockBytesPerItem = 160;
+// Lightmap indices at or above this name no lightmap.
+constexpr uint32_t kNoLightmap = 0xFFFE;
+// The pass context's keyword flags of the LOD fade's sign.
+constexpr uint32_t kLODFadeNegative = 1u << 29;
+constexpr uint32_t kLODFadePositive = 1u << 30;
+// Vertex-lit passes take at most this many lights.
+constexpr int32_t kMaxVertexLights = 8;
+
+int32_t InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+uint32_t DistanceBucket(float distance)
+{
+    return std::bit_cast<uint32_t>(distance) >> 24;
+}
+
+const ForwardLightsBlock& BlockAt(const GrowableBuffer& buffer, uint32_t offset)
+{
+    return *reinterpret_cast<const ForwardLightsBlock*>(buffer.GetData() + offset);
+}
+
+// Two blocks light a draw the same way: same main light, counts, lights and fades.
+bool SameLights(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+{
+    if (a.mainLight != b.mainLight || a.additionalLightCount != b.additionalLightCount ||
+        a.vertexLightCount != b.vertexLightCount)
+        return false;
+    if (std::fabs(a.lastAddLightBlend - b.lastAddLightBlend) > 1e-6f ||
+        std::fabs(a.lastVertexLightBlend - b.lastVertexLightBlend) > 1e-6f)
+        return false;
+    const size_t count = size_t(a.additionalLightCount + a.vertexLightCount);
+    return std::memcmp(a.GetLights(), b.GetLights(), count * sizeof(const ActiveLight*)) == 0;
+}
+
+// One call's state: the entries to draw and each item's light block.
+struct ForwardRenderState
+{
+    ForwardRenderState(RenderLoopState& loop, RenderItemList& list)
+        : loopState(loop), items(list), blockOffsets(kMemTempAlloc), entries(kMemTempAlloc)
+    {
+    }
+
+    RenderLoopState& loopState;
+    RenderItemList& items;
+    dynamic_array<uint32_t> blockOffsets; // per item, into lightBlocks
+    GrowableBuffer lightBlocks;
+    dynamic_array<ForwardPassEntry> entries;
+    float shadowFadeNear = 0.0f;
+    float shadowFadeFar = 0.0f;
+};
+
+// What the build phase reads of the quality level and the device.
+struct ForwardBuildSettings
+{
+    uint32_t availableOptions = 0;
+    int32_t pixelLightCount = 0;
+    bool vertexLitPath = false;
+    bool rgbm = false;
+};
+
+ForwardBuildSettings ReadBuildSettings(const RenderLoopState& state)
+{
+    ForwardBuildSettings settings;
+    if (const QualitySettings* quality = GetQualitySettingsIfExists())
+    {
+        const QualitySetting& level = quality->GetCurrent();
+        settings.pixelLightCount = level.pixelLightCount;
+        settings.availableOptions = level.softVegetation ? kForwardOptionSoftVegetation : 0;
+    }
+    settings.vertexLitPath =
+        state.cullingOutput != nullptr && state.cullingOutput->renderingPath == kRenderPathVertexLit;
+    if (settings.vertexLitPath)
+        settings.pixelLightCount = 0;
+    // No device of this build decodes RGBM lightmaps in vertex-lit passes.
+    settings.rgbm = false;
+    return settings;
+}
+
+// The sub-shader an item draws with, and whether it draws vertex-lit; -1: none.
+int32_t ChooseSubShader(const RenderItem& item, const Vesperine::RuntimeShader& shader, bool lightmapped,
+                        bool& vertexLit)
+{
+    const int32_t replacement = item.GetReplacementSubShader();
+    if (replacement >= 0)
+        return replacement < shader.GetSubShaderCount() ? replacement : -1;
+    const int32_t forward = shader.pathSubShaders[Vesperine::kRenderPathForward];
+    if (!vertexLit && forward >= 0)
+        return forward;
+    vertexLit = true;
+    const int32_t lightmappedIndex = shader.pathSubShaders[Vesperine::kRenderPathVertexLitLightmapped];
+    if (lightmapped && lightmappedIndex >= 0)
+        return lightmappedIndex;
+    return shader.pathSubShaders[Vesperine::kRenderPathVertexLit];
+}
+
+void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const ForwardBuildSettings& settings)
+{
+    RenderItemList& items = state.items;
+    const CameraCullingOutput* output = state.loopState.cullingOutput;
+    const ObjectLightLists* lists = output != nullptr ? &output->lightLists : nullptr;
+    const bool hasLists = lists != nullptr && lists->offsets.size() == output->nodes.size() + 1;
+    ForwardLightsSettings lightSettings;
+    if (const RenderSettings* renderSettings = GetRenderSettingsIfExists())
+        lightSettings.ambientProbe = renderSettings->GetAmbientProbeInUse();
+
+    for (size_t index = 0; index < items.size(); ++index)
+    {
+        RenderItem& item = items[index];
+        const Vesperine::RuntimeShader* shader =
+            item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
+        const bool lightmapped = (item.lightmapIndices & 0xFFFFu) < kNoLightmap;
+        bool vertexLit = settings.vertexLitPath;
+        const int32_t subShaderIndex =
+            shader != nullptr ? ChooseSubShader(item, *shader, lightmapped, vertexLit) : -1;
+        state.blockOffsets.push_back(uint32_t(state.lightBlocks.GetSize()));
+        if (subShaderIndex < 0)
+            continue; // nothing to draw it with: skipped silently
+        item.passWord = uint16_t((item.passWord & kRenderItemOddNegativeScale) |
+                                 (uint32_t(subShaderIndex) & kRenderItemNoSubShader));
+        const Vesperine::SubShader& subShader = shader->GetSubShader(subShaderIndex);
+
+        lightSettings.flags = uint8_t((lightmapped ? kForwardLightsLightmapped : 0) |
+                                      (vertexLit ? kForwardLightsVertexLitPass : 0) |
+                                      (!vertexLit && !subShader.hasForwardAdd ? kForwardLightsNoAddPass : 0));
+        lightSettings.pixelLightCount = vertexLit ? 0 : settings.pixelLightCount;
+        const ObjectLightEntry* list = nullptr;
+        int32_t count = 0;
+        if (hasLists)
+        {
+            const int32_t node = state.loopState.GetNodeIndex(item);
+            const int32_t begin = lists->offsets[size_t(node)];
+            list = lists->entries.data() + begin;
+            count = lists->offsets[size_t(node) + 1] - begin;
+        }
+        if (!BuildForwardLightsBlock(state.lightBlocks, list, count, lights, *item.node, lightSettings))
+            continue; // out of memory for its block: not drawn
+        const bool hasAdditional =
+            BlockAt(state.lightBlocks, state.blockOffsets.back()).additionalLightCount > 0;
+
+        const ForwardPassChoice choice{settings.availableOptions, lightmapped, settings.rgbm, vertexLit,
+                                       hasAdditional};
+        AppendForwardPassEntries(subShader, int32_t(index), choice, state.entries);
+    }
+}
+
+// Cameras keep the default opaque order: distance-sorted unless the device
+// asks to skip it.
+bool UsesDistanceSort()
+{
+    return !GetGraphicsCaps().skipsOpaqueSorting;
+}
+
+// Writes the lightmap scale-offsets of each draw, the defaults only when the
+// last write was not the defaults.
+class LightmapSTSetter
+{
+public:
+    explicit LightmapSTSetter(BatchRenderer& batch) : m_Batch(batch) {}
+
+    void Apply(const RenderItem& item)
+    {
+        const BaseRenderer* renderer = item.node->renderer;
+        const bool own =
+            item.staticBatchKey == 0 && renderer != nullptr &&
+            (renderer->GetLightmapIndex() < kNoLightmap || renderer->GetDynamicLightmapIndex() < kNoLightmap);
+        if (!own)
+        {
+            if (!m_DefaultsSet)
+                Write(kDefaultST, kDefaultST);
+            m_DefaultsSet = true;
+            return;
+        }
+        Write(renderer->GetLightmapST(), renderer->GetDynamicLightmapST());
+        m_DefaultsSet = false;
+    }
+
+private:
+    static constexpr Vector4f kDefaultST{1, 1, 0, 0};
+
+    void Write(const Vector4f& st, const Vector4f& dynamicST)
+    {
+        static int32_t s_Index = -1, s_DynamicIndex = -1;
+        if (s_Index < 0)
+        {
+            FindBuiltinVector("orvel_LightmapST", &s_Index);
+            FindBuiltinVector("orvel_DynamicLightmapST", &s_DynamicIndex);
+        }
+        BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+        if (s_Index < 0 || (values.GetVector(s_Index) == st && values.GetVector(s_DynamicIndex) == dynamicST))
+            return;
+        if (m_Batch.HasPendingDraws())
+            m_Batch.Flush();
+        values.SetVector(s_Index, st);
+        values.SetVector(s_DynamicIndex, dynamicST);
+    }
+
+    BatchRenderer& m_Batch;
+    bool m_DefaultsSet = false;
+};
+
+// The custom renderables of the pass's queue range, in queue order, run as
+// the drawing reaches their queue.
+class CustomRenderableRunner
+{
+public:
+    explicit CustomRenderableRunner(const RenderLoopState& state) : m_State(state)
+    {
+        if (state.skipCustomRenderables != 0 || state.cullingOutput == nullptr)
+            return;
+        for (const RenderManager::CustomRenderable& custom : GetRenderManager()->GetCustomRenderables())
+            if (custom.queue >= state.firstQueue && custom.queue < state.endQueue)
+                m_Pending.push_back(custom);
+        std::stable_sort(m_Pending.begin(), m_Pending.end(),
+                         [](const auto& a, const auto& b) { return a.queue < b.queue; });
+    }
+
+    // Every one not run yet whose queue is at most queue.
+    void RunUpTo(int32_t queue, ShaderPassContext& context)
+    {
+        while (m_Next < m_Pending.size() && m_Pending[m_Next].queue <= queue)
+            m_Pending[m_Next++].renderable->Render(*m_State.cullingOutput, context);
+    }
+
+private:
+    const RenderLoopState& m_State;
+    std::vector<RenderManager::CustomRenderable> m_Pending;
+    size_t m_Next = 0;
+};
+
+void DrawAdditionalLights(ForwardRenderState& state, const RenderItem& item, const ForwardLightsBlock& block,
+                          Vesperine::Pass* pass, int32_t passIndex, BatchRenderer& batch,
+                          const GfxRect& savedScissor, bool scissorEnabled)
+{
+    ShaderPassContext& context = GetGlobalPassContext();
+    GfxDevice& device = GetGfxDevice();
+    const ActiveLight* const* lights = block.GetLights();
+    BaseRenderer& renderer = *item.node->renderer;
+    for (int32_t i = 0; i < block.additionalLightCount; ++i)
+    {
+        const ActiveLight& light = *lights[i];
+        const float fade = i == block.additionalLightCount - 1 ? block.lastAddLightBlend : 1.0f;
+        SetupForwardAddLight(*light.light, context, fade);
+        if (light.type != kLightDirectional)
+            SetLightScissorRect(light.screenRect, state.loopState.renderRect, 0, device);
+        const ChannelAssigns* channels =
+            item.material->SetPassWithShader(pass, context, item.shader, passIndex);
+        if (channels != nullptr)
+            batch.RenderRenderer(renderer, item.node->worldMatrix, item.node->transformType, item.subsetIndex,
+                                 BatchPass{pass, channels, 0});
+        SetOrDisableScissor(scissorEnabled, savedScissor, device);
+    }
+}
+
+void SetPassLights(int32_t lightMode, const RenderItem& item, const ForwardLightsBlock& block)
+{
+    ShaderPassContext& context = GetGlobalPassContext();
+    const LightmapSettings* lightmaps = GetLightmapSettingsIfExists();
+    switch (lightMode)
+    {
+    case kLightModeVertex:
+    case kLightModeVertexLM:
+    case kLightModeVertexLMRGBM:
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        GetGfxDevice().SetWorldMatrix(identity);
+        SetupPassLightmaps(lightmaps, item.lightmapIndices, context);
+        const int32_t count = std::min(block.additionalLightCount + block.vertexLightCount, kMaxVertexLights);
+        SetupVertexLightsFromActiveLights(count, block.GetLights(), context);
+        break;
+    }
+    case kLightModeForwardBase:
+        SetupForwardBaseLights(block, context);
+        SetupPassLightmaps(lightmaps, item.lightmapIndices, context);
+        break;
+    default:
+        SetupNoLights(context);
+        SetupPassLightmaps(lightmaps, item.lightmapIndices, context);
+        break;
+    }
+}
+
+void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bool noBatching,
+                              bool firstForwardPass, bool opaque)
+{
+    RenderLoopState& loop = state.loopState;
+    Camera& camera = loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = GetGlobalPassContext();
+
+    ResetLightAndShadowKeywords(context);
+    const bool scissorEnabled = device.IsScissorEnabled();
+    const GfxRect savedScissor = device.GetScissorRect();
+    Vector4f fadeCenter;
+    ComputeShadowFadeCenter(camera, loop.shadowCullData, fadeCenter, state.shadowFadeNear,
+                            state.shadowFadeFar);
+    SetBuiltinVectorByName("orvel_ShadowFadeCenterAndType", fadeCenter);
+
+    SetLightmapDecodeValues(GetLightmapSettingsIfExists(), context.properties);
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    device.SetViewMatrix(loop.worldToCamera);
+    if (firstForwardPass)
+        camera.Clear(false);
+    else
+        device.RenderTargetHint();
+    const RenderSettings* renderSettings = GetRenderSettingsIfExists();
+    if (renderSettings != nullptr)
+        renderSettings->SetupAmbient();
+
+    camera.GetCommandBuffers().Execute(
+        opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, context);
+    SyncFence(sortFence);
+
+    BatchRenderer batch(nullptr);
+    LightmapSTSetter lightmapST(batch);
+    SHConstantSetter shSetter;
+    shSetter.Init(context.properties, &batch);
+    ReflectionProbeSetter probeSetter;
+    probeSetter.Init(context.properties, &batch);
+    ReflectionProbeRecord defaultProbes;
+    InitReflectionProbeData(defaultProbes);
+    SHCoefficientsRecord ambientSH;
+    if (renderSettings != nullptr)
+        std::memcpy(ambientSH.coefficients, renderSettings->GetAmbientProbeInUse().sh, sizeof(ambientSH));
+    CustomRenderableRunner customRenderables(loop);
+
+    int32_t currentQueue = -1;
+    RenderItemDrawKey lastKey;
+    const ForwardLightsBlock* lastBlock = nullptr;
+    BatchPass lastPass;
+    bool hasLastKey = false;
+    for (const ForwardPassEntry& entry : state.entries)
+    {
+        const RenderItem& item = state.items[size_t(entry.itemIndex)];
+        if (item.queue > currentQueue)
+        {
+            batch.Flush();
+            customRenderables.RunUpTo(item.queue, context);
+            currentQueue = item.queue;
+        }
+        const ForwardLightsBlock& block =
+            BlockAt(state.lightBlocks, state.blockOffsets[size_t(entry.itemIndex)]);
+        const RenderItemDrawKey key = RenderItemDrawKey::FromItem(item);
+        const int32_t lightMode = entry.GetLightMode();
+        const float lodFade = item.node->lodFade;
+        const bool canBatch = !item.shader->IsBatchingDisabled(lodFade);
+        const bool separate = item.staticBatchKey == 0 && (entry.IsMultiPass() || noBatching);
+        const bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&
+                           !RenderItemDrawKey::Differs(key, lastKey) && lastBlock != nullptr &&
+                           SameLights(block, *lastBlock) && entry.pass == lastPass.pass;
+        if (reuse)
+        {
+            if (separate || !canBatch)
+                batch.Flush();
+        }
+        else
+        {
+            batch.Flush();
+            lastKey = key;
+            hasLastKey = true;
+            lastBlock = &block;
+            SetLODFade(lodFade, context.value);
+            SetOddNegativeScale(item.IsOddNegativeScale());
+        }
+
+        lightmapST.Apply(item);
+        if (lightMode == kLightModeForwardBase)
+            shSetter.Apply(*reinterpret_cast<const SHCoefficientsRecord*>(block.probe.sh));
+        else
+            shSetter.Apply(ambientSH);
+        ReflectionProbeRecord probes;
+        ComputeObjectReflectionProbes(*item.node->renderer, item.node->worldBounds, defaultProbes, probes);
+        probeSetter.Apply(probes);
+
+        if (lightMode == kLightModeForwardAdd)
+        {
+            DrawAdditionalLights(state, item, block, entry.pass, entry.GetPassIndex(), batch, savedScissor,
+                                 scissorEnabled);
+            hasLastKey = false;
+            continue;
+        }
+        if (!reuse)
+        {
+            SetPassLights(lightMode, item, block);
+            const ChannelAssigns* channels =
+                item.material->SetPassWithShader(entry.pass, context, item.shader, entry.GetPassIndex());
+            const bool batchable = canBatch && !separate;
+            lastPass = BatchPass{entry.pass, channels, batchable ? uint32_t(BatchPass::kCanBatch) : 0u};
+            if (lightMode == kLightModeForwardBase)
+                ResetLightAndShadowKeywords(context);
+            if (channels == nullptr)
+            {
+                hasLastKey = false;
+                continue;
+            }
+        }
+        batch.AddRenderer(*item.node->renderer, item.node->worldMatrix, item.node->transformType,
+                          item.subsetIndex, lastPass);
+    }
+    batch.Flush();
+    SetOrDisableScissor(scissorEnabled, savedScissor, device);
+    customRenderables.RunUpTo(loop.endQueue - 1, context);
+    device.SetViewMatrix(savedView);
+    camera.GetCommandBuffers().Execute(
+        opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, context);
+}
+} // namespace
+
+bool IsForwardPassUsable(uint32_t availableOptions, uint32_t requiredOptions, int32_t lightMode,
+                         bool lightmapped, bool rgbm, bool vertexLit, bool hasAdditionalLights)
+{
+    if ((requiredOptions & ~availableOptions) != 0)
+        return false;
+    if (vertexLit)
+    {
+        switch (lightMode)
+        {
+        case kLightModeAlways:
+            return true;
+        case kLightModeVertex:
+            return !lightmapped;
+        case kLightModeVertexLM:
+            return lightmapped && !rgbm;
+        case kLightModeVertexLMRGBM:
+            return lightmapped && rgbm;
+        default:
+            return false;
+        }
+    }
+    if (lightMode == kLightModeForwardAdd)
+        return hasAdditionalLights;
+    return lightMode == kLightModeAlways || lightMode == kLightModeForwardBase;
+}
+
+void AppendForwardPassEntries(const Vesperine::SubShader& subShader, int32_t itemIndex,
+                              const ForwardPassChoice& choice, dynamic_array<ForwardPassEntry>& entries)
+{
+    const int32_t passCount = std::min(subShader.GetPassCount(), 256);
+    const auto usableAt = [&](int32_t p)
+    {
+        const Vesperine::Pass& pass = *subShader.GetPass(p);
+        return IsForwardPassUsable(
+            choice.availableOptions, pass.requiresSoftVegetation ? kForwardOptionSoftVegetation : 0,
+            pass.lightMode, choice.lightmapped, choice.rgbm, choice.vertexLit, choice.hasAdditionalLights);
+    };
+    int32_t usable = 0;
+    for (int32_t p = 0; p < passCount && usable < 2; ++p)
+        usable += usableAt(p) ? 1 : 0;
+    const uint32_t multiPass = usable >= 2 ? ForwardPassEntry::kMultiPass : 0;
+    uint32_t firstPass = ForwardPassEntry::kFirstPass;
+    for (int32_t p = 0; p < passCount; ++p)
+    {
+        if (!usableAt(p))
+            continue;
+        Vesperine::Pass* pass = subShader.GetPass(p);
+        const uint32_t word = uint32_t(p) | (uint32_t(pass->lightMode & 0xFF) << 8) | firstPass | multiPass;
+        entries.push_back(ForwardPassEntry{pass, itemIndex, word});
+        firstPass = 0;
+    }
+}
+
+bool ForwardOpaqueEntryLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    const RenderItem& x = items[a.itemIndex];
+    const RenderItem& y = items[b.itemIndex];
+    if (x.sortingKey != y.sortingKey)
+        return x.sortingKey < y.sortingKey;
+    if (x.queue != y.queue)
+        return x.queue < y.queue;
+    if (a.IsFirstPass() != b.IsFirstPass())
+        return a.IsFirstPass();
+    if (distanceSort)
+    {
+        const uint32_t bucketX = DistanceBucket(x.sortDistance), bucketY = DistanceBucket(y.sortDistance);
+        if (bucketX != bucketY)
+            return bucketX < bucketY;
+    }
+    if (x.lightmapIndices != y.lightmapIndices)
+        return x.lightmapIndices < y.lightmapIndices;
+    if (x.staticBatchKey != y.staticBatchKey)
+        return x.staticBatchKey > y.staticBatchKey;
+    if (x.shader != y.shader)
+    {
+        const int32_t shaderX = InstanceIDOf(x.shader), shaderY = InstanceIDOf(y.shader);
+        if (shaderX != shaderY)
+            return shaderX < shaderY;
+    }
+    if (x.material != y.material)
+    {
+        const int32_t materialX = InstanceIDOf(x.material), materialY = InstanceIDOf(y.material);
+        if (materialX != materialY)
+            return materialX < materialY;
+    }
+    if (a.GetPassIndex() != b.GetPassIndex())
+        return a.GetPassIndex() < b.GetPassIndex();
+    if (x.sortDistance != y.sortDistance)
+        return x.sortDistance > y.sortDistance;
+    if (x.rendererOrder != y.rendererOrder)
+        return x.rendererOrder > y.rendererOrder;
+    return a.itemIndex < b.itemIndex;
+}
+
+bool ForwardTransparentEntryLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    const RenderItem& x = items[a.itemIndex];
+    const RenderItem& y = items[b.itemIndex];
+    if (x.sortingKey != y.sortingKey)
+        return x.sortingKey < y.sortingKey;
+    if (x.queue != y.queue)
+        return x.queue < y.queue;
+    if (x.sortDistance != y.sortDistance)
+        return x.sortDistance < y.sortDistance;
+    if (x.rendererOrder != y.rendererOrder)
+        return x.rendererOrder < y.rendererOrder;
+    if (x.materialIndex != y.materialIndex)
+        return x.materialIndex < y.materialIndex;
+    if (a.IsFirstPass() != b.IsFirstPass())
+        return a.IsFirstPass();
+    if (x.lightmapIndices != y.lightmapIndices)
+        return x.lightmapIndices < y.lightmapIndices;
+    if (x.staticBatchKey != y.staticBatchKey)
+        return x.staticBatchKey > y.staticBatchKey;
+    const int32_t shaderX = InstanceIDOf(x.shader), shaderY = InstanceIDOf(y.shader);
+    if (shaderX != shaderY)
+        return shaderX < shaderY;
+    const int32_t materialX = InstanceIDOf(x.material), materialY = InstanceIDOf(y.material);
+    if (materialX != materialY)
+        return materialX < materialY;
+    if (a.GetPassIndex() != b.GetPassIndex())
+        return a.GetPassIndex() < b.GetPassIndex();
+    return a.itemIndex < b.itemIndex;
+}
+
+void SetLODFade(float fade, uint32_t& contextFlags)
+{
+    GetGfxDevice().SetLODFade(std::fabs(fade));
+    contextFlags &= ~(kLODFadeNegative | kLODFadePositive);
+    if (fade > 0.0f)
+        contextFlags |= kLODFadePositive;
+    else if (fade < 0.0f)
+        contextFlags |= kLODFadeNegative;
+}
+
+void SetOddNegativeScale(bool mirrored)
+{
+    static int32_t s_Index = -1;
+    if (s_Index < 0 && !FindBuiltinVector("orvel_WorldTransformParams", &s_Index))
+        return;
+    GetGfxDevice().GetBuiltinParamValues().GetVector(s_Index).w = mirrored ? -1.0f : 1.0f;
+}
+
+void RenderForwardObjects(RenderLoopState& loopState, RenderItemList& items, bool opaque, bool noBatching,
+                          const ActiveLights& visibleLights, bool firstForwardPass, uint32_t)
+{
+    ForwardRenderState state(loopState, items);
+    const ForwardBuildSettings settings = ReadBuildSettings(loopState);
+    state.lightBlocks.Reserve(items.size() * kLightBlockBytesPerItem);
+    state.blockOffsets.reserve(items.size());
+    if (loopState.cullingOutput != nullptr)
+        SyncFence(loopState.cullingOutput->lightListsFence);
+    BuildEntries(state, visibleLights, settings);
+
+    JobFence sortFence;
+    if (opaque)
+        sortFence = StartParallelSort(state.entries.data(), state.entries.size(),
+                                      ForwardOpaqueEntryLess{items.data(), UsesDistanceSort()});
+    else
+        sortFence = StartParallelSort(state.entries.data(), state.entries.size(),
+                                      ForwardTransparentEntryLess{items.data()});
+    RenderForwardPassEntries(state, sortFence, noBatching, firstForwardPass, opaque);
+}

@@ -1,0 +1,119 @@
+#include "Runtime/Lighting/ShadowSettings.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <limits>
+
+namespace
+{
+// The built-in keyword indices "SHADOWS_OFF" to "SHADOWS_SINGLE_CASCADE".
+constexpr int32_t kKeywordShadowsOff = 5;
+constexpr int32_t kKeywordShadowsDepth = 6;
+constexpr int32_t kKeywordShadowsScreen = 7;
+constexpr int32_t kKeywordShadowsCube = 8;
+constexpr int32_t kKeywordShadowsSoft = 9;
+constexpr int32_t kKeywordShadowsSplitSpheres = 10;
+constexpr int32_t kKeywordShadowsNative = 11;
+constexpr int32_t kKeywordShadowsSingleCascade = 12;
+
+constexpr int32_t kShadowsAll = 2;
+constexpr int32_t kShadowsSoft = 2;
+constexpr int32_t kShadowProjectionStableFit = 1;
+
+// The share of the shadow distance over which shadows fade out.
+constexpr float kShadowFadeShare = 0.2f;
+
+const QualitySetting* CurrentQuality()
+{
+    const QualitySettings* settings = GetQualitySettingsIfExists();
+    return settings != nullptr ? &settings->GetCurrent() : nullptr;
+}
+} // namespace
+
+bool ShadowsEnabled(uint32_t)
+{
+    // Shadow maps come with their own renderer; until it exists no device
+    // counts as drawing them.
+    return false;
+}
+
+bool IsInShadowDistance(const ShadowCullData* shadow, const AABB& bounds)
+{
+    return shadow != nullptr && IsInsideShadowDistance(bounds, shadow->distanceTest);
+}
+
+bool AreScreenSpaceCascadesEnabled()
+{
+    const QualitySetting* quality = CurrentQuality();
+    return quality != nullptr && quality->shadows == kShadowsAll &&
+           ShadowsEnabled(kShadowsQueryNeedsDistance);
+}
+
+void ComputeShadowFadeCenter(const Camera& camera, const ShadowCullData* shadow, Vector4f& centerAndType,
+                             float& fadeNear, float& fadeFar)
+{
+    const bool sphere = shadow != nullptr && shadow->useSphereCulling;
+    const Vector3f center = sphere ? shadow->cullingSphere.center : camera.GetPosition();
+    centerAndType = Vector4f{center.x, center.y, center.z, sphere ? 1.0f : 0.0f};
+    const float distance = shadow != nullptr ? shadow->shadowDistance : 0.0f;
+    if (distance > 0.0f)
+    {
+        fadeNear = distance - kShadowFadeShare * distance;
+        fadeFar = distance;
+    }
+    else
+    {
+        fadeNear = 0.0f;
+        fadeFar = 0.0f;
+    }
+}
+
+Vector4f ComputeShadowFade(const Camera& camera, float strength)
+{
+    float distance = 0.0f, farPlane = 0.0f;
+    camera.GetShadowDistanceAndFar(distance, farPlane);
+    if (distance <= 0.0f)
+        return Vector4f{1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
+    const float fadeStart = distance - kShadowFadeShare * distance;
+    const float span = distance - fadeStart;
+    return Vector4f{1.0f - strength, farPlane / distance, 1.0f / span, -fadeStart / span};
+}
+
+void ClearShadowKeywords(ShaderPassContext& context)
+{
+    for (int32_t keyword = kKeywordShadowsOff; keyword <= kKeywordShadowsSingleCascade; ++keyword)
+        context.keywords.Disable(keyword);
+}
+
+void SetShadowKeywords(ShaderPassContext& context, int32_t lightType, int32_t shadowType, bool screenSpace,
+                       bool cascades)
+{
+    ClearShadowKeywords(context);
+    ShaderKeywordSet& keywords = context.keywords;
+    const bool directional = lightType == kLightDirectional;
+    const bool point = lightType == kLightPoint;
+    if (directional && screenSpace)
+        keywords.Enable(kKeywordShadowsScreen);
+    else
+        keywords.Enable(point ? kKeywordShadowsCube : kKeywordShadowsDepth);
+    if (shadowType == kShadowsSoft)
+        keywords.Enable(kKeywordShadowsSoft);
+    if (!point && GetGraphicsCaps().hasShadowSamplers)
+        keywords.Enable(kKeywordShadowsNative);
+    if (!directional)
+        return;
+    const QualitySetting* quality = CurrentQuality();
+    if (!cascades)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    else if (quality != nullptr && quality->shadowProjection == kShadowProjectionStableFit)
+        keywords.Enable(kKeywordShadowsSplitSpheres);
+}

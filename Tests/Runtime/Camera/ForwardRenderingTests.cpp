@@ -1,0 +1,447 @@
+#include "Runtime/Camera/ForwardRendering.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/ParallelIntroSort.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Vesperine/ShaderTags.h"
+#include "Tests/Runtime/Camera/TestRenderer.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+#include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(ForwardPassSelection, TheLightModeTableDecidesWhichPassesAnItemUses)
+{
+    struct Case
+    {
+        int32_t lightMode;
+        bool lightmapped, rgbm, vertexLit, additional;
+        bool usable;
+    };
+    const Case cases[] = {
+        // Forward items: "ALWAYS", "FORWARDBASE", and "FORWARDADD" only with an additional light.
+        {kLightModeAlways, false, false, false, false, true},
+        {kLightModeForwardBase, false, false, false, false, true},
+        {kLightModeForwardBase, true, true, false, true, true},
+        {kLightModeForwardAdd, false, false, false, false, false},
+        {kLightModeForwardAdd, false, false, false, true, true},
+        {kLightModeForwardAdd, true, false, false, true, true},
+        {kLightModeVertex, false, false, false, false, false},
+        {kLightModeVertexLM, true, false, false, false, false},
+        {kLightModeVertexLMRGBM, true, true, false, false, false},
+        {kLightModePrePassBase, false, false, false, false, false},
+        {kLightModeShadowCaster, false, false, false, false, false},
+        {kLightModeMeta, false, false, false, false, false},
+        // Vertex-lit items: "ALWAYS" and the one vertex mode that matches the lightmap and RGBM.
+        {kLightModeAlways, true, true, true, false, true},
+        {kLightModeVertex, false, false, true, false, true},
+        {kLightModeVertex, true, false, true, false, false},
+        {kLightModeVertexLM, true, false, true, false, true},
+        {kLightModeVertexLM, true, true, true, false, false},
+        {kLightModeVertexLM, false, false, true, false, false},
+        {kLightModeVertexLMRGBM, true, true, true, false, true},
+        {kLightModeVertexLMRGBM, true, false, true, false, false},
+        {kLightModeVertexLMRGBM, false, true, true, false, false},
+        {kLightModeForwardBase, false, false, true, true, false},
+        {kLightModeForwardAdd, false, false, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.lightMode << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm
+                     << " vertex-lit " << c.vertexLit << " additional " << c.additional);
+        EXPECT_EQ(IsForwardPassUsable(0, 0, c.lightMode, c.lightmapped, c.rgbm, c.vertexLit, c.additional),
+                  c.usable);
+        // A pass that needs soft vegetation is drawn only when the quality level offers it.
+        EXPECT_FALSE(IsForwardPassUsable(0, kForwardOptionSoftVegetation, c.lightMode, c.lightmapped, c.rgbm,
+                                         c.vertexLit, c.additional));
+        EXPECT_EQ(IsForwardPassUsable(kForwardOptionSoftVegetation, kForwardOptionSoftVegetation, c.lightMode,
+                                      c.lightmapped, c.rgbm, c.vertexLit, c.additional),
+                  c.usable);
+    }
+}
+
+// One sub-shader with a pass of every forward light mode and a soft-vegetation
+// "ALWAYS" pass at the end.
+class ForwardPassEntriesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeShaderTesting::StartShaderNames();
+        using RuntimeShaderTesting::PassLayout;
+        shader = RuntimeShaderTesting::MakeShader(
+            {{0,
+              {PassLayout{Vesperine::kPassNormal, "ForwardBase"},
+               PassLayout{Vesperine::kPassNormal, "ForwardAdd"}, PassLayout{Vesperine::kPassNormal, "Vertex"},
+               PassLayout{Vesperine::kPassNormal, "VertexLM"},
+               PassLayout{Vesperine::kPassNormal, "VertexLMRGBM"},
+               PassLayout{Vesperine::kPassNormal, "Always"}}}});
+        shader->GetSubShader(0).GetPass(5)->requiresSoftVegetation = true;
+    }
+
+    // "pass index:light mode", with "F" for the first pass and "M" for multi-pass.
+    std::vector<std::string> Entries(const ForwardPassChoice& choice)
+    {
+        dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+        AppendForwardPassEntries(shader->GetSubShader(0), 7, choice, entries);
+        std::vector<std::string> text;
+        for (const ForwardPassEntry& entry : entries)
+        {
+            EXPECT_EQ(entry.itemIndex, 7);
+            EXPECT_EQ(entry.pass, shader->GetSubShader(0).GetPass(entry.GetPassIndex()));
+            EXPECT_EQ(entry.word & 0x00FF0000u, 0u);
+            text.push_back(std::to_string(entry.GetPassIndex()) + ":" + std::to_string(entry.GetLightMode()) +
+                           (entry.IsFirstPass() ? "F" : "") + (entry.IsMultiPass() ? "M" : ""));
+        }
+        return text;
+    }
+
+    std::unique_ptr<Vesperine::RuntimeShader> shader;
+};
+
+TEST_F(ForwardPassEntriesTest, EntriesCarryTheFirstAndMultiPassBitsOfTheUsablePasses)
+{
+    using Texts = std::vector<std::string>;
+    struct Case
+    {
+        const char* name;
+        ForwardPassChoice choice;
+        Texts entries;
+    };
+    const Case cases[] = {
+        {"forward with an additional light", {0, false, false, false, true}, Texts{"0:4FM", "1:5M"}},
+        {"forward without one: no FORWARDADD, one pass", {0, false, false, false, false}, Texts{"0:4F"}},
+        {"soft vegetation on", {1, false, false, false, false}, Texts{"0:4FM", "5:0M"}},
+        {"vertex-lit", {0, false, false, true, false}, Texts{"2:1F"}},
+        {"vertex-lit lightmapped", {0, true, false, true, false}, Texts{"3:2F"}},
+        {"vertex-lit lightmapped RGBM", {0, true, true, true, false}, Texts{"4:3F"}},
+        {"vertex-lit with soft vegetation", {1, true, false, true, true}, Texts{"3:2FM", "5:0M"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Entries(c.choice), c.entries);
+    }
+}
+
+// Items that differ from a base item in one field; entries reference them by index.
+class ForwardOrderTest : public testing::Test
+{
+protected:
+    RenderItem Base() const
+    {
+        RenderItem item;
+        item.queue = 2000;
+        item.lightmapIndices = 0xFFFFFFFFu;
+        item.sortDistance = -4.0f;
+        return item;
+    }
+    ForwardPassEntry Entry(int32_t item, int32_t passIndex = 0, bool first = true) const
+    {
+        return ForwardPassEntry{nullptr, item,
+                                uint32_t(passIndex) | (first ? ForwardPassEntry::kFirstPass : 0)};
+    }
+};
+
+TEST_F(ForwardOrderTest, OpaqueEntriesOrderByKeyQueueFirstPassDistanceBucketLightmapBatchAndPass)
+{
+    struct Case
+    {
+        const char* name;
+        void (*first)(RenderItem&);
+        void (*second)(RenderItem&);
+        int32_t firstPass, secondPass;
+        bool firstIsFirstPass, secondIsFirstPass;
+    };
+    const auto none = [](RenderItem&) {};
+    const Case cases[] = {
+        {"sorting key", [](RenderItem& i) { i.sortingKey = 0x80007FFFu; }, none, 0, 0, true, true},
+        {"queue", none, [](RenderItem& i) { i.queue = 2001; }, 0, 0, true, true},
+        {"first pass before later ones", none, [](RenderItem& i) { i.sortingKey = 0x80008000u; }, 1, 0, true,
+         false},
+        // -1 and -300 lie in different exponent buckets: the nearer (smaller magnitude) first.
+        {"distance bucket", [](RenderItem& i) { i.sortDistance = -1.0f; },
+         [](RenderItem& i) { i.sortDistance = -300.0f; }, 0, 0, true, true},
+        {"lightmaps", [](RenderItem& i) { i.lightmapIndices = 0xFFFF0003u; }, none, 0, 0, true, true},
+        {"static batch descending", [](RenderItem& i) { i.staticBatchKey = 9; },
+         [](RenderItem& i) { i.staticBatchKey = 2; }, 0, 0, true, true},
+        {"pass index", none, none, 0, 1, true, true},
+        // Within one bucket and one material, nearer (larger distance) first.
+        {"distance within a bucket", [](RenderItem& i) { i.sortDistance = -4.0f; },
+         [](RenderItem& i) { i.sortDistance = -5.0f; }, 0, 0, true, true},
+        {"renderer order descending", [](RenderItem& i) { i.rendererOrder = 3; }, none, 0, 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderItem items[2] = {Base(), Base()};
+        c.first(items[0]);
+        c.second(items[1]);
+        const ForwardOpaqueEntryLess less{items, true};
+        const ForwardPassEntry a = Entry(0, c.firstPass, c.firstIsFirstPass);
+        const ForwardPassEntry b = Entry(1, c.secondPass, c.secondIsFirstPass);
+        EXPECT_TRUE(less(a, b));
+        EXPECT_FALSE(less(b, a));
+    }
+    // Without the distance sort the buckets do not count: lightmaps decide first.
+    RenderItem items[2] = {Base(), Base()};
+    items[0].sortDistance = -300.0f;
+    items[0].lightmapIndices = 1;
+    items[1].sortDistance = -1.0f;
+    EXPECT_TRUE((ForwardOpaqueEntryLess{items, false}(Entry(0), Entry(1))));
+    EXPECT_FALSE((ForwardOpaqueEntryLess{items, true}(Entry(0), Entry(1))));
+}
+
+TEST_F(ForwardOrderTest, TransparentEntriesOrderFarToNearThenRendererOrderMaterialSlotAndFirstPass)
+{
+    struct Case
+    {
+        const char* name;
+        void (*first)(RenderItem&);
+        void (*second)(RenderItem&);
+        bool firstIsFirstPass, secondIsFirstPass;
+    };
+    const auto none = [](RenderItem&) {};
+    const Case cases[] = {
+        {"sorting key", [](RenderItem& i) { i.sortingKey = 0x7FFF8000u; }, none, true, true},
+        {"queue", none, [](RenderItem& i) { i.queue = 3001; }, true, true},
+        {"far before near", [](RenderItem& i) { i.sortDistance = -9.0f; }, none, true, true},
+        {"renderer order ascending", none, [](RenderItem& i) { i.rendererOrder = 1; }, true, true},
+        {"material slot", none, [](RenderItem& i) { i.materialIndex = 1; }, true, true},
+        {"first pass", none, none, true, false},
+        {"lightmaps", [](RenderItem& i) { i.lightmapIndices = 0; }, none, true, true},
+        {"static batch descending", [](RenderItem& i) { i.staticBatchKey = 4; }, none, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderItem items[2] = {Base(), Base()};
+        c.first(items[0]);
+        c.second(items[1]);
+        const ForwardTransparentEntryLess less{items};
+        const ForwardPassEntry a = Entry(0, 0, c.firstIsFirstPass);
+        const ForwardPassEntry b = Entry(1, 0, c.secondIsFirstPass);
+        EXPECT_TRUE(less(a, b));
+        EXPECT_FALSE(less(b, a));
+    }
+}
+
+TEST_F(ForwardOrderTest, EqualOpaqueEntriesKeepTheirItemOrderThroughTheSort)
+{
+    for (const size_t count : {size_t(31), size_t(32), size_t(64), size_t(512)})
+    {
+        SCOPED_TRACE(count);
+        std::vector<RenderItem> items(count, Base());
+        std::vector<ForwardPassEntry> entries;
+        for (size_t i = 0; i < count; ++i)
+            entries.push_back(Entry(int32_t(count - 1 - i)));
+        JobFence done =
+            StartParallelSort(entries.data(), entries.size(), ForwardOpaqueEntryLess{items.data(), true});
+        SyncFence(done);
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(entries[i].itemIndex, int32_t(i));
+    }
+}
+
+std::vector<std::string> g_Steps;
+void NoteEvent(int32_t event)
+{
+    g_Steps.push_back("event " + std::to_string(event));
+}
+
+class NotingRenderable : public Renderable
+{
+public:
+    explicit NotingRenderable(std::string name) : m_Name(std::move(name)) {}
+    void AddCustomRenderNode(RenderNodeQueue&, uint32_t) override {}
+    void Render(const CameraCullingOutput&, ShaderPassContext&) override { g_Steps.push_back(m_Name); }
+
+private:
+    std::string m_Name;
+};
+
+// Draws only by noting them: "R<name>" for one draw, "M<name>x<count>" for a run.
+class NotingRenderer : public TestRenderer
+{
+public:
+    NotingRenderer(char name, float z) : TestRenderer(AABB{{0, 0, z}, {0.5f, 0.5f, 0.5f}}), m_Name(name) {}
+    void Render(int32_t, const ChannelAssigns&) override { g_Steps.push_back(std::string("R") + m_Name); }
+    void RenderMultiple(const BatchInstance*, uint32_t count, const ChannelAssigns&, bool) override
+    {
+        g_Steps.push_back(std::string("M") + m_Name + "x" + std::to_string(count));
+    }
+    bool CanBatch() const override { return true; }
+
+private:
+    char m_Name;
+};
+
+// A camera with its loop state on the recording device, shaders of the
+// given passes and culled renderers to turn into items.
+using namespace ShaderAssetTesting;
+
+class ForwardDrawTest : public ShaderAssetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetTest::SetUp();
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        Keep(Orvel::Material::GetDefault());
+        camera = Produce<Camera>();
+        g_Steps.clear();
+        for (int32_t event : {kCameraEventBeforeForwardOpaque, kCameraEventAfterForwardOpaque,
+                              kCameraEventBeforeForwardAlpha, kCameraEventAfterForwardAlpha})
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("event");
+            CommandBufferRecorder(buffer->GetStream())
+                .PluginEvent(uint64_t(reinterpret_cast<uintptr_t>(&NoteEvent)), event);
+            camera->GetCommandBuffers().Add(event, buffer);
+        }
+        output.nodes.reserve(16);
+    }
+    void TearDown() override
+    {
+        GetRenderManager()->Clear();
+        for (NotingRenderable* renderable : m_Renderables)
+        {
+            GetRenderManager()->RemoveCustomRenderable(renderable);
+            delete renderable;
+        }
+        RenderTexture::SetActive(nullptr);
+        State().cullingOutput = nullptr;
+        output.Destroy();
+        DestroyRenderBufferManager();
+        ShaderAssetTest::TearDown();
+    }
+
+    // A shader of one sub-shader whose passes have the given light modes.
+    Shader* MakeShader(const std::vector<const char*>& lightModes)
+    {
+        std::string source = "Shader \"Tests/Forward\" {\nSubShader {\n";
+        for (const char* mode : lightModes)
+            source += std::string("Pass { Tags { \"LightMode\"=\"") + mode +
+                      "\" }\nProgram \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } }\n"
+                      "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } }\n";
+        source += "} }";
+        const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+        return LoadShader(StoredShaderBytes(source, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
+    }
+    Orvel::Material* MakeMaterial(Shader* shader) { return Keep(Orvel::Material::CreateMaterial(shader, 0)); }
+    void AddCulled(TestRenderer& renderer, Orvel::Material* material)
+    {
+        renderer.SetMaterials({material->GetInstanceID()});
+        renderer.UpdateTransformInfo();
+        CulledRenderer& record = *output.nodes.emplace_back();
+        record = CulledRenderer();
+        record.renderer = &renderer;
+        record.worldMatrix = renderer.GetWorldMatrix();
+        record.worldBounds = renderer.GetWorldBounds();
+    }
+    void AddRenderable(const char* name, int32_t queue)
+    {
+        m_Renderables.push_back(new NotingRenderable(name));
+        GetRenderManager()->AddCustomRenderable(m_Renderables.back(), queue);
+    }
+    RenderLoopState& State() { return camera->GetRenderLoop(); }
+    void Draw(bool opaque)
+    {
+        State().Setup(false, false);
+        State().cullingOutput = &output;
+        State().firstQueue = opaque ? 0 : kLastOpaqueQueue + 1;
+        State().endQueue = opaque ? kLastOpaqueQueue + 1 : kLastQueue;
+        BuildRenderItems(State(), output, nullptr, -1);
+        RenderItemList& items = opaque ? State().opaqueItems : State().transparentItems;
+        RenderForwardObjects(State(), items, opaque, false, output.activeLights, false, 0);
+    }
+    size_t LogCount(const std::string& call)
+    {
+        const std::string text = device.LogText();
+        size_t count = 0;
+        for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1))
+            ++count;
+        return count;
+    }
+
+    ScopedRenderTextureCaps caps;
+    Camera* camera = nullptr;
+    CameraCullingOutput output;
+
+private:
+    std::vector<NotingRenderable*> m_Renderables;
+};
+
+TEST_F(ForwardDrawTest, AnEmptyListFiresItsEventsAndRunsTheCustomRenderablesOfItsQueueRange)
+{
+    AddRenderable("overlay 3000", 3000);
+    AddRenderable("geometry 2000", 2000);
+    AddRenderable("background 1000", 1000);
+    Draw(true);
+    EXPECT_EQ(g_Steps,
+              (std::vector<std::string>{"event 10", "background 1000", "geometry 2000", "event 11"}));
+    g_Steps.clear();
+    Draw(false);
+    EXPECT_EQ(g_Steps, (std::vector<std::string>{"event 16", "overlay 3000", "event 17"}));
+    g_Steps.clear();
+    State().Setup(true, false);
+    State().cullingOutput = &output;
+    RenderForwardObjects(State(), State().opaqueItems, true, false, output.activeLights, false, 0);
+    EXPECT_EQ(g_Steps, (std::vector<std::string>{"event 10", "event 11"}));
+}
+
+TEST_F(ForwardDrawTest, PassStateIsAppliedOncePerDrawKeyAndRunsOfOneKeyDrawTogether)
+{
+    Shader* base = MakeShader({"ForwardBase"});
+    Orvel::Material* first = MakeMaterial(base);
+    Orvel::Material* second = MakeMaterial(base);
+    NotingRenderer a('a', 1.0f), b('b', 2.0f), c('c', 3.0f);
+    AddCulled(a, first);
+    AddCulled(b, first);
+    AddCulled(c, second);
+    AddRenderable("geometry 2000", 2000);
+    const size_t fadesBefore = LogCount("SetLODFade");
+    Draw(true);
+    // One material's two items batch; the other material's item is a run of its own.
+    ASSERT_EQ(g_Steps.size(), 5u);
+    EXPECT_EQ(g_Steps[0], "event 10");
+    EXPECT_EQ(g_Steps[1], "geometry 2000");
+    EXPECT_EQ(g_Steps[4], "event 11");
+    std::vector<std::string> draws(g_Steps.begin() + 2, g_Steps.begin() + 4);
+    std::sort(draws.begin(), draws.end());
+    EXPECT_EQ(draws, (std::vector<std::string>{"Max2", "Rc"}));
+    EXPECT_EQ(LogCount("SetLODFade") - fadesBefore, 2u);
+}
+
+TEST_F(ForwardDrawTest, AnItemOfTwoUsablePassesIsNeverBatchedAndWithoutAdditionalLightsSkipsForwardAdd)
+{
+    Shader* shader = MakeShader({"ForwardBase", "Always", "ForwardAdd"});
+    Orvel::Material* material = MakeMaterial(shader);
+    NotingRenderer a('a', 1.0f), b('b', 2.0f);
+    AddCulled(a, material);
+    AddCulled(b, material);
+    Draw(true);
+    // Base passes first (both items), then the "ALWAYS" passes; no light, so no additional pass.
+    std::vector<std::string> draws(g_Steps.begin() + 1, g_Steps.end() - 1);
+    ASSERT_EQ(draws.size(), 4u);
+    for (const std::string& draw : draws)
+        EXPECT_EQ(draw[0], 'R') << draw;
+}
+} // namespace
