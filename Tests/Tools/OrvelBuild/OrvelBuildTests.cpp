@@ -620,11 +620,7 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     DestroyObjectInstance(sprites);
     for (const char* name :
          {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader",
-<<<<<<< HEAD
-          "Sprites-Default.shader", "Camera-DepthNormalTexture.shader"})
-=======
-          "Sprites-Default.shader", "Internal-BlitCopy.shader"})
->>>>>>> wt-filters
+          "Sprites-Default.shader", "Camera-DepthNormalTexture.shader", "Internal-BlitCopy.shader"})
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
