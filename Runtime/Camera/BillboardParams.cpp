@@ -1,6 +1,7 @@
 #include "Runtime/Camera/BillboardParams.h"
 
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -113,4 +114,32 @@ void BillboardParamsScope::Set(bool faceCameraPosition, const Matrix4x4f& view,
 {
     SetBillboardParams(m_Keywords, m_Builtins, faceCameraPosition, view, cameraPosition);
     m_Changed = true;
+}
+
+const BillboardVertexLayout& GetBillboardVertexLayout()
+{
+    static const BillboardVertexLayout s_Layout = []
+    {
+        BillboardVertexLayout layout = {};
+        ChannelFormatPair formats[kVertexChannelCount] = {};
+        formats[kVertexChannelPosition] = MakeChannelFormatPair(kChannelFormatFloat32, 3);
+        formats[kVertexChannelTexCoord0] = MakeChannelFormatPair(kChannelFormatFloat32, 2);
+        formats[kVertexChannelTexCoord0 + 1] = MakeChannelFormatPair(kChannelFormatFloat32, 4);
+        const uint32_t mask = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0) |
+                              (1u << (kVertexChannelTexCoord0 + 1));
+        layout.stride = BuildChannelLayout(mask, formats, layout.channels);
+        return layout;
+    }();
+    return s_Layout;
+}
+
+MeshVertexFormat* GetBillboardVertexFormat()
+{
+    // Looked up at each use: the manager's formats go when the engine shuts down.
+    const BillboardVertexLayout& billboard = GetBillboardVertexLayout();
+    VertexChannelsLayout layout;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+        layout.channels[c] = {billboard.channels[c].stream, billboard.channels[c].offset,
+                              billboard.channels[c].format, billboard.channels[c].dimension};
+    return GetMeshVertexFormatManager().GetFormat(layout);
 }

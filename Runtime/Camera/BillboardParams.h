@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 
 class BuiltinShaderParamValues;
+class MeshVertexFormat;
 struct Matrix4x4f;
 struct ShaderKeywordSet;
 
@@ -45,3 +48,15 @@ private:
     bool m_KeywordWasEnabled = false;
     bool m_Changed = false;
 };
+
+// The vertex layout of billboard quads: position (3 floats), texture
+// coordinates 0 (2 floats) and 1 (4 floats) in stream 0 at offsets 0, 12
+// and 20, stride 36.
+struct BillboardVertexLayout
+{
+    ChannelInfo channels[kVertexChannelCount];
+    uint32_t stride;
+};
+const BillboardVertexLayout& GetBillboardVertexLayout();
+// That layout's format, from the process's format manager.
+MeshVertexFormat* GetBillboardVertexFormat();

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -134,9 +135,8 @@ Material* MaterialOfID(int32_t instanceID)
 }
 
 // The passes to draw: all for -1, else the one pass; false (logged) outside the range.
-bool PassRange(const Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end)
+bool PassRange(int32_t count, int32_t pass, const char* command, int32_t& first, int32_t& end)
 {
-    const int32_t count = material.GetPassCount();
     if (pass == -1)
     {
         first = 0;
@@ -181,6 +181,8 @@ public:
             }
             if (!read || !RunCommand(code))
             {
+                if (m_Refused)
+                    break;
                 char message[256];
                 std::snprintf(message, sizeof(message),
                               "RenderingCommandBuffer: malformed command %d at byte %zu in %s", int32_t(code),
@@ -271,14 +273,14 @@ private:
         if (!m_Cursor.Read(rendererID) || !m_Cursor.Read(materialID) || !m_Cursor.Read(subMesh) ||
             !m_Cursor.Read(pass))
             return false;
-        Material* material = MaterialOfID(materialID);
+        Material* material = CachedMaterial(materialID);
         Renderer* renderer = PPtr<Renderer>(rendererID).Dereference();
-        if (material == nullptr || renderer == nullptr || material->GetShader() == nullptr)
+        if (material == nullptr || renderer == nullptr)
             return true;
         if (subMesh < 0 || subMesh >= renderer->GetMaterialCount())
             return false;
         int32_t first = 0, end = 0;
-        if (!PassRange(*material, pass, "DrawRenderer", first, end))
+        if (!PassRange(m_LastPassCount, pass, "DrawRenderer", first, end))
             return true;
         renderer->RefreshTransformInfoIfDirty();
         m_Device.SetWorldMatrixAndType(renderer->GetWorldMatrix(), renderer->GetTransformType());
@@ -287,6 +289,22 @@ private:
             if (const ChannelAssigns* channels = material->SetPassForSubShader(p, m_Context, 0))
                 renderer->Render(subset, *channels);
         return true;
+    }
+
+    // A material with its shader, else null. Streams draw with few
+    // materials: the last one looked up is kept with its pass count until a
+    // plugin event (outside code that may destroy objects) runs.
+    Material* CachedMaterial(int32_t instanceID)
+    {
+        if (instanceID != m_LastMaterialID || instanceID == 0)
+        {
+            m_LastMaterialID = instanceID;
+            m_LastMaterial = MaterialOfID(instanceID);
+            if (m_LastMaterial != nullptr && m_LastMaterial->GetShader() == nullptr)
+                m_LastMaterial = nullptr;
+            m_LastPassCount = m_LastMaterial != nullptr ? m_LastMaterial->GetPassCount() : 0;
+        }
+        return m_LastMaterial;
     }
 
     bool ReadDrawHeader(DrawHeader& header)
@@ -308,14 +326,14 @@ private:
         ShaderPropertySheet sheet(kMemTempAlloc);
         if (sheetSize > 0 && !sheet.Deserialize(sheetBytes, sheetSize))
             return false;
-        Material* material = MaterialOfID(materialID);
+        Material* material = CachedMaterial(materialID);
         const Mesh* mesh = static_cast<Mesh*>(DereferenceInstanceIDOfClass(meshID, Mesh::kClassID));
-        if (material == nullptr || mesh == nullptr || material->GetShader() == nullptr)
+        if (material == nullptr || mesh == nullptr)
             return true;
         if (subMesh < 0 || size_t(subMesh) >= mesh->GetSubMeshCount())
             return false;
         int32_t first = 0, end = 0;
-        if (!PassRange(*material, pass, "DrawMesh", first, end))
+        if (!PassRange(m_LastPassCount, pass, "DrawMesh", first, end))
             return true;
         m_Device.SetWorldMatrixAndType(matrix, 1);
         for (int32_t p = first; p < end; ++p)
@@ -339,12 +357,12 @@ private:
         ShaderPropertySheet sheet(kMemTempAlloc);
         if (sheetSize > 0 && !sheet.Deserialize(sheetBytes, sheetSize))
             return false;
-        Material* material = MaterialOfID(header.materialID);
-        if (material == nullptr || material->GetShader() == nullptr)
+        Material* material = CachedMaterial(header.materialID);
+        if (material == nullptr)
             return true;
         int32_t firstPass = 0, endPass = 0;
-        if (!PassRange(*material, header.shaderPass, indirect ? "DrawProceduralIndirect" : "DrawProcedural",
-                       firstPass, endPass))
+        if (!PassRange(m_LastPassCount, header.shaderPass,
+                       indirect ? "DrawProceduralIndirect" : "DrawProcedural", firstPass, endPass))
             return true;
         m_Device.SetWorldMatrixAndType(header.matrix, 1);
         for (int32_t p = firstPass; p < endPass; ++p)
@@ -581,7 +599,21 @@ private:
         if (!m_Cursor.Skip(misalignment != 0 ? 8 - misalignment : 0) || !m_Cursor.Read(callback) ||
             !m_Cursor.Read(eventID) || !m_Cursor.Read(padding))
             return false;
-        m_Device.InvokeRenderCallback(reinterpret_cast<GfxRenderCallback>(uintptr_t(callback)), eventID);
+        // The address comes from the stream: only a registered function is called.
+        const GfxRenderCallback function = FindRenderPluginEvent(callback);
+        if (function == nullptr)
+        {
+            char message[256];
+            std::snprintf(message, sizeof(message),
+                          "RenderingCommandBuffer: plugin event callback 0x%llx is not registered in %s",
+                          static_cast<unsigned long long>(callback), m_Buffer.GetName().c_str());
+            LogOnce(message, kLogModeError);
+            m_Refused = true;
+            return false;
+        }
+        m_Device.InvokeRenderCallback(function, eventID);
+        m_LastMaterialID = 0;
+        m_LastMaterial = nullptr;
         return true;
     }
 
@@ -591,6 +623,11 @@ private:
     StreamCursor m_Cursor;
     SavedDeviceState m_Saved;
     bool m_TargetsChanged = false;
+    int32_t m_LastMaterialID = 0;
+    Material* m_LastMaterial = nullptr;
+    int32_t m_LastPassCount = 0;
+    // A command refused with its own message; the buffer stops without another.
+    bool m_Refused = false;
     RenderTexture* m_ShadowTexture = nullptr;
     int32_t m_ShadowFilterMode = 0;
 };

@@ -74,7 +74,9 @@ public:
 
     // Replays the stream; the device's matrices, bound targets and the pass
     // context's stencil flag are as before when it returns. An empty stream
-    // touches nothing. A malformed command logs once and ends the replay.
+    // touches nothing. A malformed command logs once and ends the replay; so
+    // does a plugin event naming a function not registered with
+    // RegisterRenderPluginEvent.
     void Execute(ShaderPassContext& context);
     // Every temporary back to the pool; the list empties.
     void ReleaseTemporaries();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -84,6 +85,15 @@ void ResourceManager::PreloadDependencies(int32_t instanceID)
 }
 
 Object* ResourceManager::Load(const char* path, int32_t classID)
+{
+    Object* found = FindLoaded(path, classID);
+    // A loaded procedural material may still be generating its textures.
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->WaitForAllProcessing();
+    return found;
+}
+
+Object* ResourceManager::FindLoaded(const char* path, int32_t classID)
 {
     String slashed(path);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');

@@ -51,7 +51,8 @@ public:
     void PreloadDependencies(int32_t instanceID);
     // The first entry under path (backslashes read as slashes) that loads and is of classID or
     // derives from it - or, when it is a game object, its first component of that class; with its
-    // dependencies loaded. Null when no entry qualifies.
+    // dependencies loaded. Null when no entry qualifies. Returns once an installed procedural
+    // system has finished generating.
     Object* Load(const char* path, int32_t classID);
 
     const Container& GetContainer() const { return m_Container; }
@@ -71,6 +72,7 @@ public:
 
 private:
     void SortDependencies();
+    Object* FindLoaded(const char* path, int32_t classID);
     const ResourceManagerDependency* FindDependencies(int32_t instanceID) const;
 
     Container m_Container;

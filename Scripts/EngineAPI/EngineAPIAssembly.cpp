@@ -7,6 +7,7 @@
 #include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/GL.h"
+#include "Scripts/EngineAPI/GUILayer.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
@@ -176,6 +177,9 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");
+    a.Class<E::GUIElement>(kEngine, "GUIElement");
+    a.Class<E::GUITexture>(kEngine, "GUITexture");
+    a.Class<E::GUILayer>(kEngine, "GUILayer");
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
     a.Class<E::SpriteRenderer>(kEngine, "SpriteRenderer");

@@ -269,6 +269,95 @@ void main()
 #endif
 )";
 
+// Lens flares: the global "_FlareTexture" times the vertex colour (the
+// flare's fade and tint), added over the image with no depth test.
+const char kFlareES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec4 colour;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; colour = in_COLOR0; uv = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _FlareTexture;
+in vec4 colour;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_FlareTexture, uv) * colour; }
+#endif
+)";
+
+const char kFlareES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; colour = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _FlareTexture;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(_FlareTexture, uv) * colour; }
+#endif
+)";
+
+// Light halos: the vertex colour fading with the square of the distance
+// from the halo's centre (texture coordinate (0.5, 0.5)) to its rim, added
+// over the image behind nearer geometry.
+const char kHaloES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec4 colour;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; colour = in_COLOR0; uv = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 colour;
+in vec2 uv;
+out vec4 fragColor;
+void main()
+{
+    float falloff = clamp(1.0 - length(uv - vec2(0.5)) * 2.0, 0.0, 1.0);
+    fragColor = colour * falloff * falloff;
+}
+#endif
+)";
+
+const char kHaloES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; colour = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec4 colour;
+varying vec2 uv;
+void main()
+{
+    float falloff = clamp(1.0 - length(uv - vec2(0.5)) * 2.0, 0.0, 1.0);
+    gl_FragColor = colour * falloff * falloff;
+}
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings)
@@ -317,6 +406,23 @@ std::string BlitCopyShaderSource()
            Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+std::string FlareShaderSource()
+{
+    return "Shader \"Hidden/Internal-Flare\" {\nSubShader {\n    Pass {\n        Blend One One ZTest Always "
+           "ZWrite Off Cull Off\n" +
+           Programs(kFlareES3, kFlareES2,
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
+std::string HaloShaderSource()
+{
+    return "Shader \"Hidden/Internal-Halo\" {\nSubShader {\n    Pass {\n        Blend One One ZWrite Off "
+           "Cull "
+           "Off\n" +
+           Programs(kHaloES3, kHaloES2,
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 // Transparent, drawn back to front without depth writes or culling, so a
 // mirrored sprite shows as well.
 std::string SpriteShaderSource()
@@ -347,6 +453,8 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
     return {{"Internal-ErrorShader.shader", ErrorShaderSource()},
             {"Internal-Clear.shader", ClearShaderSource()},
             {"Internal-GUITexture.shader", GUITextureShaderSource()},
+            {"Internal-Flare.shader", FlareShaderSource()},
+            {"Internal-Halo.shader", HaloShaderSource()},
             {"Sprites-Default.shader", SpriteShaderSource()},
             {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
             {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()}};

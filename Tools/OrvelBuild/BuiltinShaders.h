@@ -10,7 +10,11 @@
 // colour and depth, pass 1 colour only, pass 2 depth only, each to the
 // vertices' colour and position, depth test off),
 // "Internal-GUITexture.shader" (GUI textures and DrawGUITexture: _MainTex
-// times the vertex colour doubled, alpha-blended, depth test off) and
+// times the vertex colour doubled, alpha-blended, depth test off),
+// "Internal-Flare.shader" ("Hidden/Internal-Flare": the global
+// "_FlareTexture" times the vertex colour, added, depth test off),
+// "Internal-Halo.shader" ("Hidden/Internal-Halo": the vertex colour fading
+// from the centre to the rim, added, depth-tested without writes) and
 // "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
 // vertex colour, alpha-blended, the alpha from "_AlphaTex" when
 // "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat", and

@@ -6,8 +6,9 @@
 // each kind, a user-defaults journal of such changes, and binary sub-program
 // records, the Shapes sample's shader, materials and script mapper as
 // orvel-build stores them, upload requests with their texture files, tiny
-// movies of the media layer's test clips, and small asset bundles that
-// orvel-build writes (with and without type trees).
+// movies of the media layer's test clips, small asset bundles that
+// orvel-build writes (with and without type trees), the threaded device's
+// command streams and rendering command-buffer streams.
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -39,6 +40,7 @@
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 #include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -1067,6 +1069,9 @@ int main(int argc, char** argv)
     } streams[] = {
         {"gfx-stream-frame", &MakeGfxMainStreamSeed},
         {"gfx-display-list-frame", &MakeGfxDisplayListSeed},
+        {"command-buffer-invert", &MakeCommandBufferInvertSeed},
+        {"command-buffer-globals", &MakeCommandBufferGlobalsSeed},
+        {"command-buffer-draws", &MakeCommandBufferDrawsSeed},
     };
     for (const auto& stream : streams)
         if (!WriteBytes(folder + "/" + stream.name, stream.make()))

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -126,6 +127,7 @@ void Texture::SetSRGB(int32_t colorSpace)
 void Texture::ReloadAllTextures(bool unload, bool reload)
 {
     ReloadTextures(unload, reload);
+    ProceduralMaterial::ReloadAll(unload, reload);
     Sprite::MarkAllUVsDirty();
 }
 
@@ -162,7 +164,10 @@ void SetGlobalTextureMipLimit(int32_t limit, bool reload)
         return;
     s_GlobalMipLimit = limit;
     if (reload)
+    {
         ReloadTextures(true, true);
+        ProceduralMaterial::ReloadAll(true, true);
+    }
     // Sprites derive their coordinates from texture sizes.
     Sprite::MarkAllUVsDirty();
 }

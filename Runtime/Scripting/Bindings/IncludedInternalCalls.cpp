@@ -19,6 +19,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterAssetBundleBindings,  &RegisterTexture2DBindings,
     &RegisterMeshBindings,         &RegisterSpriteBindings,
     &RegisterRendererBindings,     &RegisterRenderTextureBindings,
+    &RegisterGUILayerBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

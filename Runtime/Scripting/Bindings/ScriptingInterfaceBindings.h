@@ -23,4 +23,5 @@ void RegisterRendererBindings();
 void RegisterRenderTextureBindings();
 void RegisterSpriteBindings();
 void RegisterCameraBindings();
+void RegisterGUILayerBindings();
 void RegisterAssetBundleBindings();

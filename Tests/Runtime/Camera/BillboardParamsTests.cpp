@@ -1,5 +1,6 @@
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -35,6 +36,37 @@ struct BillboardParamsTest : testing::Test
     ShaderKeywordSet keywords;
     int32_t keyword = GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
 };
+TEST(BillboardVertexLayoutTest, PositionAndTwoTextureSetsInStreamZeroOf36Bytes)
+{
+    const BillboardVertexLayout& layout = GetBillboardVertexLayout();
+    EXPECT_EQ(layout.stride, 36u);
+    const struct
+    {
+        int32_t channel;
+        uint8_t offset, dimension;
+    } expected[] = {{kVertexChannelPosition, 0, 3},
+                    {kVertexChannelTexCoord0, 12, 2},
+                    {kVertexChannelTexCoord0 + 1, 20, 4}};
+    uint32_t present = 0;
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.channel);
+        const ChannelInfo& channel = layout.channels[e.channel];
+        EXPECT_EQ(channel.stream, 0);
+        EXPECT_EQ(channel.offset, e.offset);
+        EXPECT_EQ(channel.format, kChannelFormatFloat32);
+        EXPECT_EQ(channel.dimension, e.dimension);
+        present |= 1u << e.channel;
+    }
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+    {
+        EXPECT_TRUE((present & (1u << c)) != 0 || layout.channels[c].dimension == 0) << "channel " << c;
+    }
+    MeshVertexFormat* format = GetBillboardVertexFormat();
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->GetChannelMask(), present);
+    EXPECT_EQ(GetBillboardVertexFormat(), format) << "one format for the layout";
+}
 } // namespace
 
 TEST_F(BillboardParamsTest, ViewsGiveTangentNormalAndYaw)

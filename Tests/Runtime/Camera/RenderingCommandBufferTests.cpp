@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -38,10 +39,12 @@ protected:
         RegisterTexturesSubsystem();
         Object::SetUpClassRegistry();
         g_ActiveAtEvent.clear();
+        RegisterRenderPluginEvent(&NoteActiveTarget);
         m_Buffer = RenderingCommandBuffer::Create("test buffer");
     }
     void TearDown() override
     {
+        UnregisterRenderPluginEvent(&NoteActiveTarget);
         m_Buffer->ReleaseTemporaries();
         m_Buffer->Release();
         RenderTextureFixture::TearDown();
@@ -265,6 +268,66 @@ TEST_F(CommandBufferTest, MalformedCommandsStopTheBufferAndRestoreTheState)
         EXPECT_EQ(RenderTexture::GetActive(0), before);
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_NE(Errors()[0].find(c.message), std::string::npos) << Errors()[0];
+    }
+}
+
+// A plugin event calls only a registered function: any other address from
+// the stream is refused once, and the buffer stops as for a malformed command.
+TEST_F(CommandBufferTest, PluginEventsCallOnlyRegisteredFunctions)
+{
+    RenderTexture* before = MakeTexture(16, 16);
+    RenderTexture* other = MakeTexture(16, 16);
+    static int32_t s_OtherEvents = 0;
+    const GfxRenderCallback countOther = [](int32_t) { ++s_OtherEvents; };
+    const uint64_t kCountOther = uint64_t(reinterpret_cast<uintptr_t>(countOther));
+    struct Case
+    {
+        const char* what;
+        uint64_t address;
+        bool registerTwiceThenOnceOff;
+        bool called;
+    } cases[] = {
+        {"registered", kCountOther, false, true},
+        {"never registered", kCountOther + 16, false, false},
+        {"null", 0, false, false},
+        {"registered twice, unregistered once", kCountOther, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Buffer->GetStream().clear();
+        m_Capture.entries.clear();
+        ClearLogStringOnceMessages();
+        g_ActiveAtEvent.clear();
+        s_OtherEvents = 0;
+        RegisterRenderPluginEvent(countOther);
+        if (c.registerTwiceThenOnceOff)
+        {
+            RegisterRenderPluginEvent(countOther);
+            UnregisterRenderPluginEvent(countOther);
+        }
+        RenderTexture::SetActive(before);
+        CommandBufferRecorder recorder = Record();
+        recorder.SetRenderTarget(Texture(other));
+        recorder.PluginEvent(c.address, 7);
+        recorder.PluginEvent(kNoteActive, 0);
+        Execute();
+        Execute();
+        UnregisterRenderPluginEvent(countOther);
+
+        EXPECT_EQ(RenderTexture::GetActive(0), before);
+        if (c.called)
+        {
+            EXPECT_EQ(s_OtherEvents, 2);
+            EXPECT_EQ(g_ActiveAtEvent, (std::vector<RenderTexture*>{other, other}));
+            EXPECT_TRUE(Errors().empty());
+            continue;
+        }
+        EXPECT_EQ(s_OtherEvents, 0);
+        EXPECT_TRUE(g_ActiveAtEvent.empty()) << "nothing after the refused command runs";
+        ASSERT_EQ(Errors().size(), 1u) << "refused once over two replays";
+        EXPECT_NE(Errors()[0].find("plugin event callback"), std::string::npos) << Errors()[0];
+        EXPECT_NE(Errors()[0].find("is not registered in test buffer"), std::string::npos) << Errors()[0];
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "../BaseClasses/FakePersistentManager.h"
 #include "SettingsTestSupport.h"
 
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 
@@ -81,5 +82,24 @@ TEST_F(ResourceManagerTest, LoadTriesEntriesInOrderByClass)
     EXPECT_EQ(resources->Load("things/a", GlobalGameManager::kClassID), first);
     EXPECT_EQ(resources->Load("things/a", Object::kClassID), first) << "a base of both: the first entry";
     EXPECT_EQ(resources->Load("things/b", Object::kClassID), nullptr);
+}
+
+// Whatever a load finds, it returns once the procedural system is idle.
+TEST_F(ResourceManagerTest, LoadWaitsForAnInstalledProceduralSystem)
+{
+    struct CountingSystem : SubstanceSystem
+    {
+        void WaitForAllProcessing() override { ++waits; }
+        int32_t waits = 0;
+    } system;
+    auto* resources = Produce<ResourceManager>();
+    auto* asset = Produce<PreloadData>();
+    resources->AddResource("a", PPtr<Object>(asset->GetInstanceID()));
+    EXPECT_EQ(resources->Load("a", PreloadData::kClassID), asset) << "no system: nothing to wait for";
+    SetSubstanceSystem(&system);
+    EXPECT_EQ(resources->Load("a", PreloadData::kClassID), asset);
+    EXPECT_EQ(resources->Load("none", PreloadData::kClassID), nullptr);
+    SetSubstanceSystem(nullptr);
+    EXPECT_EQ(system.waits, 2);
 }
 } // namespace

@@ -618,12 +618,23 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     ASSERT_NE(spriteShader, nullptr);
     EXPECT_STREQ(spriteShader->GetName(), "Sprites/Default");
     DestroyObjectInstance(sprites);
-    for (const char* name :
-         {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-GUITexture.shader",
-          "Sprites-Default.shader", "Camera-DepthNormalTexture.shader", "Internal-BlitCopy.shader"})
+    const struct
+    {
+        const char* resource;
+        const char* shader;
+    } shaders[] = {{"Internal-ErrorShader.shader", "Hidden/InternalErrorShader"},
+                   {"Internal-Clear.shader", "Hidden/Internal-Clear"},
+                   {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+                   {"Internal-Flare.shader", "Hidden/Internal-Flare"},
+                   {"Internal-Halo.shader", "Hidden/Internal-Halo"},
+                   {"Sprites-Default.shader", "Sprites/Default"},
+                   {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
+                   {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"}};
+    for (const auto& [name, shaderName] : shaders)
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);
         ASSERT_NE(shader, nullptr) << name;
+        EXPECT_STREQ(static_cast<Shader*>(shader)->GetName(), shaderName);
         EXPECT_NE(std::string(static_cast<Shader*>(shader)->GetText().c_str()).find("GpuProgramIndex 0"),
                   std::string::npos);
         // Its programs go with the device that made them.

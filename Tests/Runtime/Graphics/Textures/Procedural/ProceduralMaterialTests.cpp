@@ -1,5 +1,8 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+
 #include "Tests/Runtime/Graphics/Textures/Procedural/ProceduralTestSupport.h"
 
 #include <cmath>
@@ -191,6 +194,39 @@ TEST_F(ProceduralMaterialTest, ReloadingAllUnloadsGeneratedOutputsAndRegenerates
     EXPECT_EQ(mixed->GetPendingGenerations(), mixedBefore);
     EXPECT_NE(whole->GetFlags() & kProceduralReloaded, 0u);
     EXPECT_NE(mixed->GetFlags() & kProceduralReloaded, 0u);
+}
+
+// The texture reloads of a device reset and of a new mip limit reach the
+// procedural materials; a mip limit set without reloading leaves them.
+TEST_F(ProceduralMaterialTest, DeviceResetAndNewMipLimitReloadProceduralMaterials)
+{
+    std::vector<uint8_t> pixels(ComputeMipChainSize(4, 4, kTexFormatRGBA32, 1), 9);
+    const int32_t limit = GetGlobalTextureMipLimit();
+    const struct
+    {
+        const char* what;
+        void (*reload)(int32_t limit);
+        bool reloaded;
+    } cases[] = {
+        {"device reset", [](int32_t) { GetGfxDevice().ReloadGraphicsResources(GfxDevice::kReloadTextures); },
+         true},
+        {"new mip limit", [](int32_t previous) { SetGlobalTextureMipLimit(previous + 1, true); }, true},
+        {"new mip limit, no reload", [](int32_t previous) { SetGlobalTextureMipLimit(previous + 1, false); },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProceduralTexture* texture = NewOutput();
+        SubstanceKitOutput output{pixels.data(), 4, 4, {0, 0}, 1, 0};
+        texture->UploadGenerated(output);
+        ProceduralMaterial* material = NewMaterial({texture});
+        c.reload(limit);
+        SetGlobalTextureMipLimit(limit, false);
+        EXPECT_EQ(texture->GetOutput().uploadState == kProceduralUploadNone, c.reloaded);
+        EXPECT_EQ((material->GetFlags() & kProceduralReloaded) != 0, c.reloaded);
+        DestroyObjectInstance(material);
+    }
 }
 
 TEST_F(ProceduralMaterialTest, StoredFlagsAndNamesReadBackAsLoadsExpect)
