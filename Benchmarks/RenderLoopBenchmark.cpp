@@ -1,25 +1,53 @@
 // Sorting the forward pass's opaque entries: ParallelIntroSort against
-// std::sort of the same records with the same comparison, 1k, 10k and 100k
-// entries, random, equal and sorted. "JobsOff" runs without a job queue (the
-// slot jobs run at once on the calling thread), "JobsOn" on the engine's
-// workers; both include waiting for the clean-up fence.
+// std::sort of the same entries with the forward opaque order, 1k, 10k and
+// 100k entries, random, equal and sorted. "JobsOff" runs without a job queue
+// (the slot jobs run at once on the calling thread), "JobsOn" on the engine's
+// workers; both include waiting for the clean-up fence. The entries index
+// items of a scene-like mix (few queues and shaders, a few dozen materials);
+// every iteration sorts a fresh copy of the same input, the copy in both
+// figures.
 //
-// The record carries what the opaque ordering reads, in its order: sorting
-// key, render queue, first-pass bit, the sort distance's top byte (distance
-// sort on), lightmap indices, static-batch key (descending), shader and
-// material IDs, pass index, sort distance (descending), renderer order
-// (descending), item index. Every iteration sorts a fresh copy of the same
-// input; the copy is in both figures.
+// A forward frame of 1,000 lit objects (four of eight point lights each, one
+// of them per pixel, the other three per vertex; one camera) on the
+// recording device with no log: items, light blocks, sort and the draws of
+// RenderForwardObjects, against a raw loop making the same pass applications
+// and draws per object with everything ready. Culling and the light lists
+// have their own benchmarks (CullingBenchmark, LightingBenchmark).
+#include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/MeshDrawing.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBatching.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Serialize/BinaryStreamReader.h"
+#include "Runtime/Serialize/BinaryStreamWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Vesperine/RuntimeShader.h"
+#include "Runtime/Shaders/Vesperine/ShaderPass.h"
+#include "Runtime/Shaders/Vesperine/SubShader.h"
+#include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
+#include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,52 +60,109 @@
 
 namespace
 {
-struct OpaqueEntry
+class BenchProgram : public GpuProgram
 {
-    uint32_t sortingKey;
-    int16_t renderQueue;
-    bool firstPass;
-    uint32_t lightmapIndices;
-    int32_t staticBatchKey;
-    int32_t shaderID;
-    int32_t materialID;
-    uint32_t passIndex;
-    float sortDistance;
-    uint32_t rendererOrder;
-    int32_t itemIndex;
+public:
+    void Prepare() override {}
 };
 
-struct OpaqueEntryLess
+std::vector<uint8_t> Record(const char* code)
 {
-    bool operator()(const OpaqueEntry& a, const OpaqueEntry& b) const
+    Vesperine::ParserSubProgram sub;
+    sub.programType = 4;
+    sub.code = code;
+    sub.channels = {{0, 0}};
+    return SubProgramRecordWriter::Write(sub);
+}
+
+int64_t g_RendererDraws = 0;
+
+// Draws one null-geometry triangle per call, as a renderer's one device draw.
+class BenchRenderer : public BaseRenderer
+{
+public:
+    explicit BenchRenderer(const Vector3f& position) : BaseRenderer(kRendererDefault)
     {
-        if (a.sortingKey != b.sortingKey)
-            return a.sortingKey < b.sortingKey;
-        if (a.renderQueue != b.renderQueue)
-            return a.renderQueue < b.renderQueue;
-        if (a.firstPass != b.firstPass)
-            return a.firstPass;
-        const uint32_t bucketA = std::bit_cast<uint32_t>(a.sortDistance) >> 24;
-        const uint32_t bucketB = std::bit_cast<uint32_t>(b.sortDistance) >> 24;
-        if (bucketA != bucketB)
-            return bucketA < bucketB;
-        if (a.lightmapIndices != b.lightmapIndices)
-            return a.lightmapIndices < b.lightmapIndices;
-        if (a.staticBatchKey != b.staticBatchKey)
-            return a.staticBatchKey > b.staticBatchKey;
-        if (a.shaderID != b.shaderID)
-            return a.shaderID < b.shaderID;
-        if (a.materialID != b.materialID)
-            return a.materialID < b.materialID;
-        if (a.passIndex != b.passIndex)
-            return a.passIndex < b.passIndex;
-        if (a.sortDistance != b.sortDistance)
-            return a.sortDistance > b.sortDistance;
-        if (a.rendererOrder != b.rendererOrder)
-            return a.rendererOrder > b.rendererOrder;
-        return a.itemIndex < b.itemIndex;
+        m_WorldMatrix.SetTranslate(position);
+        m_WorldBounds = AABB{position, {0.5f, 0.5f, 0.5f}};
+        m_LocalBounds = AABB{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
     }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        ++g_RendererDraws;
+        GetGfxDevice().DrawNullGeometry(0, 3, 1);
+    }
+    uint32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 1; }
+    PPtr<Orvel::Material> GetMaterial(int32_t) const override { return PPtr<Orvel::Material>(material); }
+    void UpdateTransformInfo() override {}
+
+    int32_t material = 0;
 };
+
+// The engine's classes, the recording device with stand-in programs, a lit
+// shader of a base and an additional-light pass, shaders and materials for
+// the sort's items.
+struct Scene
+{
+    Scene()
+    {
+        RecordingGfxDevice::Options options;
+        options.renderer = kGfxRendererOpenGLES3x;
+        device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+        SetGfxDevice(device);
+        GetGraphicsCaps().gles.level = 2;
+        GpuProgramMakers makers;
+        makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
+        { return new BenchProgram(); };
+        SetGpuProgramMakers(makers);
+        const char* programs = "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
+                               "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } ";
+        const std::string source = std::string("Shader \"Bench/Lit\" { SubShader { ") +
+                                   "Pass { Tags { \"LightMode\"=\"ForwardBase\" } " + programs + "} " +
+                                   "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } " + programs + "} } }";
+        lit = LoadShader(source);
+        for (int32_t i = 0; i < 8; ++i)
+            shaders.push_back(LoadShader(source));
+        for (int32_t i = 0; i < 48; ++i)
+            materials.push_back(Orvel::Material::CreateMaterial(shaders[size_t(i % 8)], 0));
+        litMaterial = Orvel::Material::CreateMaterial(lit, 0);
+    }
+
+    static Shader* LoadShader(const std::string& source)
+    {
+        ShaderBlobWriter::StoredShader stored = ShaderBlobWriter::MakeStoredShader(
+            "Bench/Lit", source,
+            {Record("#version 300 es\nvoid main() {}"), Record("#version 300 es\nprecision mediump float;")});
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryStreamWriter writer;
+        writer.GetCachedWriter().Start(&sink);
+        stored.Transfer(writer);
+        writer.GetCachedWriter().End();
+        auto* shader =
+            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        MemoryCacheReader input(bytes);
+        BinaryStreamReader reader;
+        reader.GetCachedReader().Start(&input, 0, bytes.size());
+        shader->VirtualTransferRead(reader);
+        reader.GetCachedReader().End();
+        shader->AfterLoad(0);
+        return shader;
+    }
+
+    RecordingGfxDevice* device = nullptr;
+    Shader* lit = nullptr;
+    Orvel::Material* litMaterial = nullptr;
+    std::vector<Shader*> shaders;
+    std::vector<Orvel::Material*> materials;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
 
 enum Order
 {
@@ -86,47 +171,63 @@ enum Order
     kSorted,
 };
 
-// A scene-like mix: few queues and shaders, a few dozen materials.
-std::vector<OpaqueEntry> MakeEntries(size_t n, Order order)
+struct SortInput
 {
+    std::vector<RenderItem> items;
+    std::vector<ForwardPassEntry> entries;
+};
+
+// A scene-like mix: few queues and shaders, a few dozen materials.
+SortInput MakeEntries(size_t n, Order order)
+{
+    const Scene& scene = GetScene();
     std::mt19937 random(1234);
-    std::vector<OpaqueEntry> entries(n);
+    SortInput input;
+    input.items.resize(n);
     for (size_t i = 0; i < n; ++i)
     {
-        OpaqueEntry& e = entries[i];
-        e = {0, 2000, true, 0xFFFFFFFFu, 0, 0, 0, 0, -1.0f, 0, 0};
+        RenderItem& item = input.items[i];
+        item.queue = 2000;
+        item.lightmapIndices = 0xFFFFFFFFu;
+        item.sortDistance = -1.0f;
+        item.material = scene.materials[0];
+        item.shader = scene.shaders[0];
+        uint32_t passIndex = 0;
         if (order != kEqual)
         {
-            e.renderQueue = int16_t(2000 + random() % 3 * 225);
-            e.shaderID = int32_t(random() % 8);
-            e.materialID = int32_t(random() % 48);
-            e.passIndex = random() % 2;
-            e.firstPass = e.passIndex == 0;
-            e.sortDistance = -float(random() % 10000) * 0.37f - 0.1f;
-            e.rendererOrder = random() % 1000;
-            e.itemIndex = int32_t(i);
+            item.queue = int16_t(2000 + random() % 3 * 225);
+            item.material = scene.materials[random() % 48];
+            item.shader = item.material->GetShader();
+            passIndex = random() % 2;
+            item.sortDistance = -float(random() % 10000) * 0.37f - 0.1f;
+            item.rendererOrder = uint16_t(random() % 1000);
         }
+        input.entries.push_back(ForwardPassEntry{
+            nullptr, int32_t(i), passIndex | (passIndex == 0 ? ForwardPassEntry::kFirstPass : 0u)});
     }
     if (order == kSorted)
-        std::sort(entries.begin(), entries.end(), OpaqueEntryLess{});
-    return entries;
+        std::sort(input.entries.begin(), input.entries.end(),
+                  ForwardOpaqueEntryLess{input.items.data(), true});
+    return input;
 }
 
 void Run(benchmark::State& state, bool parallel)
 {
-    const std::vector<OpaqueEntry> source = MakeEntries(size_t(state.range(0)), Order(state.range(1)));
-    std::vector<OpaqueEntry> work(source.size());
+    const SortInput input = MakeEntries(size_t(state.range(0)), Order(state.range(1)));
+    const std::vector<ForwardPassEntry>& source = input.entries;
+    const ForwardOpaqueEntryLess less{input.items.data(), true};
+    std::vector<ForwardPassEntry> work(source.size());
     for (auto _ : state)
     {
-        std::memcpy(work.data(), source.data(), source.size() * sizeof(OpaqueEntry));
+        std::memcpy(work.data(), source.data(), source.size() * sizeof(ForwardPassEntry));
         if (parallel)
         {
-            JobFence done = StartParallelSort(work.data(), work.size(), OpaqueEntryLess{});
+            JobFence done = StartParallelSort(work.data(), work.size(), less);
             SyncFence(done);
         }
         else
         {
-            std::sort(work.begin(), work.end(), OpaqueEntryLess{});
+            std::sort(work.begin(), work.end(), less);
         }
         benchmark::DoNotOptimize(work.data());
     }
@@ -262,3 +363,153 @@ void DirectRenderMultiple(benchmark::State& state)
 
 BENCHMARK(BatchRendererRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirectRenderMultiple)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+constexpr int32_t kFrameObjects = 1000;
+constexpr int32_t kFrameLights = 8;
+constexpr int32_t kLightsPerObject = 4;
+
+// One camera's culled frame: the objects in a grid in front of it, each
+// listing four of the eight point lights, most important first; one pixel
+// light per object.
+struct LitFrame
+{
+    LitFrame()
+    {
+        Scene& scene = GetScene();
+        SetGfxDevice(scene.device);
+        quality = static_cast<QualitySettings*>(
+            Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        quality->Reset();
+        quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].pixelLightCount = 1;
+        GetManagerTable().SetManager(kQualitySettingsSlot, quality);
+        camera =
+            static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        for (int32_t l = 0; l < kFrameLights; ++l)
+        {
+            SharedLightData* light = SharedLightData::Create(kMemVertexData);
+            light->Reset();
+            light->m_Type = kLightPoint;
+            light->m_Range = 30.0f;
+            light->m_Intensity = 1.0f;
+            const Vector3f position(float(l % 4) * 8.0f - 12.0f, float(l / 4) * 8.0f - 4.0f, 20.0f);
+            light->localToWorld.SetTranslate(position);
+            InvertMatrix4x4Full(light->localToWorld, light->worldToLocal);
+            light->Precalc();
+            ActiveLight& record = output.activeLights.EmplaceBack();
+            record.light = light; // the record takes the creation reference
+            record.type = kLightPoint;
+            record.cullingMask = 0xFFFFFFFFu;
+            record.isLitOnScreen = true;
+            record.screenRect = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
+            record.positionAndRange = Vector4f{position.x, position.y, position.z, 30.0f};
+        }
+        output.activeLights.visiblePointCount = kFrameLights;
+        output.nodes.reserve(kFrameObjects);
+        output.lightLists.offsets.push_back(0);
+        for (int32_t n = 0; n < kFrameObjects; ++n)
+        {
+            renderers.push_back(std::make_unique<BenchRenderer>(
+                Vector3f(float(n % 40) - 20.0f, float(n / 40) - 12.0f, 30.0f + float(n % 7))));
+            renderers.back()->material = scene.litMaterial->GetInstanceID();
+            CulledRenderer& node = *output.nodes.emplace_back();
+            node = CulledRenderer();
+            node.renderer = renderers.back().get();
+            node.worldMatrix = renderers.back()->GetWorldMatrix();
+            node.worldBounds = renderers.back()->GetWorldBounds();
+            for (int32_t k = 0; k < kLightsPerObject; ++k)
+                output.lightLists.entries.push_back({(n + k) % kFrameLights, float(kLightsPerObject - k)});
+            output.lightLists.offsets.push_back(int32_t(output.lightLists.entries.size()));
+        }
+        output.renderingPath = kRenderPathForward;
+    }
+    ~LitFrame()
+    {
+        camera->GetRenderLoop().cullingOutput = nullptr;
+        DestroyObjectInstance(camera);
+        GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
+        DestroyObjectInstance(quality);
+    }
+
+    QualitySettings* quality = nullptr;
+    Camera* camera = nullptr;
+    CameraCullingOutput output;
+    std::vector<std::unique_ptr<BenchRenderer>> renderers;
+};
+
+void ForwardFrame(benchmark::State& state)
+{
+    LitFrame frame;
+    RenderLoopState& loop = frame.camera->GetRenderLoop();
+    RecordingGfxDevice& device = *GetScene().device;
+    int64_t draws = 0;
+    for (auto _ : state)
+    {
+        device.BeginFrame();
+        const int64_t before = g_RendererDraws;
+        loop.Setup(false, false);
+        loop.cullingOutput = &frame.output;
+        BuildRenderItems(loop, frame.output, nullptr, -1);
+        RenderForwardObjects(loop, loop.opaqueItems, true, false, frame.output.activeLights, false, 0);
+        draws = g_RendererDraws - before;
+        device.EndFrame();
+    }
+    state.counters["draws"] = double(draws);
+    state.counters["us_per_object"] =
+        benchmark::Counter(double(state.iterations()) * kFrameObjects * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same pass applications, scissors and draws, everything ready.
+void RawFrame(benchmark::State& state)
+{
+    LitFrame frame;
+    Scene& scene = GetScene();
+    RecordingGfxDevice& device = *scene.device;
+    ShaderPassContext& context = GetGlobalPassContext();
+    const Vesperine::SubShader& subShader = scene.lit->GetRuntimeShader()->GetSubShader(0);
+    Vesperine::Pass* base = subShader.GetPass(0);
+    Vesperine::Pass* add = subShader.GetPass(1);
+    GfxRect scissor;
+    scissor.width = 16;
+    scissor.height = 16;
+    int64_t draws = 0;
+    for (auto _ : state)
+    {
+        device.BeginFrame();
+        const int64_t before = g_RendererDraws;
+        for (const CulledRenderer& node : frame.output.nodes)
+        {
+            if (const ChannelAssigns* channels =
+                    scene.litMaterial->SetPassWithShader(base, context, scene.lit, 0))
+            {
+                SetupObjectMatrix(node.worldMatrix, node.transformType);
+                node.renderer->Render(0, *channels);
+            }
+            device.SetScissorRect(scissor);
+            if (const ChannelAssigns* channels =
+                    scene.litMaterial->SetPassWithShader(add, context, scene.lit, 1))
+            {
+                SetupObjectMatrix(node.worldMatrix, node.transformType);
+                node.renderer->Render(0, *channels);
+            }
+            device.DisableScissor();
+        }
+        draws = g_RendererDraws - before;
+        device.EndFrame();
+    }
+    state.counters["draws"] = double(draws);
+    state.counters["us_per_object"] =
+        benchmark::Counter(double(state.iterations()) * kFrameObjects * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK(ForwardFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawFrame)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithEngineClasses(argc, argv);
+}

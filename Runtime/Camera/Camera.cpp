@@ -171,6 +171,7 @@ void Camera::PrepareForDestroy()
         target->Release();
     if (LODGroupManager* lods = GetLODGroupManager())
         lods->RemoveCameraState(GetInstanceID());
+    m_CommandBuffers.Clear();
 }
 
 Vector3f Camera::GetPosition() const

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
@@ -58,6 +59,16 @@ uint32_t DistanceBucket(float distance)
     return std::bit_cast<uint32_t>(distance) >> 24;
 }
 
+// Sorting key, queue (signed, so its sign bit flipped), first passes first
+// and, with the distance sort, the distance bucket, in one ordered number.
+uint64_t OpaqueLead(const RenderItem& item, const ForwardPassEntry& entry, bool distanceSort)
+{
+    const uint64_t queue = uint16_t(item.queue) ^ 0x8000u;
+    const uint64_t later = entry.IsFirstPass() ? 0 : 1;
+    const uint64_t bucket = distanceSort ? DistanceBucket(item.sortDistance) : 0;
+    return (uint64_t(item.sortingKey) << 32) | (queue << 16) | (later << 8) | bucket;
+}
+
 const ForwardLightsBlock& BlockAt(const GrowableBuffer& buffer, uint32_t offset)
 {
     return *reinterpret_cast<const ForwardLightsBlock*>(buffer.GetData() + offset);
@@ -84,11 +95,16 @@ struct ForwardRenderState
     {
     }
 
+    ForwardShadowLight* MainShadow() { return mainShadow.light != nullptr ? &mainShadow : nullptr; }
+    bool HasShadowLights() const { return mainShadow.light != nullptr || !additionalShadows.empty(); }
+
     RenderLoopState& loopState;
     RenderItemList& items;
     dynamic_array<uint32_t> blockOffsets; // per item, into lightBlocks
     GrowableBuffer lightBlocks;
     dynamic_array<ForwardPassEntry> entries;
+    ForwardShadowLight mainShadow;
+    ForwardShadowLights additionalShadows{kMemTempAlloc};
     float shadowFadeNear = 0.0f;
     float shadowFadeFar = 0.0f;
 };
@@ -100,9 +116,22 @@ struct ForwardBuildSettings
     int32_t pixelLightCount = 0;
     bool vertexLitPath = false;
     bool rgbm = false;
+    bool shadows = false;
+    float shadowDistance = 0.0f;
 };
 
-ForwardBuildSettings ReadBuildSettings(const RenderLoopState& state)
+bool CastsShadows(const ActiveLight& light)
+{
+    return light.light->m_Shadows.m_Type != 0;
+}
+
+// The x and y terms of the projection's third row: an oblique near plane.
+bool IsObliqueProjection(const Matrix4x4f& projection)
+{
+    return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+}
+
+ForwardBuildSettings ReadBuildSettings(const RenderLoopState& state, bool opaque)
 {
     ForwardBuildSettings settings;
     if (const QualitySettings* quality = GetQualitySettingsIfExists())
@@ -115,6 +144,13 @@ ForwardBuildSettings ReadBuildSettings(const RenderLoopState& state)
         state.cullingOutput != nullptr && state.cullingOutput->renderingPath == kRenderPathVertexLit;
     if (settings.vertexLitPath)
         settings.pixelLightCount = 0;
+    settings.shadows = opaque && !settings.vertexLitPath && ShadowsEnabled(kShadowsQueryNeedsDistance) &&
+                       !IsObliqueProjection(state.camera.GetProjectionMatrix());
+    if (settings.shadows)
+    {
+        float farPlane = 0.0f;
+        state.camera.GetShadowDistanceAndFar(settings.shadowDistance, farPlane);
+    }
     // No device of this build decodes RGBM lightmaps in vertex-lit passes.
     settings.rgbm = false;
     return settings;
@@ -135,6 +171,32 @@ int32_t ChooseSubShader(const RenderItem& item, const Vesperine::RuntimeShader& 
     if (lightmapped && lightmappedIndex >= 0)
         return lightmappedIndex;
     return shader.pathSubShaders[Vesperine::kRenderPathVertexLit];
+}
+
+// The item receives the shadows of its main light and, when its additional
+// passes take shadows, of its shadowed additional pixel lights.
+void AddShadowReceivers(ForwardRenderState& state, const RenderItem& item, const ForwardLightsBlock& block,
+                        bool additionalShadows, float shadowDistance)
+{
+    const AABB& bounds = item.node->worldBounds;
+    if (const ActiveLight* main = block.mainLight; main != nullptr && CastsShadows(*main))
+    {
+        if (state.mainShadow.light == nullptr)
+            state.mainShadow.light = main;
+        if (main == state.mainShadow.light)
+            state.mainShadow.AddReceiver(bounds);
+        else
+            AddShadowReceiverBounds(bounds, *main, state.loopState, state.additionalShadows, shadowDistance);
+    }
+    if (!additionalShadows)
+        return;
+    const ActiveLight* const* lights = block.GetLights();
+    for (int32_t i = 0; i < block.additionalLightCount; ++i)
+    {
+        const ActiveLight& light = *lights[i];
+        if (CastsShadows(light) && &light != state.mainShadow.light && light.hasShadowsInView)
+            AddShadowReceiverBounds(bounds, light, state.loopState, state.additionalShadows, shadowDistance);
+    }
 }
 
 void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const ForwardBuildSettings& settings)
@@ -178,8 +240,11 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
         }
         if (!BuildForwardLightsBlock(state.lightBlocks, list, count, lights, *item.node, lightSettings))
             continue; // out of memory for its block: not drawn
-        const bool hasAdditional =
-            BlockAt(state.lightBlocks, state.blockOffsets.back()).additionalLightCount > 0;
+        const ForwardLightsBlock& block = BlockAt(state.lightBlocks, state.blockOffsets.back());
+        const bool hasAdditional = block.additionalLightCount > 0;
+        if (settings.shadows && item.node->renderer->GetReceiveShadows() &&
+            IsInShadowDistance(state.loopState.shadowCullData, item.node->worldBounds))
+            AddShadowReceivers(state, item, block, subShader.forwardAddShadows, settings.shadowDistance);
 
         const ForwardPassChoice choice{settings.availableOptions, lightmapped, settings.rgbm, vertexLit,
                                        hasAdditional};
@@ -271,9 +336,23 @@ private:
     size_t m_Next = 0;
 };
 
+// Binds the shadow of a light's record for the next pass; false when the
+// light has no record with a map.
+bool BindShadow(ForwardRenderState& state, const ActiveLight& light, bool cascades,
+                ShaderPassContext& context)
+{
+    const ForwardShadowLight* record =
+        FindForwardShadowLight(&light, state.MainShadow(), state.additionalShadows);
+    if (record == nullptr || record->shadowTexture == nullptr)
+        return false;
+    SetupShadowMapSampling(state.loopState, *record, context);
+    SetShadowKeywords(context, light.type, light.light->m_Shadows.m_Type, false, cascades);
+    return true;
+}
+
 void DrawAdditionalLights(ForwardRenderState& state, const RenderItem& item, const ForwardLightsBlock& block,
                           Vesperine::Pass* pass, int32_t passIndex, BatchRenderer& batch,
-                          const GfxRect& savedScissor, bool scissorEnabled)
+                          const GfxRect& savedScissor, bool scissorEnabled, bool receiver, bool cascades)
 {
     ShaderPassContext& context = GetGlobalPassContext();
     GfxDevice& device = GetGfxDevice();
@@ -286,11 +365,14 @@ void DrawAdditionalLights(ForwardRenderState& state, const RenderItem& item, con
         SetupForwardAddLight(*light.light, context, fade);
         if (light.type != kLightDirectional)
             SetLightScissorRect(light.screenRect, state.loopState.renderRect, 0, device);
+        const bool shadowed = receiver && CastsShadows(light) && BindShadow(state, light, cascades, context);
         const ChannelAssigns* channels =
             item.material->SetPassWithShader(pass, context, item.shader, passIndex);
         if (channels != nullptr)
             batch.RenderRenderer(renderer, item.node->worldMatrix, item.node->transformType, item.subsetIndex,
                                  BatchPass{pass, channels, 0});
+        if (shadowed)
+            ResetLightAndShadowKeywords(context);
         SetOrDisableScissor(scissorEnabled, savedScissor, device);
     }
 }
@@ -324,8 +406,25 @@ void SetPassLights(int32_t lightMode, const RenderItem& item, const ForwardLight
     }
 }
 
+// Step 2 of drawing: the shadow maps the call needs, then the camera set-up again.
+void RenderShadowMaps(ForwardRenderState& state, bool cascades, uint32_t cameraSetupFlags,
+                      ShaderPassContext& context)
+{
+    if (ForwardShadowLight* main = state.MainShadow())
+        RenderForwardShadowMap(state.loopState, *main, cascades, context);
+    for (ForwardShadowLight& record : state.additionalShadows)
+        if (record.HasShadow())
+            RenderForwardShadowMap(state.loopState, record, cascades, context);
+    if (!state.HasShadowLights())
+        return;
+    Camera& camera = state.loopState.camera;
+    camera.SetupRender(context, state.loopState.worldToCamera, camera.GetProjectionMatrix(),
+                       cameraSetupFlags | 2);
+    ResetLightAndShadowKeywords(context);
+}
+
 void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bool noBatching,
-                              bool firstForwardPass, bool opaque)
+                              bool firstForwardPass, bool opaque, uint32_t cameraSetupFlags)
 {
     RenderLoopState& loop = state.loopState;
     Camera& camera = loop.camera;
@@ -339,6 +438,8 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     ComputeShadowFadeCenter(camera, loop.shadowCullData, fadeCenter, state.shadowFadeNear,
                             state.shadowFadeFar);
     SetBuiltinVectorByName("orvel_ShadowFadeCenterAndType", fadeCenter);
+    const bool cascades = AreScreenSpaceCascadesEnabled();
+    RenderShadowMaps(state, cascades, cameraSetupFlags, context);
 
     SetLightmapDecodeValues(GetLightmapSettingsIfExists(), context.properties);
     const Matrix4x4f savedView = device.GetViewMatrix();
@@ -373,6 +474,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     const ForwardLightsBlock* lastBlock = nullptr;
     BatchPass lastPass;
     bool hasLastKey = false;
+    bool lastReceiver = false;
     for (const ForwardPassEntry& entry : state.entries)
     {
         const RenderItem& item = state.items[size_t(entry.itemIndex)];
@@ -385,13 +487,16 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const ForwardLightsBlock& block =
             BlockAt(state.lightBlocks, state.blockOffsets[size_t(entry.itemIndex)]);
         const RenderItemDrawKey key = RenderItemDrawKey::FromItem(item);
+        const bool receiver = state.HasShadowLights() && item.node->renderer->GetReceiveShadows() &&
+                              IsInShadowDistance(loop.shadowCullData, item.node->worldBounds);
         const int32_t lightMode = entry.GetLightMode();
         const float lodFade = item.node->lodFade;
         const bool canBatch = !item.shader->IsBatchingDisabled(lodFade);
         const bool separate = item.staticBatchKey == 0 && (entry.IsMultiPass() || noBatching);
         const bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&
                            !RenderItemDrawKey::Differs(key, lastKey) && lastBlock != nullptr &&
-                           SameLights(block, *lastBlock) && entry.pass == lastPass.pass;
+                           SameLights(block, *lastBlock) && entry.pass == lastPass.pass &&
+                           receiver == lastReceiver;
         if (reuse)
         {
             if (separate || !canBatch)
@@ -403,6 +508,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
             lastKey = key;
             hasLastKey = true;
             lastBlock = &block;
+            lastReceiver = receiver;
             SetLODFade(lodFade, context.value);
             SetOddNegativeScale(item.IsOddNegativeScale());
         }
@@ -419,13 +525,15 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         if (lightMode == kLightModeForwardAdd)
         {
             DrawAdditionalLights(state, item, block, entry.pass, entry.GetPassIndex(), batch, savedScissor,
-                                 scissorEnabled);
+                                 scissorEnabled, receiver, cascades);
             hasLastKey = false;
             continue;
         }
         if (!reuse)
         {
             SetPassLights(lightMode, item, block);
+            if (lightMode == kLightModeForwardBase && receiver && block.mainLight != nullptr)
+                BindShadow(state, *block.mainLight, cascades, context);
             const ChannelAssigns* channels =
                 item.material->SetPassWithShader(entry.pass, context, item.shader, entry.GetPassIndex());
             const bool batchable = canBatch && !separate;
@@ -507,18 +615,10 @@ bool ForwardOpaqueEntryLess::operator()(const ForwardPassEntry& a, const Forward
 {
     const RenderItem& x = items[a.itemIndex];
     const RenderItem& y = items[b.itemIndex];
-    if (x.sortingKey != y.sortingKey)
-        return x.sortingKey < y.sortingKey;
-    if (x.queue != y.queue)
-        return x.queue < y.queue;
-    if (a.IsFirstPass() != b.IsFirstPass())
-        return a.IsFirstPass();
-    if (distanceSort)
-    {
-        const uint32_t bucketX = DistanceBucket(x.sortDistance), bucketY = DistanceBucket(y.sortDistance);
-        if (bucketX != bucketY)
-            return bucketX < bucketY;
-    }
+    // The first four steps as one number: sorting key, queue, first pass, distance bucket.
+    const uint64_t leadX = OpaqueLead(x, a, distanceSort), leadY = OpaqueLead(y, b, distanceSort);
+    if (leadX != leadY)
+        return leadX < leadY;
     if (x.lightmapIndices != y.lightmapIndices)
         return x.lightmapIndices < y.lightmapIndices;
     if (x.staticBatchKey != y.staticBatchKey)
@@ -594,15 +694,17 @@ void SetOddNegativeScale(bool mirrored)
 }
 
 void RenderForwardObjects(RenderLoopState& loopState, RenderItemList& items, bool opaque, bool noBatching,
-                          const ActiveLights& visibleLights, bool firstForwardPass, uint32_t)
+                          const ActiveLights& visibleLights, bool firstForwardPass, uint32_t cameraSetupFlags)
 {
     ForwardRenderState state(loopState, items);
-    const ForwardBuildSettings settings = ReadBuildSettings(loopState);
+    const ForwardBuildSettings settings = ReadBuildSettings(loopState, opaque);
     state.lightBlocks.Reserve(items.size() * kLightBlockBytesPerItem);
     state.blockOffsets.reserve(items.size());
     if (loopState.cullingOutput != nullptr)
         SyncFence(loopState.cullingOutput->lightListsFence);
     BuildEntries(state, visibleLights, settings);
+    if (!PrepareForwardShadowLights(loopState, state.MainShadow(), state.additionalShadows))
+        state.mainShadow = ForwardShadowLight(); // neither cached nor with casters: drawn unshadowed
 
     JobFence sortFence;
     if (opaque)
@@ -611,5 +713,6 @@ void RenderForwardObjects(RenderLoopState& loopState, RenderItemList& items, boo
     else
         sortFence = StartParallelSort(state.entries.data(), state.entries.size(),
                                       ForwardTransparentEntryLess{items.data()});
-    RenderForwardPassEntries(state, sortFence, noBatching, firstForwardPass, opaque);
+    RenderForwardPassEntries(state, sortFence, noBatching, firstForwardPass, opaque, cameraSetupFlags);
+    ReleaseForwardShadowCasterData(state.MainShadow(), state.additionalShadows);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector4f.h"
@@ -39,11 +40,12 @@ const QualitySetting* CurrentQuality()
 }
 } // namespace
 
-bool ShadowsEnabled(uint32_t)
+bool ShadowsEnabled(uint32_t query)
 {
-    // Shadow maps come with their own renderer; until it exists no device
-    // counts as drawing them.
-    return false;
+    const QualitySetting* quality = CurrentQuality();
+    if (!HasShadowMapRenderer() || quality == nullptr || quality->shadows == 0)
+        return false;
+    return (query & kShadowsQueryNeedsDistance) == 0 || quality->shadowDistance > 0.0f;
 }
 
 bool IsInShadowDistance(const ShadowCullData* shadow, const AABB& bounds)

@@ -18,9 +18,9 @@ enum ShadowsQuery : uint32_t
     kShadowsQueryNeedsDistance = 1, // the shadow distance must be positive too
 };
 
-// The device draws shadow maps and the quality level's shadows are on (and,
-// for kShadowsQueryNeedsDistance, its shadow distance is positive). No
-// shadow map is drawn in this build yet, so the answer is always false.
+// A shadow-map renderer is installed and the quality level's shadows are on
+// (and, for kShadowsQueryNeedsDistance, its shadow distance is positive).
+// No renderer is part of this build yet, so the engine answers false.
 bool ShadowsEnabled(uint32_t query);
 
 // Whether a receiver's bounds lie within the camera's shadow distance; false

@@ -3,6 +3,8 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -78,6 +80,16 @@ TEST_F(SceneSampleRunThreaded, ItsRenderersRegisterAreCulledAndTheScriptSwapsThe
         EXPECT_EQ(GetRendererScene().GetNode(renderer->GetSceneHandle()).renderer, renderer);
         EXPECT_TRUE(renderer->IsVisible()) << "inside the camera's view";
     }
+    // The frame is drawn through the camera's render loop, forward: the box and the card one draw
+    // each, the two panels' ranges of one static batch, the three tiles one dynamic batch.
+    const GfxDeviceStats& stats = GetGfxDevice().GetFrameStats();
+    const GfxDeviceStats::DrawGroup drawsBefore = stats.GetDrawCalls();
+    const int32_t batchesBefore = stats.GetBatches().calls;
+    RunFrames(1);
+    EXPECT_EQ(stats.GetDrawCalls().calls - drawsBefore.calls, 5);
+    EXPECT_EQ(stats.GetDrawCalls().objects - drawsBefore.objects, 7);
+    EXPECT_EQ(stats.GetBatches().calls - batchesBefore, 1) << "the static batch";
+
     // The panels are one renderer over both sub-meshes of one mesh, batched statically.
     MeshRenderer& panels = *renderers.at("Panel Pair");
     EXPECT_EQ(panels.GetMaterialCount(), 2);

@@ -309,6 +309,7 @@ protected:
         Keep(Orvel::Material::GetDefault());
         camera = Produce<Camera>();
         g_Steps.clear();
+        // Streams may call only registered functions.
         RegisterRenderPluginEvent(&NoteEvent);
         for (int32_t event : {kCameraEventBeforeForwardOpaque, kCameraEventAfterForwardOpaque,
                               kCameraEventBeforeForwardAlpha, kCameraEventAfterForwardAlpha})
@@ -322,6 +323,7 @@ protected:
     }
     void TearDown() override
     {
+        UnregisterRenderPluginEvent(&NoteEvent);
         GetRenderManager()->Clear();
         for (NotingRenderable* renderable : m_Renderables)
         {

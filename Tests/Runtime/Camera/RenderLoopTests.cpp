@@ -420,12 +420,7 @@ TEST_F(RenderLoopTest, CameraEventsFireInOrderWithTheSkyboxPairOnlyAroundASkybox
         g_Events.clear();
         output.culled = true;
         camera->Render(output, kRenderEvenIfDisabled);
-        // Forward rendering fires 10, 11, 16 and 17 itself: take them from the expectation while it is
-        // absent.
-        std::vector<int32_t> expected = c.events;
-        if (std::find(g_Events.begin(), g_Events.end(), 10) == g_Events.end())
-            std::erase_if(expected, [](int32_t e) { return e == 10 || e == 11 || e == 16 || e == 17; });
-        EXPECT_EQ(g_Events, expected);
+        EXPECT_EQ(g_Events, c.events);
     }
     GetManagerTable().SetManager(kRenderSettingsSlot, nullptr);
     UnregisterRenderPluginEvent(&NoteEvent);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Lighting/ShadowCache.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+
+#include <cstdint>
+#include <limits>
+
+class RenderLoopState;
+class RenderTexture;
+class ShadowCasterData;
+struct AABB;
+struct ActiveLight;
+struct CameraCullingOutput;
+struct ShaderPassContext;
+
+// The shadow side of one forward call: every shadow-casting light that
+// lights a shadow-receiving item gets a record with the bounds of its
+// receivers; before drawing, each record's map comes from the camera's
+// shadow cache or is drawn from the light's culled casters, and receivers
+// bind the map of their light while drawing. Records live for one call.
+struct ForwardShadowLight
+{
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+
+    const ActiveLight* light = nullptr;
+    RenderTexture* shadowTexture = nullptr;
+    Vector4f splits[4] = {};
+    Vector3f receiverMin{kInf, kInf, kInf};
+    Vector3f receiverMax{-kInf, -kInf, -kInf};
+    const ShadowCache::Entry* cached = nullptr; // the light's entry in the camera's cache
+    ShadowCasterData* casters = nullptr;
+    ShadowMapData data;
+
+    void AddReceiver(const AABB& bounds);
+    bool HasShadow() const { return cached != nullptr || casters != nullptr; }
+};
+
+using ForwardShadowLights = dynamic_array<ForwardShadowLight>;
+
+// The item's bounds join the light's record, made here unless the light is a
+// point or spot light whose nearest reach (view depth less range) lies
+// beyond the shadow distance.
+void AddShadowReceiverBounds(const AABB& bounds, const ActiveLight& light, const RenderLoopState& state,
+                             ForwardShadowLights& records, float shadowDistance);
+
+// Looks each record's light up in the cache; records not cached get their
+// casters culled (receiver bounds grown by 0.01). Answers whether the main
+// record keeps a shadow: false (drop it) without cached data or casters.
+bool PrepareForwardShadowLights(RenderLoopState& state, ForwardShadowLight* main,
+                                ForwardShadowLights& additional);
+
+// The record's shadow map: the cached one, else drawn from its casters and
+// put in the camera's cache. Shadow keywords of the light set on the context.
+void RenderForwardShadowMap(RenderLoopState& state, ForwardShadowLight& record, bool cascades,
+                            ShaderPassContext& context);
+
+// What a receiver's pass samples: the split matrices, "_ShadowMapTexture",
+// "_LightPositionRange" (point lights), the fade values and the offsets of
+// the map's texels.
+void SetupShadowMapSampling(const RenderLoopState& state, const ForwardShadowLight& record,
+                            ShaderPassContext& context);
+
+// Releases the casters of every record.
+void ReleaseForwardShadowCasterData(ForwardShadowLight* main, ForwardShadowLights& additional);
+
+// The record of a light: main when it is that light's, else the additional one; null for none.
+ForwardShadowLight* FindForwardShadowLight(const ActiveLight* light, ForwardShadowLight* main,
+                                           ForwardShadowLights& additional);

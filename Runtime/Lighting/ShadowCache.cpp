@@ -1,0 +1,25 @@
+#include "Runtime/Lighting/ShadowCache.h"
+
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+
+const ShadowCache::Entry* ShadowCache::Find(int32_t lightID) const
+{
+    for (const Entry& entry : m_Entries)
+        if (entry.lightID == lightID)
+            return &entry;
+    return nullptr;
+}
+
+void ShadowCache::Insert(int32_t lightID, RenderTexture* texture, const ShadowMapData& data)
+{
+    m_Entries.push_back(Entry{lightID, texture, data});
+}
+
+void ShadowCache::Clear()
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    for (const Entry& entry : m_Entries)
+        if (entry.texture != nullptr && pool != nullptr)
+            pool->ReleaseTempBuffer(entry.texture);
+    m_Entries.clear();
+}

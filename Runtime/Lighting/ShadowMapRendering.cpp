@@ -1,0 +1,27 @@
+#include "Runtime/Lighting/ShadowMapRendering.h"
+
+namespace
+{
+ShadowMapRenderer* s_Renderer = nullptr;
+} // namespace
+
+void SetShadowMapRenderer(ShadowMapRenderer* renderer)
+{
+    s_Renderer = renderer;
+}
+
+bool HasShadowMapRenderer()
+{
+    return s_Renderer != nullptr;
+}
+
+ShadowCasterData* CullShadowCasters(const CameraCullingOutput& culling, const ActiveLight& light,
+                                    const AABB& receivers)
+{
+    return s_Renderer != nullptr ? s_Renderer->CullCasters(culling, light, receivers) : nullptr;
+}
+
+RenderTexture* RenderShadowMap(ShadowCasterData& casters, ShaderPassContext& context, ShadowMapData& data)
+{
+    return s_Renderer != nullptr ? s_Renderer->Render(casters, context, data) : nullptr;
+}
