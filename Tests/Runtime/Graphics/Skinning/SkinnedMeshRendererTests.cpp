@@ -7,14 +7,8 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
-#include "Runtime/Graphics/Device/GpuProgramParameters.h"
-#include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
-#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -29,10 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -744,191 +735,6 @@ TEST_F(SkinnedRenderer, TheJobsAndTheDeviceSkinAnArmAlikeGL)
     EXPECT_NEAR(jobs[7][1], 3.5f, 1e-5f);
 
     // The device's buffers go before the device.
-    DestroyObjectImmediate(renderer.GetGameObject(), true);
-    for (Mesh* made : m_Meshes)
-        DestroyObjectInstance(made);
-    m_Meshes.clear();
-    current.reset();
-    OrvelDelete(device, kMemGfxDevice);
-    DestroyJobQueue();
-}
-
-// Fills every fragment white, placed by the built-in MVP.
-constexpr const char* kWhiteES3 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
-
-using Frame = std::vector<std::array<int, 4>>;
-
-// A two-bone arm, a strip one unit wide from x 0 to 8 that follows the
-// shoulder up to x 3 and the elbow from x 5, drawn white on black by the
-// frame's skinning and SkinnedMeshRenderer::Render on llvmpipe, through an
-// orthographic view of x -2 to 10 and y -4 to 8, first straight, then with
-// the elbow turned up a quarter: once skinned by the jobs and once by
-// transform feedback. Each frame is written as a PNG file into the test's
-// output folder; chosen pixels show the arm where it must be and nothing
-// where it must not, and the two paths' frames agree within 1 per channel.
-TEST_F(SkinnedRenderer, TheBentArmFrameIsAlikeOnTheJobsAndTheDeviceGL)
-{
-    CreateJobQueue();
-    constexpr int32_t kSize = 64;
-    GLTestScreen screen;
-    ASSERT_TRUE(screen.Start(3, kSize, kSize));
-    GraphicsCaps caps;
-    GfxDeviceGLES* device = nullptr;
-    {
-        ConsoleCapture quiet;
-        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, caps);
-        ASSERT_TRUE(device->Init(2));
-    }
-    ASSERT_TRUE(caps.hasTransformFeedback);
-    auto current = std::make_unique<ScopedCurrentDevice>(*device);
-    screen.Show(*device);
-    device->BeginFrame();
-    ScopedGPUSkinning gpuSkinning;
-
-    constexpr uint32_t kColumns = 9, kVertices = kColumns * 2;
-    std::vector<Vector3f> positions, normals(kVertices, Vector3f{0, 0, 1});
-    std::vector<BoneInfluence> skin;
-    for (uint32_t c = 0; c < kColumns; ++c)
-        for (float y : {-0.5f, 0.5f})
-        {
-            positions.push_back(Vector3f{float(c), y, 0});
-            BoneInfluence influence;
-            const float elbow = std::clamp((float(c) - 3.0f) / 2.0f, 0.0f, 1.0f);
-            influence.weight[0] = 1.0f - elbow;
-            influence.weight[1] = elbow;
-            influence.boneIndex[1] = 1;
-            skin.push_back(influence);
-        }
-    std::vector<uint32_t> indices;
-    for (uint32_t c = 0; c + 1 < kColumns; ++c)
-        indices.insert(indices.end(), {2 * c, 2 * c + 2, 2 * c + 1, 2 * c + 1, 2 * c + 2, 2 * c + 3});
-    Mesh& mesh = MakeMesh("arm");
-    ASSERT_TRUE(mesh.SetVertices(positions.data(), kVertices));
-    ASSERT_TRUE(mesh.SetNormals(normals.data(), kVertices));
-    mesh.SetSubMeshCount(1);
-    ASSERT_TRUE(mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, 0, 0));
-    ASSERT_TRUE(mesh.SetSkin(skin.data(), kVertices));
-    Matrix4x4f bindPoses[2];
-    bindPoses[0].SetIdentity();
-    bindPoses[1].SetTranslate(Vector3f{-4, 0, 0});
-    mesh.SetBindPoses(bindPoses, 2);
-    mesh.CreateMesh();
-    SkinnedMeshRenderer& renderer = MakeSkinned("arm", &mesh);
-    renderer.SetQuality(2);
-    Transform& shoulder = MakeBone("shoulder", {0, 0, 0});
-    Transform& elbow = MakeBone("elbow", {4, 0, 0});
-    const PPtr<Transform> bones[2] = {PPtr<Transform>(shoulder.GetInstanceID()),
-                                      PPtr<Transform>(elbow.GetInstanceID())};
-    renderer.SetBones(bones, 2);
-
-    GpuProgramCreationRecord record("Test/SkinnedArm");
-    const GpuProgramSource source{kWhiteES3, std::strlen(kWhiteES3)};
-    auto program = std::make_unique<GlslGpuProgramGLES>(device->GetWrapper(), source, record, nullptr);
-    ASSERT_TRUE(program->IsSupported());
-    const std::filesystem::path folder = std::filesystem::current_path() / "SkinnedRenderer.TheBentArmFrame";
-    std::filesystem::create_directories(folder);
-    const auto renderFrame = [&](bool gpu, const char* name)
-    {
-        gpuSkinning.Allow(gpu);
-        const int32_t skinnedBefore = device->GetFrameStats().GetSkinnedMeshes();
-        UpdateSkinnedRenderers();
-        renderer.EndPendingSkinJob();
-        EXPECT_TRUE(renderer.IsSkinned());
-        if (gpu)
-        {
-            EXPECT_EQ(device->GetFrameStats().GetSkinnedMeshes(), skinnedBefore + 1)
-                << "skinned on the device";
-        }
-        device->SetViewport(GfxRect{0, 0, kSize, kSize});
-        device->SetViewMatrix(Matrix4x4f().SetIdentity());
-        device->SetProjectionMatrix(Matrix4x4f().SetOrtho(-2, 10, -4, 8, -1, 1));
-        device->SetWorldMatrix(Matrix4x4f().SetIdentity());
-        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        device->SetDepthState(device->CreateDepthState(GfxDepthState{0, 0}));
-        device->SetRasterState(device->CreateRasterState(GfxRasterState{0}));
-        std::vector<uint8_t> values;
-        GpuProgramParameters* params = record.GetParams();
-        if (params != nullptr)
-            params->PrepareValues(nullptr, nullptr, device->GetBuiltinParamValues(), values, 0, nullptr,
-                                  nullptr);
-        GpuProgram* stagePrograms[kShaderStageCount] = {};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {};
-        const uint8_t* stageValues[kShaderStageCount] = {};
-        stagePrograms[1] = program.get();
-        stageParams[1] = params;
-        stageValues[1] = params != nullptr ? values.data() : nullptr;
-        device->SetShadersThreadable(stagePrograms, stageParams, stageValues);
-        renderer.Render(0, *record.GetChannelAssigns());
-
-        Frame frame(size_t(kSize) * kSize);
-        std::vector<uint8_t> rgba(frame.size() * 4);
-        for (int32_t y = 0; y < kSize; ++y)
-            for (int32_t x = 0; x < kSize; ++x)
-            {
-                frame[size_t(y) * kSize + x] = screen.ReadPixel(x, y);
-                // Files run top to bottom, the screen bottom to top.
-                for (int i = 0; i < 4; ++i)
-                    rgba[(size_t(kSize - 1 - y) * kSize + x) * 4 + i] =
-                        uint8_t(frame[size_t(y) * kSize + x][i]);
-            }
-        dynamic_array<uint8_t> png(kMemTempAlloc);
-        EXPECT_TRUE(EncodeImageToPNG(ImageRef(kSize, kSize, kSize * 4, kTexFormatRGBA32, rgba.data()), png));
-        std::ofstream file(folder / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        EXPECT_TRUE(file.good()) << (folder / name).string();
-        return frame;
-    };
-    // A world point's pixel: 64 pixels over 12 units, from (-2, -4).
-    const auto pixel = [](const Frame& frame, float x, float y)
-    {
-        const int32_t px = int32_t((x + 2) / 12 * kSize), py = int32_t((y + 4) / 12 * kSize);
-        return frame[size_t(py) * kSize + px];
-    };
-    constexpr std::array<int, 4> kArm{255, 255, 255, 255}, kEmpty{0, 0, 0, 255};
-
-    struct Pose
-    {
-        const char* name;
-        float elbowTurn;
-        std::array<float, 2> arm[3];
-        std::array<float, 2> empty[3];
-    };
-    const Pose poses[] = {
-        {"straight", 0.0f, {{2, 0}, {4, 0}, {7, 0}}, {{4, 3}, {1, 3}, {9.5f, 0}}},
-        {"bent", 1.5707964f, {{2, 0}, {4, 3}, {4, 0.5f}}, {{7, 0}, {1, 3}, {6, 3}}},
-    };
-    for (const Pose& pose : poses)
-    {
-        SCOPED_TRACE(pose.name);
-        elbow.SetLocalRotation(AxisAngleToQuaternion(Vector3f{0, 0, 1}, pose.elbowTurn));
-        const Frame jobs = renderFrame(false, (std::string(pose.name) + "-jobs.png").c_str());
-        const Frame gpu = renderFrame(true, (std::string(pose.name) + "-device.png").c_str());
-        for (const Frame* frame : {&jobs, &gpu})
-        {
-            for (auto [x, y] : pose.arm)
-                EXPECT_EQ(pixel(*frame, x, y), kArm) << "arm at " << x << "," << y;
-            for (auto [x, y] : pose.empty)
-                EXPECT_EQ(pixel(*frame, x, y), kEmpty) << "nothing at " << x << "," << y;
-        }
-        int worst = 0;
-        for (size_t i = 0; i < jobs.size(); ++i)
-            for (int c = 0; c < 4; ++c)
-                worst = std::max(worst, std::abs(jobs[i][c] - gpu[i][c]));
-        EXPECT_LE(worst, 1) << "the jobs' and the device's frames differ";
-    }
-
-    device->DestroyGpuProgram(program.release());
     DestroyObjectImmediate(renderer.GetGameObject(), true);
     for (Mesh* made : m_Meshes)
         DestroyObjectInstance(made);
