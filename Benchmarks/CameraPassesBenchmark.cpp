@@ -9,11 +9,16 @@
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -63,15 +69,13 @@ RenderTexture* MakeFilterTexture()
     return texture;
 }
 
-// The built-in copy shader as the content builder compiles and stores it.
-Shader* LoadBlitCopyShader()
+// Shader source as the content builder compiles and stores it, read back and parsed.
+Shader* LoadCompiledShader(const std::string& text, const char* name)
 {
     ShaderBlobWriter::StoredShader stored;
     ShaderCompileError error;
-    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
-        if (builtin.resourceName == std::string("Internal-BlitCopy.shader") &&
-            !CompileShader(builtin.source, stored, error))
-            std::fprintf(stderr, "Internal-BlitCopy.shader:%d: %s\n", error.line, error.message.c_str());
+    if (!CompileShader(text, stored, error))
+        std::fprintf(stderr, "%s:%d: %s\n", name, error.line, error.message.c_str());
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     MemoryCacheWriter sink(bytes);
     BinaryStreamWriter writer;
@@ -85,8 +89,18 @@ Shader* LoadBlitCopyShader()
     reader.GetCachedReader().Start(&source, 0, bytes.size());
     shader->VirtualTransferRead(reader);
     reader.GetCachedReader().End();
+    shader->AfterLoadThreaded();
     shader->AfterLoad(0);
     return shader;
+}
+
+// The built-in copy shader.
+Shader* LoadBlitCopyShader()
+{
+    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+        if (builtin.resourceName == std::string("Internal-BlitCopy.shader"))
+            return LoadCompiledShader(builtin.source, builtin.resourceName);
+    return nullptr;
 }
 
 // A capable device with a pool, the filter material and a current camera
@@ -177,6 +191,101 @@ void BM_ImageFilterThreeBareBlits(benchmark::State& state)
     DestroyObjectInstance(first);
 }
 BENCHMARK(BM_ImageFilterThreeBareBlits)->Unit(benchmark::kMicrosecond);
+
+constexpr int32_t kItems = 10000;
+
+class BenchProgram : public GpuProgram
+{
+public:
+    void Prepare() override {}
+};
+
+const char kCasterSource[] = R"(Shader "Bench/Caster" { SubShader { Tags { "RenderType" = "Opaque" }
+Pass { Tags { "LightMode" = "ShadowCaster" }
+Program "vp" { SubProgram "gles3 " { Bind "vertex" vertex "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+#endif
+" } }
+Program "fp" { SubProgram "gles3 " { "#version 300 es
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+#endif
+" } } } } })";
+
+void BM_DepthPassPrepare(benchmark::State& state)
+{
+    RecordingGfxDevice::Options options;
+    options.renderer = kGfxRendererOpenGLES3x;
+    RecordingGfxDevice device(options);
+    SetGfxDevice(&device);
+    GetGraphicsCaps().gles.level = 2;
+    GpuProgramMakers makers;
+    makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
+    { return new BenchProgram(); };
+    SetGpuProgramMakers(makers);
+    Shader* shader = LoadCompiledShader(kCasterSource, "Bench/Caster");
+    Orvel::Material* material = Orvel::Material::CreateMaterial(shader, 0);
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    const Vector3f positions[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetTriangles(indices, 6, 0);
+    mesh->CreateMesh();
+    auto* camera =
+        static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    camera->Reset();
+    std::vector<MeshRenderer*> renderers;
+    dynamic_array<CulledRenderer> culled(kMemTempAlloc);
+    culled.resize(kItems);
+    RenderItemList items(kMemDynamicArray);
+    for (int32_t i = 0; i < kItems; ++i)
+    {
+        auto* renderer = static_cast<MeshRenderer*>(
+            Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        renderer->SetMeshID(mesh->GetInstanceID());
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Orvel::Material>(material->GetInstanceID()), 0);
+        renderers.push_back(renderer);
+        culled[i].renderer = renderer;
+        culled[i].worldMatrix.SetTranslate(Vector3f{float(i % 100), float(i / 100), -10.0f});
+        RenderItem& item = *items.emplace_back();
+        item.material = material;
+        item.node = &culled[i];
+        item.sortDistance = -10.0f - float(i % 97);
+    }
+    if (shader == nullptr || !shader->IsSupported())
+        state.SkipWithError("the caster shader does not run on the recording device");
+    for (auto _ : state)
+    {
+        DepthPass* pass = OrvelNew<DepthPass>(kMemTempJobAlloc);
+        pass->PrepareFromItems(*camera, items, nullptr, -1, false);
+        benchmark::DoNotOptimize(pass->GetEntries().data());
+        if (pass->GetEntries().size() != size_t(kItems))
+            state.SkipWithError("not every item became an entry");
+        pass->ReleaseWithLabel(kMemTempJobAlloc);
+    }
+    state.counters["ns_per_item"] = benchmark::Counter(
+        double(state.iterations()) * kItems, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (MeshRenderer* renderer : renderers)
+        DestroyObjectInstance(renderer);
+    DestroyObjectInstance(camera);
+    DestroyObjectInstance(mesh);
+    DestroyObjectInstance(material);
+    DestroyObjectInstance(shader);
+    SetGpuProgramMakers({});
+    SetGfxDevice(nullptr);
+}
+BENCHMARK(BM_DepthPassPrepare)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

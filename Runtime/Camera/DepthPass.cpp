@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ReplacementPass.h"
@@ -173,8 +174,8 @@ void DepthPass::Draw()
         {
             batch.Flush();
             current = state;
-            device.SetLODFade(entry.lodFade);
-            device.SetOddNegativeScale((node.transformType & 4) != 0);
+            SetLODFade(entry.lodFade, m_Context.value);
+            SetOddNegativeScale((node.transformType & 4) != 0);
             int32_t casterIndex = 0;
             Vesperine::Pass* caster = entry.shader->GetShadowCasterPass(entry.subShader, casterIndex);
             const ShaderKeywordSet saved = m_Context.keywords;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -156,8 +157,8 @@ void ReplacementPass::Draw()
         const SharedMaterialData& material =
             *m_Nodes.GetMaterials(entry.nodeIndex)[entry.materialIndex].shared;
         const int32_t subset = int32_t(m_Nodes.GetSubsetIndices(entry.nodeIndex)[entry.materialIndex]);
-        device.SetLODFade(entry.lodFade);
-        device.SetOddNegativeScale((node.transformType & 4) != 0);
+        SetLODFade(entry.lodFade, m_Context.value);
+        SetOddNegativeScale((node.transformType & 4) != 0);
         const Vesperine::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
         if (runtime == nullptr || entry.subShader >= runtime->GetSubShaderCount())
             continue;

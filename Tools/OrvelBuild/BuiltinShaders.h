@@ -17,9 +17,10 @@
 // from the centre to the rim, added, depth-tested without writes) and
 // "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
 // vertex colour, alpha-blended, the alpha from "_AlphaTex" when
-// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat", and
-// "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture, drawn
-// as a replacement by "RenderType": opaque objects' view normal and linear depth).
+// "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat",
+// "Internal-BlitCopy.shader" (Blit's plain copy: the texture at its scale and
+// offset, no depth test or writes) and "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture,
+// drawn as a replacement by "RenderType": opaque objects' view normal and linear depth).
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it
