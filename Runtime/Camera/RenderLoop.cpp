@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/ReplacementPass.h"
@@ -127,8 +128,21 @@ void RenderDeferredPath(int32_t path, RenderLoopState& state, CameraCullingOutpu
                         DeferredOutput& result)
 {
     RenderItemList leftovers(kMemDynamicArray);
-    // The deferred paths are not built: they draw nothing and leave nothing over.
-    CallUnbuilt(path == kRenderPathDeferred ? "RenderDeferredShading" : "RenderLightPrePass");
+    if (path == kRenderPathDeferred)
+    {
+        const DeferredResult drawn =
+            RenderDeferredShading(state, state.opaqueItems, leftovers, result.depthTexture,
+                                  result.depthNormalsTexture, output.activeLights, result.depthBound);
+        if (drawn == DeferredResult::kNoGBuffer)
+        {
+            // Without its targets the camera is drawn forward this frame.
+            WarnDeferredFellBackToForward();
+            RenderForwardObjects(state, state.opaqueItems, true, false, output.activeLights, true, 0);
+            return;
+        }
+    }
+    else
+        CallUnbuilt("RenderLightPrePass");
     RenderLeftoverForward(path, state, output, result.depthBound, result.depthTexture,
                           result.depthNormalsTexture, leftovers);
 }
