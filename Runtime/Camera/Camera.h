@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -248,6 +249,9 @@ public:
     // The render loop's state, for the camera's whole life.
     RenderLoopState& GetRenderLoop() const { return *m_RenderLoop; }
 
+    // One-frame renderers drawn by this camera only, gone after its render.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
@@ -324,6 +328,7 @@ private:
     ShadowCache m_ShadowCache;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
+    IntermediateRenderers m_IntermediateRenderers;
 };
 
 // The request of one cull: flags bit 0 cull a disabled or inactive camera,

@@ -145,7 +145,9 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
     if (device != nullptr)
     {
         PrepareDepthTextures(GetGlobalPassContext(), results);
-        SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(), flags);
+        // Every render prepares the image filters' temporary targets.
+        SetupRender(GetGlobalPassContext(), GetWorldToCameraMatrix(), GetProjectionMatrix(),
+                    flags | kRenderPrepareImageFilters);
     }
     if (IsValidToRender())
     {
@@ -184,6 +186,8 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
         m_CommandBuffers.Execute(kCameraEventAfterEverything, GetGlobalPassContext());
     }
     results.WaitForJobs();
+    if ((flags & kRenderKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers.Clear(0);
     m_CommandBuffers.ReleaseTemporaries();
     m_RenderLoop->ReleaseTempTextures();
     ReleaseDepthTextures();
@@ -402,8 +406,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     RendererCullData* lists = results.parameters.renderers;
     lists[kStaticRenderers] = scene.GetStaticCullData();
     lists[kDynamicRenderers] = scene.GetDynamicCullData();
-    lists[kSceneIntermediateRenderers] = RendererCullData();
-    lists[kCameraIntermediateRenderers] = RendererCullData();
+    lists[kSceneIntermediateRenderers] = scene.GetIntermediateRenderers().GetCullData();
+    lists[kCameraIntermediateRenderers] = m_IntermediateRenderers.GetCullData();
     lists[kTerrainRenderers] = RendererCullData();
     results.replacementShader =
         request.replacementShader != nullptr ? request.replacementShader : GetReplacementShader();

@@ -148,6 +148,9 @@ void RenderManager::UpdatePendingRenderers()
 void RenderManager::UpdateWithoutRendering()
 {
     GetRendererScene().UpdateDirtyBounds();
+    // No camera renders this frame, so none would drop its one-frame renderers.
+    for (Camera* camera : GetAllCameras())
+        camera->GetIntermediateRenderers().Clear(0);
 }
 
 void RenderManager::InvokeOnRenderObject()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/AABB.h"
@@ -61,8 +62,10 @@ public:
     // seen last frame and not this one, then this frame becomes last frame.
     // Locked while the handlers run; their removals are applied afterwards.
     void NotifyBecameInvisible();
-    // The frame's scene-wide intermediate renderers: none are made yet.
-    void ClearIntermediateRenderers() {}
+    // The frame's scene-wide one-frame renderers, seen by every camera
+    // until the player loop clears them after the frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
 
     int32_t GetNodeCount() const { return int32_t(m_Nodes.size()); }
     // Precomputed occlusion data would keep static nodes first; there is none.
@@ -85,6 +88,7 @@ private:
     dynamic_array<uint8_t> m_Visibility;
     dynamic_array<int32_t> m_DirtyList;
     int32_t m_LockCount = 0;
+    IntermediateRenderers m_IntermediateRenderers;
 };
 
 // The process's scene, listening on the culling-finished list.

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -392,4 +393,5 @@ void CleanupRenderSettingsClass()
     GetCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
     // Every object, the built-ins too, is gone by the class clean-up.
     ForgetBuiltinTextures();
+    ReleaseSkyboxMeshes();
 }

@@ -24,22 +24,36 @@ bool ParsePixelExpectation(const std::string& text, PixelExpectation& out)
     return true;
 }
 
-bool CheckPixels(const std::string& file, const std::vector<PixelExpectation>& pixels, int32_t tolerance,
-                 std::vector<std::string>& failures)
+bool ReadRgbImage(const std::string& file, RgbImage& out, std::string& error)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, file.c_str()))
     {
-        failures.push_back(file + ": not a readable PNG file (" + image.message + ")");
+        error = file + ": not a readable PNG file (" + image.message + ")";
         return false;
     }
     image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr))
     {
-        failures.push_back(file + ": " + image.message);
+        error = file + ": " + image.message;
         png_image_free(&image);
+        return false;
+    }
+    out.width = image.width;
+    out.height = image.height;
+    return true;
+}
+
+bool CheckPixels(const std::string& file, const std::vector<PixelExpectation>& pixels, int32_t tolerance,
+                 std::vector<std::string>& failures)
+{
+    RgbImage image;
+    std::string error;
+    if (!ReadRgbImage(file, image, error))
+    {
+        failures.push_back(error);
         return false;
     }
     for (const PixelExpectation& pixel : pixels)
@@ -52,7 +66,7 @@ bool CheckPixels(const std::string& file, const std::vector<PixelExpectation>& p
                                std::to_string(image.height) + " frame");
             continue;
         }
-        const uint8_t* at = &rgb[(size_t(pixel.y) * image.width + size_t(pixel.x)) * 3];
+        const uint8_t* at = image.At(uint32_t(pixel.x), uint32_t(pixel.y));
         bool close = true;
         for (int32_t i = 0; i < 3; ++i)
             close = close && std::abs(int32_t(at[i]) - int32_t(pixel.rgb[i])) <= tolerance;

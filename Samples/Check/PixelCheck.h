@@ -14,6 +14,18 @@ struct PixelExpectation
     uint8_t rgb[3] = {};
 };
 
+// An RGB frame read from a PNG file, rows from the top.
+struct RgbImage
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+// False with the reason when the file is no readable PNG file.
+bool ReadRgbImage(const std::string& file, RgbImage& image, std::string& error);
+
 // "X,Y=R,G,B" with decimal values; false for anything else.
 bool ParsePixelExpectation(const std::string& text, PixelExpectation& out);
 

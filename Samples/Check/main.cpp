@@ -2,9 +2,18 @@
 // must log, one a line, worked out from the manifest (see ExpectedValues.h).
 // orvel-sample-check --pixels FRAME.png X,Y=R,G,B...: checks chosen pixels of
 // a frame, each channel within 2 (see PixelCheck.h).
+// orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format N: checks a
+// frame of the Lit sample against the colours worked out from its manifest
+// (see LitExpectation.h); N is the attenuation texture's format code the
+// device got (1 Alpha8, 9 R16).
+// orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
+// chosen pixels of a frame show texels of an image file (see TexelCheck.h),
+// each channel within 1.
 #include "Platform/Calvex/Calvex.h"
 #include "Samples/Check/ExpectedValues.h"
+#include "Samples/Check/LitCheck.h"
 #include "Samples/Check/PixelCheck.h"
+#include "Samples/Check/TexelCheck.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 
@@ -13,8 +22,10 @@
 
 namespace
 {
-constexpr const char* kUsage = "usage: orvel-sample-check MANIFEST\n"
-                               "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n";
+constexpr const char* kUsage =
+    "usage: orvel-sample-check MANIFEST\n"
+    "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
+    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9\n";
 constexpr int32_t kTolerance = 2;
 
 int CheckFramePixels(int argc, char** argv)
@@ -40,6 +51,73 @@ int CheckFramePixels(int argc, char** argv)
     std::printf("%s: %zu pixels as expected\n", argv[2], pixels.size());
     return 0;
 }
+// A texel of a point-filtered texture reaches the frame unchanged: one
+// rounding at most, where the device converts through floats.
+constexpr int32_t kTexelTolerance = 1;
+
+int CheckFrameTexels(int argc, char** argv)
+{
+    std::vector<TexelExpectation> texels;
+    for (int i = 4; i < argc; ++i)
+    {
+        TexelExpectation texel;
+        if (!ParseTexelExpectation(argv[i], texel))
+        {
+            std::fprintf(stderr, "orvel-sample-check: \"%s\" is no X,Y=TX,TY\n%s", argv[i], kUsage);
+            return 2;
+        }
+        texels.push_back(texel);
+    }
+    RgbImage image;
+    std::vector<PixelExpectation> pixels;
+    std::string error;
+    if (!DecodeImageFile(argv[3], image, error) || !TexelsAsPixels(image, texels, pixels, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::string> failures;
+    if (!CheckPixels(argv[2], pixels, kTexelTolerance, failures))
+    {
+        for (const std::string& failure : failures)
+            std::fprintf(stderr, "orvel-sample-check: %s\n", failure.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu pixels show their texels of %s\n", argv[2], pixels.size(), argv[3]);
+    return 0;
+}
+
+int CheckLitSample(char** argv)
+{
+    const std::string format = argv[5];
+    if (std::strcmp(argv[4], "--attenuation-format") != 0 || (format != "1" && format != "9"))
+    {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    LitScene scene;
+    std::string error;
+    if (!ReadLitScene(argv[2], scene, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    RgbImage image;
+    if (!ReadRgbImage(argv[3], image, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    LitFrame frame;
+    frame.width = int32_t(image.width);
+    frame.height = int32_t(image.height);
+    frame.attenuationFormat = std::stoi(format);
+    std::vector<std::string> report;
+    const bool close = CheckLitFrame(scene, frame, image, report);
+    for (const std::string& line : report)
+        std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
+    return close ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +129,10 @@ int main(int argc, char** argv)
     }
     if (argc >= 4 && std::strcmp(argv[1], "--pixels") == 0)
         return CheckFramePixels(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "--texels") == 0)
+        return CheckFrameTexels(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "--lit") == 0)
+        return CheckLitSample(argv);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);

@@ -1,7 +1,8 @@
 // Writes the Scene sample's source assets into a folder: the glTF meshes
 // (a cube, a quad, two panels as two primitives of one mesh in a .glb, a
-// small tile) and the two images (a PNG checker and a JPEG gradient). The
-// build runs it before orvel-build, so the sample keeps no binary files.
+// small tile) and the two images (a PNG checker and a JPEG gradient); with
+// --lit, the Lit sample's quad instead (its normals towards the camera). The
+// build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
 
@@ -18,6 +19,7 @@ struct Shape
 {
     std::vector<float> positions; // xyz
     std::vector<float> uvs;       // uv
+    std::vector<float> normals;   // xyz, none when empty
     std::vector<uint16_t> indices;
 
     // A quad in the xy plane facing -z, its corners at (x0, y0) and (x1, y1).
@@ -78,6 +80,9 @@ void AddPrimitive(tinygltf::Model& model, const Shape& shape)
         AddAccessor(model, shape.positions, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, 3);
     primitive.attributes["TEXCOORD_0"] =
         AddAccessor(model, shape.uvs, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, 2);
+    if (!shape.normals.empty())
+        primitive.attributes["NORMAL"] =
+            AddAccessor(model, shape.normals, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, 3);
     primitive.indices =
         AddAccessor(model, shape.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 1);
     model.meshes[0].primitives.push_back(primitive);
@@ -153,24 +158,47 @@ bool WriteImages(const std::filesystem::path& folder)
                0 &&
            stbi_write_jpg((folder / "gradient.jpg").c_str(), kSize, kSize, 3, gradient.data(), 95) != 0;
 }
+// The Lit sample's unit quad about the origin, its normals facing -z in the
+// engine: glTF is right-handed and the import negates z, so they are written as +z.
+bool WriteLitAssets(const std::filesystem::path& folder)
+{
+    Shape quad;
+    quad.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        quad.normals.insert(quad.normals.end(), {0.0f, 0.0f, 1.0f});
+    return WriteModel(folder / "lit-quad.gltf", "Quad", {quad});
+}
+
+constexpr const char* kUsage = "usage: orvel-scene-assets [--lit] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
-        std::printf(
-            "usage: orvel-scene-assets FOLDER\nwrites the Scene sample's meshes and images into FOLDER\n");
+        std::printf("%swrites the Scene sample's meshes and images into FOLDER (with --lit, the Lit "
+                    "sample's quad)\n",
+                    kUsage);
         return 0;
     }
-    if (argc != 2)
+    const bool lit = argc == 3 && std::strcmp(argv[1], "--lit") == 0;
+    if (argc != 2 && !lit)
     {
-        std::fprintf(stderr, "usage: orvel-scene-assets FOLDER\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = argv[argc - 1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (lit)
+    {
+        if (!WriteLitAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the Lit sample's quad\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
     Shape quad, tile, left, right;
     quad.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
     tile.AddQuad(-0.25f, -0.25f, 0.25f, 0.25f, 0.0f);

@@ -9,6 +9,7 @@
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/GUILayer.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
+#include "Scripts/EngineAPI/Graphics.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
@@ -26,6 +27,7 @@
 #include "Scripts/EngineAPI/TouchScreenKeyboard.h"
 
 #include "Runtime/Mono/EngineValueTypes.h"
+#include "Runtime/Scripting/Bindings/GraphicsBindings.h"
 
 using calvex::MA::Public;
 using calvex::MA::Static;
@@ -172,6 +174,9 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::RenderTexture>(kEngine, "RenderTexture");
     a.Class<E::Mesh>(kEngine, "Mesh");
     a.Struct<E::CombineInstance>(kEngine, "CombineInstance", &E::ReflectCombineInstance);
+    a.Struct<E::Internal_DrawMeshMatrixArguments>(kEngine, "Internal_DrawMeshMatrixArguments",
+                                                  &E::ReflectInternalDrawMeshMatrixArguments);
+    a.Class<E::MaterialPropertyBlock>(kEngine, "MaterialPropertyBlock");
     a.Class<E::Sprite>(kEngine, "Sprite");
     a.Class<E::Sprites::DataUtility>("OrvelEngine.Sprites", "DataUtility");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
@@ -183,6 +188,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
     a.Class<E::MeshFilter>(kEngine, "MeshFilter");
+    a.Class<E::Graphics>(kEngine, "Graphics");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
     DeclareRest(a);

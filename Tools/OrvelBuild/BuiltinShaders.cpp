@@ -206,6 +206,69 @@ void main()
 #endif
 )";
 
+// Opaque objects' view-space normal (stereographic, in red and green) and
+// linear depth over the far plane (16 bits over blue and alpha).
+const char kDepthNormalES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 glstate_matrix_invtrans_modelview0;
+uniform vec4 _ProjectionParams;
+out vec4 normalDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * in_NORMAL0;
+    normalDepth.w = -(glstate_matrix_modelview0 * in_POSITION0).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 normalDepth;
+out vec4 fragColor;
+void main()
+{
+    vec3 n = normalize(normalDepth.xyz);
+    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
+    vec2 depth = fract(vec2(1.0, 255.0) * clamp(normalDepth.w, 0.0, 1.0));
+    depth.x -= depth.y / 255.0;
+    fragColor = vec4(normal, depth);
+}
+#endif
+)";
+
+const char kDepthNormalES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 glstate_matrix_invtrans_modelview0;
+uniform vec4 _ProjectionParams;
+varying vec4 normalDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * _glesNormal;
+    normalDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying vec4 normalDepth;
+void main()
+{
+    vec3 n = normalize(normalDepth.xyz);
+    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
+    vec2 depth = fract(vec2(1.0, 255.0) * clamp(normalDepth.w, 0.0, 1.0));
+    depth.x -= depth.y / 255.0;
+    gl_FragColor = vec4(normal, depth);
+}
+#endif
+)";
+
 // Lens flares: the global "_FlareTexture" times the vertex colour (the
 // flare's fade and tint), added over the image with no depth test.
 const char kFlareES3[] = R"(#version 300 es
@@ -295,69 +358,6 @@ void main()
 #endif
 )";
 
-// Opaque objects' view-space normal (stereographic, in red and green) and
-// linear depth over the far plane (16 bits over blue and alpha).
-const char kDepthNormalES3[] = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec3 in_NORMAL0;
-uniform mat4 glstate_matrix_mvp;
-uniform mat4 glstate_matrix_modelview0;
-uniform mat4 glstate_matrix_invtrans_modelview0;
-uniform vec4 _ProjectionParams;
-out vec4 normalDepth;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * in_POSITION0;
-    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * in_NORMAL0;
-    normalDepth.w = -(glstate_matrix_modelview0 * in_POSITION0).z * _ProjectionParams.w;
-}
-#endif
-#ifdef FRAGMENT
-precision highp float;
-in vec4 normalDepth;
-out vec4 fragColor;
-void main()
-{
-    vec3 n = normalize(normalDepth.xyz);
-    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
-    vec2 depth = fract(vec2(1.0, 255.0) * clamp(normalDepth.w, 0.0, 1.0));
-    depth.x -= depth.y / 255.0;
-    fragColor = vec4(normal, depth);
-}
-#endif
-)";
-
-const char kDepthNormalES2[] = R"(#version 100
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec3 _glesNormal;
-uniform mat4 glstate_matrix_mvp;
-uniform mat4 glstate_matrix_modelview0;
-uniform mat4 glstate_matrix_invtrans_modelview0;
-uniform vec4 _ProjectionParams;
-varying vec4 normalDepth;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * _glesNormal;
-    normalDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
-}
-#endif
-#ifdef FRAGMENT
-precision highp float;
-varying vec4 normalDepth;
-void main()
-{
-    vec3 n = normalize(normalDepth.xyz);
-    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
-    vec2 depth = fract(vec2(1.0, 255.0) * clamp(normalDepth.w, 0.0, 1.0));
-    depth.x -= depth.y / 255.0;
-    gl_FragColor = vec4(normal, depth);
-}
-#endif
-)";
-
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings)
@@ -399,6 +399,13 @@ std::string GUITextureShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+std::string BlitCopyShaderSource()
+{
+    return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+           "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
+           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 std::string FlareShaderSource()
 {
     return "Shader \"Hidden/Internal-Flare\" {\nSubShader {\n    Pass {\n        Blend One One ZTest Always "
@@ -414,13 +421,6 @@ std::string HaloShaderSource()
            "Off\n" +
            Programs(kHaloES3, kHaloES2,
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
-           "    }\n}\n}\n";
-}
-std::string BlitCopyShaderSource()
-{
-    return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
-           "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
-           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
 // Transparent, drawn back to front without depth writes or culling, so a

@@ -149,6 +149,22 @@ std::pair<TextureID, TextureID> LightmapSettings::GetLightmapTextureIDs(int32_t 
     return m_LightmapTextureIDs[size_t(index)];
 }
 
+void LightmapSettings::SetRealtimeLightmapTextureIDs(const RealtimeLightmapTextureIDs* triples,
+                                                     uint32_t count)
+{
+    if (triples == nullptr)
+        count = 0;
+    m_RealtimeLightmapTextureIDs.assign(triples, triples + count);
+}
+
+LightmapSettings::RealtimeLightmapTextureIDs
+LightmapSettings::GetRealtimeLightmapTextureIDs(int32_t index) const
+{
+    if (index < 0 || size_t(index) >= m_RealtimeLightmapTextureIDs.size())
+        return {};
+    return m_RealtimeLightmapTextureIDs[size_t(index)];
+}
+
 void LightmapSettings::SetLightmaps(const std::vector<LightmapData>& lightmaps)
 {
     m_Lightmaps = lightmaps;

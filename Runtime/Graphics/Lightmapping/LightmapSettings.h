@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/ReadPass.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -83,6 +84,13 @@ public:
     // Lightmap index i: its (lightmap, indirect) texture IDs; beyond the list (0, 0).
     std::pair<TextureID, TextureID> GetLightmapTextureIDs(int32_t index) const;
     int32_t GetLightmapCount() const { return int32_t(m_Lightmaps.size()); }
+    // The three output textures of one real-time GI system atlas.
+    using RealtimeLightmapTextureIDs = std::array<TextureID, 3>;
+    // Replaces the real-time triples (one per system atlas, in atlas order);
+    // none empties them. The GI runtime sets them; nothing here loads them.
+    void SetRealtimeLightmapTextureIDs(const RealtimeLightmapTextureIDs* triples, uint32_t count);
+    // Real-time lightmap index i: its triple; beyond the list (0, 0, 0).
+    RealtimeLightmapTextureIDs GetRealtimeLightmapTextureIDs(int32_t index) const;
     const std::vector<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const std::vector<LightmapData>& lightmaps);
     // The light-probe asset of this build holds no probes (nor tetrahedra).
@@ -123,6 +131,7 @@ private:
     void ConvertOldVersions(TolerantBinaryReader& transfer);
 
     std::vector<std::pair<TextureID, TextureID>> m_LightmapTextureIDs;
+    std::vector<RealtimeLightmapTextureIDs> m_RealtimeLightmapTextureIDs;
     std::vector<LightmapData> m_Lightmaps;
     std::vector<LightmapRange> m_LightmapRanges;
     EnlightenSceneMapping m_EnlightenSceneMapping;

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/MeshBatching.h"
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
@@ -18,7 +19,6 @@ namespace
 {
 constexpr uint32_t kColorAndTexCoordChannels = 0x7C;
 constexpr uint32_t kMirroredTransform = 4;
-constexpr uint32_t kFirstOneFrameRendererType = 10;
 
 // What batching reads of one item.
 struct ItemMesh
@@ -37,12 +37,6 @@ struct Run
     bool otherProperties;
 };
 
-// One-frame renderers get their meshes with the depth passes; until then none has one.
-const Mesh* GetOneFrameRendererMesh(const BaseRenderer&)
-{
-    return nullptr;
-}
-
 ItemMesh GetItemMesh(const Run& run, const BatchInstance& item)
 {
     ItemMesh out;
@@ -60,9 +54,11 @@ ItemMesh GetItemMesh(const Run& run, const BatchInstance& item)
     }
     if (item.renderer == nullptr)
         return out;
-    if (item.renderer->GetRendererType() >= kFirstOneFrameRendererType)
+    if (item.renderer->GetRendererType() == kRendererIntermediate)
     {
-        out.mesh = GetOneFrameRendererMesh(*item.renderer);
+        const auto* renderer = static_cast<const IntermediateRenderer*>(item.renderer);
+        out.mesh = renderer->GetMesh();
+        out.properties = renderer->GetCustomProperties();
         return out;
     }
     if (item.renderer->GetRendererType() != kRendererMesh)

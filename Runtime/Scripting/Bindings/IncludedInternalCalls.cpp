@@ -19,7 +19,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterAssetBundleBindings,  &RegisterTexture2DBindings,
     &RegisterMeshBindings,         &RegisterSpriteBindings,
     &RegisterRendererBindings,     &RegisterRenderTextureBindings,
-    &RegisterGUILayerBindings,
+    &RegisterGUILayerBindings,     &RegisterGraphicsBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

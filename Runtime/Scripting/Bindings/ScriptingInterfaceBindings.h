@@ -25,3 +25,4 @@ void RegisterSpriteBindings();
 void RegisterCameraBindings();
 void RegisterGUILayerBindings();
 void RegisterAssetBundleBindings();
+void RegisterGraphicsBindings();

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
@@ -308,6 +309,8 @@ protected:
         Keep(Orvel::Material::GetDefault());
         camera = Produce<Camera>();
         g_Steps.clear();
+        // Streams may call only registered functions.
+        RegisterRenderPluginEvent(&NoteEvent);
         for (int32_t event : {kCameraEventBeforeForwardOpaque, kCameraEventAfterForwardOpaque,
                               kCameraEventBeforeForwardAlpha, kCameraEventAfterForwardAlpha})
         {
@@ -320,6 +323,7 @@ protected:
     }
     void TearDown() override
     {
+        UnregisterRenderPluginEvent(&NoteEvent);
         GetRenderManager()->Clear();
         for (NotingRenderable* renderable : m_Renderables)
         {
@@ -330,6 +334,7 @@ protected:
         State().cullingOutput = nullptr;
         output.Destroy();
         DestroyRenderBufferManager();
+        UnregisterRenderPluginEvent(&NoteEvent);
         ShaderAssetTest::TearDown();
     }
 

@@ -265,6 +265,33 @@ TEST_F(ImageFilterChain, AnHDRChainTurnedLDRGivesItsTexturesBackAsItGoes)
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+// The after-opaque chain writes the second target, where the final chain starts.
+TEST_F(ImageFilterChain, TheAfterOpaqueChainHandsTheSecondTargetToTheFinalOne)
+{
+    filters.AddImageFilter({nullptr, &FilterA, false, true});
+    filters.AddImageFilter({nullptr, &FilterB});
+    filters.Prepare(false, false, 1);
+    RenderTexture* first = filters.GetFirstTarget();
+    EXPECT_EQ(filters.GetAfterOpaqueSource(), first);
+    filters.DoRender(target, false, true, false, false);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].source, first);
+    RenderTexture* second = g_Calls[0].destination;
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, target);
+    EXPECT_EQ(filters.GetLastTarget(), second);
+    EXPECT_EQ(filters.GetChainSource(false, false), second);
+    EXPECT_EQ(Taken(), 2u) << "the after-opaque chain keeps both targets";
+
+    filters.DoRender(target, false, false, false, false);
+    ASSERT_EQ(g_Calls.size(), 2u);
+    EXPECT_STREQ(g_Calls[1].name, "B");
+    EXPECT_EQ(g_Calls[1].source, second);
+    EXPECT_EQ(g_Calls[1].destination, target);
+    EXPECT_EQ(Taken(), 0u);
+    EXPECT_EQ(filters.GetLastTarget(), target);
+}
+
 TEST_F(ImageFilterChain, AForcedCameraWithoutFinalFiltersCopiesItsImageWithTheCopyMaterial)
 {
     filters.Prepare(true, false, 1);

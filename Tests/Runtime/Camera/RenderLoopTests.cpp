@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -388,6 +389,7 @@ void NoteEvent(int32_t event)
 TEST_F(RenderLoopTest, CameraEventsFireInOrderWithTheSkyboxPairOnlyAroundASkybox)
 {
     // Every event runs a buffer that notes its number; nothing is visible.
+    RegisterRenderPluginEvent(&NoteEvent);
     for (int32_t event = 0; event < CommandBufferLists::kCameraEventCount; ++event)
     {
         RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("event");
@@ -421,6 +423,7 @@ TEST_F(RenderLoopTest, CameraEventsFireInOrderWithTheSkyboxPairOnlyAroundASkybox
         EXPECT_EQ(g_Events, c.events);
     }
     GetManagerTable().SetManager(kRenderSettingsSlot, nullptr);
+    UnregisterRenderPluginEvent(&NoteEvent);
 }
 
 TEST_F(RenderLoopTest, PathsFallBackToForwardWithoutSupportOrthographicOrOblique)

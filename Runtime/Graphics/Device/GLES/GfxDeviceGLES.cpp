@@ -409,10 +409,30 @@ bool GfxDeviceGLES::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t heig
     for (int32_t i = 0; i < 16 && m_Wrapper.gl.GetError() != GL_NO_ERROR; ++i)
     {
     }
-    m_Wrapper.BindFramebuffer(1, m_Contexts.GetDefaultFramebuffer());
+    const uint32_t display = m_Contexts.GetDefaultFramebuffer();
+    m_Wrapper.BindFramebuffer(0, display);
+    m_Wrapper.BindFramebuffer(1, display);
     ForgetBoundTarget();
+    // GL reads no multisampled framebuffer: the span up to the rectangle is
+    // resolved into a plain one first, where the driver can blit.
+    uint32_t resolved = 0, storage = 0;
+    if (m_Wrapper.GetInteger(GL_SAMPLES) > 0 && m_Wrapper.GetCaps().gles.hasBlitFramebuffer)
+    {
+        constexpr int32_t kRowRGBA8 = 3, kKeepReadBuffer = 1, kBlitColor = 0;
+        storage = m_Wrapper.CreateRenderbuffer(1, kRowRGBA8, x + width, y + height);
+        resolved = m_Wrapper.GenFramebuffer();
+        m_Wrapper.BindFramebuffer(0, resolved);
+        m_Wrapper.gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                             storage);
+        m_Wrapper.BlitFramebufferSameRect(display, kKeepReadBuffer, resolved, x + width, y + height,
+                                          kBlitColor);
+        m_Wrapper.BindFramebuffer(1, resolved);
+    }
     m_Wrapper.gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return m_Wrapper.gl.GetError() == GL_NO_ERROR;
+    const bool read = m_Wrapper.gl.GetError() == GL_NO_ERROR;
+    ReleaseResolved(resolved, storage);
+    ForgetBoundTarget();
+    return read;
 }
 
 bool GfxDeviceGLES::HandleInvalidState()

@@ -219,6 +219,25 @@ TEST_F(LightmapSettingsTest, AMissingLightmapTextureIsTheBlackOne)
     EXPECT_FLOAT_EQ(dynamic.y, 0.4545455f);
 }
 
+TEST_F(LightmapSettingsTest, RealtimeTriplesAreReplacedWholeAndIndicesBeyondThemAreEmpty)
+{
+    LightmapSettings* settings = MakeSettings(0);
+    using Triple = LightmapSettings::RealtimeLightmapTextureIDs;
+    EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(0), Triple{}) << "none before the GI runtime sets them";
+    const Triple triples[2] = {{TextureID(11), TextureID(12), TextureID(13)},
+                               {TextureID(21), TextureID(22), TextureID(23)}};
+    settings->SetRealtimeLightmapTextureIDs(triples, 2);
+    EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(0), triples[0]);
+    EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(1), triples[1]);
+    for (const int32_t beyond : {2, -1, 0xFFFE, 0xFFFF})
+        EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(beyond), Triple{}) << beyond;
+    settings->SetRealtimeLightmapTextureIDs(triples + 1, 1);
+    EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(0), triples[1]) << "replaced, not appended";
+    EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(1), Triple{});
+    settings->SetRealtimeLightmapTextureIDs(nullptr, 5);
+    EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs(0), Triple{});
+}
+
 TEST_F(LightmapSettingsTest, StoredSettingsReadBackAndVersionOneDataIsConverted)
 {
     LightmapSettings* written = MakeSettings(2, 1);

@@ -1,0 +1,24 @@
+#include "Runtime/Camera/IntermediateRenderers.h"
+
+#include "Runtime/Camera/IntermediateRenderer.h"
+
+void IntermediateRenderers::Add(IntermediateRenderer& renderer)
+{
+    SceneNode node;
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    m_Nodes.push_back(node);
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    m_Bounds.push_back(bounds);
+}
+
+void IntermediateRenderers::Clear(size_t first)
+{
+    if (first >= m_Nodes.size())
+        return;
+    for (size_t i = first; i < m_Nodes.size(); ++i)
+        delete static_cast<IntermediateRenderer*>(m_Nodes[i].renderer);
+    m_Nodes.resize(first);
+    m_Bounds.resize(first);
+}

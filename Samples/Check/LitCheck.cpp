@@ -1,0 +1,76 @@
+#include "Samples/Check/LitCheck.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+// How far llvmpipe may be from the double-precision result, per channel.
+// Measured at both GL ES levels (largest difference seen in brackets, GL ES
+// 3 / GL ES 2), not chosen:
+// - the clear colour alone (0 / 0): one rounding, the expectation's own;
+// - opaque quads, their base pass and additive passes (1 / 1): the source of
+//   an additive pass reaches the 8-bit target rounded, then the sum is
+//   rounded again, so the two roundings can land one step off the exact sum;
+// - pixels under the half-transparent quad (1 / 2): llvmpipe blends 8-bit
+//   targets in fixed point, alpha 0.5 as 128/255 and each pass's source
+//   colour rounded to 8 bits before it is weighted, then the result; over
+//   the four passes of "Glass over Both" that adds up to two steps at GL ES
+//   2 (worked through by hand for (166, 46): 193,230,138 where the exact
+//   passes give 191,231,137). At GL ES 3, whose screen is multisampled here,
+//   the same passes stayed within one step.
+constexpr int32_t kClearTolerance = 1;
+constexpr int32_t kOpaqueTolerance = 1;
+constexpr int32_t kTranslucentTolerance = 2;
+
+int32_t ToleranceFor(const LitPixel& pixel)
+{
+    if (pixel.translucent)
+        return kTranslucentTolerance;
+    return pixel.passes == 0 ? kClearTolerance : kOpaqueTolerance;
+}
+
+struct CaseSummary
+{
+    int32_t pixels = 0;
+    int32_t largest = 0;
+};
+} // namespace
+
+bool CheckLitFrame(const LitScene& scene, const LitFrame& frame, const RgbImage& image,
+                   std::vector<std::string>& report)
+{
+    if (image.width != uint32_t(frame.width) || image.height != uint32_t(frame.height))
+    {
+        report.push_back("the frame is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                         ", not " + std::to_string(frame.width) + "x" + std::to_string(frame.height));
+        return false;
+    }
+    std::map<std::string, CaseSummary> cases;
+    bool close = true;
+    for (LitPixel pixel : ChooseLitPixels(scene, frame, 4))
+    {
+        // The inverting filter reads the 8-bit frame and writes 255 minus it, exactly.
+        if (scene.inverted)
+            for (auto& channel : pixel.rgb)
+                channel = uint8_t(255 - channel);
+        const uint8_t* got = image.At(uint32_t(pixel.x), uint32_t(pixel.y));
+        int32_t difference = 0;
+        for (int i = 0; i < 3; ++i)
+            difference = std::max(difference, std::abs(int32_t(got[i]) - int32_t(pixel.rgb[i])));
+        CaseSummary& summary = cases[pixel.what];
+        ++summary.pixels;
+        summary.largest = std::max(summary.largest, difference);
+        if (difference <= ToleranceFor(pixel))
+            continue;
+        close = false;
+        report.push_back("(" + std::to_string(pixel.x) + ", " + std::to_string(pixel.y) + ") " + pixel.what +
+                         ": " + std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
+                         std::to_string(got[2]) + ", expected " + std::to_string(pixel.rgb[0]) + "," +
+                         std::to_string(pixel.rgb[1]) + "," + std::to_string(pixel.rgb[2]));
+    }
+    for (const auto& [what, summary] : cases)
+        report.push_back(what + ": " + std::to_string(summary.pixels) + " pixels, largest difference " +
+                         std::to_string(summary.largest));
+    return close && !cases.empty();
+}

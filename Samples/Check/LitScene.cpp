@@ -1,0 +1,335 @@
+#include "Samples/Check/LitScene.h"
+
+#include <toml++/toml.h>
+
+#include <map>
+
+namespace
+{
+// The one mesh the checker knows: orvel-scene-assets --lit writes it.
+constexpr const char* kQuadSource = "lit-quad.gltf";
+
+struct Refusal
+{
+    const toml::node* at = nullptr;
+    std::string key;
+    std::string message;
+};
+
+[[noreturn]] void Refuse(const toml::node* at, const std::string& key, const std::string& message)
+{
+    throw Refusal{at, key, message};
+}
+
+const toml::node* Find(const toml::node& table, const char* key)
+{
+    const toml::table* t = table.as_table();
+    return t != nullptr ? t->get(key) : nullptr;
+}
+
+double NumberAt(const toml::node& node, const std::string& key)
+{
+    if (const auto* f = node.as_floating_point())
+        return f->get();
+    if (const auto* i = node.as_integer())
+        return double(i->get());
+    Refuse(&node, key, "expected a number");
+}
+
+double NumberOr(const toml::node& table, const char* name, const std::string& key, double fallback)
+{
+    const toml::node* node = Find(table, name);
+    return node != nullptr ? NumberAt(*node, key + "." + name) : fallback;
+}
+
+int64_t IntegerOr(const toml::node& table, const char* name, const std::string& key, int64_t fallback)
+{
+    const toml::node* node = Find(table, name);
+    if (node == nullptr)
+        return fallback;
+    if (const auto* i = node->as_integer())
+        return i->get();
+    Refuse(node, key + "." + name, "expected an integer");
+}
+
+std::string TextAt(const toml::node& table, const char* name, const std::string& key)
+{
+    const toml::node* node = Find(table, name);
+    if (node == nullptr || !node->is_string())
+        Refuse(node != nullptr ? node : &table, key + "." + name, "expected a text");
+    return node->as_string()->get();
+}
+
+std::vector<double> Numbers(const toml::node& node, const std::string& key, size_t count)
+{
+    const toml::array* array = node.as_array();
+    if (array == nullptr || array->size() != count)
+        Refuse(&node, key, "expected " + std::to_string(count) + " numbers");
+    std::vector<double> values;
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(NumberAt(*array->get(i), key + "[" + std::to_string(i) + "]"));
+    return values;
+}
+
+LitColor ColorTable(const toml::node& node, const std::string& key)
+{
+    if (!node.is_table())
+        Refuse(&node, key, "expected a colour { r, g, b, a }");
+    return {NumberOr(node, "r", key, 0), NumberOr(node, "g", key, 0), NumberOr(node, "b", key, 0),
+            NumberOr(node, "a", key, 1)};
+}
+
+// The colour as the engine holds it: float values.
+LitColor AsFloats(const LitColor& c)
+{
+    return {double(float(c.r)), double(float(c.g)), double(float(c.b)), double(float(c.a))};
+}
+
+struct Materials
+{
+    std::map<std::string, LitQuad> byName; // albedo and queue
+};
+
+Materials ReadMaterials(const toml::table& manifest)
+{
+    Materials materials;
+    const toml::array* list = manifest["materials"].as_array();
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+    {
+        const toml::node& entry = *list->get(i);
+        const std::string key = "materials[" + std::to_string(i) + "]";
+        // The inverting image filter's material draws no quad.
+        if (Find(entry, "shader") != nullptr && TextAt(entry, "shader", key) == "Lit/Invert")
+            continue;
+        LitQuad look;
+        const toml::node* colors = Find(entry, "colors");
+        const toml::node* color = colors != nullptr ? Find(*colors, "_Color") : nullptr;
+        if (color == nullptr)
+            Refuse(&entry, key, "the checker needs the material's colors._Color");
+        const std::vector<double> rgba = Numbers(*color, key + ".colors._Color", 4);
+        look.albedo = AsFloats({rgba[0], rgba[1], rgba[2], rgba[3]});
+        look.queue = int32_t(IntegerOr(entry, "queue", key, 2000));
+        materials.byName[TextAt(entry, "name", key)] = look;
+    }
+    return materials;
+}
+
+std::map<std::string, bool> ReadQuadMeshes(const toml::table& manifest)
+{
+    std::map<std::string, bool> quads;
+    const toml::array* list = manifest["meshes"].as_array();
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+    {
+        const std::string key = "meshes[" + std::to_string(i) + "]";
+        quads[TextAt(*list->get(i), "name", key)] = TextAt(*list->get(i), "source", key) == kQuadSource;
+    }
+    return quads;
+}
+
+void ReadTransform(const toml::node& object, const std::string& key, LitVector& position,
+                   LitRotation& rotation, LitVector* scale)
+{
+    if (const toml::node* p = Find(object, "position"))
+    {
+        const std::vector<double> v = Numbers(*p, key + ".position", 3);
+        position = {v[0], v[1], v[2]};
+    }
+    if (const toml::node* r = Find(object, "rotation"))
+    {
+        const std::vector<double> v = Numbers(*r, key + ".rotation", 4);
+        rotation = {v[0], v[1], v[2], v[3]};
+    }
+    if (const toml::node* s = Find(object, "scale"))
+    {
+        if (scale == nullptr)
+            Refuse(s, key + ".scale", "the checker models unscaled cameras and lights only");
+        const std::vector<double> v = Numbers(*s, key + ".scale", 3);
+        *scale = {v[0], v[1], v[2]};
+    }
+}
+
+void ReadCamera(const toml::node& object, const toml::node& fields, const std::string& key, LitScene& scene)
+{
+    LitCamera& camera = scene.camera;
+    ReadTransform(object, key, camera.position, camera.rotation, nullptr);
+    if (const toml::node* ortho = Find(fields, "orthographic"); ortho != nullptr && ortho->value_or(false))
+        Refuse(ortho, key + ".orthographic", "the checker models a perspective camera only");
+    if (IntegerOr(fields, "m_ClearFlags", key, 1) != 2)
+        Refuse(&fields, key + ".m_ClearFlags", "the checker needs a camera clearing to its colour (2)");
+    const toml::node* background = Find(fields, "m_BackGroundColor");
+    if (background == nullptr)
+        Refuse(&fields, key + ".m_BackGroundColor", "the checker needs the background colour given");
+    camera.background = AsFloats(ColorTable(*background, key + ".m_BackGroundColor"));
+    camera.fieldOfView = NumberOr(fields, "field of view", key, 60);
+    camera.nearClip = NumberOr(fields, "near clip plane", key, 0.3);
+    camera.farClip = NumberOr(fields, "far clip plane", key, 1000);
+}
+
+void ReadLight(const std::string& name, const toml::node& object, const toml::node& fields,
+               const std::string& key, LitScene& scene)
+{
+    LitLight light;
+    light.name = name;
+    ReadTransform(object, key, light.position, light.rotation, nullptr);
+    light.forward = light.rotation.Rotate({0, 0, 1});
+    light.type = int32_t(IntegerOr(fields, "m_Type", key, 2));
+    if (light.type != 1 && light.type != 2)
+        Refuse(Find(fields, "m_Type"), key + ".m_Type",
+               "the checker models directional (1) and point (2) lights");
+    const float intensity = float(NumberOr(fields, "m_Intensity", key, 1));
+    LitColor color{1, 1, 1, 1};
+    if (const toml::node* c = Find(fields, "m_Color"))
+        color = ColorTable(*c, key + ".m_Color");
+    // The vertex-light colour in gamma colour space: each channel x intensity, in float.
+    light.color = {double(float(color.r) * intensity), double(float(color.g) * intensity),
+                   double(float(color.b) * intensity), double(float(color.a) * intensity)};
+    light.range = double(float(NumberOr(fields, "m_Range", key, 10)));
+    light.renderMode = int32_t(IntegerOr(fields, "m_RenderMode", key, 0));
+    if (light.type == 2 && light.renderMode != 1)
+        Refuse(&fields, key + ".m_RenderMode", "the checker models point lights drawn per pixel: give 1");
+    if (const toml::node* mask = Find(fields, "m_CullingMask"))
+        light.cullingMask = uint32_t(IntegerOr(*mask, "m_Bits", key + ".m_CullingMask", 0xFFFFFFFF));
+    scene.lights.push_back(light);
+}
+
+void ReadQuad(const std::string& name, const toml::node& object, const toml::node& filter,
+              const toml::node* renderer, const std::string& key, const Materials& materials,
+              const std::map<std::string, bool>& meshes, LitScene& scene)
+{
+    const std::string mesh = TextAt(filter, "m_Mesh", key + ".MeshFilter.fields");
+    const auto known = meshes.find(mesh);
+    if (known == meshes.end() || !known->second)
+        Refuse(Find(filter, "m_Mesh"), key + ".MeshFilter.fields.m_Mesh",
+               std::string("the checker knows the quad of ") + kQuadSource + " only");
+    const toml::node* list = renderer != nullptr ? Find(*renderer, "m_Materials") : nullptr;
+    const toml::array* names = list != nullptr ? list->as_array() : nullptr;
+    if (names == nullptr || names->size() != 1 || !names->get(0)->is_string())
+        Refuse(list != nullptr ? list : &object, key + ".MeshRenderer.fields.m_Materials",
+               "the checker needs exactly one material name");
+    const auto material = materials.byName.find(names->get(0)->as_string()->get());
+    if (material == materials.byName.end())
+        Refuse(names->get(0), key + ".MeshRenderer.fields.m_Materials[0]", "no such material");
+    LitQuad quad = material->second;
+    quad.name = name;
+    ReadTransform(object, key, quad.position, quad.rotation, &quad.scale);
+    quad.layer = int32_t(IntegerOr(object, "layer", key, 0));
+    scene.quads.push_back(quad);
+}
+
+void ReadObject(const toml::node& object, const std::string& key, const Materials& materials,
+                const std::map<std::string, bool>& meshes, LitScene& scene, int& cameras)
+{
+    if (const toml::node* children = Find(object, "children"))
+        Refuse(children, key + ".children", "the checker models top-level objects only");
+    const std::string name = Find(object, "name") != nullptr ? TextAt(object, "name", key) : std::string();
+    const toml::node* components = Find(object, "components");
+    const toml::array* list = components != nullptr ? components->as_array() : nullptr;
+    const toml::node* filter = nullptr;
+    const toml::node* renderer = nullptr;
+    const toml::node* inverter = nullptr;
+    const int camerasBefore = cameras;
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+    {
+        const toml::node& component = *list->get(i);
+        const std::string at = key + ".components[" + std::to_string(i) + "]";
+        const std::string type = TextAt(component, "type", at);
+        static const toml::table kNoFields;
+        const toml::node* given = Find(component, "fields");
+        const toml::node& fields = given != nullptr ? *given : kNoFields;
+        if (type == "Camera")
+        {
+            if (++cameras > 1)
+                Refuse(&component, at, "the checker models one camera");
+            ReadCamera(object, fields, at + ".fields", scene);
+        }
+        else if (type == "Light")
+            ReadLight(name, object, fields, at + ".fields", scene);
+        else if (type == "MeshFilter")
+            filter = &fields;
+        else if (type == "MeshRenderer")
+            renderer = &fields;
+        else if (type == "MonoBehaviour" && Find(component, "script") != nullptr &&
+                 TextAt(component, "script", at) == "Lit.ColourInverter")
+            inverter = &component;
+        else
+            Refuse(&component, at + ".type", "the checker models cameras, lights and mesh renderers only");
+    }
+    if (inverter != nullptr && cameras == camerasBefore)
+        Refuse(inverter, key, "the inverting image filter works only on the camera's game object");
+    scene.inverted = scene.inverted || inverter != nullptr;
+    if (filter != nullptr)
+        ReadQuad(name, object, *filter, renderer, key, materials, meshes, scene);
+    else if (renderer != nullptr)
+        Refuse(renderer, key, "a mesh renderer without a mesh filter");
+}
+
+void ReadRenderSettings(const toml::node& sceneEntry, LitScene& scene)
+{
+    const std::string key = "scenes[0].renderSettings";
+    const toml::node* settings = Find(sceneEntry, "renderSettings");
+    if (settings == nullptr)
+        Refuse(&sceneEntry, key, "the checker needs the scene's render settings given");
+    if (IntegerOr(*settings, "m_AmbientMode", key, 0) != 3)
+        Refuse(settings, key + ".m_AmbientMode", "the checker models flat ambient (3) only");
+    if (const toml::node* fog = Find(*settings, "m_Fog"); fog != nullptr && fog->value_or(false))
+        Refuse(fog, key + ".m_Fog", "the checker models no fog");
+    const toml::node* sky = Find(*settings, "m_AmbientSkyColor");
+    if (sky == nullptr)
+        Refuse(settings, key + ".m_AmbientSkyColor", "the checker needs the ambient colour given");
+    scene.ambientSky = AsFloats(ColorTable(*sky, key + ".m_AmbientSkyColor"));
+    scene.ambientIntensity = double(float(NumberOr(*settings, "m_AmbientIntensity", key, 1)));
+}
+
+void ReadScene(const toml::table& manifest, LitScene& scene)
+{
+    if (const toml::node* player = manifest.get("player"))
+        if (IntegerOr(*player, "m_ActiveColorSpace", "player", 0) != 0)
+            Refuse(Find(*player, "m_ActiveColorSpace"), "player.m_ActiveColorSpace",
+                   "the checker models gamma colour space (0) only");
+    const toml::array* scenes = manifest["scenes"].as_array();
+    if (scenes == nullptr || scenes->empty())
+        Refuse(&manifest, "scenes", "the manifest lists no scene");
+    const toml::node& first = *scenes->get(0);
+    ReadRenderSettings(first, scene);
+    const Materials materials = ReadMaterials(manifest);
+    const std::map<std::string, bool> meshes = ReadQuadMeshes(manifest);
+    const toml::node* objects = Find(first, "objects");
+    const toml::array* list = objects != nullptr ? objects->as_array() : nullptr;
+    int cameras = 0;
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+        ReadObject(*list->get(i), "scenes[0].objects[" + std::to_string(i) + "]", materials, meshes, scene,
+                   cameras);
+    if (cameras == 0)
+        Refuse(&first, "scenes[0].objects", "the scene has no camera");
+}
+} // namespace
+
+LitVector LitRotation::Rotate(const LitVector& v) const
+{
+    // v + 2 q x (q x v + w v), q the vector part.
+    const LitVector t{2 * (y * v.z - z * v.y), 2 * (z * v.x - x * v.z), 2 * (x * v.y - y * v.x)};
+    return {v.x + w * t.x + (y * t.z - z * t.y), v.y + w * t.y + (z * t.x - x * t.z),
+            v.z + w * t.z + (x * t.y - y * t.x)};
+}
+
+bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string& error)
+{
+    try
+    {
+        const toml::table manifest = toml::parse_file(manifestPath);
+        scene = LitScene();
+        ReadScene(manifest, scene);
+        return true;
+    }
+    catch (const Refusal& refusal)
+    {
+        const int line = refusal.at != nullptr ? int(refusal.at->source().begin.line) : 0;
+        error = manifestPath + ":" + std::to_string(line) + ": " + refusal.key + ": " + refusal.message;
+    }
+    catch (const toml::parse_error& failure)
+    {
+        error = manifestPath + ":" + std::to_string(failure.source().begin.line) + ": " +
+                std::string(failure.description());
+    }
+    return false;
+}

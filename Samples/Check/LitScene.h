@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The Lit sample's scene as its manifest gives it, in double precision: one
+// camera, lights, and quads of the unit mesh orvel-scene-assets --lit writes
+// (facing -z), each with its material's colour and queue. Only what the
+// checker can work out is accepted: a perspective camera clearing to a solid
+// colour, directional and point lights, flat ambient (mode 3), fog off, gamma
+// colour space, top-level objects, and on the camera the sample's inverting
+// image filter. Anything else is refused as
+// "file:line: key: message".
+struct LitVector
+{
+    double x = 0, y = 0, z = 0;
+};
+
+struct LitRotation
+{
+    double x = 0, y = 0, z = 0, w = 1;
+    LitVector Rotate(const LitVector& v) const;
+};
+
+struct LitColor
+{
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+struct LitCamera
+{
+    LitVector position;
+    LitRotation rotation;
+    double fieldOfView = 60;
+    double nearClip = 0.3;
+    double farClip = 1000;
+    LitColor background;
+};
+
+struct LitLight
+{
+    std::string name;
+    int32_t type = 2; // 1 directional, 2 point
+    // m_Color x m_Intensity, as the engine works it out (in float).
+    LitColor color;
+    LitVector position;
+    LitRotation rotation;
+    LitVector forward;
+    double range = 10;
+    int32_t renderMode = 0;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+};
+
+struct LitQuad
+{
+    std::string name;
+    LitVector position;
+    LitRotation rotation;
+    LitVector scale{1, 1, 1};
+    int32_t layer = 0;
+    LitColor albedo;
+    int32_t queue = 2000;
+};
+
+struct LitScene
+{
+    LitCamera camera;
+    std::vector<LitLight> lights;
+    std::vector<LitQuad> quads;
+    LitColor ambientSky;
+    double ambientIntensity = 0;
+    // The camera carries the "Lit.ColourInverter" image filter: every colour
+    // of the frame is one minus the lit one.
+    bool inverted = false;
+};
+
+// False with the reason (file:line: key: message) when the manifest cannot be
+// read or holds something the checker does not model.
+bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string& error);

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Plays the Lit sample headless on the OpenGL ES device at 256x256 for 3
+# frames at the given GL ES level, writing frame 3 as a PNG file, and fails
+# on a non-zero exit, a logged error, objects left after shut-down, or
+# unless the frame has the colours orvel-sample-check --lit works out from
+# the sample's manifest (its table of tolerances says how close, and why).
+# The attenuation texture's format, which fixes the quantisation of its
+# ramp, is read from the device calls the run logs: R16 where the device
+# offers 16-bit normalised textures with swizzles (GL ES 3 on llvmpipe),
+# Alpha8 otherwise.
+# With "inverted" it plays the inverted Lit sample instead (an image-filter
+# script on the camera draws the frame inverted), whose colours are 255 minus
+# the lit ones.
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted]
+set -eu
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+level=$2
+bundle="$build/Data/Lit"
+manifest=Samples/Lit/Lit.toml
+variant=""
+if [ "${3:-}" = inverted ]; then
+  variant=" inverted"
+  bundle="$build/Data/LitInverted"
+  manifest="$build/Samples/LitInverted/Lit.toml"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-lit: GL ES $level$variant: $*" >&2
+  cat "$work/log" "$work/out" >&2 || true
+  exit 1
+}
+
+"$build/Tools/orvel-player" "$bundle" --headless --frames 3 --size 256x256 --gles-api "$level" \
+  --png-dir "$work/png" --png-frames 3 --gfx-log "$work/gfx" --log "$work/log" >"$work/out" ||
+  fail "the player failed"
+for line in "log errors: 0" "objects left: 0"; do
+  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
+done
+# UploadTexture2D NAME DIMENSION [DATA] WIDTH HEIGHT FORMAT ...: the one 1024x1 texture is the ramp.
+formats=$(awk '$1 == "UploadTexture2D" && $5 == 1024 && $6 == 1 { print $7 }' "$work/gfx")
+[ "$(echo "$formats" | wc -w)" -eq 1 ] || fail "expected one 1024x1 attenuation texture, found formats: $formats"
+"$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00003.png" \
+  --attenuation-format "$formats" >"$work/report" || fail "frame 3 is not as expected"
+echo "check-lit: GL ES $level$variant, attenuation format $formats:"
+sed 's/^/  /' "$work/report"

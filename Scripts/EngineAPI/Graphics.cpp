@@ -1,0 +1,89 @@
+#include "Scripts/EngineAPI/Graphics.h"
+
+#include "Runtime/Scripting/Bindings/GraphicsBindings.h"
+#include "Scripts/EngineAPI/InternalCallSlot.h"
+
+using calvex::MObject;
+using calvex::Ref;
+using calvex::MA::Public;
+using calvex::MA::Static;
+
+namespace OrvelEngine
+{
+namespace
+{
+InternalCall<void(Internal_DrawMeshMatrixArguments*, MObject*, MObject*, MObject*, MObject*)>
+    s_DrawMeshMatrix{
+        "OrvelEngine.Graphics::Internal_DrawMeshMatrix(OrvelEngine.Internal_DrawMeshMatrixArguments&,"
+        "OrvelEngine.MaterialPropertyBlock,OrvelEngine.Material,OrvelEngine.Mesh,OrvelEngine.Camera)"};
+
+using Full = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Ref<Camera>, int32_t,
+                      Ref<MaterialPropertyBlock>, int32_t, bool, Ref<Transform>);
+using Plain = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Ref<Camera>, int32_t,
+                       Ref<MaterialPropertyBlock>);
+using TwoFlags = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Ref<Camera>, int32_t,
+                          Ref<MaterialPropertyBlock>, bool, bool);
+using ModeAndReceive = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Ref<Camera>, int32_t,
+                                Ref<MaterialPropertyBlock>, int32_t, bool);
+} // namespace
+
+void MaterialPropertyBlock::Reflect(calvex::ClassBuilder<MaterialPropertyBlock>& r)
+{
+    r.Native(&MaterialPropertyBlock::m_Ptr);
+}
+
+void Graphics::Reflect(calvex::ClassBuilder<Graphics>& r)
+{
+    r.Method("DrawMesh", static_cast<Full>(&Graphics::DrawMesh), Public | Static);
+    r.Method("DrawMesh", static_cast<Plain>(&Graphics::DrawMesh), Public | Static);
+    r.Method("DrawMesh", static_cast<TwoFlags>(&Graphics::DrawMesh), Public | Static);
+    r.Method("DrawMesh", static_cast<ModeAndReceive>(&Graphics::DrawMesh), Public | Static);
+}
+
+void Graphics::DrawMesh(Ref<Mesh> mesh, Matrix4x4 matrix, Ref<Material> material, int32_t layer,
+                        Ref<Camera> camera, int32_t subMeshIndex, Ref<MaterialPropertyBlock> properties,
+                        int32_t castShadows, bool receiveShadows, Ref<Transform> probeAnchor)
+{
+    Internal_DrawMeshMatrixArguments arguments{};
+    arguments.layer = layer;
+    arguments.subMeshIndex = subMeshIndex;
+    arguments.matrix = matrix;
+    arguments.castShadows = castShadows;
+    arguments.receiveShadows = receiveShadows ? 1 : 0;
+    const bool anchorAlive = !probeAnchor.IsNull() && probeAnchor->m_NativePointer != nullptr;
+    arguments.probeAnchor = anchorAlive ? probeAnchor->GetInstanceID() : 0;
+    s_DrawMeshMatrix(&arguments, properties.Get(), material.Get(), mesh.Get(), camera.Get());
+}
+
+void Graphics::DrawMesh(Ref<Mesh> mesh, Matrix4x4 matrix, Ref<Material> material, int32_t layer,
+                        Ref<Camera> camera, int32_t subMeshIndex, Ref<MaterialPropertyBlock> properties)
+{
+    DrawMesh(mesh, matrix, material, layer, camera, subMeshIndex, properties, 1, true, nullptr);
+}
+
+void Graphics::DrawMesh(Ref<Mesh> mesh, Matrix4x4 matrix, Ref<Material> material, int32_t layer,
+                        Ref<Camera> camera, int32_t subMeshIndex, Ref<MaterialPropertyBlock> properties,
+                        bool castShadows, bool receiveShadows)
+{
+    DrawMesh(mesh, matrix, material, layer, camera, subMeshIndex, properties, castShadows ? 1 : 0,
+             receiveShadows, nullptr);
+}
+
+void Graphics::DrawMesh(Ref<Mesh> mesh, Matrix4x4 matrix, Ref<Material> material, int32_t layer,
+                        Ref<Camera> camera, int32_t subMeshIndex, Ref<MaterialPropertyBlock> properties,
+                        int32_t castShadows, bool receiveShadows)
+{
+    DrawMesh(mesh, matrix, material, layer, camera, subMeshIndex, properties, castShadows, receiveShadows,
+             nullptr);
+}
+
+void ReflectInternalDrawMeshMatrixArguments(calvex::ClassBuilder<Internal_DrawMeshMatrixArguments>& r)
+{
+    r.Field("layer", &Internal_DrawMeshMatrixArguments::layer, calvex::FA::Public);
+    r.Field("subMeshIndex", &Internal_DrawMeshMatrixArguments::subMeshIndex, calvex::FA::Public);
+    r.Field("matrix", &Internal_DrawMeshMatrixArguments::matrix, calvex::FA::Public);
+    r.Field("castShadows", &Internal_DrawMeshMatrixArguments::castShadows, calvex::FA::Public);
+    r.Field("receiveShadows", &Internal_DrawMeshMatrixArguments::receiveShadows, calvex::FA::Public);
+    r.Field("probeAnchor", &Internal_DrawMeshMatrixArguments::probeAnchor, calvex::FA::Public);
+}
+} // namespace OrvelEngine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Scripts/EngineAPI/Camera.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/Mesh.h"
+
+#include <cstdint>
+
+// Scripts' one-frame mesh draws: Graphics.DrawMesh queues a sub-mesh with a
+// matrix and a material for this frame, for one camera or for every camera.
+// Null meshes, materials and cameras are allowed (nothing is drawn, no
+// material, every camera).
+namespace OrvelEngine
+{
+// Per-draw property overrides: its one field points at the native property
+// sheet, null until the block has one.
+class MaterialPropertyBlock : public calvex::MObject
+{
+    CALVEX_CLASS(MaterialPropertyBlock, calvex::MObject);
+
+public:
+    void* m_Ptr;
+};
+
+class Graphics : public calvex::MObject
+{
+    CALVEX_CLASS(Graphics, calvex::MObject);
+
+public:
+    // castShadows: 0 off, 1 on, 2 two-sided, 3 shadows only. The probe
+    // anchor counts only while it is a live object.
+    static void DrawMesh(calvex::Ref<Mesh> mesh, Matrix4x4 matrix, calvex::Ref<Material> material,
+                         int32_t layer, calvex::Ref<Camera> camera, int32_t subMeshIndex,
+                         calvex::Ref<MaterialPropertyBlock> properties, int32_t castShadows,
+                         bool receiveShadows, calvex::Ref<Transform> probeAnchor);
+    // Casting and receiving shadows, no anchor.
+    static void DrawMesh(calvex::Ref<Mesh> mesh, Matrix4x4 matrix, calvex::Ref<Material> material,
+                         int32_t layer, calvex::Ref<Camera> camera, int32_t subMeshIndex,
+                         calvex::Ref<MaterialPropertyBlock> properties);
+    // Cast mode 1 when castShadows, else 0; no anchor.
+    static void DrawMesh(calvex::Ref<Mesh> mesh, Matrix4x4 matrix, calvex::Ref<Material> material,
+                         int32_t layer, calvex::Ref<Camera> camera, int32_t subMeshIndex,
+                         calvex::Ref<MaterialPropertyBlock> properties, bool castShadows,
+                         bool receiveShadows);
+    // No anchor.
+    static void DrawMesh(calvex::Ref<Mesh> mesh, Matrix4x4 matrix, calvex::Ref<Material> material,
+                         int32_t layer, calvex::Ref<Camera> camera, int32_t subMeshIndex,
+                         calvex::Ref<MaterialPropertyBlock> properties, int32_t castShadows,
+                         bool receiveShadows);
+};
+
+struct Internal_DrawMeshMatrixArguments;
+void ReflectInternalDrawMeshMatrixArguments(calvex::ClassBuilder<Internal_DrawMeshMatrixArguments>& r);
+} // namespace OrvelEngine
