@@ -77,8 +77,8 @@ RenderTexture* CombineDepthNormals(RenderLoopState& state)
     ImageFilters::Blit(nullptr, texture, material, 0, false, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
     state.SetTempTexture(kCameraDepthNormalsSlot, texture);
     ShaderPropertySheet& globals = GetGlobalPassContext().properties;
-    SetTexturePropertyWithIdentityST(texture, FastPropertyName{PropertyNameToID("_CameraDepthNormalsTexture")},
-                                     globals);
+    SetTexturePropertyWithIdentityST(
+        texture, FastPropertyName{PropertyNameToID("_CameraDepthNormalsTexture")}, globals);
     SetTexturePropertyWithIdentityST(
         texture, FastPropertyName{PropertyNameToID("_LastCameraDepthNormalsTexture")}, globals);
     return texture;

@@ -16,10 +16,10 @@
 #include "Runtime/Graphics/Lightmapping/LightmapBindings.h"
 #include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
-#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -189,7 +189,8 @@ bool BeyondShadowDistance(const GBufferFrame& frame, const RenderItem& item)
 
 int32_t DeferredSubShader(const RenderItem& item)
 {
-    const Vesperine::RuntimeShader* shader = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
+    const Vesperine::RuntimeShader* shader =
+        item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
     if (shader == nullptr)
         return -1;
     const int32_t replacement = item.GetReplacementSubShader();
@@ -251,7 +252,8 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
         if (passChanged || changed)
         {
             SetupPassLightmaps(GetLightmapSettingsIfExists(), item.lightmapIndices, context);
-            const ChannelAssigns* channels = item.material->SetPassWithShader(pass, context, item.shader, passIndex);
+            const ChannelAssigns* channels =
+                item.material->SetPassWithShader(pass, context, item.shader, passIndex);
             device.SetStencilState(stencilState, reference);
             last.pass = BatchPass{pass, channels, BatchPass::kCanBatch};
             last.passIndex = passIndex;
@@ -335,7 +337,8 @@ void RenderDeferredFinalPass(RenderLoopState& state, Orvel::Material& material, 
     ShaderPassContext& context = GetGlobalPassContext();
     context.properties.SetFloat(Property("_StencilNonBackground"), 128.0f, false);
     camera.Clear(true);
-    Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer) : static_cast<Texture*>(GetWhiteTexture());
+    Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
+                                            : static_cast<Texture*>(GetWhiteTexture());
     if (light != nullptr)
         SetTexturePropertyWithIdentityST(light, Property("_LightBuffer"), context.properties);
     camera.GetCommandBuffers().Execute(kCameraEventBeforeLighting, context);
@@ -401,20 +404,22 @@ bool DeferredGBufferItemLess::operator()(const RenderItem& a, const RenderItem& 
 
 void WarnDeferredFellBackToForward()
 {
-    LogStringOnce("Deferred shading could not get its G-buffer targets; the camera is drawn forward this frame.",
-                  kLogModeWarning, 0);
+    LogStringOnce(
+        "Deferred shading could not get its G-buffer targets; the camera is drawn forward this frame.",
+        kLogModeWarning, 0);
 }
 
-DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opaque, RenderItemList& leftovers,
-                                     RenderTexture*& depthTexture, RenderTexture*& depthNormals,
-                                     const ActiveLights& lights, bool& depthCopied)
+DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opaque,
+                                     RenderItemList& leftovers, RenderTexture*& depthTexture,
+                                     RenderTexture*& depthNormals, const ActiveLights& lights,
+                                     bool& depthCopied)
 {
     Orvel::Material* material = DeferredShaderMaterial();
     if (material == nullptr)
         return DeferredResult::kNoShader;
     Camera& camera = state.camera;
-    JobFence sort = StartParallelSort(opaque.data(), opaque.size(),
-                                            DeferredGBufferItemLess{state.sortByViewDepth != 0});
+    JobFence sort =
+        StartParallelSort(opaque.data(), opaque.size(), DeferredGBufferItemLess{state.sortByViewDepth != 0});
     const LightLayerStencilMap layers = LightLayerStencilMap::Build(lights);
     GBufferFrame frame{state, layers, leftovers, ReceiverBounds{}};
     frame.hdr = camera.IsHDRActive();
@@ -427,7 +432,8 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     ShaderPassContext& context = GetGlobalPassContext();
     RenderDeferredGBuffer(frame, opaque);
     depthTexture = frame.targets[0];
-    CopyDeferredDepth(GetGfxDevice(), state, TargetDepthFormat(camera.GetCurrentTargetTexture()), depthTexture, depthCopied);
+    CopyDeferredDepth(GetGfxDevice(), state, TargetDepthFormat(camera.GetCurrentTargetTexture()),
+                      depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());
 
     // The lights accumulate into the fourth target.

@@ -61,9 +61,10 @@ constexpr int32_t kFirstGBufferSlot = 10;
 
 // depthTexture: the first G-buffer target, or the depth copy when one is
 // made (depthCopied then true); depthNormals when the camera asked for it.
-DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opaque, RenderItemList& leftovers,
-                                     RenderTexture*& depthTexture, RenderTexture*& depthNormals,
-                                     const ActiveLights& lights, bool& depthCopied);
+DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opaque,
+                                     RenderItemList& leftovers, RenderTexture*& depthTexture,
+                                     RenderTexture*& depthNormals, const ActiveLights& lights,
+                                     bool& depthCopied);
 
 // Warns once (per process) that a camera was drawn forward for lack of a
 // G-buffer target.

@@ -5,7 +5,9 @@
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ActiveLights.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +99,7 @@ protected:
     {
         RenderTexture::SetActive(nullptr);
         camera->GetRenderLoop().ReleaseTempTextures();
+        UnregisterRenderPluginEvent(&NoteEvent);
         GetRenderManager()->SetCurrentCamera(nullptr);
         GetManagerTable().SetManager(kGraphicsSettingsSlot, nullptr);
         output.Destroy();
@@ -129,6 +133,7 @@ protected:
     }
     void NoteEvents()
     {
+        RegisterRenderPluginEvent(&NoteEvent);
         for (int32_t event = 0; event < CommandBufferLists::kCameraEventCount; ++event)
         {
             RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("event");
@@ -163,14 +168,206 @@ protected:
 
 TEST_F(DeferredShadingTest, ItemsWithoutADeferredSubShaderAreLeftOverAndOnlyTheOthersDrawIntoTheGBuffer)
 {
+    // A shader loaded without the override loses its deferred pass.
+    Orvel::Material* loadedWithout = nullptr;
+    {
+        const DeferredTesting::ScopedDeferredCaps without(false, false);
+        loadedWithout = MakeMaterial(MakeShader("Tests/LoadedWithout", {"Deferred", "ForwardBase"}));
+    }
     AddRenderer(forwardMaterial, -3);
     AddRenderer(deferredMaterial, -4);
-    AddRenderer(forwardMaterial, -5);
+    AddRenderer(loadedWithout, -5);
     RenderItemList leftovers(kMemDynamicArray);
     ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
     EXPECT_EQ(draws, (std::vector<int>{1}));
     ASSERT_EQ(leftovers.size(), 2u);
+    std::vector<const Orvel::Material*> left;
     for (const RenderItem& item : leftovers)
-        EXPECT_EQ(item.material, forwardMaterial);
+        left.push_back(item.material);
+    std::sort(left.begin(), left.end());
+    std::vector<const Orvel::Material*> expected{forwardMaterial, loadedWithout};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// Every line of the log that starts with prefix, in order.
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size())
+    {
+        const size_t end = std::min(log.find('\n', start), log.size());
+        if (log.compare(start, prefix.size(), prefix) == 0)
+            lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(DeferredShadingTest, HDRLightsIntoTheCameraTargetWithoutAFinalPassAndTheLightingEventsStillFire)
+{
+    NoteEvents();
+    AddRenderer(deferredMaterial, -4);
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        ASSERT_EQ(camera->IsHDRActive(), hdr);
+        g_Events.clear();
+        device.log.Clear();
+        RenderItemList leftovers(kMemDynamicArray);
+        ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+        std::vector<int32_t> pathEvents;
+        std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
+                     [](int32_t event) { return event < 10; });
+        EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 8, 9}));
+        for (int32_t slot = kFirstGBufferSlot; slot < kFirstGBufferSlot + 3; ++slot)
+            EXPECT_NE(State().GetTempTexture(slot), nullptr) << slot;
+        EXPECT_EQ(State().GetTempTexture(kFirstGBufferSlot + 3) == nullptr, hdr)
+            << "with HDR the camera target is the fourth target";
+        const std::string log = device.LogText();
+        EXPECT_EQ(LinesStartingWith(log, "SetRenderTargets 4 ").size(), 1u);
+        // The final pass is the one full-screen quad of the frame.
+        EXPECT_EQ(LinesStartingWith(log, "DrawBuffers").empty(), hdr);
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, ClearFlags4KeepDepthAndStencilAndClearOnlyTheGBufferColours)
+{
+    AddRenderer(deferredMaterial, -4);
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool hdr;
+        std::vector<std::string> clears; // up to the first G-buffer draw
+    };
+    const Case cases[] = {
+        {1, false, {"Clear 7 0 0 0 0 1 0"}},
+        {4, false, {"Clear 1 0 0 0 0 1 0"}},
+        {4, true, {"Clear 1 0 0 0 0 1 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "clear flags " << c.clearFlags << (c.hdr ? " HDR" : ""));
+        camera->SetClearFlags(c.clearFlags);
+        camera->SetHDR(c.hdr);
+        device.log.Clear();
+        RenderItemList leftovers(kMemDynamicArray);
+        ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+        const std::string log = device.LogText();
+        const std::string gbuffer = log.substr(0, log.find("SetWorldMatrix"));
+        EXPECT_EQ(LinesStartingWith(gbuffer, "Clear "), c.clears);
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, APoolWithoutGBufferTargetsDrawsTheCameraForwardAndWarnsOnce)
+{
+    // Drawn by its forward pass only when the camera falls back to forward.
+    AddRenderer(MakeMaterial(MakeShader("Tests/DeferredAndForward", {"Deferred", "ForwardBase"})), -4);
+    // Without a current camera the pool cannot size the targets.
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    const size_t taken = GetRenderBufferManager()->GetTakenCount();
+    RenderItemList leftovers(kMemDynamicArray);
+    EXPECT_EQ(Draw(leftovers), DeferredResult::kNoGBuffer);
+    EXPECT_TRUE(leftovers.empty());
+    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), taken) << "nothing kept from the pool";
+    for (int32_t slot = kFirstGBufferSlot; slot < kFirstGBufferSlot + 4; ++slot)
+        EXPECT_EQ(State().GetTempTexture(slot), nullptr);
+
+    ClearLogStringOnceMessages();
+    m_Capture.entries.clear();
+    for (int frame = 0; frame < 2; ++frame)
+        DoRenderLoop(State(), 3, output, nullptr, false);
+    EXPECT_EQ(draws, (std::vector<int>{0, 0})) << "drawn forward in both frames";
+    size_t warnings = 0;
+    for (const LogCapture::Entry& entry : m_Capture.entries)
+        warnings += entry.message.find("drawn forward") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+    GetRenderManager()->SetCurrentCamera(camera);
+}
+
+TEST(DeferredStencil, ReferenceBitsFollowLightmapsProbesShadowDistanceAndExcludedLayers)
+{
+    ActiveLights lights;
+    // Two lights leave out layers 2, 5, 6, 9 and 12 between them.
+    const uint32_t all = ~0u;
+    lights.EmplaceBack().cullingMask = all & ~(1u << 2) & ~(1u << 5) & ~(1u << 9);
+    lights.EmplaceBack().cullingMask = all & ~(1u << 6) & ~(1u << 12);
+    lights.EmplaceBack().cullingMask = 0; // a light that lights nothing excludes nothing
+    const LightLayerStencilMap map = LightLayerStencilMap::Build(lights);
+    EXPECT_EQ(map.excludedLayers, (1u << 2) | (1u << 5) | (1u << 6) | (1u << 9) | (1u << 12));
+    struct Case
+    {
+        const char* what;
+        GBufferStencilInput input;
+        int32_t reference;
+    };
+    const Case cases[] = {
+        {"plain object", {false, false, false, 0}, 128 + 64},
+        {"lightmapped", {true, false, false, 0}, 128},
+        {"light probes", {false, true, false, 0}, 128},
+        {"beyond the shadow distance", {false, false, true, 0}, 128 + 64 + 32},
+        {"first excluded layer", {false, false, false, 2}, 128 + 64 + 8},
+        {"second excluded layer", {false, false, false, 5}, 128 + 64 + 4},
+        {"third excluded layer", {false, false, false, 6}, 128 + 64 + 2},
+        {"fourth excluded layer", {true, false, true, 9}, 128 + 32 + 1},
+        {"fifth excluded layer", {false, false, false, 12}, 128 + 64},
+        {"layer out of range", {false, false, false, 40}, 128 + 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t reference = GBufferStencilReference(c.input, map);
+        EXPECT_EQ(reference, c.reference);
+        EXPECT_EQ(reference & 16, 0) << "bit 4 stays free for light volumes";
+    }
+}
+
+TEST(DeferredStencil, NoLightsExcludeNoLayers)
+{
+    const LightLayerStencilMap map = LightLayerStencilMap::Build(ActiveLights());
+    EXPECT_EQ(map.excludedLayers, 0u);
+    EXPECT_EQ(GBufferStencilReference({false, false, false, 0}, map), 192);
+}
+
+TEST(DeferredGBufferOrder, FirstDifferenceDecides)
+{
+    RenderItem base;
+    base.sortingKey = 5;
+    base.queue = 2000;
+    base.sortDistance = 4.0f;
+    struct Case
+    {
+        const char* what;
+        void (*change)(RenderItem&);
+        bool sortByDistance;
+        bool changedFirst;
+    };
+    const Case cases[] = {
+        {"larger sorting key later", [](RenderItem& i) { i.sortingKey = 6; }, false, false},
+        {"smaller queue first", [](RenderItem& i) { i.queue = 1999; }, false, true},
+        {"coarse distance with distance sorting", [](RenderItem& i) { i.sortDistance = 1024.0f; }, true,
+         false},
+        {"nearer first without distance sorting", [](RenderItem& i) { i.sortDistance = 1024.0f; }, false,
+         true},
+        {"larger lightmaps later", [](RenderItem& i) { i.lightmapIndices = 7; }, false, false},
+        {"same material: farther later", [](RenderItem& i) { i.sortDistance = 1.0f; }, false, false},
+        {"larger static batch first", [](RenderItem& i) { i.staticBatchKey = 3; }, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderItem a = base;
+        a.lightmapIndices = 0;
+        RenderItem changed = a;
+        c.change(changed);
+        const DeferredGBufferItemLess less{c.sortByDistance};
+        EXPECT_EQ(less(changed, a), c.changedFirst);
+        EXPECT_EQ(less(a, changed), !c.changedFirst);
+    }
 }
 } // namespace
