@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/DeferredDepthPasses.h"
+#include "Runtime/Camera/DeferredLights.h"
 #include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -21,7 +22,6 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/ActiveLights.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -54,27 +54,12 @@ constexpr uint32_t kDepthNormalsTextureBit = 1u << 1;
 // The camera events of the G-buffer and lighting passes.
 constexpr int32_t kCameraEventBeforeGBuffer = 4;
 constexpr int32_t kCameraEventAfterGBuffer = 5;
-constexpr int32_t kCameraEventBeforeLighting = 8;
-constexpr int32_t kCameraEventAfterLighting = 9;
+constexpr int32_t kCameraEventBeforeFinalPass = 8;
+constexpr int32_t kCameraEventAfterFinalPass = 9;
 
 FastPropertyName Property(const char* name)
 {
     return FastPropertyName{PropertyNameToID(name)};
-}
-
-// Kept by instance ID so a material destroyed with its scene is made again.
-Orvel::Material* DeferredShaderMaterial()
-{
-    static int32_t s_InstanceID = 0;
-    GraphicsSettings* settings = GetGraphicsSettingsIfExists();
-    if (settings == nullptr)
-        return nullptr;
-    Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID);
-    Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
-    // Pass 0 draws a light, pass 1 resolves the light buffer.
-    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).CreateMaterial(material, 2);
-    s_InstanceID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
 }
 
 struct ReceiverBounds
@@ -341,9 +326,9 @@ void RenderDeferredFinalPass(RenderLoopState& state, Orvel::Material& material, 
                                             : static_cast<Texture*>(GetWhiteTexture());
     if (light != nullptr)
         SetTexturePropertyWithIdentityST(light, Property("_LightBuffer"), context.properties);
-    camera.GetCommandBuffers().Execute(kCameraEventBeforeLighting, context);
+    camera.GetCommandBuffers().Execute(kCameraEventBeforeFinalPass, context);
     ImageFilters::Blit(nullptr, target, &material, 1, false, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-    camera.GetCommandBuffers().Execute(kCameraEventAfterLighting, context);
+    camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
     device.SetWireframe(wireframe);
 }
 } // namespace
@@ -402,6 +387,21 @@ bool DeferredGBufferItemLess::operator()(const RenderItem& a, const RenderItem& 
     return a.sortDistance > b.sortDistance;
 }
 
+// Kept by instance ID so a material destroyed with its scene is made again.
+Orvel::Material* GetDeferredShadingMaterial()
+{
+    static int32_t s_InstanceID = 0;
+    GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    if (settings == nullptr)
+        return nullptr;
+    Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID);
+    Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
+    // Pass 0 draws a light, pass 1 resolves the light buffer.
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).CreateMaterial(material, 2);
+    s_InstanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
 void WarnDeferredFellBackToForward()
 {
     LogStringOnce(
@@ -414,7 +414,7 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
                                      RenderTexture*& depthNormals, const ActiveLights& lights,
                                      bool& depthCopied)
 {
-    Orvel::Material* material = DeferredShaderMaterial();
+    Orvel::Material* material = GetDeferredShadingMaterial();
     if (material == nullptr)
         return DeferredResult::kNoShader;
     Camera& camera = state.camera;
@@ -436,13 +436,12 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
                       depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());
 
-    // The lights accumulate into the fourth target.
-    CallUnbuilt("RenderDeferredLights");
+    RenderDeferredLights(state, lights, frame.targets[3], *material, layers, frame.hdr);
 
     if (frame.hdr)
     {
-        camera.GetCommandBuffers().Execute(kCameraEventBeforeLighting, context);
-        camera.GetCommandBuffers().Execute(kCameraEventAfterLighting, context);
+        camera.GetCommandBuffers().Execute(kCameraEventBeforeFinalPass, context);
+        camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
     }
     else
         RenderDeferredFinalPass(state, *material, frame.targets[3]);

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 class ActiveLights;
+namespace Orvel
+{
+class Material;
+}
 class RenderTexture;
 
 // Rendering path 3: the opaque items write their surface data into a
@@ -65,6 +69,11 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
                                      RenderItemList& leftovers, RenderTexture*& depthTexture,
                                      RenderTexture*& depthNormals, const ActiveLights& lights,
                                      bool& depthCopied);
+
+// The graphics settings' deferred shader on a material made on first use and
+// kept (made again once destroyed); null without the shader or with fewer
+// than two passes (pass 0 draws a light, pass 1 is the final pass).
+Orvel::Material* GetDeferredShadingMaterial();
 
 // Warns once (per process) that a camera was drawn forward for lack of a
 // G-buffer target.

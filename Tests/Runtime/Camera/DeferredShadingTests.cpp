@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
@@ -205,10 +207,18 @@ std::vector<std::string> LinesStartingWith(const std::string& log, const std::st
     return lines;
 }
 
-TEST_F(DeferredShadingTest, HDRLightsIntoTheCameraTargetWithoutAFinalPassAndTheLightingEventsStillFire)
+TEST_F(DeferredShadingTest, HDRLightsIntoTheCameraTargetWithoutAFinalPassAndTheEventsFireInOrder)
 {
     NoteEvents();
     AddRenderer(deferredMaterial, -4);
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->m_Type = kLightDirectional;
+    ActiveLight& light = output.activeLights.EmplaceBack();
+    light.light = sun;
+    light.type = kLightDirectional;
+    light.cullingMask = ~0u;
+    light.screenRect = Rectf{0, 0, 1, 1};
+    output.activeLights.hasMainLight = true;
     for (const bool hdr : {false, true})
     {
         SCOPED_TRACE(hdr ? "HDR" : "LDR");
@@ -221,15 +231,21 @@ TEST_F(DeferredShadingTest, HDRLightsIntoTheCameraTargetWithoutAFinalPassAndTheL
         std::vector<int32_t> pathEvents;
         std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
                      [](int32_t event) { return event < 10; });
-        EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 8, 9}));
+        EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 6, 7, 8, 9}));
         for (int32_t slot = kFirstGBufferSlot; slot < kFirstGBufferSlot + 3; ++slot)
             EXPECT_NE(State().GetTempTexture(slot), nullptr) << slot;
         EXPECT_EQ(State().GetTempTexture(kFirstGBufferSlot + 3) == nullptr, hdr)
             << "with HDR the camera target is the fourth target";
+        Orvel::Material* shading = GetDeferredShadingMaterial();
+        ASSERT_NE(shading, nullptr);
+        EXPECT_EQ(shading->GetFloatProperty(FastPropertyName{PropertyNameToID("_SrcBlend")}),
+                  hdr ? 1.0f : 2.0f);
+        EXPECT_EQ(shading->GetFloatProperty(FastPropertyName{PropertyNameToID("_DstBlend")}),
+                  hdr ? 1.0f : 0.0f);
         const std::string log = device.LogText();
         EXPECT_EQ(LinesStartingWith(log, "SetRenderTargets 4 ").size(), 1u);
-        // The final pass is the one full-screen quad of the frame.
-        EXPECT_EQ(LinesStartingWith(log, "DrawBuffers").empty(), hdr);
+        // The directional light's quad, then (LDR only) the final pass's.
+        EXPECT_EQ(LinesStartingWith(log, "DrawBuffers").size(), hdr ? 1u : 2u);
         State().ReleaseTempTextures();
     }
 }
