@@ -23,6 +23,8 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -54,43 +56,6 @@ void SetStencilFunctions(GfxStencilState& state, uint8_t compare, uint8_t pass, 
     state.stencilZFailOpFront = state.stencilZFailOpBack = depthFail;
 }
 
-// The built-in volume meshes, looked up once and kept by instance ID (0:
-// missing, the volume then draws nothing).
-const Mesh* LightMesh(LightShape shape)
-{
-    static int32_t s_IDs[3] = {-1, -1, -1};
-    static const char* const kNames[3] = {"icosphere.fbx", "icosahedron.fbx", "pyramid.fbx"};
-    const int32_t index = shape == LightShape::kIcosphere ? 0 : shape == LightShape::kIcosahedron ? 1 : 2;
-    if (s_IDs[index] < 0)
-    {
-        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        s_IDs[index] =
-            resources != nullptr ? resources->GetResourceInstanceID(Mesh::kClassID, kNames[index]) : 0;
-    }
-    Object* object = DereferenceInstanceIDOfClass(s_IDs[index], Mesh::kClassID);
-    return object != nullptr ? static_cast<const Mesh*>(object) : nullptr;
-}
-
-void DrawLightQuad(const Camera& camera, const Rectf& rect, float depth, const ChannelAssigns* channels)
-{
-    GfxDevice& device = GetGfxDevice();
-    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
-    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
-    Vector3f world[4];
-    for (int32_t i = 0; i < 4; ++i)
-        camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth), world[i]);
-    DeviceMatricesState matrices(device);
-    LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        // The pixel's world position rides in the normal.
-        device.ImmediateNormal(world[i].x, world[i].y, world[i].z);
-        device.ImmediateVertex(xs[i], ys[i], 0.0f);
-    }
-    device.ImmediateEnd();
-}
-
 void DrawLightShape(const Camera& camera, const ActiveLight& light, const LightVolume& volume,
                     const ChannelAssigns* channels)
 {
@@ -100,9 +65,9 @@ void DrawLightShape(const Camera& camera, const ActiveLight& light, const LightV
         DrawLightQuad(camera, light.screenRect, camera.GetNear() * 1.001f, channels);
         return;
     }
-    const Mesh* mesh = LightMesh(volume.shape);
-    if (mesh == nullptr)
-        return;
+    const char* name = volume.shape == LightShape::kPyramid     ? "pyramid.fbx"
+                       : volume.shape == LightShape::kIcosphere ? "icosphere.fbx"
+                                                                : "icosahedron.fbx";
     Matrix4x4f transform;
     transform.SetIdentity();
     if (volume.shape == LightShape::kPyramid)
@@ -119,10 +84,7 @@ void DrawLightShape(const Camera& camera, const ActiveLight& light, const LightV
         scale.SetScale(Vector3f(data.m_Range, data.m_Range, data.m_Range));
         transform = transform * scale;
     }
-    ChannelAssigns meshChannels;
-    meshChannels.Bind(0, 0);
-    meshChannels.Bind(2, 1);
-    DrawMeshNow(meshChannels, *mesh, transform, -1, 0);
+    DrawBuiltinMesh(name, transform);
 }
 
 void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& material,
@@ -150,25 +112,15 @@ void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& m
 struct LightPassStates
 {
     const DeviceStencilState* defaultStencil = nullptr;
-    const DeviceBlendState* noColor = nullptr;
     const DeviceBlendState* allColor = nullptr;
 };
 
 void MarkLightVolume(const Camera& camera, const ActiveLight& light, const LightVolume& volume,
                      int32_t layerBits, const LightPassStates& states)
 {
-    GfxDevice& device = GetGfxDevice();
-    const ChannelAssigns* channels =
-        Orvel::Material::GetDefault()->SetPassForSubShader(0, GetGlobalPassContext(), 0);
-    device.SetBlendState(states.noColor);
-    GfxRasterState raster;
-    raster.cullMode = kCullOff;
-    device.SetRasterState(device.CreateRasterState(raster));
-    device.SetDepthState(device.CreateDepthState(GfxDepthState{0, kCompareLessEqual}));
-    const LightStencil stencil = LightMarkStencil(layerBits, kMarkBaseReference);
-    device.SetStencilState(device.CreateStencilState(stencil.state), stencil.reference);
+    const ChannelAssigns* channels = SetupLightStencilPass(layerBits, kMarkBaseReference);
     DrawLightShape(camera, light, volume, channels);
-    device.SetBlendState(states.allColor);
+    GetGfxDevice().SetBlendState(states.allColor);
 }
 
 void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel::Material& material,
@@ -198,7 +150,29 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
     }
 }
 
-void BindLightTarget(Camera& camera, RenderTexture* target)
+} // namespace
+
+void DrawLightQuad(const Camera& camera, const Rectf& rect, float depth, const ChannelAssigns* channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
+    Vector3f world[4];
+    for (int32_t i = 0; i < 4; ++i)
+        camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth), world[i]);
+    DeviceMatricesState matrices(device);
+    LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        // The pixel's world position rides in the normal.
+        device.ImmediateNormal(world[i].x, world[i].y, world[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+void BindWithCameraDepth(Camera& camera, RenderTexture* target)
 {
     RenderTexture* current = camera.GetCurrentTargetTexture();
     RenderSurfaceBase* depth =
@@ -209,7 +183,45 @@ void BindLightTarget(Camera& camera, RenderTexture* target)
     RenderTexture* owner = target;
     RenderTexture::SetActiveTargets(1, &color, depth, &owner, 0, -1, 0);
 }
-} // namespace
+// Kept by instance ID per name (0: missing).
+void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform)
+{
+    static std::map<std::string, int32_t> s_IDs;
+    auto found = s_IDs.find(name);
+    if (found == s_IDs.end())
+    {
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+        found =
+            s_IDs
+                .emplace(name,
+                         resources != nullptr ? resources->GetResourceInstanceID(Mesh::kClassID, name) : 0)
+                .first;
+    }
+    Object* object = DereferenceInstanceIDOfClass(found->second, Mesh::kClassID);
+    if (object == nullptr)
+        return;
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+    channels.Bind(2, 1);
+    DrawMeshNow(channels, *static_cast<const Mesh*>(object), transform, -1, 0);
+}
+
+const ChannelAssigns* SetupLightStencilPass(int32_t layerBits, int32_t baseReference)
+{
+    GfxDevice& device = GetGfxDevice();
+    const ChannelAssigns* channels =
+        Orvel::Material::GetDefault()->SetPassForSubShader(0, GetGlobalPassContext(), 0);
+    GfxBlendState noColor;
+    noColor.renderTargetWriteMask = 0;
+    device.SetBlendState(device.CreateBlendState(noColor));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(GfxDepthState{0, kCompareLessEqual}));
+    const LightStencil stencil = LightMarkStencil(layerBits, baseReference);
+    device.SetStencilState(device.CreateStencilState(stencil.state), stencil.reference);
+    return channels;
+}
 
 int32_t DeferredLightKind(const LightDataFields& light)
 {
@@ -297,9 +309,6 @@ void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, Re
     GfxStencilState off;
     LightPassStates states;
     states.defaultStencil = device.CreateStencilState(off);
-    GfxBlendState noColor;
-    noColor.renderTargetWriteMask = 0;
-    states.noColor = device.CreateBlendState(noColor);
     states.allColor = device.CreateBlendState(GfxBlendState{});
     ShaderPassContext& context = GetGlobalPassContext();
     constexpr int32_t kCameraEventBeforeLighting = 6;
@@ -310,7 +319,7 @@ void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, Re
         identity.SetIdentity();
         device.SetWorldMatrix(identity);
         camera.GetCommandBuffers().Execute(kCameraEventBeforeLighting, context);
-        BindLightTarget(camera, target);
+        BindWithCameraDepth(camera, target);
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < lights.lights.size(); ++i)
             if (lights.lights[i].light != nullptr && !lights.lights[i].isOffScreen)

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 class ActiveLights;
+class Camera;
+class ChannelAssigns;
+struct Matrix4x4f;
+struct Rectf;
 class RenderLoopState;
 class RenderTexture;
 struct ActiveLight;
@@ -66,6 +70,18 @@ struct LightBlend
     float destination = 0.0f;
 };
 LightBlend DeferredLightBlend(bool hdr);
+
+// A viewport rectangle at view depth, each corner's world position in its normal.
+void DrawLightQuad(const Camera& camera, const Rectf& rect, float depth, const ChannelAssigns* channels);
+// The target's colour with the camera target's depth and stencil (nothing
+// for a target without colour).
+void BindWithCameraDepth(Camera& camera, RenderTexture* target);
+// A built-in mesh (all sub-meshes) with the transform; nothing when missing.
+void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform);
+// The volume-marking pass: the default material, no colour writes, no
+// culling, depth less-equal without writes, LightMarkStencil. Re-enable
+// colour writes after drawing the volume.
+const ChannelAssigns* SetupLightStencilPass(int32_t layerBits, int32_t baseReference);
 
 // Every additional light in list order, the main light last, into target
 // (the camera target's depth bound with it). Missing light meshes leave

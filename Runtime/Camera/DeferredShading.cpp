@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/DeferredDepthPasses.h"
 #include "Runtime/Camera/DeferredLights.h"
+#include "Runtime/Camera/DeferredReflections.h"
 #include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -436,6 +437,13 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
                       depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());
 
+    if (Orvel::Material* reflections = GetDeferredReflectionsMaterial())
+    {
+        ReflectionProbesView probes;
+        GetReflectionProbes(probes);
+        RenderTexture* buffer = RenderDeferredReflections(state, *reflections, probes, frame.hdr);
+        ComposeDeferredReflections(state, *reflections, buffer, frame.targets[3], frame.hdr);
+    }
     RenderDeferredLights(state, lights, frame.targets[3], *material, layers, frame.hdr);
 
     if (frame.hdr)

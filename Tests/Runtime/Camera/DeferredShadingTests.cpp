@@ -136,6 +136,7 @@ protected:
     void NoteEvents()
     {
         RegisterRenderPluginEvent(&NoteEvent);
+        g_Events.clear();
         for (int32_t event = 0; event < CommandBufferLists::kCameraEventCount; ++event)
         {
             RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("event");
@@ -304,6 +305,31 @@ TEST_F(DeferredShadingTest, APoolWithoutGBufferTargetsDrawsTheCameraForwardAndWa
         warnings += entry.message.find("drawn forward") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1u);
     GetRenderManager()->SetCurrentCamera(camera);
+}
+
+TEST_F(DeferredShadingTest, WithoutProbesOnlyTheDefaultReflectionIsDrawnAndAddedIntoTheLightBuffer)
+{
+    NoteEvents();
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/DeferredReflections", {"", ""})->GetInstanceID());
+    AddRenderer(deferredMaterial, -4);
+    RenderItemList leftovers(kMemDynamicArray);
+    ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+    std::vector<int32_t> pathEvents;
+    std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
+                 [](int32_t event) { return event < 10 || event > 20; });
+    EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 21, 22, 6, 7, 8, 9}));
+    RenderTexture* reflections = State().GetTempTexture(14);
+    ASSERT_NE(reflections, nullptr);
+    EXPECT_STREQ(reflections->GetName(), "Deferred Reflections");
+    // The default reflection's quad, its composition, the final pass.
+    EXPECT_EQ(LinesStartingWith(device.LogText(), "DrawBuffers").size(), 3u);
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 0;
+    device.log.Clear();
+    State().ReleaseTempTextures();
+    ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+    EXPECT_EQ(State().GetTempTexture(14), nullptr) << "mode 0 switches reflections off";
+    EXPECT_EQ(LinesStartingWith(device.LogText(), "DrawBuffers").size(), 1u);
 }
 
 TEST(DeferredStencil, ReferenceBitsFollowLightmapsProbesShadowDistanceAndExcludedLayers)
