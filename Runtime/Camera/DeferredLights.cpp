@@ -88,7 +88,7 @@ void DrawLightShape(const Camera& camera, const ActiveLight& light, const LightV
 }
 
 void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& material,
-                    const LightBlend& blend)
+                    const LightBlend* blend)
 {
     ShaderPassContext& context = GetGlobalPassContext();
     // Keyword, "_LightMatrix0" and the cookie as the forward additional passes have them.
@@ -105,8 +105,10 @@ void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& m
     globals.SetVector(Property("_LightColor"), Vector4f{color.r, color.g, color.b, color.a}, true);
     if (Texture2D* attenuation = GetAttenuationTexture())
         material.SetTextureProperty(Property("_LightTextureB0"), attenuation);
-    material.SetFloatProperty(Property("_SrcBlend"), blend.source);
-    material.SetFloatProperty(Property("_DstBlend"), blend.destination);
+    if (blend == nullptr)
+        return;
+    material.SetFloatProperty(Property("_SrcBlend"), blend->source);
+    material.SetFloatProperty(Property("_DstBlend"), blend->destination);
 }
 
 struct LightPassStates
@@ -124,14 +126,15 @@ void MarkLightVolume(const Camera& camera, const ActiveLight& light, const Light
 }
 
 void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel::Material& material,
-                         const LightLayerStencilMap& layers, bool hdr, const LightPassStates& states)
+                         const LightLayerStencilMap& layers, const DeferredLightPass& pass,
+                         const LightPassStates& states)
 {
     const SharedLightData& data = *light.light;
     const int32_t kind = DeferredLightKind(data);
     const float height = light.screenRect.height;
     const LightVolume volume =
         ChooseLightVolume(data.m_Type, kind, light.crossesNearPlane, light.crossesFarPlane, height);
-    SetLightValues(data, volume.shape == LightShape::kQuad, material, DeferredLightBlend(hdr));
+    SetLightValues(data, volume.shape == LightShape::kQuad, material, pass.blend);
     const int32_t layerBits = LightLayerBits(layers, light.cullingMask);
     GfxDevice& device = GetGfxDevice();
     if (volume.marked)
@@ -139,7 +142,8 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
     const int32_t draws = kind == 2 ? 2 : 1;
     for (int32_t draw = 0; draw < draws; ++draw)
     {
-        const ChannelAssigns* channels = material.SetPassForSubShader(0, GetGlobalPassContext(), 0);
+        const ChannelAssigns* channels =
+            material.SetPassForSubShader(pass.passIndex, GetGlobalPassContext(), 0);
         const LightStencil stencil = LightDrawStencil(kind, draw, layerBits, volume.marked);
         device.SetStencilState(device.CreateStencilState(stencil.state), stencil.reference);
         GfxRasterState raster;
@@ -150,7 +154,19 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
     }
 }
 
+bool IsDrawn(const ActiveLight& light)
+{
+    return light.light != nullptr && !light.isOffScreen;
+}
 } // namespace
+
+int32_t CountDeferredLights(const ActiveLights& lights)
+{
+    int32_t count = 0;
+    for (const ActiveLight& light : lights.lights)
+        count += IsDrawn(light) ? 1 : 0;
+    return count;
+}
 
 void DrawLightQuad(const Camera& camera, const Rectf& rect, float depth, const ChannelAssigns* channels)
 {
@@ -299,7 +315,8 @@ LightBlend DeferredLightBlend(bool hdr)
 }
 
 void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, RenderTexture* target,
-                          Orvel::Material& material, const LightLayerStencilMap& layers, bool hdr)
+                          Orvel::Material& material, const LightLayerStencilMap& layers,
+                          const DeferredLightPass& pass)
 {
     GfxDevice& device = GetGfxDevice();
     Camera& camera = state.camera;
@@ -320,12 +337,14 @@ void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, Re
         device.SetWorldMatrix(identity);
         camera.GetCommandBuffers().Execute(kCameraEventBeforeLighting, context);
         BindWithCameraDepth(camera, target);
+        if (pass.clearTarget)
+            device.Clear(1, pass.clearColor, 1.0f, 0);
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < lights.lights.size(); ++i)
-            if (lights.lights[i].light != nullptr && !lights.lights[i].isOffScreen)
-                RenderDeferredLight(state, lights.lights[i], material, layers, hdr, states);
-        if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr)
-            RenderDeferredLight(state, lights.lights[0], material, layers, hdr, states);
+            if (IsDrawn(lights.lights[i]))
+                RenderDeferredLight(state, lights.lights[i], material, layers, pass, states);
+        if (lights.hasMainLight && !lights.lights.empty() && IsDrawn(lights.lights[0]))
+            RenderDeferredLight(state, lights.lights[0], material, layers, pass, states);
         ResetLightAndShadowKeywords(context);
         device.SetStencilState(states.defaultStencil, 0);
         camera.GetCommandBuffers().Execute(kCameraEventAfterLighting, context);

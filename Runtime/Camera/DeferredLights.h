@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Math/ColorRGBAf.h"
 
 #include <cstdint>
 
@@ -83,8 +84,21 @@ void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform);
 // colour writes after drawing the volume.
 const ChannelAssigns* SetupLightStencilPass(int32_t layerBits, int32_t baseReference);
 
+// How the lights draw: the material's pass, the blend properties (none:
+// left as the shader has them) and the target's clear colour when cleared.
+struct DeferredLightPass
+{
+    int32_t passIndex = 0;
+    const LightBlend* blend = nullptr;
+    bool clearTarget = false;
+    ColorRGBAf clearColor;
+};
+
 // Every additional light in list order, the main light last, into target
-// (the camera target's depth bound with it). Missing light meshes leave
-// volume lights undrawn.
+// (the camera target's depth bound with it), between camera events 6 and 7.
+// Missing light meshes leave volume lights undrawn.
 void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, RenderTexture* target,
-                          Orvel::Material& material, const LightLayerStencilMap& layers, bool hdr);
+                          Orvel::Material& material, const LightLayerStencilMap& layers,
+                          const DeferredLightPass& pass);
+// Lights RenderDeferredLights draws (visible, with data).
+int32_t CountDeferredLights(const ActiveLights& lights);

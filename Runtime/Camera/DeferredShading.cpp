@@ -85,8 +85,11 @@ struct GBufferFrame
 {
     RenderLoopState& state;
     const LightLayerStencilMap& layers;
-    RenderItemList& leftovers;
+    RenderItemList* leftovers;
     ReceiverBounds receivers;
+    int32_t path = Vesperine::kRenderPathDeferred;
+    int32_t lightMode = kLightModeDeferred;
+    bool writeStencil = true;
     bool leftoverReceivers = false;
     RenderTexture* targets[kGBufferCount] = {};
     bool hdr = false;
@@ -173,7 +176,7 @@ bool BeyondShadowDistance(const GBufferFrame& frame, const RenderItem& item)
     return item.viewDepth - projected > frame.shadowDistance;
 }
 
-int32_t DeferredSubShader(const RenderItem& item)
+int32_t PathSubShader(const RenderItem& item, int32_t path)
 {
     const Vesperine::RuntimeShader* shader =
         item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
@@ -182,7 +185,7 @@ int32_t DeferredSubShader(const RenderItem& item)
     const int32_t replacement = item.GetReplacementSubShader();
     if (replacement >= 0)
         return replacement < shader->GetSubShaderCount() ? replacement : -1;
-    return shader->pathSubShaders[Vesperine::kRenderPathDeferred];
+    return shader->pathSubShaders[path];
 }
 
 // The last state set for a draw: a change flushes the batch before it.
@@ -230,7 +233,7 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
     for (int32_t passIndex = 0; passIndex < subShader.GetPassCount(); ++passIndex)
     {
         Vesperine::Pass* pass = subShader.GetPass(passIndex);
-        if (pass->lightMode != kLightModeDeferred)
+        if (pass->lightMode != frame.lightMode)
             continue;
         const bool passChanged = passIndex != last.passIndex || reference != last.stencil;
         if (passChanged)
@@ -240,7 +243,8 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
             SetupPassLightmaps(GetLightmapSettingsIfExists(), item.lightmapIndices, context);
             const ChannelAssigns* channels =
                 item.material->SetPassWithShader(pass, context, item.shader, passIndex);
-            device.SetStencilState(stencilState, reference);
+            if (frame.writeStencil)
+                device.SetStencilState(stencilState, reference);
             last.pass = BatchPass{pass, channels, BatchPass::kCanBatch};
             last.passIndex = passIndex;
             last.stencil = reference;
@@ -254,36 +258,25 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
     }
 }
 
-void RenderDeferredGBuffer(GBufferFrame& frame, const RenderItemList& items)
+void DrawGeometryItems(GBufferFrame& frame, const RenderItemList& items,
+                       const DeviceStencilState* stencilState)
 {
-    GfxDevice& device = GetGfxDevice();
-    Camera& camera = frame.state.camera;
-    device.SetOddNegativeScale(false);
-    GfxStencilState stencil;
-    stencil.stencilEnable = 1;
-    stencil.writeMask = kObjectStencilWriteMask;
-    stencil.stencilPassOpFront = kStencilReplace;
-    stencil.stencilPassOpBack = kStencilReplace;
-    const DeviceStencilState* stencilState = device.CreateStencilState(stencil);
-
-    BindAndClearGBuffer(frame);
-    device.SetViewMatrix(frame.state.worldToCamera);
-    ShaderPassContext& context = GetGlobalPassContext();
-    camera.GetCommandBuffers().Execute(kCameraEventBeforeGBuffer, context);
-
     BatchRenderer batch(nullptr);
-    SetLightmapDecodeValues(GetLightmapSettingsIfExists(), context.properties);
-    frame.leftovers.reserve(items.size() / 16);
+    SetLightmapDecodeValues(GetLightmapSettingsIfExists(), GetGlobalPassContext().properties);
+    if (frame.leftovers != nullptr)
+        frame.leftovers->reserve(items.size() / 16);
     GBufferDrawState last;
     for (const RenderItem& item : items)
     {
-        const int32_t subShader = DeferredSubShader(item);
+        const int32_t subShader = PathSubShader(item, frame.path);
         if (subShader >= 0)
         {
             DrawGBufferItem(frame, item, subShader, stencilState, batch, last);
             continue;
         }
-        frame.leftovers.push_back(item);
+        if (frame.leftovers == nullptr)
+            continue;
+        frame.leftovers->push_back(item);
         if (!BeyondShadowDistance(frame, item) && item.node->renderer->GetReceiveShadows())
         {
             frame.receivers.Add(item.node->worldBounds);
@@ -291,6 +284,31 @@ void RenderDeferredGBuffer(GBufferFrame& frame, const RenderItemList& items)
         }
     }
     batch.Flush();
+}
+
+const DeviceStencilState* CreateObjectStencilState()
+{
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.writeMask = kObjectStencilWriteMask;
+    stencil.stencilPassOpFront = kStencilReplace;
+    stencil.stencilPassOpBack = kStencilReplace;
+    return GetGfxDevice().CreateStencilState(stencil);
+}
+
+void RenderDeferredGBuffer(GBufferFrame& frame, const RenderItemList& items)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = frame.state.camera;
+    device.SetOddNegativeScale(false);
+    const DeviceStencilState* stencilState = CreateObjectStencilState();
+
+    BindAndClearGBuffer(frame);
+    device.SetViewMatrix(frame.state.worldToCamera);
+    ShaderPassContext& context = GetGlobalPassContext();
+    camera.GetCommandBuffers().Execute(kCameraEventBeforeGBuffer, context);
+
+    DrawGeometryItems(frame, items, stencilState);
     camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
 }
 
@@ -403,6 +421,18 @@ Orvel::Material* GetDeferredShadingMaterial()
     return material;
 }
 
+void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,
+                          const LightLayerStencilMap& layers, const DeferredGeometryPass& pass)
+{
+    GBufferFrame frame{state, layers, pass.leftovers, ReceiverBounds{}};
+    frame.path = pass.path;
+    frame.lightMode = pass.lightMode;
+    frame.writeStencil = pass.writeStencil;
+    float farPlane = 0.0f;
+    state.camera.GetShadowDistanceAndFar(frame.shadowDistance, farPlane);
+    DrawGeometryItems(frame, items, pass.writeStencil ? CreateObjectStencilState() : nullptr);
+}
+
 void WarnDeferredFellBackToForward()
 {
     LogStringOnce(
@@ -422,7 +452,7 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     JobFence sort =
         StartParallelSort(opaque.data(), opaque.size(), DeferredGBufferItemLess{state.sortByViewDepth != 0});
     const LightLayerStencilMap layers = LightLayerStencilMap::Build(lights);
-    GBufferFrame frame{state, layers, leftovers, ReceiverBounds{}};
+    GBufferFrame frame{state, layers, &leftovers, ReceiverBounds{}};
     frame.hdr = camera.IsHDRActive();
     float farPlane = 0.0f;
     camera.GetShadowDistanceAndFar(frame.shadowDistance, farPlane);
@@ -444,7 +474,10 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
         RenderTexture* buffer = RenderDeferredReflections(state, *reflections, probes, frame.hdr);
         ComposeDeferredReflections(state, *reflections, buffer, frame.targets[3], frame.hdr);
     }
-    RenderDeferredLights(state, lights, frame.targets[3], *material, layers, frame.hdr);
+    DeferredLightPass lightPass;
+    const LightBlend blend = DeferredLightBlend(frame.hdr);
+    lightPass.blend = &blend;
+    RenderDeferredLights(state, lights, frame.targets[3], *material, layers, lightPass);
 
     if (frame.hdr)
     {

@@ -75,6 +75,20 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
 // than two passes (pass 0 draws a light, pass 1 is the final pass).
 Orvel::Material* GetDeferredShadingMaterial();
 
+// One geometry pass of the deferred paths over sorted items: the passes of
+// one light mode of the path's sub-shader (a shader path index), with the
+// object stencil references when writeStencil. Items without that
+// sub-shader go to leftovers when given, else are skipped.
+struct DeferredGeometryPass
+{
+    int32_t path = 0;
+    int32_t lightMode = 0;
+    bool writeStencil = true;
+    RenderItemList* leftovers = nullptr;
+};
+void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,
+                          const LightLayerStencilMap& layers, const DeferredGeometryPass& pass);
+
 // Warns once (per process) that a camera was drawn forward for lack of a
 // G-buffer target.
 void WarnDeferredFellBackToForward();
