@@ -1,5 +1,7 @@
 #include "Runtime/Camera/DeferredDepthPasses.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -10,6 +12,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Vesperine/RuntimeShader.h"
+#include "Runtime/Shaders/Vesperine/ShaderTags.h"
 
 namespace
 {
@@ -47,6 +51,34 @@ Orvel::Material* CombineMaterial()
     return material;
 }
 } // namespace
+
+int32_t CameraTargetDepthFormat(const Camera& camera)
+{
+    constexpr int32_t kDepth24 = 2;
+    const RenderTexture* target = camera.GetCurrentTargetTexture();
+    return target != nullptr && target->GetDepthFormat() != 0 ? target->GetDepthFormat() : kDepth24;
+}
+
+RenderTexture* RenderLightPrePassBaseDepth(RenderLoopState& state, const RenderItemList& items,
+                                           const LightLayerStencilMap& layers)
+{
+    constexpr int32_t kDepth24 = 2;
+    constexpr int32_t kDepthColorFormat = 1;
+    RenderTexture* texture = TakeCameraSizedTexture(kDepth24, kDepthColorFormat, 0, "Deferred BasePassDepth");
+    if (texture == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(texture);
+    state.SetTempTexture(kBasePassDepthSlot, texture);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(7, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    device.SetViewMatrix(state.worldToCamera);
+    DeferredGeometryPass pass;
+    pass.path = Vesperine::kRenderPathPrePass;
+    pass.lightMode = kLightModePrePassBase;
+    pass.writeStencil = false;
+    DrawDeferredGeometry(state, items, layers, pass);
+    return texture;
+}
 
 void CopyDeferredDepth(GfxDevice& device, RenderLoopState& state, int32_t depthFormat, RenderTexture*& target,
                        bool& copied)

@@ -133,13 +133,6 @@ bool TakeGBufferTargets(GBufferFrame& frame)
     return true;
 }
 
-// The depth format a copy of the target's depth needs (24 bits for the back buffer).
-int32_t TargetDepthFormat(const RenderTexture* target)
-{
-    constexpr int32_t kDepth24 = 2;
-    return target != nullptr && target->GetDepthFormat() != 0 ? target->GetDepthFormat() : kDepth24;
-}
-
 RenderSurfaceBase* TargetDepthSurface(Camera& camera)
 {
     RenderTexture* target = camera.GetCurrentTargetTexture();
@@ -463,7 +456,7 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     ShaderPassContext& context = GetGlobalPassContext();
     RenderDeferredGBuffer(frame, opaque);
     depthTexture = frame.targets[0];
-    CopyDeferredDepth(GetGfxDevice(), state, TargetDepthFormat(camera.GetCurrentTargetTexture()),
+    CopyDeferredDepth(GetGfxDevice(), state, CameraTargetDepthFormat(camera),
                       depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());
 

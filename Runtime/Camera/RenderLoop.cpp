@@ -7,6 +7,7 @@
 #include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRendering.h"
+#include "Runtime/Camera/LightPrePass.h"
 #include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/ColorSpace.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -128,21 +128,19 @@ void RenderDeferredPath(int32_t path, RenderLoopState& state, CameraCullingOutpu
                         DeferredOutput& result)
 {
     RenderItemList leftovers(kMemDynamicArray);
-    if (path == kRenderPathDeferred)
+    const DeferredResult drawn =
+        path == kRenderPathDeferred
+            ? RenderDeferredShading(state, state.opaqueItems, leftovers, result.depthTexture,
+                                    result.depthNormalsTexture, output.activeLights, result.depthBound)
+            : RenderLightPrePass(state, state.opaqueItems, leftovers, result.depthTexture,
+                                 result.depthNormalsTexture, output.activeLights, result.depthBound);
+    if (drawn == DeferredResult::kNoGBuffer)
     {
-        const DeferredResult drawn =
-            RenderDeferredShading(state, state.opaqueItems, leftovers, result.depthTexture,
-                                  result.depthNormalsTexture, output.activeLights, result.depthBound);
-        if (drawn == DeferredResult::kNoGBuffer)
-        {
-            // Without its targets the camera is drawn forward this frame.
-            WarnDeferredFellBackToForward();
-            RenderForwardObjects(state, state.opaqueItems, true, false, output.activeLights, true, 0);
-            return;
-        }
+        // Without its targets the camera is drawn forward this frame.
+        WarnDeferredFellBackToForward();
+        RenderForwardObjects(state, state.opaqueItems, true, false, output.activeLights, true, 0);
+        return;
     }
-    else
-        CallUnbuilt("RenderLightPrePass");
     RenderLeftoverForward(path, state, output, result.depthBound, result.depthTexture,
                           result.depthNormalsTexture, leftovers);
 }

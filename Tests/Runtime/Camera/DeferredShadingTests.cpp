@@ -1,5 +1,7 @@
 #include "Runtime/Camera/DeferredShading.h"
 
+#include "Runtime/Camera/LightPrePass.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
@@ -330,6 +332,55 @@ TEST_F(DeferredShadingTest, WithoutProbesOnlyTheDefaultReflectionIsDrawnAndAdded
     ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
     EXPECT_EQ(State().GetTempTexture(14), nullptr) << "mode 0 switches reflections off";
     EXPECT_EQ(LinesStartingWith(device.LogText(), "DrawBuffers").size(), 1u);
+}
+
+TEST_F(DeferredShadingTest, LightPrePassWithoutLightsReadsTheFakeBufferOfTheNoLightColour)
+{
+    camera->SetRenderingPath(2);
+    NoteEvents();
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/PrePassLight", {"", ""})->GetInstanceID());
+    Orvel::Material* prePass = MakeMaterial(MakeShader("Tests/PrePass", {"PrePassBase", "PrePassFinal"}));
+    AddRenderer(prePass, -3);
+    AddRenderer(deferredMaterial, -4); // no pre-pass sub-shader: left over
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        g_Events.clear();
+        draws.clear();
+        device.log.Clear();
+        State().Setup(false, false);
+        BuildRenderItems(State(), output, nullptr, -1);
+        RenderItemList leftovers(kMemDynamicArray);
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool depthBound = false;
+        ASSERT_EQ(RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                     output.activeLights, depthBound),
+                  DeferredResult::kDrawn);
+        ASSERT_EQ(leftovers.size(), 1u);
+        EXPECT_EQ(leftovers[0].material, deferredMaterial);
+        EXPECT_EQ(draws, (std::vector<int>{0, 0})) << "its base pass, then its final pass";
+        RenderTexture* normalsSpec = State().GetTempTexture(7);
+        ASSERT_NE(normalsSpec, nullptr);
+        EXPECT_STREQ(normalsSpec->GetName(), "Deferred NormalsSpec");
+        RenderTexture* lightBuffer = State().GetTempTexture(8);
+        ASSERT_NE(lightBuffer, nullptr);
+        EXPECT_STREQ(lightBuffer->GetName(), "Fake Light Buffer");
+        EXPECT_EQ(lightBuffer->GetDataWidth(), 16);
+        EXPECT_EQ(lightBuffer->GetDataHeight(), 16);
+        const std::string clear = hdr ? "Clear 1 0 0 0 0 1 0" : "Clear 1 1 1 1 1 1 0";
+        const std::vector<std::string> clears = LinesStartingWith(device.LogText(), "Clear 1 ");
+        EXPECT_NE(std::find(clears.begin(), clears.end(), clear), clears.end())
+            << "cleared to the no-light colour";
+        std::vector<int32_t> pathEvents;
+        std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
+                     [](int32_t event) { return event < 10; });
+        EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 6, 7, 8, 9}));
+        EXPECT_TRUE(depthBound) << "the depth copy of OpenGL ES 3";
+        State().ReleaseTempTextures();
+    }
 }
 
 TEST(DeferredStencil, ReferenceBitsFollowLightmapsProbesShadowDistanceAndExcludedLayers)
