@@ -456,8 +456,7 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     ShaderPassContext& context = GetGlobalPassContext();
     RenderDeferredGBuffer(frame, opaque);
     depthTexture = frame.targets[0];
-    CopyDeferredDepth(GetGfxDevice(), state, CameraTargetDepthFormat(camera),
-                      depthTexture, depthCopied);
+    CopyDeferredDepth(GetGfxDevice(), state, CameraTargetDepthFormat(camera), depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());
 
     if (Orvel::Material* reflections = GetDeferredReflectionsMaterial())
