@@ -34,12 +34,17 @@ namespace
 // The default queue of a shader that has no runtime form to ask.
 constexpr int32_t kDefaultQueue = 2000;
 
-FastPropertyName NameOf(const char* name)
+// Property names made once and in place: a name requested before the shader
+// module starts is filled in where it lives.
+template <size_t N> struct NameTable
 {
-    FastPropertyName property;
-    property.Init(name);
-    return property;
-}
+    explicit NameTable(const char* const (&texts)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            names[i].Init(texts[i]);
+    }
+    FastPropertyName names[N];
+};
 
 void SetVectorValue(ShaderPropertySheet& sheet, FastPropertyName name, const Vector4f& value)
 {
@@ -228,16 +233,11 @@ void ReflectionProbeSetter::Apply(const ReflectionProbeRecord& record)
 
 void ReflectionProbeSetter::Upload()
 {
-    struct Names
-    {
-        FastPropertyName cube, hdr, boxMin, boxMax, position;
-    };
-    static const Names kNames[2] = {
-        {NameOf("orvel_SpecCube0"), NameOf("orvel_SpecCube0_HDR"), NameOf("orvel_SpecCube0_BoxMin"),
-         NameOf("orvel_SpecCube0_BoxMax"), NameOf("orvel_SpecCube0_ProbePosition")},
-        {NameOf("orvel_SpecCube1"), NameOf("orvel_SpecCube1_HDR"), NameOf("orvel_SpecCube1_BoxMin"),
-         NameOf("orvel_SpecCube1_BoxMax"), NameOf("orvel_SpecCube1_ProbePosition")},
-    };
+    // Per probe: cube, decode values, box minimum, box maximum, position.
+    static NameTable<10> table({"orvel_SpecCube0", "orvel_SpecCube0_HDR", "orvel_SpecCube0_BoxMin",
+                                "orvel_SpecCube0_BoxMax", "orvel_SpecCube0_ProbePosition", "orvel_SpecCube1",
+                                "orvel_SpecCube1_HDR", "orvel_SpecCube1_BoxMin", "orvel_SpecCube1_BoxMax",
+                                "orvel_SpecCube1_ProbePosition"});
     for (int32_t i = 0; i < 2; ++i)
     {
         const ReflectionProbeRecord::Probe& probe = m_Last.probes[i];
@@ -245,11 +245,12 @@ void ReflectionProbeSetter::Upload()
         const Vector3f high = probe.boxCenter + probe.boxExtents;
         // The first probe's box carries the blend between the two.
         const float lowW = i == 0 ? m_Last.blend : 1.0f;
-        SetCubeValue(*m_Sheet, kNames[i].cube, probe.textureID);
-        SetVectorValue(*m_Sheet, kNames[i].hdr, probe.hdrDecode);
-        SetVectorValue(*m_Sheet, kNames[i].boxMin, Vector4f{low.x, low.y, low.z, lowW});
-        SetVectorValue(*m_Sheet, kNames[i].boxMax, Vector4f{high.x, high.y, high.z, 1.0f});
-        SetVectorValue(*m_Sheet, kNames[i].position, probe.position);
+        const FastPropertyName* names = table.names + 5 * i;
+        SetCubeValue(*m_Sheet, names[0], probe.textureID);
+        SetVectorValue(*m_Sheet, names[1], probe.hdrDecode);
+        SetVectorValue(*m_Sheet, names[2], Vector4f{low.x, low.y, low.z, lowW});
+        SetVectorValue(*m_Sheet, names[3], Vector4f{high.x, high.y, high.z, 1.0f});
+        SetVectorValue(*m_Sheet, names[4], probe.position);
     }
 }
 
@@ -272,16 +273,16 @@ void SHConstantSetter::Apply(const SHCoefficientsRecord& record)
 
 void SHConstantSetter::Upload()
 {
-    static const FastPropertyName kNames[7] = {
-        NameOf("orvel_SHAr"), NameOf("orvel_SHAg"), NameOf("orvel_SHAb"), NameOf("orvel_SHBr"),
-        NameOf("orvel_SHBg"), NameOf("orvel_SHBb"), NameOf("orvel_SHC")};
+    static NameTable<7> table(
+        {"orvel_SHAr", "orvel_SHAg", "orvel_SHAb", "orvel_SHBr", "orvel_SHBg", "orvel_SHBb", "orvel_SHC"});
+    const FastPropertyName* names = table.names;
     const auto c = [this](int32_t channel, int32_t index)
     { return m_Last.coefficients[channel * 9 + index]; };
     for (int32_t k = 0; k < 3; ++k)
-        SetVectorValue(*m_Sheet, kNames[k], Vector4f{c(k, 3), c(k, 1), c(k, 2), c(k, 0) - c(k, 6)});
+        SetVectorValue(*m_Sheet, names[k], Vector4f{c(k, 3), c(k, 1), c(k, 2), c(k, 0) - c(k, 6)});
     for (int32_t k = 0; k < 3; ++k)
-        SetVectorValue(*m_Sheet, kNames[3 + k], Vector4f{c(k, 4), c(k, 5), 3.0f * c(k, 6), c(k, 7)});
-    SetVectorValue(*m_Sheet, kNames[6], Vector4f{c(0, 8), c(1, 8), c(2, 8), 1.0f});
+        SetVectorValue(*m_Sheet, names[3 + k], Vector4f{c(k, 4), c(k, 5), 3.0f * c(k, 6), c(k, 7)});
+    SetVectorValue(*m_Sheet, names[6], Vector4f{c(0, 8), c(1, 8), c(2, 8), 1.0f});
 }
 
 RenderLoopState::RenderLoopState(Camera& owningCamera)

@@ -9,16 +9,17 @@ namespace
 // The one mesh the checker knows: orvel-scene-assets --lit writes it.
 constexpr const char* kQuadSource = "lit-quad.gltf";
 
+// The line is taken when refusing: the manifest's nodes go with it as the refusal unwinds.
 struct Refusal
 {
-    const toml::node* at = nullptr;
+    int line = 0;
     std::string key;
     std::string message;
 };
 
 [[noreturn]] void Refuse(const toml::node* at, const std::string& key, const std::string& message)
 {
-    throw Refusal{at, key, message};
+    throw Refusal{at != nullptr ? int(at->source().begin.line) : 0, key, message};
 }
 
 const toml::node* Find(const toml::node& table, const char* key)
@@ -323,8 +324,8 @@ bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string&
     }
     catch (const Refusal& refusal)
     {
-        const int line = refusal.at != nullptr ? int(refusal.at->source().begin.line) : 0;
-        error = manifestPath + ":" + std::to_string(line) + ": " + refusal.key + ": " + refusal.message;
+        error =
+            manifestPath + ":" + std::to_string(refusal.line) + ": " + refusal.key + ": " + refusal.message;
     }
     catch (const toml::parse_error& failure)
     {

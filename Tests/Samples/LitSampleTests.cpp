@@ -57,6 +57,8 @@ TEST(LitSampleTest, TheSampleReadsAndItsUnlitCasesAreTheClearAndTheAmbientTerm)
     const LitPixel glass = ExpectedLitPixel(scene, frame, 160, 61);
     EXPECT_EQ(glass.what, "Glass over Both");
     EXPECT_EQ(glass.passes, 4);
+    EXPECT_TRUE(glass.translucent);
+    EXPECT_FALSE(both.translucent);
 }
 
 // Every chosen pixel stays 2 px clear of every outline, so a pixel on an edge is never compared.

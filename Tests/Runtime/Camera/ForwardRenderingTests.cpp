@@ -9,9 +9,15 @@
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ShadowCache.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
+#include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
@@ -332,9 +338,11 @@ protected:
         }
         RenderTexture::SetActive(nullptr);
         State().cullingOutput = nullptr;
+        State().shadowCullData = nullptr;
+        State().shadowCache = nullptr;
+        shadowCache.Clear();
         output.Destroy();
         DestroyRenderBufferManager();
-        UnregisterRenderPluginEvent(&NoteEvent);
         ShaderAssetTest::TearDown();
     }
 
@@ -371,6 +379,8 @@ protected:
     {
         State().Setup(false, false);
         State().cullingOutput = &output;
+        State().shadowCullData = &output.shadowCullData;
+        State().shadowCache = &shadowCache;
         State().firstQueue = opaque ? 0 : kLastOpaqueQueue + 1;
         State().endQueue = opaque ? kLastOpaqueQueue + 1 : kLastQueue;
         BuildRenderItems(State(), output, nullptr, -1);
@@ -389,6 +399,7 @@ protected:
     ScopedRenderTextureCaps caps;
     Camera* camera = nullptr;
     CameraCullingOutput output;
+    ShadowCache shadowCache;
 
 private:
     std::vector<NotingRenderable*> m_Renderables;
@@ -448,5 +459,84 @@ TEST_F(ForwardDrawTest, AnItemOfTwoUsablePassesIsNeverBatchedAndWithoutAdditiona
     ASSERT_EQ(draws.size(), 4u);
     for (const std::string& draw : draws)
         EXPECT_EQ(draw[0], 'R') << draw;
+}
+// Casters for every light; each map a 16 x 16 temporary texture.
+class CountingShadowMaps : public ShadowMapRenderer
+{
+public:
+    ShadowCasterData* CullCasters(const CameraCullingOutput&, const ActiveLight&, const AABB&) override
+    {
+        ++culled;
+        return OrvelNew<Casters>(kMemTempJobAlloc);
+    }
+    RenderTexture* Render(ShadowCasterData&, ShaderPassContext&, ShadowMapData&) override
+    {
+        ++rendered;
+        return GetRenderBufferManager()->GetTempBuffer(16, 16, 1, 0, 0, 0, 1);
+    }
+    int culled = 0;
+    int rendered = 0;
+
+private:
+    class Casters : public ShadowCasterData
+    {
+    };
+};
+
+TEST_F(ForwardDrawTest, TheOpaqueListDrawsItsMainLightsShadowMapOnceAndTheTransparentListDrawsNone)
+{
+    QualitySettings* quality = Produce<QualitySettings>();
+    quality->Reset();
+    quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].shadows = 1;
+    GetManagerTable().SetManager(kQualitySettingsSlot, quality);
+    CountingShadowMaps maps;
+    SetShadowMapRenderer(&maps);
+    // A shadowed directional main light lighting two receivers; shadows reach everywhere.
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->Reset();
+    sun->m_Type = kLightDirectional;
+    sun->m_Intensity = 1.0f;
+    sun->m_Shadows.m_Type = 1;
+    sun->ownerInstanceID = 42;
+    sun->Precalc();
+    ActiveLight& record = output.activeLights.EmplaceBack();
+    record.light = sun;
+    record.type = kLightDirectional;
+    record.cullingMask = 0xFFFFFFFFu;
+    output.activeLights.hasMainLight = true;
+    output.activeLights.directionalCount = 1;
+    output.shadowCullData.shadowDistance = 100.0f;
+    output.shadowCullData.distanceTest.spherical = true;
+    output.shadowCullData.distanceTest.sphere = Sphere{{0, 0, 0}, 1000.0f};
+
+    Orvel::Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    NotingRenderer a('a', 1.0f), b('b', 2.0f);
+    AddCulled(a, material);
+    AddCulled(b, material);
+    output.lightLists.offsets.push_back(0);
+    for (int32_t n = 0; n < 2; ++n)
+    {
+        output.lightLists.entries.push_back({0, 1.0f});
+        output.lightLists.offsets.push_back(int32_t(output.lightLists.entries.size()));
+    }
+    int32_t offsets = -1;
+    ASSERT_TRUE(FindBuiltinVector("_ShadowOffsets3", &offsets));
+    Vector4f& texelOffsets = GetGfxDevice().GetBuiltinParamValues().GetVector(offsets);
+    texelOffsets = Vector4f{0, 0, 0, 0};
+    Draw(true);
+    EXPECT_EQ(maps.culled, 1);
+    EXPECT_EQ(maps.rendered, 1);
+    ASSERT_NE(shadowCache.Find(42), nullptr);
+    // The receivers drew with the 16 x 16 map bound.
+    EXPECT_EQ(texelOffsets, (Vector4f{0.5f / 16, 0.5f / 16, 0, 0}));
+    // The frame's cache serves later calls: no casters culled, no map drawn again.
+    Draw(true);
+    EXPECT_EQ(maps.culled, 1);
+    EXPECT_EQ(maps.rendered, 1);
+    Draw(false);
+    EXPECT_EQ(maps.rendered, 1);
+
+    SetShadowMapRenderer(nullptr);
+    GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
 }
 } // namespace
