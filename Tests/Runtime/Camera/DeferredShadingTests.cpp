@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/DeferredDepthPasses.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderPluginEvents.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
+#include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 
@@ -379,6 +381,42 @@ TEST_F(DeferredShadingTest, LightPrePassWithoutLightsReadsTheFakeBufferOfTheNoLi
                      [](int32_t event) { return event < 10; });
         EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 6, 7, 8, 9}));
         EXPECT_TRUE(depthBound) << "the depth copy of OpenGL ES 3";
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, OnlyOpenGLES3AndCoreCopyTheDepthAndOthersLeaveTheOutputsUntouched)
+{
+    struct Case
+    {
+        int32_t renderer;
+        bool copies;
+    };
+    const Case cases[] = {{kGfxRendererOpenGLES3x, true},
+                          {kGfxRendererOpenGLCore, true},
+                          {kGfxRendererOpenGLES20, false},
+                          {kGfxRendererMetal, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderer);
+        // The kind is read from the device handed in; drawing stays on the test's device.
+        GfxDevice* kind = CreateTestRecordingDevice(c.renderer, 0, nullptr);
+        RenderTexture* depth = target;
+        bool copied = false;
+        CopyDeferredDepth(*kind, State(), CameraTargetDepthFormat(*camera), depth, copied);
+        OrvelDelete(kind, kMemGfxDevice);
+        EXPECT_EQ(copied, c.copies);
+        if (c.copies)
+        {
+            ASSERT_NE(depth, target);
+            EXPECT_STREQ(depth->GetName(), "Deferred Depth");
+            EXPECT_EQ(State().GetTempTexture(kDeferredDepthSlot), depth);
+        }
+        else
+        {
+            EXPECT_EQ(depth, target);
+            EXPECT_EQ(State().GetTempTexture(kDeferredDepthSlot), nullptr);
+        }
         State().ReleaseTempTextures();
     }
 }
