@@ -278,6 +278,8 @@ RenderLoopState::RenderLoopState(Camera& owningCamera)
 {
 }
 
+RenderLoopState::~RenderLoopState() = default;
+
 void RenderLoopState::Setup(bool skipCustom, bool replacement)
 {
     worldToCamera = camera.GetWorldToCameraMatrix();
