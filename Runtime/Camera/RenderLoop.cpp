@@ -290,6 +290,8 @@ RenderLoopState::RenderLoopState(Camera& owningCamera)
 {
 }
 
+RenderLoopState::~RenderLoopState() = default;
+
 void RenderLoopState::Setup(bool skipCustom, bool replacement)
 {
     worldToCamera = camera.GetWorldToCameraMatrix();
