@@ -87,28 +87,6 @@ bool SameLights(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
     return std::memcmp(a.GetLights(), b.GetLights(), count * sizeof(const ActiveLight*)) == 0;
 }
 
-// One call's state: the entries to draw and each item's light block.
-struct ForwardRenderState
-{
-    ForwardRenderState(RenderLoopState& loop, RenderItemList& list)
-        : loopState(loop), items(list), blockOffsets(kMemTempAlloc), entries(kMemTempAlloc)
-    {
-    }
-
-    ForwardShadowLight* MainShadow() { return mainShadow.light != nullptr ? &mainShadow : nullptr; }
-    bool HasShadowLights() const { return mainShadow.light != nullptr || !additionalShadows.empty(); }
-
-    RenderLoopState& loopState;
-    RenderItemList& items;
-    dynamic_array<uint32_t> blockOffsets; // per item, into lightBlocks
-    GrowableBuffer lightBlocks;
-    dynamic_array<ForwardPassEntry> entries;
-    ForwardShadowLight mainShadow;
-    ForwardShadowLights additionalShadows{kMemTempAlloc};
-    float shadowFadeNear = 0.0f;
-    float shadowFadeFar = 0.0f;
-};
-
 // What the build phase reads of the quality level and the device.
 struct ForwardBuildSettings
 {
@@ -693,16 +671,21 @@ void SetOddNegativeScale(bool mirrored)
     GetGfxDevice().GetBuiltinParamValues().GetVector(s_Index).w = mirrored ? -1.0f : 1.0f;
 }
 
+void BuildForwardEntries(ForwardRenderState& state, bool opaque, const ActiveLights& visibleLights)
+{
+    const ForwardBuildSettings settings = ReadBuildSettings(state.loopState, opaque);
+    state.lightBlocks.Reserve(state.items.size() * kLightBlockBytesPerItem);
+    state.blockOffsets.reserve(state.items.size());
+    if (state.loopState.cullingOutput != nullptr)
+        SyncFence(state.loopState.cullingOutput->lightListsFence);
+    BuildEntries(state, visibleLights, settings);
+}
+
 void RenderForwardObjects(RenderLoopState& loopState, RenderItemList& items, bool opaque, bool noBatching,
                           const ActiveLights& visibleLights, bool firstForwardPass, uint32_t cameraSetupFlags)
 {
     ForwardRenderState state(loopState, items);
-    const ForwardBuildSettings settings = ReadBuildSettings(loopState, opaque);
-    state.lightBlocks.Reserve(items.size() * kLightBlockBytesPerItem);
-    state.blockOffsets.reserve(items.size());
-    if (loopState.cullingOutput != nullptr)
-        SyncFence(loopState.cullingOutput->lightListsFence);
-    BuildEntries(state, visibleLights, settings);
+    BuildForwardEntries(state, opaque, visibleLights);
     if (!PrepareForwardShadowLights(loopState, state.MainShadow(), state.additionalShadows))
         state.mainShadow = ForwardShadowLight(); // neither cached nor with casters: drawn unshadowed
 

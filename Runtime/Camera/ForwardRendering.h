@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Utilities/GrowableBuffer.h"
 
 #include <cstdint>
 
@@ -40,6 +42,34 @@ struct ForwardPassEntry
     bool IsFirstPass() const { return (word & kFirstPass) != 0; }
     bool IsMultiPass() const { return (word & kMultiPass) != 0; }
 };
+
+// One call's state: the entries to draw and each item's light block.
+struct ForwardRenderState
+{
+    ForwardRenderState(RenderLoopState& loop, RenderItemList& list)
+        : loopState(loop), items(list), blockOffsets(kMemTempAlloc), entries(kMemTempAlloc)
+    {
+    }
+
+    ForwardShadowLight* MainShadow() { return mainShadow.light != nullptr ? &mainShadow : nullptr; }
+    bool HasShadowLights() const { return mainShadow.light != nullptr || !additionalShadows.empty(); }
+
+    RenderLoopState& loopState;
+    RenderItemList& items;
+    dynamic_array<uint32_t> blockOffsets; // per item, into lightBlocks
+    GrowableBuffer lightBlocks;
+    dynamic_array<ForwardPassEntry> entries;
+    ForwardShadowLight mainShadow;
+    ForwardShadowLights additionalShadows{kMemTempAlloc};
+    float shadowFadeNear = 0.0f;
+    float shadowFadeFar = 0.0f;
+};
+
+// The build phase of RenderForwardObjects, which runs it first: reads the
+// quality level, waits for the culling's light lists, then gives each item
+// of state.items its light block and pass entries (in item order, unsorted)
+// and collects the opaque list's shadow receivers. Main thread.
+void BuildForwardEntries(ForwardRenderState& state, bool opaque, const ActiveLights& visibleLights);
 
 // Bit 0 of a pass's required options: "SOFTVEGETATION".
 constexpr uint32_t kForwardOptionSoftVegetation = 1;
