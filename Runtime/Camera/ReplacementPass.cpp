@@ -82,6 +82,7 @@ void ReplacementPass::PrepareFromVisible(const Camera& camera, const dynamic_arr
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     NodeMap nodes;
     nodes.reserve(visible.size());
+    m_Nodes.ReserveSingleMaterialNodes(visible.size());
     m_Entries.reserve(visible.size() / 4);
     for (const CulledRenderer& culled : visible)
     {
@@ -98,6 +99,7 @@ void ReplacementPass::PrepareFromItems(const Camera& camera, const RenderItemLis
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     NodeMap nodes;
     nodes.reserve(items.size());
+    m_Nodes.ReserveSingleMaterialNodes(items.size());
     m_Entries.reserve(items.size() / 4);
     for (const RenderItem& item : items)
     {
