@@ -1,6 +1,9 @@
 // The camera's extra passes on the recording device (OpenGL ES 3 renderer,
 // no log), CPU cost per frame.
 //
+// Depth pass preparation of 10k opaque items against the forward build phase
+// of the same items.
+//
 // Image filters: a final chain of three filters at 1136 x 640, each
 // blitting its source into its destination with a one-pass material
 // of the built-in copy shader (preparing the temporary targets, running the chain, returning the
@@ -11,6 +14,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/ForwardRendering.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -21,6 +25,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -200,7 +205,29 @@ public:
     void Prepare() override {}
 };
 
+// One shader for both passes: a "ForwardBase" pass the forward build picks
+// and a "ShadowCaster" pass the depth pass draws.
 const char kCasterSource[] = R"(Shader "Bench/Caster" { SubShader { Tags { "RenderType" = "Opaque" }
+Pass { Tags { "LightMode" = "ForwardBase" }
+Program "vp" { SubProgram "gles3 " { Bind "vertex" vertex "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+#endif
+" } }
+Program "fp" { SubProgram "gles3 " { "#version 300 es
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+#endif
+" } } }
 Pass { Tags { "LightMode" = "ShadowCaster" }
 Program "vp" { SubProgram "gles3 " { Bind "vertex" vertex "#version 300 es
 #ifdef VERTEX
@@ -222,70 +249,127 @@ void main() { fragColor = vec4(0.0); }
 #endif
 " } } } } })";
 
-void BM_DepthPassPrepare(benchmark::State& state)
+// 10k opaque items of one mesh and material over a grid in front of the
+// camera, and the device that runs the shader's programs.
+class PassItemsScene
 {
-    RecordingGfxDevice::Options options;
-    options.renderer = kGfxRendererOpenGLES3x;
-    RecordingGfxDevice device(options);
-    SetGfxDevice(&device);
-    GetGraphicsCaps().gles.level = 2;
-    GpuProgramMakers makers;
-    makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
-    { return new BenchProgram(); };
-    SetGpuProgramMakers(makers);
-    Shader* shader = LoadCompiledShader(kCasterSource, "Bench/Caster");
-    Orvel::Material* material = Orvel::Material::CreateMaterial(shader, 0);
-    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    const Vector3f positions[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-    mesh->SetVertices(positions, 4);
-    mesh->SetTriangles(indices, 6, 0);
-    mesh->CreateMesh();
-    auto* camera =
-        static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    camera->Reset();
-    std::vector<MeshRenderer*> renderers;
-    dynamic_array<CulledRenderer> culled(kMemTempAlloc);
-    culled.resize(kItems);
-    RenderItemList items(kMemDynamicArray);
-    for (int32_t i = 0; i < kItems; ++i)
+public:
+    PassItemsScene() : items(kMemDynamicArray), m_Device(MakeDeviceOptions()), m_Culled(kMemTempAlloc)
+    {
+        SetGfxDevice(&m_Device);
+        GetGraphicsCaps().gles.level = 2;
+        GpuProgramMakers makers;
+        makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
+        { return new BenchProgram(); };
+        SetGpuProgramMakers(makers);
+        m_Shader = LoadCompiledShader(kCasterSource, "Bench/Caster");
+        m_Material = Orvel::Material::CreateMaterial(m_Shader, 0);
+        m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        const Vector3f positions[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        m_Mesh->SetVertices(positions, 4);
+        m_Mesh->SetTriangles(indices, 6, 0);
+        m_Mesh->CreateMesh();
+        camera = ProduceForFilters<Camera>();
+        m_Culled.resize(kItems);
+        for (int32_t i = 0; i < kItems; ++i)
+            AddItem(i);
+    }
+    ~PassItemsScene()
+    {
+        for (MeshRenderer* renderer : m_Renderers)
+            DestroyObjectInstance(renderer);
+        DestroyObjectInstance(camera);
+        DestroyObjectInstance(m_Mesh);
+        DestroyObjectInstance(m_Material);
+        DestroyObjectInstance(m_Shader);
+        SetGpuProgramMakers({});
+        SetGfxDevice(nullptr);
+    }
+    PassItemsScene(const PassItemsScene&) = delete;
+    PassItemsScene& operator=(const PassItemsScene&) = delete;
+
+    bool Runs() const { return m_Shader != nullptr && m_Shader->IsSupported(); }
+
+    Camera* camera = nullptr;
+    RenderItemList items;
+
+private:
+    static RecordingGfxDevice::Options MakeDeviceOptions()
+    {
+        RecordingGfxDevice::Options options;
+        options.renderer = kGfxRendererOpenGLES3x;
+        return options;
+    }
+    void AddItem(int32_t i)
     {
         auto* renderer = static_cast<MeshRenderer*>(
             Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-        renderer->SetMeshID(mesh->GetInstanceID());
+        renderer->SetMeshID(m_Mesh->GetInstanceID());
         renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Orvel::Material>(material->GetInstanceID()), 0);
-        renderers.push_back(renderer);
-        culled[i].renderer = renderer;
-        culled[i].worldMatrix.SetTranslate(Vector3f{float(i % 100), float(i / 100), -10.0f});
+        renderer->SetMaterial(PPtr<Orvel::Material>(m_Material->GetInstanceID()), 0);
+        m_Renderers.push_back(renderer);
+        m_Culled[i].renderer = renderer;
+        m_Culled[i].worldMatrix.SetTranslate(Vector3f{float(i % 100), float(i / 100), -10.0f});
         RenderItem& item = *items.emplace_back();
-        item.material = material;
-        item.node = &culled[i];
+        item.material = m_Material;
+        item.shader = m_Shader;
+        item.node = &m_Culled[i];
         item.sortDistance = -10.0f - float(i % 97);
     }
-    if (shader == nullptr || !shader->IsSupported())
+
+    RecordingGfxDevice m_Device;
+    Shader* m_Shader = nullptr;
+    Orvel::Material* m_Material = nullptr;
+    Mesh* m_Mesh = nullptr;
+    std::vector<MeshRenderer*> m_Renderers;
+    dynamic_array<CulledRenderer> m_Culled;
+};
+
+void CountPerItem(benchmark::State& state)
+{
+    state.counters["ns_per_item"] = benchmark::Counter(
+        double(state.iterations()) * kItems, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DepthPassPrepare(benchmark::State& state)
+{
+    PassItemsScene scene;
+    if (!scene.Runs())
         state.SkipWithError("the caster shader does not run on the recording device");
     for (auto _ : state)
     {
         DepthPass* pass = OrvelNew<DepthPass>(kMemTempJobAlloc);
-        pass->PrepareFromItems(*camera, items, nullptr, -1, false);
+        pass->PrepareFromItems(*scene.camera, scene.items, nullptr, -1, false);
         benchmark::DoNotOptimize(pass->GetEntries().data());
         if (pass->GetEntries().size() != size_t(kItems))
             state.SkipWithError("not every item became an entry");
         pass->ReleaseWithLabel(kMemTempJobAlloc);
     }
-    state.counters["ns_per_item"] = benchmark::Counter(
-        double(state.iterations()) * kItems, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    for (MeshRenderer* renderer : renderers)
-        DestroyObjectInstance(renderer);
-    DestroyObjectInstance(camera);
-    DestroyObjectInstance(mesh);
-    DestroyObjectInstance(material);
-    DestroyObjectInstance(shader);
-    SetGpuProgramMakers({});
-    SetGfxDevice(nullptr);
+    CountPerItem(state);
 }
 BENCHMARK(BM_DepthPassPrepare)->Unit(benchmark::kMicrosecond);
+
+// The forward build phase of the same items, unlit (no culling output, so no
+// light lists): its cheapest form, so the depth pass's ratio to it is an
+// upper bound of its ratio to a lit build.
+void BM_ForwardBuildPhase(benchmark::State& state)
+{
+    PassItemsScene scene;
+    if (!scene.Runs())
+        state.SkipWithError("the caster shader does not run on the recording device");
+    RenderLoopState loop(*scene.camera);
+    const ActiveLights lights;
+    for (auto _ : state)
+    {
+        const size_t entries = BuildForwardEntries(loop, scene.items, true, lights);
+        benchmark::DoNotOptimize(entries);
+        if (entries != size_t(kItems))
+            state.SkipWithError("not every item became an entry");
+    }
+    CountPerItem(state);
+}
+BENCHMARK(BM_ForwardBuildPhase)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

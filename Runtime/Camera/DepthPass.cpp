@@ -82,6 +82,8 @@ void DepthPass::PrepareFromVisible(const Camera& camera, const dynamic_array<Cul
     m_NoBatching = noBatching ? 1 : 0;
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     NodeMap nodes;
+    nodes.reserve(visible.size());
+    m_Nodes.ReserveSingleMaterialNodes(visible.size());
     m_Entries.reserve(visible.size() / 2);
     for (const CulledRenderer& culled : visible)
     {
@@ -101,6 +103,8 @@ void DepthPass::PrepareFromItems(const Camera& camera, const RenderItemList& ite
     m_NoBatching = noBatching ? 1 : 0;
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     NodeMap nodes;
+    nodes.reserve(items.size());
+    m_Nodes.ReserveSingleMaterialNodes(items.size());
     m_Entries.reserve(items.size() / 2);
     for (const RenderItem& item : items)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
@@ -9,7 +10,6 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstdint>
-#include <map>
 
 class BaseRenderer;
 class Camera;
@@ -60,7 +60,7 @@ public:
 
 private:
     ~DepthPass() override = default;
-    using NodeMap = std::map<const BaseRenderer*, uint32_t>;
+    using NodeMap = PassNodeMap;
     void AddMaterial(Orvel::Material& material, int32_t materialIndex, const CulledRenderer& culled,
                      Shader* replacement, int32_t tag, NodeMap& nodes, float depth);
     void Draw();

@@ -842,16 +842,32 @@ void SetOddNegativeScale(bool mirrored)
     GetGfxDevice().GetBuiltinParamValues().GetVector(s_Index).w = mirrored ? -1.0f : 1.0f;
 }
 
+namespace
+{
+void RunBuildPhase(ForwardRenderState& state, bool opaque, const ActiveLights& visibleLights)
+{
+    const ForwardBuildSettings settings = ReadBuildSettings(state.loopState, opaque);
+    state.lightBlocks.Reserve(state.items.size() * kLightBlockBytesPerItem);
+    state.blockOffsets.reserve(state.items.size());
+    if (state.loopState.cullingOutput != nullptr)
+        SyncFence(state.loopState.cullingOutput->lightListsFence);
+    BuildEntries(state, visibleLights, settings);
+}
+} // namespace
+
+size_t BuildForwardEntries(RenderLoopState& loopState, RenderItemList& items, bool opaque,
+                           const ActiveLights& visibleLights)
+{
+    ForwardRenderState state(loopState, items);
+    RunBuildPhase(state, opaque, visibleLights);
+    return state.entries.size();
+}
+
 void RenderForwardObjects(RenderLoopState& loopState, RenderItemList& items, bool opaque, bool noBatching,
                           const ActiveLights& visibleLights, bool firstForwardPass, uint32_t cameraSetupFlags)
 {
     ForwardRenderState state(loopState, items);
-    const ForwardBuildSettings settings = ReadBuildSettings(loopState, opaque);
-    state.lightBlocks.Reserve(items.size() * kLightBlockBytesPerItem);
-    state.blockOffsets.reserve(items.size());
-    if (loopState.cullingOutput != nullptr)
-        SyncFence(loopState.cullingOutput->lightListsFence);
-    BuildEntries(state, visibleLights, settings);
+    RunBuildPhase(state, opaque, visibleLights);
     if (!PrepareForwardShadowLights(loopState, state.MainShadow(), state.additionalShadows))
         state.mainShadow = ForwardShadowLight(); // neither cached nor with casters: drawn unshadowed
 

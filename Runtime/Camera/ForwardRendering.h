@@ -41,6 +41,13 @@ struct ForwardPassEntry
     bool IsMultiPass() const { return (word & kMultiPass) != 0; }
 };
 
+// The build phase of RenderForwardObjects, which runs it first: reads the
+// quality level, waits for the culling's light lists, then gives each item
+// its light block and pass entries (in item order, unsorted) and collects the
+// opaque list's shadow receivers; answers the entry count. Main thread.
+size_t BuildForwardEntries(RenderLoopState& loopState, RenderItemList& items, bool opaque,
+                           const ActiveLights& visibleLights);
+
 // Bit 0 of a pass's required options: "SOFTVEGETATION".
 constexpr uint32_t kForwardOptionSoftVegetation = 1;
 

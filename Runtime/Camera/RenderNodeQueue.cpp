@@ -92,6 +92,15 @@ RenderNode& RenderNodeQueue::PushBackNode()
     return *m_Nodes.emplace_back();
 }
 
+void RenderNodeQueue::ReserveSingleMaterialNodes(size_t count)
+{
+    // Its material block and its sub-set block, each on its own 16 bytes.
+    constexpr size_t kBlock = 16;
+    static_assert(sizeof(RenderNodeMaterial) <= kBlock);
+    m_Nodes.reserve(m_Nodes.size() + count);
+    m_Data.reserve(m_Data.size() + count * 2 * kBlock);
+}
+
 int32_t RenderNodeQueue::AllocateData(size_t bytes)
 {
     if (bytes == 0)

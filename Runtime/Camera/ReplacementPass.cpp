@@ -56,8 +56,8 @@ uint32_t PackPassEntryKey(int32_t subShader, uint32_t staticBatchID, float depth
            (((uint32_t(materialID) >> 1) & 0x1Fu) << 4);
 }
 
-int32_t FindOrAddPassNode(RenderNodeQueue& queue, std::map<const BaseRenderer*, uint32_t>& nodes,
-                          const CulledRenderer& culled, int32_t tagKey)
+int32_t FindOrAddPassNode(RenderNodeQueue& queue, PassNodeMap& nodes, const CulledRenderer& culled,
+                          int32_t tagKey)
 {
     const auto found = nodes.find(culled.renderer);
     if (found != nodes.end())
@@ -81,6 +81,8 @@ void ReplacementPass::PrepareFromVisible(const Camera& camera, const dynamic_arr
 {
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     NodeMap nodes;
+    nodes.reserve(visible.size());
+    m_Nodes.ReserveSingleMaterialNodes(visible.size());
     m_Entries.reserve(visible.size() / 4);
     for (const CulledRenderer& culled : visible)
     {
@@ -96,6 +98,8 @@ void ReplacementPass::PrepareFromItems(const Camera& camera, const RenderItemLis
 {
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     NodeMap nodes;
+    nodes.reserve(items.size());
+    m_Nodes.ReserveSingleMaterialNodes(items.size());
     m_Entries.reserve(items.size() / 4);
     for (const RenderItem& item : items)
     {

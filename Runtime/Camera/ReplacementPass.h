@@ -9,12 +9,15 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 class BaseRenderer;
 class Camera;
 class Shader;
 struct CulledRenderer;
+
+// The pass node of each renderer a pass has seen.
+using PassNodeMap = std::unordered_map<const BaseRenderer*, uint32_t>;
 
 // One renderer and material drawn by a replacement pass. The packed key
 // orders by sub-shader, static batch, coarse depth (front to back) and material.
@@ -66,7 +69,7 @@ public:
 
 private:
     ~ReplacementPass() override = default;
-    using NodeMap = std::map<const BaseRenderer*, uint32_t>;
+    using NodeMap = PassNodeMap;
     void AddMaterial(Orvel::Material* material, int32_t materialIndex, const CulledRenderer& culled,
                      Shader& replacement, int32_t tag, NodeMap& nodes, float depth);
     void Draw();
@@ -79,10 +82,10 @@ private:
 };
 
 // A node of the renderer for a pass, shared by its materials: looked up in
-// nodes, else added to the queue (tag key as given) with the culled world
-// matrix and transform type. -1 when the renderer adds none.
-int32_t FindOrAddPassNode(RenderNodeQueue& queue, std::map<const BaseRenderer*, uint32_t>& nodes,
-                          const CulledRenderer& culled, int32_t tagKey);
+// nodes (reserved for the renderers up front: a pass prepares thousands), else added to the queue (tag key as
+// given) with the culled world matrix and transform type. -1 when the renderer adds none.
+int32_t FindOrAddPassNode(RenderNodeQueue& queue, PassNodeMap& nodes, const CulledRenderer& culled,
+                          int32_t tagKey);
 
 // The visible renderers (shadow-only ones too) with replacement, its
 // sub-shader chosen by tag ("" selects sub-shader 0), for the render
