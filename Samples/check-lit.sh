@@ -10,8 +10,9 @@
 # Alpha8 otherwise.
 # With "inverted" it plays the inverted Lit sample instead (an image-filter
 # script on the camera draws the frame inverted), whose colours are 255 minus
-# the lit ones.
-# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted]
+# the lit ones. With "threaded" the device is driven from the render worker
+# through the threaded client (--gfx-threaded); the frame must not differ.
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted] [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -19,11 +20,25 @@ level=$2
 bundle="$build/Data/Lit"
 manifest=Samples/Lit/Lit.toml
 variant=""
-if [ "${3:-}" = inverted ]; then
-  variant=" inverted"
-  bundle="$build/Data/LitInverted"
-  manifest="$build/Samples/LitInverted/Lit.toml"
-fi
+threaded=""
+shift 2
+for option in "$@"; do
+  case $option in
+  inverted)
+    variant="$variant inverted"
+    bundle="$build/Data/LitInverted"
+    manifest="$build/Samples/LitInverted/Lit.toml"
+    ;;
+  threaded)
+    variant="$variant threaded"
+    threaded=--gfx-threaded
+    ;;
+  *)
+    echo "check-lit: unknown option $option" >&2
+    exit 2
+    ;;
+  esac
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -34,7 +49,7 @@ fail() {
 }
 
 "$build/Tools/orvel-player" "$bundle" --headless --frames 3 --size 256x256 --gles-api "$level" \
-  --png-dir "$work/png" --png-frames 3 --gfx-log "$work/gfx" --log "$work/log" >"$work/out" ||
+  --png-dir "$work/png" --png-frames 3 --gfx-log "$work/gfx" --log "$work/log" $threaded >"$work/out" ||
   fail "the player failed"
 for line in "log errors: 0" "objects left: 0"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"

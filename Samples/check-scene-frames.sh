@@ -7,10 +7,21 @@
 # pixel shows one texel; checker pixels lie inside one checker square, the
 # gradient's inside one texel), the card and the panels with the gradient in
 # frame 30 and with the checker in frame 31, after the script's texture change.
-# Usage: Samples/check-scene-frames.sh BUILD-FOLDER
+# With "threaded" the device is driven from the render worker through the
+# threaded client (--gfx-threaded); the frames must not differ.
+# Usage: Samples/check-scene-frames.sh BUILD-FOLDER [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
+threaded=""
+case ${2:-} in
+"") ;;
+threaded) threaded=--gfx-threaded ;;
+*)
+  echo "check-scene-frames: unknown option $2" >&2
+  exit 2
+  ;;
+esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,7 +32,7 @@ fail() {
 }
 
 "$build/Tools/orvel-player" "$build/Data/Scene" --headless --frames 31 --size 640x360 \
-  --png-dir "$work/png" --png-frames 30,31 --log "$work/log" >"$work/out" || fail "the player failed"
+  --png-dir "$work/png" --png-frames 30,31 --log "$work/log" $threaded >"$work/out" || fail "the player failed"
 grep -qxF "log errors: 0" "$work/out" || fail "errors were logged"
 
 # The orthographic camera (size 3) maps world (x, y) to pixel (320 + 60x,

@@ -377,16 +377,21 @@ std::string ErrorShaderSource()
            Programs(kErrorES3, kErrorES2, "Bind \"vertex\" vertex ") + "    }\n}\n}\n";
 }
 
-// Pass 0 clears colour and depth, pass 1 colour only, pass 2 depth only.
+// Pass number = the clear flags (colour 1, depth 2, stencil 4) the quad
+// clear applies: each pass writes just the buffers its flags name.
 std::string ClearShaderSource()
 {
     const std::string programs =
         Programs(kClearES3, kClearES2, "Bind \"vertex\" vertex Bind \"color\" color ");
     std::string source = "Shader \"Hidden/Internal-Clear\" {\nSubShader {\n";
-    for (const char* state : {"Name \"COLORDEPTH\" ZWrite On", "Name \"COLOR\" ZWrite Off",
-                              "Name \"DEPTH\" ZWrite On ColorMask 0"})
-        source +=
-            std::string("    Pass {\n        ") + state + " ZTest Always Cull Off\n" + programs + "    }\n";
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        source += std::string("    Pass {\n        ZTest Always Cull Off") +
+                  ((flags & 1) != 0 ? "" : " ColorMask 0") +
+                  ((flags & 2) != 0 ? " ZWrite On" : " ZWrite Off") +
+                  ((flags & 4) != 0 ? " Stencil { Ref 0 Comp Always Pass Replace }" : "") + "\n" + programs +
+                  "    }\n";
+    }
     return source + "}\n}\n";
 }
 std::string GUITextureShaderSource()

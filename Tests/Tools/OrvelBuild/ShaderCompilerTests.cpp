@@ -1,8 +1,11 @@
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
+#include "Runtime/Shaders/Vesperine/ShaderPass.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
+#include "Runtime/Shaders/Vesperine/SubShader.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 
@@ -127,9 +130,9 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
 {
     const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
     ASSERT_EQ(builtins.size(), 8u);
-    // error, GUI texture, flare, halo, sprites, blit copy and depth-normals: one pass; clear: three
-    // passes; two programs of two levels each
-    const size_t records[] = {4, 12, 4, 4, 4, 4, 4, 4};
+    // error, GUI texture, flare, halo, sprites, blit copy and depth-normals: one pass; clear: one
+    // pass per combination of clear flags; two programs of two levels each
+    const size_t records[] = {4, 32, 4, 4, 4, 4, 4, 4};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);
@@ -181,5 +184,32 @@ TEST_F(CompiledShaderAsset, ACompiledShaderLoadsItsProgramsFromTheBlobAndIsWritt
     stored.decompressedSize = 0;
     EXPECT_FALSE(LoadShader(WriteToBytes(stored))->IsSupported());
     EXPECT_TRUE(ConsoleHas("WARNING: Shader Unsupported: 'Tests/Flat'"));
+}
+
+// The quad clear applies the pass numbered by its clear flags and refuses a
+// clear shader without exactly eight: each pass writes what its flags name.
+TEST_F(CompiledShaderAsset, TheBuiltInClearShaderHasOnePassPerCombinationOfClearFlags)
+{
+    const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
+    const auto clear = std::find_if(builtins.begin(), builtins.end(),
+                                    [](const BuiltinShaderSource& builtin)
+                                    { return builtin.resourceName == std::string("Internal-Clear.shader"); });
+    ASSERT_NE(clear, builtins.end());
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    ASSERT_TRUE(CompileShader(clear->source, stored, error)) << error.message;
+    Shader* shader = LoadShader(WriteToBytes(stored));
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    const Vesperine::SubShader& subShader = shader->GetRuntimeShader()->GetActiveSubShader();
+    ASSERT_EQ(subShader.GetPassCount(), 8);
+    for (int32_t flags = 0; flags < 8; ++flags)
+    {
+        SCOPED_TRACE(flags);
+        const Vesperine::ShaderState& state = subShader.GetPass(flags)->state;
+        EXPECT_EQ(state.colorMask.value, (flags & 1) != 0 ? 15.0f : 0.0f);
+        EXPECT_EQ(state.zWrite.value, (flags & 2) != 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(state.zTest.value, 8.0f);
+        EXPECT_EQ(state.stencil[0].IsUnset(), (flags & 4) == 0);
+    }
 }
 } // namespace

@@ -179,6 +179,7 @@ void GfxDeviceClient::AttachBackend(GfxDevice* backend)
     m_CacheKey = backend->GetDeviceCacheKey();
     AsClient(m_BackBufferColor)->backend = backend->GetBackBufferColorSurface();
     AsClient(m_BackBufferDepth)->backend = backend->GetBackBufferDepthSurface();
+    TakeBackendBackBufferDescriptions();
     for (ClientRasterState& state : m_DefaultRaster)
         state.backend = backend->CreateRasterState(state.sourceState);
     for (auto& row : m_DefaultDepth)
@@ -1307,7 +1308,28 @@ void GfxDeviceClient::BeginFrame()
         m_Backend->BeginFrame();
     }
     if (m_Backend != nullptr)
+    {
         m_CacheKey = m_Backend->GetDeviceCacheKey();
+        TakeBackendBackBufferDescriptions();
+    }
+}
+
+void GfxDeviceClient::TakeBackendBackBufferDescriptions()
+{
+    // The shell hands the display's surfaces straight to the back end, so the
+    // client's back-buffer records learn their size (which callers read as the
+    // active target's size, e.g. to clear the whole target) from the back end's.
+    // Only the description is copied: each record keeps its back-end surface.
+    const std::pair<RenderSurfaceBase*, const RenderSurfaceBase*> pairs[] = {
+        {m_BackBufferColor, m_Backend->GetBackBufferColorSurface()},
+        {m_BackBufferDepth, m_Backend->GetBackBufferDepthSurface()}};
+    for (const auto& [record, source] : pairs)
+    {
+        if (record == nullptr || source == nullptr)
+            continue;
+        CopyDescription(record, source);
+        record->backBuffer = 1;
+    }
 }
 
 void GfxDeviceClient::EndFrame()

@@ -36,7 +36,8 @@ struct ClientCommandStream
 // main thread owns the graphics context). Resources are handed out as
 // proxies (ThreadedProxies.h) so callers never wait for the worker; waits
 // happen only for results, ownership changes, the previous frame's present
-// in BeginFrame and CPU fences.
+// in BeginFrame and CPU fences. The back-buffer records take the back end's
+// back-buffer description (its size) on attach and at every BeginFrame.
 //
 // Called from the main thread only. The back end is attached after
 // construction and stays owned by whoever attached it. The reader of the
@@ -315,6 +316,7 @@ private:
     template <typename Record> void SendCreation(GfxCommand command, Record& record);
     void WaitForWorker();
     void CreateBackBufferRecords();
+    void TakeBackendBackBufferDescriptions();
     static ClientRenderSurface* AllocRecord(bool color);
     static RenderSurfaceBase* BackendSurface(const RenderSurfaceBase* surface);
     GfxBuffer* CreateBuffer(GfxBufferTarget target);

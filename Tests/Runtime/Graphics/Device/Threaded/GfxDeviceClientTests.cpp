@@ -61,6 +61,39 @@ TEST(GfxDeviceClient, AttachingTakesTheBackendsIdentityAndMakesTheDefaultStatesW
     EXPECT_EQ(fixture.Written(), 0u);
 }
 
+// The shell sizes the back end's back buffer behind the client's back; a
+// bound back buffer must still answer its real size, or a whole-target clear
+// is taken for a partial one.
+TEST(GfxDeviceClient, TheBoundBackBufferAnswersTheBackendsSizeFromAttachAndEachFrame)
+{
+    for (bool serializing : {false, true})
+    {
+        SCOPED_TRACE(serializing ? "serializing" : "direct");
+        ClientOverRecording fixture(serializing);
+        GfxDeviceClient& client = *fixture.client;
+        RenderTargetSetup setup{};
+        setup.colorCount = 1;
+        setup.color[0] = client.GetBackBufferColorSurface();
+        setup.depth = client.GetBackBufferDepthSurface();
+        client.SetRenderTargets(setup);
+        EXPECT_EQ(client.GetActiveRenderTargetWidth(), 64);
+        EXPECT_EQ(client.GetActiveRenderTargetHeight(), 32);
+        EXPECT_EQ(client.GetBackBufferDepthSurface()->width, 64);
+
+        RenderSurfaceBase* backendColor = fixture.backend.GetBackBufferColorSurface();
+        backendColor->width = 256;
+        backendColor->height = 128;
+        client.BeginFrame();
+        EXPECT_EQ(client.GetActiveRenderTargetWidth(), 256);
+        EXPECT_EQ(client.GetActiveRenderTargetHeight(), 128);
+        // The record still names its own back-end surface and stays a back buffer.
+        EXPECT_EQ(static_cast<ClientRenderSurface*>(client.GetBackBufferColorSurface())->backend,
+                  backendColor);
+        EXPECT_EQ(client.GetBackBufferColorSurface()->backBuffer, 1);
+        client.EndFrame();
+    }
+}
+
 TEST(GfxDeviceClient, StateObjectsComeFromTheDefaultsOrAreWrittenOncePerDescriptor)
 {
     ClientOverRecording fixture(true);
