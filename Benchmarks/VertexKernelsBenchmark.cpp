@@ -3,14 +3,22 @@
 // and 1M vertices (arguments: bones per vertex, layout 0 position, 1 with
 // normal, 2 with normal and tangent, vertex count), and the batch transform
 // of a position, normal and two-uv mesh (entry 8 of its table), beside the
-// channel-mask transform dynamic batching uses today.
+// channel-mask transform. The job scaling runs 64 skinning jobs of 1024
+// vertices (the frame's data in the caches) or 16384 (in memory), 4 bones,
+// position and normal, on a job queue of N - 1 workers and the main thread,
+// all held to the first N processors.
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
+#include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/SkinningKernels.h"
 #include "Runtime/Graphics/VertexKernels/TransformVertices.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 namespace
@@ -204,4 +212,75 @@ void BM_BatchMemcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(input.bytes.size()));
 }
 BENCHMARK(BM_BatchMemcpy)->Arg(10000)->Arg(1000000);
+
+constexpr uint32_t kScalingJobs = 64;
+
+// The calling thread, and the threads it starts, on the first count
+// processors for a scope.
+class ScopedProcessors
+{
+public:
+    explicit ScopedProcessors(uint32_t count)
+    {
+        pthread_getaffinity_np(pthread_self(), sizeof(m_Saved), &m_Saved);
+        cpu_set_t first;
+        CPU_ZERO(&first);
+        for (uint32_t i = 0; i < count; ++i)
+            CPU_SET(i, &first);
+        pthread_setaffinity_np(pthread_self(), sizeof(first), &first);
+    }
+    ~ScopedProcessors() { pthread_setaffinity_np(pthread_self(), sizeof(m_Saved), &m_Saved); }
+    ScopedProcessors(const ScopedProcessors&) = delete;
+    ScopedProcessors& operator=(const ScopedProcessors&) = delete;
+
+private:
+    cpu_set_t m_Saved;
+};
+
+void ExecuteSkinJob(void* jobs, uint32_t index)
+{
+    static_cast<SkinningJob**>(jobs)[index]->Execute();
+}
+
+void BM_SkinJobScaling(benchmark::State& state)
+{
+    const auto threads = uint32_t(state.range(0));
+    const auto jobVertices = uint32_t(state.range(1));
+    SkinInput input(4, SkinChannels::PositionNormal, kScalingJobs * jobVertices);
+    const size_t sliceBytes = size_t(jobVertices) * input.stride;
+    const size_t sliceInfluences = size_t(jobVertices) * 32;
+    std::vector<SkinningJob*> jobs;
+    for (uint32_t i = 0; i < kScalingJobs; ++i)
+    {
+        SkinningJob* job = SkinningJob::Allocate(kBones, 0);
+        std::memcpy(static_cast<void*>(job->bones), input.bones.data(), kBones * sizeof(Matrix4x4f));
+        job->bonesPerVertex = 4;
+        job->influences = input.influences.data() + i * sliceInfluences;
+        job->source = input.source.data() + i * sliceBytes;
+        job->destination = input.destination.data() + i * sliceBytes;
+        job->sourceStride = job->destinationStride = input.stride;
+        job->hasNormals = true;
+        job->normalOffset = 12;
+        job->vertexCount = jobVertices;
+        jobs.push_back(job);
+    }
+    // The workers inherit the mask: N threads on N processors.
+    ScopedProcessors processors(threads);
+    JobQueue queue(threads - 1, -1, "Skin Scaling", "Skin Worker");
+    for (auto _ : state)
+    {
+        JobFence fence;
+        queue.ScheduleJobForEach(fence, &ExecuteSkinJob, jobs.data(), kScalingJobs, nullptr);
+        queue.SyncFence(fence);
+        benchmark::ClobberMemory();
+    }
+    queue.Shutdown(JobQueue::kQuitNow);
+    for (SkinningJob* job : jobs)
+        job->Release();
+    state.SetItemsProcessed(state.iterations() * kScalingJobs * jobVertices);
+}
+BENCHMARK(BM_SkinJobScaling)
+    ->ArgNames({"threads", "jobVertices"})
+    ->ArgsProduct({{1, 2, 4, 8}, {1024, 16384}})
+    ->UseRealTime();
 } // namespace

@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
+#include "Runtime/Player/PlayerSkinningStep.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <chrono>
@@ -302,6 +303,8 @@ void RunFrame(bool batchMode, bool rendering)
     {
         StageTimer timer(timings.skinningTime);
         CallUnbuilt("SkinnedMeshes::SkinFrame");
+        if (PlayerSkinningStep step = GetPlayerSkinningStep())
+            step();
     }
     CallUnbuilt("DeliverNativeMessages");
     if (HasBehaviourManagers())

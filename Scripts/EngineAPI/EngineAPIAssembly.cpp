@@ -187,6 +187,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GUILayer>(kEngine, "GUILayer");
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
+    a.Class<E::SpriteRenderer>(kEngine, "SpriteRenderer");
     a.Class<E::MeshFilter>(kEngine, "MeshFilter");
     a.Class<E::Graphics>(kEngine, "Graphics");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");

@@ -9,6 +9,7 @@ using calvex::MA::Static;
 
 #define SPRITE_CALL "OrvelEngine.Sprite::"
 #define DATA_UTILITY_CALL "OrvelEngine.Sprites.DataUtility::"
+#define SPRITE_RENDERER_CALL "OrvelEngine.SpriteRenderer::"
 
 namespace OrvelEngine
 {
@@ -30,6 +31,13 @@ InternalCall<void(MObject*, Vector4*)> s_GetPadding{
     DATA_UTILITY_CALL "INTERNAL_CALL_GetPadding(OrvelEngine.Sprite,OrvelEngine.Vector4&)"};
 InternalCall<void(MObject*, Vector2*)> s_GetMinSize{
     DATA_UTILITY_CALL "Internal_GetMinSize(OrvelEngine.Sprite,OrvelEngine.Vector2&)"};
+
+InternalCall<void(MObject*, MObject*)> s_SetSprite{SPRITE_RENDERER_CALL
+                                                   "SetSprite_INTERNAL(OrvelEngine.Sprite)"};
+InternalCall<void(MObject*, Color*)> s_GetColor{SPRITE_RENDERER_CALL
+                                                "INTERNAL_get_color(OrvelEngine.Color&)"};
+InternalCall<void(MObject*, Color*)> s_SetColor{SPRITE_RENDERER_CALL
+                                                "INTERNAL_set_color(OrvelEngine.Color&)"};
 
 template <class T> T Answer(InternalCall<void(MObject*, T*)>& call, MObject* sprite)
 {
@@ -77,6 +85,28 @@ Vector2 Sprite::get_textureRectOffset()
 Vector4 Sprite::get_border()
 {
     return Answer(s_GetBorder, this);
+}
+
+void SpriteRenderer::Reflect(calvex::ClassBuilder<SpriteRenderer>& r)
+{
+    r.Method("set_sprite", &SpriteRenderer::set_sprite, Public);
+    r.Method("get_color", &SpriteRenderer::get_color, Public);
+    r.Method("set_color", &SpriteRenderer::set_color, Public);
+}
+
+void SpriteRenderer::set_sprite(Ref<Sprite> sprite)
+{
+    s_SetSprite(this, sprite.Get());
+}
+
+Color SpriteRenderer::get_color()
+{
+    return Answer(s_GetColor, this);
+}
+
+void SpriteRenderer::set_color(Color color)
+{
+    s_SetColor(this, &color);
 }
 
 namespace Sprites

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Renderer.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 
 // A sprite asset as scripts read it: its rectangle, pixels per unit,
 // texture, packed rectangle and offset (which raise OrvelException for a
 // tightly packed sprite) and border; DataUtility answers its texture-space
-// rectangles, padding and least size.
+// rectangles, padding and least size. A sprite renderer's sprite (null
+// clears it) and tint, read at its next draw.
 namespace OrvelEngine
 {
 class Sprite : public Object
@@ -20,6 +22,16 @@ public:
     Rect get_textureRect();
     Vector2 get_textureRectOffset();
     Vector4 get_border();
+};
+
+class SpriteRenderer : public Renderer
+{
+    CALVEX_CLASS(SpriteRenderer, Renderer);
+
+public:
+    void set_sprite(calvex::Ref<Sprite> sprite);
+    Color get_color();
+    void set_color(Color color);
 };
 
 namespace Sprites

@@ -3,11 +3,8 @@
 // level (a camera, a quad mesh, a material and two mesh renderers with their
 // filters) is built once and its objects' bytes written with the engine's
 // writer. Every input first reads the written bytes back into every object,
-// then applies its patches, checks and awakens the objects, so inputs do not depend
-// on each other. An input is a sequence of patches: u8 object (taken modulo
-// the object count), u16 little-endian offset (modulo the object's size),
-// u8 count n, then n bytes written over the object's bytes from the offset
-// on (cut at the end); a count of 0 cuts the object's bytes at the offset.
+// then applies its patches (FuzzObjectPatches.h), checks and awakens the
+// objects, so inputs do not depend on each other.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -28,51 +25,18 @@
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Fuzz/FuzzObjectPatches.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
 {
-struct LevelObject
-{
-    Object* object;
-    std::vector<uint8_t> written;
-};
-
-std::vector<LevelObject>* s_Level = nullptr;
-
-std::vector<uint8_t> WriteBytes(Object& object)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer(0);
-    writer.GetCachedWriter().Start(&sink);
-    object.VirtualTransferWrite(writer);
-    writer.GetCachedWriter().End();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void ReadBytes(Object& object, const std::vector<uint8_t>& data)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data.begin(), data.end());
-    MemoryCacheReader source(bytes);
-    BinaryStreamReader reader(0);
-    reader.GetCachedReader().Start(&source, 0, bytes.size());
-    object.VirtualTransferRead(reader);
-    reader.GetCachedReader().End();
-}
+std::vector<FuzzLevelObject>* s_Level = nullptr;
 
 // Fills a node for every visible renderer and draws it, as the render loop does.
 void DrawVisible(const CameraCullingOutput& results)
@@ -153,36 +117,10 @@ bool Initialize()
                                     material};
     AddRendered(objects, *quad, *material, Vector3f(-2, 0, 0));
     AddRendered(objects, *quad, *material, Vector3f(2, 0, 0));
-    s_Level = new std::vector<LevelObject>();
+    s_Level = new std::vector<FuzzLevelObject>();
     for (Object* object : objects)
-        s_Level->push_back({object, WriteBytes(*object)});
+        s_Level->push_back({object, WriteObjectBytes(*object)});
     return true;
-}
-
-// The written bytes with the input's patches applied, per object.
-std::vector<std::vector<uint8_t>> Patched(const uint8_t* data, size_t size)
-{
-    std::vector<std::vector<uint8_t>> bytes;
-    for (const LevelObject& entry : *s_Level)
-        bytes.push_back(entry.written);
-    size_t at = 0;
-    while (at + 4 <= size)
-    {
-        std::vector<uint8_t>& target = bytes[data[at] % bytes.size()];
-        const size_t offset = target.empty() ? 0 : (data[at + 1] | (data[at + 2] << 8)) % target.size();
-        const size_t count = data[at + 3];
-        at += 4;
-        if (count == 0)
-        {
-            target.resize(offset);
-            continue;
-        }
-        const size_t given = std::min(count, size - at);
-        const size_t written = std::min(given, target.size() - offset);
-        std::memcpy(target.data() + offset, data + at, written);
-        at += given;
-    }
-    return bytes;
 }
 } // namespace
 
@@ -190,16 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = Initialize();
     (void)initialized;
-    for (const LevelObject& entry : *s_Level)
-        ReadBytes(*entry.object, entry.written);
-    const std::vector<std::vector<uint8_t>> patched = Patched(data, size);
-    for (size_t i = 0; i < s_Level->size(); ++i)
-        ReadBytes(*(*s_Level)[i].object, patched[i]);
-    // As the loader does: every object is checked, then every object is awakened.
-    for (const LevelObject& entry : *s_Level)
-        entry.object->CheckConsistency();
-    for (const LevelObject& entry : *s_Level)
-        entry.object->AfterLoad(0);
+    LoadPatchedLevel(*s_Level, data, size);
     Frame();
     Frame();
     return 0;

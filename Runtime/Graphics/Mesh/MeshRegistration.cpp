@@ -16,8 +16,8 @@ void RegisterMeshSubsystem()
                                  nullptr, &CleanupRendererClass);
     Object::AddClassRegistration(MeshRenderer::kClassID, &RegisterClass_MeshRenderer,
                                  &InitializeMeshRendererClass, nullptr, nullptr);
-    Object::AddClassRegistration(SpriteRenderer::kClassID, &RegisterClass_SpriteRenderer, nullptr, nullptr,
-                                 &CleanupSpriteRendererClass);
+    Object::AddClassRegistration(SpriteRenderer::kClassID, &RegisterClass_SpriteRenderer,
+                                 &InitializeSpriteRendererClass, nullptr, &CleanupSpriteRendererClass);
     Object::AddClassRegistration(MeshFilter::kClassID, &RegisterClass_MeshFilter, &InitializeMeshFilterClass,
                                  nullptr, nullptr);
 }

@@ -173,16 +173,19 @@ uint32_t Renderer::GetLayer() const
     return IsAttached() ? GetGameObject()->GetLayer() : 0;
 }
 
-void Renderer::UpdateTransformInfo()
+Transform* Renderer::GetStaticBatchTransform() const
 {
     // Statically batched vertices were combined in their root's space, or in
     // world space without a root.
-    Transform* transform = nullptr;
     if (!m_SubsetIndices.empty())
-        transform = static_cast<Transform*>(
+        return static_cast<Transform*>(
             DereferenceInstanceIDOfClass(m_StaticBatchRoot.GetInstanceID(), Transform::kClassID));
-    else if (IsAttached())
-        transform = GetGameObject()->GetTransform();
+    return IsAttached() ? GetGameObject()->GetTransform() : nullptr;
+}
+
+void Renderer::UpdateTransformInfo()
+{
+    Transform* transform = GetStaticBatchTransform();
     if (IsTransformDirty())
     {
         if (transform != nullptr)

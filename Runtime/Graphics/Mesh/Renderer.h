@@ -69,6 +69,9 @@ public:
     int32_t GetSortingLayerID() const { return m_SortingLayerID; }
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+    // The transform whose matrix positions the renderer: its game object's,
+    // or with static batching the batch root; null for world space.
+    Transform* GetStaticBatchTransform() const;
     uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
 
     // The renderer's own property sheet for writing: made when missing,

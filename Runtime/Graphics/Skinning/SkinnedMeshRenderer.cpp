@@ -5,15 +5,19 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/SkinMeshOnGPU.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/MatrixArrays.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/PlayerSkinningStep.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdio>
@@ -77,7 +81,7 @@ uint32_t CountActiveBlendShapes(const float* weights, uint32_t weightCount, uint
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(int32_t label, CreationMode mode)
-    : Renderer(kRendererMesh, label, mode), m_Bones(kMemRenderer), m_BlendShapeWeights(kMemRenderer),
+    : Renderer(kRendererType, label, mode), m_Bones(kMemRenderer), m_BlendShapeWeights(kMemRenderer),
       m_SkeletonIndices(kMemRenderer), m_Readback(kMemRenderer)
 {
     m_ListNode.owner = this;
@@ -132,6 +136,8 @@ void SkinnedMeshRenderer::ReleaseDeviceResources()
 {
     if (!HasGfxDevice())
         return;
+    // A skin job still writing the destination finishes before the buffer goes.
+    EndPendingSkinJob();
     GfxDevice& device = GetGfxDevice();
     if (m_PoseBuffer != nullptr)
         device.DeleteGPUSkinPoseBuffer(m_PoseBuffer);
@@ -173,11 +179,11 @@ void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, uint32_t count)
     m_Bones.assign(bones, bones + count);
 }
 
-Transform& SkinnedMeshRenderer::GetRootBone() const
+Transform* SkinnedMeshRenderer::GetRootBone() const
 {
     if (Transform* root = m_RootBone.Dereference())
-        return *root;
-    return *GetGameObject()->GetTransform();
+        return root;
+    return GetStaticBatchTransform();
 }
 
 uint32_t SkinnedMeshRenderer::GetBlendShapeCount() const
@@ -277,8 +283,9 @@ bool SkinnedMeshRenderer::FillMatricesFromTransforms(const Mesh& mesh, Matrix4x4
     }
     if (!anyResolved)
         return false;
-    MultiplyMatrixArrayWithBase(GetRootBone().GetWorldToLocalMatrixNoScale(), out, bindPoses.data(), out,
-                                uint32_t(count));
+    const Transform* root = GetRootBone();
+    MultiplyMatrixArrayWithBase(root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f(), out,
+                                bindPoses.data(), out, uint32_t(count));
     return true;
 }
 
@@ -328,6 +335,7 @@ void SkinnedMeshRenderer::PrepareDestination(const Mesh& mesh, uint32_t stride, 
 
 SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher* dispatcher)
 {
+    m_Skinned = false;
     Mesh* mesh = GetMesh();
     if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return nullptr;
@@ -391,6 +399,148 @@ SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher
     return job;
 }
 
+SkinningJob* SkinnedMeshRenderer::PrepareSkinForFrame(uint32_t flags, JobBatchDispatcher* dispatcher)
+{
+    // The destination may be re-created below: the last skin into it ends first.
+    EndPendingSkinJob();
+    // Skinned or not, the renderer's space is the root bone's or its own anew.
+    SetTransformAndBoundsDirty();
+    SkinningJob* job = PrepareSkin(flags, dispatcher);
+    if (job != nullptr && job->gpu)
+        job->gpuInfluences = GetMesh()->GetSkinBuffer(int32_t(job->bonesPerVertex));
+    return job;
+}
+
+void SkinnedMeshRenderer::EndPendingSkinJob()
+{
+    if (m_GeometryJob == 0)
+        return;
+    if (HasGfxDevice())
+        GetGfxDevice().EndGeometryJob(m_GeometryJob);
+    m_GeometryJob = 0;
+}
+
+void SkinnedMeshRenderer::ScheduleSkinning(SkinningJob& job, bool lastGPUJob, GfxDevice& device,
+                                           dynamic_array<GeometryJobData>& entries)
+{
+    EndPendingSkinJob();
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr || m_Destination == nullptr)
+        return job.Release();
+    if (job.gpu)
+    {
+        SyncFence(job.poseFence);
+        MeshBuffers buffers;
+        if (mesh->GetMeshBuffers(buffers, m_MeshChannels) && buffers.streamCount > 0)
+        {
+            GPUSkinningJob gpu;
+            gpu.pose = m_PoseBuffer;
+            gpu.bones = job.bones;
+            gpu.boneCount = int32_t(job.boneCount);
+            gpu.sourceVertices = buffers.streams[0].buffer;
+            gpu.boneInfluences = static_cast<GfxBuffer*>(const_cast<void*>(job.gpuInfluences));
+            gpu.destination = m_Destination;
+            gpu.vertexCount = int32_t(job.vertexCount);
+            gpu.bonesPerVertex = int32_t(job.bonesPerVertex);
+            gpu.channelMask = m_MeshChannels;
+            gpu.flush = lastGPUJob;
+            SkinMeshOnGPU(gpu);
+            device.GetFrameStats().AddSkinnedMesh();
+            m_Skinned = true;
+        }
+        return job.Release();
+    }
+    const uint32_t handle = device.AllocateGeometryJobHandle();
+    if (!device.IsGeometryJobHandleValid(handle))
+        return job.Release(); // the device would never run it
+    job.meshData = mesh->AcquireSharedMeshData();
+    m_GeometryJob = handle;
+    GeometryJobData entry;
+    entry.handle = handle;
+    entry.output = &job.deviceArea;
+    // The workers start on the skin once its bone pose is written.
+    entry.dependency = job.poseFence;
+    entry.vertexBuffer = m_Destination;
+    entry.vertexSize = m_Destination->GetBufferSize();
+    entries.push_back(entry);
+    m_Skinned = true;
+}
+
+void SkinnedMeshRenderer::Render(int32_t subsetIndex, const ChannelAssigns& channels)
+{
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+        return;
+    EndPendingSkinJob();
+    GfxDevice& device = GetGfxDevice();
+    if (const ShaderPropertySheet* properties = GetCustomProperties())
+        device.SetShaderPropertiesOther(*properties);
+    MeshBuffers buffers;
+    if (!mesh->GetMeshBuffers(buffers, channels.GetTargetMask()))
+        return;
+    if (m_Skinned && m_Destination != nullptr && buffers.streamCount > 0)
+        buffers.streams[0].buffer = m_Destination;
+    DrawMeshBuffersSubMesh(buffers, *mesh, channels, subsetIndex);
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    if (!m_Skinned)
+        return Renderer::UpdateTransformInfo();
+    const Transform* root = GetRootBone();
+    if (IsTransformDirty())
+    {
+        m_WorldMatrix = root != nullptr ? root->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
+        m_TransformType = 0;
+    }
+    if (IsBoundsDirty())
+        UpdateLocalAABB();
+    m_WorldBounds = TransformAABB(m_LocalBounds, m_WorldMatrix);
+}
+
+void SkinnedMeshRenderer::UpdateLocalAABB()
+{
+    const Mesh* mesh = GetMesh();
+    m_LocalBounds = mesh != nullptr ? mesh->GetBounds() : AABB();
+}
+
+void UpdateSkinnedRenderers()
+{
+    dynamic_array<SkinnedMeshRenderer*> listed(kMemTempAlloc);
+    SkinnedMeshRenderer::GetSkinnedRenderers(listed);
+    if (listed.empty() || !HasGfxDevice())
+        return;
+    dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
+    dynamic_array<SkinningJob*> jobs(kMemTempAlloc);
+    renderers.reserve(listed.size());
+    jobs.reserve(listed.size());
+    size_t lastGPU = listed.size();
+    {
+        JobBatchDispatcher dispatcher(kJobScheduleNormal, JobBatchDispatcher::kUnlimited);
+        for (SkinnedMeshRenderer* renderer : listed)
+        {
+            SkinningJob* job =
+                renderer->PrepareSkinForFrame(SkinnedMeshRenderer::kPrepareGPUAllowed, &dispatcher);
+            if (job == nullptr)
+                continue;
+            if (job->gpu)
+                lastGPU = jobs.size();
+            renderers.push_back(renderer);
+            jobs.push_back(job);
+        }
+        dispatcher.KickJobs();
+    }
+    GfxDevice& device = GetGfxDevice();
+    dynamic_array<GeometryJobData> entries(kMemTempAlloc);
+    entries.reserve(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        renderers[i]->ScheduleSkinning(*jobs[i], i == lastGPU, device, entries);
+    }
+    if (!entries.empty())
+        device.ScheduleGeometryJobs(&SkinningJob::Run, entries.data(), int32_t(entries.size()));
+}
+
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
 
 void RegisterClass_SkinnedMeshRenderer()
@@ -399,4 +549,14 @@ void RegisterClass_SkinnedMeshRenderer()
         RegisterClass_Renderer();
     Object::RegisterClass(SkinnedMeshRenderer::kClassID, Renderer::kClassID, "SkinnedMeshRenderer",
                           sizeof(SkinnedMeshRenderer), &ProduceObject<SkinnedMeshRenderer>, false);
+}
+
+void InitializeSkinnedMeshRendererClass()
+{
+    SetPlayerSkinningStep(&UpdateSkinnedRenderers);
+}
+
+void CleanupSkinnedMeshRendererClass()
+{
+    SetPlayerSkinningStep(nullptr);
 }

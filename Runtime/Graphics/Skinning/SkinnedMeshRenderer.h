@@ -8,6 +8,8 @@
 
 struct GPUSkinPoseBuffer;
 class GfxBuffer;
+class GfxDevice;
+struct GeometryJobData;
 struct SkinningJob;
 class JobBatchDispatcher;
 
@@ -18,11 +20,16 @@ class JobBatchDispatcher;
 // to give) and the destination vertex buffer. While enabled on an active
 // game object it is in the skinned-renderer list that the frame's skinning
 // walks. Without bone transforms it can be bound to the nearest animator's
-// skeleton through the animation module. Main thread only.
+// skeleton through the animation module. Once a frame, before the cameras
+// render, UpdateSkinnedRenderers skins every listed renderer on worker jobs
+// or the GPU into its destination buffer, which Render then draws in place
+// of the mesh's first stream. Main thread only.
 class SkinnedMeshRenderer : public Renderer
 {
 public:
     static constexpr int32_t kClassID = 137;
+    // A family of its own: mesh batching reads type 1 as a MeshRenderer.
+    static constexpr uint8_t kRendererType = 2;
     enum PrepareFlags : uint32_t
     {
         kPrepareSkipBuffer = 1,
@@ -37,17 +44,20 @@ public:
     void PrepareForDestroy() override;
     void AfterLoad(int32_t mode) override;
     void Deactivate(int32_t mode) override;
-    // Drawing the skinned vertices comes with the skinned draw; until then
-    // the renderer adds nothing to a frame's draws.
-    void Render(int32_t, const ChannelAssigns&) override {}
+    // The mesh with this frame's skinned vertices when it was skinned, else as it is.
+    void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
+    // Skinned vertices lie in the root bone's space without its scale.
+    void UpdateTransformInfo() override;
+    void UpdateLocalAABB() override;
 
     Mesh* GetMesh() const;
     void SetMesh(PPtr<Mesh> mesh) { m_Mesh = mesh; }
     void SetBones(const PPtr<Transform>* bones, uint32_t count);
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Transform> root) { m_RootBone = root; }
-    // The root bone when it resolves, else the renderer's own transform.
-    Transform& GetRootBone() const;
+    // The root bone when it resolves, else the transform that positions the
+    // renderer (Renderer::GetStaticBatchTransform); null for world space.
+    Transform* GetRootBone() const;
     void SetQuality(int32_t quality) { m_Quality = quality; }
 
     // The mesh's blend-shape channel count (0 without a mesh).
@@ -70,6 +80,18 @@ public:
     // This frame's skin job (flags of PrepareFlags), or null when there is
     // nothing to skin; the caller releases it.
     SkinningJob* PrepareSkin(uint32_t flags, JobBatchDispatcher* dispatcher = nullptr);
+    // PrepareSkin as the frame's step calls it: the previous skin finished
+    // first, and a GPU job given the mesh's influence buffer.
+    SkinningJob* PrepareSkinForFrame(uint32_t flags, JobBatchDispatcher* dispatcher);
+    // Hands the job on: a GPU job is skinned now and released; a CPU job
+    // becomes a geometry-job entry that writes the destination buffer (and
+    // is released by its run), or is released when the device gives no handle.
+    void ScheduleSkinning(SkinningJob& job, bool lastGPUJob, GfxDevice& device,
+                          dynamic_array<GeometryJobData>& entries);
+    // Waits for this renderer's pending CPU skin and unmaps its buffer.
+    void EndPendingSkinJob();
+    // Skinned this frame: Render draws the destination buffer.
+    bool IsSkinned() const { return m_Skinned; }
 
     // The renderers in the skinned-renderer list, in joining order.
     static void GetSkinnedRenderers(dynamic_array<SkinnedMeshRenderer*>& out);
@@ -121,6 +143,8 @@ private:
     int32_t m_DestinationUsage = 0;
     dynamic_array<uint8_t> m_Readback;
     uint32_t m_MeshChannels = 0;
+    uint32_t m_GeometryJob = 0;
+    bool m_Skinned = false;
     ListNode m_ListNode;
 };
 
@@ -128,4 +152,12 @@ private:
 // `count` weights above 0.0001, or 0.
 uint32_t CountActiveBlendShapes(const float* weights, uint32_t weightCount, uint32_t count);
 
+// The frame's skinning: every renderer of the skinned-renderer list that
+// has something to skin is prepared, its bone-pose jobs kicked, and skinned
+// on the GPU or by geometry jobs on the workers.
+void UpdateSkinnedRenderers();
+
 void RegisterClass_SkinnedMeshRenderer();
+// Installs the frame's skinning step into the player loop; the clean-up removes it.
+void InitializeSkinnedMeshRendererClass();
+void CleanupSkinnedMeshRendererClass();

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -456,7 +457,13 @@ void RegisterClass_SpriteRenderer()
                           sizeof(SpriteRenderer), &ProduceObject<SpriteRenderer>, false);
 }
 
+void InitializeSpriteRendererClass()
+{
+    InitializeSpriteRendererAnimationBinding();
+}
+
 void CleanupSpriteRendererClass()
 {
+    CleanupSpriteRendererAnimationBinding();
     SpriteRenderer::ForgetDefaultMaterial();
 }

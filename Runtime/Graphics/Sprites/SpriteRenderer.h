@@ -98,4 +98,6 @@ private:
 };
 
 void RegisterClass_SpriteRenderer();
+// The animation binding (with an animation module); the clean-up also forgets the default material.
+void InitializeSpriteRendererClass();
 void CleanupSpriteRendererClass();

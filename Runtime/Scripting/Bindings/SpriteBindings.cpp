@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -9,6 +10,7 @@
 
 namespace
 {
+using OrvelEngine::Color;
 using OrvelEngine::Rect;
 using OrvelEngine::Vector2;
 using OrvelEngine::Vector4;
@@ -79,6 +81,25 @@ void GetMinSize(ScriptingObjectPtr sprite, Vector2* out)
     const Vector2f size = GetNativeObjectOrThrow<Sprite>(sprite)->GetMinSize();
     *out = Vector2{size.x, size.y};
 }
+void SetSprite(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
+{
+    SpriteRenderer& renderer = *GetNativeObjectOrThrow<SpriteRenderer>(self);
+    // A null or destroyed sprite clears it; the argument raises nothing.
+    const Object* native = sprite != nullptr ? GetCachedPtrFromScriptingObject(sprite) : nullptr;
+    renderer.SetSprite(native != nullptr ? native->GetInstanceID() : 0);
+}
+
+void GetColor(ScriptingObjectPtr self, Color* out)
+{
+    const ColorRGBAf& color = GetNativeObjectOrThrow<SpriteRenderer>(self)->GetColor();
+    *out = Color{color.r, color.g, color.b, color.a};
+}
+
+void SetColor(ScriptingObjectPtr self, Color* color)
+{
+    GetNativeObjectOrThrow<SpriteRenderer>(self)->SetColor(
+        ColorRGBAf(color->r, color->g, color->b, color->a));
+}
 } // namespace
 
 void RegisterSpriteBindings()
@@ -93,4 +114,7 @@ void RegisterSpriteBindings()
     RegisterBinding("OrvelEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV", &GetOuterUV);
     RegisterBinding("OrvelEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding", &GetPadding);
     RegisterBinding("OrvelEngine.Sprites.DataUtility::Internal_GetMinSize", &GetMinSize);
+    RegisterBinding("OrvelEngine.SpriteRenderer::SetSprite_INTERNAL", &SetSprite);
+    RegisterBinding("OrvelEngine.SpriteRenderer::INTERNAL_get_color", &GetColor);
+    RegisterBinding("OrvelEngine.SpriteRenderer::INTERNAL_set_color", &SetColor);
 }

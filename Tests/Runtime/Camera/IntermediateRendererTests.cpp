@@ -82,6 +82,8 @@ protected:
         const SceneNode* nodes = results.parameters.renderers[list].nodes;
         for (int32_t i = 0; i < results.visible[list].size; ++i)
             found.push_back(nodes[results.visible[list].indices[i]].renderer);
+        // The lists live in the thread's temporary memory until freed.
+        results.Destroy();
         return found;
     }
 
@@ -230,10 +232,12 @@ TEST_F(IntermediateRenderers, ACamerasRenderersLastItsRenderAndSceneWideOnesEver
     CameraCullingOutput results;
     first->CullForRender(results);
     first->Render(results, kRenderKeepIntermediateRenderers);
+    results.Destroy();
     EXPECT_EQ(first->GetIntermediateRenderers().GetCount(), 1u) << "kept when asked";
     CameraCullingOutput again;
     first->CullForRender(again);
     first->Render(again, 0);
+    again.Destroy();
     EXPECT_EQ(first->GetIntermediateRenderers().GetCount(), 0u) << "gone after its camera's render";
     EXPECT_EQ(Culled(*second, kSceneIntermediateRenderers), std::vector<const BaseRenderer*>{shared})
         << "the scene-wide one stays for the frame";

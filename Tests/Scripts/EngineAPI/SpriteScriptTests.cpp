@@ -3,10 +3,13 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/Sprite.h"
 
 namespace
@@ -91,5 +94,37 @@ TEST_F(SpriteScripts, ATightlyPackedSpriteRaisesForItsPackedRectangle)
     EXPECT_EQ(Raised([&] { sprite->get_textureRectOffset(); }),
               "OrvelEngine.OrvelException: Sprite is not rectangle-packed. TextureRectOffset is invalid.");
     EXPECT_EQ(sprite->get_rect().width, 200.0f); // the other getters answer as ever
+}
+
+// A script sets the renderer's sprite (null clears it) and reads and writes
+// its tint; a destroyed renderer raises.
+TEST_F(SpriteScripts, AScriptSetsASpriteRenderersSpriteAndColour)
+{
+    std::string error;
+    auto* renderer =
+        static_cast<SpriteRenderer*>(AddComponentByName(*MakeObject("Drawn"), "SpriteRenderer", &error));
+    ASSERT_NE(renderer, nullptr) << error;
+    Ref<OrvelEngine::SpriteRenderer> managed(
+        static_cast<OrvelEngine::SpriteRenderer*>(GetOrCreateScriptingObject(renderer)));
+    ASSERT_TRUE(managed);
+    managed->set_sprite(Managed());
+    EXPECT_EQ(renderer->GetSpriteID(), m_Sprite->GetInstanceID());
+    EXPECT_NE(renderer->GetCustomProperties(), nullptr) << "the sprite's texture reached the sheet";
+    managed->set_color(OrvelEngine::Color{0.25f, 0.5f, 0.75f, 0.125f});
+    const ColorRGBAf stored = renderer->GetColor();
+    EXPECT_EQ(stored.r, 0.25f);
+    EXPECT_EQ(stored.a, 0.125f);
+    const OrvelEngine::Color read = managed->get_color();
+    EXPECT_EQ(read.g, 0.5f);
+    EXPECT_EQ(read.b, 0.75f);
+    managed->set_sprite(nullptr);
+    EXPECT_EQ(renderer->GetSpriteID(), 0);
+
+    DestroyObjectImmediate(renderer, false);
+    EXPECT_EQ(Raised(
+                  [&] {
+                      managed->set_color(OrvelEngine::Color{1, 1, 1, 1});
+                  }),
+              "System.NullReferenceException: ");
 }
 } // namespace

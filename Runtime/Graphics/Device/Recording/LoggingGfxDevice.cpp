@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 
 #include <algorithm>
 
@@ -697,6 +698,11 @@ void LoggingGfxDevice::PresentFrame()
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::PresentFrame);
     m_Inner->PresentFrame();
     FollowStats();
+}
+
+DynamicVBO* LoggingGfxDevice::CreateDynamicVBO()
+{
+    return OrvelNew<GenericDynamicVBO>(kMemGfxDevice, *this, 2u, 0x100000u, 0x10000u);
 }
 
 void LoggingGfxDevice::ResetDynamicVBOFrame(uint16_t frame)

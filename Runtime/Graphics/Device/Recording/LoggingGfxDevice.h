@@ -422,7 +422,9 @@ public:
     {
         m_Inner->ExecuteAsyncCommand(callback, argument, fence);
     }
-    DynamicVBO* CreateDynamicVBO() override { return m_Inner->CreateDynamicVBO(); }
+    // Over this device, so the dynamic buffer's uploads and draws are logged
+    // (as the recording device's are) on their way to the inner device.
+    DynamicVBO* CreateDynamicVBO() override;
 
     void OnClientAttached(int32_t phase) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],

@@ -181,6 +181,39 @@ TEST_F(DynamicBatchingTest, VerticesGoToWorldSpaceAndDrawUnderTheIdentity)
     }
 }
 
+// An unscaled mesh goes through the batch transform's kernels: the drawn
+// bytes equal theirs exactly, for every remainder of four vertices.
+TEST_F(DynamicBatchingTest, UnscaledMeshesAreWrittenByTheBatchTransform)
+{
+    Matrix4x4f world;
+    world.SetTranslate({10, -20, 30});
+    Matrix4x4f turn;
+    turn.SetIdentity();
+    turn.Get(0, 0) = 0.6f;
+    turn.Get(0, 1) = -0.8f;
+    turn.Get(1, 0) = 0.8f;
+    turn.Get(1, 1) = 0.6f;
+    world = world * turn;
+    for (uint32_t count = 1; count <= 8; ++count)
+    {
+        SCOPED_TRACE(count);
+        m_Device.draws.clear();
+        Begin(0);
+        Append({3, count, {3}, 1}, world, 0);
+        m_Device.EndDynamicBatching(0);
+        ASSERT_EQ(m_Device.draws.size(), 1u);
+        TransformVertexSource view;
+        ASSERT_TRUE(GetTransformVertexSource(m_Mesh.view, 3, kPositionNormalUV, view));
+        std::vector<uint8_t> expected(size_t(count) * kStride);
+        TransformVertices(expected.data(), world, count, view, 0);
+        const DrawCapturingDevice::Draw& draw = m_Device.draws[0];
+        const std::vector<uint8_t>& bytes = m_Device.GetBufferBytes(draw.stream.buffer);
+        const size_t at = size_t(draw.range.baseVertex) * kStride;
+        ASSERT_LE(at + expected.size(), bytes.size());
+        EXPECT_EQ(std::memcmp(bytes.data() + at, expected.data(), expected.size()), 0);
+    }
+}
+
 TEST_F(DynamicBatchingTest, TheBatchCountsAsOneDrawOfAllItsMeshes)
 {
     struct Case

@@ -4,14 +4,20 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
+#include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/PlayerSkinningStep.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
 
@@ -104,6 +110,66 @@ public:
     int deletedPoses = 0;
 };
 
+// Records what GPU skinning is asked to do.
+class GPUSkinningDevice : public PoseBufferDevice
+{
+public:
+    struct Skin
+    {
+        GfxBuffer* source;
+        GfxBuffer* destination;
+        int32_t vertexCount;
+        bool flush;
+    };
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f* bones, int32_t boneCount) override
+    {
+        poses.emplace_back(bones, bones + boneCount);
+    }
+    void SkinOnGPU(const void*, GfxBuffer* source, GPUSkinPoseBuffer*, GfxBuffer* destination,
+                   int32_t vertexCount, int32_t, uint32_t, bool flush) override
+    {
+        skins.push_back({source, destination, vertexCount, flush});
+    }
+    std::vector<std::vector<Matrix4x4f>> poses;
+    std::vector<Skin> skins;
+};
+
+// GPU skinning allowed by the player settings and the capabilities for a scope.
+class ScopedGPUSkinning
+{
+public:
+    ScopedGPUSkinning()
+        : m_Settings(static_cast<PlayerSettings*>(
+              Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal))),
+          m_TransformFeedback(GetGraphicsCaps().hasTransformFeedback)
+    {
+        m_Settings->gpuSkinning = true;
+        GetManagerTable().SetManager(kPlayerSettingsSlot, m_Settings);
+        GetGraphicsCaps().hasTransformFeedback = true;
+    }
+    ~ScopedGPUSkinning()
+    {
+        GetGraphicsCaps().hasTransformFeedback = m_TransformFeedback;
+        GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
+        DestroyObjectInstance(m_Settings);
+    }
+    ScopedGPUSkinning(const ScopedGPUSkinning&) = delete;
+    ScopedGPUSkinning& operator=(const ScopedGPUSkinning&) = delete;
+    void Allow(bool allowed) { m_Settings->gpuSkinning = allowed; }
+
+private:
+    PlayerSettings* m_Settings;
+    bool m_TransformFeedback;
+};
+
+Vector3f VertexPosition(const std::vector<uint8_t>& bytes, uint32_t stride, uint32_t vertex)
+{
+    float xyz[3] = {};
+    if (bytes.size() >= size_t(vertex + 1) * stride)
+        std::memcpy(xyz, bytes.data() + size_t(vertex) * stride, sizeof(xyz));
+    return Vector3f{xyz[0], xyz[1], xyz[2]};
+}
+
 BoneInfluence OneBone(int32_t bone)
 {
     BoneInfluence influence;
@@ -119,7 +185,8 @@ protected:
     {
         RendererFixture::RegisterTestClasses();
         Object::AddClassRegistration(SkinnedMeshRenderer::kClassID, &RegisterClass_SkinnedMeshRenderer,
-                                     nullptr, nullptr, nullptr);
+                                     &InitializeSkinnedMeshRendererClass, nullptr,
+                                     &CleanupSkinnedMeshRendererClass);
         Object::AddClassRegistration(TestAnimator::kClassID, &TestAnimator::Register, nullptr, nullptr,
                                      nullptr);
         Object::AddClassRegistration(PlayerSettings::kClassID, &RegisterClass_PlayerSettings,
@@ -149,11 +216,15 @@ protected:
         return errors;
     }
 
-    // A mesh of `vertices` positions at x = vertex number, every vertex on bone 0.
+    // A mesh of `vertices` positions at x = vertex number, every vertex on
+    // bone 0; from 3 vertices on, one triangle of the first three.
     Mesh& MakeSkinnedMesh(uint32_t vertices, uint32_t bindPoses, uint32_t shapes = 0)
     {
         Mesh& mesh = MakeMesh("skinned");
-        BuildTestMesh(mesh, vertices, true, {});
+        if (vertices >= 3)
+            BuildTestMesh(mesh, vertices, true, {{0, {0, 1, 2}}});
+        else
+            BuildTestMesh(mesh, vertices, true, {});
         std::vector<BoneInfluence> skin(vertices, OneBone(0));
         EXPECT_TRUE(mesh.SetSkin(skin.data(), vertices));
         std::vector<Matrix4x4f> poses(bindPoses);
@@ -323,12 +394,7 @@ TEST_F(SkinnedRenderer, AnActiveBlendShapeKeepsAGPURendererOnTheCPU)
 {
     PoseBufferDevice device;
     ScopedCurrentDevice current(device);
-    auto* settings = static_cast<PlayerSettings*>(
-        Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    settings->gpuSkinning = true;
-    GetManagerTable().SetManager(kPlayerSettingsSlot, settings);
-    const bool transformFeedback = GetGraphicsCaps().hasTransformFeedback;
-    GetGraphicsCaps().hasTransformFeedback = true;
+    ScopedGPUSkinning gpuSkinning;
 
     Mesh& mesh = MakeSkinnedMesh(2, 1, 1);
     SkinnedMeshRenderer& renderer = MakeSkinned("r", &mesh);
@@ -355,10 +421,6 @@ TEST_F(SkinnedRenderer, AnActiveBlendShapeKeepsAGPURendererOnTheCPU)
     job->Release();
     // Its pose buffer goes back to the device that made it.
     DestroyObjectImmediate(renderer.GetGameObject(), true);
-
-    GetGraphicsCaps().hasTransformFeedback = transformFeedback;
-    GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
-    DestroyObjectInstance(settings);
 }
 
 // The mesh's bones are mapped to the nearest animator's skeleton: on its own
@@ -452,5 +514,232 @@ TEST_F(SkinnedRenderer, AnimatorPoseJobsWriteTheMatricesThreaded)
     SetIAnimation(nullptr);
     renderer->ClearSkeletonBinding();
     EXPECT_EQ(renderer->PrepareSkin(0), nullptr) << "no animation module: not skinned";
+    DestroyJobQueue();
+}
+
+// The root bone when it resolves; else what positions the renderer: its own
+// transform, or with static batching the batch root (world space without one).
+TEST_F(SkinnedRenderer, TheRootBoneFallsBackToThePositioningTransform)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", nullptr);
+    EXPECT_EQ(renderer.GetRendererType(), 2u) << "never taken for a mesh renderer";
+    Transform& own = *renderer.GetGameObject()->GetTransform();
+    Transform& bone = MakeBone("root", {});
+    Transform& batchRoot = MakeBone("batch", {});
+    EXPECT_EQ(renderer.GetRootBone(), &own);
+    renderer.SetRootBone(PPtr<Transform>(bone.GetInstanceID()));
+    EXPECT_EQ(renderer.GetRootBone(), &bone);
+    DestroyObjectImmediate(bone.GetGameObject(), true);
+    EXPECT_EQ(renderer.GetRootBone(), &own) << "a root bone that went away";
+    renderer.SetMaterialCount(1);
+    renderer.SetSubsetIndex(0, 0);
+    EXPECT_EQ(renderer.GetRootBone(), nullptr) << "statically batched without a root";
+    renderer.SetStaticBatchRoot(PPtr<Transform>(batchRoot.GetInstanceID()));
+    EXPECT_EQ(renderer.GetRootBone(), &batchRoot);
+
+    auto* loose = static_cast<SkinnedMeshRenderer*>(
+        Object::Produce(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    EXPECT_EQ(loose->GetRootBone(), nullptr) << "on no game object";
+    DestroyObjectInstance(loose);
+}
+
+// The frame's step skins on the workers into each renderer's own buffer;
+// Render waits for it and draws that buffer in place of the mesh's first
+// stream. A renderer with nothing to skin draws its mesh as it is.
+TEST_F(SkinnedRenderer, TheFrameStepSkinsIntoTheBufferRenderDrawsThreaded)
+{
+    CreateJobQueue();
+    MeshUploadDevice device;
+    ScopedCurrentDevice current(device);
+    Mesh& mesh = MakeSkinnedMesh(4, 1);
+    Mesh& plain = MakeMesh("plain");
+    BuildTestMesh(plain, 3, true, {{0, {0, 1, 2}}});
+    SkinnedMeshRenderer& renderer = MakeSkinned("r", &mesh);
+    SkinnedMeshRenderer& unskinned = MakeSkinned("u", &plain);
+    MakeSkinned("empty", nullptr);
+    Transform& bone = MakeBone("b0", {0, 2, 0});
+    const PPtr<Transform> bones[1] = {PPtr<Transform>(bone.GetInstanceID())};
+    renderer.SetBones(bones, 1);
+    const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+    EXPECT_EQ(GetPlayerSkinningStep(), &UpdateSkinnedRenderers) << "the player loop runs it";
+
+    for (float y : {2.0f, -3.0f})
+    {
+        bone.SetLocalPosition(Vector3f{0, y, 0});
+        device.draws.clear();
+        UpdateSkinnedRenderers();
+        ASSERT_TRUE(renderer.IsSkinned());
+        EXPECT_FALSE(unskinned.IsSkinned());
+        GfxBuffer* destination = renderer.GetDestinationBuffer();
+        ASSERT_NE(destination, nullptr);
+        renderer.Render(0, channels);
+        unskinned.Render(0, channels);
+        ASSERT_EQ(device.draws.size(), 2u);
+        EXPECT_EQ(device.draws[0].stream.buffer, destination);
+        EXPECT_EQ(device.draws[0].stream.stride, stride);
+        EXPECT_EQ(device.draws[0].range.indexCount, 3u);
+        EXPECT_EQ(device.draws[1].stream.buffer, MeshVertexBuffer(plain));
+        const std::vector<uint8_t>& bytes = device.GetBufferBytes(destination);
+        ASSERT_EQ(bytes.size(), size_t(stride) * 4);
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            const Vector3f position = VertexPosition(bytes, stride, v);
+            EXPECT_EQ(position.x, float(v));
+            EXPECT_EQ(position.y, y) << "vertex " << v;
+        }
+    }
+    // A skin still pending when its renderer goes is finished first.
+    UpdateSkinnedRenderers();
+    DestroyObjectImmediate(renderer.GetGameObject(), true);
+    device.EndAllGeometryJobs();
+    EXPECT_TRUE(Errors().empty());
+    DestroyJobQueue();
+}
+
+// GPU renderers are skinned by the device at once, the queue flushed with the
+// last; a renderer with an active blend shape goes to the workers.
+TEST_F(SkinnedRenderer, GPURenderersSkinOnTheDeviceFlushingWithTheLastThreaded)
+{
+    CreateJobQueue();
+    GPUSkinningDevice device;
+    ScopedCurrentDevice current(device);
+    ScopedGPUSkinning gpuSkinning;
+    Mesh& mesh = MakeSkinnedMesh(3, 1, 1);
+    Transform& bone = MakeBone("b0", {0, 1, 0});
+    const PPtr<Transform> bones[1] = {PPtr<Transform>(bone.GetInstanceID())};
+    std::vector<SkinnedMeshRenderer*> renderers;
+    for (const char* name : {"a", "b", "shaped", "c"})
+    {
+        renderers.push_back(&MakeSkinned(name, &mesh));
+        renderers.back()->SetBones(bones, 1);
+    }
+    renderers[2]->SetBlendShapeWeight(0, 0.5f);
+    UpdateSkinnedRenderers();
+    ASSERT_EQ(device.skins.size(), 3u);
+    const SkinnedMeshRenderer* gpu[3] = {renderers[0], renderers[1], renderers[3]};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(device.skins[i].destination, gpu[i]->GetDestinationBuffer());
+        EXPECT_EQ(device.skins[i].source, MeshVertexBuffer(mesh));
+        EXPECT_EQ(device.skins[i].vertexCount, 3);
+        EXPECT_EQ(device.skins[i].flush, i == 2) << i;
+        ASSERT_EQ(device.poses[i].size(), 1u);
+        EXPECT_EQ(device.poses[i][0].Get(1, 3), 1.0f);
+    }
+    for (SkinnedMeshRenderer* renderer : renderers)
+        EXPECT_TRUE(renderer->IsSkinned());
+    EXPECT_EQ(device.GetFrameStats().GetSkinnedMeshes(), 3);
+    device.EndAllGeometryJobs();
+    const std::vector<uint8_t>& shaped = device.GetBufferBytes(renderers[2]->GetDestinationBuffer());
+    const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
+    EXPECT_GT(VertexPosition(shaped, stride, 0).y, 1.0f) << "the shape's delta, then the bone";
+    EXPECT_EQ(VertexPosition(shaped, stride, 1).y, 1.0f);
+    DestroyJobQueue();
+}
+
+// A two-bone arm skinned by the frame's step on llvmpipe, once by the jobs
+// and once by transform feedback: the jobs' positions equal the blend of the
+// bones' matrices worked out here within 1e-5, and the device's equal the
+// jobs' within 1e-4.
+TEST_F(SkinnedRenderer, TheJobsAndTheDeviceSkinAnArmAlikeGL)
+{
+    CreateJobQueue();
+    GLTestScreen screen;
+    ASSERT_TRUE(screen.Start(3, 8, 8));
+    GraphicsCaps caps;
+    GfxDeviceGLES* device = nullptr;
+    {
+        ConsoleCapture quiet;
+        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, caps);
+        ASSERT_TRUE(device->Init(2));
+    }
+    ASSERT_TRUE(caps.hasTransformFeedback);
+    auto current = std::make_unique<ScopedCurrentDevice>(*device);
+    screen.Show(*device);
+    device->BeginFrame();
+    ScopedGPUSkinning gpuSkinning;
+
+    constexpr uint32_t kVertices = 8;
+    Mesh& mesh = MakeMesh("arm");
+    BuildTestMesh(mesh, kVertices, true, {{0, {0, 1, 2}}});
+    std::vector<BoneInfluence> skin(kVertices);
+    for (uint32_t v = 0; v < kVertices; ++v)
+    {
+        skin[v].weight[0] = 1.0f - float(v) / 7.0f;
+        skin[v].weight[1] = float(v) / 7.0f;
+        skin[v].boneIndex[1] = 1;
+    }
+    ASSERT_TRUE(mesh.SetSkin(skin.data(), kVertices));
+    Matrix4x4f bindPoses[2];
+    bindPoses[0].SetIdentity();
+    bindPoses[1].SetTranslate(Vector3f{-4, 0, 0});
+    mesh.SetBindPoses(bindPoses, 2);
+    mesh.CreateMesh();
+    SkinnedMeshRenderer& renderer = MakeSkinned("arm", &mesh);
+    renderer.SetQuality(4);
+    Transform& shoulder = MakeBone("shoulder", {0, 0.5f, 0});
+    Transform& elbow = MakeBone("elbow", {4, 0.5f, 0});
+    elbow.SetLocalRotation(AxisAngleToQuaternion(Vector3f{0, 0, 1}, 1.5707964f));
+    const PPtr<Transform> bones[2] = {PPtr<Transform>(shoulder.GetInstanceID()),
+                                      PPtr<Transform>(elbow.GetInstanceID())};
+    renderer.SetBones(bones, 2);
+    ASSERT_NE(renderer.GetPoseBuffer(), nullptr);
+    const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
+    const auto skinnedPositions = [&]
+    {
+        std::vector<Vector3f> positions(kVertices);
+        DataBufferGLES* data = static_cast<DrawBufferGLES*>(renderer.GetDestinationBuffer())->GetDataBuffer();
+        if (data == nullptr)
+            return positions;
+        const auto* mapped =
+            static_cast<const uint8_t*>(data->Map(0, int32_t(stride * kVertices), GL_MAP_READ_BIT));
+        for (uint32_t v = 0; mapped != nullptr && v < kVertices; ++v)
+            std::memcpy(&positions[v], mapped + size_t(v) * stride, sizeof(Vector3f));
+        data->Unmap();
+        return positions;
+    };
+
+    gpuSkinning.Allow(false);
+    UpdateSkinnedRenderers();
+    renderer.EndPendingSkinJob();
+    const std::vector<Vector3f> jobs = skinnedPositions();
+    gpuSkinning.Allow(true);
+    const int32_t skinnedBefore = device->GetFrameStats().GetSkinnedMeshes();
+    UpdateSkinnedRenderers();
+    EXPECT_EQ(device->GetFrameStats().GetSkinnedMeshes(), skinnedBefore + 1) << "skinned on the device";
+    const std::vector<Vector3f> gpu = skinnedPositions();
+
+    Matrix4x4f worlds[2];
+    shoulder.CalculateTransformMatrix(worlds[0]);
+    elbow.CalculateTransformMatrix(worlds[1]);
+    for (uint32_t v = 0; v < kVertices; ++v)
+    {
+        SCOPED_TRACE(v);
+        const Vector3f rest{float(v), 0, 0};
+        Vector3f expected{};
+        for (int b = 0; b < 2; ++b)
+        {
+            const Vector3f moved = (worlds[b] * bindPoses[b]).MultiplyPoint3(rest);
+            for (int i = 0; i < 3; ++i)
+                expected[i] += skin[v].weight[b] * moved[i];
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(jobs[v][i], expected[i], 1e-5f);
+            EXPECT_NEAR(gpu[v][i], jobs[v][i], 1e-4f);
+        }
+    }
+    EXPECT_NEAR(jobs[7][0], 4.0f - 0.0f, 1e-5f) << "the hand turned up about the elbow";
+    EXPECT_NEAR(jobs[7][1], 3.5f, 1e-5f);
+
+    // The device's buffers go before the device.
+    DestroyObjectImmediate(renderer.GetGameObject(), true);
+    for (Mesh* made : m_Meshes)
+        DestroyObjectInstance(made);
+    m_Meshes.clear();
+    current.reset();
+    OrvelDelete(device, kMemGfxDevice);
     DestroyJobQueue();
 }

@@ -5,7 +5,10 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Mesh/MeshRegistration.h"
+#include "Runtime/Graphics/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
@@ -59,6 +62,26 @@ public:
                                          channels);
     }
     std::vector<SeenDraw> seen;
+};
+
+// An animation module that keeps what is registered.
+class RegisteringAnimation : public IAnimation
+{
+public:
+    void RegisterBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding) override
+    {
+        registrations.push_back({classID, bindingType, binding != nullptr});
+        current = binding;
+    }
+    struct Registration
+    {
+        int32_t classID;
+        int32_t bindingType;
+        bool set;
+        bool operator==(const Registration&) const = default;
+    };
+    std::vector<Registration> registrations;
+    IAnimationBinding* current = nullptr;
 };
 
 // Sprite renderers without game objects, their sprites on a 64 x 32
@@ -380,5 +403,60 @@ TEST_F(SpriteRendererThreaded, TheClassIsRegisteredWithTheSpriteRendererDefaults
     renderer.ResetFull();
     EXPECT_EQ(renderer.GetMaterialCount(), 1);
     EXPECT_EQ(renderer.GetMaterial(0).GetInstanceID(), 0);
+}
+
+// Object-reference curves on "m_Sprite" switch the sprite as SetSprite does:
+// the texture properties follow. The binding is registered for class 212 as
+// type 23 only when there is an animation module.
+TEST_F(SpriteRendererThreaded, SpriteCurvesSwitchTheSpriteThroughItsBinding)
+{
+    InitializeSpriteRendererClass();
+    CleanupSpriteRendererClass(); // without a module: nothing registered, nothing to free
+    RegisteringAnimation animation;
+    SetIAnimation(&animation);
+    InitializeSpriteRendererClass();
+    ASSERT_NE(animation.current, nullptr);
+    const IAnimationBinding& binding = *animation.current;
+    struct Case
+    {
+        const char* attribute;
+        bool pptr;
+        bool binds;
+    };
+    for (const Case& c :
+         {Case{"m_Sprite", true, true}, Case{"m_Sprite", false, false}, Case{"m_Sprites", true, false},
+          Case{"m_sprite", true, false}, Case{"m_Sprite.x", true, false}, Case{"", true, false}})
+    {
+        GenericBinding generic;
+        generic.attribute = 7;
+        EXPECT_EQ(binding.GenerateBinding(c.attribute, c.pptr, generic), c.binds) << c.attribute;
+        EXPECT_EQ(generic.attribute, c.binds ? 0u : 7u) << c.attribute;
+    }
+    Sprite& plain = QuadSprite(4);
+    Sprite& split = QuadSprite(4);
+    split.GetRenderData().alphaTexture =
+        PPtr<Texture2D>(NewTexture(16, 16, kTexFormatRGBA32)->GetInstanceID());
+    SpriteRenderer& renderer = Renderer(&plain);
+    BoundCurve bound{&renderer, 5};
+    EXPECT_EQ(binding.BindValueType(GenericBinding{}, bound), Sprite::kClassID);
+    EXPECT_EQ(bound.targetAttribute, 5u) << "left as it was";
+    EXPECT_EQ(binding.GetPPtrValue(bound), plain.GetInstanceID());
+    binding.SetPPtrValue(bound, split.GetInstanceID());
+    EXPECT_EQ(renderer.GetSpriteID(), split.GetInstanceID());
+    FastPropertyName alphaSplit;
+    alphaSplit.Init("_AlphaSplitEnabled");
+    const ShaderPropertySheet& sheet = *renderer.GetCustomProperties();
+    float enabled = 0.0f;
+    std::memcpy(&enabled, sheet.GetValueData(sheet.FindFloat(alphaSplit)), 4);
+    EXPECT_EQ(enabled, 1.0f);
+    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
+    binding.SetPPtrValue(bound, 0);
+    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+
+    CleanupSpriteRendererClass();
+    SetIAnimation(nullptr);
+    EXPECT_EQ(animation.registrations,
+              (std::vector<RegisteringAnimation::Registration>{{SpriteRenderer::kClassID, 23, true},
+                                                               {SpriteRenderer::kClassID, 23, false}}));
 }
 } // namespace
