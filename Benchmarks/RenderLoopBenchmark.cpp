@@ -268,7 +268,8 @@ BENCHMARK(ParallelIntroSortJobsOn)->Apply(Sizes)->UseRealTime();
 
 // The batch renderer's cost on a run: 1,000 batchable mesh nodes (quads of
 // 4 vertices, one per node, each under its own matrix) added one by one and
-// flushed as one run, against one call of the nodes' batch draw with the
+// flushed as one run (collected into an array kept between frames, as the
+// forward loop keeps its own), against one call of the nodes' batch draw with the
 // same entries prepared beforehand, on the recording device without a log
 // (dynamic batching: one draw of all the quads). Both include the frame's
 // begin and end; "draws" is the frame's draw count.
@@ -329,6 +330,7 @@ struct BatchRun
     std::vector<std::unique_ptr<Mesh>> meshes;
     RenderNodeQueue queue;
     std::vector<BatchInstance> items;
+    dynamic_array<BatchInstance> batchStorage{kMemDynamicArray}; // kept between frames, as a render loop does
     int32_t draws = 0;
 };
 
@@ -340,7 +342,7 @@ void BatchRendererRun(benchmark::State& state)
         run.Frame(
             [&]
             {
-                BatchRenderer batch(&run.queue);
+                BatchRenderer batch(&run.queue, run.batchStorage);
                 for (uint32_t n = 0; n < uint32_t(kBatchNodes); ++n)
                     batch.Add(n, 0, pass);
                 batch.Flush();

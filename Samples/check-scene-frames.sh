@@ -26,20 +26,21 @@ grep -qxF "log errors: 0" "$work/out" || fail "errors were logged"
 
 # The orthographic camera (size 3) maps world (x, y) to pixel (320 + 60x,
 # 180 - 60y). The generated glTF faces give u from 0 at their left edge and
-# v from 0 at their top edge; the engine samples v = 0 at a texture's bottom
-# row (the import keeps glTF's texture coordinates as they stand), so the
-# texel of (u, v) is column 64u and row 63 - 64v counted from the image
-# file's top. The box shows the cube's face the import turned towards the
-# camera (glTF's +z face, z negated), whose u runs from the right.
+# v from 0 at their top edge, glTF's way; the import turns v into 1 - v for
+# the engine, which samples v = 0 at a texture's bottom row, so the texel of
+# glTF's (u, v) is column 64u and row 64v counted from the image file's top,
+# the image as it stands on the face. The box shows the cube's face the
+# import turned towards the camera (glTF's +z face, z negated), whose u runs
+# from the right.
 assets="$build/Samples/Scene"
 check="$build/Samples/orvel-sample-check"
-box="177,97=56,55 192,97=40,55 207,142=24,7 222,142=8,7"
-tiles="188,312=7,56 211,320=56,39 308,312=7,56 331,320=56,39 428,312=7,56 451,320=56,39"
-card_gradient="422,120=13,31 440,108=32,44 458,132=51,18"
-card_checker="417,97=8,55 432,97=24,55 447,142=40,7 462,142=56,7"
+box="177,97=56,8 192,97=40,8 207,142=24,56 222,142=8,56"
+tiles="188,312=7,7 211,320=56,24 308,312=7,7 331,320=56,24 428,312=7,7 451,320=56,24"
+card_gradient="422,120=13,32 440,108=32,19 458,132=51,45"
+card_checker="417,97=8,8 432,97=24,8 447,142=40,56 462,142=56,56"
 # The panels take the card's material, so they change with it.
-panels_gradient="270,252=12,31 287,240=32,44 303,264=51,18 336,252=12,31 353,240=32,44 369,264=51,18"
-panels_checker="266,229=7,55 307,274=56,7 332,229=7,55 373,274=56,7"
+panels_gradient="270,252=12,32 287,240=32,19 303,264=51,45 336,252=12,32 353,240=32,19 369,264=51,45"
+panels_checker="266,229=7,8 307,274=56,56 332,229=7,8 373,274=56,56"
 for frame in 00030 00031; do
   png="$work/png/frame-$frame.png"
   "$check" --pixels "$png" 320,30=51,51,51 600,340=51,51,51 || fail "frame $frame: the background"

@@ -18,9 +18,15 @@ bool DynamicBatchingEnabled()
 }
 } // namespace
 
-BatchRenderer::BatchRenderer(const RenderNodeQueue* nodes)
-    : m_Properties(kMemTempAlloc), m_Device(GetGfxDevice()), m_Batch(kMemTempAlloc), m_Nodes(nodes)
+BatchRenderer::BatchRenderer(const RenderNodeQueue* nodes) : BatchRenderer(nodes, m_OwnBatch)
 {
+}
+
+BatchRenderer::BatchRenderer(const RenderNodeQueue* nodes, dynamic_array<BatchInstance>& storage)
+    : m_Properties(kMemTempAlloc), m_Device(GetGfxDevice()), m_OwnBatch(kMemTempAlloc), m_Batch(storage),
+      m_Nodes(nodes)
+{
+    m_Batch.clear();
     m_Batch.reserve(kReservedEntries);
 }
 

@@ -41,6 +41,9 @@ class BatchRenderer
 public:
     // nodes may be null for a loop that hands renderers in directly.
     explicit BatchRenderer(const RenderNodeQueue* nodes);
+    // Collects into the caller's array, so a loop that draws every frame keeps
+    // its capacity; the array is emptied now and after each flush.
+    BatchRenderer(const RenderNodeQueue* nodes, dynamic_array<BatchInstance>& storage);
     ~BatchRenderer();
     BatchRenderer(const BatchRenderer&) = delete;
     BatchRenderer& operator=(const BatchRenderer&) = delete;
@@ -74,7 +77,8 @@ private:
 
     ShaderPropertySheet m_Properties;
     GfxDevice& m_Device;
-    dynamic_array<BatchInstance> m_Batch;
+    dynamic_array<BatchInstance> m_OwnBatch;
+    dynamic_array<BatchInstance>& m_Batch;
     BatchPass m_CurrentPass;
     uint32_t m_CurrentKey = 0;
     bool m_DynamicBatchingAllowed = true;

@@ -35,6 +35,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -87,12 +89,160 @@ bool SameLights(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
     return std::memcmp(a.GetLights(), b.GetLights(), count * sizeof(const ActiveLight*)) == 0;
 }
 
-// One call's state: the entries to draw and each item's light block.
+// An opaque entry's sort fields, read from its item once: sorting key, queue,
+// first pass and distance bucket; lightmaps, static batch (descending);
+// shader and material IDs; pass; distance (greater first); renderer order
+// (descending) and item index.
+struct OpaqueSortKey
+{
+    uint64_t lead = 0;
+    uint64_t lightmapsAndBatch = 0;
+    uint64_t shaderAndMaterial = 0;
+    uint32_t passIndex = 0;
+    float sortDistance = 0.0f;
+    uint64_t orderAndItem = 0;
+
+    bool operator<(const OpaqueSortKey& o) const
+    {
+        if (lead != o.lead)
+            return lead < o.lead;
+        if (lightmapsAndBatch != o.lightmapsAndBatch)
+            return lightmapsAndBatch < o.lightmapsAndBatch;
+        if (shaderAndMaterial != o.shaderAndMaterial)
+            return shaderAndMaterial < o.shaderAndMaterial;
+        if (passIndex != o.passIndex)
+            return passIndex < o.passIndex;
+        if (sortDistance != o.sortDistance)
+            return sortDistance > o.sortDistance;
+        return orderAndItem < o.orderAndItem;
+    }
+};
+
+// A transparent entry's: sorting key and queue; distance; renderer order,
+// material slot and first pass; lightmaps, static batch (descending); shader
+// and material IDs; pass and item index.
+struct TransparentSortKey
+{
+    uint64_t keyAndQueue = 0;
+    float sortDistance = 0.0f;
+    uint64_t orderSlotAndFirstPass = 0;
+    uint64_t lightmapsAndBatch = 0;
+    uint64_t shaderAndMaterial = 0;
+    uint64_t passAndItem = 0;
+
+    bool operator<(const TransparentSortKey& o) const
+    {
+        if (keyAndQueue != o.keyAndQueue)
+            return keyAndQueue < o.keyAndQueue;
+        if (sortDistance != o.sortDistance)
+            return sortDistance < o.sortDistance;
+        if (orderSlotAndFirstPass != o.orderSlotAndFirstPass)
+            return orderSlotAndFirstPass < o.orderSlotAndFirstPass;
+        if (lightmapsAndBatch != o.lightmapsAndBatch)
+            return lightmapsAndBatch < o.lightmapsAndBatch;
+        if (shaderAndMaterial != o.shaderAndMaterial)
+            return shaderAndMaterial < o.shaderAndMaterial;
+        return passAndItem < o.passAndItem;
+    }
+};
+
+// Signed numbers as unsigned ones of the same order.
+uint32_t Ordered(int32_t value)
+{
+    return uint32_t(value) ^ 0x80000000u;
+}
+
+uint64_t LightmapsAndBatch(const RenderItem& item)
+{
+    return (uint64_t(item.lightmapIndices) << 32) | ~Ordered(item.staticBatchKey);
+}
+
+uint64_t ShaderAndMaterial(const RenderItem& item)
+{
+    return (uint64_t(Ordered(InstanceIDOf(item.shader))) << 32) | Ordered(InstanceIDOf(item.material));
+}
+
+OpaqueSortKey MakeOpaqueKey(const RenderItem& item, const ForwardPassEntry& entry, bool distanceSort)
+{
+    OpaqueSortKey key;
+    key.lead = OpaqueLead(item, entry, distanceSort);
+    key.lightmapsAndBatch = LightmapsAndBatch(item);
+    key.shaderAndMaterial = ShaderAndMaterial(item);
+    key.passIndex = uint32_t(entry.GetPassIndex());
+    key.sortDistance = item.sortDistance;
+    key.orderAndItem = (uint64_t(0xFFFFu - item.rendererOrder) << 32) | uint32_t(entry.itemIndex);
+    return key;
+}
+
+TransparentSortKey MakeTransparentKey(const RenderItem& item, const ForwardPassEntry& entry)
+{
+    TransparentSortKey key;
+    key.keyAndQueue = (uint64_t(item.sortingKey) << 32) | (uint64_t(uint16_t(item.queue) ^ 0x8000u) << 16);
+    key.sortDistance = item.sortDistance;
+    key.orderSlotAndFirstPass = (uint64_t(item.rendererOrder) << 32) | (uint64_t(item.materialIndex) << 16) |
+                                (entry.IsFirstPass() ? 0u : 1u);
+    key.lightmapsAndBatch = LightmapsAndBatch(item);
+    key.shaderAndMaterial = ShaderAndMaterial(item);
+    key.passAndItem = (uint64_t(entry.GetPassIndex()) << 32) | uint32_t(entry.itemIndex);
+    return key;
+}
+
+// What the sort moves: the key beside its entry, so comparing reads no item.
+template <typename Key> struct SortRecord
+{
+    Key key;
+    ForwardPassEntry entry;
+
+    bool operator<(const SortRecord& o) const { return key < o.key; }
+};
+using OpaqueSortRecord = SortRecord<OpaqueSortKey>;
+using TransparentSortRecord = SortRecord<TransparentSortKey>;
+} // namespace
+
+struct ForwardRenderStorage
+{
+    dynamic_array<uint32_t> blockOffsets{kMemDynamicArray}; // per item, into lightBlocks
+    GrowableBuffer lightBlocks;
+    dynamic_array<ForwardPassEntry> entries{kMemDynamicArray};
+    dynamic_array<OpaqueSortRecord> opaqueRecords{kMemDynamicArray};
+    dynamic_array<TransparentSortRecord> transparentRecords{kMemDynamicArray};
+    dynamic_array<BatchInstance> batch{kMemDynamicArray};
+    bool inUse = false; // a call drawing through another call of the same loop makes its own
+};
+
+void ForwardRenderStorageDeleter::operator()(ForwardRenderStorage* storage) const
+{
+    delete storage;
+}
+
+namespace
+{
+// One call's state: the entries to draw and each item's light block, in the
+// loop's kept storage (or a call's own while another call holds it).
 struct ForwardRenderState
 {
     ForwardRenderState(RenderLoopState& loop, RenderItemList& list)
-        : loopState(loop), items(list), blockOffsets(kMemTempAlloc), entries(kMemTempAlloc)
+        : loopState(loop), items(list), storage(AcquireStorage(loop, ownStorage)),
+          blockOffsets(storage.blockOffsets), lightBlocks(storage.lightBlocks), entries(storage.entries)
     {
+        storage.inUse = true;
+        blockOffsets.resize_uninitialized(0);
+        lightBlocks.Clear();
+        entries.resize_uninitialized(0);
+    }
+    ~ForwardRenderState() { storage.inUse = false; }
+    ForwardRenderState(const ForwardRenderState&) = delete;
+    ForwardRenderState& operator=(const ForwardRenderState&) = delete;
+
+    static ForwardRenderStorage& AcquireStorage(RenderLoopState& loop,
+                                                std::unique_ptr<ForwardRenderStorage>& own)
+    {
+        if (loop.forwardStorage == nullptr)
+            loop.forwardStorage.reset(new ForwardRenderStorage);
+        if (!loop.forwardStorage->inUse)
+            return *loop.forwardStorage;
+        own = std::make_unique<ForwardRenderStorage>();
+        return *own;
     }
 
     ForwardShadowLight* MainShadow() { return mainShadow.light != nullptr ? &mainShadow : nullptr; }
@@ -100,9 +250,11 @@ struct ForwardRenderState
 
     RenderLoopState& loopState;
     RenderItemList& items;
-    dynamic_array<uint32_t> blockOffsets; // per item, into lightBlocks
-    GrowableBuffer lightBlocks;
-    dynamic_array<ForwardPassEntry> entries;
+    std::unique_ptr<ForwardRenderStorage> ownStorage;
+    ForwardRenderStorage& storage;
+    dynamic_array<uint32_t>& blockOffsets; // per item, into lightBlocks
+    GrowableBuffer& lightBlocks;
+    dynamic_array<ForwardPassEntry>& entries;
     ForwardShadowLight mainShadow;
     ForwardShadowLights additionalShadows{kMemTempAlloc};
     float shadowFadeNear = 0.0f;
@@ -423,6 +575,55 @@ void RenderShadowMaps(ForwardRenderState& state, bool cascades, uint32_t cameraS
     ResetLightAndShadowKeywords(context);
 }
 
+// (Records of another length: out of memory for them, the entries sorted in place.)
+template <typename Record>
+void CopyEntries(const dynamic_array<Record>& records, dynamic_array<ForwardPassEntry>& entries)
+{
+    if (records.size() != entries.size())
+        return;
+    for (size_t i = 0; i < records.size(); ++i)
+        entries[i] = records[i].entry;
+}
+
+// The entries in their drawing order, once the sort has finished.
+void CopySortedEntries(ForwardRenderState& state, bool opaque)
+{
+    if (opaque)
+        CopyEntries(state.storage.opaqueRecords, state.entries);
+    else
+        CopyEntries(state.storage.transparentRecords, state.entries);
+}
+
+// Each entry beside its key, then the sort started on the job workers.
+JobFence StartEntrySort(ForwardRenderState& state, bool opaque)
+{
+    const dynamic_array<ForwardPassEntry>& entries = state.entries;
+    const RenderItem* items = state.items.data();
+    if (opaque)
+    {
+        dynamic_array<OpaqueSortRecord>& records = state.storage.opaqueRecords;
+        const bool distanceSort = UsesDistanceSort();
+        if (!records.resize_uninitialized(entries.size()))
+        {
+            records.clear();
+            return StartParallelSort(state.entries.data(), entries.size(),
+                                     ForwardOpaqueEntryLess{items, distanceSort});
+        }
+        for (size_t i = 0; i < entries.size(); ++i)
+            records[i] = {MakeOpaqueKey(items[entries[i].itemIndex], entries[i], distanceSort), entries[i]};
+        return StartParallelSort(records.data(), records.size(), std::less<OpaqueSortRecord>());
+    }
+    dynamic_array<TransparentSortRecord>& records = state.storage.transparentRecords;
+    if (!records.resize_uninitialized(entries.size()))
+    {
+        records.clear();
+        return StartParallelSort(state.entries.data(), entries.size(), ForwardTransparentEntryLess{items});
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        records[i] = {MakeTransparentKey(items[entries[i].itemIndex], entries[i]), entries[i]};
+    return StartParallelSort(records.data(), records.size(), std::less<TransparentSortRecord>());
+}
+
 void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bool noBatching,
                               bool firstForwardPass, bool opaque, uint32_t cameraSetupFlags)
 {
@@ -455,8 +656,9 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     camera.GetCommandBuffers().Execute(
         opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, context);
     SyncFence(sortFence);
+    CopySortedEntries(state, opaque);
 
-    BatchRenderer batch(nullptr);
+    BatchRenderer batch(nullptr, state.storage.batch);
     LightmapSTSetter lightmapST(batch);
     SHConstantSetter shSetter;
     shSetter.Init(context.properties, &batch);
@@ -613,66 +815,13 @@ void AppendForwardPassEntries(const Vesperine::SubShader& subShader, int32_t ite
 
 bool ForwardOpaqueEntryLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
 {
-    const RenderItem& x = items[a.itemIndex];
-    const RenderItem& y = items[b.itemIndex];
-    // The first four steps as one number: sorting key, queue, first pass, distance bucket.
-    const uint64_t leadX = OpaqueLead(x, a, distanceSort), leadY = OpaqueLead(y, b, distanceSort);
-    if (leadX != leadY)
-        return leadX < leadY;
-    if (x.lightmapIndices != y.lightmapIndices)
-        return x.lightmapIndices < y.lightmapIndices;
-    if (x.staticBatchKey != y.staticBatchKey)
-        return x.staticBatchKey > y.staticBatchKey;
-    if (x.shader != y.shader)
-    {
-        const int32_t shaderX = InstanceIDOf(x.shader), shaderY = InstanceIDOf(y.shader);
-        if (shaderX != shaderY)
-            return shaderX < shaderY;
-    }
-    if (x.material != y.material)
-    {
-        const int32_t materialX = InstanceIDOf(x.material), materialY = InstanceIDOf(y.material);
-        if (materialX != materialY)
-            return materialX < materialY;
-    }
-    if (a.GetPassIndex() != b.GetPassIndex())
-        return a.GetPassIndex() < b.GetPassIndex();
-    if (x.sortDistance != y.sortDistance)
-        return x.sortDistance > y.sortDistance;
-    if (x.rendererOrder != y.rendererOrder)
-        return x.rendererOrder > y.rendererOrder;
-    return a.itemIndex < b.itemIndex;
+    return MakeOpaqueKey(items[a.itemIndex], a, distanceSort) <
+           MakeOpaqueKey(items[b.itemIndex], b, distanceSort);
 }
 
 bool ForwardTransparentEntryLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
 {
-    const RenderItem& x = items[a.itemIndex];
-    const RenderItem& y = items[b.itemIndex];
-    if (x.sortingKey != y.sortingKey)
-        return x.sortingKey < y.sortingKey;
-    if (x.queue != y.queue)
-        return x.queue < y.queue;
-    if (x.sortDistance != y.sortDistance)
-        return x.sortDistance < y.sortDistance;
-    if (x.rendererOrder != y.rendererOrder)
-        return x.rendererOrder < y.rendererOrder;
-    if (x.materialIndex != y.materialIndex)
-        return x.materialIndex < y.materialIndex;
-    if (a.IsFirstPass() != b.IsFirstPass())
-        return a.IsFirstPass();
-    if (x.lightmapIndices != y.lightmapIndices)
-        return x.lightmapIndices < y.lightmapIndices;
-    if (x.staticBatchKey != y.staticBatchKey)
-        return x.staticBatchKey > y.staticBatchKey;
-    const int32_t shaderX = InstanceIDOf(x.shader), shaderY = InstanceIDOf(y.shader);
-    if (shaderX != shaderY)
-        return shaderX < shaderY;
-    const int32_t materialX = InstanceIDOf(x.material), materialY = InstanceIDOf(y.material);
-    if (materialX != materialY)
-        return materialX < materialY;
-    if (a.GetPassIndex() != b.GetPassIndex())
-        return a.GetPassIndex() < b.GetPassIndex();
-    return a.itemIndex < b.itemIndex;
+    return MakeTransparentKey(items[a.itemIndex], a) < MakeTransparentKey(items[b.itemIndex], b);
 }
 
 void SetLODFade(float fade, uint32_t& contextFlags)
@@ -706,13 +855,7 @@ void RenderForwardObjects(RenderLoopState& loopState, RenderItemList& items, boo
     if (!PrepareForwardShadowLights(loopState, state.MainShadow(), state.additionalShadows))
         state.mainShadow = ForwardShadowLight(); // neither cached nor with casters: drawn unshadowed
 
-    JobFence sortFence;
-    if (opaque)
-        sortFence = StartParallelSort(state.entries.data(), state.entries.size(),
-                                      ForwardOpaqueEntryLess{items.data(), UsesDistanceSort()});
-    else
-        sortFence = StartParallelSort(state.entries.data(), state.entries.size(),
-                                      ForwardTransparentEntryLess{items.data()});
+    JobFence sortFence = StartEntrySort(state, opaque);
     RenderForwardPassEntries(state, sortFence, noBatching, firstForwardPass, opaque, cameraSetupFlags);
     ReleaseForwardShadowCasterData(state.MainShadow(), state.additionalShadows);
 }

@@ -4,8 +4,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRendering.h"
+#include "Runtime/Camera/LightPrePass.h"
 #include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/ColorSpace.h"
@@ -14,7 +16,6 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -132,8 +133,19 @@ void RenderDeferredPath(int32_t path, RenderLoopState& state, CameraCullingOutpu
                         DeferredOutput& result)
 {
     RenderItemList leftovers(kMemDynamicArray);
-    // The deferred paths are not built: they draw nothing and leave nothing over.
-    CallUnbuilt(path == kRenderPathDeferred ? "RenderDeferredShading" : "RenderLightPrePass");
+    const DeferredResult drawn =
+        path == kRenderPathDeferred
+            ? RenderDeferredShading(state, state.opaqueItems, leftovers, result.depthTexture,
+                                    result.depthNormalsTexture, output.activeLights, result.depthBound)
+            : RenderLightPrePass(state, state.opaqueItems, leftovers, result.depthTexture,
+                                 result.depthNormalsTexture, output.activeLights, result.depthBound);
+    if (drawn == DeferredResult::kNoGBuffer)
+    {
+        // Without its targets the camera is drawn forward this frame.
+        WarnDeferredFellBackToForward();
+        RenderForwardObjects(state, state.opaqueItems, true, false, output.activeLights, true, 0);
+        return;
+    }
     RenderLeftoverForward(path, state, output, result.depthBound, result.depthTexture,
                           result.depthNormalsTexture, leftovers);
 }
@@ -277,6 +289,8 @@ RenderLoopState::RenderLoopState(Camera& owningCamera)
     : camera(owningCamera), opaqueItems(kMemDynamicArray), transparentItems(kMemDynamicArray)
 {
 }
+
+RenderLoopState::~RenderLoopState() = default;
 
 void RenderLoopState::Setup(bool skipCustom, bool replacement)
 {

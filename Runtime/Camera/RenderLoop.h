@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
+#include <memory>
 
 class BatchRenderer;
 class Camera;
@@ -165,6 +166,13 @@ private:
     SHCoefficientsRecord m_Last;
 };
 
+// What forward rendering keeps between its calls (ForwardRendering.cpp).
+struct ForwardRenderStorage;
+struct ForwardRenderStorageDeleter
+{
+    void operator()(ForwardRenderStorage* storage) const;
+};
+
 // The per-camera state of the render loop: the item lists (kept for the
 // camera's life, so a steady scene allocates nothing), the camera values of
 // the frame the passes read, and the frame's temporary render textures by
@@ -178,6 +186,7 @@ public:
     static constexpr int32_t kTempActiveTarget = 1;
 
     explicit RenderLoopState(Camera& camera);
+    ~RenderLoopState();
     RenderLoopState(const RenderLoopState&) = delete;
     RenderLoopState& operator=(const RenderLoopState&) = delete;
 
@@ -209,6 +218,8 @@ public:
     RenderLoopState* owner = this;           // owns the temporary texture table
     RenderItemList opaqueItems;
     RenderItemList transparentItems;
+    // Forward rendering's working arrays, kept from call to call.
+    std::unique_ptr<ForwardRenderStorage, ForwardRenderStorageDeleter> forwardStorage;
 
 private:
     RenderTexture* m_TempTextures[kTempTextureCount] = {};

@@ -9,7 +9,12 @@
 // orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
 // chosen pixels of a frame show texels of an image file (see TexelCheck.h),
 // each channel within 1.
+// orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
+// prints the range count and payload the graphics log writes for a DrawBuffers
+// call with these ranges, so a check can find that call in a --gfx-log file.
 #include "Platform/Calvex/Calvex.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/PixelCheck.h"
@@ -17,6 +22,7 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +31,9 @@ namespace
 constexpr const char* kUsage =
     "usage: orvel-sample-check MANIFEST\n"
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
-    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9\n";
+    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9\n"
+    "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
+    "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n";
 constexpr int32_t kTolerance = 2;
 
 int CheckFramePixels(int argc, char** argv)
@@ -87,6 +95,29 @@ int CheckFrameTexels(int argc, char** argv)
     return 0;
 }
 
+int PrintDrawRanges(int argc, char** argv)
+{
+    std::vector<DrawBuffersRange> ranges;
+    for (int i = 2; i < argc; ++i)
+    {
+        DrawBuffersRange r;
+        char end = 0;
+        if (std::sscanf(argv[i],
+                        "%" SCNu32 ",%" SCNu32 ",%" SCNu32 ",%" SCNu32 ",%" SCNu32 ",%" SCNu32 ",%" SCNu32
+                        "%c",
+                        &r.topology, &r.firstIndexByte, &r.indexCount, &r.baseVertex, &r.firstVertex,
+                        &r.vertexCount, &r.instanceCount, &end) != 7)
+        {
+            std::fprintf(stderr, "orvel-sample-check: \"%s\" is no draw range\n%s", argv[i], kUsage);
+            return 2;
+        }
+        ranges.push_back(r);
+    }
+    const size_t size = ranges.size() * sizeof(DrawBuffersRange);
+    std::printf("%zu [%zu:%016" PRIx64 "]\n", ranges.size(), size, HashGfxPayload(ranges.data(), size));
+    return 0;
+}
+
 int CheckLitSample(char** argv)
 {
     const std::string format = argv[5];
@@ -133,6 +164,8 @@ int main(int argc, char** argv)
         return CheckFrameTexels(argc, argv);
     if (argc == 6 && std::strcmp(argv[1], "--lit") == 0)
         return CheckLitSample(argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
+        return PrintDrawRanges(argc, argv);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);

@@ -1,11 +1,13 @@
 // Writes the Scene sample's source assets into a folder: the glTF meshes
 // (a cube, a quad, two panels as two primitives of one mesh in a .glb, a
 // small tile) and the two images (a PNG checker and a JPEG gradient); with
-// --lit, the Lit sample's quad instead (its normals towards the camera). The
+// --lit, the Lit sample's quad instead (its normals towards the camera); with
+// --skinned, the skinned level's two-bone arm. The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -169,7 +171,69 @@ bool WriteLitAssets(const std::filesystem::path& folder)
     return WriteModel(folder / "lit-quad.gltf", "Quad", {quad});
 }
 
-constexpr const char* kUsage = "usage: orvel-scene-assets [--lit] FOLDER\n";
+// The skinned level's arm: a strip one unit wide along x from 0 to 8 in
+// columns a unit apart, weighted to the shoulder up to x 3 and to the elbow
+// from x 5, blended between; the joints Armature/Shoulder at the origin and
+// its child Elbow at x 4, their inverse bind matrices the identity and a move
+// by -4 along x.
+bool WriteSkinnedAssets(const std::filesystem::path& folder)
+{
+    Shape arm;
+    std::vector<uint8_t> joints;
+    std::vector<float> weights;
+    for (int column = 0; column <= 8; ++column)
+        for (float y : {-0.5f, 0.5f})
+        {
+            arm.positions.insert(arm.positions.end(), {float(column), y, 0.0f});
+            arm.uvs.insert(arm.uvs.end(), {float(column) / 8, y + 0.5f});
+            arm.normals.insert(arm.normals.end(), {0.0f, 0.0f, 1.0f});
+            const float elbow = std::clamp((float(column) - 3.0f) / 2.0f, 0.0f, 1.0f);
+            joints.insert(joints.end(), {0, 1, 0, 0});
+            weights.insert(weights.end(), {1.0f - elbow, elbow, 0.0f, 0.0f});
+        }
+    for (uint16_t column = 0; column < 8; ++column)
+    {
+        const auto first = uint16_t(column * 2);
+        for (uint16_t index : {0, 2, 1, 1, 2, 3})
+            arm.indices.push_back(uint16_t(first + index));
+    }
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "orvel-scene-assets";
+    model.buffers.emplace_back();
+    model.meshes.emplace_back();
+    model.meshes[0].name = "Arm";
+    AddPrimitive(model, arm);
+    tinygltf::Primitive& primitive = model.meshes[0].primitives[0];
+    primitive.attributes["JOINTS_0"] =
+        AddAccessor(model, joints, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 4);
+    primitive.attributes["WEIGHTS_0"] =
+        AddAccessor(model, weights, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, 4);
+    const std::vector<float> inverseBinds = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,  0, 0, 1,
+                                             1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -4, 0, 0, 1};
+    tinygltf::Skin skin;
+    skin.joints = {2, 3};
+    skin.skeleton = 1;
+    skin.inverseBindMatrices =
+        AddAccessor(model, inverseBinds, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, 16);
+    model.skins.push_back(skin);
+    model.nodes.resize(4);
+    model.nodes[0].mesh = 0;
+    model.nodes[0].skin = 0;
+    model.nodes[1].name = "Armature";
+    model.nodes[1].children = {2};
+    model.nodes[2].name = "Shoulder";
+    model.nodes[2].children = {3};
+    model.nodes[3].name = "Elbow";
+    model.nodes[3].translation = {4, 0, 0};
+    model.scenes.push_back({});
+    model.scenes[0].nodes = {0, 1};
+    model.defaultScene = 0;
+    tinygltf::TinyGLTF writer;
+    return writer.WriteGltfSceneToFile(&model, (folder / "arm.gltf").string(), true, true, true, false);
+}
+
+constexpr const char* kUsage = "usage: orvel-scene-assets [--lit | --skinned] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,12 +241,13 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
         std::printf("%swrites the Scene sample's meshes and images into FOLDER (with --lit, the Lit "
-                    "sample's quad)\n",
+                    "sample's quad; with --skinned, the skinned level's arm)\n",
                     kUsage);
         return 0;
     }
     const bool lit = argc == 3 && std::strcmp(argv[1], "--lit") == 0;
-    if (argc != 2 && !lit)
+    const bool skinned = argc == 3 && std::strcmp(argv[1], "--skinned") == 0;
+    if (argc != 2 && !lit && !skinned)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -190,6 +255,15 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[argc - 1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (skinned)
+    {
+        if (!WriteSkinnedAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the skinned level's arm\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (lit)
     {
         if (!WriteLitAssets(folder))

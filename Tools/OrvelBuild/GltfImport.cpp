@@ -433,6 +433,10 @@ void Flip(ImportedMesh& mesh, const Presence& presence)
         for (auto* deltas : {&target.positions, &target.normals, &target.tangents})
             for (auto& d : *deltas)
                 d[2] = -d[2];
+    // glTF puts v = 0 at an image's top row; the engine samples v = 0 at the bottom row.
+    for (auto& set : mesh.uvs)
+        for (auto& uv : set)
+            uv[1] = 1.0f - uv[1];
     if (!presence.skin)
     {
         mesh.joints.clear();

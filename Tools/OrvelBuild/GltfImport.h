@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// One glTF mesh read into plain arrays in the engine's convention: z negated and
-// triangle winding reversed (glTF is right-handed). Images and materials are never
+// One glTF mesh read into plain arrays in the engine's convention: z negated,
+// triangle winding reversed (glTF is right-handed) and every texture coordinate's
+// v turned into 1 - v (glTF's v = 0 is an image's top row). Images and materials are never
 // read. Every accessor is checked against its buffer before use, so a damaged file
 // gives an error, never an overrun.
 struct ImportedSubMesh

@@ -46,6 +46,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
+#include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
@@ -1213,6 +1214,20 @@ void ObjectBuilder::BuildDefaultResources()
             if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
                 MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
                            std::string("built-in ") + builtin.resourceName, "default resources");
+    // The light volumes and the probe box the deferred paths draw.
+    for (size_t i = 0; i < count; ++i)
+    {
+        ImportedMesh volume;
+        if (table[i].classID != Mesh::kClassID || !MakeLightVolumeMesh(table[i].name, volume))
+            continue;
+        auto* mesh = static_cast<Mesh*>(Make(kDefaultResourcesFile, table[i].localID, Mesh::kClassID, nullptr,
+                                             "default resources", true));
+        const std::string name(table[i].name);
+        mesh->SetName(name.substr(0, name.find('.')).c_str());
+        if (!FillMesh(*mesh, volume, 1))
+            throw ManifestError(m_ManifestPath, 1, "default resources",
+                                std::string("the built-in mesh ") + table[i].name + " cannot be made");
+    }
     // The material sprite renderers start with, over the sprite shader.
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == Orvel::Material::kClassID &&

@@ -183,6 +183,47 @@ void AppendColorsAndTexCoords(const Mesh& mesh, CombinedVertices& out)
     }
 }
 
+bool HasSkin(const Mesh& mesh)
+{
+    return !mesh.GetSkin().empty() && !mesh.GetBindPoses().empty();
+}
+
+// One influence record a vertex with every valid mesh's bind poses after the
+// previous ones, so each mesh's bone indices are raised past the poses before
+// it; vertices of meshes without influences get none.
+void WriteSkin(const std::vector<const CombineInstance*>& valid, uint32_t vertexCount, Mesh& output)
+{
+    std::vector<BoneInfluence> influences;
+    influences.reserve(vertexCount);
+    std::vector<Matrix4x4f> poses;
+    std::vector<uint32_t> hashes;
+    for (const CombineInstance* instance : valid)
+    {
+        const Mesh& mesh = *instance->mesh;
+        const auto& skin = mesh.GetSkin();
+        const auto& own = mesh.GetBindPoses();
+        const int32_t offset = int32_t(poses.size());
+        if (skin.size() == mesh.GetVertexCount())
+            for (BoneInfluence influence : skin)
+            {
+                for (int32_t& bone : influence.boneIndex)
+                    bone += offset;
+                influences.push_back(influence);
+            }
+        else
+            influences.resize(influences.size() + mesh.GetVertexCount());
+        poses.insert(poses.end(), own.begin(), own.end());
+        const auto& names = mesh.GetBoneNameHashes();
+        if (names.size() == own.size())
+            hashes.insert(hashes.end(), names.begin(), names.end());
+        else
+            hashes.resize(hashes.size() + own.size(), 0);
+    }
+    output.SetSkin(influences.data(), vertexCount);
+    output.SetBindPoses(poses.data(), uint32_t(poses.size()));
+    output.SetBoneNameHashes(hashes.data(), uint32_t(hashes.size()), valid[0]->mesh->GetRootBoneNameHash());
+}
+
 void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, std::vector<uint32_t>& out)
 {
     dynamic_array<int32_t> triangles(kMemTempAlloc);
@@ -242,6 +283,8 @@ bool CombineMeshes(const CombineInstance* instances, size_t count, Mesh& output,
         AppendColorsAndTexCoords(*instance->mesh, vertices);
     }
     WriteOutput(vertices, uint32_t(vertexCount), output);
+    if (std::any_of(valid.begin(), valid.end(), [](const CombineInstance* i) { return HasSkin(*i->mesh); }))
+        WriteSkin(valid, uint32_t(vertexCount), output);
     output.SetSubMeshCount(mergeSubMeshes ? 1 : uint32_t(valid.size()), false);
     std::vector<uint32_t> indices;
     uint32_t offset = 0, subMesh = 0;

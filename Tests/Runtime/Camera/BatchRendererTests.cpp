@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,26 +108,33 @@ TEST_F(BatchRendererTest, RunsOfOnePassAndKeyGoOutTogetherAndEverythingElseBreak
          {{&a, true, false, 1, false}, {&b, true, false, 1, false}, {&c, true, false, 2, false}},
          {"Max2", "Rc.0@2"}},
     };
-    for (const Case& testCase : cases)
-    {
-        SCOPED_TRACE(testCase.what);
-        g_Draws.clear();
-        queue.Cleanup();
-        BatchRenderer batch(&queue);
-        float x = 0.0f;
-        for (const Step& step : testCase.steps)
+    // The same runs collecting into an array kept from case to case, which
+    // starts each one holding an entry a previous batch never flushed.
+    dynamic_array<BatchInstance> kept(kMemTempAlloc);
+    for (const bool keptStorage : {false, true})
+        for (const Case& testCase : cases)
         {
-            const uint32_t node = AddNode(*step.renderer, x++, step.batchable, step.key);
-            const BatchPass& used = step.otherPass ? otherPass : pass;
-            if (step.single)
-                batch.RenderSingle(node, 0, used);
-            else
-                batch.Add(node, 0, used);
+            SCOPED_TRACE(testCase.what);
+            SCOPED_TRACE(keptStorage ? "kept storage" : "own storage");
+            g_Draws.clear();
+            queue.Cleanup();
+            kept.push_back(BatchInstance{});
+            std::unique_ptr<BatchRenderer> batch = keptStorage ? std::make_unique<BatchRenderer>(&queue, kept)
+                                                               : std::make_unique<BatchRenderer>(&queue);
+            float x = 0.0f;
+            for (const Step& step : testCase.steps)
+            {
+                const uint32_t node = AddNode(*step.renderer, x++, step.batchable, step.key);
+                const BatchPass& used = step.otherPass ? otherPass : pass;
+                if (step.single)
+                    batch->RenderSingle(node, 0, used);
+                else
+                    batch->Add(node, 0, used);
+            }
+            batch->Flush();
+            EXPECT_EQ(g_Draws, testCase.draws);
+            EXPECT_FALSE(batch->HasPendingDraws());
         }
-        batch.Flush();
-        EXPECT_EQ(g_Draws, testCase.draws);
-        EXPECT_FALSE(batch.HasPendingDraws());
-    }
 }
 
 TEST_F(BatchRendererTest, APassThatCannotBatchDrawsEveryNodeAtOnce)

@@ -194,6 +194,11 @@ TEST_F(ForwardOrderTest, OpaqueEntriesOrderByKeyQueueFirstPassDistanceBucketLigh
         {"distance within a bucket", [](RenderItem& i) { i.sortDistance = -4.0f; },
          [](RenderItem& i) { i.sortDistance = -5.0f; }, 0, 0, true, true},
         {"renderer order descending", [](RenderItem& i) { i.rendererOrder = 3; }, none, 0, 0, true, true},
+        {"renderer order descending at its largest", [](RenderItem& i) { i.rendererOrder = 0xFFFF; },
+         [](RenderItem& i) { i.rendererOrder = 0xFFFE; }, 0, 0, true, true},
+        {"static batch descending across zero", [](RenderItem& i) { i.staticBatchKey = 1; },
+         [](RenderItem& i) { i.staticBatchKey = -1; }, 0, 0, true, true},
+        {"a queue below zero first", [](RenderItem& i) { i.queue = -5; }, none, 0, 0, true, true},
     };
     for (const Case& c : cases)
     {
@@ -235,6 +240,11 @@ TEST_F(ForwardOrderTest, TransparentEntriesOrderFarToNearThenRendererOrderMateri
         {"first pass", none, none, true, false},
         {"lightmaps", [](RenderItem& i) { i.lightmapIndices = 0; }, none, true, true},
         {"static batch descending", [](RenderItem& i) { i.staticBatchKey = 4; }, none, true, true},
+        {"static batch descending across zero", none, [](RenderItem& i) { i.staticBatchKey = -3; }, true,
+         true},
+        {"renderer order at its largest", [](RenderItem& i) { i.rendererOrder = 0xFFFE; },
+         [](RenderItem& i) { i.rendererOrder = 0xFFFF; }, true, true},
+        {"a queue below zero first", [](RenderItem& i) { i.queue = -5; }, none, true, true},
     };
     for (const Case& c : cases)
     {
@@ -444,6 +454,25 @@ TEST_F(ForwardDrawTest, PassStateIsAppliedOncePerDrawKeyAndRunsOfOneKeyDrawToget
     std::sort(draws.begin(), draws.end());
     EXPECT_EQ(draws, (std::vector<std::string>{"Max2", "Rc"}));
     EXPECT_EQ(LogCount("SetLODFade") - fadesBefore, 2u);
+}
+
+TEST_F(ForwardDrawTest, OpaqueItemsDrawNearToFarWhateverTheirListOrderFrameAfterFrame)
+{
+    Shader* base = MakeShader({"ForwardBase"});
+    NotingRenderer far('a', 8.0f), middle('b', 4.0f), near('c', 2.0f);
+    // Materials of their own, so no two items batch into one run.
+    AddCulled(far, MakeMaterial(base));
+    AddCulled(middle, MakeMaterial(base));
+    AddCulled(near, MakeMaterial(base));
+    const std::vector<std::string> expected{"event 10", "Rc", "Rb", "Ra", "event 11"};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        g_Steps.clear();
+        Draw(true);
+        EXPECT_EQ(g_Steps, expected);
+        Draw(false); // the transparent list in between: nothing of its own to draw
+    }
 }
 
 TEST_F(ForwardDrawTest, AnItemOfTwoUsablePassesIsNeverBatchedAndWithoutAdditionalLightsSkipsForwardAdd)

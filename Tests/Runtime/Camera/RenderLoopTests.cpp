@@ -490,7 +490,8 @@ TEST_F(RenderLoopTest, TheResolvedPathChoosesTheOpaqueBranchAndTheLoopLeavesNoFr
         int32_t path;
         bool prePass, deferred; // neither: drawn forward
     };
-    const Case cases[] = {{0, false, false}, {1, false, false}, {2, true, false}, {3, false, true}};
+    // Both deferred paths are built: they leave no unbuilt call.
+    const Case cases[] = {{0, false, false}, {1, false, false}, {2, false, false}, {3, false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);

@@ -41,6 +41,34 @@ TEST(GltfImport, AQuadReadsFlippedFromTextAndBinaryWithTrianglesAsSubMeshes)
     }
 }
 
+TEST(GltfImport, EveryTexCoordSetHasVTurnedToCountFromTheImageBottom)
+{
+    // Uneven v values in float and in normalized bytes, so neither an unflipped set nor a
+    // set flipped twice matches; u stays as it is.
+    ModelMaker maker;
+    maker.Primitive(kQuad, {0, 1, 2, 0, 2, 3}, TINYGLTF_MODE_TRIANGLES, false);
+    tinygltf::Primitive& primitive = maker.model.meshes[0].primitives[0];
+    primitive.attributes["TEXCOORD_0"] = maker.Floats({0, 0, 1, 0.25f, 0.5f, 1, 0.125f, 0.75f}, 2);
+    primitive.attributes["TEXCOORD_3"] =
+        maker.Accessor(std::vector<uint8_t>{0, 255, 255, 51, 102, 0, 0, 204}, TINYGLTF_TYPE_VEC2,
+                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 2);
+    maker.model.accessors.back().normalized = true;
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    const std::vector<std::array<float, 2>> set0 = {{0, 1}, {1, 0.75f}, {0.5f, 0}, {0.125f, 0.25f}};
+    const std::vector<std::array<float, 2>> set3 = {{0, 0}, {1, 0.8f}, {0.4f, 1}, {0, 0.2f}};
+    ASSERT_EQ(mesh.uvs[0].size(), 4u);
+    ASSERT_EQ(mesh.uvs[3].size(), 4u);
+    EXPECT_TRUE(mesh.uvs[1].empty());
+    for (size_t i = 0; i < 4; ++i)
+        for (int k = 0; k < 2; ++k)
+        {
+            EXPECT_FLOAT_EQ(mesh.uvs[0][i][k], set0[i][k]) << i << " " << k;
+            EXPECT_FLOAT_EQ(mesh.uvs[3][i][k], set3[i][k]) << i << " " << k;
+        }
+}
+
 TEST(GltfImport, StripsAndFansBecomeTriangleListsAndAMissingChannelIsDropped)
 {
     struct Case

@@ -611,7 +611,8 @@ TEST_F(MeshBuildLoad, ABuiltQuadAndCubeLoadUploadAndDrawOnTheGLESDevice)
     for (auto [x, y] : {std::pair{1, 1}, std::pair{8, 16}, std::pair{14, 29}, std::pair{4, 24}})
     {
         const std::array<int, 4> pixel = screen.ReadPixel(x, y);
-        const int u = int((x + 0.5f) / 16 * 255 + 0.5f), v = int((y + 0.5f) / 32 * 255 + 0.5f);
+        // glTF's v runs up the quad; the import turns it into 1 - v, which runs down it.
+        const int u = int((x + 0.5f) / 16 * 255 + 0.5f), v = int((1 - (y + 0.5f) / 32) * 255 + 0.5f);
         EXPECT_LE(std::abs(pixel[0] - u), 2) << x << "," << y;
         EXPECT_LE(std::abs(pixel[1] - v), 2) << x << "," << y;
         EXPECT_EQ(pixel[2], 0);

@@ -210,3 +210,77 @@ TEST_F(MeshCombinerTest, MoreVerticesThanSixteenBitIndicesAddressAreRefused)
     }
 }
 } // namespace
+
+// Gives a mesh of four vertices influences naming bones 0 and 1 (vertex v weighs 0.25 v on bone 1),
+// `poses` bind poses moving by 1, 2, ... along x and `hashes` bone-name hashes 100, 101, ...
+void Skin(Mesh& mesh, uint32_t poses, uint32_t hashes, uint32_t root)
+{
+    std::vector<BoneInfluence> influences(4);
+    for (int v = 0; v < 4; ++v)
+    {
+        influences[v].weight[0] = 1.0f - 0.25f * float(v);
+        influences[v].weight[1] = 0.25f * float(v);
+        influences[v].boneIndex[1] = 1;
+    }
+    ASSERT_TRUE(mesh.SetSkin(influences.data(), 4));
+    std::vector<Matrix4x4f> bindPoses(poses);
+    for (uint32_t i = 0; i < poses; ++i)
+        bindPoses[i].SetTranslate(Vector3f(float(i + 1), 0, 0));
+    mesh.SetBindPoses(bindPoses.data(), poses);
+    std::vector<uint32_t> names(hashes);
+    for (uint32_t i = 0; i < hashes; ++i)
+        names[i] = 100 + i;
+    mesh.SetBoneNameHashes(names.data(), hashes, root);
+}
+
+TEST_F(MeshCombinerTest, SkinsJoinWithBoneIndicesRaisedPastTheBindPosesBefore)
+{
+    // first: 2 poses and their names; second: no skin; third: 3 poses, names that do not match them.
+    Mesh third;
+    BuildQuad(third, "third", 9, false, 0);
+    Skin(first, 2, 2, 77);
+    Skin(third, 3, 1, 88);
+    std::vector<CombineInstance> instances = Instances();
+    instances.push_back({&third, 0, Matrix4x4f()});
+    ASSERT_TRUE(CombineMeshes(instances.data(), instances.size(), output, true, true));
+    const auto& skin = output.GetSkin();
+    ASSERT_EQ(skin.size(), 12u);
+    struct Expected
+    {
+        uint32_t vertex;
+        float weight0, weight1;
+        int32_t bone0, bone1;
+    };
+    const Expected expected[] = {
+        {0, 1, 0, 0, 1}, {3, 0.25f, 0.75f, 0, 1}, {4, 0, 0, 0, 0},
+        {7, 0, 0, 0, 0}, {8, 1, 0, 2, 3},         {11, 0.25f, 0.75f, 2, 3},
+    };
+    for (const Expected& e : expected)
+    {
+        SCOPED_TRACE(e.vertex);
+        EXPECT_EQ(skin[e.vertex].weight[0], e.weight0);
+        EXPECT_EQ(skin[e.vertex].weight[1], e.weight1);
+        EXPECT_EQ(skin[e.vertex].boneIndex[0], e.bone0);
+        EXPECT_EQ(skin[e.vertex].boneIndex[1], e.bone1);
+    }
+    const auto& poses = output.GetBindPoses();
+    ASSERT_EQ(poses.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(poses[i].Get(0, 3), i < 2 ? float(i + 1) : float(i - 1)) << i;
+    const auto& names = output.GetBoneNameHashes();
+    EXPECT_EQ(std::vector<uint32_t>(names.begin(), names.end()), (std::vector<uint32_t>{100, 101, 0, 0, 0}));
+    EXPECT_EQ(output.GetRootBoneNameHash(), 77u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MeshCombinerTest, WithoutAMeshHavingInfluencesAndBindPosesTheOutputHasNoSkin)
+{
+    // Influences without bind poses do not make a skin; neither do bind poses alone.
+    Skin(first, 0, 0, 77);
+    std::vector<Matrix4x4f> pose(1);
+    second.SetBindPoses(pose.data(), 1);
+    const std::vector<CombineInstance> instances = Instances();
+    ASSERT_TRUE(CombineMeshes(instances.data(), instances.size(), output, true, true));
+    EXPECT_EQ(output.GetVertexCount(), 8u);
+    EXPECT_TRUE(output.GetSkin().empty());
+}

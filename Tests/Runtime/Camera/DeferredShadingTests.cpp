@@ -1,0 +1,504 @@
+#include "Runtime/Camera/DeferredShading.h"
+
+#include "Runtime/Camera/LightPrePass.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/DeferredDepthPasses.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPluginEvents.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Tests/Runtime/Camera/DeferredCapsOverride.h"
+#include "Tests/Runtime/Camera/TestRenderer.h"
+#include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ShaderAssetTesting;
+
+// One sub-shader of one pass per light mode given ("" for a pass without tags).
+std::string PassesSource(const char* name, const std::vector<std::string>& lightModes)
+{
+    std::string source = std::string("Shader \"") + name + "\" {\nSubShader {\n";
+    for (const std::string& mode : lightModes)
+    {
+        source += "Pass {\n";
+        if (!mode.empty())
+            source += "Tags { \"LightMode\" = \"" + mode + "\" }\n";
+        source += "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } }\n"
+                  "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } }\n";
+    }
+    return source + "} }";
+}
+
+// A renderer that notes its number for every draw.
+class NotingRenderer : public TestRenderer
+{
+public:
+    NotingRenderer(int number, std::vector<int>& draws, const AABB& bounds, uint32_t layer = 0)
+        : TestRenderer(bounds, layer), m_Number(number), m_Draws(draws)
+    {
+    }
+    void Render(int32_t, const ChannelAssigns&) override { m_Draws.push_back(m_Number); }
+
+private:
+    int m_Number;
+    std::vector<int>& m_Draws;
+};
+
+std::vector<int32_t> g_Events;
+void NoteEvent(int32_t event)
+{
+    g_Events.push_back(event);
+}
+
+// The shader test classes with the deferred capabilities set before any
+// shader loads, graphics settings naming a two-pass deferred shader, a
+// camera drawing into a temporary target and the pool.
+class DeferredShadingTest : public ShaderAssetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetTest::SetUp();
+        deferredCaps = std::make_unique<DeferredTesting::ScopedDeferredCaps>();
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        Keep(Orvel::Material::GetDefault());
+        camera = Produce<Camera>();
+        camera->Reset();
+        camera->SetRenderingPath(3);
+        GetRenderManager()->SetCurrentCamera(camera);
+        settings = Produce<GraphicsSettings>();
+        GetManagerTable().SetManager(kGraphicsSettingsSlot, settings);
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader =
+            PPtr<Shader>(MakeShader("Tests/DeferredShading", {"", ""})->GetInstanceID());
+        deferredMaterial = MakeMaterial(MakeShader("Tests/GBuffer", {"Deferred"}));
+        forwardMaterial = MakeMaterial(MakeShader("Tests/ForwardOnly", {"ForwardBase"}));
+        target = Produce<RenderTexture>();
+        target->SetWidth(64);
+        target->SetHeight(32);
+        target->SetDepthFormat(2);
+        target->Create();
+        camera->SetTargetTexture(target);
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        camera->GetRenderLoop().ReleaseTempTextures();
+        UnregisterRenderPluginEvent(&NoteEvent);
+        GetRenderManager()->SetCurrentCamera(nullptr);
+        GetManagerTable().SetManager(kGraphicsSettingsSlot, nullptr);
+        output.Destroy();
+        renderers.clear();
+        DestroyRenderBufferManager();
+        ShaderAssetTest::TearDown();
+        deferredCaps.reset();
+    }
+
+    Shader* MakeShader(const char* name, const std::vector<std::string>& lightModes)
+    {
+        const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+        return LoadShader(StoredShaderBytes(PassesSource(name, lightModes), uint32_t(blob.size()),
+                                            ShaderBlobWriter::Compress(blob)));
+    }
+    Orvel::Material* MakeMaterial(Shader* shader) { return Keep(Orvel::Material::CreateMaterial(shader, 0)); }
+    NotingRenderer& AddRenderer(Orvel::Material* material, float z, uint32_t layer = 0)
+    {
+        renderers.push_back(std::make_unique<NotingRenderer>(int(renderers.size()), draws,
+                                                             AABB{{0, 0, z}, {0.5f, 0.5f, 0.5f}}, layer));
+        NotingRenderer& renderer = *renderers.back();
+        renderer.SetMaterials({material->GetInstanceID()});
+        renderer.UpdateTransformInfo();
+        CulledRenderer& record = *output.nodes.emplace_back();
+        record = CulledRenderer();
+        record.renderer = &renderer;
+        record.worldMatrix = renderer.GetWorldMatrix();
+        record.worldBounds = renderer.GetWorldBounds();
+        record.transformType = renderer.GetTransformType();
+        return renderer;
+    }
+    void NoteEvents()
+    {
+        RegisterRenderPluginEvent(&NoteEvent);
+        g_Events.clear();
+        for (int32_t event = 0; event < CommandBufferLists::kCameraEventCount; ++event)
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("event");
+            CommandBufferRecorder(buffer->GetStream())
+                .PluginEvent(uint64_t(reinterpret_cast<uintptr_t>(&NoteEvent)), event);
+            camera->GetCommandBuffers().Add(event, buffer);
+        }
+    }
+    RenderLoopState& State() { return camera->GetRenderLoop(); }
+    DeferredResult Draw(RenderItemList& leftovers)
+    {
+        State().Setup(false, false);
+        BuildRenderItems(State(), output, nullptr, -1);
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool copied = false;
+        return RenderDeferredShading(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                     output.activeLights, copied);
+    }
+
+    std::unique_ptr<DeferredTesting::ScopedDeferredCaps> deferredCaps;
+    ScopedRenderTextureCaps caps;
+    Camera* camera = nullptr;
+    GraphicsSettings* settings = nullptr;
+    Orvel::Material* deferredMaterial = nullptr;
+    Orvel::Material* forwardMaterial = nullptr;
+    RenderTexture* target = nullptr;
+    CameraCullingOutput output;
+    std::vector<std::unique_ptr<NotingRenderer>> renderers;
+    std::vector<int> draws;
+};
+
+TEST_F(DeferredShadingTest, ItemsWithoutADeferredSubShaderAreLeftOverAndOnlyTheOthersDrawIntoTheGBuffer)
+{
+    // A shader loaded without the override loses its deferred pass.
+    Orvel::Material* loadedWithout = nullptr;
+    {
+        const DeferredTesting::ScopedDeferredCaps without(false, false);
+        loadedWithout = MakeMaterial(MakeShader("Tests/LoadedWithout", {"Deferred", "ForwardBase"}));
+    }
+    AddRenderer(forwardMaterial, -3);
+    AddRenderer(deferredMaterial, -4);
+    AddRenderer(loadedWithout, -5);
+    RenderItemList leftovers(kMemDynamicArray);
+    ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+    EXPECT_EQ(draws, (std::vector<int>{1}));
+    ASSERT_EQ(leftovers.size(), 2u);
+    std::vector<const Orvel::Material*> left;
+    for (const RenderItem& item : leftovers)
+        left.push_back(item.material);
+    std::sort(left.begin(), left.end());
+    std::vector<const Orvel::Material*> expected{forwardMaterial, loadedWithout};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// Every line of the log that starts with prefix, in order.
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size())
+    {
+        const size_t end = std::min(log.find('\n', start), log.size());
+        if (log.compare(start, prefix.size(), prefix) == 0)
+            lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(DeferredShadingTest, HDRLightsIntoTheCameraTargetWithoutAFinalPassAndTheEventsFireInOrder)
+{
+    NoteEvents();
+    AddRenderer(deferredMaterial, -4);
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->m_Type = kLightDirectional;
+    ActiveLight& light = output.activeLights.EmplaceBack();
+    light.light = sun;
+    light.type = kLightDirectional;
+    light.cullingMask = ~0u;
+    light.screenRect = Rectf{0, 0, 1, 1};
+    output.activeLights.hasMainLight = true;
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        ASSERT_EQ(camera->IsHDRActive(), hdr);
+        g_Events.clear();
+        device.log.Clear();
+        RenderItemList leftovers(kMemDynamicArray);
+        ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+        std::vector<int32_t> pathEvents;
+        std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
+                     [](int32_t event) { return event < 10; });
+        EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 6, 7, 8, 9}));
+        for (int32_t slot = kFirstGBufferSlot; slot < kFirstGBufferSlot + 3; ++slot)
+            EXPECT_NE(State().GetTempTexture(slot), nullptr) << slot;
+        EXPECT_EQ(State().GetTempTexture(kFirstGBufferSlot + 3) == nullptr, hdr)
+            << "with HDR the camera target is the fourth target";
+        Orvel::Material* shading = GetDeferredShadingMaterial();
+        ASSERT_NE(shading, nullptr);
+        EXPECT_EQ(shading->GetFloatProperty(FastPropertyName{PropertyNameToID("_SrcBlend")}),
+                  hdr ? 1.0f : 2.0f);
+        EXPECT_EQ(shading->GetFloatProperty(FastPropertyName{PropertyNameToID("_DstBlend")}),
+                  hdr ? 1.0f : 0.0f);
+        const std::string log = device.LogText();
+        EXPECT_EQ(LinesStartingWith(log, "SetRenderTargets 4 ").size(), 1u);
+        // The directional light's quad, then (LDR only) the final pass's.
+        EXPECT_EQ(LinesStartingWith(log, "DrawBuffers").size(), hdr ? 1u : 2u);
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, ClearFlags4KeepDepthAndStencilAndClearOnlyTheGBufferColours)
+{
+    AddRenderer(deferredMaterial, -4);
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool hdr;
+        std::vector<std::string> clears; // up to the first G-buffer draw
+    };
+    const Case cases[] = {
+        {1, false, {"Clear 7 0 0 0 0 1 0"}},
+        {4, false, {"Clear 1 0 0 0 0 1 0"}},
+        {4, true, {"Clear 1 0 0 0 0 1 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "clear flags " << c.clearFlags << (c.hdr ? " HDR" : ""));
+        camera->SetClearFlags(c.clearFlags);
+        camera->SetHDR(c.hdr);
+        device.log.Clear();
+        RenderItemList leftovers(kMemDynamicArray);
+        ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+        const std::string log = device.LogText();
+        const std::string gbuffer = log.substr(0, log.find("SetWorldMatrix"));
+        EXPECT_EQ(LinesStartingWith(gbuffer, "Clear "), c.clears);
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, APoolWithoutGBufferTargetsDrawsTheCameraForwardAndWarnsOnce)
+{
+    // Drawn by its forward pass only when the camera falls back to forward.
+    AddRenderer(MakeMaterial(MakeShader("Tests/DeferredAndForward", {"Deferred", "ForwardBase"})), -4);
+    // Without a current camera the pool cannot size the targets.
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    const size_t taken = GetRenderBufferManager()->GetTakenCount();
+    RenderItemList leftovers(kMemDynamicArray);
+    EXPECT_EQ(Draw(leftovers), DeferredResult::kNoGBuffer);
+    EXPECT_TRUE(leftovers.empty());
+    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), taken) << "nothing kept from the pool";
+    for (int32_t slot = kFirstGBufferSlot; slot < kFirstGBufferSlot + 4; ++slot)
+        EXPECT_EQ(State().GetTempTexture(slot), nullptr);
+
+    ClearLogStringOnceMessages();
+    m_Capture.entries.clear();
+    for (int frame = 0; frame < 2; ++frame)
+        DoRenderLoop(State(), 3, output, nullptr, false);
+    EXPECT_EQ(draws, (std::vector<int>{0, 0})) << "drawn forward in both frames";
+    size_t warnings = 0;
+    for (const LogCapture::Entry& entry : m_Capture.entries)
+        warnings += entry.message.find("drawn forward") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+    GetRenderManager()->SetCurrentCamera(camera);
+}
+
+TEST_F(DeferredShadingTest, WithoutProbesOnlyTheDefaultReflectionIsDrawnAndAddedIntoTheLightBuffer)
+{
+    NoteEvents();
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/DeferredReflections", {"", ""})->GetInstanceID());
+    AddRenderer(deferredMaterial, -4);
+    RenderItemList leftovers(kMemDynamicArray);
+    ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+    std::vector<int32_t> pathEvents;
+    std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
+                 [](int32_t event) { return event < 10 || event > 20; });
+    EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 21, 22, 6, 7, 8, 9}));
+    RenderTexture* reflections = State().GetTempTexture(14);
+    ASSERT_NE(reflections, nullptr);
+    EXPECT_STREQ(reflections->GetName(), "Deferred Reflections");
+    // The default reflection's quad, its composition, the final pass.
+    EXPECT_EQ(LinesStartingWith(device.LogText(), "DrawBuffers").size(), 3u);
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 0;
+    device.log.Clear();
+    State().ReleaseTempTextures();
+    ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+    EXPECT_EQ(State().GetTempTexture(14), nullptr) << "mode 0 switches reflections off";
+    EXPECT_EQ(LinesStartingWith(device.LogText(), "DrawBuffers").size(), 1u);
+}
+
+TEST_F(DeferredShadingTest, LightPrePassWithoutLightsReadsTheFakeBufferOfTheNoLightColour)
+{
+    camera->SetRenderingPath(2);
+    NoteEvents();
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/PrePassLight", {"", ""})->GetInstanceID());
+    Orvel::Material* prePass = MakeMaterial(MakeShader("Tests/PrePass", {"PrePassBase", "PrePassFinal"}));
+    AddRenderer(prePass, -3);
+    AddRenderer(deferredMaterial, -4); // no pre-pass sub-shader: left over
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        g_Events.clear();
+        draws.clear();
+        device.log.Clear();
+        State().Setup(false, false);
+        BuildRenderItems(State(), output, nullptr, -1);
+        RenderItemList leftovers(kMemDynamicArray);
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool depthBound = false;
+        ASSERT_EQ(RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                     output.activeLights, depthBound),
+                  DeferredResult::kDrawn);
+        ASSERT_EQ(leftovers.size(), 1u);
+        EXPECT_EQ(leftovers[0].material, deferredMaterial);
+        EXPECT_EQ(draws, (std::vector<int>{0, 0})) << "its base pass, then its final pass";
+        RenderTexture* normalsSpec = State().GetTempTexture(7);
+        ASSERT_NE(normalsSpec, nullptr);
+        EXPECT_STREQ(normalsSpec->GetName(), "Deferred NormalsSpec");
+        RenderTexture* lightBuffer = State().GetTempTexture(8);
+        ASSERT_NE(lightBuffer, nullptr);
+        EXPECT_STREQ(lightBuffer->GetName(), "Fake Light Buffer");
+        EXPECT_EQ(lightBuffer->GetDataWidth(), 16);
+        EXPECT_EQ(lightBuffer->GetDataHeight(), 16);
+        const std::string clear = hdr ? "Clear 1 0 0 0 0 1 0" : "Clear 1 1 1 1 1 1 0";
+        const std::vector<std::string> clears = LinesStartingWith(device.LogText(), "Clear 1 ");
+        EXPECT_NE(std::find(clears.begin(), clears.end(), clear), clears.end())
+            << "cleared to the no-light colour";
+        std::vector<int32_t> pathEvents;
+        std::copy_if(g_Events.begin(), g_Events.end(), std::back_inserter(pathEvents),
+                     [](int32_t event) { return event < 10; });
+        EXPECT_EQ(pathEvents, (std::vector<int32_t>{4, 5, 6, 7, 8, 9}));
+        EXPECT_TRUE(depthBound) << "the depth copy of OpenGL ES 3";
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, OnlyOpenGLES3AndCoreCopyTheDepthAndOthersLeaveTheOutputsUntouched)
+{
+    struct Case
+    {
+        int32_t renderer;
+        bool copies;
+    };
+    const Case cases[] = {{kGfxRendererOpenGLES3x, true},
+                          {kGfxRendererOpenGLCore, true},
+                          {kGfxRendererOpenGLES20, false},
+                          {kGfxRendererMetal, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderer);
+        // The kind is read from the device handed in; drawing stays on the test's device.
+        GfxDevice* kind = CreateTestRecordingDevice(c.renderer, 0, nullptr);
+        RenderTexture* depth = target;
+        bool copied = false;
+        CopyDeferredDepth(*kind, State(), CameraTargetDepthFormat(*camera), depth, copied);
+        OrvelDelete(kind, kMemGfxDevice);
+        EXPECT_EQ(copied, c.copies);
+        if (c.copies)
+        {
+            ASSERT_NE(depth, target);
+            EXPECT_STREQ(depth->GetName(), "Deferred Depth");
+            EXPECT_EQ(State().GetTempTexture(kDeferredDepthSlot), depth);
+        }
+        else
+        {
+            EXPECT_EQ(depth, target);
+            EXPECT_EQ(State().GetTempTexture(kDeferredDepthSlot), nullptr);
+        }
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST(DeferredStencil, ReferenceBitsFollowLightmapsProbesShadowDistanceAndExcludedLayers)
+{
+    ActiveLights lights;
+    // Two lights leave out layers 2, 5, 6, 9 and 12 between them.
+    const uint32_t all = ~0u;
+    lights.EmplaceBack().cullingMask = all & ~(1u << 2) & ~(1u << 5) & ~(1u << 9);
+    lights.EmplaceBack().cullingMask = all & ~(1u << 6) & ~(1u << 12);
+    lights.EmplaceBack().cullingMask = 0; // a light that lights nothing excludes nothing
+    const LightLayerStencilMap map = LightLayerStencilMap::Build(lights);
+    EXPECT_EQ(map.excludedLayers, (1u << 2) | (1u << 5) | (1u << 6) | (1u << 9) | (1u << 12));
+    struct Case
+    {
+        const char* what;
+        GBufferStencilInput input;
+        int32_t reference;
+    };
+    const Case cases[] = {
+        {"plain object", {false, false, false, 0}, 128 + 64},
+        {"lightmapped", {true, false, false, 0}, 128},
+        {"light probes", {false, true, false, 0}, 128},
+        {"beyond the shadow distance", {false, false, true, 0}, 128 + 64 + 32},
+        {"first excluded layer", {false, false, false, 2}, 128 + 64 + 8},
+        {"second excluded layer", {false, false, false, 5}, 128 + 64 + 4},
+        {"third excluded layer", {false, false, false, 6}, 128 + 64 + 2},
+        {"fourth excluded layer", {true, false, true, 9}, 128 + 32 + 1},
+        {"fifth excluded layer", {false, false, false, 12}, 128 + 64},
+        {"layer out of range", {false, false, false, 40}, 128 + 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t reference = GBufferStencilReference(c.input, map);
+        EXPECT_EQ(reference, c.reference);
+        EXPECT_EQ(reference & 16, 0) << "bit 4 stays free for light volumes";
+    }
+}
+
+TEST(DeferredStencil, NoLightsExcludeNoLayers)
+{
+    const LightLayerStencilMap map = LightLayerStencilMap::Build(ActiveLights());
+    EXPECT_EQ(map.excludedLayers, 0u);
+    EXPECT_EQ(GBufferStencilReference({false, false, false, 0}, map), 192);
+}
+
+TEST(DeferredGBufferOrder, FirstDifferenceDecides)
+{
+    RenderItem base;
+    base.sortingKey = 5;
+    base.queue = 2000;
+    base.sortDistance = 4.0f;
+    struct Case
+    {
+        const char* what;
+        void (*change)(RenderItem&);
+        bool sortByDistance;
+        bool changedFirst;
+    };
+    const Case cases[] = {
+        {"larger sorting key later", [](RenderItem& i) { i.sortingKey = 6; }, false, false},
+        {"smaller queue first", [](RenderItem& i) { i.queue = 1999; }, false, true},
+        {"coarse distance with distance sorting", [](RenderItem& i) { i.sortDistance = 1024.0f; }, true,
+         false},
+        {"nearer first without distance sorting", [](RenderItem& i) { i.sortDistance = 1024.0f; }, false,
+         true},
+        {"larger lightmaps later", [](RenderItem& i) { i.lightmapIndices = 7; }, false, false},
+        {"same material: farther later", [](RenderItem& i) { i.sortDistance = 1.0f; }, false, false},
+        {"larger static batch first", [](RenderItem& i) { i.staticBatchKey = 3; }, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderItem a = base;
+        a.lightmapIndices = 0;
+        RenderItem changed = a;
+        c.change(changed);
+        const DeferredGBufferItemLess less{c.sortByDistance};
+        EXPECT_EQ(less(changed, a), c.changedFirst);
+        EXPECT_EQ(less(a, changed), !c.changedFirst);
+    }
+}
+} // namespace
