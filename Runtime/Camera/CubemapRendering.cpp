@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SavedRenderState.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -178,8 +178,8 @@ void RenderFaces(Camera& camera, RenderTexture& temporary, Texture& texture, uin
         else if (target != nullptr)
         {
             RenderTexture::SetActive(target, 0, face);
-            // The copy into the face is the image-filter helpers' blit with the copy material.
-            CallUnbuilt("ImageFilters::Blit(copy)");
+            ImageFilters::Blit(&temporary, target, GetBlitCopyMaterial(), -1, true, face,
+                               Vector2f{1.0f, 1.0f}, Vector2f{0.0f, 0.0f});
         }
         results.Destroy();
     }

@@ -358,6 +358,118 @@ void main()
 #endif
 )";
 
+// Cube filters: one quad per face and level whose texture coordinate is the
+// direction through the pixel. OpenGL ES 2 has no explicit level: its
+// sampler picks the level of the quad's own size, which is the level the
+// filters read except for the blur (one level larger, hence the bias).
+const char kCubeFaceES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec3 direction;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec3 direction;
+out vec4 fragColor;
+)";
+
+const char kCubeFaceES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec3 direction;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; direction = _glesMultiTexCoord0.xyz; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec3 direction;
+)";
+
+// A and B at the level, mixed by the factor.
+const char kCubeBlendES3[] = R"(uniform samplerCube _TexA;
+uniform samplerCube _TexB;
+uniform float _value;
+uniform float _Level;
+void main() { fragColor = mix(textureLod(_TexA, direction, _Level), textureLod(_TexB, direction, _Level), _value); }
+#endif
+)";
+
+const char kCubeBlendES2[] = R"(uniform samplerCube _TexA;
+uniform samplerCube _TexB;
+uniform float _value;
+void main() { gl_FragColor = mix(textureCube(_TexA, direction), textureCube(_TexB, direction), _value); }
+#endif
+)";
+
+// The source at a (possibly fractional) level.
+const char kCubeCopyES3[] = R"(uniform samplerCube _MainTex;
+uniform float _Level;
+void main() { fragColor = textureLod(_MainTex, direction, _Level); }
+#endif
+)";
+
+const char kCubeCopyES2[] = R"(uniform samplerCube _MainTex;
+void main() { gl_FragColor = textureCube(_MainTex, direction); }
+#endif
+)";
+
+// A 7 x 7 tent around the direction in the plane across it, the outer taps
+// _Radius texels of the written level (times _Scale) away.
+const char kCubeBlurES3[] = R"(uniform samplerCube _MainTex;
+uniform float _Level;
+uniform float _Texel;
+uniform float _Scale;
+uniform float _Radius;
+void main()
+{
+    vec3 d = normalize(direction);
+    vec3 up = abs(d.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    vec3 across = normalize(cross(up, d));
+    vec3 along = cross(d, across);
+    float step = 2.0 * _Texel * _Scale * _Radius / 3.0;
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j)
+        {
+            float w = (4.0 - abs(float(i))) * (4.0 - abs(float(j)));
+            sum += textureLod(_MainTex, d + (float(i) * across + float(j) * along) * step, _Level) * w;
+            total += w;
+        }
+    fragColor = sum / total;
+}
+#endif
+)";
+
+const char kCubeBlurES2[] = R"(uniform samplerCube _MainTex;
+uniform float _Texel;
+uniform float _Scale;
+uniform float _Radius;
+void main()
+{
+    vec3 d = normalize(direction);
+    vec3 up = abs(d.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    vec3 across = normalize(cross(up, d));
+    vec3 along = cross(d, across);
+    float step = 2.0 * _Texel * _Scale * _Radius / 3.0;
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j)
+        {
+            float w = (4.0 - abs(float(i))) * (4.0 - abs(float(j)));
+            sum += textureCube(_MainTex, d + (float(i) * across + float(j) * along) * step, -1.0) * w;
+            total += w;
+        }
+    gl_FragColor = sum / total;
+}
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings)
@@ -451,6 +563,19 @@ std::string DepthNormalShaderSource()
            Programs(kDepthNormalES3, kDepthNormalES2, "Bind \"vertex\" vertex Bind \"normal\" normal ") +
            "    }\n}\n}\n";
 }
+// One pass without depth test or writes over a cube-face fragment body.
+std::string CubeFilterShaderSource(const char* name, const char* properties, const char* es3, const char* es2)
+{
+    const std::string vertex = "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ";
+    return std::string("Shader \"") + name + "\" {\nProperties { " + properties +
+           " }\nSubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
+           Programs((std::string(kCubeFaceES3) + es3).c_str(), (std::string(kCubeFaceES2) + es2).c_str(),
+                    vertex) +
+           "    }\n}\n}\n";
+}
+constexpr const char kCubeSourceProperties[] =
+    "_MainTex (\"Cube\", Cube) = \"white\" {} _Level (\"Level\", Float) = 0 _Texel (\"Texel\", Float) = 1 "
+    "_Scale (\"Scale\", Float) = 1 _Radius (\"Radius\", Float) = 3";
 } // namespace
 
 std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
@@ -462,5 +587,14 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
             {"Internal-Halo.shader", HaloShaderSource()},
             {"Sprites-Default.shader", SpriteShaderSource()},
             {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
-            {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()}};
+            {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},
+            {"Internal-CubeBlend.shader",
+             CubeFilterShaderSource("Hidden/CubeBlend",
+                                    "_TexA (\"A\", Cube) = \"white\" {} _TexB (\"B\", Cube) = \"white\" {} "
+                                    "_value (\"Blend\", Float) = 0 _Level (\"Level\", Float) = 0",
+                                    kCubeBlendES3, kCubeBlendES2)},
+            {"Internal-CubeCopy.shader",
+             CubeFilterShaderSource("Hidden/CubeCopy", kCubeSourceProperties, kCubeCopyES3, kCubeCopyES2)},
+            {"Internal-CubeBlur.shader",
+             CubeFilterShaderSource("Hidden/CubeBlur", kCubeSourceProperties, kCubeBlurES3, kCubeBlurES2)}};
 }

@@ -19,8 +19,12 @@
 // vertex colour, alpha-blended, the alpha from "_AlphaTex" when
 // "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat",
 // "Internal-BlitCopy.shader" (Blit's plain copy: the texture at its scale and
-// offset, no depth test or writes) and "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture,
-// drawn as a replacement by "RenderType": opaque objects' view normal and linear depth).
+// offset, no depth test or writes), "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture,
+// drawn as a replacement by "RenderType": opaque objects' view normal and linear depth) and the cube
+// filters "Internal-CubeBlend.shader", "Internal-CubeCopy.shader" and "Internal-CubeBlur.shader"
+// ("Hidden/CubeBlend": "_TexA" and "_TexB" mixed by "_value"; "Hidden/CubeCopy": "_MainTex" at
+// "_Level"; "Hidden/CubeBlur": a tent of "_MainTex" at "_Level" over "_Radius" texels of size
+// "_Texel" times "_Scale"; each sampled along the quad's direction, no depth test or writes).
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it

@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -30,7 +29,6 @@ struct SeenFace
     Matrix4x4f worldToCamera;
 };
 std::vector<SeenFace> s_Seen;
-int32_t s_Copies = 0;
 const Camera* s_Camera = nullptr;
 
 void NoteCulledCamera(const CameraCullingOutput&)
@@ -62,14 +60,7 @@ protected:
         LogCapture::Current() = &m_Capture;
         GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
         GetCallbackRegistry().cullingFinished.Register(&NoteCulledCamera);
-        SetUnbuiltCallRecorder(
-            [](const char* name)
-            {
-                if (std::string(name) == "ImageFilters::Blit(copy)")
-                    ++s_Copies;
-            });
         s_Seen.clear();
-        s_Copies = 0;
         camera = MakeCamera("Probe");
         camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(1, 2, 3));
         camera->SetAspect(1.5f);
@@ -77,7 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        SetUnbuiltCallRecorder(nullptr);
         GetCallbackRegistry().cullingFinished.Unregister(&NoteCulledCamera);
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
@@ -151,8 +141,8 @@ TEST_F(CubemapRenderTest, TexturesThatCannotTakeTheFacesAreRefusedAndTheCameraKe
 }
 
 // Mask 0 renders nothing but still saves and restores; the faces of a mask
-// are rendered by a square 90-degree forward camera into a temporary, then
-// copied into their face, and the camera gets its own settings back.
+// are rendered by a square 90-degree forward camera into a temporary, and the camera gets its own settings
+// back.
 TEST_F(CubemapRenderTest, MaskedFacesRenderForwardSquareAndTheCameraComesBack)
 {
     RenderTexture* cube = MakeTarget(16, 4);
@@ -170,12 +160,10 @@ TEST_F(CubemapRenderTest, MaskedFacesRenderForwardSquareAndTheCameraComesBack)
     {
         SCOPED_TRACE(c.mask);
         s_Seen.clear();
-        s_Copies = 0;
         device.SetViewMatrix(view);
         const float aspect = camera->GetAspect();
         ASSERT_TRUE(RenderToCubemap(*camera, cube, c.mask));
         ASSERT_EQ(s_Seen.size(), c.faces.size());
-        EXPECT_EQ(s_Copies, int32_t(c.faces.size()));
         for (size_t i = 0; i < s_Seen.size(); ++i)
         {
             EXPECT_EQ(s_Seen[i].fov, 90.0f);
@@ -212,7 +200,7 @@ TEST_F(CubemapRenderTest, MaskedFacesRenderForwardSquareAndTheCameraComesBack)
 }
 
 // A cubemap takes each face by reading the rendered temporary back, then
-// uploads once: no blit.
+// uploads once.
 TEST_F(CubemapRenderTest, ACubemapReadsItsFacesBackAndUploads)
 {
     auto* cube = Make<Cubemap>();
@@ -220,7 +208,6 @@ TEST_F(CubemapRenderTest, ACubemapReadsItsFacesBackAndUploads)
     ASSERT_FALSE(cube->IsUploaded());
     ASSERT_TRUE(RenderToCubemap(*camera, cube, 0x3));
     EXPECT_EQ(s_Seen.size(), 2u);
-    EXPECT_EQ(s_Copies, 0);
     EXPECT_TRUE(cube->IsUploaded());
     EXPECT_TRUE(Errors().empty());
 }
@@ -308,5 +295,113 @@ TEST_F(CubemapFilterTest, ConvolvingIntoItselfCopiesNothingAndTwoTexturesFinish)
     EXPECT_EQ(ConvolveCubemap(nullptr, destination, 0, 0x3F, 1, 3, true), -1);
     SetCubemapFilterMaterial(kCubemapFilterBlur, Keep(Orvel::Material::CreateMaterial(nullptr, 0)));
     EXPECT_EQ(ConvolveCubemap(source, destination, 0, 0x3F, 1, 3, true), -1);
+}
+} // namespace
+
+#include "Runtime/Camera/ImageFilters.h"
+
+namespace
+{
+// Keeps, per immediate quad, the colour surface and the cube face it went to.
+class FaceCopyDevice : public ShaderDeviceTesting::ProgramCapturingDevice
+{
+public:
+    using ProgramCapturingDevice::ProgramCapturingDevice;
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        m_Face = setup.cubemapFace;
+        ProgramCapturingDevice::SetRenderTargets(setup);
+    }
+    void ImmediateEnd() override
+    {
+        quads.push_back({GetActiveRenderColorSurface(0), m_Face});
+        ProgramCapturingDevice::ImmediateEnd();
+    }
+    struct Quad
+    {
+        RenderSurfaceBase* color;
+        int32_t face;
+    };
+    std::vector<Quad> quads;
+
+private:
+    int32_t m_Face = -1;
+};
+
+// A camera without game object rendering into a cube render texture on the
+// quad-keeping device, with the temporary pool.
+class CubeFaceCopyTest : public ShaderAssetTesting::ShaderAssetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetTest::SetUp();
+        RecordingGfxDevice::Options options;
+        options.renderer = kGfxRendererOpenGLES3x;
+        options.width = 64;
+        options.height = 32;
+        device = OrvelNew<FaceCopyDevice>(kMemGfxDevice, options);
+        m_Previous = PeekGfxDevice();
+        SetGfxDevice(device);
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        camera = Produce<Camera>();
+        camera->Reset();
+        cube = Produce<RenderTexture>();
+        cube->SetWidth(16);
+        cube->SetHeight(16);
+        cube->SetDimension(4);
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        DestroyRenderBufferManager();
+        ShaderAssetTest::TearDown();
+        SetGfxDevice(m_Previous);
+        OrvelDelete(device, kMemGfxDevice);
+    }
+    // The faces of the quads drawn into the cube, in order.
+    std::vector<int32_t> CopiedFaces() const
+    {
+        std::vector<int32_t> faces;
+        for (const FaceCopyDevice::Quad& quad : device->quads)
+            if (quad.color != nullptr && quad.color == cube->GetColorSurface())
+                faces.push_back(quad.face);
+        return faces;
+    }
+
+    ScopedRenderTextureCaps m_Caps;
+    FaceCopyDevice* device = nullptr;
+    Camera* camera = nullptr;
+    RenderTexture* cube = nullptr;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+};
+
+// Each rendered face reaches its own face of the cube through one copy quad;
+// without the copy shader the render still completes and says why nothing was copied.
+TEST_F(CubeFaceCopyTest, EachRenderedFaceIsCopiedIntoItsFaceWithTheCopyMaterial)
+{
+    ASSERT_TRUE(RenderToCubemap(*camera, cube, 0x25));
+    EXPECT_TRUE(CopiedFaces().empty());
+    EXPECT_TRUE(LogHas("Unable to use Blit. Shader is not yet initialized!"));
+
+    mapper->AddShader(PPtr<Shader>(LoadFlatShader()->GetInstanceID()), "Hidden/BlitCopy");
+    for (const auto& [mask, faces] : {std::pair{0x25u, std::vector<int32_t>{0, 2, 5}},
+                                      {0x3Fu, std::vector<int32_t>{0, 1, 2, 3, 4, 5}},
+                                      {0u, {}}})
+    {
+        SCOPED_TRACE(mask);
+        device->quads.clear();
+        ASSERT_TRUE(RenderToCubemap(*camera, cube, mask));
+        EXPECT_EQ(CopiedFaces(), faces);
+    }
+    Orvel::Material* copy = GetBlitCopyMaterial();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTextureProperty(FastPropertyName{PropertyNameToID("_MainTex")}), nullptr)
+        << "the temporary is not left on the material";
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u) << "the temporary went back";
+    DestroyObjectInstance(copy);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -42,12 +43,27 @@ public:
         m_HaveFirst = false;
         ProgramCapturingDevice::ImmediateEnd();
     }
+    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override
+    {
+        draws.push_back({GetWorldMatrix().GetPosition(), ranges[0].firstIndexByte});
+        ProgramCapturingDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount,
+                                            declaration, channels);
+    }
     struct Quad
     {
         float firstV;
         RenderSurfaceBase* color;
     };
     std::vector<Quad> quads;
+    // Per buffer draw: the world position and the first index byte of the range.
+    struct Draw
+    {
+        Vector3f position;
+        uint32_t firstIndexByte;
+    };
+    std::vector<Draw> draws;
 
 private:
     bool m_HaveFirst = false;
@@ -428,5 +444,63 @@ TEST_F(ImageFilterChain, ACommandBufferBlitsWithAndWithoutAMaterial)
     for (const QuadCountingDevice::Quad& quad : device->quads)
         EXPECT_EQ(quad.color, target->GetColorSurface());
     DestroyObjectInstance(GetBlitCopyMaterial());
+}
+
+// A command buffer's DrawMesh draws the chosen sub-mesh at its matrix once per
+// chosen pass of the material's shader; a pass the shader lacks, a missing
+// mesh or a sub-mesh it lacks draw nothing.
+TEST_F(ImageFilterChain, ACommandBufferDrawsAMeshWithTheChosenPassesAtItsMatrix)
+{
+    // Three passes whose programs the device builds from the flat shader's records.
+    std::string source = "Shader \"Tests/ThreeLoaded\" { SubShader {";
+    for (int i = 0; i < 3; ++i)
+        source += " Pass { Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } }"
+                  " Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } }";
+    source += " } }";
+    const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+    Orvel::Material* material = Keep(Orvel::Material::CreateMaterial(
+        LoadShader(StoredShaderBytes(source, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob))), 0));
+    ASSERT_NE(material->SetPassForSubShader(2, GetGlobalPassContext(), 0), nullptr) << "a shader that runs";
+    auto* mesh = Produce<Mesh>();
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    ASSERT_TRUE(mesh->SetVertices(positions, 3));
+    mesh->SetSubMeshCount(2);
+    const uint32_t triangle[3] = {0, 1, 2};
+    for (uint32_t s = 0; s < 2; ++s)
+        ASSERT_TRUE(mesh->SetTriangles(triangle, 3, s));
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(5, 6, 7));
+    const struct
+    {
+        const char* what;
+        int32_t mesh;
+        int16_t subMesh, pass;
+        size_t draws;
+    } cases[] = {
+        {"every pass of sub-mesh 1", mesh->GetInstanceID(), 1, -1, 3},
+        {"pass 2 of sub-mesh 0", mesh->GetInstanceID(), 0, 2, 1},
+        {"a pass out of range", mesh->GetInstanceID(), 0, 3, 0},
+        {"no mesh", 0, 0, -1, 0},
+        {"a sub-mesh the mesh lacks", mesh->GetInstanceID(), 2, -1, 0},
+    };
+    std::vector<uint32_t> firstBytes;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device->draws.clear();
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("draws");
+        CommandBufferRecorder(buffer->GetStream())
+            .DrawMesh(matrix, c.mesh, material->GetInstanceID(), c.subMesh, c.pass);
+        buffer->Execute(GetGlobalPassContext());
+        buffer->Release();
+        ASSERT_EQ(device->draws.size(), c.draws);
+        for (const QuadCountingDevice::Draw& draw : device->draws)
+        {
+            EXPECT_EQ(draw.position, Vector3f(5, 6, 7));
+            firstBytes.push_back(draw.firstIndexByte);
+        }
+    }
+    ASSERT_EQ(firstBytes.size(), 4u);
+    EXPECT_NE(firstBytes[0], firstBytes[3]) << "sub-meshes 1 and 0 draw their own ranges";
 }
 } // namespace

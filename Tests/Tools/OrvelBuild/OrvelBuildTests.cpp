@@ -629,7 +629,10 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
                    {"Internal-Halo.shader", "Hidden/Internal-Halo"},
                    {"Sprites-Default.shader", "Sprites/Default"},
                    {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
-                   {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"}};
+                   {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+                   {"Internal-CubeBlend.shader", "Hidden/CubeBlend"},
+                   {"Internal-CubeCopy.shader", "Hidden/CubeCopy"},
+                   {"Internal-CubeBlur.shader", "Hidden/CubeBlur"}};
     for (const auto& [name, shaderName] : shaders)
     {
         Object* shader = builtins.GetResource(Shader::kClassID, name);

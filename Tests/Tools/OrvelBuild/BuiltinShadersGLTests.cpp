@@ -1,0 +1,72 @@
+#include "Tools/OrvelBuild/BuiltinShaders.h"
+
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Device/GpuProgramParameters.h"
+#include "Runtime/Graphics/Device/GpuProgramSource.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/Vesperine/ShaderErrors.h"
+#include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
+#include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int32_t kGLES3Record = 4;
+constexpr int32_t kGLES2Record = 5;
+
+// Every GL ES text program of every built-in shader links on Mesa at its own
+// level; the cube filters' samplers are cube samplers.
+TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
+{
+    ExecuteInitializations(); // the property-name registry
+    for (const auto& [recordType, level] : {std::pair{kGLES3Record, 2}, {kGLES2Record, 1}})
+    {
+        SCOPED_TRACE(level);
+        GLTestContext context;
+        ASSERT_TRUE(context.Start(level));
+        size_t built = 0;
+        for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+        {
+            SCOPED_TRACE(builtin.resourceName);
+            ShaderBlobWriter::StoredShader stored;
+            ShaderCompileError error;
+            ASSERT_TRUE(CompileShader(builtin.source, stored, error)) << error.message;
+            dynamic_array<uint8_t> blob(kMemTempAlloc);
+            std::string decodeError;
+            ASSERT_TRUE(DecodeShaderBlob(stored.compressedBlob.data(), stored.compressedBlob.size(),
+                                         stored.decompressedSize, blob, decodeError));
+            const bool cubeFilter = std::string(builtin.resourceName).starts_with("Internal-Cube");
+            const uint8_t* bytes = nullptr;
+            size_t length = 0;
+            for (int32_t i = 0; FindShaderBlobEntry(blob, i, bytes, length); ++i)
+            {
+                Vesperine::ShaderErrors messages;
+                auto sub = Vesperine::DecodeSubProgramRecord(bytes, length, builtin.resourceName, messages);
+                ASSERT_NE(sub, nullptr);
+                if (sub->programType != recordType)
+                    continue;
+                GpuProgramCreationRecord record(builtin.resourceName);
+                const GpuProgramSource source{sub->code.data(), sub->code.size()};
+                GlslGpuProgramGLES program(*context.wrapper, source, record, nullptr);
+                ASSERT_TRUE(program.IsSupported()) << sub->code;
+                ++built;
+                if (!cubeFilter)
+                    continue;
+                const std::vector<TextureParam>& textures = record.GetParams()->GetTextureParams();
+                EXPECT_FALSE(textures.empty());
+                for (const TextureParam& texture : textures)
+                    EXPECT_EQ(texture.dimension, 4);
+            }
+        }
+        // Each shader's vertex and fragment program of this level, the clear's three passes.
+        EXPECT_EQ(built, 2u * (GetBuiltinShaderSources().size() + 2));
+    }
+}
+} // namespace
