@@ -65,8 +65,8 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
                     EXPECT_EQ(texture.dimension, 4);
             }
         }
-        // Each shader's vertex and fragment program of this level, the clear's three passes.
-        EXPECT_EQ(built, 2u * (GetBuiltinShaderSources().size() + 2));
+        // Each shader's vertex and fragment program of this level, the clear's eight passes.
+        EXPECT_EQ(built, 2u * (GetBuiltinShaderSources().size() + 7));
     }
 }
 } // namespace
