@@ -29,13 +29,15 @@ void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
 
-// The clear's vertices carry the clear colour and are already in clip space.
+// The clear's quad: vertices carrying the clear colour, placed by the quad's
+// full-screen orthographic matrix over the viewport.
 const char kClearES3[] = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
 in vec4 in_COLOR0;
+uniform mat4 glstate_matrix_mvp;
 out vec4 colour;
-void main() { gl_Position = in_POSITION0; colour = in_COLOR0; }
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; colour = in_COLOR0; }
 #endif
 #ifdef FRAGMENT
 precision mediump float;
@@ -49,8 +51,9 @@ const char kClearES2[] = R"(#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
 attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
 varying vec4 colour;
-void main() { gl_Position = _glesVertex; colour = _glesColor; }
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; colour = _glesColor; }
 #endif
 #ifdef FRAGMENT
 precision mediump float;
