@@ -178,6 +178,9 @@ protected:
             scene.renderers.clear();
             for (auto it = scene.objects.rbegin(); it != scene.objects.rend(); ++it)
                 DestroyObjectInstance(*it);
+            // The default material an empty slot drew with, made on first use.
+            DestroyObjectInstance(Orvel::Material::GetDefault());
+            CleanupMaterialClass();
         }
         GetRenderManager()->SetCurrentCamera(nullptr);
         std::string error;

@@ -636,6 +636,9 @@ TEST_F(SkinnedRenderer, GPURenderersSkinOnTheDeviceFlushingWithTheLastThreaded)
     const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
     EXPECT_GT(VertexPosition(shaped, stride, 0).y, 1.0f) << "the shape's delta, then the bone";
     EXPECT_EQ(VertexPosition(shaped, stride, 1).y, 1.0f);
+    // Their pose buffers go back to the device that made them.
+    for (SkinnedMeshRenderer* renderer : renderers)
+        DestroyObjectImmediate(renderer->GetGameObject(), true);
     DestroyJobQueue();
 }
 
