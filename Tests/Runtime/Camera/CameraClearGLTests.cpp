@@ -88,8 +88,8 @@ protected:
             ShaderBlobWriter::StoredShader stored;
             ShaderCompileError error;
             ASSERT_TRUE(CompileShader(builtin.source, stored, error)) << error.message;
-            const int32_t id = GetBuiltinResourceManager().GetResourceInstanceID(Shader::kClassID,
-                                                                                 builtin.resourceName);
+            const int32_t id =
+                GetBuiltinResourceManager().GetResourceInstanceID(Shader::kClassID, builtin.resourceName);
             ASSERT_NE(id, 0);
             m_ClearShader = static_cast<Shader*>(
                 Object::Produce(Shader::kClassID, id, kMemBaseObject, kCreationModeNormal));
@@ -118,7 +118,8 @@ protected:
             for (int32_t x = 0; x < kSize; ++x)
             {
                 const std::array<int, 4> pixel = m_Screen.ReadPixel(x, y);
-                pixels.push_back({uint8_t(pixel[0]), uint8_t(pixel[1]), uint8_t(pixel[2]), uint8_t(pixel[3])});
+                pixels.push_back(
+                    {uint8_t(pixel[0]), uint8_t(pixel[1]), uint8_t(pixel[2]), uint8_t(pixel[3])});
             }
         return pixels;
     }
