@@ -388,12 +388,12 @@ void Camera::RenderDepthTexture(ShaderPassContext& context, const CameraCullingO
     GfxDevice& device = GetGfxDevice();
     device.Clear(7, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
     SetupRender(context, GetWorldToCameraMatrix(), GetProjectionMatrix(), 0);
-    m_CommandBuffers.Execute(0, context);
+    m_CommandBuffers.Execute(kCameraEventBeforeDepthTexture, context);
     RenderDepthFromVisible(output.nodes, output.replacementShader, output.replacementTag, false, context);
     device.SetOddNegativeScale(false);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_CameraDepthTexture"), context.properties);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_LastCameraDepthTexture"), context.properties);
-    m_CommandBuffers.Execute(1, context);
+    m_CommandBuffers.Execute(kCameraEventAfterDepthTexture, context);
 }
 
 void Camera::RenderDepthNormalsTexture(ShaderPassContext& context, const CameraCullingOutput& output)
@@ -408,13 +408,13 @@ void Camera::RenderDepthNormalsTexture(ShaderPassContext& context, const CameraC
         return;
     ClearRenderTarget(7, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0, context.properties);
     SetupRender(context, GetWorldToCameraMatrix(), GetProjectionMatrix(), 0);
-    m_CommandBuffers.Execute(2, context);
+    m_CommandBuffers.Execute(kCameraEventBeforeDepthNormalsTexture, context);
     RenderReplacementFromVisible(output.nodes, *shader, "RenderType", context);
     GetGfxDevice().SetOddNegativeScale(false);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_CameraDepthNormalsTexture"), context.properties);
     SetTexturePropertyWithIdentityST(texture, PropertyName("_LastCameraDepthNormalsTexture"),
                                      context.properties);
-    m_CommandBuffers.Execute(3, context);
+    m_CommandBuffers.Execute(kCameraEventAfterDepthNormalsTexture, context);
 }
 
 void Camera::ReleaseDepthTextures()

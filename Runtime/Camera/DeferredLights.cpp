@@ -328,8 +328,6 @@ void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, Re
     states.defaultStencil = device.CreateStencilState(off);
     states.allColor = device.CreateBlendState(GfxBlendState{});
     ShaderPassContext& context = GetGlobalPassContext();
-    constexpr int32_t kCameraEventBeforeLighting = 6;
-    constexpr int32_t kCameraEventAfterLighting = 7;
     {
         DeviceMatricesState matrices(device);
         Matrix4x4f identity;

@@ -24,8 +24,6 @@
 namespace
 {
 constexpr int32_t kReflectionsSlot = 14;
-constexpr int32_t kCameraEventBeforeReflections = 21;
-constexpr int32_t kCameraEventAfterReflections = 22;
 constexpr int32_t kCubeDimension = 4;
 
 FastPropertyName Property(const char* name)

@@ -52,11 +52,6 @@ constexpr int32_t kStencilBeyondShadows = 32;
 // Camera clear flags that keep the target's colour, depth and stencil.
 constexpr uint32_t kClearNothing = 4;
 constexpr uint32_t kDepthNormalsTextureBit = 1u << 1;
-// The camera events of the G-buffer and lighting passes.
-constexpr int32_t kCameraEventBeforeGBuffer = 4;
-constexpr int32_t kCameraEventAfterGBuffer = 5;
-constexpr int32_t kCameraEventBeforeFinalPass = 8;
-constexpr int32_t kCameraEventAfterFinalPass = 9;
 
 FastPropertyName Property(const char* name)
 {

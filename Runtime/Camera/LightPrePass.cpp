@@ -27,10 +27,6 @@ constexpr int32_t kFakeLightBufferSize = 16;
 constexpr int32_t kLinearReadWrite = 1;
 constexpr uint32_t kClearNothing = 4;
 constexpr uint32_t kDepthNormalsTextureBit = 1u << 1;
-constexpr int32_t kCameraEventBeforeFinalPass = 8;
-constexpr int32_t kCameraEventAfterFinalPass = 9;
-constexpr int32_t kCameraEventBeforeGBuffer = 4;
-constexpr int32_t kCameraEventAfterGBuffer = 5;
 
 FastPropertyName Property(const char* name)
 {
