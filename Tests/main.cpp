@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Tests/Runtime/Shaders/GraphicsCapsReset.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,15 @@ public:
 private:
     size_t m_StartSize;
 };
+
+// A suite that starts a real device detects its context into the
+// process-wide capabilities. Each suite starts from the defaults, as in a
+// process of its own, whatever suite ran before it.
+class GraphicsCapsReset : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestSuiteStart(const testing::TestSuite&) override { ResetGraphicsCapsToDefaults(); }
+};
 } // namespace
 
 // The test program starts the engine's memory layer on the main thread like
@@ -45,6 +55,7 @@ int main(int argc, char** argv)
     if (StackAllocator* stack = MainThreadTemporaries())
         testing::UnitTest::GetInstance()->listeners().Append(
             new MainThreadTemporaryBlockReset(stack->GetStackBlockSize()));
+    testing::UnitTest::GetInstance()->listeners().Append(new GraphicsCapsReset());
     int result = RUN_ALL_TESTS();
     CleanupMemory();
     return result;

@@ -10,7 +10,6 @@
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
-#include "Tests/Runtime/Shaders/GraphicsCapsReset.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -44,7 +43,6 @@ protected:
         SetShellCallbacks(ShellCallbacks());
         SetupCommandLine(0, nullptr);
         Current() = nullptr;
-        ResetGraphicsCapsToDefaults();
     }
 
     bool Start(int api, float width, float height)

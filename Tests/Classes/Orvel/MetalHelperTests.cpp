@@ -7,7 +7,6 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
-#include "Tests/Runtime/Shaders/GraphicsCapsReset.h"
 
 #include <string>
 #include <vector>
@@ -76,7 +75,6 @@ protected:
         m_Surface = OrvelDisplaySurfaceMTL{};
         m_Queue = {};
         s_Self = nullptr;
-        ResetGraphicsCapsToDefaults();
         MetalFixture::TearDown();
     }
 
