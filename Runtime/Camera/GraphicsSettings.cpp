@@ -47,6 +47,11 @@ void BuiltinShaderSettings::CreateMaterial(Orvel::Material*& slot, int32_t minim
         LogString(message, 0, "", __LINE__, kLogModeError, shader->GetInstanceID(), 0, nullptr);
         return;
     }
+    // Only a material made here is reused: a kept instance ID that now names
+    // another material (the engine restarted in this process) must not have
+    // its shader replaced.
+    if (slot != nullptr && slot->GetHideFlags() != kHiddenMaterialFlags)
+        slot = nullptr;
     if (slot == nullptr)
         slot = Orvel::Material::CreateMaterial(shader, kHiddenMaterialFlags);
     else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
