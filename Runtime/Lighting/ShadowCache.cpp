@@ -17,6 +17,11 @@ void ShadowCache::Insert(int32_t lightID, RenderTexture* texture, const ShadowMa
 
 void ShadowCache::Clear()
 {
+    // A camera's cache is emptied after each of its frames; an empty one
+    // touches no pool, so a camera deleted on the batch-delete thread does
+    // not read the main thread's pool.
+    if (m_Entries.empty())
+        return;
     RenderBufferManager* pool = GetRenderBufferManager();
     for (const Entry& entry : m_Entries)
         if (entry.texture != nullptr && pool != nullptr)
