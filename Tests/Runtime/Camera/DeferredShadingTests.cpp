@@ -1,3 +1,5 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/DeferredShading.h"
 
 #include "Runtime/Camera/LightPrePass.h"
@@ -111,6 +113,16 @@ protected:
         output.Destroy();
         renderers.clear();
         DestroyRenderBufferManager();
+        // The paths' own materials (G-buffer lights, reflections, depth
+        // helpers) and the default one are made hidden on first use and kept
+        // for the process; the test's own are visible and kept by the fixture.
+        dynamic_array<int32_t> materials(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Orvel::Material::kClassID, materials, false);
+        for (int32_t instanceID : materials)
+            if (Object* material = GetInstanceIDMap()->FindObject(instanceID))
+                if (material->GetHideFlags() != 0)
+                    DestroyObjectInstance(material);
+        CleanupMaterialClass();
         ShaderAssetTest::TearDown();
         deferredCaps.reset();
     }
