@@ -15,7 +15,6 @@
 namespace
 {
 // Materials made for a render path are the engine's own: hidden, never saved or unloaded.
-constexpr uint32_t kHiddenMaterialFlags = 61;
 
 ShaderVariantCollectionResolver s_ResolveCollection = nullptr;
 
@@ -50,10 +49,10 @@ void BuiltinShaderSettings::CreateMaterial(Orvel::Material*& slot, int32_t minim
     // Only a material made here is reused: a kept instance ID that now names
     // another material (the engine restarted in this process) must not have
     // its shader replaced.
-    if (slot != nullptr && slot->GetHideFlags() != kHiddenMaterialFlags)
+    if (slot != nullptr && slot->GetHideFlags() != kPathMaterialHideFlags)
         slot = nullptr;
     if (slot == nullptr)
-        slot = Orvel::Material::CreateMaterial(shader, kHiddenMaterialFlags);
+        slot = Orvel::Material::CreateMaterial(shader, kPathMaterialHideFlags);
     else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
         slot->SetShader(shader);
 }

@@ -16,6 +16,9 @@ class Material;
 
 // The shader one lighting step of a custom render path draws with. Mode 0
 // switches the step off; any other mode uses the shader (none: the path's own).
+// The hide flags of the materials the render paths make over their shaders.
+constexpr uint32_t kPathMaterialHideFlags = 61;
+
 struct BuiltinShaderSettings
 {
     PPtr<Shader> m_Shader;

@@ -114,15 +114,13 @@ protected:
         renderers.clear();
         DestroyRenderBufferManager();
         // The paths' own materials (G-buffer lights, reflections, depth
-        // helpers) and the default one are made hidden on first use and kept
-        // for the process; the test's own are visible and kept by the fixture.
+        // helpers) are made on first use and kept for the process.
         dynamic_array<int32_t> materials(kMemTempAlloc);
         Object::FindInstanceIDsOfType(Orvel::Material::kClassID, materials, false);
         for (int32_t instanceID : materials)
             if (Object* material = GetInstanceIDMap()->FindObject(instanceID))
-                if (material->GetHideFlags() != 0)
+                if (material->GetHideFlags() == kPathMaterialHideFlags)
                     DestroyObjectInstance(material);
-        CleanupMaterialClass();
         ShaderAssetTest::TearDown();
         deferredCaps.reset();
     }
