@@ -119,7 +119,8 @@ protected:
         Object::FindInstanceIDsOfType(Orvel::Material::kClassID, materials, false);
         for (int32_t instanceID : materials)
             if (Object* material = GetInstanceIDMap()->FindObject(instanceID))
-                if (material->GetHideFlags() == kPathMaterialHideFlags)
+                if (material->GetHideFlags() == kPathMaterialHideFlags &&
+                    material != Orvel::Material::GetDefault())
                     DestroyObjectInstance(material);
         ShaderAssetTest::TearDown();
         deferredCaps.reset();
