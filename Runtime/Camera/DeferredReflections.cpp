@@ -239,9 +239,5 @@ Orvel::Material* GetDeferredReflectionsMaterial()
         settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections);
     if (shader.m_Mode == 0)
         return nullptr;
-    Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID);
-    Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
-    shader.CreateMaterial(material, 1);
-    s_InstanceID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return shader.GetKeptMaterial(s_InstanceID, 1);
 }

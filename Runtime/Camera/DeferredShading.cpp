@@ -394,19 +394,15 @@ bool DeferredGBufferItemLess::operator()(const RenderItem& a, const RenderItem& 
     return a.sortDistance > b.sortDistance;
 }
 
-// Kept by instance ID so a material destroyed with its scene is made again.
 Orvel::Material* GetDeferredShadingMaterial()
 {
     static int32_t s_InstanceID = 0;
     GraphicsSettings* settings = GetGraphicsSettingsIfExists();
     if (settings == nullptr)
         return nullptr;
-    Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID);
-    Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
     // Pass 0 draws a light, pass 1 resolves the light buffer.
-    settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).CreateMaterial(material, 2);
-    s_InstanceID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading)
+        .GetKeptMaterial(s_InstanceID, 2);
 }
 
 void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,

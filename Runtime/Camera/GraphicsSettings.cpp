@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -55,6 +56,15 @@ void BuiltinShaderSettings::CreateMaterial(Orvel::Material*& slot, int32_t minim
         slot = Orvel::Material::CreateMaterial(shader, kPathMaterialHideFlags);
     else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
         slot->SetShader(shader);
+}
+
+Orvel::Material* BuiltinShaderSettings::GetKeptMaterial(int32_t& keptID, int32_t minimumPasses) const
+{
+    Object* object = DereferenceInstanceIDOfClass(keptID, Orvel::Material::kClassID);
+    Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
+    CreateMaterial(material, minimumPasses);
+    keptID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 void GraphicsSettings::Reset()

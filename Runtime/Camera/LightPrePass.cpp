@@ -33,19 +33,15 @@ FastPropertyName Property(const char* name)
     return FastPropertyName{PropertyNameToID(name)};
 }
 
-// Kept by instance ID so a material destroyed with its scene is made again.
 Orvel::Material* PrePassLightMaterial()
 {
     static int32_t s_InstanceID = 0;
     GraphicsSettings* settings = GetGraphicsSettingsIfExists();
     if (settings == nullptr)
         return nullptr;
-    Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID);
-    Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
     // Pass 0 lights an LDR buffer, pass 1 an HDR one.
-    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).CreateMaterial(material, 2);
-    s_InstanceID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting)
+        .GetKeptMaterial(s_InstanceID, 2);
 }
 
 RenderTexture* TakeBuffer(int32_t size, int32_t format, const char* name)
