@@ -49,12 +49,6 @@ constexpr int32_t kDraws = 1000;
 constexpr int32_t kGroups = 10000;
 constexpr int32_t kHalos = 64;
 
-class BenchProgram : public GpuProgram
-{
-public:
-    void Prepare() override {}
-};
-
 std::vector<uint8_t> Record(const char* code)
 {
     Vesperine::ParserSubProgram sub;
@@ -77,10 +71,7 @@ struct DrawFixture
         options.height = 32;
         SetGfxDevice(OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options));
         GetGraphicsCaps().gles.level = 2;
-        GpuProgramMakers makers;
-        makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
-        { return new BenchProgram(); };
-        SetGpuProgramMakers(makers);
+        InstallRecordingProgramMaker();
         const std::string source = "Shader \"Bench/Flat\" { SubShader { Pass { "
                                    "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
                                    "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }";

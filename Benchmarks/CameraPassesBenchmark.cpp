@@ -199,12 +199,6 @@ BENCHMARK(BM_ImageFilterThreeBareBlits)->Unit(benchmark::kMicrosecond);
 
 constexpr int32_t kItems = 10000;
 
-class BenchProgram : public GpuProgram
-{
-public:
-    void Prepare() override {}
-};
-
 // One shader for both passes: a "ForwardBase" pass the forward build picks
 // and a "ShadowCaster" pass the depth pass draws.
 const char kCasterSource[] = R"(Shader "Bench/Caster" { SubShader { Tags { "RenderType" = "Opaque" }
@@ -258,10 +252,7 @@ public:
     {
         SetGfxDevice(&m_Device);
         GetGraphicsCaps().gles.level = 2;
-        GpuProgramMakers makers;
-        makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
-        { return new BenchProgram(); };
-        SetGpuProgramMakers(makers);
+        InstallRecordingProgramMaker();
         m_Shader = LoadCompiledShader(kCasterSource, "Bench/Caster");
         m_Material = Orvel::Material::CreateMaterial(m_Shader, 0);
         m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));

@@ -60,12 +60,6 @@
 
 namespace
 {
-class BenchProgram : public GpuProgram
-{
-public:
-    void Prepare() override {}
-};
-
 std::vector<uint8_t> Record(const char* code)
 {
     Vesperine::ParserSubProgram sub;
@@ -112,10 +106,7 @@ struct Scene
         device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
         SetGfxDevice(device);
         GetGraphicsCaps().gles.level = 2;
-        GpuProgramMakers makers;
-        makers.makeGLES = [](int32_t, const void*, GpuProgramCreationRecord&) -> GpuProgram*
-        { return new BenchProgram(); };
-        SetGpuProgramMakers(makers);
+        InstallRecordingProgramMaker();
         const char* programs = "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
                                "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } ";
         const std::string source = std::string("Shader \"Bench/Lit\" { SubShader { ") +
