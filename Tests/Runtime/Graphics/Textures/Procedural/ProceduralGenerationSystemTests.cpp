@@ -237,7 +237,7 @@ TEST_F(ProceduralGenerationTest, ATextureInputWithoutCPUDataGivesARedImageAndOne
     const TextureCapturingDevice::Upload* upload = LastUploadOf(*raw);
     ASSERT_NE(upload, nullptr);
     EXPECT_EQ(std::memcmp(upload->bytes.data(), "\xFF\x00\x00\xFF", 4), 0);
-    ASSERT_EQ(Errors().size(), 1u);
+    ASSERT_EQ(Errors().size(), 1u) << ::testing::PrintToString(Errors());
     EXPECT_NE(Errors()[0].find("ProceduralMaterial(Photo): Unexpected error (Texture input is not in RAM)"),
               std::string::npos);
 }
