@@ -142,6 +142,10 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
     const int32_t draws = kind == 2 ? 2 : 1;
     for (int32_t draw = 0; draw < draws; ++draw)
     {
+        const LightDrawFade fade =
+            LightDrawFadeValues(kind, draw, pass.shadowFade, data.m_Shadows.m_Strength);
+        SetBuiltinVectorByName("orvel_LightmapFade", fade.lightmapFade);
+        SetBuiltinVectorByName("_LightShadowData", fade.shadowData);
         const ChannelAssigns* channels =
             material.SetPassForSubShader(pass.passIndex, GetGlobalPassContext(), 0);
         const LightStencil stencil = LightDrawStencil(kind, draw, layerBits, volume.marked);
@@ -307,6 +311,14 @@ LightStencil LightMarkStencil(int32_t layerBits, int32_t baseReference)
                         kStencilInvert);
     stencil.reference = layerBits | baseReference;
     return stencil;
+}
+
+LightDrawFade LightDrawFadeValues(int32_t kind, int32_t draw, const Vector4f& fade, float shadowStrength)
+{
+    const float shadow = 1.0f - shadowStrength;
+    if (kind == 2 && draw == 1)
+        return {fade, Vector4f{shadow, fade.y, 0.0f, 0.0f}};
+    return {Vector4f{fade.x, fade.y, 0.0f, 0.0f}, Vector4f{shadow, fade.y, fade.z, fade.w}};
 }
 
 LightBlend DeferredLightBlend(bool hdr)
