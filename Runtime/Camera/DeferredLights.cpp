@@ -4,6 +4,8 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -23,8 +25,10 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -90,6 +94,10 @@ void DrawLightShape(const Camera& camera, const ActiveLight& light, const LightV
 void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& material,
                     const LightBlend* blend)
 {
+    // Every light sets them: looked up once.
+    static const FastPropertyName kNames[] = {
+        Property("_LightAsQuad"),    Property("_LightPos"), Property("_LightDir"), Property("_LightColor"),
+        Property("_LightTextureB0"), Property("_SrcBlend"), Property("_DstBlend")};
     ShaderPassContext& context = GetGlobalPassContext();
     // Keyword, "_LightMatrix0" and the cookie as the forward additional passes have them.
     SetupForwardAddLight(data, context, 1.0f);
@@ -97,18 +105,29 @@ void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& m
     const Vector3f position = data.GetWorldPosition();
     const Vector3f direction = data.GetWorldForward();
     const float range = data.m_Range > 0.0f ? data.m_Range : 1.0f;
-    globals.SetFloat(Property("_LightAsQuad"), asQuad ? 1.0f : 0.0f, false);
-    globals.SetVector(Property("_LightPos"),
-                      Vector4f{position.x, position.y, position.z, 1.0f / (range * range)}, false);
-    globals.SetVector(Property("_LightDir"), Vector4f{direction.x, direction.y, direction.z, 0.0f}, false);
+    globals.SetFloat(kNames[0], asQuad ? 1.0f : 0.0f, false);
+    globals.SetVector(kNames[1], Vector4f{position.x, position.y, position.z, 1.0f / (range * range)}, false);
+    globals.SetVector(kNames[2], Vector4f{direction.x, direction.y, direction.z, 0.0f}, false);
     const ColorRGBAf& color = data.finalColor;
-    globals.SetVector(Property("_LightColor"), Vector4f{color.r, color.g, color.b, color.a}, true);
+    globals.SetVector(kNames[3], Vector4f{color.r, color.g, color.b, color.a}, true);
     if (Texture2D* attenuation = GetAttenuationTexture())
-        material.SetTextureProperty(Property("_LightTextureB0"), attenuation);
+        material.SetTextureProperty(kNames[4], attenuation);
     if (blend == nullptr)
         return;
-    material.SetFloatProperty(Property("_SrcBlend"), blend->source);
-    material.SetFloatProperty(Property("_DstBlend"), blend->destination);
+    material.SetFloatProperty(kNames[5], blend->source);
+    material.SetFloatProperty(kNames[6], blend->destination);
+}
+
+// Found once: every draw of every light writes them.
+void SetLightDrawFade(const LightDrawFade& fade)
+{
+    static int32_t s_LightmapFade = -1, s_ShadowData = -1;
+    if (s_LightmapFade < 0 && !(FindBuiltinVector("orvel_LightmapFade", &s_LightmapFade) &&
+                                FindBuiltinVector("_LightShadowData", &s_ShadowData)))
+        return;
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    values.SetVector(s_LightmapFade, fade.lightmapFade);
+    values.SetVector(s_ShadowData, fade.shadowData);
 }
 
 struct LightPassStates
@@ -142,10 +161,7 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
     const int32_t draws = kind == 2 ? 2 : 1;
     for (int32_t draw = 0; draw < draws; ++draw)
     {
-        const LightDrawFade fade =
-            LightDrawFadeValues(kind, draw, pass.shadowFade, data.m_Shadows.m_Strength);
-        SetBuiltinVectorByName("orvel_LightmapFade", fade.lightmapFade);
-        SetBuiltinVectorByName("_LightShadowData", fade.shadowData);
+        SetLightDrawFade(LightDrawFadeValues(kind, draw, pass.shadowFade, data.m_Shadows.m_Strength));
         const ChannelAssigns* channels =
             material.SetPassForSubShader(pass.passIndex, GetGlobalPassContext(), 0);
         const LightStencil stencil = LightDrawStencil(kind, draw, layerBits, volume.marked);
@@ -206,8 +222,8 @@ void BindWithCameraDepth(Camera& camera, RenderTexture* target)
 // Kept by instance ID per name (0: missing).
 void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform)
 {
-    static std::map<std::string, int32_t> s_IDs;
-    auto found = s_IDs.find(name);
+    static std::map<std::string, int32_t, std::less<>> s_IDs;
+    auto found = s_IDs.find(std::string_view(name));
     if (found == s_IDs.end())
     {
         BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
