@@ -294,7 +294,8 @@ protected:
         Build(Manifest(kScene));
         // The assemblies orvel-player starts with: without the engine's own,
         // every engine class looked up once the record is in use logs an error.
-        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
+        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                    GetSampleGameAssemblyEntry()};
         calvex::SetAssemblyTable(assemblies, 2);
     }
     void TearDown() override
