@@ -94,10 +94,6 @@ void DrawLightShape(const Camera& camera, const ActiveLight& light, const LightV
 void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& material,
                     const LightBlend* blend)
 {
-    // Every light sets them: looked up once.
-    static const FastPropertyName kNames[] = {
-        Property("_LightAsQuad"),    Property("_LightPos"), Property("_LightDir"), Property("_LightColor"),
-        Property("_LightTextureB0"), Property("_SrcBlend"), Property("_DstBlend")};
     ShaderPassContext& context = GetGlobalPassContext();
     // Keyword, "_LightMatrix0" and the cookie as the forward additional passes have them.
     SetupForwardAddLight(data, context, 1.0f);
@@ -105,17 +101,18 @@ void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& m
     const Vector3f position = data.GetWorldPosition();
     const Vector3f direction = data.GetWorldForward();
     const float range = data.m_Range > 0.0f ? data.m_Range : 1.0f;
-    globals.SetFloat(kNames[0], asQuad ? 1.0f : 0.0f, false);
-    globals.SetVector(kNames[1], Vector4f{position.x, position.y, position.z, 1.0f / (range * range)}, false);
-    globals.SetVector(kNames[2], Vector4f{direction.x, direction.y, direction.z, 0.0f}, false);
+    globals.SetFloat(Property("_LightAsQuad"), asQuad ? 1.0f : 0.0f, false);
+    globals.SetVector(Property("_LightPos"),
+                      Vector4f{position.x, position.y, position.z, 1.0f / (range * range)}, false);
+    globals.SetVector(Property("_LightDir"), Vector4f{direction.x, direction.y, direction.z, 0.0f}, false);
     const ColorRGBAf& color = data.finalColor;
-    globals.SetVector(kNames[3], Vector4f{color.r, color.g, color.b, color.a}, true);
+    globals.SetVector(Property("_LightColor"), Vector4f{color.r, color.g, color.b, color.a}, true);
     if (Texture2D* attenuation = GetAttenuationTexture())
-        material.SetTextureProperty(kNames[4], attenuation);
+        material.SetTextureProperty(Property("_LightTextureB0"), attenuation);
     if (blend == nullptr)
         return;
-    material.SetFloatProperty(kNames[5], blend->source);
-    material.SetFloatProperty(kNames[6], blend->destination);
+    material.SetFloatProperty(Property("_SrcBlend"), blend->source);
+    material.SetFloatProperty(Property("_DstBlend"), blend->destination);
 }
 
 // Found once: every draw of every light writes them.
