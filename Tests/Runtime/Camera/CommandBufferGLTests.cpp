@@ -1,25 +1,17 @@
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
-#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRegistration.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Textures/RenderBufferManager.h"
-#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/CameraGLTestSupport.h"
 #include "Tests/Runtime/Camera/CompiledShaderTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
-#include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
-#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,32 +26,12 @@ namespace
 constexpr int32_t kSize = 16;
 using Pixel = std::array<uint8_t, 4>;
 
-// A camera drawing into a render texture on the OpenGL ES device of Mesa's
-// software rasteriser, so a frame's pixels can be read back.
-class CommandBufferGL : public CameraFixture
+// The GL camera fixture at 16 x 16, with meshes, renderers and shaders.
+class CommandBufferGL : public CameraGLFixture
 {
 protected:
-    void SetUp() override
-    {
-        CameraFixture::SetUp();
-        m_SavedFacts = GetGraphicsCaps().gles;
-        ASSERT_TRUE(m_Screen.Start(3, kSize, kSize));
-        ConsoleCapture quiet;
-        m_Device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, m_Caps);
-        ASSERT_TRUE(m_Device->Init(2));
-        SetGfxDevice(m_Device);
-        GetGraphicsCaps().gles = m_Caps.gles;
-        m_Screen.Show(*m_Device);
-        CreateRenderSurfaceMap();
-        CreateRenderBufferManager();
-        camera = MakeCamera("Camera");
-        target =
-            static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
-        Object::RegisterWithNewInstanceID(target);
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
-        camera->SetTargetTexture(target);
-    }
+    CommandBufferGL() : CameraGLFixture(kSize, kSize) {}
+
     void RegisterTestClasses() override
     {
         RegisterMeshSubsystem();
@@ -67,31 +39,20 @@ protected:
     }
     void TearDown() override
     {
-        RenderTexture::SetActive(nullptr);
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroyObjectInstance(*it);
         CleanupMaterialClass();
-        DestroyObjectInstance(target);
-        DestroyRenderBufferManager();
-        CameraFixture::TearDown();
-        DestroyGfxDevice();
-        GetGraphicsCaps().gles = m_SavedFacts;
+        CameraGLFixture::TearDown();
     }
     // The target's pixels at the given columns of its middle row after one
-    // render of the camera (which culls nothing: only buffers draw).
+    // render of the camera.
     template <size_t N> std::array<Pixel, N> Rendered(const std::array<int32_t, N>& columns)
     {
-        CameraCullingOutput output;
-        output.culled = true;
-        m_Device->BeginFrame();
-        camera->Render(output, kRenderEvenIfDisabled);
-        RenderTexture::SetActive(target);
+        camera->StandaloneRender(0, nullptr, "");
+        const std::vector<Pixel> row = TargetRow(kSize / 2);
         std::array<Pixel, N> pixels{};
         for (size_t i = 0; i < N; ++i)
-            EXPECT_TRUE(m_Device->ReadPixels(columns[i], kSize / 2, 1, 1, pixels[i].data()));
-        m_Device->InvalidateState();
-        m_Device->EndFrame();
-        output.Destroy();
+            pixels[i] = row[size_t(columns[i])];
         return pixels;
     }
     Pixel RenderedCentre() { return Rendered(std::array<int32_t, 1>{kSize / 2})[0]; }
@@ -103,13 +64,6 @@ protected:
         return object;
     }
 
-    GLTestScreen m_Screen;
-    GfxDeviceGLES* m_Device = nullptr;
-    GraphicsCaps m_Caps;
-    decltype(GraphicsCaps::gles) m_SavedFacts;
-    ScopedRenderTextureCaps m_RenderTextureCaps;
-    Camera* camera = nullptr;
-    RenderTexture* target = nullptr;
     std::vector<Object*> m_Objects;
 };
 
@@ -192,6 +146,9 @@ TEST_F(CommandBufferGL, ADrawnRendererShowsTheChosenPassesOfItsSubMeshAtItsPlace
     ASSERT_TRUE(mesh->SetTriangles(left, 6, 0));
     ASSERT_TRUE(mesh->SetTriangles(right, 6, 1));
     Orvel::GameObject* object = CreateGameObject("Halves", {"Transform", "MeshFilter", "MeshRenderer"});
+    // The camera's own culling leaves it out: only the buffer draws it.
+    object->SetLayer(31);
+    camera->SetCullingMask(~(1u << 31));
     static_cast<MeshFilter*>(object->FindComponentOfClass(MeshFilter::kClassID))->SetMesh(mesh);
     auto* renderer = static_cast<MeshRenderer*>(object->FindComponentOfClass(MeshRenderer::kClassID));
     renderer->SetMaterialCount(2);
@@ -218,7 +175,6 @@ TEST_F(CommandBufferGL, ADrawnRendererShowsTheChosenPassesOfItsSubMeshAtItsPlace
     LogCapture capture;
     LogCapture::Current() = &capture;
     GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-    ClearLogStringOnceMessages();
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(testing::Message() << "sub-mesh " << entry.subMesh << " pass " << entry.pass);
