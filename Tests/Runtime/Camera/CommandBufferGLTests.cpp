@@ -192,8 +192,10 @@ TEST_F(CommandBufferGL, ADrawnRendererShowsTheChosenPassesOfItsSubMeshAtItsPlace
                 << "frame " << frame;
         camera->GetCommandBuffers().Clear();
         std::vector<std::string> errors;
+        // A first render in a fresh process also logs the script class lookups.
         for (const LogCapture::Entry& logged : capture.entries)
-            errors.push_back(logged.message);
+            if (logged.message.rfind("RenderingCommandBuffer", 0) == 0)
+                errors.push_back(logged.message);
         EXPECT_EQ(errors,
                   entry.error != nullptr ? std::vector<std::string>{entry.error} : std::vector<std::string>{})
             << "told once over two frames";
