@@ -6,7 +6,8 @@
 // channel-mask transform. The job scaling runs 64 skinning jobs of 1024
 // vertices (the frame's data in the caches) or 16384 (in memory), 4 bones,
 // position and normal, on a job queue of N - 1 workers and the main thread,
-// all held to the first N processors.
+// all held to the first N processors; "cores" is the processor time the
+// process had per second of the run (N when nothing else runs there).
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
@@ -16,7 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <pthread.h>
 #include <sched.h>
 #include <vector>
@@ -237,6 +240,14 @@ private:
     cpu_set_t m_Saved;
 };
 
+// Processor time of every thread of the process.
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void ExecuteSkinJob(void* jobs, uint32_t index)
 {
     static_cast<SkinningJob**>(jobs)[index]->Execute();
@@ -267,6 +278,8 @@ void BM_SkinJobScaling(benchmark::State& state)
     // The workers inherit the mask: N threads on N processors.
     ScopedProcessors processors(threads);
     JobQueue queue(threads - 1, -1, "Skin Scaling", "Skin Worker");
+    const double processStart = ProcessSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         JobFence fence;
@@ -274,6 +287,10 @@ void BM_SkinJobScaling(benchmark::State& state)
         queue.SyncFence(fence);
         benchmark::ClobberMemory();
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // On a shared machine the held processors run others' work too: the
+    // processors the threads actually had tell a starved run from a poor split.
+    state.counters["cores"] = wall > 0 ? (ProcessSeconds() - processStart) / wall : 0;
     queue.Shutdown(JobQueue::kQuitNow);
     for (SkinningJob* job : jobs)
         job->Release();
