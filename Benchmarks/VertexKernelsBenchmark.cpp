@@ -6,8 +6,9 @@
 // channel-mask transform. The job scaling runs 64 skinning jobs of 1024
 // vertices (the frame's data in the caches) or 16384 (in memory), 4 bones,
 // position and normal, on a job queue of N - 1 workers and the main thread,
-// all held to the first N processors; "cores" is the processor time the
-// process had per second of the run (N when nothing else runs there).
+// all held to the first N processors the program may use (taskset -c picks
+// them); "cores" is the processor time the process had per second of the
+// run (N when nothing else runs there).
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
@@ -219,7 +220,7 @@ BENCHMARK(BM_BatchMemcpy)->Arg(10000)->Arg(1000000);
 constexpr uint32_t kScalingJobs = 64;
 
 // The calling thread, and the threads it starts, on the first count
-// processors for a scope.
+// processors it may run on for a scope (so `taskset -c` chooses which).
 class ScopedProcessors
 {
 public:
@@ -228,8 +229,9 @@ public:
         pthread_getaffinity_np(pthread_self(), sizeof(m_Saved), &m_Saved);
         cpu_set_t first;
         CPU_ZERO(&first);
-        for (uint32_t i = 0; i < count; ++i)
-            CPU_SET(i, &first);
+        for (int cpu = 0; cpu < CPU_SETSIZE && uint32_t(CPU_COUNT(&first)) < count; ++cpu)
+            if (CPU_ISSET(cpu, &m_Saved))
+                CPU_SET(cpu, &first);
         pthread_setaffinity_np(pthread_self(), sizeof(first), &first);
     }
     ~ScopedProcessors() { pthread_setaffinity_np(pthread_self(), sizeof(m_Saved), &m_Saved); }
