@@ -305,10 +305,10 @@ TEST_F(PlayerRunOnGLES, FramesRunWithoutErrors)
     char* argv[] = {name, nullptr};
     SetShellEngine(EngineEntryPointsTable());
     ASSERT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
-    EXPECT_EQ(summary.frames, 30u);
-    EXPECT_EQ(summary.logErrors, 0u);
-    EXPECT_EQ(summary.objectsLeft, 0u);
     const std::string log = ReadFile(options.logFile);
+    EXPECT_EQ(summary.frames, 30u);
+    EXPECT_EQ(summary.logErrors, 0u) << log;
+    EXPECT_EQ(summary.objectsLeft, 0u);
     EXPECT_NE(log.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << log;
     EXPECT_EQ(log.find("OpenGLES error"), std::string::npos) << log;
     EXPECT_EQ(log.find("layer storage"), std::string::npos) << log;
