@@ -28,6 +28,14 @@ constexpr int32_t kTriangleStrip = 1;
 
 HaloManager* gHaloManager = nullptr;
 
+// The point in view space, written out here so it inlines: it runs for every halo of every render.
+Vector3f ToView(const Matrix4x4f& m, const Vector3f& p)
+{
+    return Vector3f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
+                    m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
+                    m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3));
+}
+
 uint8_t GammaByteToLinear(uint8_t byte)
 {
     return uint8_t(std::lround(std::clamp(GammaToLinearSpace(byte / 255.0f), 0.0f, 1.0f) * 255.0f));
@@ -184,7 +192,7 @@ void HaloManager::Render(const CameraCullingOutput& culling, ShaderPassContext& 
     for (size_t i = 0; i < m_Records.size(); ++i)
     {
         HaloRecord& halo = m_Records[i];
-        halo.viewPosition = worldToCamera.MultiplyPoint3(halo.position);
+        halo.viewPosition = ToView(worldToCamera, halo.position);
         if (halo.viewPosition.z <= -halo.size && (uint32_t(halo.layerMask) & cullingMask) != 0)
             m_Drawn.push_back(uint32_t(i));
     }
