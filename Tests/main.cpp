@@ -1,3 +1,4 @@
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
@@ -44,6 +45,15 @@ class GraphicsCapsReset : public testing::EmptyTestEventListener
 public:
     void OnTestSuiteStart(const testing::TestSuite&) override { ResetGraphicsCapsToDefaults(); }
 };
+
+// A message logged once is keyed by its text and object's instance ID, and
+// fresh registries hand out the same IDs again: each test may log its own
+// once-messages, whatever an earlier test logged.
+class LogOnceReset : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override { ClearLogStringOnceMessages(); }
+};
 } // namespace
 
 // The test program starts the engine's memory layer on the main thread like
@@ -56,6 +66,7 @@ int main(int argc, char** argv)
         testing::UnitTest::GetInstance()->listeners().Append(
             new MainThreadTemporaryBlockReset(stack->GetStackBlockSize()));
     testing::UnitTest::GetInstance()->listeners().Append(new GraphicsCapsReset());
+    testing::UnitTest::GetInstance()->listeners().Append(new LogOnceReset());
     int result = RUN_ALL_TESTS();
     CleanupMemory();
     return result;

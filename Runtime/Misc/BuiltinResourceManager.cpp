@@ -188,4 +188,7 @@ void BuiltinResourceManager::UnloadAllResources()
             DestroyObjectInstance(object);
     }
     m_Resources.clear();
+    // Back to the state before registration: with the table gone, every other
+    // name would only log that it is missing from the file.
+    m_AllowAllNames = false;
 }

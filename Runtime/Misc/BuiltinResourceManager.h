@@ -34,7 +34,7 @@ public:
     Object* GetResource(int32_t classID, const char* name);
     // 0 when not registered; never loads.
     int32_t GetResourceInstanceID(int32_t classID, const char* name) const;
-    // Destroys every loaded built-in object and forgets the table.
+    // Destroys every loaded built-in object and forgets the table; only the early names are answered again.
     void UnloadAllResources();
 
     const char* GetFilePath() const { return m_FilePath.c_str(); }

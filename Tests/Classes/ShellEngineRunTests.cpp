@@ -6,6 +6,7 @@
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/Calvex/Runtime.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Samples/GameAssembly.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
@@ -289,6 +292,16 @@ protected:
         PinSoftwareGL();
         appkit::ComputeSystemVersionFlags();
         Build(Manifest(kScene));
+        // The assemblies orvel-player starts with: without the engine's own,
+        // every engine class looked up once the record is in use logs an error.
+        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                    GetSampleGameAssemblyEntry()};
+        calvex::SetAssemblyTable(assemblies, 2);
+    }
+    void TearDown() override
+    {
+        EngineRunTest::TearDown();
+        calvex::SetAssemblyTable(nullptr, 0);
     }
 };
 
@@ -305,10 +318,10 @@ TEST_F(PlayerRunOnGLES, FramesRunWithoutErrors)
     char* argv[] = {name, nullptr};
     SetShellEngine(EngineEntryPointsTable());
     ASSERT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
-    EXPECT_EQ(summary.frames, 30u);
-    EXPECT_EQ(summary.logErrors, 0u);
-    EXPECT_EQ(summary.objectsLeft, 0u);
     const std::string log = ReadFile(options.logFile);
+    EXPECT_EQ(summary.frames, 30u);
+    EXPECT_EQ(summary.logErrors, 0u) << log;
+    EXPECT_EQ(summary.objectsLeft, 0u);
     EXPECT_NE(log.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << log;
     EXPECT_EQ(log.find("OpenGLES error"), std::string::npos) << log;
     EXPECT_EQ(log.find("layer storage"), std::string::npos) << log;

@@ -37,5 +37,8 @@ TEST_F(BuiltinResourceTest, TableIsSortedByNameThenClassAndLooksUpExactClasses)
     EXPECT_EQ(Log().size(), 1u);
     resources.UnloadAllResources();
     EXPECT_TRUE(resources.GetResources().empty());
+    Log().clear();
+    EXPECT_EQ(resources.GetResource(48, "Internal-ErrorShader.shader"), nullptr);
+    EXPECT_TRUE(Log().empty()) << "after unloading, names outside the early ones are refused silently again";
 }
 } // namespace
