@@ -12,7 +12,11 @@
 # script on the camera draws the frame inverted), whose colours are 255 minus
 # the lit ones. With "threaded" the device is driven from the render worker
 # through the threaded client (--gfx-threaded); the frame must not differ.
-# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted] [threaded]
+# With "prepass" it plays the Lit sample with its camera on the light
+# pre-pass (rendering path 2), which must draw through the light buffer (its
+# white clear is in the device log) and come out as the forward colours within
+# the light buffer's rounding (the checker reads the path from the manifest).
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted|prepass] [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -28,6 +32,11 @@ for option in "$@"; do
     variant="$variant inverted"
     bundle="$build/Data/LitInverted"
     manifest="$build/Samples/LitInverted/Lit.toml"
+    ;;
+  prepass)
+    variant="$variant prepass"
+    bundle="$build/Data/LitPrePass"
+    manifest="$build/Samples/LitPrePass/Lit.toml"
     ;;
   threaded)
     variant="$variant threaded"
@@ -54,6 +63,13 @@ fail() {
 for line in "log errors: 0" "objects left: 0"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
 done
+# The light buffer starts each frame cleared to white (no light).
+case $variant in
+*prepass*)
+  grep -qxF "Clear 1 1 1 1 1 1 0" "$work/gfx" ||
+    fail "no light buffer was cleared: the camera was not drawn by the light pre-pass"
+  ;;
+esac
 # UploadTexture2D NAME DIMENSION [DATA] WIDTH HEIGHT FORMAT ...: the one 1024x1 texture is the ramp.
 formats=$(awk '$1 == "UploadTexture2D" && $5 == 1024 && $6 == 1 { print $7 }' "$work/gfx")
 [ "$(echo "$formats" | wc -w)" -eq 1 ] || fail "expected one 1024x1 attenuation texture, found formats: $formats"
