@@ -24,7 +24,10 @@ namespace
 //   multiplied in and rounded; half a step there is 0.5 / (255 x ln 2 x 2^-L)
 //   of light, about 1.1 steps of the 0.8 red at L = 1, so the two lights on
 //   "Both" reach three steps with the final rounding (one light: "Point" 2,
-//   "Directional" 1). Under the glass the blend halves it (2 / 2).
+//   "Directional" 1). Under the glass the blend halves it (2 / 2);
+// - on deferred shading (path 3, GL ES 3 only), opaque quads (1 / -): the
+//   same 2^-light encoding, but in a light target of 10 bits a channel
+//   (render-texture format 8, which llvmpipe offers), four times finer.
 constexpr int32_t kClearTolerance = 1;
 constexpr int32_t kOpaqueTolerance = 1;
 constexpr int32_t kTranslucentTolerance = 2;

@@ -36,7 +36,7 @@ struct LitCamera
     double nearClip = 0.3;
     double farClip = 1000;
     LitColor background;
-    // 1 forward, 2 the light pre-pass (whose light buffer adds its rounding).
+    // 1 forward, 2 the light pre-pass, 3 deferred shading (whose light buffers add their rounding).
     int32_t renderingPath = 1;
 };
 
