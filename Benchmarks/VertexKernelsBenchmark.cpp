@@ -6,7 +6,9 @@
 // channel-mask transform. The job scaling runs 64 skinning jobs of 1024
 // vertices (the frame's data in the caches) or 16384 (in memory), 4 bones,
 // position and normal, on a job queue of N - 1 workers and the main thread,
-// all held to the first N processors.
+// all held to the first N processors the program may use (taskset -c picks
+// them); "cores" is the processor time the process had per second of the
+// run (N when nothing else runs there).
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
@@ -16,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <pthread.h>
 #include <sched.h>
 #include <vector>
@@ -216,7 +220,7 @@ BENCHMARK(BM_BatchMemcpy)->Arg(10000)->Arg(1000000);
 constexpr uint32_t kScalingJobs = 64;
 
 // The calling thread, and the threads it starts, on the first count
-// processors for a scope.
+// processors it may run on for a scope (so `taskset -c` chooses which).
 class ScopedProcessors
 {
 public:
@@ -225,8 +229,9 @@ public:
         pthread_getaffinity_np(pthread_self(), sizeof(m_Saved), &m_Saved);
         cpu_set_t first;
         CPU_ZERO(&first);
-        for (uint32_t i = 0; i < count; ++i)
-            CPU_SET(i, &first);
+        for (int cpu = 0; cpu < CPU_SETSIZE && uint32_t(CPU_COUNT(&first)) < count; ++cpu)
+            if (CPU_ISSET(cpu, &m_Saved))
+                CPU_SET(cpu, &first);
         pthread_setaffinity_np(pthread_self(), sizeof(first), &first);
     }
     ~ScopedProcessors() { pthread_setaffinity_np(pthread_self(), sizeof(m_Saved), &m_Saved); }
@@ -236,6 +241,14 @@ public:
 private:
     cpu_set_t m_Saved;
 };
+
+// Processor time of every thread of the process.
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void ExecuteSkinJob(void* jobs, uint32_t index)
 {
@@ -267,6 +280,8 @@ void BM_SkinJobScaling(benchmark::State& state)
     // The workers inherit the mask: N threads on N processors.
     ScopedProcessors processors(threads);
     JobQueue queue(threads - 1, -1, "Skin Scaling", "Skin Worker");
+    const double processStart = ProcessSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         JobFence fence;
@@ -274,6 +289,10 @@ void BM_SkinJobScaling(benchmark::State& state)
         queue.SyncFence(fence);
         benchmark::ClobberMemory();
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // On a shared machine the held processors run others' work too: the
+    // processors the threads actually had tell a starved run from a poor split.
+    state.counters["cores"] = wall > 0 ? (ProcessSeconds() - processStart) / wall : 0;
     queue.Shutdown(JobQueue::kQuitNow);
     for (SkinningJob* job : jobs)
         job->Release();

@@ -130,6 +130,9 @@ public:
     void SetTargetDisplay(int32_t display) { m_TargetDisplay = display; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
+    // Runtime only: the deferred paths clear the stencil to 0 once their
+    // lights are drawn, so later passes find it free.
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     void SetLayerCullDistances(const float* distances);
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
     void SetReplacementShader(Shader* shader, int32_t tagID);
@@ -153,6 +156,7 @@ public:
     // device, an orthographic or an oblique projection rule the others out.
     int32_t ResolveRenderingPath() const;
     bool GetHDR() const { return m_HDR; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
@@ -283,6 +287,7 @@ private:
     int32_t m_TargetDisplay = 0;
     int32_t m_TargetEye = 3;
     bool m_HDR = false;
+    bool m_ClearStencilAfterLightingPass = false;
     bool m_OcclusionCulling = true;
     float m_StereoConvergence = 10.0f;
     float m_StereoSeparation = 0.022f;

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -23,8 +25,10 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -111,6 +115,18 @@ void SetLightValues(const SharedLightData& data, bool asQuad, Orvel::Material& m
     material.SetFloatProperty(Property("_DstBlend"), blend->destination);
 }
 
+// Found once: every draw of every light writes them.
+void SetLightDrawFade(const LightDrawFade& fade)
+{
+    static int32_t s_LightmapFade = -1, s_ShadowData = -1;
+    if (s_LightmapFade < 0 && !(FindBuiltinVector("orvel_LightmapFade", &s_LightmapFade) &&
+                                FindBuiltinVector("_LightShadowData", &s_ShadowData)))
+        return;
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    values.SetVector(s_LightmapFade, fade.lightmapFade);
+    values.SetVector(s_ShadowData, fade.shadowData);
+}
+
 struct LightPassStates
 {
     const DeviceStencilState* defaultStencil = nullptr;
@@ -142,6 +158,7 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
     const int32_t draws = kind == 2 ? 2 : 1;
     for (int32_t draw = 0; draw < draws; ++draw)
     {
+        SetLightDrawFade(LightDrawFadeValues(kind, draw, pass.shadowFade, data.m_Shadows.m_Strength));
         const ChannelAssigns* channels =
             material.SetPassForSubShader(pass.passIndex, GetGlobalPassContext(), 0);
         const LightStencil stencil = LightDrawStencil(kind, draw, layerBits, volume.marked);
@@ -202,8 +219,8 @@ void BindWithCameraDepth(Camera& camera, RenderTexture* target)
 // Kept by instance ID per name (0: missing).
 void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform)
 {
-    static std::map<std::string, int32_t> s_IDs;
-    auto found = s_IDs.find(name);
+    static std::map<std::string, int32_t, std::less<>> s_IDs;
+    auto found = s_IDs.find(std::string_view(name));
     if (found == s_IDs.end())
     {
         BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
@@ -307,6 +324,14 @@ LightStencil LightMarkStencil(int32_t layerBits, int32_t baseReference)
                         kStencilInvert);
     stencil.reference = layerBits | baseReference;
     return stencil;
+}
+
+LightDrawFade LightDrawFadeValues(int32_t kind, int32_t draw, const Vector4f& fade, float shadowStrength)
+{
+    const float shadow = 1.0f - shadowStrength;
+    if (kind == 2 && draw == 1)
+        return {fade, Vector4f{shadow, fade.y, 0.0f, 0.0f}};
+    return {Vector4f{fade.x, fade.y, 0.0f, 0.0f}, Vector4f{shadow, fade.y, fade.z, fade.w}};
 }
 
 LightBlend DeferredLightBlend(bool hdr)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 
@@ -85,14 +86,26 @@ void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform);
 const ChannelAssigns* SetupLightStencilPass(int32_t layerBits, int32_t baseReference);
 
 // How the lights draw: the material's pass, the blend properties (none:
-// left as the shader has them) and the target's clear colour when cleared.
+// left as the shader has them), the target's clear colour when cleared and
+// the camera's shadow fade values (SetDeferredFrameValues).
 struct DeferredLightPass
 {
     int32_t passIndex = 0;
     const LightBlend* blend = nullptr;
     bool clearTarget = false;
     ColorRGBAf clearColor;
+    Vector4f shadowFade{0.0f, 0.0f, 0.0f, 0.0f};
 };
+
+// What one draw of a light writes: "orvel_LightmapFade" and "_LightShadowData".
+// A kind-2 light's second draw takes the fade's z and w into the lightmap
+// fade and leaves them out of the shadow data; every other draw the reverse.
+struct LightDrawFade
+{
+    Vector4f lightmapFade;
+    Vector4f shadowData;
+};
+LightDrawFade LightDrawFadeValues(int32_t kind, int32_t draw, const Vector4f& fade, float shadowStrength);
 
 // Every additional light in list order, the main light last, into target
 // (the camera target's depth bound with it), between camera events 6 and 7.

@@ -12,17 +12,24 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Lightmapping/LightmapBindings.h"
 #include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
+#include "Runtime/Lighting/ObjectProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -89,7 +96,60 @@ struct GBufferFrame
     RenderTexture* targets[kGBufferCount] = {};
     bool hdr = false;
     float shadowDistance = 0.0f;
+    bool objectLighting = false;
+    DeferredProbeValues probes = DeferredProbeValues::kNone;
 };
+
+// The per-object uploaders of one geometry pass; a null one uploads nothing.
+struct ObjectValueSetters
+{
+    LightmapSTSetter* lightmapST = nullptr;
+    SHConstantSetter* sh = nullptr;
+    ReflectionProbeSetter* probes = nullptr;
+    ReflectionProbeRecord defaultProbes;
+    SphericalHarmonicsL2 ambient;
+    bool hasLightProbes = false;
+};
+
+void ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
+{
+    const CulledRenderer& node = *item.node;
+    if (setters.lightmapST != nullptr)
+        setters.lightmapST->Apply(item);
+    if (setters.sh != nullptr)
+    {
+        SHCoefficientsRecord sh;
+        ComputeObjectSH(*node.renderer, node.worldBounds, setters.ambient, setters.hasLightProbes, sh);
+        setters.sh->Apply(sh);
+    }
+    if (setters.probes != nullptr)
+    {
+        ReflectionProbeRecord probes;
+        ComputeObjectReflectionProbes(*node.renderer, node.worldBounds, setters.defaultProbes, probes);
+        setters.probes->Apply(probes);
+    }
+}
+
+// Both probes sample the built-in black cube: the reflections pass adds the
+// real reflections afterwards, so the G-buffer must not hold them twice.
+ReflectionProbeRecord BlackCubeProbes()
+{
+    ReflectionProbeRecord record;
+    ReflectionProbeRecord::Probe probe;
+    probe.textureID = GetBlackCubeTextureID().m_ID;
+    probe.hdrDecode = ComputeHDRDecodeValues(0, GetActiveColorSpace() == kLinearColorSpace);
+    probe.position = Vector4f{0, 0, 0, 0};
+    record.probes[0] = probe;
+    record.probes[1] = probe;
+    record.blend = 1.0f;
+    return record;
+}
+
+bool HasLightProbes()
+{
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    return settings != nullptr && settings->HasLightProbes();
+}
 
 int32_t GBufferFormat(int32_t target)
 {
@@ -187,7 +247,8 @@ struct GBufferDrawState
 };
 
 void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subShaderIndex,
-                     const DeviceStencilState* stencilState, BatchRenderer& batch, GBufferDrawState& last)
+                     const DeviceStencilState* stencilState, BatchRenderer& batch, GBufferDrawState& last,
+                     ObjectValueSetters& setters)
 {
     RenderItem item = source;
     item.passWord = uint16_t((item.passWord & kRenderItemOddNegativeScale) |
@@ -207,11 +268,12 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
     }
     else if (shader.batchingMode == Vesperine::kBatchingDisabledForLODFading && item.node->lodFade != 0.0f)
         batch.Flush();
+    ApplyObjectValues(item, setters);
 
     const BaseRenderer& renderer = *item.node->renderer;
     GBufferStencilInput input;
     input.lightmapped = (item.lightmapIndices & 0xFFFFu) < kNoLightmapIndex;
-    input.lightProbes = renderer.GetLightProbeUsage() != 0;
+    input.lightProbes = RendererUsesLightProbes(renderer, setters.hasLightProbes, setters.hasLightProbes);
     input.beyondShadowDistance = BeyondShadowDistance(frame, item);
     input.layer = renderer.GetLayer();
     const int32_t reference = GBufferStencilReference(input, frame.layers) | device.GetStencilRef();
@@ -250,7 +312,30 @@ void DrawGeometryItems(GBufferFrame& frame, const RenderItemList& items,
                        const DeviceStencilState* stencilState)
 {
     BatchRenderer batch(nullptr);
-    SetLightmapDecodeValues(GetLightmapSettingsIfExists(), GetGlobalPassContext().properties);
+    ShaderPropertySheet& globals = GetGlobalPassContext().properties;
+    SetLightmapDecodeValues(GetLightmapSettingsIfExists(), globals);
+    LightmapSTSetter lightmapST(batch);
+    SHConstantSetter sh;
+    ReflectionProbeSetter probes;
+    ObjectValueSetters setters;
+    setters.hasLightProbes = HasLightProbes();
+    if (frame.objectLighting)
+    {
+        setters.lightmapST = &lightmapST;
+        setters.sh = &sh;
+        sh.Init(globals, &batch);
+        if (const RenderSettings* settings = GetRenderSettingsIfExists())
+            setters.ambient = settings->GetAmbientProbeInUse();
+    }
+    if (frame.probes != DeferredProbeValues::kNone)
+        probes.Init(globals, &batch);
+    if (frame.probes == DeferredProbeValues::kBlackCube)
+        probes.Apply(BlackCubeProbes());
+    else if (frame.probes == DeferredProbeValues::kPerObject)
+    {
+        setters.probes = &probes;
+        InitReflectionProbeData(setters.defaultProbes);
+    }
     if (frame.leftovers != nullptr)
         frame.leftovers->reserve(items.size() / 16);
     GBufferDrawState last;
@@ -259,7 +344,7 @@ void DrawGeometryItems(GBufferFrame& frame, const RenderItemList& items,
         const int32_t subShader = PathSubShader(item, frame.path);
         if (subShader >= 0)
         {
-            DrawGBufferItem(frame, item, subShader, stencilState, batch, last);
+            DrawGBufferItem(frame, item, subShader, stencilState, batch, last, setters);
             continue;
         }
         if (frame.leftovers == nullptr)
@@ -412,9 +497,40 @@ void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,
     frame.path = pass.path;
     frame.lightMode = pass.lightMode;
     frame.writeStencil = pass.writeStencil;
+    frame.objectLighting = pass.objectLighting;
+    frame.probes = pass.probes;
     float farPlane = 0.0f;
     state.camera.GetShadowDistanceAndFar(frame.shadowDistance, farPlane);
     DrawGeometryItems(frame, items, pass.writeStencil ? CreateObjectStencilState() : nullptr);
+}
+
+Vector4f SetDeferredFrameValues(const RenderLoopState& state)
+{
+    Vector4f centerAndType;
+    float fadeNear = 0.0f, fadeFar = 0.0f;
+    ComputeShadowFadeCenter(state.camera, state.shadowCullData, centerAndType, fadeNear, fadeFar);
+    SetBuiltinVectorByName("orvel_ShadowFadeCenterAndType", centerAndType);
+    ColorRGBAf ambient(0.0f, 0.0f, 0.0f, 0.0f);
+    if (const RenderSettings* settings = GetRenderSettingsIfExists())
+        ambient = settings->GetAmbientSkyColorTimesIntensity();
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
+                             GammaToLinearSpace(ambient.b), ambient.a);
+    SetBuiltinVectorByName("orvel_Ambient", Vector4f{ambient.r, ambient.g, ambient.b, ambient.a});
+    // Each light brings its own strength; the frame's values are at full strength.
+    return ComputeShadowFade(state.camera, 1.0f);
+}
+
+void SetDeferredLightmapFade(const Vector4f& fade)
+{
+    SetBuiltinVectorByName("orvel_LightmapFade", Vector4f{fade.x, fade.y, 1.0f, 1.0f});
+}
+
+void ClearStencilAfterLighting(const Camera& camera)
+{
+    constexpr uint32_t kClearStencil = 4;
+    if (camera.GetClearStencilAfterLightingPass())
+        GetGfxDevice().Clear(kClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
 }
 
 void WarnDeferredFellBackToForward()
@@ -438,19 +554,26 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     const LightLayerStencilMap layers = LightLayerStencilMap::Build(lights);
     GBufferFrame frame{state, layers, &leftovers, ReceiverBounds{}};
     frame.hdr = camera.IsHDRActive();
+    frame.objectLighting = true;
+    Orvel::Material* reflections = GetDeferredReflectionsMaterial();
+    frame.probes = reflections != nullptr ? DeferredProbeValues::kBlackCube : DeferredProbeValues::kPerObject;
     float farPlane = 0.0f;
     camera.GetShadowDistanceAndFar(frame.shadowDistance, farPlane);
     SyncFence(sort);
     if (!TakeGBufferTargets(frame))
         return DeferredResult::kNoGBuffer;
 
+    const Vector4f fade = SetDeferredFrameValues(state);
     ShaderPassContext& context = GetGlobalPassContext();
+    // The G-buffer and the lights drive the stencil themselves.
+    context.setsStencilState = false;
+    SetDeferredLightmapFade(fade);
     RenderDeferredGBuffer(frame, opaque);
     depthTexture = frame.targets[0];
     CopyDeferredDepth(GetGfxDevice(), state, CameraTargetDepthFormat(camera), depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());
 
-    if (Orvel::Material* reflections = GetDeferredReflectionsMaterial())
+    if (reflections != nullptr)
     {
         ReflectionProbesView probes;
         GetReflectionProbes(probes);
@@ -460,7 +583,10 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     DeferredLightPass lightPass;
     const LightBlend blend = DeferredLightBlend(frame.hdr);
     lightPass.blend = &blend;
+    lightPass.shadowFade = fade;
+    SetBuiltinVectorByName("orvel_LightmapFade", fade);
     RenderDeferredLights(state, lights, frame.targets[3], *material, layers, lightPass);
+    context.setsStencilState = true;
 
     if (frame.hdr)
     {
@@ -473,6 +599,7 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
         depthNormals = CombineDepthNormals(state);
 
     RenderTexture::SetActive(camera.GetCurrentTargetTexture());
+    ClearStencilAfterLighting(camera);
     GetGfxDevice().SetViewMatrix(state.worldToCamera);
     SetOddNegativeScale(false);
     return DeferredResult::kDrawn;

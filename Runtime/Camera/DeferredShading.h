@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 
@@ -75,19 +76,45 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
 // than two passes (pass 0 draws a light, pass 1 is the final pass).
 Orvel::Material* GetDeferredShadingMaterial();
 
+// The reflection-probe values a geometry pass uploads: none, each object's
+// own record (uploaded when its bytes change), or the built-in black cube
+// once for every object (the reflections pass adds the real ones later).
+enum class DeferredProbeValues
+{
+    kNone,
+    kPerObject,
+    kBlackCube,
+};
+
 // One geometry pass of the deferred paths over sorted items: the passes of
 // one light mode of the path's sub-shader (a shader path index), with the
-// object stencil references when writeStencil. Items without that
-// sub-shader go to leftovers when given, else are skipped.
+// object stencil references when writeStencil. With objectLighting each
+// object's lightmap scale-offsets and spherical harmonics are uploaded
+// before its draw (only when they change). Items without that sub-shader
+// go to leftovers when given, else are skipped.
 struct DeferredGeometryPass
 {
     int32_t path = 0;
     int32_t lightMode = 0;
     bool writeStencil = true;
+    bool objectLighting = false;
+    DeferredProbeValues probes = DeferredProbeValues::kNone;
     RenderItemList* leftovers = nullptr;
 };
 void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,
                           const LightLayerStencilMap& layers, const DeferredGeometryPass& pass);
+
+// The frame values both deferred paths set before their geometry:
+// "orvel_ShadowFadeCenterAndType", "orvel_Ambient" (the render settings'
+// ambient colour times its intensity, r, g and b linear in linear colour
+// space; zero without render settings). Answers the camera's shadow fade
+// values at full strength, which the lights and "orvel_LightmapFade" read.
+Vector4f SetDeferredFrameValues(const RenderLoopState& state);
+// "orvel_LightmapFade" = (fade x, fade y, 1, 1).
+void SetDeferredLightmapFade(const Vector4f& fade);
+// Clears the bound target's stencil to 0 when the camera asks for it after
+// the lighting pass.
+void ClearStencilAfterLighting(const Camera& camera);
 
 // Warns once (per process) that a camera was drawn forward for lack of a
 // G-buffer target.

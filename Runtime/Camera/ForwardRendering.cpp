@@ -411,54 +411,6 @@ bool UsesDistanceSort()
     return !GetGraphicsCaps().skipsOpaqueSorting;
 }
 
-// Writes the lightmap scale-offsets of each draw, the defaults only when the
-// last write was not the defaults.
-class LightmapSTSetter
-{
-public:
-    explicit LightmapSTSetter(BatchRenderer& batch) : m_Batch(batch) {}
-
-    void Apply(const RenderItem& item)
-    {
-        const BaseRenderer* renderer = item.node->renderer;
-        const bool own =
-            item.staticBatchKey == 0 && renderer != nullptr &&
-            (renderer->GetLightmapIndex() < kNoLightmap || renderer->GetDynamicLightmapIndex() < kNoLightmap);
-        if (!own)
-        {
-            if (!m_DefaultsSet)
-                Write(kDefaultST, kDefaultST);
-            m_DefaultsSet = true;
-            return;
-        }
-        Write(renderer->GetLightmapST(), renderer->GetDynamicLightmapST());
-        m_DefaultsSet = false;
-    }
-
-private:
-    static constexpr Vector4f kDefaultST{1, 1, 0, 0};
-
-    void Write(const Vector4f& st, const Vector4f& dynamicST)
-    {
-        static int32_t s_Index = -1, s_DynamicIndex = -1;
-        if (s_Index < 0)
-        {
-            FindBuiltinVector("orvel_LightmapST", &s_Index);
-            FindBuiltinVector("orvel_DynamicLightmapST", &s_DynamicIndex);
-        }
-        BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-        if (s_Index < 0 || (values.GetVector(s_Index) == st && values.GetVector(s_DynamicIndex) == dynamicST))
-            return;
-        if (m_Batch.HasPendingDraws())
-            m_Batch.Flush();
-        values.SetVector(s_Index, st);
-        values.SetVector(s_DynamicIndex, dynamicST);
-    }
-
-    BatchRenderer& m_Batch;
-    bool m_DefaultsSet = false;
-};
-
 // The custom renderables of the pass's queue range, in queue order, run as
 // the drawing reaches their queue.
 class CustomRenderableRunner

@@ -75,10 +75,19 @@ ChainState s_Chain;
 bool s_ReportedNoRenderTextures = false;
 int32_t s_BlitCopyMaterialID = 0;
 
+// Requested at static initialisation, so each initialisation of the
+// property names fills it again: an engine started again in one process
+// numbers the names anew, and a copy kept from the first run would name
+// nothing.
+struct MainTexRequest : FastPropertyName
+{
+    MainTexRequest() { Init("_MainTex"); }
+};
+MainTexRequest s_MainTex;
+
 FastPropertyName MainTexName()
 {
-    static const FastPropertyName name{PropertyNameToID("_MainTex")};
-    return name;
+    return s_MainTex;
 }
 
 bool CanUseRenderTextures()

@@ -76,6 +76,7 @@ RenderTexture* RenderNormalsSpec(RenderLoopState& state, const RenderItemList& i
     DeferredGeometryPass pass;
     pass.path = Vesperine::kRenderPathPrePass;
     pass.lightMode = kLightModePrePassBase;
+    pass.probes = DeferredProbeValues::kPerObject;
     pass.leftovers = &leftovers;
     DrawDeferredGeometry(state, items, layers, pass);
     camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
@@ -97,7 +98,7 @@ void SetDepthAndNormals(RenderTexture* depth, RenderTexture* normalsSpec)
 // The light buffer, or the fake one when no light draws; null without the
 // light material (the final pass then reads the built-in no-light texture).
 RenderTexture* RenderPrePassLights(RenderLoopState& state, const ActiveLights& lights,
-                                   const LightLayerStencilMap& layers, bool hdr)
+                                   const LightLayerStencilMap& layers, bool hdr, const Vector4f& fade)
 {
     Orvel::Material* material = PrePassLightMaterial();
     if (material == nullptr)
@@ -110,8 +111,10 @@ RenderTexture* RenderPrePassLights(RenderLoopState& state, const ActiveLights& l
     pass.passIndex = hdr ? 1 : 0;
     pass.clearTarget = buffer != nullptr;
     pass.clearColor = noLight;
+    pass.shadowFade = fade;
     // Without a buffer nothing draws, but the lighting events still fire.
     RenderDeferredLights(state, lights, buffer, *material, layers, pass);
+    SetDeferredLightmapFade(fade);
     if (buffer == nullptr)
     {
         buffer = TakeBuffer(kFakeLightBufferSize, 0, "Fake Light Buffer");
@@ -144,6 +147,7 @@ void RenderPrePassFinal(RenderLoopState& state, const RenderItemList& items,
     pass.path = Vesperine::kRenderPathPrePass;
     pass.lightMode = kLightModePrePassFinal;
     pass.writeStencil = false;
+    pass.objectLighting = true;
     DrawDeferredGeometry(state, items, layers, pass);
     camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
 }
@@ -166,11 +170,16 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
         StartParallelSort(opaque.data(), opaque.size(), DeferredGBufferItemLess{state.sortByViewDepth != 0});
     const LightLayerStencilMap layers = LightLayerStencilMap::Build(lights);
     const bool hdr = camera.IsHDRActive();
+    const Vector4f fade = SetDeferredFrameValues(state);
+    ShaderPassContext& context = GetGlobalPassContext();
+    // The normals pass and the lights drive the stencil themselves.
+    context.setsStencilState = false;
     SyncFence(sort);
 
     RenderTexture* normalsSpec = RenderNormalsSpec(state, opaque, layers, leftovers);
     if (normalsSpec == nullptr)
     {
+        context.setsStencilState = true;
         leftovers.resize_uninitialized(0);
         return DeferredResult::kNoGBuffer;
     }
@@ -197,7 +206,9 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
         }
     }
     SetDepthAndNormals(depth, normalsSpec);
-    RenderTexture* lightBuffer = RenderPrePassLights(state, lights, layers, hdr);
+    RenderTexture* lightBuffer = RenderPrePassLights(state, lights, layers, hdr, fade);
+    context.setsStencilState = true;
+    ClearStencilAfterLighting(camera);
     RenderPrePassFinal(state, opaque, layers, lightBuffer, hdr);
     if ((camera.GetDepthTextureMode() & kDepthNormalsTextureBit) != 0)
     {

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoop.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
@@ -283,6 +286,41 @@ void SHConstantSetter::Upload()
     for (int32_t k = 0; k < 3; ++k)
         SetVectorValue(*m_Sheet, names[3 + k], Vector4f{c(k, 4), c(k, 5), 3.0f * c(k, 6), c(k, 7)});
     SetVectorValue(*m_Sheet, names[6], Vector4f{c(0, 8), c(1, 8), c(2, 8), 1.0f});
+}
+
+void LightmapSTSetter::Apply(const RenderItem& item)
+{
+    constexpr uint32_t kNoLightmap = 0xFFFE;
+    const BaseRenderer* renderer = item.node->renderer;
+    const bool own =
+        item.staticBatchKey == 0 && renderer != nullptr &&
+        (renderer->GetLightmapIndex() < kNoLightmap || renderer->GetDynamicLightmapIndex() < kNoLightmap);
+    if (!own)
+    {
+        constexpr Vector4f kDefaultST{1, 1, 0, 0};
+        if (!m_DefaultsSet)
+            Write(kDefaultST, kDefaultST);
+        m_DefaultsSet = true;
+        return;
+    }
+    Write(renderer->GetLightmapST(), renderer->GetDynamicLightmapST());
+    m_DefaultsSet = false;
+}
+
+void LightmapSTSetter::Write(const Vector4f& st, const Vector4f& dynamicST)
+{
+    static int32_t s_Index = -1, s_DynamicIndex = -1;
+    if (s_Index < 0)
+    {
+        FindBuiltinVector("orvel_LightmapST", &s_Index);
+        FindBuiltinVector("orvel_DynamicLightmapST", &s_DynamicIndex);
+    }
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    if (s_Index < 0 || (values.GetVector(s_Index) == st && values.GetVector(s_DynamicIndex) == dynamicST))
+        return;
+    FlushPendingDraws(&m_Batch);
+    values.SetVector(s_Index, st);
+    values.SetVector(s_DynamicIndex, dynamicST);
 }
 
 RenderLoopState::RenderLoopState(Camera& owningCamera)

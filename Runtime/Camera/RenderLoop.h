@@ -179,6 +179,24 @@ private:
     SHCoefficientsRecord m_Last;
 };
 
+// Writes the lightmap scale-offsets of each draw into the device's
+// "orvel_LightmapST" and "orvel_DynamicLightmapST": the renderer's own when it
+// is lightmapped and not static-batched, else the defaults (1, 1, 0, 0),
+// written only when the last write was not the defaults. A change flushes
+// the batch's collected draws first.
+class LightmapSTSetter
+{
+public:
+    explicit LightmapSTSetter(BatchRenderer& batch) : m_Batch(batch) {}
+    void Apply(const RenderItem& item);
+
+private:
+    void Write(const Vector4f& st, const Vector4f& dynamicST);
+
+    BatchRenderer& m_Batch;
+    bool m_DefaultsSet = false;
+};
+
 // What forward rendering keeps between its calls (ForwardRendering.cpp).
 struct ForwardRenderStorage;
 struct ForwardRenderStorageDeleter

@@ -1,6 +1,7 @@
 // The sprite's texture, from the renderer's own properties, times the
 // vertex colour (the renderer's tint); drawn without culling, so a
-// mirrored sprite shows too.
+// mirrored sprite shows too. The Metal programs do the same on the Metal
+// device.
 Shader "Sprites/Sample" {
 Properties {
     [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" {}
@@ -47,6 +48,20 @@ varying vec2 uv;
 void main() { gl_FragColor = texture2D(_MainTex, uv) * colour; }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "color" ATTR1 Bind "texcoord" ATTR2 ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float4 colour [[attribute(1)]]; float2 uv [[attribute(2)]]; };
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.colour = input.colour;
+    output.uv = input.uv;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -85,6 +100,14 @@ varying vec4 colour;
 varying vec2 uv;
 void main() { gl_FragColor = texture2D(_MainTex, uv) * colour; }
 #endif
+" }
+            SubProgram "metal " { SetTexture 0 [_MainTex] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler _MainTexSampler [[sampler(0)]])
+{
+    return _MainTex.sample(_MainTexSampler, input.uv) * half4(input.colour);
+}
 " }
         }
     }

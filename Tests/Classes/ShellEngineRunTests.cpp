@@ -6,7 +6,6 @@
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
-#include "Platform/Calvex/Runtime.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -19,8 +18,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
-#include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/Samples/GameAssembly.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
@@ -292,16 +289,6 @@ protected:
         PinSoftwareGL();
         appkit::ComputeSystemVersionFlags();
         Build(Manifest(kScene));
-        // The assemblies orvel-player starts with: without the engine's own,
-        // every engine class looked up once the record is in use logs an error.
-        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
-                                                    GetSampleGameAssemblyEntry()};
-        calvex::SetAssemblyTable(assemblies, 2);
-    }
-    void TearDown() override
-    {
-        EngineRunTest::TearDown();
-        calvex::SetAssemblyTable(nullptr, 0);
     }
 };
 

@@ -4,8 +4,6 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Samples/Check/ExpectedValues.h"
-#include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/Samples/GameAssembly.h"
 
 #include <fstream>
 #include <sstream>
@@ -27,7 +25,6 @@ protected:
     {
         EngineRunTest::TearDown();
         SetElapsedTimeSource(nullptr);
-        calvex::SetAssemblyTable(nullptr, 0);
     }
 
     // Frame n of the run is at n / 60 s, whatever the machine's speed.
@@ -50,8 +47,6 @@ TEST_F(BasicsSampleRunThreaded, ItsScriptsLogWhatTheManifestPredictsAndTheShutdo
     std::stringstream manifest;
     manifest << file.rdbuf();
     Build(manifest.str());
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 2);
     ASSERT_TRUE(Start()) << m_Printed;
 
     std::vector<std::string> expected;

@@ -10,8 +10,6 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
-#include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/Samples/GameAssembly.h"
 
 #include <map>
 #include <string>
@@ -33,7 +31,6 @@ protected:
     {
         EngineRunTest::TearDown();
         SetElapsedTimeSource(nullptr);
-        calvex::SetAssemblyTable(nullptr, 0);
     }
     void RunFrames(int count)
     {
@@ -65,8 +62,6 @@ std::map<std::string, MeshRenderer*> SceneRenderers()
 
 TEST_F(SceneSampleRunThreaded, ItsRenderersRegisterAreCulledAndTheScriptSwapsTheTexture)
 {
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 2);
     ASSERT_TRUE(Start()) << m_Printed;
     IPhoneSendApplicationFocus(true);
     RunFrames(2);

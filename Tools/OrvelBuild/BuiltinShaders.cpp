@@ -152,6 +152,15 @@ void main() { gl_FragColor = texture2D(_MainTex, uv); }
 #endif
 )";
 
+// A Metal program pair: each stage's bindings and source.
+struct MetalPrograms
+{
+    const char* vertexBindings;
+    const char* vertex;
+    const char* fragmentBindings;
+    const char* fragment;
+};
+
 // Sprites: the texture times the vertex colour (the renderer's tint). With
 // an alpha split the alpha comes from the alpha texture's red channel.
 const char kSpriteES3[] = R"(#version 300 es
@@ -208,6 +217,46 @@ void main()
 }
 #endif
 )";
+
+// The same on the Metal device (position, colour and coordinates as attributes 0 to 2).
+const char kSpriteMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float4 colour [[attribute(1)]]; float2 uv [[attribute(2)]]; };
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.colour = input.colour;
+    output.uv = input.uv;
+    return output;
+}
+)";
+
+const char kSpriteMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+struct FragmentConstants { float _AlphaSplitEnabled; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& constants [[buffer(0)]],
+                           texture2d<half> _MainTex [[texture(0)]], sampler _MainTexSampler [[sampler(0)]],
+                           texture2d<half> _AlphaTex [[texture(1)]], sampler _AlphaTexSampler [[sampler(1)]])
+{
+    half4 texel = _MainTex.sample(_MainTexSampler, input.uv);
+    if (constants._AlphaSplitEnabled > 0.5)
+        texel.a = _AlphaTex.sample(_AlphaTexSampler, input.uv).r;
+    return texel * half4(input.colour);
+}
+)";
+
+const MetalPrograms kSpriteMetal = {
+    "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 ConstBuffer \"$Globals\" 64 Matrix 0 "
+    "[glstate_matrix_mvp] BindCB \"$Globals\" 0 ",
+    kSpriteMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 SetTexture 1 [_AlphaTex] 2D 1 ConstBuffer \"$Globals\" 16 Float 0 "
+    "[_AlphaSplitEnabled] BindCB \"$Globals\" 0 ",
+    kSpriteMetalFragment,
+};
 
 // Opaque objects' view-space normal (stereographic, in red and green) and
 // linear depth over the far plane (16 bits over blue and alpha).
@@ -475,15 +524,22 @@ void main()
 
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts; the vertex program binds the vertex channels.
-std::string Programs(const char* es3, const char* es2, const std::string& bindings)
+std::string Programs(const char* es3, const char* es2, const std::string& bindings,
+                     const MetalPrograms* metal = nullptr)
 {
-    auto program = [&](const char* type, const std::string& binds)
+    auto program =
+        [&](const char* type, const std::string& binds, const char* metalBinds, const char* metalSource)
     {
-        return std::string("        Program \"") + type + "\" {\n            SubProgram \"gles3 \" { " +
-               binds + "\"" + es3 + "\" }\n            SubProgram \"gles \" { " + binds + "\"" + es2 +
-               "\" }\n        }\n";
+        std::string text = std::string("        Program \"") + type +
+                           "\" {\n            SubProgram \"gles3 \" { " + binds + "\"" + es3 +
+                           "\" }\n            SubProgram \"gles \" { " + binds + "\"" + es2 + "\" }\n";
+        if (metalSource != nullptr)
+            text += std::string("            SubProgram \"metal \" { ") + metalBinds + "\"" + metalSource +
+                    "\" }\n";
+        return text + "        }\n";
     };
-    return program("vp", bindings) + program("fp", "");
+    return program("vp", bindings, metal ? metal->vertexBindings : nullptr, metal ? metal->vertex : nullptr) +
+           program("fp", "", metal ? metal->fragmentBindings : nullptr, metal ? metal->fragment : nullptr);
 }
 
 std::string ErrorShaderSource()
@@ -554,7 +610,8 @@ std::string SpriteShaderSource()
            "SubShader {\n    Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
            "    Pass {\n        Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
            Programs(kSpriteES3, kSpriteES2,
-                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ",
+                    &kSpriteMetal) +
            "    }\n}\n}\n";
 }
 // Drawn by the camera's depth-normals texture as a replacement chosen by

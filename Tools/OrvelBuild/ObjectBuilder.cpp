@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
@@ -701,7 +702,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"Light", Light::kClassID},
         {"MeshFilter", MeshFilter::kClassID},
         {"MeshRenderer", MeshRenderer::kClassID},
-        {"SpriteRenderer", SpriteRenderer::kClassID}};
+        {"SpriteRenderer", SpriteRenderer::kClassID},
+        {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -713,7 +715,7 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type +
                    "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                   "MeshRenderer and SpriteRenderer are)");
+                   "MeshRenderer, SpriteRenderer and SkinnedMeshRenderer are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)

@@ -60,6 +60,17 @@ struct Description
     }
 };
 
+// Every temporary, new or reused, samples bilinear and clamped without
+// anisotropic filtering: the quality level's forced anisotropy would blur
+// copies drawn back at the same size, and then only those of new textures.
+GLTextureSettings TemporarySettings()
+{
+    GLTextureSettings settings;
+    settings.m_Aniso = 0;
+    settings.m_WrapMode = 1;
+    return settings;
+}
+
 // A size of 0 or less asks for the current camera's: -n divides it by n.
 bool CameraSize(int32_t& width, int32_t& height)
 {
@@ -130,10 +141,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
             continue;
         m_Taken.insert(entry->instanceID);
         Unlink(entry);
-        GLTextureSettings settings;
-        settings.m_Aniso = 0;
-        settings.m_WrapMode = 1;
-        texture->SetTextureSettings(settings);
+        texture->SetTextureSettings(TemporarySettings());
         if ((flags & kScriptRequest) != 0)
             RenderTexture::DiscardContents(texture, true, true);
         return texture;
@@ -158,6 +166,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
     texture->SetSRGB(wantSRGB);
     texture->SetAntiAliasing(antiAliasing);
     texture->SetPoolDepthFlag(description.poolDepth);
+    texture->SetTextureSettings(TemporarySettings());
     texture->AfterLoad(4);
     // A texture that could not be made now tries again on its first use.
     if ((flags & kScriptRequest) == 0)

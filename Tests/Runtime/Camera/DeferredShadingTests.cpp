@@ -8,16 +8,24 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Camera/DeferredDepthPasses.h"
+#include "Runtime/Camera/DeferredLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ObjectProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
@@ -52,19 +60,72 @@ std::string PassesSource(const char* name, const std::vector<std::string>& light
     return source + "} }";
 }
 
-// A renderer that notes its number for every draw.
+Vector4f BuiltinVector(const char* name)
+{
+    int32_t index = -1;
+    EXPECT_TRUE(FindBuiltinVector(name, &index)) << name;
+    return index >= 0 ? GetGfxDevice().GetBuiltinParamValues().GetVector(index) : Vector4f{-1, -1, -1, -1};
+}
+
+int32_t BuiltinTextureID(const char* name)
+{
+    int32_t index = -1;
+    EXPECT_TRUE(FindBuiltinTexture(name, &index)) << name;
+    return index >= 0 ? GetGfxDevice().GetBuiltinParamValues().GetTexture(index).texture.m_ID : -1;
+}
+
+// What the device and the pass context held when a renderer drew.
+struct DrawnValues
+{
+    int number = 0;
+    Vector4f lightmapST;
+    Vector4f dynamicLightmapST;
+    Vector4f shAr;
+    Vector4f shC;
+    Vector4f ambient;
+    Vector4f lightmapFade;
+    Vector4f specCube0HDR;
+    int32_t specCube0 = -1;
+    bool setsStencilState = true;
+};
+
+// A renderer that notes its number and the values it drew with for every draw.
 class NotingRenderer : public TestRenderer
 {
 public:
-    NotingRenderer(int number, std::vector<int>& draws, const AABB& bounds, uint32_t layer = 0)
-        : TestRenderer(bounds, layer), m_Number(number), m_Draws(draws)
+    NotingRenderer(int number, std::vector<int>& draws, std::vector<DrawnValues>& values, const AABB& bounds,
+                   uint32_t layer = 0)
+        : TestRenderer(bounds, layer), m_Number(number), m_Draws(draws), m_Values(values)
     {
     }
-    void Render(int32_t, const ChannelAssigns&) override { m_Draws.push_back(m_Number); }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        m_Draws.push_back(m_Number);
+        DrawnValues values;
+        values.number = m_Number;
+        values.lightmapST = BuiltinVector("orvel_LightmapST");
+        values.dynamicLightmapST = BuiltinVector("orvel_DynamicLightmapST");
+        values.shAr = BuiltinVector("orvel_SHAr");
+        values.shC = BuiltinVector("orvel_SHC");
+        values.ambient = BuiltinVector("orvel_Ambient");
+        values.lightmapFade = BuiltinVector("orvel_LightmapFade");
+        values.specCube0HDR = BuiltinVector("orvel_SpecCube0_HDR");
+        values.specCube0 = BuiltinTextureID("orvel_SpecCube0");
+        values.setsStencilState = GetGlobalPassContext().setsStencilState;
+        m_Values.push_back(values);
+    }
+    void SetLightmap(uint16_t index, const Vector4f& st, uint16_t dynamicIndex, const Vector4f& dynamicST)
+    {
+        SetLightmapIndex(index);
+        SetDynamicLightmapIndex(dynamicIndex);
+        m_LightmapST = st;
+        m_DynamicLightmapST = dynamicST;
+    }
 
 private:
     int m_Number;
     std::vector<int>& m_Draws;
+    std::vector<DrawnValues>& m_Values;
 };
 
 std::vector<int32_t> g_Events;
@@ -135,7 +196,7 @@ protected:
     Orvel::Material* MakeMaterial(Shader* shader) { return Keep(Orvel::Material::CreateMaterial(shader, 0)); }
     NotingRenderer& AddRenderer(Orvel::Material* material, float z, uint32_t layer = 0)
     {
-        renderers.push_back(std::make_unique<NotingRenderer>(int(renderers.size()), draws,
+        renderers.push_back(std::make_unique<NotingRenderer>(int(renderers.size()), draws, drawn,
                                                              AABB{{0, 0, z}, {0.5f, 0.5f, 0.5f}}, layer));
         NotingRenderer& renderer = *renderers.back();
         renderer.SetMaterials({material->GetInstanceID()});
@@ -182,6 +243,7 @@ protected:
     CameraCullingOutput output;
     std::vector<std::unique_ptr<NotingRenderer>> renderers;
     std::vector<int> draws;
+    std::vector<DrawnValues> drawn;
 };
 
 TEST_F(DeferredShadingTest, ItemsWithoutADeferredSubShaderAreLeftOverAndOnlyTheOthersDrawIntoTheGBuffer)
@@ -429,6 +491,227 @@ TEST_F(DeferredShadingTest, OnlyOpenGLES3AndCoreCopyTheDepthAndOthersLeaveTheOut
             EXPECT_EQ(State().GetTempTexture(kDeferredDepthSlot), nullptr);
         }
         State().ReleaseTempTextures();
+    }
+}
+
+// A flat ambient of (0.2, 0.4, 0.6) in the render settings' slot until destroyed.
+struct ScopedAmbient
+{
+    explicit ScopedAmbient(ShaderAssetTest& test) : settings(test.Produce<RenderSettings>())
+    {
+        settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+        settings->m_AmbientEquatorColor = settings->m_AmbientSkyColor;
+        settings->m_AmbientGroundColor = settings->m_AmbientSkyColor;
+        settings->m_AmbientIntensity = 1.0f;
+        settings->m_AmbientMode = 3;
+        settings->UpdateAmbientProbe();
+        GetManagerTable().SetManager(kRenderSettingsSlot, settings);
+    }
+    ~ScopedAmbient() { GetManagerTable().SetManager(kRenderSettingsSlot, nullptr); }
+    ScopedAmbient(const ScopedAmbient&) = delete;
+    ScopedAmbient& operator=(const ScopedAmbient&) = delete;
+
+    RenderSettings* settings;
+};
+
+// The lightmap scale-offsets each renderer of the table below draws with.
+struct LightmapCase
+{
+    uint16_t index;
+    Vector4f st;
+    uint16_t dynamicIndex;
+    Vector4f dynamicST;
+    Vector4f expectedST;
+    Vector4f expectedDynamicST;
+};
+const Vector4f kDefaultST{1, 1, 0, 0};
+const LightmapCase kLightmapCases[] = {
+    // Not lightmapped: the defaults, whatever the renderer holds.
+    {0xFFFF, {3, 3, 3, 3}, 0xFFFF, {4, 4, 4, 4}, kDefaultST, kDefaultST},
+    {1, {0.5f, 0.5f, 0.25f, 0.0f}, 0xFFFF, {1, 1, 0, 0}, {0.5f, 0.5f, 0.25f, 0.0f}, kDefaultST},
+    {0xFFFF, {2, 2, 2, 2}, 2, {0.25f, 0.25f, 0.5f, 0.5f}, {2, 2, 2, 2}, {0.25f, 0.25f, 0.5f, 0.5f}},
+    // The lightmap indices that mean "none" are not lightmaps.
+    {0xFFFE, {5, 5, 5, 5}, 0xFFFE, {6, 6, 6, 6}, kDefaultST, kDefaultST},
+};
+
+TEST_F(DeferredShadingTest, EveryObjectDrawsWithItsOwnLightmapScaleOffsetSHAndProbesAndTheFrameValues)
+{
+    const ScopedAmbient ambient(*this);
+    camera->SetFar(100.0f); // shadow distance = far: fade (0, 1, 0.05, -4)
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/PrePassLight", {"", ""})->GetInstanceID());
+    Shader* reflections = MakeShader("Tests/DeferredReflections", {"", ""});
+    Orvel::Material* prePass =
+        MakeMaterial(MakeShader("Tests/PrePassGBuffer", {"PrePassBase", "PrePassFinal", "Deferred"}));
+    for (const LightmapCase& c : kLightmapCases)
+        AddRenderer(prePass, -4).SetLightmap(c.index, c.st, c.dynamicIndex, c.dynamicST);
+    const size_t count = std::size(kLightmapCases);
+    const float* sh = ambient.settings->GetAmbientProbeInUse().sh;
+    ASSERT_NE(sh[0], 0.0f);
+    // The built-in black cube, made for this test and forgotten after it (the
+    // fixture's registry takes the textures with it).
+    ForgetBuiltinTextures();
+    InitializeBuiltinTextures();
+    struct Forget
+    {
+        ~Forget() { ForgetBuiltinTextures(); }
+    } forget;
+    ASSERT_NE(GetBlackCubeTextureID().m_ID, 0);
+    ReflectionProbeRecord defaults;
+    InitReflectionProbeData(defaults);
+    ASSERT_NE(defaults.probes[0].textureID, GetBlackCubeTextureID().m_ID);
+
+    struct PathCase
+    {
+        const char* what;
+        int32_t path;
+        bool reflections;
+    };
+    const PathCase paths[] = {
+        {"deferred", 3, false}, {"deferred with reflections", 3, true}, {"pre-pass", 2, false}};
+    for (const PathCase& path : paths)
+    {
+        SCOPED_TRACE(path.what);
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader =
+            PPtr<Shader>(path.reflections ? reflections->GetInstanceID() : 0);
+        camera->SetRenderingPath(path.path);
+        drawn.clear();
+        State().Setup(false, false);
+        BuildRenderItems(State(), output, nullptr, -1);
+        RenderItemList leftovers(kMemDynamicArray);
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool depthFlag = false;
+        const DeferredResult result =
+            path.path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth,
+                                                   depthNormals, output.activeLights, depthFlag)
+                           : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                                output.activeLights, depthFlag);
+        ASSERT_EQ(result, DeferredResult::kDrawn);
+        EXPECT_TRUE(GetGlobalPassContext().setsStencilState) << "given back after the lights";
+        // The pre-pass draws every object twice: normals, then the final pass.
+        ASSERT_EQ(drawn.size(), path.path == 2 ? 2 * count : count);
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            const DrawnValues& values = drawn[i];
+            const bool geometry = path.path == 3 || i < count;
+            const bool lit = path.path == 3 || i >= count;
+            SCOPED_TRACE(testing::Message()
+                         << "renderer " << values.number << (geometry ? " geometry" : " final"));
+            const LightmapCase& c = kLightmapCases[size_t(values.number)];
+            EXPECT_EQ(values.setsStencilState, !geometry)
+                << "the geometry passes drive the stencil themselves";
+            EXPECT_EQ(values.ambient, (Vector4f{0.2f, 0.4f, 0.6f, 1.0f}));
+            if (lit)
+            {
+                EXPECT_EQ(values.lightmapST, c.expectedST);
+                EXPECT_EQ(values.dynamicLightmapST, c.expectedDynamicST);
+                EXPECT_EQ(values.shAr.w, sh[0] - sh[6]);
+                EXPECT_EQ(values.shC, (Vector4f{sh[8], sh[17], sh[26], 1.0f}));
+                EXPECT_EQ(values.lightmapFade, (Vector4f{0.0f, 1.0f, 1.0f, 1.0f}));
+            }
+            if (!geometry)
+                continue;
+            if (path.reflections)
+            {
+                EXPECT_EQ(values.specCube0, GetBlackCubeTextureID().m_ID) << "the reflections pass adds them";
+                EXPECT_EQ(values.specCube0HDR, ComputeHDRDecodeValues(0, false));
+            }
+            else
+            {
+                EXPECT_EQ(values.specCube0, defaults.probes[0].textureID);
+                EXPECT_EQ(values.specCube0HDR, defaults.probes[0].hdrDecode);
+            }
+        }
+        State().ReleaseTempTextures();
+    }
+}
+
+TEST_F(DeferredShadingTest, TheStencilIsClearedAfterTheLightsOnlyWhenTheCameraAsks)
+{
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/PrePassLight", {"", ""})->GetInstanceID());
+    AddRenderer(MakeMaterial(MakeShader("Tests/BothPaths", {"PrePassBase", "PrePassFinal", "Deferred"})), -4);
+    const std::string stencilClear = "Clear 4 0 0 0 0 1 0";
+    for (const int32_t path : {2, 3})
+        for (const bool clear : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "path " << path << (clear ? " clearing" : ""));
+            camera->SetRenderingPath(path);
+            camera->SetClearStencilAfterLightingPass(clear);
+            device.log.Clear();
+            State().Setup(false, false);
+            BuildRenderItems(State(), output, nullptr, -1);
+            RenderItemList leftovers(kMemDynamicArray);
+            RenderTexture* depth = nullptr;
+            RenderTexture* depthNormals = nullptr;
+            bool depthFlag = false;
+            ASSERT_EQ(path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth,
+                                                        depthNormals, output.activeLights, depthFlag)
+                                : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth,
+                                                     depthNormals, output.activeLights, depthFlag),
+                      DeferredResult::kDrawn);
+            const std::vector<std::string> clears = LinesStartingWith(device.LogText(), "Clear ");
+            ASSERT_FALSE(clears.empty());
+            EXPECT_EQ(std::count(clears.begin(), clears.end(), stencilClear), clear ? 1 : 0);
+            if (clear)
+            {
+                // Deferred: after the final pass; the pre-pass: once its (fake,
+                // white) light buffer is filled, before the final pass clears.
+                const auto at = std::find(clears.begin(), clears.end(), stencilClear);
+                EXPECT_EQ(at == clears.end() - 1, path == 3);
+                if (path == 2 && at != clears.begin())
+                {
+                    EXPECT_EQ(*(at - 1), "Clear 1 1 1 1 1 1 0");
+                }
+            }
+            State().ReleaseTempTextures();
+        }
+}
+
+TEST_F(DeferredShadingTest, LightsDrawWithTheCameraShadowFadeAndTheirOwnStrength)
+{
+    camera->SetFar(100.0f);
+    AddRenderer(deferredMaterial, -4);
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->m_Type = kLightDirectional;
+    sun->m_Shadows.m_Strength = 0.75f;
+    ActiveLight& light = output.activeLights.EmplaceBack();
+    light.light = sun;
+    light.type = kLightDirectional;
+    light.cullingMask = ~0u;
+    light.screenRect = Rectf{0, 0, 1, 1};
+    output.activeLights.hasMainLight = true;
+    RenderItemList leftovers(kMemDynamicArray);
+    ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
+    // Distance 100 = far: fade starts at 80, so z = 1 / 20 and w = -80 / 20.
+    EXPECT_EQ(BuiltinVector("orvel_LightmapFade"), (Vector4f{0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(BuiltinVector("_LightShadowData"), (Vector4f{0.25f, 1.0f, 0.05f, -4.0f}));
+    State().ReleaseTempTextures();
+}
+
+TEST(DeferredLightFade, TheSecondDrawOfATwoDrawLightTakesTheFadeIntoTheLightmapFade)
+{
+    const Vector4f fade{0.5f, 2.0f, 3.0f, 4.0f};
+    struct Case
+    {
+        int32_t kind;
+        int32_t draw;
+        Vector4f lightmapFade;
+        Vector4f shadowData;
+    };
+    const Case cases[] = {
+        {0, 0, {0.5f, 2, 0, 0}, {0.75f, 2, 3, 4}},
+        {1, 0, {0.5f, 2, 0, 0}, {0.75f, 2, 3, 4}},
+        {2, 0, {0.5f, 2, 0, 0}, {0.75f, 2, 3, 4}},
+        {2, 1, {0.5f, 2, 3, 4}, {0.75f, 2, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " draw " << c.draw);
+        const LightDrawFade values = LightDrawFadeValues(c.kind, c.draw, fade, 0.25f);
+        EXPECT_EQ(values.lightmapFade, c.lightmapFade);
+        EXPECT_EQ(values.shadowData, c.shadowData);
     }
 }
 

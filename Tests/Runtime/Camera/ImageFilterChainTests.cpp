@@ -411,6 +411,23 @@ TEST_F(ImageFilterChain, BlitDrawsTheChosenPassesAndRefusesOthers)
     EXPECT_EQ(material->GetTextureProperty(FastPropertyName{PropertyNameToID("_MainTex")}), nullptr);
 }
 
+// An engine started again in one process numbers the property names anew:
+// Blit then still gives the material the source's scale and offset under the
+// current "_MainTex", not under the number of the first run.
+TEST_F(ImageFilterChain, BlitFindsMainTexAfterThePropertyNamesAreMadeAgain)
+{
+    RenderTexture* source = MakeTarget(64, 32);
+    ImageFilters::Blit(source, target, MaterialWithPasses(1), 0, true, -1, Vector2f{1.0f, 1.0f},
+                       Vector2f{0.0f, 0.0f});
+    CleanupShaderPropertyNames();
+    InitializeShaderPropertyNames();
+    Orvel::Material* material = MaterialWithPasses(1, "Tests/NamesMadeAgain");
+    ImageFilters::Blit(source, target, material, 0, true, -1, Vector2f{2.0f, 3.0f}, Vector2f{0.5f, 0.25f});
+    const Vector4f scaleAndOffset =
+        material->GetTextureScaleAndOffset(FastPropertyName{PropertyNameToID("_MainTex")});
+    EXPECT_EQ(scaleAndOffset, (Vector4f{2.0f, 3.0f, 0.5f, 0.25f}));
+}
+
 TEST_F(ImageFilterChain, ASourceStoredUpsideDownIsSampledFlipped)
 {
     Orvel::Material* material = MaterialWithPasses(1);

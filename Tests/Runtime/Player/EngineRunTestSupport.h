@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Calvex/Runtime.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerShutdown.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Samples/GameAssembly.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +83,16 @@ protected:
         SetConsolePrintHook(&Record);
         UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
         SetGfxDeviceFactory(&CreateTestRecordingDevice, nullptr);
+        // The assemblies orvel-player starts with: without the engine's own,
+        // every engine class looked up once the class record is in use logs an error.
+        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                    GetSampleGameAssemblyEntry()};
+        calvex::SetAssemblyTable(assemblies, 2);
     }
     void TearDown() override
     {
         IPhoneCleanup();
+        calvex::SetAssemblyTable(nullptr, 0);
         SetGfxDeviceFactory(nullptr, nullptr);
         UserDefaultsCloseStore();
         SetConsolePrintHook(nullptr);

@@ -96,7 +96,8 @@ TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInO
     // In a fresh process of its own, so no earlier test has used up numbers.
     // The requests this program makes during static initialisation (the grab
     // passes' "_GrabTexture", the lights' "_LightTexture0", the render
-    // settings' "_LightTextureB0" and "_HaloFalloff") are numbered first, in
+    // settings' "_LightTextureB0" and "_HaloFalloff", the image filters'
+    // "_MainTex") are numbered first, in
     // whichever order the program initialises them; new names follow.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -105,13 +106,14 @@ TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInO
             CleanupShaderPropertyNames();
             InitializeShaderPropertyNames();
             uint32_t seen = 0;
-            for (const char* name : {"_GrabTexture", "_LightTexture0", "_LightTextureB0", "_HaloFalloff"})
+            for (const char* name :
+                 {"_GrabTexture", "_LightTexture0", "_LightTextureB0", "_HaloFalloff", "_MainTex"})
             {
                 const int32_t id = PropertyNameToID(name);
-                seen |= id >= 0 && id < 4 ? 1u << id : 0u;
+                seen |= id >= 0 && id < 5 ? 1u << id : 0u;
             }
-            const bool ok = seen == 0xF && PropertyNameToID("_First") == 4 &&
-                            PropertyNameToID("_Second") == 5 && PropertyNameToID("_First") == 4;
+            const bool ok = seen == 0x1F && PropertyNameToID("_First") == 5 &&
+                            PropertyNameToID("_Second") == 6 && PropertyNameToID("_First") == 5;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -415,8 +415,7 @@ int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
 bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* base, int32_t colorFormat)
 {
     auto& surface = static_cast<RenderSurfaceGLES&>(*base);
-    // A depth texture's colour surface is asked for without storage: its
-    // format (Depth) has no colour row, and nothing is to be made.
+    // A depth texture's colour surface is asked for without storage: nothing is made.
     if ((surface.flags & kSurfaceNotCreated) != 0)
         return true;
     const int32_t row =

@@ -232,9 +232,9 @@ void ProceduralGenerationSystem::Stop()
     for (ProceduralMaterialData* data : m_Processing)
         DestroyData(data);
     m_Processing.clear();
-    for (auto& [material, outputs] : m_Ready)
-        for (ReadyOutput& ready : outputs)
-            OnFree(ready.output.data);
+    for (auto& [material, ready] : m_Ready)
+        for (ReadyOutput& output : ready.outputs)
+            OnFree(output.output.data);
     m_Ready.clear();
     m_OutputsReady = 0;
     m_PendingCommands = 0;
@@ -361,10 +361,13 @@ void ProceduralGenerationSystem::Execute(const SubstanceCommand& command)
         ProceduralKit::DestroyHandle(Pointer<ProceduralKit::Handle>(p[0]));
         break;
     case kApply:
+        // Outputs follow: their upload ends one more pending generation.
+        if (p[1] != 0)
+            m_Ready[Pointer<ProceduralMaterialData>(p[0])->instanceID].generations += 1;
         ApplyResult(Pointer<ProceduralMaterialData>(p[0]));
         break;
     case kOutputReady:
-        m_Ready[int32_t(p[0] >> 32)].push_back({int32_t(uint32_t(p[0])), UnpackOutput(p[1], p[2])});
+        m_Ready[int32_t(p[0] >> 32)].outputs.push_back({int32_t(uint32_t(p[0])), UnpackOutput(p[1], p[2])});
         m_OutputsReady.fetch_add(1);
         break;
     case kWaitFence:
@@ -400,11 +403,12 @@ void ProceduralGenerationSystem::Compute(ProceduralMaterialData* data)
     }
     m_Computing = data;
     m_Results.clear();
-    const bool computed = ComputeMaterial(*data);
+    const bool computed = ComputeMaterial(*data) && !m_Results.empty();
     AcquireMainQueue();
     SubstanceCommand apply;
     apply.code = kApply;
     apply.payload[0] = Word(data);
+    apply.payload[1] = computed ? 1 : 0;
     PostToMain(apply, false);
     if (computed)
         for (const auto& [textureID, output] : m_Results)
@@ -477,7 +481,7 @@ void ProceduralGenerationSystem::UploadReady()
     for (auto it = m_Ready.begin(); it != m_Ready.end() && uploaded < kMaxUploadsPerFrame; ++uploaded)
     {
         ProceduralMaterial* material = FindMaterial(it->first);
-        for (ReadyOutput& ready : it->second)
+        for (ReadyOutput& ready : it->second.outputs)
         {
             auto* texture = material != nullptr
                                 ? static_cast<ProceduralTexture*>(DereferenceInstanceIDOfClass(
@@ -497,7 +501,7 @@ void ProceduralGenerationSystem::UploadReady()
                 if (data.linkedData != nullptr)
                     data.linkedData->inFlight.fetch_sub(1);
             }
-            material->AddPendingGenerations(-1);
+            material->AddPendingGenerations(-it->second.generations);
         }
         it = m_Ready.erase(it);
     }

@@ -142,7 +142,14 @@ private:
     std::vector<ProceduralMaterialData*> m_Processing;
     ProceduralMaterialData* m_Computing = nullptr;
     std::map<int32_t, SubstanceKitOutput> m_Results;
-    std::map<int32_t, std::vector<ReadyOutput>> m_Ready;
+    // A material's outputs waiting for upload, and how many computations
+    // brought them: the worker may finish a second before the first uploads.
+    struct ReadyMaterial
+    {
+        std::vector<ReadyOutput> outputs;
+        int32_t generations = 0;
+    };
+    std::map<int32_t, ReadyMaterial> m_Ready;
     std::atomic<int32_t> m_OutputsReady{0};
     std::atomic<int32_t> m_FencesPending{0};
     std::atomic<int32_t> m_Enabled{0};

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/Textures/GLTextureSettings.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
@@ -63,6 +64,31 @@ TEST_F(TempBufferPool, TexturesAreNamedInOrderAndAReleasedOneServesOnlyTheSameDe
     EXPECT_EQ(CountCalls("CreateRenderColorSurface"), 0);
     EXPECT_EQ(first->GetWrapMode(), 1) << "settings are reset for reuse";
     EXPECT_EQ(first->GetAnisoLevel(), 0);
+}
+
+// A quality level forcing anisotropic filtering leaves temporaries out,
+// whether the pool makes them or hands one back: a copy drawn back at its
+// size would come out blurred.
+TEST_F(TempBufferPool, NewAndReusedTexturesSampleClampedWithoutAnisotropicFiltering)
+{
+    int32_t minimum = 0, maximum = 0;
+    GetGlobalAnisoLimits(minimum, maximum);
+    SetGlobalAnisoLimits(9, 16);
+    Request request;
+    request.depth = 0;
+    RenderTexture* texture = request.Get();
+    ASSERT_NE(texture, nullptr);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "new" : "reused");
+        EXPECT_EQ(texture->GetAnisoLevel(), 0);
+        EXPECT_EQ(texture->GetSettings().GetEffectiveAniso(), 1);
+        EXPECT_EQ(texture->GetWrapMode(), 1);
+        texture->SetAnisoLevel(4);
+        Pool().ReleaseTempBuffer(texture);
+        ASSERT_EQ(request.Get(), texture);
+    }
+    SetGlobalAnisoLimits(minimum, maximum);
 }
 
 TEST_F(TempBufferPool, TheSRGBFlagOnlyCountsInLinearColourSpace)

@@ -313,6 +313,42 @@ TEST_F(ProceduralGenerationTest, FortyOneReadyMaterialsUploadFortyThenOneAndFenc
         EXPECT_EQ(material->GetPendingGenerations(), 0);
 }
 
+// Uploads stop at 40 materials a frame, so a material late in the order can
+// have a second computation finish while the first still waits: the one
+// upload of both ends both pending generations.
+TEST_F(ProceduralGenerationTest, TwoComputationsUploadedTogetherEndBothPendingGenerations)
+{
+    std::vector<ProceduralMaterial*> materials;
+    for (uint8_t i = 0; i < 81; ++i)
+        materials.push_back(LoadRock(ProceduralMaterial::kLoadGenerate, i));
+    RunUntilIdle();
+    const auto rebuild = [](ProceduralMaterial& material)
+    {
+        material.GetInputs()[1].flags |= kSubstanceInputChanged;
+        material.RebuildTextures();
+    };
+    const auto waitForWorker = [this]
+    {
+        while (m_System.IsWorkerBusy())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    for (ProceduralMaterial* material : materials)
+        rebuild(*material);
+    m_System.Update(false); // hands the 81 computations over
+    waitForWorker();
+    m_System.Update(false); // uploads the first 40
+    ProceduralMaterial& last = *materials.back();
+    rebuild(last);
+    EXPECT_EQ(last.GetPendingGenerations(), 2);
+    m_System.Update(false); // hands the second computation over, uploads the next 40
+    waitForWorker();
+    m_System.Update(false); // the last material's two results, uploaded at once
+    EXPECT_EQ(last.GetPendingGenerations(), 0);
+    RunUntilIdle();
+    for (ProceduralMaterial* material : materials)
+        EXPECT_EQ(material->GetPendingGenerations(), 0);
+}
+
 TEST(ProceduralGenerationSystem, ProcessorUsageKeepsTheCoresItNames)
 {
     const struct

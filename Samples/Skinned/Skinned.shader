@@ -1,0 +1,67 @@
+// The skinned level's shader: the material's "_Color", unlit, from both
+// sides, so the arm shows in its colour wherever the skin put it.
+Shader "Skinned/Flat" {
+Properties {
+    _Color ("Colour", Color) = (1, 1, 1, 1)
+}
+SubShader {
+    Tags { "Queue" = "Geometry" }
+    Pass {
+        ZTest LEqual ZWrite On Cull Off
+        Program "vp" {
+            SubProgram "gles3 " { Bind "vertex" vertex "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+" }
+            SubProgram "gles " { Bind "vertex" vertex "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" }
+        }
+        Program "fp" {
+            SubProgram "gles3 " { "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+" }
+            SubProgram "gles " { "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" }
+        }
+    }
+}
+}

@@ -1,0 +1,91 @@
+#include "Tools/OrvelBuild/BuiltinShaders.h"
+
+#include "Platform/MetalLinux/Device.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
+#include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/Vesperine/ShaderErrors.h"
+#include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kMetalVertexRecord = 23;
+constexpr int32_t kMetalFragmentRecord = 24;
+
+// The sub-programs of a built-in shader's blob, decoded.
+std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> SubPrograms(const char* resourceName)
+{
+    std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> subs;
+    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+    {
+        if (std::string(builtin.resourceName) != resourceName)
+            continue;
+        ShaderBlobWriter::StoredShader stored;
+        ShaderCompileError error;
+        EXPECT_TRUE(CompileShader(builtin.source, stored, error)) << error.message;
+        dynamic_array<uint8_t> blob(kMemTempAlloc);
+        std::string decodeError;
+        EXPECT_TRUE(DecodeShaderBlob(stored.compressedBlob.data(), stored.compressedBlob.size(),
+                                     stored.decompressedSize, blob, decodeError));
+        const uint8_t* bytes = nullptr;
+        size_t length = 0;
+        for (int32_t i = 0; FindShaderBlobEntry(blob, i, bytes, length); ++i)
+        {
+            Vesperine::ShaderErrors messages;
+            subs.push_back(Vesperine::DecodeSubProgramRecord(bytes, length, resourceName, messages));
+            EXPECT_NE(subs.back(), nullptr);
+        }
+    }
+    return subs;
+}
+
+// The built-in sprite shader draws on the Metal device too: one vertex and
+// one fragment program, each with its entry point on our Metal layer; the
+// vertex stage takes position, colour and coordinates as attributes 0 to 2
+// and the matrix from its constant buffer, the fragment stage the sprite's
+// texture at 0, the alpha texture at 1 and the split flag in its buffer.
+TEST(BuiltinShadersMetal, TheSpriteShaderHasBothMetalStagesWithTheirInputs)
+{
+    ExecuteInitializations(); // the property-name registry
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    const Vesperine::ParserSubProgram* vertex = nullptr;
+    const Vesperine::ParserSubProgram* fragment = nullptr;
+    const auto subs = SubPrograms("Sprites-Default.shader");
+    for (const auto& sub : subs)
+    {
+        if (sub == nullptr ||
+            (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
+            continue;
+        (sub->programType == kMetalVertexRecord ? vertex : fragment) = sub.get();
+        GpuProgramMetal program;
+        EXPECT_TRUE(
+            program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(), sub->code.size()))
+            << sub->code;
+    }
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+
+    ASSERT_EQ(vertex->channels.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(vertex->channels[i].target, 12 + int(i)) << "attribute " << i;
+    ASSERT_EQ(vertex->constantBuffers.size(), 1u);
+    ASSERT_EQ(vertex->constantBuffers[0].matrices.size(), 1u);
+    EXPECT_EQ(vertex->constantBuffers[0].matrices[0].name, "glstate_matrix_mvp");
+
+    ASSERT_EQ(fragment->textures.size(), 2u);
+    EXPECT_EQ(fragment->textures[0].name, "_MainTex");
+    EXPECT_EQ(fragment->textures[0].index, 0);
+    EXPECT_EQ(fragment->textures[1].name, "_AlphaTex");
+    EXPECT_EQ(fragment->textures[1].index, 1);
+    ASSERT_EQ(fragment->constantBuffers.size(), 1u);
+    ASSERT_EQ(fragment->constantBuffers[0].values.size(), 1u);
+    EXPECT_EQ(fragment->constantBuffers[0].values[0].name, "_AlphaSplitEnabled");
+}
+} // namespace
