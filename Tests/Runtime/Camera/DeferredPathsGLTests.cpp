@@ -117,7 +117,7 @@ protected:
         options.gfxAPI = "gles";
         options.glesAPI = level;
         options.pngDir = folder + "/png";
-        options.pngFrames = {3};
+        options.pngFrames = {1, 3};
         options.logFile = folder + "/log.txt";
         options.gfxLogFile = folder + "/gfx.txt";
         PlayerSummary summary;
@@ -190,23 +190,28 @@ TEST_F(DeferredPathsGL, EachPathGivesTheForwardColoursWithinItsBound)
             gfx.find(c.path.hdr ? "\nClear 1 0 0 0 0 1 0\n" : "\nClear 1 1 1 1 1 1 0\n") != std::string::npos;
         EXPECT_EQ(deferred, c.path.path == 3 && c.path.overridden);
         EXPECT_EQ(prePass, c.path.path == 2);
-        RgbImage image;
-        std::string error;
-        ASSERT_TRUE(ReadRgbImage(folder + "/png/frame-00003.png", image, error)) << error;
         LitScene scene;
+        std::string error;
         ASSERT_TRUE(ReadLitScene(folder + "/Lit.toml", scene, error)) << error;
         LitFrame frame;
         frame.width = 256;
         frame.height = 256;
         // The attenuation ramp is R16 where GL ES 3 offers it, Alpha8 at GL ES 2.
         frame.attenuationFormat = c.level == 3 ? 9 : 1;
-        std::vector<std::string> report;
-        const bool close = CheckLitFrame(scene, frame, image, report);
-        std::string lines;
-        for (const std::string& line : report)
-            lines += line + "\n";
-        EXPECT_TRUE(close) << lines;
-        std::printf("%s", lines.c_str());
+        // The first frame too: no value a path needs may come from an earlier frame.
+        for (const char* name : {"frame-00001.png", "frame-00003.png"})
+        {
+            SCOPED_TRACE(name);
+            RgbImage image;
+            ASSERT_TRUE(ReadRgbImage(folder + "/png/" + name, image, error)) << error;
+            std::vector<std::string> report;
+            const bool close = CheckLitFrame(scene, frame, image, report);
+            std::string lines;
+            for (const std::string& line : report)
+                lines += line + "\n";
+            EXPECT_TRUE(close) << lines;
+            std::printf("%s", lines.c_str());
+        }
         std::filesystem::remove_all(folder);
     }
 }
