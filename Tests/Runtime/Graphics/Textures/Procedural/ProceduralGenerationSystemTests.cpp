@@ -7,6 +7,7 @@
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Procedural/ProceduralTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -337,7 +338,10 @@ TEST_F(ProceduralGenerationTest, TwoComputationsUploadedTogetherEndBothPendingGe
     m_System.Update(false); // hands the 81 computations over
     waitForWorker();
     m_System.Update(false); // uploads the first 40
-    ProceduralMaterial& last = *materials.back();
+    // Ready materials upload in instance-ID order.
+    ProceduralMaterial& last = **std::max_element(materials.begin(), materials.end(),
+                                                  [](const ProceduralMaterial* a, const ProceduralMaterial* b)
+                                                  { return a->GetInstanceID() < b->GetInstanceID(); });
     rebuild(last);
     EXPECT_EQ(last.GetPendingGenerations(), 2);
     m_System.Update(false); // hands the second computation over, uploads the next 40
