@@ -103,8 +103,9 @@ protected:
         return folder;
     }
 
-    // Frame 3 of the bundle at the GL ES level, and the device log's lines.
-    RgbImage Play(const std::string& folder, int32_t level, bool overridden, std::string& gfxLog)
+    // Plays frames 1 to 3 of the bundle at the GL ES level into folder/png;
+    // answers the device log.
+    std::string Play(const std::string& folder, int32_t level, bool overridden)
     {
         if (overridden)
             GetCallbackRegistry().initializedEngineGraphics.Register(&InstallOverride);
@@ -129,36 +130,12 @@ protected:
         Override().reset();
         EXPECT_EQ(summary.logErrors, 0u) << ReadText(options.logFile);
         EXPECT_EQ(summary.objectsLeft, 0u);
-        gfxLog = ReadText(options.gfxLogFile);
-        RgbImage image;
-        std::string error;
-        EXPECT_TRUE(ReadRgbImage(options.pngDir + "/frame-00003.png", image, error)) << error;
-        return image;
+        return ReadText(options.gfxLogFile);
     }
 };
 
-// Each run has a process of its own: a second run on a deferred path in one
-// process draws a white frame (something the first leaves behind; not found).
-constexpr const char* kRunVariable = "ORVEL_DEFERRED_PATHS_RUN";
-
-TEST_F(DeferredPathsGL, OneRunInAProcessOfItsOwn)
-{
-    const char* run = std::getenv(kRunVariable);
-    if (run == nullptr)
-        GTEST_SKIP() << "played by EachPathGivesTheForwardColoursWithinItsBound in a child process";
-    std::istringstream words(run);
-    std::string folder;
-    int32_t level = 0;
-    int32_t overridden = 0;
-    words >> folder >> level >> overridden;
-    std::string gfx;
-    Play(folder, level, overridden != 0, gfx);
-}
-
 TEST_F(DeferredPathsGL, EachPathGivesTheForwardColoursWithinItsBound)
 {
-    if (std::getenv(kRunVariable) != nullptr)
-        GTEST_SKIP();
     struct LevelCase
     {
         int32_t level;
@@ -176,15 +153,9 @@ TEST_F(DeferredPathsGL, EachPathGivesTheForwardColoursWithinItsBound)
         SCOPED_TRACE("GL ES " + std::to_string(c.level) + ", path " + std::to_string(c.path.path) +
                      (c.path.hdr ? " HDR" : " LDR") + (c.path.overridden ? ", overridden" : ""));
         const std::string folder = BuildVariant(c.path);
-        const std::string command =
-            std::string(kRunVariable) + "='" + folder + " " + std::to_string(c.level) + " " +
-            std::to_string(c.path.overridden ? 1 : 0) + "' '" +
-            std::filesystem::read_symlink("/proc/self/exe").string() +
-            "' --gtest_filter=DeferredPathsGL.OneRunInAProcessOfItsOwn >'" + folder + "/run.txt' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder + "/run.txt");
+        const std::string gfx = Play(folder, c.level, c.path.overridden);
         // The path that drew, by the device calls: the G-buffer's four targets
         // at once, or the light pre-pass's light buffer cleared to no light.
-        const std::string gfx = ReadText(folder + "/gfx.txt");
         const bool deferred = gfx.find("\nSetRenderTargets 4 ") != std::string::npos;
         const bool prePass =
             gfx.find(c.path.hdr ? "\nClear 1 0 0 0 0 1 0\n" : "\nClear 1 1 1 1 1 1 0\n") != std::string::npos;
