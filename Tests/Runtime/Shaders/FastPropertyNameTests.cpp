@@ -113,14 +113,17 @@ TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInO
         {
             CleanupShaderPropertyNames();
             InitializeShaderPropertyNames();
+            // Asked first: it follows the requested names only when every one
+            // was made at static initialisation, not on first use.
             const int32_t count = int32_t(std::size(kStaticRequests));
+            const bool firstFollows = PropertyNameToID("_First") == count;
             uint32_t seen = 0;
             for (const char* name : kStaticRequests)
             {
                 const int32_t id = PropertyNameToID(name);
                 seen |= id >= 0 && id < count ? 1u << id : 0u;
             }
-            const bool ok = seen == (1u << count) - 1 && PropertyNameToID("_First") == count &&
+            const bool ok = firstFollows && seen == (1u << count) - 1 &&
                             PropertyNameToID("_Second") == count + 1 && PropertyNameToID("_First") == count;
             std::exit(ok ? 0 : 1);
         },
