@@ -6,8 +6,9 @@
 //   a second per call, so every call evaluates) against a loop that takes the
 //   same distances and picks each group's first level ending beyond its metric;
 // - the halo manager's render of 64 halos (one geometry job writing the
-//   vertices into a dynamic-buffer chunk, then the chunk's draw) against
-//   writing the same vertices into an array in one loop.
+//   vertices into a dynamic-buffer chunk, then the chunk's draw) and the end
+//   of the frame the player loop gives the dynamic buffer, against writing
+//   the same vertices into an array in one loop.
 // The draws' material is a flat shader whose programs the recording device
 // takes without compiling them.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
@@ -247,8 +249,14 @@ void BM_HalosGeometryJob(benchmark::State& state)
     }
     CameraCullingOutput culling;
     ShaderPassContext& context = GetGlobalPassContext();
+    GfxDevice& device = GetGfxDevice();
     for (auto _ : state)
+    {
         halos.Render(culling, context);
+        // The frame ends as in the player loop: the dynamic buffer's chunks go back for the next.
+        device.ResetDynamicVBOFrame(0);
+        DynamicVBO::NextFrame();
+    }
     state.SetItemsProcessed(state.iterations() * kHalos);
     GetRenderManager()->SetCurrentCamera(nullptr);
     HaloManager::Destroy();

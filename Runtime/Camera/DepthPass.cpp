@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 
@@ -57,19 +58,23 @@ float ViewDepth(const Matrix4x4f& worldToCamera, const CulledRenderer& culled)
 struct DepthDrawState
 {
     float lodFade = 0.0f;
-    const SharedMaterialData* material = nullptr;
+    const Orvel::Material* material = nullptr;
     const Shader* shader = nullptr;
     int32_t subShader = -1;
-    uint32_t passWord = 0;
     uint32_t customPropertyHash = 0;
 
     bool Matches(const DepthDrawState& other) const
     {
         return material == other.material && shader == other.shader && subShader == other.subShader &&
-               passWord == other.passWord && customPropertyHash == other.customPropertyHash &&
-               LODFadesMatch(lodFade, other.lodFade);
+               customPropertyHash == other.customPropertyHash && LODFadesMatch(lodFade, other.lodFade);
     }
 };
+
+uint32_t CustomPropertyHash(const BaseRenderer& renderer)
+{
+    const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+    return sheet != nullptr ? sheet->GetHash() : 0;
+}
 } // namespace
 
 DepthPass::DepthPass() : m_Context(kMemShader), m_Entries(kMemTempJobAlloc)
@@ -81,19 +86,27 @@ void DepthPass::PrepareFromVisible(const Camera& camera, const dynamic_array<Cul
 {
     m_NoBatching = noBatching ? 1 : 0;
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
-    NodeMap nodes;
-    nodes.reserve(visible.size());
-    m_Nodes.ReserveSingleMaterialNodes(visible.size());
-    m_Entries.reserve(visible.size() / 2);
+    m_Choice = MaterialChoice{};
+    m_Entries.reserve(visible.size());
     for (const CulledRenderer& culled : visible)
     {
-        if (culled.renderer->GetCastShadows() == 3)
+        const BaseRenderer& renderer = *culled.renderer;
+        if (renderer.GetCastShadows() == 3)
             continue;
         const float depth = ViewDepth(m_ViewMatrix, culled);
-        const int32_t count = culled.renderer->GetMaterialCount();
+        const uint32_t staticBatchID = renderer.GetStaticBatchMeshID();
+        const int32_t count = renderer.GetMaterialCount();
         for (int32_t slot = 0; slot < count; ++slot)
-            if (Orvel::Material* material = culled.renderer->GetMaterial(slot).Dereference())
-                AddMaterial(*material, slot, culled, replacement, tag, nodes, depth);
+        {
+            auto* material = static_cast<Orvel::Material*>(DereferenceInstanceIDOfClass(
+                renderer.GetMaterial(slot).GetInstanceID(), Orvel::Material::kClassID));
+            if (material == nullptr)
+                continue;
+            if (material != m_Choice.material)
+                Choose(*material, replacement, tag);
+            if (m_Choice.subShader >= 0)
+                AddEntry(*material, culled, renderer.GetSubsetIndex(slot), staticBatchID, depth);
+        }
     }
 }
 
@@ -102,21 +115,26 @@ void DepthPass::PrepareFromItems(const Camera& camera, const RenderItemList& ite
 {
     m_NoBatching = noBatching ? 1 : 0;
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
-    NodeMap nodes;
-    nodes.reserve(items.size());
-    m_Nodes.ReserveSingleMaterialNodes(items.size());
-    m_Entries.reserve(items.size() / 2);
+    m_Choice = MaterialChoice{};
+    m_Entries.reserve(items.size());
     for (const RenderItem& item : items)
     {
+        Orvel::Material* material = item.material;
+        if (material != m_Choice.material)
+            Choose(*material, replacement, tag);
+        if (m_Choice.subShader < 0)
+            continue;
+        // The default material standing in for an empty slot draws nothing into depth.
         const CulledRenderer& culled = *item.node;
-        if (Orvel::Material* material = culled.renderer->GetMaterial(item.materialIndex).Dereference())
-            AddMaterial(*material, item.materialIndex, culled, replacement, tag, nodes, item.sortDistance);
+        if (culled.renderer->GetMaterial(item.materialIndex).GetInstanceID() != m_Choice.instanceID)
+            continue;
+        AddEntry(*material, culled, item.subsetIndex, uint32_t(item.staticBatchKey), item.sortDistance);
     }
 }
 
-void DepthPass::AddMaterial(Orvel::Material& material, int32_t materialIndex, const CulledRenderer& culled,
-                            Shader* replacement, int32_t tag, NodeMap& nodes, float depth)
+void DepthPass::Choose(Orvel::Material& material, Shader* replacement, int32_t tag)
 {
+    m_Choice = MaterialChoice{&material, nullptr, -1, material.GetInstanceID()};
     if (material.GetActualRenderQueue() > kLastOpaqueQueue)
         return;
     Shader* shader = replacement != nullptr ? replacement : material.GetShader();
@@ -124,23 +142,23 @@ void DepthPass::AddMaterial(Orvel::Material& material, int32_t materialIndex, co
         return;
     const int32_t subShader = replacement != nullptr ? FindReplacementSubShader(material, *replacement, tag)
                                                      : shader->GetActiveSubShaderIndex();
-    if (subShader < 0)
-        return;
     int32_t casterIndex = 0;
-    if (shader->GetShadowCasterPass(subShader, casterIndex) == nullptr)
+    if (subShader < 0 || shader->GetShadowCasterPass(subShader, casterIndex) == nullptr)
         return;
-    const int32_t node = FindOrAddPassNode(m_Nodes, nodes, culled, tag);
-    if (node < 0)
-        return;
+    m_Choice.shader = shader;
+    m_Choice.subShader = subShader;
+}
+
+void DepthPass::AddEntry(Orvel::Material& material, const CulledRenderer& culled, int32_t subsetIndex,
+                         uint32_t staticBatchID, float depth)
+{
     DepthPassEntry& entry = *m_Entries.emplace_back();
-    entry = DepthPassEntry{};
-    entry.packedKey =
-        PackPassEntryKey(subShader, culled.renderer->GetStaticBatchMeshID(), depth, material.GetInstanceID());
-    entry.nodeIndex = uint32_t(node);
-    entry.subShader = subShader;
-    entry.shader = shader;
-    entry.materialIndex = materialIndex;
-    entry.lodFade = culled.lodFade;
+    entry.packedKey = PackPassEntryKey(m_Choice.subShader, staticBatchID, depth, m_Choice.instanceID);
+    entry.subShader = m_Choice.subShader;
+    entry.node = &culled;
+    entry.material = &material;
+    entry.shader = m_Choice.shader;
+    entry.subsetIndex = subsetIndex;
 }
 
 void DepthPass::Schedule(const ShaderPassContext& context)
@@ -160,7 +178,7 @@ void DepthPass::Execute(GfxDeviceAsyncCommandArg* argument)
 void DepthPass::Draw()
 {
     GfxDevice& device = GetGfxDevice();
-    BatchRenderer batch(&m_Nodes);
+    BatchRenderer batch(nullptr);
     DepthDrawState current;
     BatchPass pass;
     device.SetViewMatrix(m_ViewMatrix);
@@ -168,39 +186,30 @@ void DepthPass::Draw()
     SetDirectionalHardShadowKeywords(m_Context.keywords);
     for (const DepthPassEntry& entry : m_Entries)
     {
-        const RenderNode& node = m_Nodes.GetNode(entry.nodeIndex);
-        const SharedMaterialData& material =
-            *m_Nodes.GetMaterials(entry.nodeIndex)[entry.materialIndex].shared;
-        const DepthDrawState state{entry.lodFade,   &material, entry.shader,
-                                   entry.subShader, 0,         node.customPropertyHash};
-        const bool noBatch = m_NoBatching != 0 && node.staticBatchMeshID == 0;
+        const CulledRenderer& node = *entry.node;
+        BaseRenderer& renderer = *node.renderer;
+        const DepthDrawState state{node.lodFade, entry.material, entry.shader, entry.subShader,
+                                   CustomPropertyHash(renderer)};
+        const bool noBatch = m_NoBatching != 0 && renderer.GetStaticBatchMeshID() == 0;
         if (!state.Matches(current))
         {
             batch.Flush();
             current = state;
-            SetLODFade(entry.lodFade, m_Context.value);
+            SetLODFade(node.lodFade, m_Context.value);
             SetOddNegativeScale((node.transformType & 4) != 0);
             int32_t casterIndex = 0;
             Vesperine::Pass* caster = entry.shader->GetShadowCasterPass(entry.subShader, casterIndex);
-            const ShaderKeywordSet saved = m_Context.keywords;
-            m_Context.keywords.words[0] |= material.keywords.words[0];
-            m_Context.keywords.words[1] |= material.keywords.words[1];
-            device.AddSetPassCall();
             const ChannelAssigns* channels =
-                caster != nullptr ? caster->ApplyPass(int32_t(material.stateKey), material.properties,
-                                                      m_Context, entry.shader->GetRuntimeShader())
-                                  : nullptr;
-            m_Context.keywords = saved;
+                caster != nullptr
+                    ? entry.material->SetPassWithShader(caster, m_Context, entry.shader, casterIndex)
+                    : nullptr;
             pass = BatchPass{caster, channels, BatchPass::kCanBatch};
         }
         else if (noBatch)
             batch.Flush();
-        if (pass.channels != nullptr)
-            batch.Add(entry.nodeIndex,
-                      int32_t(m_Nodes.GetSubsetIndices(entry.nodeIndex)[entry.materialIndex]), pass);
+        batch.AddRenderer(renderer, node.worldMatrix, node.transformType, entry.subsetIndex, pass);
     }
     batch.Flush();
-    m_Nodes.Cleanup();
 }
 
 void RenderDepthFromVisible(const dynamic_array<CulledRenderer>& visible, Shader* replacement,

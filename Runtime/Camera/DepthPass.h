@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -20,11 +19,11 @@ struct CulledRenderer;
 struct DepthPassEntry
 {
     uint32_t packedKey = 0; // as PackPassEntryKey builds it
-    uint32_t nodeIndex = 0;
     int32_t subShader = 0;
+    const CulledRenderer* node = nullptr; // the culling's record of the renderer
+    Orvel::Material* material = nullptr;
     Shader* shader = nullptr; // the replacement, else the material's own
-    int32_t materialIndex = 0;
-    float lodFade = 0.0f;
+    int32_t subsetIndex = 0;
 };
 
 // The packed key alone, smaller first.
@@ -39,9 +38,13 @@ struct DepthEntryLess
 // Opaque renderers (queue 2500 and below) drawn with their sub-shader's
 // shadow-caster pass into the bound depth target. Built like the
 // replacement pass: prepared on the main thread, sorted on jobs, drawn
-// through GfxDevice::ExecuteAsyncCommand. Consecutive entries of one draw
-// state (material, shader, sub-shader, property hash, LOD fade step) share
-// one pass application and batch. Made under kMemTempJobAlloc.
+// through GfxDevice::ExecuteAsyncCommand. The entries point at the culling's
+// records and draw their renderers as the forward path does, so the records
+// and renderers must stay until Schedule returns (the command runs on the
+// calling thread; a threaded client queues its device calls). Consecutive
+// entries of one draw state (material, shader, sub-shader, property hash,
+// LOD fade step) share one pass application and batch. Made under
+// kMemTempJobAlloc.
 class DepthPass : public GfxDeviceAsyncCommandArg
 {
 public:
@@ -56,16 +59,24 @@ public:
     static void Execute(GfxDeviceAsyncCommandArg* argument);
 
     const dynamic_array<DepthPassEntry>& GetEntries() const { return m_Entries; }
-    const RenderNodeQueue& GetNodes() const { return m_Nodes; }
 
 private:
+    // What a material draws depth with, kept for the run of entries of one material.
+    struct MaterialChoice
+    {
+        const Orvel::Material* material = nullptr;
+        Shader* shader = nullptr;
+        int32_t subShader = -1; // -1: the material draws no depth
+        int32_t instanceID = 0;
+    };
+
     ~DepthPass() override = default;
-    using NodeMap = PassNodeMap;
-    void AddMaterial(Orvel::Material& material, int32_t materialIndex, const CulledRenderer& culled,
-                     Shader* replacement, int32_t tag, NodeMap& nodes, float depth);
+    void Choose(Orvel::Material& material, Shader* replacement, int32_t tag);
+    void AddEntry(Orvel::Material& material, const CulledRenderer& culled, int32_t subsetIndex,
+                  uint32_t staticBatchID, float depth);
     void Draw();
 
-    RenderNodeQueue m_Nodes;
+    MaterialChoice m_Choice;
     ShaderPassContext m_Context;
     dynamic_array<DepthPassEntry> m_Entries;
     JobFence m_SortFence;

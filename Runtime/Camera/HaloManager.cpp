@@ -28,23 +28,12 @@ constexpr int32_t kTriangleStrip = 1;
 
 HaloManager* gHaloManager = nullptr;
 
-// The header comes first: the device writes the destination into it.
-struct HaloJob
+// The point in view space, written out here so it inlines: it runs for every halo of every render.
+Vector3f ToView(const Matrix4x4f& m, const Vector3f& p)
 {
-    GeometryJobOutput output;
-    HaloRecord halos[HaloManager::kHalosPerJob];
-    int32_t count = 0;
-    bool linear = false;
-};
-
-void RunHaloJob(void* data)
-{
-    HaloJob& job = *static_cast<HaloJob*>(data);
-    auto* out = static_cast<FlareVertex*>(job.output.vertices);
-    if (out == nullptr)
-        return;
-    for (int32_t i = 0; i < job.count; ++i)
-        WriteHaloVertices(job.halos[i], job.linear, out + i * HaloManager::kVerticesPerHalo);
+    return Vector3f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
+                    m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
+                    m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3));
 }
 
 uint8_t GammaByteToLinear(uint8_t byte)
@@ -52,6 +41,27 @@ uint8_t GammaByteToLinear(uint8_t byte)
     return uint8_t(std::lround(std::clamp(GammaToLinearSpace(byte / 255.0f), 0.0f, 1.0f) * 255.0f));
 }
 } // namespace
+
+// Up to kHalosPerJob of the render's drawn halos, by index into the records;
+// the header comes first, as the device writes the destination into it.
+struct HaloManager::Job
+{
+    GeometryJobOutput output;
+    const HaloRecord* records = nullptr;
+    const uint32_t* drawn = nullptr;
+    int32_t count = 0;
+    bool linear = false;
+
+    static void Run(void* data)
+    {
+        const Job& job = *static_cast<const Job*>(data);
+        auto* out = static_cast<FlareVertex*>(job.output.vertices);
+        if (out == nullptr)
+            return;
+        for (int32_t i = 0; i < job.count; ++i)
+            WriteHaloVertices(job.records[job.drawn[i]], job.linear, out + i * kVerticesPerHalo);
+    }
+};
 
 ColorRGBA32 FadeHaloColor(ColorRGBA32 color, float viewZ, float size)
 {
@@ -110,6 +120,10 @@ void HaloManager::Destroy()
     delete gHaloManager;
     gHaloManager = nullptr;
 }
+
+HaloManager::HaloManager() = default;
+
+HaloManager::~HaloManager() = default;
 
 HaloManager* HaloManager::Get()
 {
@@ -174,37 +188,43 @@ void HaloManager::Render(const CameraCullingOutput& culling, ShaderPassContext& 
     const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
-    std::vector<HaloJob> jobs;
-    for (HaloRecord& halo : m_Records)
+    m_Drawn.clear();
+    for (size_t i = 0; i < m_Records.size(); ++i)
     {
-        halo.viewPosition = worldToCamera.MultiplyPoint3(halo.position);
-        if (!(halo.viewPosition.z <= -halo.size) || (uint32_t(halo.layerMask) & cullingMask) == 0)
-            continue;
-        if (jobs.empty() || jobs.back().count == kHalosPerJob)
-        {
-            jobs.emplace_back();
-            jobs.back().linear = linear;
-        }
-        jobs.back().halos[jobs.back().count++] = halo;
+        HaloRecord& halo = m_Records[i];
+        halo.viewPosition = ToView(worldToCamera, halo.position);
+        if (halo.viewPosition.z <= -halo.size && (uint32_t(halo.layerMask) & cullingMask) != 0)
+            m_Drawn.push_back(uint32_t(i));
     }
-    if (jobs.empty())
+    if (m_Drawn.empty())
         return;
 
     GfxDevice& device = GetGfxDevice();
-    std::vector<GeometryJobData> data(jobs.size());
+    const size_t jobCount = (m_Drawn.size() + kHalosPerJob - 1) / kHalosPerJob;
+    m_Jobs.resize(jobCount);
+    m_JobData.assign(jobCount, GeometryJobData());
     uint32_t vertices = 0;
-    for (size_t j = 0; j < jobs.size(); ++j)
+    for (size_t j = 0; j < jobCount; ++j)
     {
-        data[j].handle = device.AllocateGeometryJobHandle();
-        data[j].output = &jobs[j].output;
-        data[j].vertexStride = sizeof(FlareVertex);
-        data[j].vertexCount = uint32_t(jobs[j].count) * kVerticesPerHalo;
-        vertices += data[j].vertexCount;
+        Job& job = m_Jobs[j];
+        const size_t first = j * kHalosPerJob;
+        job.output = GeometryJobOutput();
+        job.records = m_Records.data();
+        job.drawn = m_Drawn.data() + first;
+        job.count = int32_t(std::min<size_t>(kHalosPerJob, m_Drawn.size() - first));
+        job.linear = linear;
+        GeometryJobData& data = m_JobData[j];
+        data.handle = device.AllocateGeometryJobHandle();
+        data.output = &job.output;
+        data.vertexStride = sizeof(FlareVertex);
+        data.vertexCount = uint32_t(job.count) * kVerticesPerHalo;
+        vertices += data.vertexCount;
     }
     DynamicVBOChunkHandle chunk;
-    device.ScheduleGeometryJobsWithDependency(&RunHaloJob, data.data(), int32_t(data.size()), kTriangleStrip,
+    device.ScheduleGeometryJobsWithDependency(&Job::Run, m_JobData.data(), int32_t(jobCount), kTriangleStrip,
                                               &chunk);
-    device.EndGeometryJob(data[0].handle);
+    // The jobs read the records: they end before anything here can change them.
+    device.EndGeometryJob(m_JobData[0].handle);
 
     DeviceMatricesState saved(device);
     Matrix4x4f identity;

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct FlareVertex;
+struct GeometryJobData;
 namespace Orvel
 {
 class Material;
@@ -28,7 +29,8 @@ struct HaloRecord
 // for the current camera in one call, at render queue 3000 among the
 // transparent objects. Created with the render manager's start-up (it
 // registers itself as a custom renderable) and destroyed before the manager
-// goes. Records change on the main thread only; geometry jobs work on copies.
+// goes. Records change on the main thread only; a render's geometry jobs
+// read them while the render waits for the jobs to end.
 class HaloManager : public Renderable
 {
 public:
@@ -56,9 +58,15 @@ public:
     void SetMaterial(Orvel::Material* material) { m_Material = material; }
 
 private:
-    HaloManager() = default;
+    struct Job;
+    HaloManager();
+    ~HaloManager() override;
 
     std::vector<HaloRecord> m_Records;
+    // A render's drawn records (their indices) and its jobs, kept so a steady scene allocates nothing.
+    std::vector<uint32_t> m_Drawn;
+    std::vector<Job> m_Jobs;
+    std::vector<GeometryJobData> m_JobData;
     Orvel::Material* m_Material = nullptr;
 };
 

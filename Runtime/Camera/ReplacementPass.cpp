@@ -34,9 +34,12 @@ int32_t TagID(const char* tag)
     return tag != nullptr && tag[0] != '\0' ? ShaderTagNameToID(tag) : -1;
 }
 
+// A slot naming no material draws with the default material.
 Orvel::Material* MaterialOfSlot(const BaseRenderer& renderer, int32_t slot)
 {
-    return renderer.GetMaterial(slot).Dereference();
+    Object* object =
+        DereferenceInstanceIDOfClass(renderer.GetMaterial(slot).GetInstanceID(), Orvel::Material::kClassID);
+    return object != nullptr ? static_cast<Orvel::Material*>(object) : Orvel::Material::GetDefault();
 }
 } // namespace
 
@@ -56,22 +59,6 @@ uint32_t PackPassEntryKey(int32_t subShader, uint32_t staticBatchID, float depth
            (((uint32_t(materialID) >> 1) & 0x1Fu) << 4);
 }
 
-int32_t FindOrAddPassNode(RenderNodeQueue& queue, PassNodeMap& nodes, const CulledRenderer& culled,
-                          int32_t tagKey)
-{
-    const auto found = nodes.find(culled.renderer);
-    if (found != nodes.end())
-        return int32_t(found->second);
-    const int32_t index = culled.renderer->AddAsRenderNode(queue, ~0u, ~0u, tagKey);
-    if (index < 0)
-        return -1;
-    nodes.emplace(culled.renderer, uint32_t(index));
-    RenderNode& node = queue.GetNode(uint32_t(index));
-    node.worldMatrix = culled.worldMatrix;
-    node.transformType = culled.transformType;
-    return index;
-}
-
 ReplacementPass::ReplacementPass() : m_Context(kMemShader), m_Entries(kMemTempJobAlloc)
 {
 }
@@ -80,16 +67,22 @@ void ReplacementPass::PrepareFromVisible(const Camera& camera, const dynamic_arr
                                          Shader& replacement, int32_t tag)
 {
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
-    NodeMap nodes;
-    nodes.reserve(visible.size());
-    m_Nodes.ReserveSingleMaterialNodes(visible.size());
-    m_Entries.reserve(visible.size() / 4);
+    m_Replacement = &replacement;
+    m_ChosenMaterial = nullptr;
+    m_Entries.reserve(visible.size());
     for (const CulledRenderer& culled : visible)
     {
+        const BaseRenderer& renderer = *culled.renderer;
         const float depth = ViewDepth(m_ViewMatrix, culled);
-        const int32_t count = culled.renderer->GetMaterialCount();
+        const uint32_t staticBatchID = renderer.GetStaticBatchMeshID();
+        const int32_t count = renderer.GetMaterialCount();
         for (int32_t slot = 0; slot < count; ++slot)
-            AddMaterial(MaterialOfSlot(*culled.renderer, slot), slot, culled, replacement, tag, nodes, depth);
+        {
+            Orvel::Material* material = MaterialOfSlot(renderer, slot);
+            if (material != m_ChosenMaterial)
+                Choose(*material, replacement, tag);
+            AddMaterial(*material, culled, renderer.GetSubsetIndex(slot), staticBatchID, depth);
+        }
     }
 }
 
@@ -97,43 +90,39 @@ void ReplacementPass::PrepareFromItems(const Camera& camera, const RenderItemLis
                                        int32_t tag)
 {
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
-    NodeMap nodes;
-    nodes.reserve(items.size());
-    m_Nodes.ReserveSingleMaterialNodes(items.size());
-    m_Entries.reserve(items.size() / 4);
+    m_Replacement = &replacement;
+    m_ChosenMaterial = nullptr;
+    m_Entries.reserve(items.size());
     for (const RenderItem& item : items)
     {
-        const CulledRenderer& culled = *item.node;
-        AddMaterial(MaterialOfSlot(*culled.renderer, item.materialIndex), item.materialIndex, culled,
-                    replacement, tag, nodes, item.sortDistance);
+        if (item.material != m_ChosenMaterial)
+            Choose(*item.material, replacement, tag);
+        AddMaterial(*item.material, *item.node, item.subsetIndex, uint32_t(item.staticBatchKey),
+                    item.sortDistance);
     }
 }
 
-void ReplacementPass::AddMaterial(Orvel::Material* material, int32_t materialIndex,
-                                  const CulledRenderer& culled, Shader& replacement, int32_t tag,
-                                  NodeMap& nodes, float depth)
+void ReplacementPass::Choose(const Orvel::Material& material, const Shader& replacement, int32_t tag)
 {
-    if (material == nullptr)
-        material = Orvel::Material::GetDefault();
-    if (material == nullptr)
-        return;
-    const int32_t subShader = FindReplacementSubShader(*material, replacement, tag);
-    if (subShader < 0)
-        return;
-    const int32_t node = FindOrAddPassNode(m_Nodes, nodes, culled, tag);
-    if (node < 0)
+    m_ChosenMaterial = &material;
+    m_ChosenSubShader = FindReplacementSubShader(material, replacement, tag);
+}
+
+void ReplacementPass::AddMaterial(Orvel::Material& material, const CulledRenderer& culled,
+                                  int32_t subsetIndex, uint32_t staticBatchID, float depth)
+{
+    if (m_ChosenSubShader < 0)
         return;
     const BaseRenderer& renderer = *culled.renderer;
     ReplacementPassEntry& entry = *m_Entries.emplace_back();
-    entry.packedKey =
-        PackPassEntryKey(subShader, renderer.GetStaticBatchMeshID(), depth, material->GetInstanceID());
-    entry.nodeIndex = uint32_t(node);
-    entry.subShader = subShader;
-    entry.shader = &replacement;
-    entry.materialIndex = materialIndex;
+    entry.packedKey = PackPassEntryKey(m_ChosenSubShader, staticBatchID, depth, material.GetInstanceID());
+    entry.subShader = m_ChosenSubShader;
+    entry.node = &culled;
+    entry.material = &material;
+    entry.shader = m_Replacement;
+    entry.subsetIndex = subsetIndex;
     entry.sortingKey = renderer.GetSortKey();
     entry.rendererOrder = renderer.GetSecondarySortKey();
-    entry.lodFade = culled.lodFade;
 }
 
 void ReplacementPass::Schedule(const ShaderPassContext& context)
@@ -153,15 +142,12 @@ void ReplacementPass::Execute(GfxDeviceAsyncCommandArg* argument)
 void ReplacementPass::Draw()
 {
     GfxDevice& device = GetGfxDevice();
-    BatchRenderer batch(&m_Nodes);
+    BatchRenderer batch(nullptr);
     device.SetViewMatrix(m_ViewMatrix);
     for (const ReplacementPassEntry& entry : m_Entries)
     {
-        const RenderNode& node = m_Nodes.GetNode(entry.nodeIndex);
-        const SharedMaterialData& material =
-            *m_Nodes.GetMaterials(entry.nodeIndex)[entry.materialIndex].shared;
-        const int32_t subset = int32_t(m_Nodes.GetSubsetIndices(entry.nodeIndex)[entry.materialIndex]);
-        SetLODFade(entry.lodFade, m_Context.value);
+        const CulledRenderer& node = *entry.node;
+        SetLODFade(node.lodFade, m_Context.value);
         SetOddNegativeScale((node.transformType & 4) != 0);
         const Vesperine::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
         if (runtime == nullptr || entry.subShader >= runtime->GetSubShaderCount())
@@ -170,18 +156,13 @@ void ReplacementPass::Draw()
         for (int32_t passIndex = 0; passIndex < subShader.GetPassCount(); ++passIndex)
         {
             Vesperine::Pass* pass = subShader.GetPass(passIndex);
-            const ShaderKeywordSet saved = m_Context.keywords;
-            m_Context.keywords.words[0] |= material.keywords.words[0];
-            m_Context.keywords.words[1] |= material.keywords.words[1];
-            device.AddSetPassCall();
             const ChannelAssigns* channels =
-                pass->ApplyPass(int32_t(material.stateKey), material.properties, m_Context, runtime);
-            m_Context.keywords = saved;
+                entry.material->SetPassWithShader(pass, m_Context, entry.shader, passIndex);
             if (channels != nullptr)
-                batch.RenderSingle(entry.nodeIndex, subset, BatchPass{pass, channels, 0});
+                batch.RenderRenderer(*node.renderer, node.worldMatrix, node.transformType, entry.subsetIndex,
+                                     BatchPass{pass, channels, 0});
         }
     }
-    m_Nodes.Cleanup();
 }
 
 void RenderReplacementFromVisible(const dynamic_array<CulledRenderer>& visible, Shader& replacement,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
@@ -9,26 +8,21 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstdint>
-#include <unordered_map>
 
-class BaseRenderer;
 class Camera;
 class Shader;
 struct CulledRenderer;
-
-// The pass node of each renderer a pass has seen.
-using PassNodeMap = std::unordered_map<const BaseRenderer*, uint32_t>;
 
 // One renderer and material drawn by a replacement pass. The packed key
 // orders by sub-shader, static batch, coarse depth (front to back) and material.
 struct ReplacementPassEntry
 {
     uint32_t packedKey = 0;
-    uint32_t nodeIndex = 0;
-    int32_t subShader = 0; // in the replacement shader
+    int32_t subShader = 0;                // in the replacement shader
+    const CulledRenderer* node = nullptr; // the culling's record of the renderer
+    Orvel::Material* material = nullptr;  // the default material for an empty slot
     Shader* shader = nullptr;
-    int32_t materialIndex = 0;
-    float lodFade = 0.0f;
+    int32_t subsetIndex = 0;
     uint32_t sortingKey = 0;
     uint16_t rendererOrder = 0;
 };
@@ -46,10 +40,14 @@ uint32_t PackPassEntryKey(int32_t subShader, uint32_t staticBatchID, float depth
 
 // Renderers drawn with a replacement shader instead of their own, its
 // sub-shader picked per material by a tag. Prepared on the main thread,
-// sorted on jobs, drawn through GfxDevice::ExecuteAsyncCommand (on the render
-// thread of a threaded device) into whatever target is bound then. Every pass
-// of the chosen sub-shader is drawn, each draw on its own. Made under
-// kMemTempJobAlloc; the device drops the last reference after drawing.
+// sorted on jobs, drawn through GfxDevice::ExecuteAsyncCommand into whatever
+// target is bound then. Every pass of the chosen sub-shader is drawn, each
+// draw on its own. The entries point at the culling's records and draw their
+// renderers as the forward path does: the command runs on the calling thread
+// before Schedule returns (a threaded client queues its device calls), so the
+// records and renderers need only last that long. Made under
+// kMemTempJobAlloc; the device drops the last reference after the commands
+// before it have run.
 class ReplacementPass : public GfxDeviceAsyncCommandArg
 {
 public:
@@ -61,31 +59,28 @@ public:
                           int32_t tag);
     // Copies the context, starts the sort and hands the pass to the device.
     void Schedule(const ShaderPassContext& context);
-    // The device's side: draws the sorted entries, then drops the nodes.
+    // The device's side: draws the sorted entries.
     static void Execute(GfxDeviceAsyncCommandArg* argument);
 
     const dynamic_array<ReplacementPassEntry>& GetEntries() const { return m_Entries; }
-    const RenderNodeQueue& GetNodes() const { return m_Nodes; }
 
 private:
     ~ReplacementPass() override = default;
-    using NodeMap = PassNodeMap;
-    void AddMaterial(Orvel::Material* material, int32_t materialIndex, const CulledRenderer& culled,
-                     Shader& replacement, int32_t tag, NodeMap& nodes, float depth);
+    // Adds nothing when the material's sub-shader is -1.
+    void AddMaterial(Orvel::Material& material, const CulledRenderer& culled, int32_t subsetIndex,
+                     uint32_t staticBatchID, float depth);
+    void Choose(const Orvel::Material& material, const Shader& replacement, int32_t tag);
     void Draw();
 
-    RenderNodeQueue m_Nodes;
+    // The sub-shader of the last material seen, kept for the run of entries of one material.
+    const Orvel::Material* m_ChosenMaterial = nullptr;
+    int32_t m_ChosenSubShader = -1;
+    Shader* m_Replacement = nullptr;
     ShaderPassContext m_Context;
     dynamic_array<ReplacementPassEntry> m_Entries;
     JobFence m_SortFence;
     Matrix4x4f m_ViewMatrix;
 };
-
-// A node of the renderer for a pass, shared by its materials: looked up in
-// nodes (reserved for the renderers up front: a pass prepares thousands), else added to the queue (tag key as
-// given) with the culled world matrix and transform type. -1 when the renderer adds none.
-int32_t FindOrAddPassNode(RenderNodeQueue& queue, PassNodeMap& nodes, const CulledRenderer& culled,
-                          int32_t tagKey);
 
 // The visible renderers (shadow-only ones too) with replacement, its
 // sub-shader chosen by tag ("" selects sub-shader 0), for the render

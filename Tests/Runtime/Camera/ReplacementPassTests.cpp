@@ -1,3 +1,5 @@
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ReplacementPass.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
 #include "Tests/Runtime/Camera/PassTestSupport.h"
@@ -90,5 +92,39 @@ TEST_F(ReplacementPassThreaded, DrawsEverySlotOfARenderer)
     const PassRun run = RunBoth(build, draw, false);
     const PassTesting::PassRenderer::Draws expected = {{0, 0}, {0, 1}, {0, 2}};
     EXPECT_EQ(run.draws, expected);
+}
+
+// A one-frame renderer whose material does not resolve keeps no material of
+// its own: the replacement draws its mesh with the default material's values.
+TEST_F(ReplacementPassThreaded, IntermediateRendererWithoutMaterialDrawsWithTheDefault)
+{
+    Shader* replacement = nullptr;
+    auto build = [&](Scene& scene)
+    {
+        replacement = scene.MakeShader(kReplacement);
+        auto* mesh =
+            static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        scene.objects.push_back(mesh);
+        const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const uint32_t triangle[3] = {0, 1, 2};
+        ASSERT_TRUE(mesh->SetVertices(positions, 3));
+        ASSERT_TRUE(mesh->SetTriangles(triangle, 3, 0));
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(0, 0, -5));
+        IntermediateRenderer* renderer =
+            IntermediateRenderer::CreateMesh(matrix, mesh, 0, 0, 1, true, 0, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        CulledRenderer& culled = *scene.visible.emplace_back();
+        culled.worldMatrix = matrix;
+        culled.worldBounds = renderer->GetWorldBounds();
+        culled.renderer = renderer;
+    };
+    auto draw = [&](Scene& scene)
+    {
+        RenderReplacementFromVisible(scene.visible, *replacement, "", GetGlobalPassContext());
+        GetRendererScene().ClearIntermediateRenderers();
+    };
+    const PassRun run = RunBoth(build, draw);
+    EXPECT_EQ(CountLines(run.log, "DrawBuffers"), 1u);
 }
 } // namespace

@@ -464,9 +464,14 @@ void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t 
     }
     if (recorded == nullptr)
         return;
-    recorded->bytes.assign(size, 0);
-    if (data != nullptr && size != 0)
-        std::memcpy(recorded->bytes.data(), data, size);
+    // The storage is kept from update to update. New contents are copied in
+    // directly; without any, what the buffer held stays and only bytes past
+    // its old size start at zero (a device leaves them undefined).
+    std::vector<uint8_t>& bytes = recorded->bytes;
+    if (data != nullptr)
+        bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    else
+        bytes.resize(size);
     recorded->SetBufferSize(size);
 }
 
