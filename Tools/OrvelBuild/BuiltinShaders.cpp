@@ -383,6 +383,75 @@ void main()
 #endif
 )";
 
+// The combine of the deferred paths: the depth texture and the world-space
+// normals buffer into the depth-normals texture, encoded as the depth-normals
+// replacement encodes (view normal stereographic in xy, linear depth in two
+// 8-bit parts in zw). Where nothing was drawn the clear colour stays.
+const char kCombineDepthNormalsES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _ZBufferParams;
+uniform mat4 _WorldToCamera;
+in vec2 uv;
+out vec4 fragColor;
+void main()
+{
+    float rawDepth = texture(_CameraDepthTexture, uv).r;
+    if (rawDepth >= 1.0)
+        discard;
+    // The camera matrix here looks along +z; the encoding's view space along -z.
+    vec3 n = mat3(_WorldToCamera) * (texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    n = normalize(vec3(n.xy, -n.z));
+    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
+    float linearDepth = 1.0 / (_ZBufferParams.x * rawDepth + _ZBufferParams.y);
+    vec2 depth = fract(vec2(1.0, 255.0) * clamp(linearDepth, 0.0, 1.0));
+    depth.x -= depth.y / 255.0;
+    fragColor = vec4(normal, depth);
+}
+#endif
+)";
+
+const char kCombineDepthNormalsES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _ZBufferParams;
+uniform mat4 _WorldToCamera;
+varying vec2 uv;
+void main()
+{
+    float rawDepth = texture2D(_CameraDepthTexture, uv).r;
+    if (rawDepth >= 1.0)
+        discard;
+    // The camera matrix here looks along +z; the encoding's view space along -z.
+    vec3 n = mat3(_WorldToCamera) * (texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    n = normalize(vec3(n.xy, -n.z));
+    vec2 normal = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
+    float linearDepth = 1.0 / (_ZBufferParams.x * rawDepth + _ZBufferParams.y);
+    vec2 depth = fract(vec2(1.0, 255.0) * clamp(linearDepth, 0.0, 1.0));
+    depth.x -= depth.y / 255.0;
+    gl_FragColor = vec4(normal, depth);
+}
+#endif
+)";
+
 // Lens flares: the global "_FlareTexture" times the vertex colour (the
 // flare's fade and tint), added over the image with no depth test.
 const char kFlareES3[] = R"(#version 300 es
@@ -685,6 +754,15 @@ std::string DepthNormalShaderSource()
            Programs(kDepthNormalES3, kDepthNormalES2, "Bind \"vertex\" vertex Bind \"normal\" normal ") +
            "    }\n}\n}\n";
 }
+// Drawn by CombineDepthNormals as a blit over the whole depth-normals texture.
+std::string CombineDepthNormalsShaderSource()
+{
+    return "Shader \"Hidden/Internal-CombineDepthNormals\" {\nSubShader {\n    Pass {\n        ZTest Always "
+           "ZWrite Off Cull Off\n" +
+           Programs(kCombineDepthNormalsES3, kCombineDepthNormalsES2,
+                    "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 // One pass without depth test or writes over a cube-face fragment body.
 std::string CubeFilterShaderSource(const char* name, const char* properties, const char* es3, const char* es2)
 {
@@ -710,6 +788,7 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
             {"Sprites-Default.shader", SpriteShaderSource()},
             {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
             {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},
+            {"Internal-CombineDepthNormals.shader", CombineDepthNormalsShaderSource()},
             {"Internal-CubeBlend.shader",
              CubeFilterShaderSource("Hidden/CubeBlend",
                                     "_TexA (\"A\", Cube) = \"white\" {} _TexB (\"B\", Cube) = \"white\" {} "

@@ -20,7 +20,9 @@
 // "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat",
 // "Internal-BlitCopy.shader" (Blit's plain copy: the texture at its scale and
 // offset, no depth test or writes), "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture,
-// drawn as a replacement by "RenderType": opaque objects' view normal and linear depth) and the cube
+// drawn as a replacement by "RenderType": opaque objects' view normal and linear depth),
+// "Internal-CombineDepthNormals.shader" (the deferred paths' depth texture and world normals buffer
+// into the same encoding, as one blit; the background keeps the clear colour) and the cube
 // filters "Internal-CubeBlend.shader", "Internal-CubeCopy.shader" and "Internal-CubeBlur.shader"
 // ("Hidden/CubeBlend": "_TexA" and "_TexB" mixed by "_value"; "Hidden/CubeCopy": "_MainTex" at
 // "_Level"; "Hidden/CubeBlur": a tent of "_MainTex" at "_Level" over "_Radius" texels of size

@@ -25,12 +25,15 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+#include "Tools/OrvelBuild/BuiltinShaders.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <gtest/gtest.h>
 
@@ -492,6 +495,45 @@ TEST_F(DeferredShadingTest, OnlyOpenGLES3AndCoreCopyTheDepthAndOthersLeaveTheOut
         }
         State().ReleaseTempTextures();
     }
+}
+
+// The combine finds the built-in shader through the script mapper and blits
+// it over the camera-sized depth-normals texture, which both globals then
+// name; without the shader there is no texture.
+TEST_F(DeferredShadingTest, TheCombineDrawsTheBuiltInShaderIntoTheDepthNormalsTexture)
+{
+    auto* mapper = Produce<ScriptMapper>();
+    GetManagerTable().SetManager(kScriptMapperSlot, mapper);
+    State().Setup(false, false);
+    EXPECT_EQ(CombineDepthNormals(State()), nullptr);
+
+    const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
+    const auto combine =
+        std::find_if(builtins.begin(), builtins.end(),
+                     [](const BuiltinShaderSource& builtin)
+                     { return builtin.resourceName == std::string("Internal-CombineDepthNormals.shader"); });
+    ASSERT_NE(combine, builtins.end());
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    ASSERT_TRUE(CompileShader(combine->source, stored, error)) << error.message;
+    Shader* shader = LoadShader(WriteToBytes(stored));
+    ASSERT_TRUE(shader->IsSupported());
+    mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), "Hidden/Internal-CombineDepthNormals");
+
+    const GfxDeviceStats& stats = GetGfxDevice().GetFrameStats();
+    const int32_t drawsBefore = stats.GetDrawCalls().calls, passesBefore = stats.GetSetPassCalls();
+    RenderTexture* texture = CombineDepthNormals(State());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(stats.GetSetPassCalls() - passesBefore, 1);
+    EXPECT_EQ(stats.GetDrawCalls().calls - drawsBefore, 1);
+    EXPECT_STREQ(texture->GetName(), "Camera DepthNormals");
+    EXPECT_EQ(texture->GetDataWidth(), target->GetDataWidth());
+    EXPECT_EQ(texture->GetDataHeight(), target->GetDataHeight());
+    EXPECT_EQ(State().GetTempTexture(kCameraDepthNormalsSlot), texture);
+    const ShaderPropertySheet& globals = GetGlobalPassContext().properties;
+    for (const char* name : {"_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture"})
+        EXPECT_GE(globals.FindTexture(FastPropertyName{PropertyNameToID(name)}), 0) << name;
+    GetManagerTable().SetManager(kScriptMapperSlot, nullptr);
 }
 
 // A flat ambient of (0.2, 0.4, 0.6) in the render settings' slot until destroyed.
