@@ -34,6 +34,8 @@ constexpr BuiltinResourceEntry kBuiltinResources[] = {
     {10770, "Internal-CubeBlend.shader", kShader},
     {10771, "Internal-CubeCopy.shader", kShader},
     {10772, "Internal-CubeBlur.shader", kShader},
+    {10780, "Internal-DeferredShading.shader", kShader},
+    {10781, "Internal-PrePassLighting.shader", kShader},
     {10001, "Soft.psd", kTexture2D},
     {10103, "Arial.ttf", kTexture2D},
     {10401, "EscToExit_back.png", kTexture2D},

@@ -1,7 +1,8 @@
 # cmake -DSOURCE=Lit.toml -DOUTPUT=Lit.toml -P MakePrePass.cmake: writes the
 # light pre-pass Lit sample's manifest, the Lit sample with its camera on
-# rendering path 2 and the graphics settings' pre-pass lighting shader set
-# to Lit/PrePassLight (PrePassLight.shader).
+# rendering path 2 and the graphics settings' pre-pass lighting shader named
+# as the built-in Hidden/Internal-PrePassLighting (the default a manifest
+# without [graphics] gets too).
 file(READ "${SOURCE}" manifest)
 string(REPLACE "m_RenderingPath = 1," "m_RenderingPath = 2," prepass "${manifest}")
 if(prepass STREQUAL manifest)
@@ -10,9 +11,6 @@ endif()
 string(APPEND prepass "
 # The light pre-pass variant (written by Samples/Lit/MakePrePass.cmake).
 [graphics]
-legacyDeferred = \"Lit/PrePassLight\"
-
-[[shaders]]
-source = \"PrePassLight.shader\"
+legacyDeferred = \"Hidden/Internal-PrePassLighting\"
 ")
 file(WRITE "${OUTPUT}" "${prepass}")

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -780,22 +781,29 @@ constexpr const char kCubeSourceProperties[] =
 
 std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
 {
-    return {{"Internal-ErrorShader.shader", ErrorShaderSource()},
-            {"Internal-Clear.shader", ClearShaderSource()},
-            {"Internal-GUITexture.shader", GUITextureShaderSource()},
-            {"Internal-Flare.shader", FlareShaderSource()},
-            {"Internal-Halo.shader", HaloShaderSource()},
-            {"Sprites-Default.shader", SpriteShaderSource()},
-            {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
-            {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},
-            {"Internal-CombineDepthNormals.shader", CombineDepthNormalsShaderSource()},
-            {"Internal-CubeBlend.shader",
-             CubeFilterShaderSource("Hidden/CubeBlend",
-                                    "_TexA (\"A\", Cube) = \"white\" {} _TexB (\"B\", Cube) = \"white\" {} "
-                                    "_value (\"Blend\", Float) = 0 _Level (\"Level\", Float) = 0",
-                                    kCubeBlendES3, kCubeBlendES2)},
-            {"Internal-CubeCopy.shader",
-             CubeFilterShaderSource("Hidden/CubeCopy", kCubeSourceProperties, kCubeCopyES3, kCubeCopyES2)},
-            {"Internal-CubeBlur.shader",
-             CubeFilterShaderSource("Hidden/CubeBlur", kCubeSourceProperties, kCubeBlurES3, kCubeBlurES2)}};
+    std::vector<BuiltinShaderSource> sources = {
+        {"Internal-ErrorShader.shader", ErrorShaderSource()},
+        {"Internal-Clear.shader", ClearShaderSource()},
+        {"Internal-GUITexture.shader", GUITextureShaderSource()},
+        {"Internal-Flare.shader", FlareShaderSource()},
+        {"Internal-Halo.shader", HaloShaderSource()},
+        {"Sprites-Default.shader", SpriteShaderSource()},
+        {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
+        {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},
+        {"Internal-CombineDepthNormals.shader", CombineDepthNormalsShaderSource()},
+        {"Internal-CubeBlend.shader",
+         CubeFilterShaderSource("Hidden/CubeBlend",
+                                "_TexA (\"A\", Cube) = \"white\" {} _TexB (\"B\", Cube) = \"white\" {} "
+                                "_value (\"Blend\", Float) = 0 _Level (\"Level\", Float) = 0",
+                                kCubeBlendES3, kCubeBlendES2)},
+        {"Internal-CubeCopy.shader",
+         CubeFilterShaderSource("Hidden/CubeCopy", kCubeSourceProperties, kCubeCopyES3, kCubeCopyES2)},
+        {"Internal-CubeBlur.shader",
+         CubeFilterShaderSource("Hidden/CubeBlur", kCubeSourceProperties, kCubeBlurES3, kCubeBlurES2)}};
+    // The render paths' lighting shaders, kept as shader files and compiled in as text.
+    const BuiltinShaderSource pathShaders[] = {
+#include "PathShaderSources.inc"
+    };
+    sources.insert(sources.end(), std::begin(pathShaders), std::end(pathShaders));
+    return sources;
 }

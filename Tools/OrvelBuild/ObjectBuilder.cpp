@@ -61,6 +61,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -1167,17 +1168,22 @@ void ObjectBuilder::BuildGraphicsSettings()
     auto* settings =
         static_cast<GraphicsSettings*>(Make(kGlobalManagersFile, kGraphicsSettingsSlot + 1,
                                             GraphicsSettings::kClassID, nullptr, "graphics", false));
-    const std::pair<const char*, int32_t> steps[] = {
-        {"deferred", GraphicsSettings::kDeferredShading},
-        {"deferredReflections", GraphicsSettings::kDeferredReflections},
-        {"legacyDeferred", GraphicsSettings::kLegacyDeferredLighting},
+    // A step the manifest leaves out draws with its built-in shader (reflections have none).
+    const std::tuple<const char*, int32_t, const char*> steps[] = {
+        {"deferred", GraphicsSettings::kDeferredShading, "Hidden/Internal-DeferredShading"},
+        {"deferredReflections", GraphicsSettings::kDeferredReflections, nullptr},
+        {"legacyDeferred", GraphicsSettings::kLegacyDeferredLighting, "Hidden/Internal-PrePassLighting"},
     };
-    for (const auto& [name, kind] : steps)
+    for (const auto& [name, kind, builtin] : steps)
     {
+        BuiltinShaderSettings& step = settings->GetBuiltinShaderSettings(kind);
         const toml::node* value = Find(graphics, name);
         if (value == nullptr)
+        {
+            if (builtin != nullptr)
+                step.m_Shader = PPtr<Shader>(m_Shaders.at(builtin));
             continue;
-        BuiltinShaderSettings& step = settings->GetBuiltinShaderSettings(kind);
+        }
         if (value->is_boolean() && !value->as_boolean()->get())
             step.m_Mode = 0;
         else

@@ -191,7 +191,8 @@ private:
     void BuildSprites();
     void BuildScriptMapper();
     // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
-    // for a step switched off), the always-included shaders and the platform switches.
+    // for a step switched off; a step left out gets its built-in shader where it has one), the
+    // always-included shaders and the platform switches.
     void BuildGraphicsSettings();
     int32_t ShaderNamed(const toml::node& name, const std::string& key) const;
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's

@@ -60,6 +60,8 @@ struct PathCase
 // device of Mesa's software rasteriser, its camera on each rendering path,
 // LDR and HDR, and frame 3 compared with the colours the sample's checker
 // works out (the forward values within the measured bounds of the path).
+// The manifest has no [graphics] table: the paths light with the built-in
+// shaders every build's graphics settings name by default.
 class DeferredPathsGL : public EngineRunTest
 {
 protected:
@@ -84,18 +86,13 @@ protected:
     {
         const std::string folder = m_Folder + "/path" + std::to_string(c.path) + (c.hdr ? "hdr" : "ldr");
         std::filesystem::create_directories(folder);
-        for (const char* shader : {"Lit.shader", "PrePassLight.shader", "DeferredShading.shader"})
-            std::filesystem::copy_file(kLitSources + "/" + shader, folder + "/" + shader);
+        std::filesystem::copy_file(kLitSources + "/Lit.shader", folder + "/Lit.shader");
         std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + "/lit-quad.gltf",
                                    folder + "/lit-quad.gltf");
         std::string manifest = ReadText(kLitSources + "/Lit.toml");
         manifest = Replaced(manifest, "m_RenderingPath = 1,",
                             "m_RenderingPath = " + std::to_string(c.path) +
                                 ", m_HDR = " + (c.hdr ? "true" : "false") + ",");
-        manifest +=
-            "\n[graphics]\nlegacyDeferred = \"Lit/PrePassLight\"\ndeferred = \"Lit/DeferredShading\"\n"
-            "deferredReflections = false\n\n[[shaders]]\nsource = \"PrePassLight.shader\"\n\n"
-            "[[shaders]]\nsource = \"DeferredShading.shader\"\n";
         std::ofstream(folder + "/Lit.toml") << manifest;
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder + "/Lit.toml' '" +
                                     folder + "/Bundle' >/dev/null";

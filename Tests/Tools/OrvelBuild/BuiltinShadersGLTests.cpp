@@ -26,7 +26,18 @@ constexpr int32_t kGLES2Record = 5;
 TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
 {
     ExecuteInitializations(); // the property-name registry
-    for (const auto& [recordType, level] : {std::pair{kGLES3Record, 2}, {kGLES2Record, 1}})
+    // Each shader's vertex and fragment program of each pass and variant of the level: one pass
+    // each, the clear's eight, the pre-pass lighting's two, and at GL ES 3 deferred shading's light
+    // pass in two variants and its resolve.
+    const size_t onePassShaders = GetBuiltinShaderSources().size() - 2;
+    const struct
+    {
+        int32_t recordType;
+        int32_t level;
+        size_t programs;
+    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + 7) + 4 + 6},
+                  {kGLES2Record, 1, 2 * (onePassShaders + 7) + 4}};
+    for (const auto& [recordType, level, programs] : levels)
     {
         SCOPED_TRACE(level);
         GLTestContext context;
@@ -65,8 +76,7 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
                     EXPECT_EQ(texture.dimension, 4);
             }
         }
-        // Each shader's vertex and fragment program of this level, the clear's eight passes.
-        EXPECT_EQ(built, 2u * (GetBuiltinShaderSources().size() + 7));
+        EXPECT_EQ(built, programs);
     }
 }
 } // namespace

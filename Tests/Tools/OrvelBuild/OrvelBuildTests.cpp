@@ -940,32 +940,57 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
 TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
 {
     std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
+    // The stored graphics settings of a bundle built from the manifest.
+    const auto storedSettings = [this](const std::string& manifest, const std::string& bundle)
+    {
+        const ToolResult built = Run(manifest, bundle);
+        EXPECT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(Run(manifest, bundle, true).status, 0);
+        const std::string listing = m_Folder + "/dump.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
+                               "/Data/globalgamemanagers' >'" + listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        const std::string dump = ReadAll(listing);
+        const size_t start = dump.find("GraphicsSettings");
+        EXPECT_NE(start, std::string::npos) << dump;
+        return start == std::string::npos ? std::string()
+                                          : dump.substr(start, dump.find("\nObject ", start) - start);
+    };
+    const auto expectLines = [](const std::string& settings, const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+            EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+    };
+
+    // Without [graphics] the deferred and pre-pass lighting are the built-in shaders of the default
+    // resources (file 2), and reflections are on without a shader.
+    expectLines(storedSettings(WriteManifest(kFlatShaders + kScene), m_Folder + "/Defaults"),
+                {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader (PPtr<Shader>)\n"
+                 "      m_FileID (int) = 2\n      m_PathID (SInt64) = 10780",
+                 "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                 "(PPtr<Shader>)\n      m_FileID (int) = 0",
+                 "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                 "(PPtr<Shader>)\n      m_FileID (int) = 2\n      m_PathID (SInt64) = 10781",
+                 "m_AlwaysIncludedShaders (vector) [0]", "useScreenSpaceShadows (bool) = false"});
+
     const std::string manifest = WriteManifest(
         "[graphics]\ndeferred = \"Tests/Flat\"\ndeferredReflections = false\n"
         "alwaysIncluded = [\"Tests/Flat\", \"Hidden/Internal-Clear\"]\nscreenSpaceShadows = true\n" +
         kFlatShaders + kScene);
     const std::string bundle = m_Folder + "/Graphics";
-    const ToolResult built = Run(manifest, bundle);
-    ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_EQ(Run(manifest, bundle, true).status, 0);
-    const std::string listing = m_Folder + "/dump.txt";
-    ASSERT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
-                           "/Data/globalgamemanagers' >'" + listing + "' 2>&1")
-                              .c_str()),
-              0);
-    const std::string dump = ReadAll(listing);
-    const size_t start = dump.find("GraphicsSettings");
-    ASSERT_NE(start, std::string::npos) << dump;
-    const std::string settings = dump.substr(start, dump.find("\nObject ", start) - start);
-    // The flat shader is the first object of the first scene's assets (file 1, path 2).
-    for (const char* line : {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
-                             "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 2",
-                             "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 0",
-                             "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
-                             "(PPtr<Shader>)\n      m_FileID (int) = 0",
-                             "m_AlwaysIncludedShaders (vector) [2]", "m_PreloadedShaders (vector) [0]",
-                             "useScreenSpaceShadows (bool) = true"})
-        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+    // The flat shader is the first object of the first scene's assets (file 1, path 2); the
+    // pre-pass lighting the manifest leaves out is the built-in one.
+    expectLines(storedSettings(manifest, bundle),
+                {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                 "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 2",
+                 "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 0",
+                 "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
+                 "(PPtr<Shader>)\n      m_FileID (int) = 2\n      m_PathID (SInt64) = 10781",
+                 "m_AlwaysIncludedShaders (vector) [2]", "m_PreloadedShaders (vector) [0]",
+                 "useScreenSpaceShadows (bool) = true"});
+    if (HasFailure())
+        return;
 
     const std::string log = m_Folder + "/player.log";
     const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +

@@ -129,11 +129,13 @@ TEST(ShaderCompiler, ASourceWithAnErrorFailsWithItsLine)
 TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
 {
     const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
-    ASSERT_EQ(builtins.size(), 12u);
+    ASSERT_EQ(builtins.size(), 14u);
     // error, GUI texture, flare, halo, sprites, blit copy, depth-normals, its combine and the three
     // cube filters: one pass; clear: one pass per combination of clear flags; two programs of two
-    // levels each, and the error shader's, the clear's and the sprites' two programs for Metal besides
-    const size_t records[] = {6, 48, 4, 4, 4, 6, 4, 4, 4, 4, 4, 4};
+    // levels each, and the error shader's, the clear's and the sprites' two programs for Metal
+    // besides; deferred shading: GL ES 3 only, its light pass in an LDR and an HDR variant, then the
+    // resolve; pre-pass lighting: two passes
+    const size_t records[] = {6, 48, 4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 6, 8};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

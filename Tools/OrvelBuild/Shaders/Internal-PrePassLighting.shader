@@ -1,10 +1,10 @@
-// The Lit sample's light pre-pass lighting: one light at a time into the
+// The built-in light pre-pass lighting: one light at a time into the
 // light buffer, from the normals buffer and the depth texture, lit as the
 // forward passes light. Pass 0 fills an LDR buffer, which starts white and
 // holds 2^-light (each light multiplies its share in, so 8 bits keep small
 // amounts finest); pass 1 adds the light itself into an HDR buffer. The
 // engine sets the stencil, cull and depth states of each draw.
-Shader "Lit/PrePassLight" {
+Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
         Blend DstColor Zero ZWrite Off

@@ -1,10 +1,10 @@
-// The Lit sample's deferred shading: pass 0 lights one light at a time from
+// The built-in deferred shading lighting: pass 0 lights one light at a time from
 // the G-buffer (colour in target 0, normals in target 2) and the depth
 // texture, as the forward passes light; pass 1 resolves the LDR light target
 // into the camera target. The engine sets each light's blend ("_SrcBlend",
 // "_DstBlend"), stencil, cull and depth states. GL ES 3 only: the G-buffer
 // pass writes four targets at once.
-Shader "Lit/DeferredShading" {
+Shader "Hidden/Internal-DeferredShading" {
 Properties {
     _SrcBlend ("", Float) = 1
     _DstBlend ("", Float) = 1
