@@ -141,7 +141,9 @@ TEST_F(FastPropertyNameTest, StaticNamesFollowEveryInitialisationOfTheNames)
     static StaticPropertyName early("_StaticMadeEarly");
     // Only the test's first run in the process (repeats keep the statics) makes them.
     if (!std::exchange(s_Made, true))
+    {
         EXPECT_EQ(early.index, -1);
+    }
     InitializeShaderPropertyNames();
     static StaticPropertyName late("_StaticMadeLate");
     const std::pair<const FastPropertyName*, const char*> names[] = {{&early, "_StaticMadeEarly"},
