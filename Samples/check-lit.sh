@@ -1,6 +1,6 @@
 #!/bin/sh
 # Plays the Lit sample headless on the OpenGL ES device at 256x256 for 3
-# frames at the given GL ES level, writing frame 3 as a PNG file, and fails
+# frames at the given GL ES level, writing frames 1 and 3 as PNG files, and fails
 # on a non-zero exit, a logged error, objects left after shut-down, or
 # unless the frame has the colours orvel-sample-check --lit works out from
 # the sample's manifest (its table of tolerances says how close, and why).
@@ -12,7 +12,11 @@
 # script on the camera draws the frame inverted), whose colours are 255 minus
 # the lit ones. With "threaded" the device is driven from the render worker
 # through the threaded client (--gfx-threaded); the frame must not differ.
-# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted] [threaded]
+# With "prepass" it plays the Lit sample with its camera on the light
+# pre-pass (rendering path 2), which must draw through the light buffer (its
+# white clear is in the device log) and come out as the forward colours within
+# the light buffer's rounding (the checker reads the path from the manifest).
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted|prepass] [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -28,6 +32,11 @@ for option in "$@"; do
     variant="$variant inverted"
     bundle="$build/Data/LitInverted"
     manifest="$build/Samples/LitInverted/Lit.toml"
+    ;;
+  prepass)
+    variant="$variant prepass"
+    bundle="$build/Data/LitPrePass"
+    manifest="$build/Samples/LitPrePass/Lit.toml"
     ;;
   threaded)
     variant="$variant threaded"
@@ -49,7 +58,7 @@ fail() {
 }
 
 "$build/Tools/orvel-player" "$bundle" --headless --frames 3 --size 256x256 --gles-api "$level" \
-  --png-dir "$work/png" --png-frames 3 --gfx-log "$work/gfx" --log "$work/log" $threaded >"$work/out" ||
+  --png-dir "$work/png" --png-frames 1,3 --gfx-log "$work/gfx" --log "$work/log" $threaded >"$work/out" ||
   fail "the player failed"
 for line in "log errors: 0" "objects left: 0"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
@@ -57,6 +66,17 @@ done
 # UploadTexture2D NAME DIMENSION [DATA] WIDTH HEIGHT FORMAT ...: the one 1024x1 texture is the ramp.
 formats=$(awk '$1 == "UploadTexture2D" && $5 == 1024 && $6 == 1 { print $7 }' "$work/gfx")
 [ "$(echo "$formats" | wc -w)" -eq 1 ] || fail "expected one 1024x1 attenuation texture, found formats: $formats"
+# The light buffer starts each frame cleared to white (no light).
+case $variant in
+*prepass*)
+  grep -qxF "Clear 1 1 1 1 1 1 0" "$work/gfx" ||
+    fail "no light buffer was cleared: the camera was not drawn by the light pre-pass"
+  # The first frame too: no value the path needs may come from an earlier frame.
+  "$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00001.png" \
+    --attenuation-format "$formats" \
+    >/dev/null || fail "frame 1 is not as expected"
+  ;;
+esac
 "$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00003.png" \
   --attenuation-format "$formats" >"$work/report" || fail "frame 3 is not as expected"
 echo "check-lit: GL ES $level$variant, attenuation format $formats:"

@@ -217,7 +217,9 @@ public:
     // buffers of the two skybox events around it.
     void RenderSkybox() const;
     // The texture command buffers name by built-in type: 2 is the current
-    // target, 3..14 the render loop's table of this frame; null when empty.
+    // target, 3..14 the render loop's table of this frame, where an empty 3
+    // or 4 answers the camera's own depth or depth-normals texture; null
+    // when there is none.
     RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
     // Depth texture mode: bit 0 "_CameraDepthTexture", bit 1
     // "_CameraDepthNormalsTexture", drawn before the camera's own render.

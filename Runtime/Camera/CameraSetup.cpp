@@ -295,10 +295,19 @@ void Camera::RenderSkybox() const
 
 RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
 {
+    constexpr int32_t kBuiltinDepth = 3;
+    constexpr int32_t kBuiltinDepthNormals = 4;
     if (type == 2)
         return GetCurrentTargetTexture();
-    return type >= 3 && type < RenderLoopState::kTempTextureCount ? m_RenderLoop->GetTempTexture(type)
-                                                                  : nullptr;
+    if (type < kBuiltinDepth || type >= RenderLoopState::kTempTextureCount)
+        return nullptr;
+    if (RenderTexture* texture = m_RenderLoop->GetTempTexture(type))
+        return texture;
+    // Forward paths (and deferred ones for depth) draw these before the loop
+    // runs and keep them in the camera, not in the loop's table.
+    if (type == kBuiltinDepth)
+        return GetDepthTexture();
+    return type == kBuiltinDepthNormals ? GetDepthNormalsTexture() : nullptr;
 }
 
 void Camera::GetShadowDistanceAndFar(float& shadowDistance, float& farPlane) const

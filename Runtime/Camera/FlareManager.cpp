@@ -129,13 +129,7 @@ ColorRGBA32 ToLinearBytes(ColorRGBA32 color)
     return color;
 }
 
-FastPropertyName FlareTextureName()
-{
-    static FastPropertyName name;
-    static const bool initialised = (name.Init("_FlareTexture"), true);
-    (void)initialised;
-    return name;
-}
+StaticPropertyName s_FlareTexture("_FlareTexture");
 
 struct FlareDraw
 {
@@ -467,7 +461,7 @@ void FlareManager::RenderFlares()
             DrawPending(device, chunk, channels, pending, offset);
             pending = 0;
             current = draw.texture;
-            context.properties.SetTexture(FlareTextureName(), current);
+            context.properties.SetTexture(s_FlareTexture, current);
             channels = m_Material->SetPassForSubShader(0, context, subShader);
         }
         pending += draw.vertices;

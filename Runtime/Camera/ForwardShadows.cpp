@@ -48,12 +48,7 @@ void PrepareRecord(RenderLoopState& state, ForwardShadowLight& record)
         record.casters = CullShadowCasters(*state.cullingOutput, *record.light, receivers);
 }
 
-FastPropertyName NameOf(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property;
-}
+StaticPropertyName s_ShadowMapTexture("_ShadowMapTexture");
 
 void SetBuiltinMatrix(int32_t index, const Matrix4x4f& value)
 {
@@ -141,10 +136,9 @@ void RenderForwardShadowMap(RenderLoopState& state, ForwardShadowLight& record, 
 void SetupShadowMapSampling(const RenderLoopState& state, const ForwardShadowLight& record,
                             ShaderPassContext& context)
 {
-    static const FastPropertyName kShadowMapTexture = NameOf("_ShadowMapTexture");
     for (int32_t split = 0; split < 4; ++split)
         SetBuiltinMatrix(kMatWorldToShadow + split, record.data.worldToShadow[split]);
-    context.properties.SetTexture(kShadowMapTexture, record.shadowTexture);
+    context.properties.SetTexture(s_ShadowMapTexture, record.shadowTexture);
     const SharedLightData& light = *record.light->light;
     if (record.light->type == kLightPoint)
     {

@@ -33,13 +33,7 @@ constexpr int32_t kGridIndices = 54;
 
 Orvel::Material* gGUIMaterial = nullptr;
 
-FastPropertyName MainTexName()
-{
-    static FastPropertyName name;
-    static const bool initialised = (name.Init("_MainTex"), true);
-    (void)initialised;
-    return name;
-}
+StaticPropertyName s_MainTex("_MainTex");
 
 bool IsPowerOfTwo(int32_t value)
 {
@@ -55,8 +49,8 @@ float RoundHalfUp(float value)
 // The texture as _MainTex of the material, with its GUI uv scale.
 void SetGUITextureMainTex(Orvel::Material& material, Texture* texture, Vector2f scale)
 {
-    material.SetTextureProperty(MainTexName(), texture);
-    material.SetTextureScaleAndOffset(MainTexName(), scale, Vector2f(0, 0));
+    material.SetTextureProperty(s_MainTex, texture);
+    material.SetTextureScaleAndOffset(s_MainTex, scale, Vector2f(0, 0));
 }
 
 // Writes the grid's vertices and indices into a chunk and draws it with every

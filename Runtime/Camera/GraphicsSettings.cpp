@@ -62,6 +62,13 @@ Orvel::Material* BuiltinShaderSettings::GetKeptMaterial(int32_t& keptID, int32_t
 {
     Object* object = DereferenceInstanceIDOfClass(keptID, Orvel::Material::kClassID);
     Orvel::Material* material = object != nullptr ? static_cast<Orvel::Material*>(object) : nullptr;
+    // Once the engine has started again in this process, the kept ID can name
+    // another render path's material (same hide flags): it keeps its shader
+    // and this path makes its own.
+    const Shader* shader = m_Shader.Dereference();
+    if (material != nullptr && shader != nullptr &&
+        material->GetShaderInstanceID() != shader->GetInstanceID())
+        material = nullptr;
     CreateMaterial(material, minimumPasses);
     keptID = material != nullptr ? material->GetInstanceID() : 0;
     return material;

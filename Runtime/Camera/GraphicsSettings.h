@@ -29,8 +29,9 @@ struct BuiltinShaderSettings
     // slot as it is. Nothing happens without a shader.
     void CreateMaterial(Orvel::Material*& slot, int32_t minimumPasses) const;
     // A render path's material, kept by instance ID (so one destroyed with its
-    // scene is made again): the one keptID names, through CreateMaterial;
-    // keptID follows it (0 when there is none).
+    // scene is made again): the one keptID names when it is over this
+    // setting's shader, else a new one, through CreateMaterial; keptID follows
+    // it (0 when there is none).
     Orvel::Material* GetKeptMaterial(int32_t& keptID, int32_t minimumPasses) const;
 
     static const char* GetTypeString() { return "BuiltinShaderSettings"; }

@@ -75,20 +75,7 @@ ChainState s_Chain;
 bool s_ReportedNoRenderTextures = false;
 int32_t s_BlitCopyMaterialID = 0;
 
-// Requested at static initialisation, so each initialisation of the
-// property names fills it again: an engine started again in one process
-// numbers the names anew, and a copy kept from the first run would name
-// nothing.
-struct MainTexRequest : FastPropertyName
-{
-    MainTexRequest() { Init("_MainTex"); }
-};
-MainTexRequest s_MainTex;
-
-FastPropertyName MainTexName()
-{
-    return s_MainTex;
-}
+StaticPropertyName s_MainTex("_MainTex");
 
 bool CanUseRenderTextures()
 {
@@ -356,11 +343,11 @@ void ImageFilters::Blit(Texture* source, RenderTexture* dest, Orvel::Material* m
     if (antiAliased || setRenderTarget || device.HasRandomWriteTargets())
         SetRenderTargetForBlit(dest, antiAliased ? kBlitAntiAliasedFlags : 0, cubeFace);
 
-    const bool setMainTex = source != nullptr && material->HasPropertyID(MainTexName());
+    const bool setMainTex = source != nullptr && material->HasPropertyID(s_MainTex);
     if (setMainTex)
     {
-        material->SetTextureProperty(MainTexName(), source);
-        material->SetTextureScaleAndOffset(MainTexName(), mainTexScale, mainTexOffset);
+        material->SetTextureProperty(s_MainTex, source);
+        material->SetTextureScaleAndOffset(s_MainTex, mainTexScale, mainTexOffset);
     }
     const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
     float u = 1.0f;
@@ -387,7 +374,7 @@ void ImageFilters::Blit(Texture* source, RenderTexture* dest, Orvel::Material* m
                                    u, v);
     }
     if (setMainTex)
-        material->SetTextureProperty(MainTexName(), nullptr);
+        material->SetTextureProperty(s_MainTex, nullptr);
 }
 
 void ImageFilters::CopyToTexture(Texture* source, RenderTexture* dest)

@@ -31,10 +31,10 @@ struct NameState
 constinit std::unique_ptr<NameState> s_State;
 // Never reset, not even by cleanup: identifiers handed out stay unique.
 constinit int32_t s_NextDynamicID = 0;
-// Requests made while no name state exists. They are kept after being
-// resolved, so a later initialisation resolves every static request again
-// against its new state. Growing past any fixed size is fine: it holds one
-// entry per static request.
+// Requests made while no name state exists, and every StaticPropertyName.
+// They are kept after being resolved, so a later initialisation resolves
+// every static request again against its new state. Growing past any fixed
+// size is fine: it holds one entry per static request.
 constinit std::vector<PendingRequest> s_Pending;
 
 int32_t BuiltinIdentifier(const char* name)
@@ -82,6 +82,13 @@ void FastPropertyName::Init(const char* name)
         return;
     }
     index = Resolve(*s_State, name);
+}
+
+StaticPropertyName::StaticPropertyName(const char* name)
+{
+    s_Pending.push_back({this, name});
+    if (s_State)
+        index = Resolve(*s_State, name);
 }
 
 const char* FastPropertyName::GetName() const

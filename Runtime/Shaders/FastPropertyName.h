@@ -37,6 +37,19 @@ struct FastPropertyName
     friend bool operator==(const FastPropertyName&, const FastPropertyName&) = default;
 };
 
+// A name held for the whole process (at namespace scope or as a static):
+// every initialisation of the names fills it again, so it stays true in an
+// engine started anew in the same process, where the names are numbered
+// afresh. A plain FastPropertyName filled once keeps the first run's number,
+// which names nothing later. name must stay valid (pass string literals).
+struct StaticPropertyName : FastPropertyName
+{
+    explicit StaticPropertyName(const char* name);
+    // Refilled through its address, so never copied or moved.
+    StaticPropertyName(const StaticPropertyName&) = delete;
+    StaticPropertyName& operator=(const StaticPropertyName&) = delete;
+};
+
 // The identifier of name, made when it is new; -1 before initialisation.
 int32_t PropertyNameToID(const char* name);
 // The name of an identifier; "<noninit>" for -1, for numbers not handed out

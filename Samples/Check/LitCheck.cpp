@@ -19,15 +19,27 @@ namespace
 //   2 (worked through by hand for (166, 46): 193,230,138 where the exact
 //   passes give 191,231,137). At GL ES 3, whose screen is multisampled here,
 //   the same passes stayed within one step.
+// - on the light pre-pass (camera path 2), opaque quads (3 / 3): the Lit
+//   sample's light shader keeps 2^-light in the 8-bit light buffer, each light
+//   multiplied in and rounded; half a step there is 0.5 / (255 x ln 2 x 2^-L)
+//   of light, about 1.1 steps of the 0.8 red at L = 1, so the two lights on
+//   "Both" reach three steps with the final rounding (one light: "Point" 2,
+//   "Directional" 1). Under the glass the blend halves it (2 / 2);
+// - on deferred shading (path 3, GL ES 3 only), opaque quads (1 / -): the
+//   same 2^-light encoding, but in a light target of 10 bits a channel
+//   (render-texture format 8, which llvmpipe offers), four times finer.
 constexpr int32_t kClearTolerance = 1;
 constexpr int32_t kOpaqueTolerance = 1;
 constexpr int32_t kTranslucentTolerance = 2;
+constexpr int32_t kLightBufferOpaqueTolerance = 3;
 
-int32_t ToleranceFor(const LitPixel& pixel)
+int32_t ToleranceFor(const LitScene& scene, const LitPixel& pixel)
 {
     if (pixel.translucent)
         return kTranslucentTolerance;
-    return pixel.passes == 0 ? kClearTolerance : kOpaqueTolerance;
+    if (pixel.passes == 0)
+        return kClearTolerance;
+    return scene.camera.renderingPath == 2 ? kLightBufferOpaqueTolerance : kOpaqueTolerance;
 }
 
 struct CaseSummary
@@ -61,7 +73,7 @@ bool CheckLitFrame(const LitScene& scene, const LitFrame& frame, const RgbImage&
         CaseSummary& summary = cases[pixel.what];
         ++summary.pixels;
         summary.largest = std::max(summary.largest, difference);
-        if (difference <= ToleranceFor(pixel))
+        if (difference <= ToleranceFor(scene, pixel))
             continue;
         close = false;
         report.push_back("(" + std::to_string(pixel.x) + ", " + std::to_string(pixel.y) + ") " + pixel.what +

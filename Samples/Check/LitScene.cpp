@@ -164,6 +164,11 @@ void ReadCamera(const toml::node& object, const toml::node& fields, const std::s
     camera.fieldOfView = NumberOr(fields, "field of view", key, 60);
     camera.nearClip = NumberOr(fields, "near clip plane", key, 0.3);
     camera.farClip = NumberOr(fields, "far clip plane", key, 1000);
+    camera.renderingPath = int32_t(IntegerOr(fields, "m_RenderingPath", key, 1));
+    if (camera.renderingPath < 1 || camera.renderingPath > 3)
+        Refuse(
+            &fields, key + ".m_RenderingPath",
+            "the checker models the forward path (1), the light pre-pass (2) and deferred shading (3) only");
 }
 
 void ReadLight(const std::string& name, const toml::node& object, const toml::node& fields,

@@ -36,6 +36,8 @@ struct LitCamera
     double nearClip = 0.3;
     double farClip = 1000;
     LitColor background;
+    // 1 forward, 2 the light pre-pass, 3 deferred shading (whose light buffers add their rounding).
+    int32_t renderingPath = 1;
 };
 
 struct LitLight

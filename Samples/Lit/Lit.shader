@@ -1,9 +1,14 @@
 // The Lit sample's shader: the material's "_Color" lit by the forward path
 // ("FORWARDBASE": the flat ambient probe and the main directional light;
 // "FORWARDADD": one more light, a point light falling off through the
-// attenuation texture) or by the vertex-lit path ("VERTEX": ambient and up to
-// four lights per vertex). Both forward passes blend by the material's alpha,
-// so one shader serves the opaque quads (alpha 1) and the transparent one.
+// attenuation texture), by the vertex-lit path ("VERTEX": ambient and up to
+// four lights per vertex), by the light pre-pass ("PREPASSBASE": the world
+// normal into the normals buffer; "PREPASSFINAL": the colour lit by the
+// ambient probe and the light buffer, which Lit/PrePassLight fills) or by
+// deferred shading ("DEFERRED", GL ES 3 only: colour, normal and the ambient
+// share into the G-buffer, which Lit/DeferredShading lights). Both
+// forward passes blend by the material's alpha, so one shader serves the
+// opaque quads (alpha 1) and the transparent one.
 Shader "Lit/Flat" {
 Properties {
     _Color ("Colour", Color) = (1, 1, 1, 1)
@@ -544,6 +549,652 @@ void main()
 precision mediump float;
 varying lowp vec4 color;
 void main() { gl_FragColor = color; }
+#endif
+" }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "PrePassBase" }
+        ZTest LEqual ZWrite On Cull Off
+        Program "vp" {
+            SubProgram "gles3 " { Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+void main() { fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0); }
+#endif
+" }
+            SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 worldNormal;
+void main() { gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0); }
+#endif
+" }
+        }
+        Program "fp" {
+            SubProgram "gles3 " { "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+void main() { fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0); }
+#endif
+" }
+            SubProgram "gles " { "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 worldNormal;
+void main() { gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0); }
+#endif
+" }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "PrePassFinal" }
+        ZTest LEqual ZWrite On Cull Off
+        Program "vp" {
+            SubProgram "gles3 " { Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    fragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    fragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+        }
+        Program "fp" {
+            SubProgram "gles3 " { "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    fragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    fragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "ORVEL_HDR_ON" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "Deferred" }
+        ZTest LEqual ZWrite On Cull Off
+        Program "vp" {
+            SubProgram "gles3 " { Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The LDR light target holds 2^-light: the ambient starts it, the lights multiply in.
+    emission = vec4(exp2(-Ambient(n)), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The HDR camera target takes the lit colour: the ambient share here, each light added.
+    emission = vec4(_Color.rgb * Ambient(n), 1.0);
+}
+#endif
+" }
+        }
+        Program "fp" {
+            SubProgram "gles3 " { "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The LDR light target holds 2^-light: the ambient starts it, the lights multiply in.
+    emission = vec4(exp2(-Ambient(n)), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The HDR camera target takes the lit colour: the ambient share here, each light added.
+    emission = vec4(_Color.rgb * Ambient(n), 1.0);
+}
 #endif
 " }
         }

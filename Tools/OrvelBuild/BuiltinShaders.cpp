@@ -4,6 +4,15 @@
 
 namespace
 {
+// A Metal program pair: each stage's bindings and source.
+struct MetalPrograms
+{
+    const char* vertexBindings;
+    const char* vertex;
+    const char* fragmentBindings;
+    const char* fragment;
+};
+
 // Each text holds both stages; the device compiles it once per stage.
 const char kErrorES3[] = R"(#version 300 es
 #ifdef VERTEX
@@ -28,6 +37,36 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
+
+// The same on the Metal device (position as attribute 0).
+const char kErrorMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; };
+struct VertexOutput { float4 position [[position]]; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    return output;
+}
+)";
+
+const char kErrorMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]])
+{
+    return half4(1.0, 0.0, 1.0, 1.0);
+}
+)";
+
+const MetalPrograms kErrorMetal = {
+    "Bind \"vertex\" ATTR0 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0 ",
+    kErrorMetalVertex,
+    "",
+    kErrorMetalFragment,
+};
 
 // The clear's quad: vertices carrying the clear colour, placed by the quad's
 // full-screen orthographic matrix over the viewport.
@@ -61,6 +100,38 @@ varying vec4 colour;
 void main() { gl_FragColor = colour; }
 #endif
 )";
+
+// The same on the Metal device (position and colour as attributes 0 and 1).
+const char kClearMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float4 colour [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float4 colour; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.colour = input.colour;
+    return output;
+}
+)";
+
+const char kClearMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]])
+{
+    return half4(input.colour);
+}
+)";
+
+const MetalPrograms kClearMetal = {
+    "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] "
+    "BindCB \"$Globals\" 0 ",
+    kClearMetalVertex,
+    "",
+    kClearMetalFragment,
+};
 
 // GUI textures: the texture at its uv scale and offset times the vertex
 // colour doubled, so the default grey (0.5) shows the texture as it is.
@@ -151,15 +222,6 @@ varying vec2 uv;
 void main() { gl_FragColor = texture2D(_MainTex, uv); }
 #endif
 )";
-
-// A Metal program pair: each stage's bindings and source.
-struct MetalPrograms
-{
-    const char* vertexBindings;
-    const char* vertex;
-    const char* fragmentBindings;
-    const char* fragment;
-};
 
 // Sprites: the texture times the vertex colour (the renderer's tint). With
 // an alpha split the alpha comes from the alpha texture's red channel.
@@ -523,7 +585,7 @@ void main()
 )";
 
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
-// those texts; the vertex program binds the vertex channels.
+// those texts and, when given, a Metal one; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings,
                      const MetalPrograms* metal = nullptr)
 {
@@ -545,7 +607,7 @@ std::string Programs(const char* es3, const char* es2, const std::string& bindin
 std::string ErrorShaderSource()
 {
     return "Shader \"Hidden/InternalErrorShader\" {\nSubShader {\n    Pass {\n        Cull Off\n" +
-           Programs(kErrorES3, kErrorES2, "Bind \"vertex\" vertex ") + "    }\n}\n}\n";
+           Programs(kErrorES3, kErrorES2, "Bind \"vertex\" vertex ", &kErrorMetal) + "    }\n}\n}\n";
 }
 
 // Pass number = the clear flags (colour 1, depth 2, stencil 4) the quad
@@ -553,7 +615,7 @@ std::string ErrorShaderSource()
 std::string ClearShaderSource()
 {
     const std::string programs =
-        Programs(kClearES3, kClearES2, "Bind \"vertex\" vertex Bind \"color\" color ");
+        Programs(kClearES3, kClearES2, "Bind \"vertex\" vertex Bind \"color\" color ", &kClearMetal);
     std::string source = "Shader \"Hidden/Internal-Clear\" {\nSubShader {\n";
     for (int flags = 0; flags < 8; ++flags)
     {

@@ -43,12 +43,8 @@ void Choose(ShaderKeywordSet& keywords, bool on, int32_t onKeyword, int32_t offK
     keywords.Disable(on ? offKeyword : onKeyword);
 }
 
-FastPropertyName NameOf(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property;
-}
+StaticPropertyName s_LightmapHDR("orvel_Lightmap_HDR");
+StaticPropertyName s_DynamicLightmapHDR("orvel_DynamicLightmap_HDR");
 } // namespace
 
 void SetupPassLightmaps(const LightmapSettings* settings, uint32_t lightmapIndices,
@@ -80,10 +76,8 @@ void SetupPassLightmaps(const LightmapSettings* settings, uint32_t lightmapIndic
 
 void SetLightmapDecodeValues(const LightmapSettings* settings, ShaderPropertySheet& sheet)
 {
-    static const FastPropertyName kLightmapHDR = NameOf("orvel_Lightmap_HDR");
-    static const FastPropertyName kDynamicLightmapHDR = NameOf("orvel_DynamicLightmap_HDR");
     const Vector4f decode =
         settings != nullptr ? settings->GetLightmapDecodeValues() : ComputeHDRDecodeValues(0, false);
-    sheet.SetVector(kLightmapHDR, decode, false);
-    sheet.SetVector(kDynamicLightmapHDR, LightmapSettings::GetDynamicLightmapDecodeValues(), false);
+    sheet.SetVector(s_LightmapHDR, decode, false);
+    sheet.SetVector(s_DynamicLightmapHDR, LightmapSettings::GetDynamicLightmapDecodeValues(), false);
 }

@@ -37,16 +37,7 @@ enum PropertyKind : uint32_t
 RendererAnimationBinding* s_SlotBinding = nullptr;
 RendererMaterialAnimationBinding* s_PropertyBinding = nullptr;
 
-FastPropertyName EmissionColorName()
-{
-    static FastPropertyName name = []
-    {
-        FastPropertyName made;
-        made.Init("_EmissionColor");
-        return made;
-    }();
-    return name;
-}
+StaticPropertyName s_EmissionColor("_EmissionColor");
 
 Renderer& TargetRenderer(const BoundCurve& bound)
 {
@@ -119,7 +110,7 @@ bool ReadFromSheet(const ShaderPropertySheet& sheet, uint32_t attribute, float& 
 void UpdateRealtimeEmission(const Renderer& renderer, ShaderPropertySheet& sheet, uint32_t attribute)
 {
     const FastPropertyName name = PropertyOf(attribute);
-    if (ComponentOf(attribute) != 2 || name != EmissionColorName() ||
+    if (ComponentOf(attribute) != 2 || name != s_EmissionColor ||
         renderer.GetDynamicLightmapIndex() > kLastRealtimeLightmapIndex)
         return;
     IEnlighten* enlighten = GetIEnlighten();
@@ -236,7 +227,6 @@ int32_t RendererMaterialAnimationBinding::BindValueType(const GenericBinding& bi
 
 void InitializeRendererAnimationBindings()
 {
-    EmissionColorName();
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || s_SlotBinding != nullptr)
         return;

@@ -26,12 +26,7 @@ struct NamedGrabTexture
     RenderTexture* texture;
 };
 
-struct GrabTextureName : FastPropertyName
-{
-    GrabTextureName() { Init("_GrabTexture"); }
-};
-
-const GrabTextureName s_UnnamedGrabTextureName;
+StaticPropertyName s_UnnamedGrabTextureName("_GrabTexture");
 RenderTexture* s_UnnamedGrabTexture = nullptr;
 // The named copies made since the camera's rendering began.
 std::vector<NamedGrabTexture> s_NamedGrabTextures;

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -87,6 +88,7 @@ std::string QuadShaderSource(bool renderTypeTag)
 // A full-screen read-back over the programs' common head. Pass 0:
 // "_CameraDepthTexture" as a 24-bit integer over red (high byte),
 // green and blue. Pass 1: "_CameraDepthNormalsTexture" as it stands.
+// Pass 2: "_DepthNormalsCopy" as it stands.
 constexpr const char* kReadES3Head = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -131,11 +133,15 @@ constexpr const char* kCopyDepthNormals = R"(uniform highp sampler2D _CameraDept
 void main() { fragColor = texture(_CameraDepthNormalsTexture, uv); }
 #endif
 )";
+constexpr const char* kCopyDepthNormalsCopy = R"(uniform highp sampler2D _DepthNormalsCopy;
+void main() { fragColor = texture(_DepthNormalsCopy, uv); }
+#endif
+)";
 
 std::string ReadShaderSource()
 {
     std::string source = "Shader \"Hidden/Tests/CameraDepthRead\" {\nSubShader {\n";
-    for (const char* body : {kEncodeDepth, kCopyDepthNormals})
+    for (const char* body : {kEncodeDepth, kCopyDepthNormals, kCopyDepthNormalsCopy})
     {
         const std::string es3 = std::string(kReadES3Head) + body;
         const std::string es2 = std::string(kReadES2Head) + body;
@@ -218,9 +224,15 @@ protected:
             Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         GetManagerTable().SetManager(kScriptMapperSlot, m_Mapper);
         for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
-            if (std::string(builtin.resourceName) == "Camera-DepthNormalTexture.shader")
+        {
+            const std::string resource = builtin.resourceName;
+            if (resource == "Camera-DepthNormalTexture.shader")
                 m_Mapper->AddShader(PPtr<Shader>(LoadShader(builtin.source)->GetInstanceID()),
                                     "Hidden/Camera-DepthNormalTexture");
+            else if (resource == "Internal-BlitCopy.shader")
+                m_Mapper->AddShader(PPtr<Shader>(LoadShader(builtin.source)->GetInstanceID()),
+                                    "Hidden/BlitCopy");
+        }
         m_ReadMaterial = Orvel::Material::CreateMaterial(LoadShader(ReadShaderSource()), 0);
         Orvel::Material* const quadMaterials[2] = {
             Orvel::Material::CreateMaterial(LoadShader(QuadShaderSource(false)), 0),
@@ -374,6 +386,24 @@ TEST_P(CameraDepthGL, TheDepthNormalsTextureHoldsEveryQuadsViewNormalAndLinearDe
         EXPECT_NEAR(linear, ViewDepthAtPixel(quad) / kFar, kLinearDepthStep);
     }
     EXPECT_EQ(row[0], (std::array<uint8_t, 4>{128, 128, 255, 255})) << "cleared to normal (0, 0, 1), depth 1";
+}
+
+// A command buffer right after the depth-normals texture names it by its
+// built-in type (4) and copies it into a temporary: the copy read back at
+// the end of the frame is the texture itself, pixel for pixel.
+TEST_P(CameraDepthGL, ACommandBufferCopiesTheDepthNormalsTextureNamedByItsBuiltinType)
+{
+    const std::vector<std::array<uint8_t, 4>> direct = RenderAndRead(2, 1);
+    ASSERT_NE(direct[size_t(kQuads[0].column)], direct[0]) << "a quad is drawn there";
+    const int32_t copyName = PropertyNameToID("_DepthNormalsCopy");
+    RenderingCommandBuffer* copy = RenderingCommandBuffer::Create("copy depth normals");
+    constexpr int32_t kARGB32 = 0;
+    constexpr int32_t kPointFilter = 0;
+    CommandBufferRecorder recorder(copy->GetStream());
+    recorder.GetTempTexture(copyName, kSize, kSize, kARGB32, 0, kPointFilter);
+    recorder.Blit(RenderTargetIdentifier{0, 4, -1}, RenderTargetIdentifier{0, 0, copyName});
+    camera->GetCommandBuffers().Add(kCameraEventAfterDepthNormalsTexture, copy);
+    EXPECT_EQ(RenderAndRead(2, 2), direct);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, CameraDepthGL, ::testing::Values(2, 1),

@@ -564,14 +564,24 @@ TEST_F(DeferredShadingTest, EveryObjectDrawsWithItsOwnLightmapScaleOffsetSHAndPr
     const size_t count = std::size(kLightmapCases);
     const float* sh = ambient.settings->GetAmbientProbeInUse().sh;
     ASSERT_NE(sh[0], 0.0f);
-    // The built-in black cube, made for this test and forgotten after it (the
-    // fixture's registry takes the textures with it).
+    // The built-in black cube, made for this test; the built-ins it makes are
+    // destroyed and forgotten after it.
     ForgetBuiltinTextures();
-    InitializeBuiltinTextures();
     struct Forget
     {
-        ~Forget() { ForgetBuiltinTextures(); }
+        dynamic_array<int32_t> before = dynamic_array<int32_t>(kMemTempAlloc);
+        Forget() { Object::FindInstanceIDsOfType(Texture::kClassID, before, true); }
+        ~Forget()
+        {
+            ForgetBuiltinTextures();
+            dynamic_array<int32_t> after(kMemTempAlloc);
+            Object::FindInstanceIDsOfType(Texture::kClassID, after, true);
+            for (int32_t id : after)
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                    DestroyObjectInstance(DereferenceInstanceID(id));
+        }
     } forget;
+    InitializeBuiltinTextures();
     ASSERT_NE(GetBlackCubeTextureID().m_ID, 0);
     ReflectionProbeRecord defaults;
     InitReflectionProbeData(defaults);

@@ -245,6 +245,7 @@ TEST(FlareGeometry, ImageRectanglesOfEachLayout)
 
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
 
@@ -363,5 +364,22 @@ TEST_F(FlareRenderTest, NothingIsDrawnForInvisibleOrUnresolvedFlares)
     FlareManager::Get().UpdateVisibility(0.1f);
     FlareManager::Get().RenderFlares();
     EXPECT_TRUE(drawDevice->draws.empty()) << "the asset no longer resolves";
+}
+// An engine started again in one process numbers the property names anew:
+// each batch still binds its texture under "_FlareTexture" as it is now.
+TEST_F(FlareRenderTest, FlaresBindTheirTextureUnderItsNameAfterTheNamesAreMadeAgain)
+{
+    const ShaderPropertySheet& properties = GetGlobalPassContext().properties;
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        AddFlare(textures[run]);
+        FlareManager::Get().UpdateVisibility(0.1f);
+        FlareManager::Get().RenderFlares();
+        ASSERT_FALSE(drawDevice->draws.empty()) << run;
+        EXPECT_GE(properties.FindTexture(FastPropertyName{PropertyNameToID("_FlareTexture")}), 0) << run;
+        drawDevice->draws.clear();
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+    }
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/ShadowCache.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -188,5 +189,28 @@ TEST_F(ForwardShadowsTest, AShadowMapDrawnOnceIsCachedAndTheNextCallOfTheCameraS
     const size_t taken = GetRenderBufferManager()->GetTakenCount();
     cache.Clear();
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), taken - 1);
+}
+// An engine started again in one process numbers the property names anew:
+// the map is still sampled under "_ShadowMapTexture" as it is now.
+TEST_F(ForwardShadowsTest, TheShadowMapIsSampledUnderItsNameAfterTheNamesAreMadeAgain)
+{
+    const ActiveLight& light = AddLight(kLightPoint, {0, 0, 5}, 4.0f, 7);
+    maps.withCasters = {&light};
+    ShaderPassContext& context = GetGlobalPassContext();
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        ForwardShadowLight record;
+        record.light = &light;
+        record.AddReceiver(AABB{{0, 0, 6}, {1, 1, 1}});
+        ForwardShadowLights none(kMemTempAlloc);
+        ASSERT_TRUE(PrepareForwardShadowLights(State(), &record, none));
+        RenderForwardShadowMap(State(), record, false, context);
+        SetupShadowMapSampling(State(), record, context);
+        ReleaseForwardShadowCasterData(&record, none);
+        EXPECT_GE(context.properties.FindTexture(FastPropertyName{PropertyNameToID("_ShadowMapTexture")}), 0)
+            << run;
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+    }
 }
 } // namespace

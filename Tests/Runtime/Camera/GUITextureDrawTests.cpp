@@ -2,6 +2,8 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,5 +68,21 @@ TEST_F(GUITextureDrawTest, ANullTextureIsAnErrorAndDrawsNothing)
     DrawGUITexture(Rectf{0, 0, 10, 10}, nullptr, ColorRGBA32(255, 255, 255, 255), nullptr);
     EXPECT_TRUE(drawDevice->draws.empty());
     EXPECT_TRUE(LogHas("DrawGUITexture: texture is null"));
+}
+// An engine started again in one process numbers the property names anew:
+// the texture still goes to the material under "_MainTex" as it is now.
+// Each run makes its material anew, as a restarted engine loads its own.
+TEST_F(GUITextureDrawTest, TheTextureGoesUnderMainTexAfterTheNamesAreMadeAgain)
+{
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        material = Keep(Orvel::Material::CreateMaterial(LoadFlatShader(), 0));
+        SetGUITextureMaterial(material);
+        DrawGUITexture(Rectf{0, 0, 10, 10}, texture, ColorRGBA32(255, 255, 255, 255), nullptr);
+        EXPECT_EQ(material->GetTextureProperty(FastPropertyName{PropertyNameToID("_MainTex")}), texture)
+            << run;
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+    }
 }
 } // namespace

@@ -149,6 +149,30 @@ TEST_F(GraphicsSettingsTest, AMaterialIsMadeOnlyForAShaderWithEnoughPasses)
     EXPECT_EQ(ErrorsWith(kTooFew), 3u);
 }
 
+// A kept instance ID that names another path's hidden material (the engine
+// started again in the process and handed the ID out anew) is not taken over.
+TEST_F(GraphicsSettingsTest, AKeptMaterialIsReusedOnlyOverItsOwnShader)
+{
+    Shader* lights = ShaderWithPasses(2);
+    Shader* other = ShaderWithPasses(2);
+    BuiltinShaderSettings step;
+    step.m_Shader = PPtr<Shader>(lights->GetInstanceID());
+    int32_t kept = 0;
+    Orvel::Material* made = Keep(step.GetKeptMaterial(kept, 2));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(kept, made->GetInstanceID());
+    EXPECT_EQ(step.GetKeptMaterial(kept, 2), made) << "the same material while it lives";
+
+    Orvel::Material* foreign = Keep(Orvel::Material::CreateMaterial(other, kPathMaterialHideFlags));
+    int32_t stale = foreign->GetInstanceID();
+    Orvel::Material* own = Keep(step.GetKeptMaterial(stale, 2));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, foreign);
+    EXPECT_EQ(own->GetShaderInstanceID(), lights->GetInstanceID());
+    EXPECT_EQ(stale, own->GetInstanceID());
+    EXPECT_EQ(foreign->GetShaderInstanceID(), other->GetInstanceID()) << "the other path keeps its shader";
+}
+
 TEST_F(GraphicsSettingsTest, EveryFieldSurvivesTheWriteAndReadPasses)
 {
     auto* settings = Produce<GraphicsSettings>();

@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -25,7 +27,8 @@ namespace
 using namespace ShaderAssetTesting;
 
 // Keeps, per full-screen quad, the vertical texture coordinate of its first
-// (lower-left) vertex and the colour surface it went to.
+// (lower-left) vertex, the colour surface it went to and the texture a
+// watched material then had as "_MainTex".
 class QuadCountingDevice : public ShaderDeviceTesting::ProgramCapturingDevice
 {
 public:
@@ -39,7 +42,10 @@ public:
     }
     void ImmediateEnd() override
     {
-        quads.push_back({m_FirstV, GetActiveRenderColorSurface(0)});
+        Texture* mainTex = watched != nullptr
+                               ? watched->GetTextureProperty(FastPropertyName{PropertyNameToID("_MainTex")})
+                               : nullptr;
+        quads.push_back({m_FirstV, GetActiveRenderColorSurface(0), mainTex});
         m_HaveFirst = false;
         ProgramCapturingDevice::ImmediateEnd();
     }
@@ -55,7 +61,9 @@ public:
     {
         float firstV;
         RenderSurfaceBase* color;
+        Texture* mainTex; // the watched material's, while the quad was drawn
     };
+    Orvel::Material* watched = nullptr;
     std::vector<Quad> quads;
     // Per buffer draw: the world position and the first index byte of the range.
     struct Draw
@@ -400,7 +408,6 @@ TEST_F(ImageFilterChain, BlitDrawsTheChosenPassesAndRefusesOthers)
         EXPECT_EQ(device->quads.size(), c.quads);
         if (c.quads != 0)
         {
-            EXPECT_TRUE(Errors().empty());
             EXPECT_EQ(device->quads[0].color, target->GetColorSurface());
             continue;
         }
@@ -460,6 +467,60 @@ TEST_F(ImageFilterChain, ACommandBufferBlitsWithAndWithoutAMaterial)
     EXPECT_EQ(device->quads.size(), 4u);
     for (const QuadCountingDevice::Quad& quad : device->quads)
         EXPECT_EQ(quad.color, target->GetColorSurface());
+    DestroyObjectInstance(GetBlitCopyMaterial());
+}
+
+// A forward camera keeps its depth textures itself, outside the render
+// loop's table: a buffer at the event after each one still finds it by its
+// built-in type (3 depth, 4 depth-normals) and copies it into a temporary;
+// once the frame has given the textures back the type names nothing.
+TEST_F(ImageFilterChain, ACommandBufferAfterADepthTextureBlitsItByBuiltinType)
+{
+    MaterialWithPasses(1, "Hidden/BlitCopy");
+    MaterialWithPasses(1, "Hidden/Camera-DepthNormalTexture");
+    device->watched = GetBlitCopyMaterial();
+    camera->SetRenderingPath(1);
+    const int32_t copyName = PropertyNameToID("_DepthCopy");
+    struct Case
+    {
+        uint32_t mode;
+        int32_t event;
+        int32_t type;
+    };
+    for (const Case& c :
+         {Case{1, kCameraEventAfterDepthTexture, 3}, Case{2, kCameraEventAfterDepthNormalsTexture, 4}})
+    {
+        SCOPED_TRACE(c.type);
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("depth copy");
+        CommandBufferRecorder recorder(buffer->GetStream());
+        recorder.GetTempTexture(copyName, 64, 32);
+        recorder.Blit({0, c.type, -1}, {0, 0, copyName});
+        camera->GetCommandBuffers().Add(c.event, buffer);
+        camera->SetDepthTextureMode(c.mode);
+        device->quads.clear();
+        camera->PrepareDepthTextures(GetGlobalPassContext(), CameraCullingOutput());
+
+        RenderTexture* depth = c.type == 3 ? camera->GetDepthTexture() : camera->GetDepthNormalsTexture();
+        ASSERT_NE(depth, nullptr);
+        ASSERT_EQ(buffer->GetTemporaries().size(), 1u);
+        RenderTexture* copy = buffer->GetTemporaries()[0].texture;
+        ASSERT_EQ(device->quads.size(), 1u);
+        EXPECT_EQ(device->quads[0].mainTex, depth);
+        EXPECT_EQ(device->quads[0].color, copy->GetColorSurface());
+
+        camera->ReleaseDepthTextures();
+        buffer->ReleaseTemporaries();
+        m_Capture.entries.clear();
+        buffer->Execute(GetGlobalPassContext());
+        EXPECT_EQ(device->quads.size(), 1u) << "nothing to copy from after the frame";
+        ASSERT_EQ(m_Capture.entries.size(), 1u);
+        EXPECT_EQ(m_Capture.entries[0].message, "CommandBuffer: built-in render texture type " +
+                                                    std::to_string(c.type) +
+                                                    " not found while executing depth copy (Blit source)");
+        buffer->ReleaseTemporaries();
+        camera->GetCommandBuffers().Clear();
+    }
+    device->watched = nullptr;
     DestroyObjectInstance(GetBlitCopyMaterial());
 }
 

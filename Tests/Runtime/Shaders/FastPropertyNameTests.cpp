@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -91,33 +93,68 @@ TEST_F(FastPropertyNameTest, OtherNamesAreNumberedInOrderOfFirstRequest)
     EXPECT_EQ(PropertyNameToID(names[0]), first);
 }
 
+// Every name the engine holds for the process (grab passes, lights, render
+// settings, image filters and GUI textures, forward shadows, lightmaps,
+// flares, animated emission); "_MainTex" is requested twice.
+const char* const kStaticRequests[] = {
+    "_GrabTexture",  "_LightTexture0",    "_LightTextureB0",    "_HaloFalloff",
+    "_MainTex",      "_ShadowMapTexture", "orvel_Lightmap_HDR", "orvel_DynamicLightmap_HDR",
+    "_FlareTexture", "_EmissionColor"};
+
 TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInOrder)
 {
     // In a fresh process of its own, so no earlier test has used up numbers.
-    // The requests this program makes during static initialisation (the grab
-    // passes' "_GrabTexture", the lights' "_LightTexture0", the render
-    // settings' "_LightTextureB0" and "_HaloFalloff", the image filters'
-    // "_MainTex") are numbered first, in
-    // whichever order the program initialises them; new names follow.
+    // The names this program requests during static initialisation are
+    // numbered first, in whichever order the program initialises them; new
+    // names follow.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             CleanupShaderPropertyNames();
             InitializeShaderPropertyNames();
+            // Asked first: it follows the requested names only when every one
+            // was made at static initialisation, not on first use.
+            const int32_t count = int32_t(std::size(kStaticRequests));
+            const bool firstFollows = PropertyNameToID("_First") == count;
             uint32_t seen = 0;
-            for (const char* name :
-                 {"_GrabTexture", "_LightTexture0", "_LightTextureB0", "_HaloFalloff", "_MainTex"})
+            for (const char* name : kStaticRequests)
             {
                 const int32_t id = PropertyNameToID(name);
-                seen |= id >= 0 && id < 5 ? 1u << id : 0u;
+                seen |= id >= 0 && id < count ? 1u << id : 0u;
             }
-            const bool ok = seen == 0x1F && PropertyNameToID("_First") == 5 &&
-                            PropertyNameToID("_Second") == 6 && PropertyNameToID("_First") == 5;
+            const bool ok = firstFollows && seen == (1u << count) - 1 &&
+                            PropertyNameToID("_Second") == count + 1 && PropertyNameToID("_First") == count;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST_F(FastPropertyNameTest, StaticNamesFollowEveryInitialisationOfTheNames)
+{
+    // Held for the process, as the engine's own are: one made while the names
+    // are cleaned up, one made while they exist. Each initialisation numbers
+    // every name afresh; a number kept from an earlier one names nothing.
+    CleanupShaderPropertyNames();
+    static StaticPropertyName early("_StaticMadeEarly");
+    EXPECT_EQ(early.index, -1);
+    InitializeShaderPropertyNames();
+    static StaticPropertyName late("_StaticMadeLate");
+    const std::pair<const FastPropertyName*, const char*> names[] = {{&early, "_StaticMadeEarly"},
+                                                                     {&late, "_StaticMadeLate"}};
+    for (int32_t run = 0; run < 3; ++run)
+    {
+        for (const auto& [name, text] : names)
+        {
+            EXPECT_EQ(name->index, PropertyNameToID(text)) << text << " run " << run;
+            EXPECT_STREQ(name->GetName(), text) << "run " << run;
+        }
+        const int32_t before = late.index;
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+        EXPECT_NE(late.index, before) << "run " << run;
+    }
 }
 
 TEST_F(FastPropertyNameTest, NamesWithoutAnIdentifierReadAsNoninit)

@@ -88,4 +88,53 @@ TEST(BuiltinShadersMetal, TheSpriteShaderHasBothMetalStagesWithTheirInputs)
     ASSERT_EQ(fragment->constantBuffers[0].values.size(), 1u);
     EXPECT_EQ(fragment->constantBuffers[0].values[0].name, "_AlphaSplitEnabled");
 }
+
+// The error shader and the clear draw on the Metal device too: every pass
+// (the clear has one per combination of clear flags) has a Metal vertex and
+// fragment program that builds on our Metal layer; the vertex stage takes
+// position (and for the clear the colour) as attributes from 0 and the matrix
+// from its constant buffer, the fragment stage nothing.
+TEST(BuiltinShadersMetal, TheErrorAndClearShadersHaveBothMetalStagesInEveryPass)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    struct Case
+    {
+        const char* resourceName;
+        size_t passes;
+        size_t attributes;
+    };
+    for (const Case& c : {Case{"Internal-ErrorShader.shader", 1, 1}, Case{"Internal-Clear.shader", 8, 2}})
+    {
+        SCOPED_TRACE(c.resourceName);
+        size_t vertices = 0;
+        size_t fragments = 0;
+        for (const auto& sub : SubPrograms(c.resourceName))
+        {
+            if (sub == nullptr ||
+                (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
+                continue;
+            GpuProgramMetal program;
+            EXPECT_TRUE(program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(),
+                                                          sub->code.size()))
+                << sub->code;
+            if (sub->programType == kMetalFragmentRecord)
+            {
+                ++fragments;
+                EXPECT_TRUE(sub->textures.empty());
+                EXPECT_TRUE(sub->constantBuffers.empty());
+                continue;
+            }
+            ++vertices;
+            ASSERT_EQ(sub->channels.size(), c.attributes);
+            for (size_t i = 0; i < c.attributes; ++i)
+                EXPECT_EQ(sub->channels[i].target, 12 + int(i)) << "attribute " << i;
+            ASSERT_EQ(sub->constantBuffers.size(), 1u);
+            ASSERT_EQ(sub->constantBuffers[0].matrices.size(), 1u);
+            EXPECT_EQ(sub->constantBuffers[0].matrices[0].name, "glstate_matrix_mvp");
+        }
+        EXPECT_EQ(vertices, c.passes);
+        EXPECT_EQ(fragments, c.passes);
+    }
+}
 } // namespace

@@ -132,8 +132,8 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     ASSERT_EQ(builtins.size(), 11u);
     // error, GUI texture, flare, halo, sprites, blit copy, depth-normals and the three cube filters: one
     // pass; clear: one pass per combination of clear flags; two programs of two levels each, and the
-    // sprites' two programs for Metal besides
-    const size_t records[] = {4, 32, 4, 4, 4, 6, 4, 4, 4, 4, 4};
+    // error shader's, the clear's and the sprites' two programs for Metal besides
+    const size_t records[] = {6, 48, 4, 4, 4, 6, 4, 4, 4, 4, 4};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

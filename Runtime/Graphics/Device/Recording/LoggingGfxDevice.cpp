@@ -56,9 +56,18 @@ void LoggingGfxDevice::FollowInner()
     m_BuiltinParams = m_Inner->GetBuiltinParamValues();
 }
 
+// The engine writes built-in shader values into this device's block, while
+// the inner device draws with its own: it is given this block before it
+// reads or changes its own, and what it changes comes back after the call.
+void LoggingGfxDevice::LendBuiltinParams()
+{
+    m_Inner->CopyBuiltinParamValues(*this);
+}
+
 void LoggingGfxDevice::InvalidateState()
 {
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::InvalidateState);
+    LendBuiltinParams();
     m_Inner->InvalidateState();
     GfxDevice::InvalidateState();
     FollowInner();
@@ -83,6 +92,7 @@ void LoggingGfxDevice::SetInvertProjectionMatrix(bool enable)
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetInvertProjectionMatrix);
     if (call.log != nullptr)
         call.log->Bool(enable);
+    LendBuiltinParams();
     m_Inner->SetInvertProjectionMatrix(enable);
     // Devices that keep no flag of their own still read it from the base.
     GfxDevice::SetInvertProjectionMatrix(enable);
@@ -234,6 +244,7 @@ void LoggingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetViewMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
+    LendBuiltinParams();
     m_Inner->SetViewMatrix(matrix);
     m_BuiltinParams = m_Inner->GetBuiltinParamValues();
 }
@@ -243,6 +254,7 @@ void LoggingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetProjectionMatrix);
     if (call.log != nullptr)
         LogMatrix(*call.log, matrix);
+    LendBuiltinParams();
     m_Inner->SetProjectionMatrix(matrix);
     m_BuiltinParams = m_Inner->GetBuiltinParamValues();
 }
@@ -252,6 +264,7 @@ void LoggingGfxDevice::SetLODFade(float fade)
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetLODFade);
     if (call.log != nullptr)
         call.log->Float(fade);
+    LendBuiltinParams();
     m_Inner->SetLODFade(fade);
     m_BuiltinParams = m_Inner->GetBuiltinParamValues();
 }
@@ -451,6 +464,7 @@ void LoggingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream
         if (ranges != nullptr && rangeCount > 0)
             log->Payload(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount));
     }
+    LendBuiltinParams();
     m_Inner->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
     FollowStats();
 }
@@ -858,6 +872,7 @@ void LoggingGfxDevice::SetShadersThreadable(GpuProgram* const programs[kShaderSt
 {
     // Logged without the programs, as the recording device does.
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetShadersThreadable);
+    LendBuiltinParams();
     if (GfxThreadableDevice* threadable = Threadable())
         threadable->SetShadersThreadable(programs, params, paramsBuffer);
 }

@@ -391,14 +391,17 @@ public:
     void DestroyComputeProgramData(void* data) override { m_Inner->DestroyComputeProgramData(data); }
     void DispatchComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override
     {
+        LendBuiltinParams();
         m_Inner->DispatchComputeProgram(program, x, y, z);
     }
     void DrawNullGeometry(int32_t primitiveType, int32_t vertexCount, int32_t instanceCount) override
     {
+        LendBuiltinParams();
         m_Inner->DrawNullGeometry(primitiveType, vertexCount, instanceCount);
     }
     void DrawNullGeometryIndirect(int32_t primitiveType, ComputeBufferID buffer, uint32_t offset) override
     {
+        LendBuiltinParams();
         m_Inner->DrawNullGeometryIndirect(primitiveType, buffer, offset);
     }
     void SetStereoTarget(bool rightEye) override;
@@ -471,6 +474,7 @@ private:
     GfxBuffer* NumberBuffer(GfxBuffer* buffer);
     // The base's state that non-virtual readers see, from the inner device.
     void FollowInner();
+    void LendBuiltinParams();
     void FollowStats() { m_Stats = m_Inner->GetFrameStats(); }
 
     GfxDevice* m_Inner;

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
@@ -161,6 +162,44 @@ TEST(LoggingGfxDeviceTest, InFrontOfTheRecordingDeviceItLogsWhatTheRecordingDevi
     ASSERT_GT(recorded.GetRecordCount(), 60u);
     EXPECT_EQ(Text(forwarded), Text(recorded))
         << DescribeGfxLogDifference(CompareGfxLogs(recorded.GetBytes(), forwarded.GetBytes()));
+}
+
+// Built-in values the engine writes (a camera's depth parameters) survive
+// the calls after which the logger takes the inner device's block back, and
+// the inner device has them when it draws.
+TEST(LoggingGfxDeviceTest, BuiltinValuesWrittenThroughItReachTheInnerDeviceAndStay)
+{
+    GfxLogWriter forwarded;
+    auto* inner = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingOptions(nullptr));
+    LoggingGfxDevice device(inner, forwarded);
+    EXPECT_TRUE(device.Init(2));
+    const Vector4f depth{-332.0f, 333.0f, -3.32f, 3.33f};
+    using Call = void (*)(GfxDevice&);
+    const std::pair<const char*, Call> calls[] = {
+        {"SetViewMatrix", [](GfxDevice& d) { d.SetViewMatrix(Shifted(2.0f)); }},
+        {"SetProjectionMatrix", [](GfxDevice& d) { d.SetProjectionMatrix(Shifted(3.0f)); }},
+        {"SetLODFade", [](GfxDevice& d) { d.SetLODFade(0.25f); }},
+        {"SetInvertProjectionMatrix", [](GfxDevice& d) { d.SetInvertProjectionMatrix(false); }},
+        {"InvalidateState", [](GfxDevice& d) { d.InvalidateState(); }},
+        {"DrawNullGeometry", [](GfxDevice& d) { d.DrawNullGeometry(0, 3, 1); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        SCOPED_TRACE(name);
+        device.GetBuiltinParamValues().SetVector(kShaderVecZBufferParams, depth);
+        call(device);
+        for (const GfxDevice* d :
+             {static_cast<const GfxDevice*>(&device), static_cast<const GfxDevice*>(inner)})
+        {
+            const Vector4f& kept = d->GetBuiltinParamValues().GetVector(kShaderVecZBufferParams);
+            EXPECT_EQ(kept.x, depth.x);
+            EXPECT_EQ(kept.w, depth.w);
+        }
+        device.GetBuiltinParamValues().SetVector(kShaderVecZBufferParams, Vector4f{0.0f, 0.0f, 0.0f, 0.0f});
+    }
+    EXPECT_EQ(inner->GetBuiltinParamValues().GetMatrix(kShaderMatView).Get(0, 3), 2.0f)
+        << "what the inner device sets itself comes back";
+    EXPECT_EQ(device.GetBuiltinParamValues().GetMatrix(kShaderMatView).Get(0, 3), 2.0f);
 }
 
 int s_ShellAPI = 3;

@@ -1,6 +1,9 @@
 #include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
 
 #include "Runtime/Graphics/Mesh/RendererAnimationBinding.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -137,4 +140,43 @@ TEST_F(RendererAnimationBindingTest, AnimatedColourGoesToAPrivateSheet)
     EXPECT_FLOAT_EQ(binding.GetFloatValue(cutoff), 0.75f);
     BoundCurve missing = Bind(binding, renderer, "material._Missing.x", false);
     EXPECT_EQ(binding.GetFloatValue(missing), 0.0f);
+}
+
+namespace
+{
+class CountingEnlighten : public IEnlighten
+{
+public:
+    void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf& emission) override
+    {
+        ++updates;
+        last = emission;
+    }
+    void LoadSceneData(int32_t) override {}
+    void RebuildSystems() override {}
+
+    int32_t updates = 0;
+    ColorRGBAf last;
+};
+} // namespace
+
+// An engine started again in one process numbers the property names anew:
+// the blue write of the animated emission still reaches the real-time GI.
+TEST_F(RendererAnimationBindingTest, EmissionReachesTheRealtimeGIAfterTheNamesAreMadeAgain)
+{
+    CountingEnlighten enlighten;
+    IEnlighten* previous = GetIEnlighten();
+    SetIEnlighten(&enlighten);
+    const RendererMaterialAnimationBinding binding;
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        MeshRenderer& renderer = MakeRenderer(run == 0 ? "first" : "second");
+        renderer.SetDynamicLightmapIndex(0);
+        binding.SetFloatValue(Bind(binding, renderer, "material._EmissionColor.b", false), 0.5f);
+        EXPECT_EQ(enlighten.updates, run + 1);
+        EXPECT_FLOAT_EQ(enlighten.last.b, 0.5f) << run;
+        CleanupShaderPropertyNames();
+        InitializeShaderPropertyNames();
+    }
+    SetIEnlighten(previous);
 }

@@ -237,6 +237,28 @@ TEST(GfxDeviceGLESResources, CubeAnd3DTexturesUploadEveryFaceSliceAndLevel)
     device.DeleteTexture(volumeID);
 }
 
+TEST(GfxDeviceGLESResources, ADepthTexturesColourSurfaceIsMadeWithoutStorageOrError)
+{
+    ResourceScene scene;
+    ASSERT_TRUE(scene.Start());
+    GfxDeviceGLES& device = *scene.device;
+    constexpr int32_t kDepthFormat = 1;
+    constexpr uint32_t kNoStorage = 0x40;
+    ConsoleCapture console;
+    RenderSurfaceBase* color =
+        device.CreateRenderColorSurface(TextureID(), 4, 4, 1, 1, 2, kDepthFormat, kNoStorage);
+    const TextureID depthTexture = device.CreateTextureID();
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(depthTexture, 4, 4, 1, 2, 2, 0);
+    EXPECT_EQ(console.Text(), "");
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_NE(GLTextureForID(depthTexture), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+}
+
 TEST(GfxDeviceGLESResources, SubRectanglesReplaceOnlyTheirPixelsInTheFormatGLTakes)
 {
     ResourceScene scene;
