@@ -1,16 +1,24 @@
 #include "Runtime/Camera/DeferredDepthPasses.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/DeferredLights.h"
 #include "Runtime/Camera/DeferredShading.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
@@ -20,6 +28,7 @@ namespace
 constexpr int32_t kPointFilter = 0;
 constexpr int32_t kLinearReadWrite = 1;
 constexpr uint32_t kCombineHideFlags = 61;
+constexpr uint32_t kDepthTextureBit = 1u << 0;
 
 RenderTexture* TakeCameraSizedTexture(int32_t depthFormat, int32_t colorFormat, uint32_t flags,
                                       const char* name)
@@ -34,6 +43,14 @@ RenderTexture* TakeCameraSizedTexture(int32_t depthFormat, int32_t colorFormat, 
     texture->SetFilterMode(kPointFilter);
     texture->Create();
     return texture;
+}
+
+bool IsForwardShadowReceiver(const RenderItem& item)
+{
+    const Vesperine::RuntimeShader* shader =
+        item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
+    return shader != nullptr && shader->pathSubShaders[Vesperine::kRenderPathForward] >= 0 &&
+           item.node->renderer->GetReceiveShadows();
 }
 
 // Kept by instance ID so a material destroyed with its scene is made again.
@@ -114,4 +131,33 @@ RenderTexture* CombineDepthNormals(RenderLoopState& state)
     SetTexturePropertyWithIdentityST(
         texture, FastPropertyName{PropertyNameToID("_LastCameraDepthNormalsTexture")}, globals);
     return texture;
+}
+
+bool NeedsShadowReceiverDepth(const Camera& camera, const ActiveLights& lights)
+{
+    if (!GetGraphicsCaps().hasDepthTextures)
+        return false;
+    if ((camera.GetDepthTextureMode() & kDepthTextureBit) != 0)
+        return true;
+    if (!lights.hasMainLight || lights.lights.empty())
+        return false;
+    const ActiveLight& main = lights.lights[0];
+    return main.type == kLightDirectional && main.light != nullptr && main.light->m_Shadows.m_Type != 0;
+}
+
+void RenderShadowReceiverDepth(RenderLoopState& state, const RenderItemList& leftovers, RenderTexture* color,
+                               bool depthTextureRequested)
+{
+    RenderItemList receivers(kMemTempAlloc);
+    if (!depthTextureRequested)
+    {
+        for (const RenderItem& item : leftovers)
+            if (IsForwardShadowReceiver(item))
+                receivers.push_back(item);
+    }
+    const RenderItemList& items = depthTextureRequested ? leftovers : receivers;
+    if (items.empty())
+        return;
+    BindWithCameraDepth(state.camera, color);
+    RenderDepthFromItems(items, nullptr, -1, false, GetGlobalPassContext());
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 
+class ActiveLights;
 class Camera;
 class GfxDevice;
 struct LightLayerStencilMap;
@@ -30,6 +31,19 @@ void CopyDeferredDepth(GfxDevice& device, RenderLoopState& state, int32_t depthF
 // be read (OpenGL ES 2).
 RenderTexture* RenderLightPrePassBaseDepth(RenderLoopState& state, const RenderItemList& items,
                                            const LightLayerStencilMap& layers);
+
+// Whether the forward leftovers' depth is wanted after a deferred path's
+// geometry: the device samples depth textures and the camera asked for a
+// depth texture or the main light is directional with shadows.
+bool NeedsShadowReceiverDepth(const Camera& camera, const ActiveLights& lights);
+
+// The leftover items' depth, drawn with their shadow casters as the depth
+// pass draws them, into the camera target's depth bound with the colour of
+// the given target: every leftover when the camera asked for a depth
+// texture, else only the shadow receivers with a forward sub-shader.
+// Nothing is bound or drawn when no item remains.
+void RenderShadowReceiverDepth(RenderLoopState& state, const RenderItemList& leftovers, RenderTexture* color,
+                               bool depthTextureRequested);
 
 // Depth and normals combined into "Camera DepthNormals" and set as
 // "_CameraDepthNormalsTexture"; null when the combine shader is missing.

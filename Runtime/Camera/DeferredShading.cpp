@@ -58,6 +58,7 @@ constexpr int32_t kStencilNotLightmapped = 64;
 constexpr int32_t kStencilBeyondShadows = 32;
 // Camera clear flags that keep the target's colour, depth and stencil.
 constexpr uint32_t kClearNothing = 4;
+constexpr uint32_t kDepthTextureBit = 1u << 0;
 constexpr uint32_t kDepthNormalsTextureBit = 1u << 1;
 
 FastPropertyName Property(const char* name)
@@ -569,6 +570,13 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     context.setsStencilState = false;
     SetDeferredLightmapFade(fade);
     RenderDeferredGBuffer(frame, opaque);
+    if (NeedsShadowReceiverDepth(camera, lights))
+    {
+        RenderShadowReceiverDepth(state, leftovers, frame.targets[0],
+                                  (camera.GetDepthTextureMode() & kDepthTextureBit) != 0);
+        if (frame.hdr)
+            RenderTexture::SetActive(camera.GetCurrentTargetTexture());
+    }
     depthTexture = frame.targets[0];
     CopyDeferredDepth(GetGfxDevice(), state, CameraTargetDepthFormat(camera), depthTexture, depthCopied);
     SetGBufferGlobals(frame, depthCopied ? depthTexture : camera.GetCurrentTargetTexture());

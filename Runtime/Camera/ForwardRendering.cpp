@@ -450,7 +450,7 @@ bool BindShadow(ForwardRenderState& state, const ActiveLight& light, bool cascad
     if (record == nullptr || record->shadowTexture == nullptr)
         return false;
     SetupShadowMapSampling(state.loopState, *record, context);
-    SetShadowKeywords(context, light.type, light.light->m_Shadows.m_Type, false, cascades);
+    SetShadowKeywords(context, light.type, light.light->m_Shadows.m_Type, record->data.screenSpace, cascades);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ForwardShadows.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
@@ -49,6 +50,12 @@ void PrepareRecord(RenderLoopState& state, ForwardShadowLight& record)
 }
 
 StaticPropertyName s_ShadowMapTexture("_ShadowMapTexture");
+
+bool UsesScreenSpaceShadows()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    return settings != nullptr && settings->GetShaderSettings().useScreenSpaceShadows;
+}
 
 void SetBuiltinMatrix(int32_t index, const Matrix4x4f& value)
 {
@@ -126,11 +133,31 @@ void RenderForwardShadowMap(RenderLoopState& state, ForwardShadowLight& record, 
         return;
     record.shadowTexture = RenderShadowMap(*record.casters, context, record.data);
     std::copy(std::begin(record.data.splits), std::end(record.data.splits), record.splits);
+    record.data.screenSpace = false;
+    if (light.type == kLightDirectional && record.shadowTexture != nullptr && UsesScreenSpaceShadows())
+        if (RenderTexture* mask = CollectScreenSpaceShadows(state, record, context))
+        {
+            record.shadowTexture = mask;
+            record.data.screenSpace = true;
+        }
     if (record.shadowTexture != nullptr && state.shadowCache != nullptr)
     {
         state.shadowCache->Insert(LightID(light), record.shadowTexture, record.data);
         record.cached = state.shadowCache->Find(LightID(light));
     }
+}
+
+RenderTexture* CollectScreenSpaceShadows(RenderLoopState& state, const ForwardShadowLight& record,
+                                         ShaderPassContext& context)
+{
+    Camera& camera = state.camera;
+    camera.SetupRender(context, state.worldToCamera, camera.GetProjectionMatrix(), 0);
+    SetupShadowMapSampling(state, record, context);
+    SetupCascadeShaderValues(record.data, context);
+    const SharedLightData& light = *record.light->light;
+    SetLightColorAndCookie(light, context, 1.0f);
+    return CollectScreenSpaceShadowMap(camera, *record.light, *record.shadowTexture, light.m_Shadows.m_Type,
+                                       context);
 }
 
 void SetupShadowMapSampling(const RenderLoopState& state, const ForwardShadowLight& record,

@@ -55,8 +55,17 @@ bool PrepareForwardShadowLights(RenderLoopState& state, ForwardShadowLight* main
 
 // The record's shadow map: the cached one, else drawn from its casters and
 // put in the camera's cache. Shadow keywords of the light set on the context.
+// With the graphics settings' screen-space shadows a directional light's new
+// map is collected into the camera's screen-space mask, which replaces it in
+// the record and the cache (the map itself is not kept).
 void RenderForwardShadowMap(RenderLoopState& state, ForwardShadowLight& record, bool cascades,
                             ShaderPassContext& context);
+
+// The camera set-up again, the record's map bound for sampling, its cascade
+// values and the light's colour and cookie, then the camera's screen-space
+// mask collected from the map; null when none could be had.
+RenderTexture* CollectScreenSpaceShadows(RenderLoopState& state, const ForwardShadowLight& record,
+                                         ShaderPassContext& context);
 
 // What a receiver's pass samples: the split matrices, "_ShadowMapTexture",
 // "_LightPositionRange" (point lights), the fade values and the offsets of

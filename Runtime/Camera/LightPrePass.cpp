@@ -26,6 +26,7 @@ constexpr int32_t kLightBufferSlot = 8;
 constexpr int32_t kFakeLightBufferSize = 16;
 constexpr int32_t kLinearReadWrite = 1;
 constexpr uint32_t kClearNothing = 4;
+constexpr uint32_t kDepthTextureBit = 1u << 0;
 constexpr uint32_t kDepthNormalsTextureBit = 1u << 1;
 
 FastPropertyName Property(const char* name)
@@ -151,6 +152,15 @@ void RenderPrePassFinal(RenderLoopState& state, const RenderItemList& items,
     DrawDeferredGeometry(state, items, layers, pass);
     camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
 }
+
+// Nothing reads the light buffer after the final pass.
+void HintLightBufferNotKept(GfxDevice& device, RenderTexture& lightBuffer)
+{
+    constexpr int32_t kLightBufferHint = -4;
+    for (RenderSurfaceBase* surface : {lightBuffer.GetColorSurface(), lightBuffer.GetDepthSurface()})
+        if (surface != nullptr)
+            device.SetRenderTargetLoadStoreHint(surface, kLightBufferHint);
+}
 } // namespace
 
 ColorRGBAf PrePassNoLightColor(bool hdr)
@@ -186,7 +196,8 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
     depthTexture = normalsSpec;
     GfxDevice& device = GetGfxDevice();
     RenderTexture* depth = camera.GetCurrentTargetTexture();
-    if (device.GetRenderer() == kGfxRendererOpenGLES20)
+    const bool es2 = device.GetRenderer() == kGfxRendererOpenGLES20;
+    if (es2)
     {
         if (RenderTexture* baseDepth = RenderLightPrePassBaseDepth(state, opaque, layers))
         {
@@ -194,7 +205,10 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
             depthBound = true;
         }
     }
-    else
+    if (NeedsShadowReceiverDepth(camera, lights))
+        RenderShadowReceiverDepth(state, leftovers, normalsSpec,
+                                  (camera.GetDepthTextureMode() & kDepthTextureBit) != 0);
+    if (!es2)
     {
         bool copied = false;
         RenderTexture* copy = nullptr;
@@ -210,6 +224,8 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
     context.setsStencilState = true;
     ClearStencilAfterLighting(camera);
     RenderPrePassFinal(state, opaque, layers, lightBuffer, hdr);
+    if (lightBuffer != nullptr)
+        HintLightBufferNotKept(device, *lightBuffer);
     if ((camera.GetDepthTextureMode() & kDepthNormalsTextureBit) != 0)
     {
         depthNormals = CombineDepthNormals(state);

@@ -25,3 +25,11 @@ RenderTexture* RenderShadowMap(ShadowCasterData& casters, ShaderPassContext& con
 {
     return s_Renderer != nullptr ? s_Renderer->Render(casters, context, data) : nullptr;
 }
+
+RenderTexture* CollectScreenSpaceShadowMap(Camera& camera, const ActiveLight& light, RenderTexture& shadowMap,
+                                           int32_t shadowType, ShaderPassContext& context)
+{
+    return s_Renderer != nullptr
+               ? s_Renderer->CollectScreenSpace(camera, light, shadowMap, shadowType, context)
+               : nullptr;
+}

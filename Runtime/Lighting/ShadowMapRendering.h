@@ -4,6 +4,9 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
+#include <cstdint>
+
+class Camera;
 struct AABB;
 struct ActiveLight;
 struct CameraCullingOutput;
@@ -16,11 +19,16 @@ class RenderTexture;
 // answers false. A renderer (and the tests' doubles) installs itself here.
 
 // What the passes sample a shadow map with: the world-to-shadow matrix of
-// each split and the four split vectors.
+// each cascade, the four split spheres (centre, squared radius), the split
+// distances (cascade i from distance i to i + 1) and whether the texture is
+// a screen-space mask collected from the map.
 struct ShadowMapData
 {
     Matrix4x4f worldToShadow[4];
     Vector4f splits[4];
+    float splitDistances[5] = {};
+    int32_t cascadeCount = 1;
+    bool screenSpace = false;
 };
 
 // The casters of one light's shadow map; shared with the jobs that draw it
@@ -39,6 +47,16 @@ public:
     // The light's shadow map from its casters (a temporary texture), its data filled; null on failure.
     virtual RenderTexture* Render(ShadowCasterData& casters, ShaderPassContext& context,
                                   ShadowMapData& data) = 0;
+    // The camera's screen-space shadow mask of a directional light drawn
+    // from its map; the map goes back to the temporary pool then. Null when
+    // no mask could be had (the map stays with the caller); a renderer that
+    // does not collect answers null.
+    virtual RenderTexture* CollectScreenSpace(Camera& /*camera*/, const ActiveLight& /*light*/,
+                                              RenderTexture& /*shadowMap*/, int32_t /*shadowType*/,
+                                              ShaderPassContext& /*context*/)
+    {
+        return nullptr;
+    }
 };
 
 // Null uninstalls. Main thread.
@@ -49,3 +67,5 @@ bool HasShadowMapRenderer();
 ShadowCasterData* CullShadowCasters(const CameraCullingOutput& culling, const ActiveLight& light,
                                     const AABB& receivers);
 RenderTexture* RenderShadowMap(ShadowCasterData& casters, ShaderPassContext& context, ShadowMapData& data);
+RenderTexture* CollectScreenSpaceShadowMap(Camera& camera, const ActiveLight& light, RenderTexture& shadowMap,
+                                           int32_t shadowType, ShaderPassContext& context);

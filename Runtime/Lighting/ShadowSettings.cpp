@@ -1,8 +1,12 @@
 #include "Runtime/Lighting/ShadowSettings.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/RendererCulling.h"
 #include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -29,6 +33,11 @@ constexpr int32_t kKeywordShadowsSingleCascade = 12;
 constexpr int32_t kShadowsAll = 2;
 constexpr int32_t kShadowsSoft = 2;
 constexpr int32_t kShadowProjectionStableFit = 1;
+
+// The built-in matrix "_World2Shadow1"; "_World2Shadow2" and "3" follow.
+constexpr int32_t kMatWorldToShadow1 = 6;
+// Keeps a cascade scale finite for a degenerate matrix.
+constexpr float kScaleEpsilon = 1e-6f;
 
 // The share of the shadow distance over which shadows fade out.
 constexpr float kShadowFadeShare = 0.2f;
@@ -88,6 +97,36 @@ Vector4f ComputeShadowFade(const Camera& camera, float strength)
     const float fadeStart = distance - kShadowFadeShare * distance;
     const float span = distance - fadeStart;
     return Vector4f{1.0f - strength, farPlane / distance, 1.0f / span, -fadeStart / span};
+}
+
+void SetupCascadeShaderValues(const ShadowMapData& data, ShaderPassContext& context)
+{
+    if (HasGfxDevice())
+        for (int32_t cascade = 1; cascade < 4; ++cascade)
+            GetGfxDevice().GetBuiltinParamValues().SetMatrix(kMatWorldToShadow1 + cascade - 1,
+                                                             data.worldToShadow[cascade]);
+    const float* split = data.splitDistances;
+    SetBuiltinVectorByName("_LightSplitsNear", Vector4f{split[0], split[1], split[2], split[3]});
+    SetBuiltinVectorByName("_LightSplitsFar", Vector4f{split[1], split[2], split[3], split[4]});
+    static const char* const kSphereNames[4] = {"orvel_ShadowSplitSpheres0", "orvel_ShadowSplitSpheres1",
+                                                "orvel_ShadowSplitSpheres2", "orvel_ShadowSplitSpheres3"};
+    for (int32_t cascade = 0; cascade < 4; ++cascade)
+        SetBuiltinVectorByName(kSphereNames[cascade], data.splits[cascade]);
+    SetBuiltinVectorByName("orvel_ShadowSplitSqRadii",
+                           Vector4f{data.splits[0].w, data.splits[1].w, data.splits[2].w, data.splits[3].w});
+    const auto worldXScale = [&](int32_t cascade)
+    {
+        const Matrix4x4f& m = data.worldToShadow[cascade];
+        return Magnitude(Vector3f(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0))) + kScaleEpsilon;
+    };
+    const float first = worldXScale(0);
+    SetBuiltinVectorByName(
+        "orvel_ShadowCascadeScales",
+        Vector4f{1.0f, first / worldXScale(1), first / worldXScale(2), first / worldXScale(3)});
+    if (data.cascadeCount < 2)
+        context.keywords.Enable(kKeywordShadowsSingleCascade);
+    else
+        context.keywords.Disable(kKeywordShadowsSingleCascade);
 }
 
 void ClearShadowKeywords(ShaderPassContext& context)

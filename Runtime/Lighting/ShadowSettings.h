@@ -6,6 +6,7 @@ class Camera;
 struct AABB;
 struct ShaderPassContext;
 struct ShadowCullData;
+struct ShadowMapData;
 struct Vector4f;
 
 // What the device, the quality level and a camera's shadow culling say about
@@ -52,5 +53,12 @@ Vector4f ComputeShadowFade(const Camera& camera, float strength);
 // the other shadow keywords first.
 void SetShadowKeywords(ShaderPassContext& context, int32_t lightType, int32_t shadowType, bool screenSpace,
                        bool cascades);
+// The cascades of a directional light's map as its collection and receivers
+// read them: "_World2Shadow1" to "_World2Shadow3" (the first matrix is the
+// sampling set-up's), "_LightSplitsNear" / "_LightSplitsFar" (split
+// distances 0-3 / 1-4), the split spheres and their squared radii,
+// "orvel_ShadowCascadeScales" (each cascade's world-x scale against the
+// first one's) and "SHADOWS_SINGLE_CASCADE" below two cascades.
+void SetupCascadeShaderValues(const ShadowMapData& data, ShaderPassContext& context);
 // Every shadow keyword off.
 void ClearShadowKeywords(ShaderPassContext& context);

@@ -248,7 +248,7 @@ public:
     virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
     virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);
     virtual bool IsRenderTextureSizeSupported(int32_t width, int32_t height) const;
-    virtual void SetRenderTargetLoadStoreHint(RenderSurfaceBase* /*surface*/, uint32_t /*flags*/) {}
+    virtual void SetRenderTargetLoadStoreHint(RenderSurfaceBase* /*surface*/, int32_t /*hint*/) {}
 
     // Texture storage
     virtual TextureID CreateTextureID();

@@ -90,6 +90,7 @@ struct DrawnValues
     Vector4f specCube0HDR;
     int32_t specCube0 = -1;
     bool setsStencilState = true;
+    const RenderSurfaceBase* depth = nullptr;
 };
 
 // A renderer that notes its number and the values it drew with for every draw.
@@ -115,6 +116,7 @@ public:
         values.specCube0HDR = BuiltinVector("orvel_SpecCube0_HDR");
         values.specCube0 = BuiltinTextureID("orvel_SpecCube0");
         values.setsStencilState = GetGlobalPassContext().setsStencilState;
+        values.depth = GetGfxDevice().GetActiveRenderDepthSurface();
         m_Values.push_back(values);
     }
     void SetLightmap(uint16_t index, const Vector4f& st, uint16_t dynamicIndex, const Vector4f& dynamicST)
@@ -234,6 +236,20 @@ protected:
         bool copied = false;
         return RenderDeferredShading(State(), State().opaqueItems, leftovers, depth, depthNormals,
                                      output.activeLights, copied);
+    }
+
+    // Either path over the fixture's items.
+    DeferredResult DrawPath(int32_t path, RenderItemList& leftovers)
+    {
+        State().Setup(false, false);
+        BuildRenderItems(State(), output, nullptr, -1);
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool depthFlag = false;
+        return path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                                 output.activeLights, depthFlag)
+                         : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                              output.activeLights, depthFlag);
     }
 
     std::unique_ptr<DeferredTesting::ScopedDeferredCaps> deferredCaps;
@@ -740,6 +756,143 @@ TEST_F(DeferredShadingTest, LightsDrawWithTheCameraShadowFadeAndTheirOwnStrength
     EXPECT_EQ(BuiltinVector("orvel_LightmapFade"), (Vector4f{0.0f, 1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(BuiltinVector("_LightShadowData"), (Vector4f{0.25f, 1.0f, 0.05f, -4.0f}));
     State().ReleaseTempTextures();
+}
+
+TEST_F(DeferredShadingTest, LeftoversDrawIntoTheCameraDepthWhenADepthTextureOrAMainShadowAsksForIt)
+{
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/PrePassLight", {"", ""})->GetInstanceID());
+    AddRenderer(MakeMaterial(MakeShader("Tests/BothPaths", {"PrePassBase", "PrePassFinal", "Deferred"})), -4);
+    NotingRenderer& leftover =
+        AddRenderer(MakeMaterial(MakeShader("Tests/ForwardCaster", {"ForwardBase", "ShadowCaster"})), -5);
+    Shader* casterOnly = MakeShader("Tests/CasterOnly", {"ShadowCaster"});
+    ASSERT_LT(casterOnly->GetRuntimeShader()->pathSubShaders[Vesperine::kRenderPathForward], 0);
+    NotingRenderer& notForward = AddRenderer(MakeMaterial(casterOnly), -6);
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->m_Type = kLightDirectional;
+    ActiveLight& light = output.activeLights.EmplaceBack();
+    light.light = sun;
+    light.type = kLightDirectional;
+    light.cullingMask = ~0u;
+    light.screenRect = Rectf{0, 0, 1, 1};
+    output.activeLights.hasMainLight = true;
+    struct Case
+    {
+        const char* what;
+        uint32_t depthTextureMode;
+        bool depthTextures; // the device samples depth textures
+        int32_t mainLightType;
+        int32_t shadows;
+        bool receives;
+        std::vector<int> depthDraws; // the leftovers drawn into depth
+    };
+    const Case cases[] = {
+        {"depth texture", 1, true, kLightDirectional, 0, false, {1, 2}},
+        {"depth-normals only", 2, true, kLightDirectional, 0, true, {}},
+        {"no depth texture, no shadows", 0, true, kLightDirectional, 0, true, {}},
+        {"shadowed sun: forward receivers", 0, true, kLightDirectional, 1, true, {1}},
+        {"shadowed sun, no receivers", 0, true, kLightDirectional, 1, false, {}},
+        {"shadowed main point light", 0, true, kLightPoint, 1, true, {}},
+        {"depth textures not sampled", 1, false, kLightDirectional, 1, true, {}},
+    };
+    const bool depthTextures = GetGraphicsCaps().hasDepthTextures;
+    for (const int32_t path : {3, 2})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "path " << path << ", " << c.what);
+            camera->SetRenderingPath(path);
+            camera->SetDepthTextureMode(c.depthTextureMode);
+            GetGraphicsCaps().hasDepthTextures = c.depthTextures;
+            light.type = c.mainLightType;
+            sun->m_Type = c.mainLightType;
+            sun->m_Shadows.m_Type = c.shadows;
+            leftover.SetReceiveShadows(c.receives);
+            notForward.SetReceiveShadows(c.receives);
+            drawn.clear();
+            RenderItemList leftovers(kMemDynamicArray);
+            ASSERT_EQ(DrawPath(path, leftovers), DeferredResult::kDrawn);
+            GetGraphicsCaps().hasDepthTextures = depthTextures;
+            EXPECT_EQ(leftovers.size(), 2u);
+            RenderTexture* current = camera->GetCurrentTargetTexture();
+            const RenderSurfaceBase* cameraDepth =
+                current != nullptr ? current->GetDepthSurface() : GetGfxDevice().GetBackBufferDepthSurface();
+            std::vector<int> depthDraws;
+            for (const DrawnValues& values : drawn)
+                if (values.number != 0)
+                {
+                    depthDraws.push_back(values.number);
+                    EXPECT_EQ(values.depth, cameraDepth) << "the camera target's depth";
+                }
+            std::sort(depthDraws.begin(), depthDraws.end());
+            EXPECT_EQ(depthDraws, c.depthDraws);
+            State().ReleaseTempTextures();
+        }
+}
+
+TEST_F(DeferredShadingTest, ThePrePassLightBufferIsHintedNotToBeKeptOnceTheFinalPassHasReadIt)
+{
+    camera->SetRenderingPath(2);
+    AddRenderer(MakeMaterial(MakeShader("Tests/PrePass", {"PrePassBase", "PrePassFinal"})), -3);
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->m_Type = kLightDirectional;
+    ActiveLight& light = output.activeLights.EmplaceBack();
+    light.light = sun;
+    light.type = kLightDirectional;
+    light.cullingMask = ~0u;
+    light.screenRect = Rectf{0, 0, 1, 1};
+    output.activeLights.hasMainLight = true;
+    BuiltinShaderSettings& lighting =
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting);
+    Shader* lightShader = MakeShader("Tests/PrePassLight", {"", ""});
+    struct Case
+    {
+        const char* what;
+        bool lightMaterial;
+        bool hasLight;
+        const char* buffer; // the buffer the final pass reads, null for a built-in texture
+    };
+    const Case cases[] = {
+        // First: once made, the light material is kept for the test.
+        {"no light material", false, true, nullptr},
+        {"a lit light buffer", true, true, "Light Buffer"},
+        {"the fake buffer", true, false, "Fake Light Buffer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        lighting.m_Shader = PPtr<Shader>(c.lightMaterial ? lightShader->GetInstanceID() : 0);
+        light.isOffScreen = !c.hasLight;
+        device.log.Clear();
+        RenderItemList leftovers(kMemDynamicArray);
+        ASSERT_EQ(DrawPath(2, leftovers), DeferredResult::kDrawn);
+        const std::string log = device.LogText();
+        const std::vector<std::string> hints = LinesStartingWith(log, "SetRenderTargetLoadStoreHint");
+        RenderTexture* buffer = State().GetTempTexture(8);
+        if (c.buffer == nullptr)
+        {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_TRUE(hints.empty());
+            State().ReleaseTempTextures();
+            continue;
+        }
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_STREQ(buffer->GetName(), c.buffer);
+        const size_t surfaces = buffer->GetDepthSurface() != nullptr ? 2u : 1u;
+        ASSERT_EQ(hints.size(), surfaces);
+        // The buffer is bound and cleared to the no-light colour (white) before its lights.
+        const size_t cleared = log.find("Clear 1 1 1 1 1 1 0");
+        ASSERT_NE(cleared, std::string::npos);
+        const std::vector<std::string> binds =
+            LinesStartingWith(log.substr(0, cleared), "SetRenderTargets 1 ");
+        ASSERT_FALSE(binds.empty());
+        const std::string colorSurface = binds.back().substr(0, binds.back().find(' ', 19));
+        EXPECT_EQ(hints[0], "SetRenderTargetLoadStoreHint" + colorSurface.substr(18) + " -4");
+        for (const std::string& hint : hints)
+            EXPECT_EQ(hint.substr(hint.size() - 3), " -4") << hint;
+        EXPECT_GT(log.find("SetRenderTargetLoadStoreHint"), log.rfind("SetRenderTargets"))
+            << "after the final pass has bound the camera target";
+        State().ReleaseTempTextures();
+    }
 }
 
 TEST(DeferredLightFade, TheSecondDrawOfATwoDrawLightTakesTheFadeIntoTheLightmapFade)

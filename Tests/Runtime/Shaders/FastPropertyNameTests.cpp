@@ -136,9 +136,14 @@ TEST_F(FastPropertyNameTest, StaticNamesFollowEveryInitialisationOfTheNames)
     // Held for the process, as the engine's own are: one made while the names
     // are cleaned up, one made while they exist. Each initialisation numbers
     // every name afresh; a number kept from an earlier one names nothing.
+    static bool s_Made = false;
     CleanupShaderPropertyNames();
     static StaticPropertyName early("_StaticMadeEarly");
-    EXPECT_EQ(early.index, -1);
+    // Only the test's first run in the process (repeats keep the statics) makes them.
+    if (!std::exchange(s_Made, true))
+    {
+        EXPECT_EQ(early.index, -1);
+    }
     InitializeShaderPropertyNames();
     static StaticPropertyName late("_StaticMadeLate");
     const std::pair<const FastPropertyName*, const char*> names[] = {{&early, "_StaticMadeEarly"},

@@ -220,9 +220,9 @@ public:
     {
         return m_Inner->IsRenderTextureSizeSupported(width, height);
     }
-    void SetRenderTargetLoadStoreHint(RenderSurfaceBase* surface, uint32_t flags) override
+    void SetRenderTargetLoadStoreHint(RenderSurfaceBase* surface, int32_t hint) override
     {
-        m_Inner->SetRenderTargetLoadStoreHint(surface, flags);
+        m_Inner->SetRenderTargetLoadStoreHint(surface, hint);
     }
 
     TextureID CreateTextureID() override { return m_Inner->CreateTextureID(); }

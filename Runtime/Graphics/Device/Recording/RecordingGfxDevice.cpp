@@ -868,6 +868,15 @@ void RecordingGfxDevice::DiscardContents(RenderSurfaceBase*& surface)
         surface->loadAction = 2;
 }
 
+void RecordingGfxDevice::SetRenderTargetLoadStoreHint(RenderSurfaceBase* surface, int32_t hint)
+{
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::SetRenderTargetLoadStoreHint);
+    if (call.log == nullptr)
+        return;
+    LogSurface(surface);
+    call.log->Int(hint);
+}
+
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t x,
                                                int32_t y, int32_t width, int32_t height)
 {

@@ -96,6 +96,8 @@ public:
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     // The contents are not loaded at the next binding (pending load action 2).
     void DiscardContents(RenderSurfaceBase*& surface) override;
+    // Logged only: the recording keeps every surface's contents whatever the hint.
+    void SetRenderTargetLoadStoreHint(RenderSurfaceBase* surface, int32_t hint) override;
     RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
                                                 int32_t samples, int32_t depth, int32_t dimension,
                                                 int32_t colorFormat, uint32_t flags) override;
