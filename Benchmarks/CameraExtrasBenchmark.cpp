@@ -12,6 +12,7 @@
 // The draws' material is a flat shader whose programs the recording device
 // takes without compiling them.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
@@ -51,15 +52,6 @@ constexpr int32_t kDraws = 1000;
 constexpr int32_t kGroups = 10000;
 constexpr int32_t kHalos = 64;
 
-std::vector<uint8_t> Record(const char* code)
-{
-    Vesperine::ParserSubProgram sub;
-    sub.programType = 4;
-    sub.code = code;
-    sub.channels = {{0, 0}};
-    return SubProgramRecordWriter::Write(sub);
-}
-
 // A flat shader of one pass whose programs the device takes as they are, loaded as stored.
 struct DrawFixture
 {
@@ -77,23 +69,7 @@ struct DrawFixture
         const std::string source = "Shader \"Bench/Flat\" { SubShader { Pass { "
                                    "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
                                    "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } } } }";
-        ShaderBlobWriter::StoredShader stored = ShaderBlobWriter::MakeStoredShader(
-            "Bench/Flat", source,
-            {Record("#version 300 es\nvoid main() {}"), Record("#version 300 es\nprecision mediump float;")});
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        MemoryCacheWriter sink(bytes);
-        BinaryStreamWriter writer;
-        writer.GetCachedWriter().Start(&sink);
-        stored.Transfer(writer);
-        writer.GetCachedWriter().End();
-        shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-        MemoryCacheReader input(bytes);
-        BinaryStreamReader reader;
-        reader.GetCachedReader().Start(&input, 0, bytes.size());
-        shader->VirtualTransferRead(reader);
-        reader.GetCachedReader().End();
-        shader->AfterLoad(0);
+        shader = LoadStandInShader("Bench/Flat", source);
         material = Orvel::Material::CreateMaterial(shader, 0);
     }
     bool Usable()

@@ -16,6 +16,7 @@
 // The deferred paths are reached as the tests reach them: the capabilities
 // are set before the first shader loads (see DeferredCapsOverride.h).
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -55,15 +56,6 @@ namespace
 {
 constexpr int32_t kTargetSize = 256;
 
-std::vector<uint8_t> Record(const char* code)
-{
-    Vesperine::ParserSubProgram sub;
-    sub.programType = 4;
-    sub.code = code;
-    sub.channels = {{0, 0}};
-    return SubProgramRecordWriter::Write(sub);
-}
-
 Shader* LoadShader(const char* name, const std::vector<std::string>& lightModes)
 {
     const char* programs = "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
@@ -77,24 +69,7 @@ Shader* LoadShader(const char* name, const std::vector<std::string>& lightModes)
         source += std::string(programs) + "} ";
     }
     source += "} }";
-    ShaderBlobWriter::StoredShader stored = ShaderBlobWriter::MakeStoredShader(
-        name, source,
-        {Record("#version 300 es\nvoid main() {}"), Record("#version 300 es\nprecision mediump float;")});
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer;
-    writer.GetCachedWriter().Start(&sink);
-    stored.Transfer(writer);
-    writer.GetCachedWriter().End();
-    auto* shader =
-        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    MemoryCacheReader input(bytes);
-    BinaryStreamReader reader;
-    reader.GetCachedReader().Start(&input, 0, bytes.size());
-    shader->VirtualTransferRead(reader);
-    reader.GetCachedReader().End();
-    shader->AfterLoad(0);
-    return shader;
+    return LoadStandInShader(name, source);
 }
 
 int32_t g_RendererDraws = 0;

@@ -14,6 +14,7 @@
 // and draws per object with everything ready. Culling and the light lists
 // have their own benchmarks (CullingBenchmark, LightingBenchmark).
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BatchRenderer.h"
@@ -60,15 +61,6 @@
 
 namespace
 {
-std::vector<uint8_t> Record(const char* code)
-{
-    Vesperine::ParserSubProgram sub;
-    sub.programType = 4;
-    sub.code = code;
-    sub.channels = {{0, 0}};
-    return SubProgramRecordWriter::Write(sub);
-}
-
 int64_t g_RendererDraws = 0;
 
 // Draws one null-geometry triangle per call, as a renderer's one device draw.
@@ -120,27 +112,7 @@ struct Scene
         litMaterial = Orvel::Material::CreateMaterial(lit, 0);
     }
 
-    static Shader* LoadShader(const std::string& source)
-    {
-        ShaderBlobWriter::StoredShader stored = ShaderBlobWriter::MakeStoredShader(
-            "Bench/Lit", source,
-            {Record("#version 300 es\nvoid main() {}"), Record("#version 300 es\nprecision mediump float;")});
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        MemoryCacheWriter sink(bytes);
-        BinaryStreamWriter writer;
-        writer.GetCachedWriter().Start(&sink);
-        stored.Transfer(writer);
-        writer.GetCachedWriter().End();
-        auto* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-        MemoryCacheReader input(bytes);
-        BinaryStreamReader reader;
-        reader.GetCachedReader().Start(&input, 0, bytes.size());
-        shader->VirtualTransferRead(reader);
-        reader.GetCachedReader().End();
-        shader->AfterLoad(0);
-        return shader;
-    }
+    static Shader* LoadShader(const std::string& source) { return LoadStandInShader("Bench/Lit", source); }
 
     RecordingGfxDevice* device = nullptr;
     Shader* lit = nullptr;

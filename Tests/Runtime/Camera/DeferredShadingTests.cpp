@@ -192,6 +192,20 @@ protected:
         deferredCaps.reset();
     }
 
+    // A directional main light over the whole view; the culling output releases it.
+    ActiveLight& AddMainSun()
+    {
+        SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+        sun->m_Type = kLightDirectional;
+        ActiveLight& light = output.activeLights.EmplaceBack();
+        light.light = sun;
+        light.type = kLightDirectional;
+        light.cullingMask = ~0u;
+        light.screenRect = Rectf{0, 0, 1, 1};
+        output.activeLights.hasMainLight = true;
+        return light;
+    }
+
     Shader* MakeShader(const char* name, const std::vector<std::string>& lightModes)
     {
         const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
@@ -308,14 +322,7 @@ TEST_F(DeferredShadingTest, HDRLightsIntoTheCameraTargetWithoutAFinalPassAndTheE
 {
     NoteEvents();
     AddRenderer(deferredMaterial, -4);
-    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
-    sun->m_Type = kLightDirectional;
-    ActiveLight& light = output.activeLights.EmplaceBack();
-    light.light = sun;
-    light.type = kLightDirectional;
-    light.cullingMask = ~0u;
-    light.screenRect = Rectf{0, 0, 1, 1};
-    output.activeLights.hasMainLight = true;
+    AddMainSun();
     for (const bool hdr : {false, true})
     {
         SCOPED_TRACE(hdr ? "HDR" : "LDR");
@@ -741,15 +748,7 @@ TEST_F(DeferredShadingTest, LightsDrawWithTheCameraShadowFadeAndTheirOwnStrength
 {
     camera->SetFar(100.0f);
     AddRenderer(deferredMaterial, -4);
-    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
-    sun->m_Type = kLightDirectional;
-    sun->m_Shadows.m_Strength = 0.75f;
-    ActiveLight& light = output.activeLights.EmplaceBack();
-    light.light = sun;
-    light.type = kLightDirectional;
-    light.cullingMask = ~0u;
-    light.screenRect = Rectf{0, 0, 1, 1};
-    output.activeLights.hasMainLight = true;
+    AddMainSun().light->m_Shadows.m_Strength = 0.75f;
     RenderItemList leftovers(kMemDynamicArray);
     ASSERT_EQ(Draw(leftovers), DeferredResult::kDrawn);
     // Distance 100 = far: fade starts at 80, so z = 1 / 20 and w = -80 / 20.
@@ -768,14 +767,8 @@ TEST_F(DeferredShadingTest, LeftoversDrawIntoTheCameraDepthWhenADepthTextureOrAM
     Shader* casterOnly = MakeShader("Tests/CasterOnly", {"ShadowCaster"});
     ASSERT_LT(casterOnly->GetRuntimeShader()->pathSubShaders[Vesperine::kRenderPathForward], 0);
     NotingRenderer& notForward = AddRenderer(MakeMaterial(casterOnly), -6);
-    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
-    sun->m_Type = kLightDirectional;
-    ActiveLight& light = output.activeLights.EmplaceBack();
-    light.light = sun;
-    light.type = kLightDirectional;
-    light.cullingMask = ~0u;
-    light.screenRect = Rectf{0, 0, 1, 1};
-    output.activeLights.hasMainLight = true;
+    ActiveLight& light = AddMainSun();
+    SharedLightData* sun = light.light;
     struct Case
     {
         const char* what;
@@ -833,14 +826,7 @@ TEST_F(DeferredShadingTest, ThePrePassLightBufferIsHintedNotToBeKeptOnceTheFinal
 {
     camera->SetRenderingPath(2);
     AddRenderer(MakeMaterial(MakeShader("Tests/PrePass", {"PrePassBase", "PrePassFinal"})), -3);
-    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
-    sun->m_Type = kLightDirectional;
-    ActiveLight& light = output.activeLights.EmplaceBack();
-    light.light = sun;
-    light.type = kLightDirectional;
-    light.cullingMask = ~0u;
-    light.screenRect = Rectf{0, 0, 1, 1};
-    output.activeLights.hasMainLight = true;
+    ActiveLight& light = AddMainSun();
     BuiltinShaderSettings& lighting =
         settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting);
     Shader* lightShader = MakeShader("Tests/PrePassLight", {"", ""});
