@@ -53,16 +53,22 @@ bool IsForwardShadowReceiver(const RenderItem& item)
            item.node->renderer->GetReceiveShadows();
 }
 
-// Kept by instance ID so a material destroyed with its scene is made again.
+// Kept by instance ID so a material destroyed with its scene is made again;
+// once the engine has started again in this process the ID may name another
+// material, which is kept only when it is over the combine shader.
 Orvel::Material* CombineMaterial()
 {
     static int32_t s_InstanceID = 0;
-    if (Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID))
-        return static_cast<Orvel::Material*>(object);
     ScriptMapper* mapper = GetScriptMapperIfExists();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
     if (shader == nullptr)
         return nullptr;
+    if (Object* object = DereferenceInstanceIDOfClass(s_InstanceID, Orvel::Material::kClassID))
+    {
+        auto* kept = static_cast<Orvel::Material*>(object);
+        if (kept->GetShaderInstanceID() == shader->GetInstanceID())
+            return kept;
+    }
     Orvel::Material* material = Orvel::Material::CreateMaterial(shader, kCombineHideFlags);
     s_InstanceID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
