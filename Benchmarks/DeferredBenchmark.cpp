@@ -269,7 +269,8 @@ void ForwardFrame(benchmark::State& state)
         { RenderForwardObjects(loop, loop.opaqueItems, true, false, frame.output.activeLights, false, 0); });
 }
 
-void DeferredFrame(benchmark::State& state)
+// One frame of a rendering path that hands back what it could not draw.
+template <typename Path> void PathFrame(benchmark::State& state, Path path, const char* failure)
 {
     LitFrame frame(kFrameObjects, kFrameLights, kLightsPerObject);
     RenderItemList leftovers(kMemDynamicArray);
@@ -280,31 +281,22 @@ void DeferredFrame(benchmark::State& state)
                   leftovers.resize_uninitialized(0);
                   RenderTexture* depth = nullptr;
                   RenderTexture* depthNormals = nullptr;
-                  bool copied = false;
-                  drawn &= RenderDeferredShading(loop, loop.opaqueItems, leftovers, depth, depthNormals,
-                                                 frame.output.activeLights, copied) == DeferredResult::kDrawn;
+                  bool depthDone = false;
+                  drawn &= path(loop, loop.opaqueItems, leftovers, depth, depthNormals,
+                                frame.output.activeLights, depthDone) == DeferredResult::kDrawn;
               });
     if (!drawn || !leftovers.empty())
-        state.SkipWithError("the deferred path did not draw every object");
+        state.SkipWithError(failure);
+}
+
+void DeferredFrame(benchmark::State& state)
+{
+    PathFrame(state, &RenderDeferredShading, "the deferred path did not draw every object");
 }
 
 void LightPrePassFrame(benchmark::State& state)
 {
-    LitFrame frame(kFrameObjects, kFrameLights, kLightsPerObject);
-    RenderItemList leftovers(kMemDynamicArray);
-    bool drawn = true;
-    RunFrames(state, frame,
-              [&](RenderLoopState& loop)
-              {
-                  leftovers.resize_uninitialized(0);
-                  RenderTexture* depth = nullptr;
-                  RenderTexture* depthNormals = nullptr;
-                  bool bound = false;
-                  drawn &= RenderLightPrePass(loop, loop.opaqueItems, leftovers, depth, depthNormals,
-                                              frame.output.activeLights, bound) == DeferredResult::kDrawn;
-              });
-    if (!drawn || !leftovers.empty())
-        state.SkipWithError("the pre-pass did not draw every object");
+    PathFrame(state, &RenderLightPrePass, "the pre-pass did not draw every object");
 }
 
 constexpr int32_t kSetupLights = 100;

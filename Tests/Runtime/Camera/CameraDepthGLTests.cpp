@@ -253,33 +253,11 @@ protected:
             DestroyObjectInstance(m_Mapper);
         if (m_Mesh != nullptr)
             DestroyObjectInstance(m_Mesh);
-        // The materials, the default one the render nodes made among them,
-        // then the shaders: their programs belong to the device.
-        for (int32_t classID : {Orvel::Material::kClassID, Shader::kClassID})
-        {
-            dynamic_array<int32_t> objects(kMemTempAlloc);
-            Object::FindInstanceIDsOfType(classID, objects, false);
-            for (int32_t instanceID : objects)
-                if (Object* object = Find(instanceID))
-                    DestroyObjectInstance(object);
-        }
+        DestroyMaterialsAndShaders();
         CleanupMaterialClass();
         CameraGLFixture::TearDown();
     }
 
-    Shader* LoadShader(const std::string& source)
-    {
-        ShaderBlobWriter::StoredShader stored;
-        ShaderCompileError error;
-        EXPECT_TRUE(CompileShader(source, stored, error)) << error.message;
-        auto* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-        EXPECT_TRUE(ReadFromBytes<BinaryStreamReader>(*shader, WriteToBytes(stored)));
-        shader->AfterLoadThreaded();
-        shader->AfterLoad(0);
-        EXPECT_TRUE(shader->IsSupported()) << source;
-        return shader;
-    }
     // A unit square in the xy plane, its normal towards -z.
     void MakeQuadMesh()
     {

@@ -5,7 +5,10 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/CompiledShaderTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 // A camera drawing into a render texture of width x height on the OpenGL ES
@@ -53,6 +57,27 @@ protected:
         target->SetWidth(m_Width);
         target->SetHeight(m_Height);
         camera->SetTargetTexture(target);
+    }
+    // Shader source compiled as the content builder would, loaded and
+    // supported on this device (a test failure otherwise).
+    Shader* LoadShader(const std::string& source)
+    {
+        Shader* shader = LoadCompiledShader(source);
+        EXPECT_TRUE(shader != nullptr && shader->IsSupported()) << source;
+        return shader;
+    }
+    // Every material (the default one the render nodes made among them), then
+    // every shader: their programs belong to the device, so they go before it.
+    void DestroyMaterialsAndShaders()
+    {
+        for (int32_t classID : {Orvel::Material::kClassID, Shader::kClassID})
+        {
+            dynamic_array<int32_t> objects(kMemTempAlloc);
+            Object::FindInstanceIDsOfType(classID, objects, false);
+            for (int32_t instanceID : objects)
+                if (Object* object = GetInstanceIDMap()->FindObject(instanceID))
+                    DestroyObjectInstance(object);
+        }
     }
     void TearDown() override
     {

@@ -65,31 +65,11 @@ protected:
         GetManagerTable().SetManager(kScriptMapperSlot, m_PreviousMapper);
         if (m_Mapper != nullptr)
             DestroyObjectInstance(m_Mapper);
-        for (int32_t classID : {Orvel::Material::kClassID, Shader::kClassID})
-        {
-            dynamic_array<int32_t> objects(kMemTempAlloc);
-            Object::FindInstanceIDsOfType(classID, objects, false);
-            for (int32_t instanceID : objects)
-                if (Object* object = Find(instanceID))
-                    DestroyObjectInstance(object);
-        }
+        DestroyMaterialsAndShaders();
         CleanupMaterialClass();
         CameraGLFixture::TearDown();
     }
 
-    Shader* LoadShader(const std::string& source)
-    {
-        ShaderBlobWriter::StoredShader stored;
-        ShaderCompileError error;
-        EXPECT_TRUE(CompileShader(source, stored, error)) << error.message;
-        auto* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-        EXPECT_TRUE(ReadFromBytes<BinaryStreamReader>(*shader, WriteToBytes(stored)));
-        shader->AfterLoadThreaded();
-        shader->AfterLoad(0);
-        EXPECT_TRUE(shader->IsSupported());
-        return shader;
-    }
     // A texture of the fixture's size, cleared as the flags say.
     RenderTexture* MakeCleared(int32_t depthFormat, int32_t colorFormat, uint32_t flags,
                                const ColorRGBAf& colour, float depth)

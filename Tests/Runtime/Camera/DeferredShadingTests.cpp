@@ -241,29 +241,24 @@ protected:
         }
     }
     RenderLoopState& State() { return camera->GetRenderLoop(); }
-    DeferredResult Draw(RenderItemList& leftovers)
-    {
-        State().Setup(false, false);
-        BuildRenderItems(State(), output, nullptr, -1);
-        RenderTexture* depth = nullptr;
-        RenderTexture* depthNormals = nullptr;
-        bool copied = false;
-        return RenderDeferredShading(State(), State().opaqueItems, leftovers, depth, depthNormals,
-                                     output.activeLights, copied);
-    }
+    DeferredResult Draw(RenderItemList& leftovers) { return DrawPath(3, leftovers); }
 
-    // Either path over the fixture's items.
-    DeferredResult DrawPath(int32_t path, RenderItemList& leftovers)
+    // Either path over the fixture's items; its depth flag (depth copied or bound) into depthDone.
+    DeferredResult DrawPath(int32_t path, RenderItemList& leftovers, bool* depthDone = nullptr)
     {
         State().Setup(false, false);
         BuildRenderItems(State(), output, nullptr, -1);
         RenderTexture* depth = nullptr;
         RenderTexture* depthNormals = nullptr;
         bool depthFlag = false;
-        return path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth, depthNormals,
-                                                 output.activeLights, depthFlag)
-                         : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
-                                              output.activeLights, depthFlag);
+        const DeferredResult result =
+            path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                              output.activeLights, depthFlag)
+                      : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
+                                           output.activeLights, depthFlag);
+        if (depthDone != nullptr)
+            *depthDone = depthFlag;
+        return result;
     }
 
     std::unique_ptr<DeferredTesting::ScopedDeferredCaps> deferredCaps;
@@ -451,15 +446,9 @@ TEST_F(DeferredShadingTest, LightPrePassWithoutLightsReadsTheFakeBufferOfTheNoLi
         g_Events.clear();
         draws.clear();
         device.log.Clear();
-        State().Setup(false, false);
-        BuildRenderItems(State(), output, nullptr, -1);
         RenderItemList leftovers(kMemDynamicArray);
-        RenderTexture* depth = nullptr;
-        RenderTexture* depthNormals = nullptr;
         bool depthBound = false;
-        ASSERT_EQ(RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
-                                     output.activeLights, depthBound),
-                  DeferredResult::kDrawn);
+        ASSERT_EQ(DrawPath(2, leftovers, &depthBound), DeferredResult::kDrawn);
         ASSERT_EQ(leftovers.size(), 1u);
         EXPECT_EQ(leftovers[0].material, deferredMaterial);
         EXPECT_EQ(draws, (std::vector<int>{0, 0})) << "its base pass, then its final pass";
@@ -651,18 +640,8 @@ TEST_F(DeferredShadingTest, EveryObjectDrawsWithItsOwnLightmapScaleOffsetSHAndPr
             PPtr<Shader>(path.reflections ? reflections->GetInstanceID() : 0);
         camera->SetRenderingPath(path.path);
         drawn.clear();
-        State().Setup(false, false);
-        BuildRenderItems(State(), output, nullptr, -1);
         RenderItemList leftovers(kMemDynamicArray);
-        RenderTexture* depth = nullptr;
-        RenderTexture* depthNormals = nullptr;
-        bool depthFlag = false;
-        const DeferredResult result =
-            path.path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth,
-                                                   depthNormals, output.activeLights, depthFlag)
-                           : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth, depthNormals,
-                                                output.activeLights, depthFlag);
-        ASSERT_EQ(result, DeferredResult::kDrawn);
+        ASSERT_EQ(DrawPath(path.path, leftovers), DeferredResult::kDrawn);
         EXPECT_TRUE(GetGlobalPassContext().setsStencilState) << "given back after the lights";
         // The pre-pass draws every object twice: normals, then the final pass.
         ASSERT_EQ(drawn.size(), path.path == 2 ? 2 * count : count);
@@ -715,17 +694,8 @@ TEST_F(DeferredShadingTest, TheStencilIsClearedAfterTheLightsOnlyWhenTheCameraAs
             camera->SetRenderingPath(path);
             camera->SetClearStencilAfterLightingPass(clear);
             device.log.Clear();
-            State().Setup(false, false);
-            BuildRenderItems(State(), output, nullptr, -1);
             RenderItemList leftovers(kMemDynamicArray);
-            RenderTexture* depth = nullptr;
-            RenderTexture* depthNormals = nullptr;
-            bool depthFlag = false;
-            ASSERT_EQ(path == 3 ? RenderDeferredShading(State(), State().opaqueItems, leftovers, depth,
-                                                        depthNormals, output.activeLights, depthFlag)
-                                : RenderLightPrePass(State(), State().opaqueItems, leftovers, depth,
-                                                     depthNormals, output.activeLights, depthFlag),
-                      DeferredResult::kDrawn);
+            ASSERT_EQ(DrawPath(path, leftovers), DeferredResult::kDrawn);
             const std::vector<std::string> clears = LinesStartingWith(device.LogText(), "Clear ");
             ASSERT_FALSE(clears.empty());
             EXPECT_EQ(std::count(clears.begin(), clears.end(), stencilClear), clear ? 1 : 0);
