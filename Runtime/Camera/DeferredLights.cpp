@@ -25,10 +25,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
-#include <functional>
-#include <map>
 #include <string>
-#include <string_view>
 
 namespace
 {
@@ -216,21 +213,14 @@ void BindWithCameraDepth(Camera& camera, RenderTexture* target)
     RenderTexture* owner = target;
     RenderTexture::SetActiveTargets(1, &color, depth, &owner, 0, -1, 0);
 }
-// Kept by instance ID per name (0: missing).
+// Looked up at each draw: the built-in table's instance IDs are given anew
+// each time the engine starts, so a kept one could name nothing or another mesh.
 void DrawBuiltinMesh(const char* name, const Matrix4x4f& transform)
 {
-    static std::map<std::string, int32_t, std::less<>> s_IDs;
-    auto found = s_IDs.find(std::string_view(name));
-    if (found == s_IDs.end())
-    {
-        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        found =
-            s_IDs
-                .emplace(name,
-                         resources != nullptr ? resources->GetResourceInstanceID(Mesh::kClassID, name) : 0)
-                .first;
-    }
-    Object* object = DereferenceInstanceIDOfClass(found->second, Mesh::kClassID);
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    const int32_t instanceID =
+        resources != nullptr ? resources->GetResourceInstanceID(Mesh::kClassID, name) : 0;
+    Object* object = DereferenceInstanceIDOfClass(instanceID, Mesh::kClassID);
     if (object == nullptr)
         return;
     ChannelAssigns channels;
