@@ -16,6 +16,7 @@
 // The deferred paths are reached as the tests reach them: the capabilities
 // are set before the first shader loads (see DeferredCapsOverride.h).
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkLights.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
@@ -186,23 +187,9 @@ struct LitFrame
         Scene& scene = GetScene();
         for (int32_t l = 0; l < lights; ++l)
         {
-            SharedLightData* light = SharedLightData::Create(kMemVertexData);
-            light->Reset();
-            light->m_Type = kLightPoint;
-            light->m_Range = 30.0f;
-            light->m_Intensity = 1.0f;
             const Vector3f position(float(l % 4) * 8.0f - 12.0f, float(l / 4 % 4) * 8.0f - 12.0f,
                                     20.0f + float(l / 16));
-            light->localToWorld.SetTranslate(position);
-            InvertMatrix4x4Full(light->localToWorld, light->worldToLocal);
-            light->Precalc();
-            ActiveLight& record = output.activeLights.EmplaceBack();
-            record.light = light; // the record takes the creation reference
-            record.type = kLightPoint;
-            record.cullingMask = 0xFFFFFFFFu;
-            record.isLitOnScreen = true;
-            record.screenRect = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
-            record.positionAndRange = Vector4f{position.x, position.y, position.z, 30.0f};
+            AddBenchPointLight(output, position);
         }
         output.activeLights.visiblePointCount = lights;
         output.nodes.reserve(size_t(objects));

@@ -14,6 +14,7 @@
 // and draws per object with everything ready. Culling and the light lists
 // have their own benchmarks (CullingBenchmark, LightingBenchmark).
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkLights.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
@@ -353,22 +354,8 @@ struct LitFrame
             static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         for (int32_t l = 0; l < kFrameLights; ++l)
         {
-            SharedLightData* light = SharedLightData::Create(kMemVertexData);
-            light->Reset();
-            light->m_Type = kLightPoint;
-            light->m_Range = 30.0f;
-            light->m_Intensity = 1.0f;
             const Vector3f position(float(l % 4) * 8.0f - 12.0f, float(l / 4) * 8.0f - 4.0f, 20.0f);
-            light->localToWorld.SetTranslate(position);
-            InvertMatrix4x4Full(light->localToWorld, light->worldToLocal);
-            light->Precalc();
-            ActiveLight& record = output.activeLights.EmplaceBack();
-            record.light = light; // the record takes the creation reference
-            record.type = kLightPoint;
-            record.cullingMask = 0xFFFFFFFFu;
-            record.isLitOnScreen = true;
-            record.screenRect = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
-            record.positionAndRange = Vector4f{position.x, position.y, position.z, 30.0f};
+            AddBenchPointLight(output, position);
         }
         output.activeLights.visiblePointCount = kFrameLights;
         output.nodes.reserve(kFrameObjects);
