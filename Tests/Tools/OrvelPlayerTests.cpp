@@ -402,6 +402,13 @@ TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
         {"every frame", "--frames 3", {"frame-00001.png", "frame-00002.png", "frame-00003.png"}},
         {"past the last frame", "--frames 2 --png-frames 2,9", {"frame-00002.png"}},
         {"on the recording device", "--frames 2 --gfx-api recording --png-frames 2", {"frame-00002.png"}},
+        // Frames inside the run are presented: the recording device serves their requests itself.
+        {"inside the run on the recording device",
+         "--frames 4 --gfx-api recording --png-frames 1,2,3",
+         {"frame-00001.png", "frame-00002.png", "frame-00003.png"}},
+        {"inside the run on the recording device through the threaded client",
+         "--frames 4 --gfx-api recording --gfx-threaded --png-frames 2,3",
+         {"frame-00002.png", "frame-00003.png"}},
     };
     for (const Case& c : cases)
     {
