@@ -79,9 +79,26 @@ appkit::View* ShellCallbackMainView()
     return s_Current != nullptr ? s_Current->GetOrvelView() : nullptr;
 }
 
+// The current controller's end: the shell's objects outside it go too.
+// Also before the process exits on a failed start-up, where they would
+// otherwise be left to the static destructors, which run after the
+// notification centre and the touch tracker they reach are gone (their
+// blocks then freed a second time).
+void ReleaseCurrentShell()
+{
+    // The keyboard's views may be in the controller's game view.
+    KeyboardDelegate::Destroy();
+    s_Current = nullptr;
+    SetShellCallbacks(ShellCallbacks{});
+    ReleaseMetalShell();
+    // The displays show the controller's window and view.
+    DisplayManager::Shutdown();
+}
+
 // A start-up step of the engine failed; it printed why.
 [[noreturn]] void ExitOnStartupFailure()
 {
+    ReleaseCurrentShell();
     std::exit(1);
 }
 } // namespace
@@ -125,6 +142,7 @@ OrvelAppController::OrvelAppController()
     callbacks.notifyGfxInited = &ShellCallbackGfxInited;
     callbacks.notifyPresent = &ShellCallbackPresent;
     callbacks.selectedRenderingAPI = &OrvelSelectedRenderingAPI;
+    callbacks.renderingAPIFailure = &OrvelRenderingAPIFailure;
     callbacks.mainView = &ShellCallbackMainView;
     callbacks.abortOnUnhandledException = &AbortOnUnhandledException;
     callbacks.readGameControllers = &ReadGameControllers;
@@ -147,15 +165,7 @@ OrvelAppController::OrvelAppController()
 OrvelAppController::~OrvelAppController()
 {
     if (s_Current == this)
-    {
-        // The keyboard's views may be in this controller's game view.
-        KeyboardDelegate::Destroy();
-        s_Current = nullptr;
-        SetShellCallbacks(ShellCallbacks{});
-        ReleaseMetalShell();
-        // The displays show this controller's window and view.
-        DisplayManager::Shutdown();
-    }
+        ReleaseCurrentShell();
 }
 
 const char* OrvelAppController::GetBundlePath() const

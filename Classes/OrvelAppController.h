@@ -183,5 +183,7 @@ extern const char* const kOrvelOnOpenURL;
 
 // The selected graphics API (0 before the choice).
 int OrvelSelectedRenderingAPI();
+// Why the choice found no API: each candidate's failure ("" otherwise).
+const char* OrvelRenderingAPIFailure();
 // For tests of a second application run in one process.
 void ResetSelectedRenderingAPI();

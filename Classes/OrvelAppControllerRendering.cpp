@@ -12,28 +12,34 @@
 #include "Platform/DeviceInfo.h"
 
 #include <chrono>
+#include <string>
 
 namespace
 {
 int s_SelectedAPI = kRenderingAPINone;
+// Why no API was chosen: each candidate's failure, in the order tried.
+std::string s_APIFailure;
 constexpr int kMaxAPICandidates = 3;
 
-bool TryRenderingAPI(appkit::Backend* backend, int api)
+// False with the reason when the candidate cannot be used.
+bool TryRenderingAPI(appkit::Backend* backend, int api, std::string& why)
 {
-    if (backend == nullptr)
-        return false;
     const appkit::SystemVersionFlags& flags = appkit::GetSystemVersionFlags();
-    switch (api)
+    const bool supported = api == kRenderingAPIOpenGLES2 ||
+                           (api == kRenderingAPIOpenGLES3 && flags.atLeast7_0) ||
+                           (api == kRenderingAPIMetal && flags.atLeast8_0);
+    if (backend == nullptr || !supported)
     {
-    case kRenderingAPIOpenGLES2:
-        return backend->CreateGLESContext(2);
-    case kRenderingAPIOpenGLES3:
-        return flags.atLeast7_0 && backend->CreateGLESContext(3);
-    case kRenderingAPIMetal:
-        return flags.atLeast8_0 && backend->CreateMetalDevice();
-    default:
+        why = backend == nullptr ? "the application has no back end"
+                                 : "graphics API " + std::to_string(api) + " is not supported on this system";
         return false;
     }
+    const bool made = api == kRenderingAPIMetal
+                          ? backend->CreateMetalDevice()
+                          : backend->CreateGLESContext(api == kRenderingAPIOpenGLES3 ? 3 : 2);
+    if (!made)
+        why = backend->GetGraphicsFailure();
+    return made;
 }
 
 // The display refreshes 60 times a second; a frame takes whole refreshes.
@@ -48,9 +54,15 @@ int OrvelSelectedRenderingAPI()
     return s_SelectedAPI;
 }
 
+const char* OrvelRenderingAPIFailure()
+{
+    return s_APIFailure.c_str();
+}
+
 void ResetSelectedRenderingAPI()
 {
     s_SelectedAPI = kRenderingAPINone;
+    s_APIFailure.clear();
 }
 
 void OrvelAppController::SelectRenderingAPI()
@@ -60,16 +72,22 @@ void OrvelAppController::SelectRenderingAPI()
     int candidates[kMaxAPICandidates] = {};
     const int count = GetShellEngine().selectRenderingAPIs(kMaxAPICandidates, candidates);
     appkit::Backend* backend = appkit::Application::Shared().GetBackend();
+    s_APIFailure.clear();
     for (int i = 0; i < count && i < kMaxAPICandidates; ++i)
     {
-        if (TryRenderingAPI(backend, candidates[i]))
+        std::string why;
+        if (TryRenderingAPI(backend, candidates[i], why))
         {
             s_SelectedAPI = candidates[i];
+            s_APIFailure.clear();
             if (s_SelectedAPI == kRenderingAPIMetal)
                 InstallMetalShell(*backend);
             return;
         }
+        s_APIFailure += (s_APIFailure.empty() ? "" : "; ") + why;
     }
+    if (s_APIFailure.empty())
+        s_APIFailure = "no graphics API is a candidate";
 }
 
 int OrvelAppController::RenderingAPI() const

@@ -46,16 +46,30 @@ public:
     virtual void FillLaunchOptions(LaunchOptions& /*options*/) {}
     // Graphics: whether a context of that OpenGL ES version could be made,
     // whether a Metal device exists, and the presentation of a finished frame.
-    virtual bool CreateGLESContext(int /*version*/) { return false; }
+    // A failure leaves its reason in GetGraphicsFailure.
+    virtual bool CreateGLESContext(int version)
+    {
+        m_GraphicsFailure = "OpenGL ES " + std::to_string(version) + " context: this back end makes none";
+        return false;
+    }
     // The context the last successful CreateGLESContext made; the back end
     // owns it. Null before.
     virtual GLESContext* GetGLESContext() const { return nullptr; }
-    virtual bool CreateMetalDevice() { return false; }
+    virtual bool CreateMetalDevice()
+    {
+        m_GraphicsFailure = "Metal is not available here";
+        return false;
+    }
     // The device the last successful CreateMetalDevice made; the back end
     // owns it. Null before.
     virtual mtl::Device* GetMetalDevice() const { return nullptr; }
     virtual void Present() {}
     // Opens a URL outside the application; false when nothing can.
     virtual bool OpenURL(const std::string& /*url*/) { return false; }
+    // Why the latest CreateGLESContext or CreateMetalDevice failed; empty before a failure.
+    const std::string& GetGraphicsFailure() const { return m_GraphicsFailure; }
+
+protected:
+    std::string m_GraphicsFailure;
 };
 } // namespace appkit

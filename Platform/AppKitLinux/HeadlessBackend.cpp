@@ -40,9 +40,14 @@ HeadlessBackend::~HeadlessBackend()
 bool HeadlessBackend::CreateMetalDevice()
 {
     if (!m_Config.metal)
+    {
+        m_GraphicsFailure = "Metal is off in this headless run";
         return false;
+    }
     if (m_MetalDevice.Get() == nullptr)
         m_MetalDevice = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    if (m_MetalDevice.Get() == nullptr)
+        m_GraphicsFailure = "the Metal layer made no device";
     return m_MetalDevice.Get() != nullptr;
 }
 
@@ -52,7 +57,9 @@ bool HeadlessBackend::CreateGLESContext(int version)
     std::unique_ptr<GLESContext> context = GLESContext::Create(version, nullptr, status);
     if (context == nullptr)
     {
-        ConsolePrintf("OpenGL ES %d context: %s\n", version, DescribeGLESStatus(status));
+        m_GraphicsFailure =
+            "OpenGL ES " + std::to_string(version) + " context: " + DescribeGLESStatus(status);
+        ConsolePrintf("%s\n", m_GraphicsFailure.c_str());
         return false;
     }
     m_GLESContext = std::move(context);

@@ -216,6 +216,13 @@ void SdlBackend::DeliverInput(uint64_t frame, Window& window)
     m_NextEvent = DeliverScriptedInput(m_Config.input, m_NextEvent, frame, m_RefreshTime, window);
 }
 
+bool SdlBackend::CreateMetalDevice()
+{
+    // Our Metal layer draws into no window: only headless runs have it.
+    m_GraphicsFailure = "Metal is not available in a window here";
+    return false;
+}
+
 bool SdlBackend::CreateGLESContext(int version)
 {
     std::string why = "the window is not to have a context of its own";
@@ -281,14 +288,17 @@ bool SdlBackend::StartReadingBack(int version)
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
     if (m_Renderer == nullptr)
     {
-        ConsolePrintf("window: SDL's software renderer: %s\n", SDL_GetError());
+        m_GraphicsFailure = std::string("window: SDL's software renderer: ") + SDL_GetError();
+        ConsolePrintf("%s\n", m_GraphicsFailure.c_str());
         return false;
     }
     GLESStatus status = GLESStatus::Ok;
     std::unique_ptr<GLESContext> context = GLESContext::Create(version, nullptr, status);
     if (context == nullptr)
     {
-        ConsolePrintf("OpenGL ES %d context: %s\n", version, DescribeGLESStatus(status));
+        m_GraphicsFailure =
+            "OpenGL ES " + std::to_string(version) + " context: " + DescribeGLESStatus(status);
+        ConsolePrintf("%s\n", m_GraphicsFailure.c_str());
         return false;
     }
     m_GLESContext = std::move(context);

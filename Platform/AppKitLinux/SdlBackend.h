@@ -75,6 +75,7 @@ public:
     // Every SDL event waiting, without blocking.
     void PollInput(Window& window) override;
     bool CreateGLESContext(int version) override;
+    bool CreateMetalDevice() override;
     GLESContext* GetGLESContext() const override { return m_GLESContext.get(); }
     // Shows the latest read-back frame in the window (frames blitted into
     // the window's context are shown as they are presented).

@@ -12,9 +12,13 @@
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
+// orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
+// files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
+// exits 1 with the first difference.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/PixelCheck.h"
@@ -25,6 +29,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -33,7 +39,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
-    "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n";
+    "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
+    "       orvel-sample-check --threaded-log DIRECT THREADED\n";
 constexpr int32_t kTolerance = 2;
 
 int CheckFramePixels(int argc, char** argv)
@@ -118,6 +125,39 @@ int PrintDrawRanges(int argc, char** argv)
     return 0;
 }
 
+// The whole file; false (reported) when it cannot be read.
+bool ReadTextFile(const char* path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        std::fprintf(stderr, "orvel-sample-check: cannot read \"%s\"\n", path);
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    text = bytes.str();
+    return true;
+}
+
+int CheckThreadedLog(char** argv)
+{
+    std::string direct;
+    std::string threaded;
+    if (!ReadTextFile(argv[2], direct) || !ReadTextFile(argv[3], threaded))
+        return 1;
+    const GfxLogDifference difference = CompareThreadedGfxLogTexts(direct, threaded);
+    if (!difference.same)
+    {
+        std::fprintf(stderr,
+                     "orvel-sample-check: %s:%zu: the threaded run differs: direct '%s', threaded '%s'\n",
+                     argv[2], difference.record + 1, difference.expected.c_str(), difference.actual.c_str());
+        return 1;
+    }
+    std::printf("%s: the threaded run made the direct run's calls\n", argv[3]);
+    return 0;
+}
+
 int CheckLitSample(char** argv)
 {
     const std::string format = argv[5];
@@ -166,6 +206,8 @@ int main(int argc, char** argv)
         return CheckLitSample(argv);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
         return PrintDrawRanges(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--threaded-log") == 0)
+        return CheckThreadedLog(argv);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace
 {
@@ -255,9 +256,16 @@ TEST_F(OrvelAppControllerTest, TheRenderingAPIIsTheFirstCandidateThatWorks)
     {
         std::vector<int> candidates;
         int selected;
+        std::string failure; // why none was chosen
     };
     // The headless back end makes OpenGL ES contexts of either version and has no Metal.
-    const Case cases[] = {{{4, 2}, 2}, {{3, 2}, 3}, {{4}, 0}, {{}, 0}, {{7, 3}, 3}};
+    const Case cases[] = {
+        {{4, 2}, 2, ""},
+        {{3, 2}, 3, ""},
+        {{4}, 0, "Metal is off in this headless run"},
+        {{}, 0, "no graphics API is a candidate"},
+        {{7, 3}, 3, ""},
+        {{7, 4}, 0, "graphics API 7 is not supported on this system; Metal is off in this headless run"}};
     for (const Case& c : cases)
     {
         RecordingHost& host = m_Host;
@@ -268,6 +276,7 @@ TEST_F(OrvelAppControllerTest, TheRenderingAPIIsTheFirstCandidateThatWorks)
         m_Controller.SetFrameObserver([] { appkit::RunLoop::Main().Stop(); });
         appkit::ApplicationMain(0, nullptr, m_Controller, backend);
         EXPECT_EQ(OrvelSelectedRenderingAPI(), c.selected);
+        EXPECT_EQ(OrvelRenderingAPIFailure(), c.failure);
     }
 }
 

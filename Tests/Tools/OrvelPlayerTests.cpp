@@ -284,14 +284,39 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
 
 TEST_F(PlayerProgramTest, WithoutAnOpenGLESContextStartUpEndsWithTheDeviceFailure)
 {
-    // EGL finds no driver: neither OpenGL ES context can be made.
-    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json", 1);
-    const Result r = Run(Bundle() + " --headless --gfx-api gles --frames 2");
-    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
-    EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
-    EXPECT_NE(r.err.find("OpenGL ES 2 context: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("   gfx device intialization failed\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("frames:"), std::string::npos);
+    struct Case
+    {
+        const char* what;
+        const char* variable; // set for the run only
+        const char* value;
+        const char* options;
+        const char* why; // after the failure line's "failed: "
+    };
+    const Case cases[] = {
+        // EGL finds no driver: neither OpenGL ES context can be made.
+        {"no EGL driver", "__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json",
+         " --headless --gfx-api gles", "OpenGL ES 2 context: "},
+        {"Metal in a window", "SDL_VIDEODRIVER", "offscreen", " --window --gfx-api metal",
+         "Metal is not available in a window here\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const char* before = std::getenv(c.variable);
+        const std::string kept = before != nullptr ? before : "";
+        setenv(c.variable, c.value, 1);
+        const Result r = Run(Bundle() + c.options + " --frames 2");
+        if (before != nullptr)
+            setenv(c.variable, kept.c_str(), 1);
+        else
+            unsetenv(c.variable);
+        EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
+        EXPECT_NE(r.err.find(std::string("   gfx device initialization failed: ") + c.why), std::string::npos)
+            << r.err;
+        // What the shell made is freed once, through the allocator that made it, as the process exits.
+        EXPECT_EQ(r.err.find("no allocator owns"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("frames:"), std::string::npos);
+    }
 }
 
 TEST_F(PlayerProgramTest, OnMetalTheSampleRunsItsFramesWithoutAValidationReport)
@@ -402,6 +427,13 @@ TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
         {"every frame", "--frames 3", {"frame-00001.png", "frame-00002.png", "frame-00003.png"}},
         {"past the last frame", "--frames 2 --png-frames 2,9", {"frame-00002.png"}},
         {"on the recording device", "--frames 2 --gfx-api recording --png-frames 2", {"frame-00002.png"}},
+        // Frames inside the run are presented: the recording device serves their requests itself.
+        {"inside the run on the recording device",
+         "--frames 4 --gfx-api recording --png-frames 1,2,3",
+         {"frame-00001.png", "frame-00002.png", "frame-00003.png"}},
+        {"inside the run on the recording device through the threaded client",
+         "--frames 4 --gfx-api recording --gfx-threaded --png-frames 2,3",
+         {"frame-00002.png", "frame-00003.png"}},
     };
     for (const Case& c : cases)
     {

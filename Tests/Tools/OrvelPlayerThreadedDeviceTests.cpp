@@ -1,9 +1,10 @@
 // The player's --gfx-threaded: the Basics sample played through the threaded
 // client and its render worker makes the same calls on the device as the
 // direct run, and the Shapes sample on OpenGL ES draws the same pixels.
+#include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -21,33 +21,6 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// What the threaded client answers on its own and so never reaches the
-// device: the queries it answers from its mirrors, the default state
-// objects it makes once at attach (and then answers from its table), and a
-// projection flip that sets the value the device already has (a device
-// starts unflipped).
-std::vector<std::string> WithoutClientAnswers(const std::string& log)
-{
-    std::istringstream lines(log);
-    std::vector<std::string> out;
-    std::string lastInvert = "SetInvertProjectionMatrix false";
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("IsValidState", 0) == 0 || line.rfind("GetSRGBWrite", 0) == 0 ||
-            line.rfind("CreateBlendState ", 0) == 0 || line.rfind("CreateDepthState ", 0) == 0 ||
-            line.rfind("CreateRasterState ", 0) == 0)
-            continue;
-        if (line.rfind("SetInvertProjectionMatrix ", 0) == 0)
-        {
-            if (line == lastInvert)
-                continue;
-            lastInvert = line;
-        }
-        out.push_back(line);
-    }
-    return out;
 }
 
 class PlayerThreadedDeviceTest : public testing::Test
@@ -110,12 +83,13 @@ TEST_F(PlayerThreadedDeviceTest, TheThreadedRunMakesTheDirectRunsCallsOnTheDevic
               std::string::npos);
     EXPECT_EQ(ReadFile(m_Folder + "/direct-out.txt").find("creating device client"), std::string::npos);
     // Every frame begins, ends and presents on the back end, in the same order.
-    const std::vector<std::string> expected = WithoutClientAnswers(direct);
-    const std::vector<std::string> got = WithoutClientAnswers(threaded);
-    EXPECT_GT(std::count(expected.begin(), expected.end(), "PresentFrame"), 500);
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "call " << i;
+    size_t presents = 0;
+    for (size_t at = direct.find("\nPresentFrame\n"); at != std::string::npos;
+         at = direct.find("\nPresentFrame\n", at + 1))
+        ++presents;
+    EXPECT_GT(presents, 500u);
+    const GfxLogDifference difference = CompareThreadedGfxLogTexts(direct, threaded);
+    EXPECT_TRUE(difference.same) << DescribeGfxLogDifference(difference);
 }
 // The shell builds its display surface on the main thread while the worker
 // holds the context, and the shapes' programs are bound with values the main

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Services/CommandLine.h"
@@ -72,6 +73,23 @@ bool StartupFailed(const char* reason)
     return false;
 }
 
+// Why no device was made: the shell's reason when it chose no API, else
+// the device of the API it chose did not start on what the shell made.
+std::string DeviceFailureReason()
+{
+    const int32_t api = ShellSelectedRenderingAPI();
+    if (api == 0)
+    {
+        const std::string why = ShellRenderingAPIFailure();
+        return why.empty() ? "the shell chose no graphics API" : why;
+    }
+    if (api == 2 || api == 3)
+        return "the OpenGL ES " + std::to_string(api) + " device did not start on the shell's context";
+    if (api == 4)
+        return "the Metal device did not start on the shell's device";
+    return "no device is built for graphics API " + std::to_string(api);
+}
+
 } // namespace
 
 bool IPhoneInitCommandLine(int argc, const char** argv)
@@ -91,11 +109,11 @@ bool IPhoneInitEngine(const char* bundlePath)
     const std::string dataFolder = AppendPathName(bundlePath, "Data");
     const String managedFolder(AppendPathName(dataFolder, "Managed").c_str());
     if (!InitializeScriptingRuntime(managedFolder, managedFolder, s_ArgumentCount, s_ArgumentVector))
-        return StartupFailed("CALVEX intialization failed");
+        return StartupFailed("CALVEX initialization failed");
     MountAssetCatalog(GetAssetCatalogFolder(bundlePath).c_str());
     s_AssetCatalogMounted = true;
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
-        return StartupFailed("engine intialization failed");
+        return StartupFailed("engine initialization failed");
     ApplyStartupScreenOrientation();
     return true;
 }
@@ -103,10 +121,10 @@ bool IPhoneInitEngine(const char* bundlePath)
 bool IPhoneInitGraphics()
 {
     if (!InitializePlayerGfxDevice(0))
-        return StartupFailed("gfx device intialization failed");
+        return StartupFailed(("gfx device initialization failed: " + DeviceFailureReason()).c_str());
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
-        return StartupFailed("gfx intialization failed");
+        return StartupFailed("gfx initialization failed");
     ShellStartMotionSensors();
     InitTouchInput();
     return true;

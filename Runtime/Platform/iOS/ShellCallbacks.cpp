@@ -44,6 +44,13 @@ int32_t ShellSelectedRenderingAPI()
     return s_Callbacks.selectedRenderingAPI != nullptr ? s_Callbacks.selectedRenderingAPI() : 0;
 }
 
+const char* ShellRenderingAPIFailure()
+{
+    const char* why =
+        s_Callbacks.renderingAPIFailure != nullptr ? s_Callbacks.renderingAPIFailure() : nullptr;
+    return why != nullptr ? why : "";
+}
+
 appkit::View* ShellGetMainView()
 {
     return s_Callbacks.mainView != nullptr ? s_Callbacks.mainView() : nullptr;

@@ -23,8 +23,10 @@ struct ShellCallbacks
     void (*notifyPresent)(const void* frameStats) = nullptr;
     // The device is being created: the main display builds its surface.
     void (*initMainDisplayRendering)() = nullptr;
-    // The graphics API the shell chose (2, 3 OpenGL ES; 4 Metal; 0 none).
+    // The graphics API the shell chose (2, 3 OpenGL ES; 4 Metal; 0 none),
+    // and why it chose none (each candidate's failure).
     int (*selectedRenderingAPI)() = nullptr;
+    const char* (*renderingAPIFailure)() = nullptr;
     // The shell's main view, where touches of registered views are measured.
     appkit::View* (*mainView)() = nullptr;
     // OpenGL ES: the context the shell made when it chose its API, and the
@@ -62,6 +64,8 @@ void ShellNotifyGfxInited();
 void ShellNotifyPresent(const void* frameStats);
 void ShellInitMainDisplayRendering();
 int32_t ShellSelectedRenderingAPI();
+// "" without a shell or a reason.
+const char* ShellRenderingAPIFailure();
 appkit::View* ShellGetMainView();
 appkit::GLESContext* ShellMasterGLESContext();
 appkit::GLESContext* ShellMainDisplayGLESContext();

@@ -237,6 +237,24 @@ TEST_F(ScreenshotWriterThreaded, CapturesInSuccessiveFramesWriteOneFileEach)
     }
 }
 
+// No display presents for the recording device: it serves the request
+// itself as it presents, and leaves the frame without one alone.
+TEST_F(ScreenshotCaptureTest, TheRecordingDeviceServesAPendingRequestAsItPresents)
+{
+    ASSERT_TRUE(StartDevice(DeviceKind::Recording, 6, 4));
+    const std::string path = m_Folder + "/presented.png";
+    GetGfxDevice().PresentFrame();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    RequestScreenshot(path.c_str(), 1);
+    GetGfxDevice().PresentFrame();
+    EXPECT_FALSE(IsScreenshotRequested());
+    WaitForScreenshotWriter();
+    const DecodedPNG png = Decode(path);
+    ASSERT_EQ(png.width, 6);
+    ASSERT_EQ(png.height, 4);
+    ExpectColour(png, 0, 0, kCleared);
+}
+
 TEST_F(ScreenshotCaptureTest, FailuresAreLoggedAndClearTheRequest)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>
@@ -783,6 +784,10 @@ void RecordingGfxDevice::EndFrame()
 void RecordingGfxDevice::PresentFrame()
 {
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::PresentFrame);
+    // No display presents for this device, so it serves a pending screenshot
+    // itself, where the shell's displays serve one: just before the present.
+    if (IsScreenshotRequested())
+        CaptureRequestedScreenshot();
     ++m_PresentCount;
     ShellNotifyPresent(&m_Stats);
 }

@@ -12,7 +12,8 @@
 // back: state objects (one per distinct descriptor), the bound states,
 // targets, viewport, scissor and matrices, buffers and textures with their
 // bytes. Clear fills the bound targets (RGBA8 colour, float depth), so
-// ReadPixels answers what clears and uploads left. Draws are logged only.
+// ReadPixels answers what clears and uploads left, and PresentFrame serves a
+// pending screenshot request first, as a display would. Draws are logged only.
 //
 // With a log writer every call from outside appends one record; calls the
 // device makes on itself are not logged again. Objects appear in the log by

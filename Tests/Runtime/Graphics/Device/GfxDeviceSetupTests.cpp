@@ -218,7 +218,7 @@ TEST_F(GfxDeviceSetupTest, AShellAPIWithoutABackEndFailsGraphicsStartUpWithItsLi
     const bool started = IPhoneInitGraphics();
     SetConsolePrintHook(nullptr);
     EXPECT_FALSE(started);
-    EXPECT_EQ(s_Printed, "   gfx device intialization failed\n");
+    EXPECT_EQ(s_Printed, "   gfx device initialization failed: no device is built for graphics API 7\n");
     EXPECT_FALSE(HasGfxDevice());
 }
 } // namespace

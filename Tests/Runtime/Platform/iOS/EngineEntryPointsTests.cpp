@@ -182,7 +182,7 @@ TEST_F(EngineEntryPointsThreaded, StartupFailuresAreReportedAndLeaveTheProcessRu
         {"first scene missing", Manifest(kTwoObjects), "level0", 0, 3,
          "PlayerStartFirstScene: \"level0\" could not be loaded"},
     };
-    const char* const kStageFailure[] = {"", "   engine intialization failed\n", "",
+    const char* const kStageFailure[] = {"", "   engine initialization failed\n", "",
                                          "   first scene failed to load\n"};
     for (const Case& c : cases)
     {
