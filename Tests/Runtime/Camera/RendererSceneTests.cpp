@@ -1,10 +1,9 @@
 #include "Runtime/Camera/RendererScene.h"
 
 #include "Runtime/Camera/CameraCullingOutput.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Lighting/RendererCulling.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Lighting/SceneCullingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -106,15 +105,7 @@ TEST_F(RendererSceneTest, BoundsThatAreNotFiniteAreCulledAndWarnedAboutOnceUntil
     // Without culling planes every finite box passes.
     CullingParameters parameters;
     parameters.renderers[kDynamicRenderers] = scene.GetDynamicCullData();
-    CameraCullingOutput output;
-    output.AllocateVisibleLists(parameters.renderers);
-    SceneCullingJobs jobs;
-    JobFence fence;
-    ScheduleSceneCulling(jobs, parameters, output.visible, fence);
-    SyncFence(fence);
-    const IndexList& visible = output.visible[kDynamicRenderers];
-    EXPECT_EQ(std::vector<int32_t>(visible.indices, visible.indices + visible.size), std::vector<int32_t>{0});
-    output.FreeVisibleLists();
+    EXPECT_EQ(SceneCullList(parameters, kDynamicRenderers), std::vector<int32_t>{0});
 
     move(1, BoxAt(10));
     EXPECT_EQ(warnings(), 2);

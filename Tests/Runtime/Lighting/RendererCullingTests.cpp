@@ -5,6 +5,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
+#include "Tests/Runtime/Lighting/SceneCullingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -135,16 +136,7 @@ Indices SceneCull(const CullScene& scene, CullingParameters parameters)
 {
     parameters.renderers[kDynamicRenderers] = {scene.nodes.data(), scene.bounds.data(),
                                                int32_t(scene.nodes.size())};
-    CameraCullingOutput output;
-    output.AllocateVisibleLists(parameters.renderers);
-    SceneCullingJobs jobs;
-    JobFence fence;
-    ScheduleSceneCulling(jobs, parameters, output.visible, fence);
-    SyncFence(fence);
-    const IndexList& visible = output.visible[kDynamicRenderers];
-    Indices kept(visible.indices, visible.indices + visible.size);
-    output.FreeVisibleLists();
-    return kept;
+    return SceneCullList(parameters, kDynamicRenderers);
 }
 
 TEST(RendererCullingFilters, TheSceneCullerKeepsBoxesThatTouchAPlaneWithoutCrossingIt)
