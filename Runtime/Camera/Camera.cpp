@@ -407,13 +407,18 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
 bool Camera::IsValidToRender() const
 {
     const Rectf& v = m_NormalizedViewPortRect;
+    const float extent = m_Orthographic ? m_OrthographicSize : m_FieldOfView;
+    // A NaN fails none of the comparisons below, and an infinity turns the
+    // pixel viewport or the projection into NaNs: neither may draw.
+    for (const float value : {v.x, v.y, v.width, v.height, m_NearClip, m_FarClip, extent})
+        if (!std::isfinite(value))
+            return false;
     if (v.width <= 1e-5f || v.height <= 1e-5f)
         return false;
     if (v.x >= 1.0f || v.x + v.width <= 0.0f || v.y >= 1.0f || v.y + v.height <= 0.0f)
         return false;
     if (m_FarClip <= m_NearClip || (!m_Orthographic && m_NearClip <= 0.0f))
         return false;
-    const float extent = m_Orthographic ? m_OrthographicSize : m_FieldOfView;
     return std::fabs(extent) >= 1e-6f;
 }
 

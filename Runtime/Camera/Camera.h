@@ -91,7 +91,8 @@ public:
     GfxRect GetPixelRectRounded() const;
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     void SetNormalizedViewportRect(const Rectf& rect);
-    // False for an empty or off-target viewport, bad planes or a zero field of view.
+    // False for an empty or off-target viewport, bad planes, a zero field of
+    // view, or any of them not finite.
     bool IsValidToRender() const;
 
     // Target texture: null draws to the device's back buffer.

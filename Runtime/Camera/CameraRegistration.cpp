@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 
 namespace
@@ -40,6 +41,12 @@ void ReleaseSurfaceCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
                 break;
             }
     }
+}
+
+void UpdateCameraAspects()
+{
+    if (RenderManager* manager = GetRenderManagerIfExists())
+        manager->OnScreenSizeChanged();
 }
 
 void RenderScriptImageFilter(Orvel::Component* component, RenderTexture* source, RenderTexture* destination)
@@ -83,5 +90,6 @@ void RegisterCameraSubsystem()
                                  &CleanupGUITextureClass);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
     SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
+    SetScreenSizeChangedHook(&UpdateCameraAspects);
     SetScriptImageFilterHooks(&kScriptImageFilterHooks);
 }

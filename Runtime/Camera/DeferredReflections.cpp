@@ -4,6 +4,7 @@
 #include "Runtime/Camera/DeferredLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/SortableFloat.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -122,7 +123,7 @@ bool ReflectionProbeDrawsBefore(const ReflectionProbeData& a, const ReflectionPr
 {
     if (a.importance != b.importance)
         return a.importance < b.importance;
-    return Magnitude(a.size) > Magnitude(b.size);
+    return SortableFloat(Magnitude(a.size)) > SortableFloat(Magnitude(b.size));
 }
 
 ReflectionProbeDraw ComputeReflectionProbeDraw(const ReflectionProbeData& probe,

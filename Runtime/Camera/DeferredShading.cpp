@@ -11,6 +11,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
+#include "Runtime/Camera/SortableFloat.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -464,8 +465,8 @@ bool DeferredGBufferItemLess::operator()(const RenderItem& a, const RenderItem& 
         return a.queue < b.queue;
     if (sortByDistance)
     {
-        const uint32_t topA = std::bit_cast<uint32_t>(a.sortDistance) >> 24;
-        const uint32_t topB = std::bit_cast<uint32_t>(b.sortDistance) >> 24;
+        const uint32_t topA = std::bit_cast<uint32_t>(SortableFloat(a.sortDistance)) >> 24;
+        const uint32_t topB = std::bit_cast<uint32_t>(SortableFloat(b.sortDistance)) >> 24;
         if (topA != topB)
             return topA < topB;
     }
@@ -477,7 +478,7 @@ bool DeferredGBufferItemLess::operator()(const RenderItem& a, const RenderItem& 
     const int32_t materialB = b.material != nullptr ? b.material->GetInstanceID() : 0;
     if (materialA != materialB)
         return materialA < materialB;
-    return a.sortDistance > b.sortDistance;
+    return SortableFloat(a.sortDistance) > SortableFloat(b.sortDistance);
 }
 
 Orvel::Material* GetDeferredShadingMaterial()

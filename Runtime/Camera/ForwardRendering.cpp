@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/SortableFloat.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Utilities/GrowableBuffer.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
@@ -67,7 +68,7 @@ uint64_t OpaqueLead(const RenderItem& item, const ForwardPassEntry& entry, bool 
 {
     const uint64_t queue = uint16_t(item.queue) ^ 0x8000u;
     const uint64_t later = entry.IsFirstPass() ? 0 : 1;
-    const uint64_t bucket = distanceSort ? DistanceBucket(item.sortDistance) : 0;
+    const uint64_t bucket = distanceSort ? DistanceBucket(SortableFloat(item.sortDistance)) : 0;
     return (uint64_t(item.sortingKey) << 32) | (queue << 16) | (later << 8) | bucket;
 }
 
@@ -169,7 +170,7 @@ OpaqueSortKey MakeOpaqueKey(const RenderItem& item, const ForwardPassEntry& entr
     key.lightmapsAndBatch = LightmapsAndBatch(item);
     key.shaderAndMaterial = ShaderAndMaterial(item);
     key.passIndex = uint32_t(entry.GetPassIndex());
-    key.sortDistance = item.sortDistance;
+    key.sortDistance = SortableFloat(item.sortDistance);
     key.orderAndItem = (uint64_t(0xFFFFu - item.rendererOrder) << 32) | uint32_t(entry.itemIndex);
     return key;
 }
@@ -178,7 +179,7 @@ TransparentSortKey MakeTransparentKey(const RenderItem& item, const ForwardPassE
 {
     TransparentSortKey key;
     key.keyAndQueue = (uint64_t(item.sortingKey) << 32) | (uint64_t(uint16_t(item.queue) ^ 0x8000u) << 16);
-    key.sortDistance = item.sortDistance;
+    key.sortDistance = SortableFloat(item.sortDistance);
     key.orderSlotAndFirstPass = (uint64_t(item.rendererOrder) << 32) | (uint64_t(item.materialIndex) << 16) |
                                 (entry.IsFirstPass() ? 0u : 1u);
     key.lightmapsAndBatch = LightmapsAndBatch(item);

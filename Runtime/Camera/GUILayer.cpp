@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/SortableFloat.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -54,7 +55,8 @@ void GUILayer::RenderGUIElements()
         if (GUIElement* element = Resolve(id))
             elements.push_back(element);
     std::stable_sort(elements.begin(), elements.end(),
-                     [](const GUIElement* a, const GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
+                     [](const GUIElement* a, const GUIElement* b)
+                     { return SortableFloat(LocalZ(*a)) < SortableFloat(LocalZ(*b)); });
     const uint32_t mask = camera->GetCullingMask();
     const Rectf cameraRect = camera->GetScreenViewportRect();
     GfxDevice& device = GetGfxDevice();

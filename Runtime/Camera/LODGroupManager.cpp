@@ -77,16 +77,20 @@ bool StepLODCrossFade(uint32_t pattern, uint32_t b, uint8_t& mask, float& fade, 
     return false;
 }
 
-void CullGroup(const LODGroupRecord& record, uint8_t& mask, float& fade, float t)
+// levelCount: the record's, at most kMaxLevels.
+void CullGroup(const LODGroupRecord& record, int32_t levelCount, uint8_t& mask, float& fade, float t)
 {
-    if (record.levelCount <= 0 || !IsAnimated(record.fades[record.levelCount - 1]))
+    // The bit just past the last level stands for "fading out". Eight levels
+    // leave no such bit in the mask byte: that group is culled at once, as
+    // one whose last level does not animate.
+    if (levelCount <= 0 || levelCount >= LODGroupRecord::kMaxLevels ||
+        !IsAnimated(record.fades[levelCount - 1]))
     {
         mask = 0;
         fade = 0.0f;
         return;
     }
-    // The bit just past the last level stands for "fading out".
-    const uint32_t c = 1u << record.levelCount;
+    const uint32_t c = 1u << levelCount;
     const uint32_t last = c >> 1;
     if (t > 0.0f && mask == last)
     {
@@ -117,7 +121,7 @@ void SelectLODLevel(const LODGroupRecord& record, int32_t firstLevel, uint32_t m
     const int32_t levelCount = std::clamp(record.levelCount, 0, LODGroupRecord::kMaxLevels);
     if (firstLevel >= levelCount || metric > record.cullMetric)
     {
-        CullGroup(record, mask, fade, step);
+        CullGroup(record, levelCount, mask, fade, step);
         return;
     }
     uint32_t bit = maskBit;
@@ -176,6 +180,9 @@ LODGroupManager::LODGroupManager() : m_Groups(1)
 
 int32_t LODGroupManager::AddGroup(const LODGroupRecord& record)
 {
+    // The level arrays hold kMaxLevels entries and the masks one bit per level.
+    if (record.levelCount < 0 || record.levelCount > LODGroupRecord::kMaxLevels)
+        return -1;
     m_Groups.push_back(record);
     for (CameraState& state : m_States)
     {

@@ -55,6 +55,7 @@ public:
 
     // Registration of groups is for tests: nothing in this system produces
     // them. Answers the group's index; camera states grow to match.
+    // A level count outside 0 to kMaxLevels is refused: -1, nothing added.
     int32_t AddGroup(const LODGroupRecord& record);
     LODGroupRecord& GetGroup(int32_t index) { return m_Groups[size_t(index)]; }
     int32_t GetGroupCount() const { return int32_t(m_Groups.size()); }

@@ -239,6 +239,11 @@ RenderManager* GetRenderManager()
     return s_RenderManager.get();
 }
 
+RenderManager* GetRenderManagerIfExists()
+{
+    return s_RenderManager.get();
+}
+
 // The halo manager lives exactly as long as the render manager it registers with.
 void CreateRenderManager()
 {

@@ -39,6 +39,7 @@ public:
     void UpdateWithoutRendering();
     // Calls "OnRenderObject" of every script component that has one.
     void InvokeOnRenderObject();
+    // Every on-screen camera of automatic aspect recomputes it.
     void OnScreenSizeChanged();
     void OnRenderTextureReleased(RenderTexture* texture);
 
@@ -77,6 +78,8 @@ private:
 // The process's render manager (never null: made on first use when engine
 // start-up has not made it, as in tools and tests).
 RenderManager* GetRenderManager();
+// The manager when one was made, else null (nothing made).
+RenderManager* GetRenderManagerIfExists();
 // Engine start-up and shutdown (the graphics settings' class hooks): a fresh
 // manager, and the manager destroyed with every camera it held forgotten.
 void CreateRenderManager();

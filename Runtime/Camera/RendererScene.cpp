@@ -1,11 +1,14 @@
 #include "Runtime/Camera/RendererScene.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Lighting/RendererCulling.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -21,6 +24,24 @@ struct RegisteredScene
     RegisteredScene() { GetCallbackRegistry().cullingFinished.Register(&NotifySceneBecameVisible); }
     ~RegisteredScene() { GetCallbackRegistry().cullingFinished.Unregister(&NotifySceneBecameVisible); }
 };
+// Culling never shows such a renderer; its owner hears of it once, until
+// its bounds are finite again.
+void TakeWorldBounds(SceneNode& node, AABB& bounds)
+{
+    node.renderer->GetWorldAABB(bounds);
+    const bool finite = AreBoundsFinite(bounds);
+    if (!finite && node.nonFiniteBounds == 0)
+    {
+        const auto* owner = dynamic_cast<const Object*>(node.renderer);
+        const std::string message = std::string("The renderer of '") +
+                                    (owner != nullptr ? owner->GetName() : "") +
+                                    "' has bounds that are not finite (a NaN or infinite position or scale): "
+                                    "it is culled until they are finite.";
+        LogString(message.c_str(), 0, "", __LINE__, kLogModeWarning,
+                  owner != nullptr ? owner->GetInstanceID() : 0, 0, nullptr);
+    }
+    node.nonFiniteBounds = finite ? 0 : 1;
+}
 } // namespace
 
 RendererScene& GetRendererScene()
@@ -39,7 +60,7 @@ int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
     node.lodGroupIndex = renderer.GetLODGroupIndex();
     node.lodMask = renderer.GetLODMask();
     AABB bounds;
-    renderer.GetWorldAABB(bounds);
+    TakeWorldBounds(node, bounds);
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
     m_Visibility.push_back(0);
@@ -108,8 +129,8 @@ void RendererScene::RefreshBounds(int32_t handle)
 {
     if (handle < 0 || handle >= GetNodeCount())
         return;
-    if (BaseRenderer* renderer = m_Nodes[handle].renderer)
-        renderer->GetWorldAABB(m_Bounds[handle]);
+    if (m_Nodes[handle].renderer != nullptr)
+        TakeWorldBounds(m_Nodes[handle], m_Bounds[handle]);
     m_Nodes[handle].boundsDirty = 0;
 }
 
@@ -119,8 +140,8 @@ void RendererScene::UpdateDirtyBounds()
     {
         if (handle >= GetNodeCount() || !m_Nodes[handle].boundsDirty)
             continue;
-        if (BaseRenderer* renderer = m_Nodes[handle].renderer)
-            renderer->GetWorldAABB(m_Bounds[handle]);
+        if (m_Nodes[handle].renderer != nullptr)
+            TakeWorldBounds(m_Nodes[handle], m_Bounds[handle]);
         m_Nodes[handle].boundsDirty = 0;
     }
     m_DirtyList.clear();

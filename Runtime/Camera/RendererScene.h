@@ -23,7 +23,8 @@ enum SceneNodeVisibility : uint8_t
 // renderer with its world bounds and visibility in parallel arrays, so that
 // culling walks flat arrays. A renderer's handle is its node's index; the
 // scene keeps each renderer's handle (BaseRenderer::GetSceneHandle) true as
-// nodes move.
+// nodes move. Bounds taken from a renderer that are not finite (culling never
+// shows them) are warned about once, until they are finite again.
 //
 // While culling runs script notifications the scene is locked: additions are
 // refused and removals only queued, so the arrays never move under indices

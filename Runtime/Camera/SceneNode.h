@@ -17,4 +17,5 @@ struct SceneNode
     uint8_t wantsRenderNotification = 0;
     uint8_t boundsDirty = 0;
     uint8_t removalPending = 0;
+    uint8_t nonFiniteBounds = 0; // the bounds last taken were not finite (and that was reported)
 };

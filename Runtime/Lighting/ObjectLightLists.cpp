@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/ObjectLightLists.h"
 
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/SortableFloat.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -199,7 +200,7 @@ void ListRendererLights(const ObjectLightJobData& data, CulledRenderer& renderer
     }
     std::sort(entries.begin() + start, entries.end(),
               [](const ObjectLightEntry& a, const ObjectLightEntry& b)
-              { return a.importance > b.importance; });
+              { return SortableFloat(a.importance) > SortableFloat(b.importance); });
     renderer.offScreenLights = entries.size() > offScreenStart ? 1 : 0;
 }
 

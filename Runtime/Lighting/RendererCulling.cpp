@@ -54,13 +54,15 @@ bool PassesCullDistance(const SceneNode& node, const AABB& bounds, const Culling
 
 bool PassesFrustum(const AABB& bounds, const CullingParameters& parameters)
 {
-    return AABBInsidePackedPlanes(bounds, parameters.packedPlanes, parameters.GetPaddedPlaneCount());
+    return AreBoundsFinite(bounds) &&
+           AABBInsidePackedPlanes(bounds, parameters.packedPlanes, parameters.GetPaddedPlaneCount());
 }
 
 bool PassesShadowCaster(const SceneNode& node, const AABB& bounds, const ShadowCullingParameters& parameters)
 {
     const BaseRenderer* renderer = node.renderer;
-    if (renderer == nullptr || node.removalPending || renderer->GetCastShadows() == 0)
+    if (renderer == nullptr || node.removalPending || renderer->GetCastShadows() == 0 ||
+        !AreBoundsFinite(bounds))
         return false;
     if (parameters.excludeLightmapped && renderer->GetLightmapIndex() != 0xFFFF)
         return false;
@@ -185,7 +187,7 @@ int32_t CullRangeWith(const SceneNode* nodes, const AABB* bounds, int32_t first,
     int32_t count = 0;
     for (int32_t i = first; i < end; ++i)
     {
-        const bool pass = PassesLayerAndLOD(nodes[i], parameters) &
+        const bool pass = PassesLayerAndLOD(nodes[i], parameters) & AreBoundsFinite(bounds[i]) &
                           BoxInsideAllPlanes<GroupCount>(bounds[i], groups, groupCount);
         out[count] = i;
         count += pass ? 1 : 0;
@@ -242,6 +244,15 @@ void JoinBlocks(void* userData)
     }
 }
 } // namespace
+
+bool AreBoundsFinite(const AABB& bounds)
+{
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
+    // Non-short-circuit: this runs for every node of every cull.
+    return std::isfinite(c.x) & std::isfinite(c.y) & std::isfinite(c.z) & std::isfinite(e.x) &
+           std::isfinite(e.y) & std::isfinite(e.z);
+}
 
 void FrustumCullRange(const AABB* bounds, int32_t first, int32_t end, const CullingParameters& parameters,
                       IndexList& list)

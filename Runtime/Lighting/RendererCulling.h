@@ -18,8 +18,13 @@ struct SceneNode;
 // gathering share. Range filters append the indices of [first, end) that pass
 // to the list; list filters keep the indices that pass, in order, compacting
 // the list in place. Pure functions over read-only scene data and the
-// caller's own list: safe on any worker thread. Nodes without a renderer and
-// layers outside 0-31 never pass.
+// caller's own list: safe on any worker thread. Nodes without a renderer,
+// layers outside 0-31 and bounds that are not finite never pass the frustum
+// and shadow-caster tests.
+
+// Every coordinate of the centre and extent finite. A NaN fails no plane
+// test, so such a box would otherwise be visible wherever it is.
+bool AreBoundsFinite(const AABB& bounds);
 
 // What a shadow-caster test reads beyond the camera's parameters.
 struct ShadowCullingParameters
@@ -44,7 +49,7 @@ struct SpotLightCullData
     Matrix4x4f view;
 };
 
-// Inside or across every culling plane.
+// Inside or across every culling plane, with finite bounds.
 void FrustumCullRange(const AABB* bounds, int32_t first, int32_t end, const CullingParameters& parameters,
                       IndexList& list);
 void FrustumCullList(const AABB* bounds, const CullingParameters& parameters, IndexList& list);

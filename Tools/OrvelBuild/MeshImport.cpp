@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -300,6 +301,30 @@ bool FillMesh(Mesh& mesh, const ImportedMesh& imported, uint32_t channels)
     return true;
 }
 
+namespace
+{
+bool IsFinite(const std::array<float, 3>& v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// A position that is not finite gives every renderer of the mesh bounds that
+// culling and sorting cannot place. Empty when every position (and every
+// blend shape's move of one) is finite, else what is wrong.
+std::string NonFinitePosition(const ImportedMesh& mesh)
+{
+    for (size_t v = 0; v < mesh.positions.size(); ++v)
+        if (!IsFinite(mesh.positions[v]))
+            return "vertex " + std::to_string(v) + " has a position that is not finite";
+    for (const ImportedMorphTarget& target : mesh.morphTargets)
+        for (size_t v = 0; v < target.positions.size(); ++v)
+            if (!IsFinite(target.positions[v]))
+                return "morph target '" + target.name + "' moves vertex " + std::to_string(v) +
+                       " by an offset that is not finite";
+    return {};
+}
+} // namespace
+
 void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, const std::string& key)
 {
     const toml::node& at = *Find(entry, "source");
@@ -314,6 +339,8 @@ void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, 
                import.path + ": the mesh has " + std::to_string(imported.positions.size()) +
                    " vertices, more than the " + std::to_string(Mesh::kMaxVertices) +
                    " a mesh of 16-bit indices holds");
+    if (const std::string problem = NonFinitePosition(imported); !problem.empty())
+        FailAt(at, sourceKey, import.path + ": " + problem);
     if (const toml::node* listed = Find(entry, "channels"))
         for (size_t i = 0; i < listed->as_array()->size(); ++i)
         {

@@ -40,6 +40,20 @@ int32_t ResolvedOrientation()
                                                           : s_Screen.requestedOrientation;
 }
 
+ScreenSizeChangedHook s_ScreenSizeChanged = nullptr;
+
+// Cameras of automatic aspect take the new shape at once: a rotation or a
+// resized surface would stretch the picture otherwise.
+void SetScreenSize(int32_t width, int32_t height)
+{
+    if (width == s_Screen.screenWidth && height == s_Screen.screenHeight)
+        return;
+    s_Screen.screenWidth = width;
+    s_Screen.screenHeight = height;
+    if (s_ScreenSizeChanged != nullptr)
+        s_ScreenSizeChanged();
+}
+
 // A requested resolution is always taken in the shape of the orientation.
 void AlignRequestedResolution(int32_t orientation)
 {
@@ -130,15 +144,19 @@ int32_t UpdateScreenFromSurfaceSize(int32_t width, int32_t height, int32_t orien
     AlignRequestedResolution(s_Screen.currentOrientation);
     if (s_Screen.requestedOrientation != kAutorotation)
         s_Screen.requestedOrientation = s_Screen.currentOrientation;
-    s_Screen.screenWidth = s_Screen.requestedWidth > 0 ? s_Screen.requestedWidth : width;
-    s_Screen.screenHeight = s_Screen.requestedHeight > 0 ? s_Screen.requestedHeight : height;
+    SetScreenSize(s_Screen.requestedWidth > 0 ? s_Screen.requestedWidth : width,
+                  s_Screen.requestedHeight > 0 ? s_Screen.requestedHeight : height);
     return s_Screen.currentOrientation;
 }
 
 void SetScreenSizeFromSurface(int32_t width, int32_t height)
 {
-    s_Screen.screenWidth = width;
-    s_Screen.screenHeight = height;
+    SetScreenSize(width, height);
+}
+
+void SetScreenSizeChangedHook(ScreenSizeChangedHook hook)
+{
+    s_ScreenSizeChanged = hook;
 }
 
 int32_t GetRequestedOrientationResolved()

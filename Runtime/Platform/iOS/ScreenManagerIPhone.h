@@ -36,6 +36,10 @@ public:
 int32_t UpdateScreenFromSurfaceSize(int32_t width, int32_t height, int32_t orientation);
 // After the surface was rebuilt: its pixel size becomes the screen size.
 void SetScreenSizeFromSurface(int32_t width, int32_t height);
+// Called whenever either of the two above changes the screen size; installed
+// by the camera layer, whose cameras of automatic aspect recompute it (none: nothing).
+using ScreenSizeChangedHook = void (*)();
+void SetScreenSizeChangedHook(ScreenSizeChangedHook hook);
 // The orientation asked for, the one shown when the request is automatic.
 int32_t GetRequestedOrientationResolved();
 bool IsScreenAutorotating();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,8 @@ TEST_F(CameraTest, AScriptProjectionDrivesCullingOnlyWithoutAnObliqueNearPlane)
 
 TEST_F(CameraTest, ValidToRenderRefusesEmptyViewportsAndBadPlanes)
 {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     Camera* camera = MakeCamera("C");
     EXPECT_TRUE(camera->IsValidToRender());
     const std::function<void(Camera&)> breakers[] = {
@@ -159,6 +162,25 @@ TEST_F(CameraTest, ValidToRenderRefusesEmptyViewportsAndBadPlanes)
         {
             c.SetOrthographic(true);
             c.SetOrthographicSize(0.0f);
+        },
+        // Non-finite settings pass the comparisons above and give a NaN viewport or projection.
+        [](Camera& c) {
+            c.SetNormalizedViewportRect({kNaN, 0.0f, 1.0f, 1.0f});
+        },
+        [](Camera& c) {
+            c.SetNormalizedViewportRect({0.0f, 0.0f, 1.0f, kNaN});
+        },
+        [](Camera& c) {
+            c.SetNormalizedViewportRect({-kInfinity, 0.0f, kInfinity, 1.0f});
+        },
+        [](Camera& c) { c.SetNear(kNaN); },
+        [](Camera& c) { c.SetFar(kNaN); },
+        [](Camera& c) { c.SetFar(kInfinity); },
+        [](Camera& c) { c.SetFov(kInfinity); },
+        [](Camera& c)
+        {
+            c.SetOrthographic(true);
+            c.SetOrthographicSize(kNaN);
         },
     };
     for (const auto& breakIt : breakers)

@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
+#include "Tests/Runtime/Camera/NaNSortTestSupport.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
@@ -38,9 +39,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -954,6 +958,24 @@ TEST(DeferredGBufferOrder, FirstDifferenceDecides)
         const DeferredGBufferItemLess less{c.sortByDistance};
         EXPECT_EQ(less(changed, a), c.changedFirst);
         EXPECT_EQ(less(a, changed), !c.changedFirst);
+    }
+}
+
+TEST(DeferredGBufferOrder, NaNDistancesLeaveEveryOtherItemInOrder)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> distance(0.5f, 500.0f);
+    std::vector<RenderItem> items(20000);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].queue = 2000;
+        items[i].sortDistance = i % 20 == 3 ? std::numeric_limits<float>::quiet_NaN() : distance(random);
+    }
+    for (const bool sortByDistance : {false, true})
+    {
+        SCOPED_TRACE(sortByDistance ? "by distance" : "by state");
+        ExpectSortedAroundNaNs(items, DeferredGBufferItemLess{sortByDistance},
+                               [](const RenderItem& item) { return std::isnan(item.sortDistance); });
     }
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderTags.h"
+#include "Tests/Runtime/Camera/NaNSortTestSupport.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -27,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,6 +278,34 @@ TEST_F(ForwardOrderTest, EqualOpaqueEntriesKeepTheirItemOrderThroughTheSort)
         SyncFence(done);
         for (size_t i = 0; i < count; ++i)
             ASSERT_EQ(entries[i].itemIndex, int32_t(i));
+    }
+}
+
+TEST_F(ForwardOrderTest, NaNDistancesLeaveEveryOtherEntryInOrder)
+{
+    // One item in twenty with a NaN distance, as a renderer moved to a NaN position gives.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> distance(-500.0f, -0.5f);
+    std::vector<RenderItem> items(100000, Base());
+    std::vector<ForwardPassEntry> entries;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].sortDistance = i % 20 == 7 ? std::numeric_limits<float>::quiet_NaN() : distance(random);
+        entries.push_back(Entry(int32_t(i)));
+    }
+    const auto hasNaN = [&](const ForwardPassEntry& e)
+    { return std::isnan(items[size_t(e.itemIndex)].sortDistance); };
+    {
+        SCOPED_TRACE("opaque, distance-sorted");
+        ExpectSortedAroundNaNs(entries, ForwardOpaqueEntryLess{items.data(), true}, hasNaN);
+    }
+    {
+        SCOPED_TRACE("opaque");
+        ExpectSortedAroundNaNs(entries, ForwardOpaqueEntryLess{items.data(), false}, hasNaN);
+    }
+    {
+        SCOPED_TRACE("transparent");
+        ExpectSortedAroundNaNs(entries, ForwardTransparentEntryLess{items.data()}, hasNaN);
     }
 }
 

@@ -27,10 +27,24 @@ LODGroupRecord TwoLevels(uint32_t fade0 = 0, uint32_t fade1 = 0)
     return record;
 }
 
+// Eight levels ending at metrics 10 to 80, culled beyond 100; the last one fades out animated.
+LODGroupRecord EightLevels()
+{
+    LODGroupRecord record;
+    record.cullMetric = 100.0f;
+    record.levelCount = 8;
+    for (int32_t i = 0; i < 8; ++i)
+        record.levelEnds[i] = float(i + 1) * 10.0f;
+    record.fades[7] = LODGroupRecord::kAnimatedFade;
+    return record;
+}
+
 TEST(LODSelection, LevelMasksAndFadesByMetric)
 {
     LODGroupRecord forced = TwoLevels();
     forced.forcedMask = 2;
+    LODGroupRecord tooMany = EightLevels();
+    tooMany.levelCount = 200; // past the level arrays
     struct Case
     {
         const char* what;
@@ -67,6 +81,11 @@ TEST(LODSelection, LevelMasksAndFadesByMetric)
         {"fade-out ends with the past-the-end bit", TwoLevels(0, LODGroupRecord::kAnimatedFade), 6, 0.2f,
          3.5f, 0.25f, 4, 0},
         {"fade-out without a step", TwoLevels(0, LODGroupRecord::kAnimatedFade), 2, 0, 3.5f, 0, 4, 0},
+        // No bit is left past the eighth level to mark a fade-out.
+        {"eight levels: culled at once", EightLevels(), 128, 0, 150.0f, 0.25f, 0, 0},
+        {"eight levels: a fade under way ends", EightLevels(), 128, 0.5f, 150.0f, 0.25f, 0, 0},
+        {"more levels than the arrays read as eight", tooMany, 128, 0, 150.0f, 0.25f, 0, 0},
+        {"more levels than the arrays, in range", tooMany, 0, 0, 75.0f, 0.25f, 128, 0},
     };
     for (const Case& c : cases)
     {
@@ -161,6 +180,28 @@ TEST_F(LODGroupManagerTest, TwoRenderingsWithinAMillisecondReuseTheFirstResult)
     selection = m_Manager.ComputeForCamera(8, Orthographic(0.25f), 0.02f);
     ASSERT_EQ(selection.groupCount, 3);
     EXPECT_EQ(selection.masks[2], 1);
+}
+
+TEST_F(LODGroupManagerTest, LevelCountsPastEightAreRefusedAndEightLevelsFinishLeaving)
+{
+    for (const int32_t count : {9, 1000, -1})
+    {
+        LODGroupRecord record = EightLevels();
+        record.levelCount = count;
+        EXPECT_EQ(m_Manager.AddGroup(record), -1) << count;
+    }
+    EXPECT_EQ(m_Manager.GetGroupCount(), 1) << "only the reserved record";
+
+    const int32_t group = m_Manager.AddGroup(EightLevels());
+    ASSERT_EQ(group, 1);
+    EXPECT_EQ(m_Manager.ComputeForCamera(1, Orthographic(37.5f), 0.1f).masks[group], 128); // metric 75
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        g_Now += 0.1;
+        const LODSelection selection = m_Manager.ComputeForCamera(1, Orthographic(60.0f), 0.1f);
+        EXPECT_EQ(selection.masks[group], 0) << frame;
+        EXPECT_EQ(selection.fades[group], 0.0f) << frame;
+    }
 }
 
 TEST_F(LODGroupManagerTest, TheMaximumLevelSkipsLevelsAndFromEightStartsWithTheTopBit)

@@ -1,6 +1,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +188,48 @@ TEST_F(RenderManagerTest, ARenderFromInsideTheCamerasOwnRenderDrawsNothing)
     RenderFrame();
     EXPECT_TRUE(camera->IsValidToRender());
     EXPECT_EQ(s_Events, (Events{"cull Loop", "render Loop"})) << "the nested render drew nothing";
+}
+
+// Width over height as the projection draws it.
+float ProjectedAspect(const Camera& camera)
+{
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    return projection.Get(1, 1) / projection.Get(0, 0);
+}
+
+TEST_F(RenderManagerTest, ScreenSizeChangesReshapeTheOnScreenCamerasOfAutomaticAspect)
+{
+    InstallPlayerPlatformHooksIPhone();
+    CreateScreenManager();
+    UpdateScreenFromSurfaceSize(640, 1136, 1);
+    Camera* automatic = MakeCamera("Automatic");
+    Camera* fixed = MakeCamera("Fixed");
+    fixed->SetAspect(2.0f);
+    Camera* halfWidth = MakeCamera("Half width");
+    halfWidth->SetNormalizedViewportRect({0.0f, 0.0f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(ProjectedAspect(*automatic), 640.0f / 1136.0f);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        float aspect;
+    };
+    const Step steps[] = {
+        {"a rotation's size report", [] { UpdateScreenFromSurfaceSize(1136, 640, 3); }, 1136.0f / 640.0f},
+        {"a rebuilt surface", [] { SetScreenSizeFromSurface(800, 600); }, 800.0f / 600.0f},
+        {"a report without orientation changes nothing", [] { UpdateScreenFromSurfaceSize(300, 900, 0); },
+         800.0f / 600.0f},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_FLOAT_EQ(ProjectedAspect(*automatic), step.aspect);
+        EXPECT_FLOAT_EQ(ProjectedAspect(*halfWidth), step.aspect / 2.0f);
+        EXPECT_FLOAT_EQ(ProjectedAspect(*fixed), 2.0f) << "a script's aspect stays";
+    }
+    DestroyScreenManager();
 }
 
 TEST_F(RenderManagerTest, AZeroWidthViewportIsNeitherCulledNorRendered)

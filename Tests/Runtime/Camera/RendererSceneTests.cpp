@@ -3,10 +3,13 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Lighting/SceneCullingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -72,6 +75,42 @@ TEST_F(RendererSceneTest, SwapRemovalKeepsHandlesBoundsAndDirtyStateWithTheMoved
     ASSERT_EQ(m_Capture.entries.size(), 3u);
     EXPECT_EQ(m_Capture.entries[0].message, "Invalid SceneHandle");
     EXPECT_EQ(m_Capture.entries[0].type, kLogTypeError);
+}
+
+TEST_F(RendererSceneTest, BoundsThatAreNotFiniteAreCulledAndWarnedAboutOnceUntilFiniteAgain)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const auto warnings = [this]
+    {
+        int count = 0;
+        for (const LogCapture::Entry& entry : m_Capture.entries)
+            count += entry.type == kLogTypeWarning &&
+                     entry.message.find("bounds that are not finite") != std::string::npos;
+        return count;
+    };
+    const auto move = [this](int32_t handle, const AABB& bounds)
+    {
+        renderers[size_t(handle)]->SetBounds(bounds);
+        scene.SetDirty(handle);
+        scene.UpdateDirtyBounds();
+    };
+    Fill(3);
+    move(1, AABB{{nan, 0, 0}, {1, 1, 1}});
+    move(2, AABB{{20, 0, 0}, {infinity, 1, 1}});
+    EXPECT_EQ(warnings(), 2);
+    move(1, AABB{{nan, 5, 0}, {1, 1, 1}});
+    EXPECT_EQ(warnings(), 2) << "said once";
+
+    // Without culling planes every finite box passes.
+    CullingParameters parameters;
+    parameters.renderers[kDynamicRenderers] = scene.GetDynamicCullData();
+    EXPECT_EQ(SceneCullList(parameters, kDynamicRenderers), std::vector<int32_t>{0});
+
+    move(1, BoxAt(10));
+    EXPECT_EQ(warnings(), 2);
+    move(1, AABB{{0, 0, 0}, {1, nan, 1}});
+    EXPECT_EQ(warnings(), 3) << "non-finite again after finite bounds";
 }
 
 TEST_F(RendererSceneTest, RemovalWhileLockedWaitsAndAdditionsAreRefused)

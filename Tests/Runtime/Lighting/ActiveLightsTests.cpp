@@ -81,6 +81,13 @@ TEST(ActiveLightsTest, TheMainDirectionalLightIsTheMostImportantOneFirst)
 }
 
 // One local light against the test camera (r = 2 unless set).
+// A point light outside the left plane whose range makes its centre exactly 'ranges' ranges outside.
+void MakeAtRangesOutside(LightBlocks& blocks, const TestLightCamera& camera, float ranges)
+{
+    SharedLightData& light = blocks.Make(kLightPoint, camera.OutsideLeft(3.0f, 20.0f));
+    light.m_Range = DistanceOutsideCullingPlanes(light.GetWorldPosition(), camera.planes, 6) / ranges;
+}
+
 TEST(ActiveLightsTest, LocalLightsAreVisibleOffScreenWithAFadeOrAbsent)
 {
     const TestLightCamera camera;
@@ -104,6 +111,13 @@ TEST(ActiveLightsTest, LocalLightsAreVisibleOffScreenWithAFadeOrAbsent)
         {"a point light 1.9 r outside the view",
          [](LightBlocks& b, const TestLightCamera& c) { b.Make(kLightPoint, c.OutsideLeft(3.8f, 20.0f)); }, 0,
          0, 0, 1, 0.1f, false},
+        // The range set to the centre's distance outside, so the boundaries hold exactly.
+        {"a point light exactly one range outside the view is off screen at full fade",
+         [](LightBlocks& b, const TestLightCamera& c) { MakeAtRangesOutside(b, c, 1.0f); }, 0, 0, 0, 1, 1.0f,
+         false},
+        {"a point light exactly two ranges outside the view",
+         [](LightBlocks& b, const TestLightCamera& c) { MakeAtRangesOutside(b, c, 2.0f); }, 0, 0, 0, 0, 0,
+         false},
         {"a point light just past 2 r outside the view",
          [](LightBlocks& b, const TestLightCamera& c) { b.Make(kLightPoint, c.OutsideLeft(4.02f, 20.0f)); },
          0, 0, 0, 0, 0, false},

@@ -212,6 +212,14 @@ TEST_F(LightTest, PrecalcDerivesSpotConstantsAndLinearColour)
     EXPECT_FLOAT_EQ(final.g, std::pow(1.2f, 2.2f));
     EXPECT_EQ(final.b, 0.0f);
     EXPECT_EQ(final.a, 0.5f) << "alpha is not converted";
+
+    // A colour set last, with no other setter after it, still reaches the final colour.
+    light->SetColor(ColorRGBAf(0.25f, 0.0f, 0.5f, 1.0f));
+    const ColorRGBAf& recoloured = light->GetLightData().finalColor;
+    EXPECT_NEAR(recoloured.r, 0.214041f, 1e-5f) << "0.25 x 2 through the sRGB curve";
+    EXPECT_EQ(recoloured.g, 0.0f);
+    EXPECT_EQ(recoloured.b, 1.0f);
+    EXPECT_EQ(recoloured.a, 2.0f);
 }
 
 TEST_F(LightTest, VertexRecordFollowsTheLightType)

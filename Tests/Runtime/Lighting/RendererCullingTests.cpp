@@ -5,9 +5,11 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
+#include "Tests/Runtime/Lighting/SceneCullingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -127,6 +129,71 @@ TEST(RendererCullingFilters, FrustumLayerAndDistance)
         CullDistanceList(scene.nodes.data(), scene.bounds.data(), p, list);
         EXPECT_EQ(Indices(storage.begin(), storage.begin() + list.size), c.kept);
     }
+}
+
+// What the scene culler keeps of every node of one list.
+Indices SceneCull(const CullScene& scene, CullingParameters parameters)
+{
+    parameters.renderers[kDynamicRenderers] = {scene.nodes.data(), scene.bounds.data(),
+                                               int32_t(scene.nodes.size())};
+    return SceneCullList(parameters, kDynamicRenderers);
+}
+
+TEST(RendererCullingFilters, TheSceneCullerKeepsBoxesThatTouchAPlaneWithoutCrossingIt)
+{
+    // Axis-aligned planes, so touching is exact: -5 <= x <= 5, y >= -5, z <= 0, and for six planes
+    // (the camera's count, which the culler unrolls) also y <= 5 and z >= -100.
+    const Plane planes[6] = {{{1, 0, 0}, 5},  {{-1, 0, 0}, 5}, {{0, 1, 0}, 5},
+                             {{0, 0, -1}, 0}, {{0, -1, 0}, 5}, {{0, 0, 1}, 100}};
+    CullScene scene;
+    const int32_t inside = scene.Add({0, 0, -2}, 0);
+    const int32_t touchesLeft = scene.Add({-5.5f, 0, -2}, 0);
+    const int32_t touchesRight = scene.Add({5.5f, 0, -2}, 0);
+    const int32_t touchesFloor = scene.Add({0, -5.5f, -2}, 0);
+    const int32_t touchesBack = scene.Add({0, 0, 0.5f}, 0);
+    scene.Add({-5.51f, 0, -2}, 0); // just past the left plane
+    scene.Add({0, 0, 0.51f}, 0);   // just behind
+    const Indices touching{inside, touchesLeft, touchesRight, touchesFloor, touchesBack};
+    for (const int32_t count : {4, 6})
+    {
+        SCOPED_TRACE(count);
+        CullingParameters parameters;
+        parameters.SetCullingPlanes(planes, count);
+        EXPECT_EQ(SceneCull(scene, parameters), touching);
+        EXPECT_EQ(scene.Keep([&](IndexList& l) { FrustumCullList(scene.bounds.data(), parameters, l); }),
+                  touching);
+    }
+}
+
+TEST(RendererCullingFilters, BoundsThatAreNotFiniteNeverPass)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    CullScene scene;
+    const int32_t finite = scene.Add({0, 0, -10}, 0);
+    for (const AABB& box :
+         {AABB{{nan, 0, -10}, {1, 1, 1}}, AABB{{0, 0, -10}, {1, nan, 1}}, AABB{{infinity, 0, -10}, {1, 1, 1}},
+          AABB{{0, 0, -10}, {1, 1, infinity}}, AABB{{0, -infinity, -10}, {infinity, 1, 1}}})
+    {
+        scene.Add({0, 0, -10}, 0);
+        scene.bounds.back() = box;
+    }
+    ASSERT_FALSE(AreBoundsFinite(scene.bounds[1]));
+
+    const CullingParameters camera = CameraParameters();
+    EXPECT_EQ(SceneCull(scene, camera), Indices{finite});
+    EXPECT_EQ(SceneCull(scene, CullingParameters()), Indices{finite}) << "even without planes";
+    EXPECT_EQ(scene.Keep([&](IndexList& l) { FrustumCullList(scene.bounds.data(), camera, l); }),
+              Indices{finite});
+    ShadowCullingParameters shadows;
+    EXPECT_EQ(scene.Keep([&](IndexList& l)
+                         { ShadowCasterList(scene.nodes.data(), scene.bounds.data(), shadows, l); }),
+              Indices{finite});
+    const Sphere pointLight{{0, 0, -10}, 5};
+    EXPECT_EQ(scene.Keep(
+                  [&](IndexList& l)
+                  { PointLightCasterList(scene.nodes.data(), scene.bounds.data(), shadows, pointLight, l); }),
+              Indices{finite});
 }
 
 TEST(RendererCullingFilters, LevelsOfDetailAndPendingRemovals)

@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <span>
 #include <sstream>
 #include <sys/wait.h>
@@ -333,6 +334,14 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
     tinygltf::TinyGLTF writer;
     ASSERT_TRUE(
         writer.WriteGltfSceneToFile(&large.model, folder.path + "/large.glb", false, true, false, true));
+    for (const auto& [name, bad] : {std::pair{"nan", std::numeric_limits<float>::quiet_NaN()},
+                                    std::pair{"infinite", -std::numeric_limits<float>::infinity()}})
+    {
+        ModelMaker triangle;
+        triangle.Primitive({0, 0, 0, 1, 0, 0, 0, bad, 0}, {}, TINYGLTF_MODE_TRIANGLES, false);
+        ASSERT_TRUE(writer.WriteGltfSceneToFile(&triangle.model, folder.path + "/" + name + ".glb", false,
+                                                true, false, true));
+    }
     const std::string entry = kScene + "[[meshes]]\nname = \"M\"\n";
     const struct
     {
@@ -365,6 +374,10 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
              "/large.glb: the mesh has 65538 vertices, more than the 65535 a "
              "mesh of 16-bit indices holds"},
         {entry + "source = \"broken.gltf\"\n", "5: meshes[0].source: " + folder.path + "/broken.gltf: "},
+        {entry + "source = \"nan.glb\"\n",
+         "5: meshes[0].source: " + folder.path + "/nan.glb: vertex 2 has a position that is not finite"},
+        {entry + "source = \"infinite.glb\"\n",
+         "5: meshes[0].source: " + folder.path + "/infinite.glb: vertex 2 has a position that is not finite"},
         {entry + "source = \"quad.gltf\"\n" + entry.substr(kScene.size()) + "source = \"cube.glb\"\n",
          "7: meshes[1].name: asset \"M\" is listed twice"},
     };
