@@ -47,9 +47,11 @@ protected:
 };
 } // namespace
 
-TEST_F(IncludedClassRegistry, RegistersTheEightyOneClassesOfThisBuild)
+// The skinned renderer and the procedural classes (137, 184-186) are among them:
+// content holding one once loaded as nothing in the player.
+TEST_F(IncludedClassRegistry, RegistersTheEightyFiveClassesOfThisBuild)
 {
-    EXPECT_EQ(RegisteredIDs().size(), 81u);
+    EXPECT_EQ(RegisteredIDs().size(), 85u);
     const struct
     {
         int32_t classID;
@@ -57,11 +59,19 @@ TEST_F(IncludedClassRegistry, RegistersTheEightyOneClassesOfThisBuild)
         int32_t base;
         bool isAbstract;
     } cases[] = {
-        {0, "Object", 0, true},           {1, "GameObject", 18, false},
-        {4, "Transform", 2, false},       {18, "EditorExtension", 0, false},
-        {95, "Animator", 320, false},     {130, "NamedObject", 18, true},
-        {224, "RectTransform", 4, false}, {320, "DirectorPlayer", 8, true},
+        {0, "Object", 0, true},
+        {1, "GameObject", 18, false},
+        {4, "Transform", 2, false},
+        {18, "EditorExtension", 0, false},
+        {95, "Animator", 320, false},
+        {130, "NamedObject", 18, true},
+        {224, "RectTransform", 4, false},
+        {320, "DirectorPlayer", 8, true},
         {83, "AudioClip", 271, false},
+        {137, "SkinnedMeshRenderer", 25, false},
+        {184, "SubstanceArchive", 130, false},
+        {185, "ProceduralMaterial", 21, false},
+        {186, "ProceduralTexture", 27, false},
     };
     for (const auto& c : cases)
     {
