@@ -53,8 +53,9 @@ public:
     LODGroupManager(const LODGroupManager&) = delete;
     LODGroupManager& operator=(const LODGroupManager&) = delete;
 
-    // Registration of groups is for tests: nothing in this system produces
-    // them. Answers the group's index; camera states grow to match.
+    // Groups come from LOD group components (LODGroup), which reuse the
+    // records of groups that went away. Answers the group's index; camera
+    // states grow to match.
     int32_t AddGroup(const LODGroupRecord& record);
     LODGroupRecord& GetGroup(int32_t index) { return m_Groups[size_t(index)]; }
     int32_t GetGroupCount() const { return int32_t(m_Groups.size()); }

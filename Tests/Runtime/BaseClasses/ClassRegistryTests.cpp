@@ -47,11 +47,11 @@ protected:
 };
 } // namespace
 
-// The skinned renderer and the procedural classes (137, 184-186) are among them:
-// content holding one once loaded as nothing in the player.
-TEST_F(IncludedClassRegistry, RegistersTheEightyFiveClassesOfThisBuild)
+// The skinned renderer, the procedural classes and the LOD group (137, 184-186,
+// 205) are among them: content holding one once loaded as nothing in the player.
+TEST_F(IncludedClassRegistry, RegistersTheEightySixClassesOfThisBuild)
 {
-    EXPECT_EQ(RegisteredIDs().size(), 85u);
+    EXPECT_EQ(RegisteredIDs().size(), 86u);
     const struct
     {
         int32_t classID;
@@ -72,6 +72,7 @@ TEST_F(IncludedClassRegistry, RegistersTheEightyFiveClassesOfThisBuild)
         {184, "SubstanceArchive", 130, false},
         {185, "ProceduralMaterial", 21, false},
         {186, "ProceduralTexture", 27, false},
+        {205, "LODGroup", 8, false},
     };
     for (const auto& c : cases)
     {
@@ -124,7 +125,7 @@ TEST_F(IncludedClassRegistry, CollectsDerivedClassesInAscendingOrder)
 {
     EXPECT_EQ(Collect(56, true), (std::vector<int32_t>{64, 65}));
     EXPECT_EQ(Collect(56, false), (std::vector<int32_t>{56, 64, 65}));
-    EXPECT_EQ(Collect(27, true), (std::vector<int32_t>{28, 84, 89, 117}));
+    EXPECT_EQ(Collect(27, true), (std::vector<int32_t>{28, 84, 89, 117, 186}));
     EXPECT_TRUE(Collect(7, false).empty());
 
     const std::vector<int32_t> components = Collect(2, false);

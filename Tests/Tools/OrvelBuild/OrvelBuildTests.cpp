@@ -764,6 +764,51 @@ TEST_F(OrvelBuildTest, LightsAreWrittenFromTheirFieldsAndPlay)
     ExpectRefused(bad);
 }
 
+// LOD groups are written from their stored fields, their levels naming
+// the renderers of other game objects, check clean, and the player loads and
+// plays them without an error.
+TEST_F(OrvelBuildTest, LODGroupsAreWrittenFromTheirFieldsAndPlay)
+{
+    const std::string renderers =
+        "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -10.0]\n"
+        "components = [{ type = \"Camera\" }]\n"
+        "[[scenes.objects]]\nname = \"Near\"\ncomponents = [{ type = \"MeshRenderer\" }]\n"
+        "[[scenes.objects]]\nname = \"Far\"\ncomponents = [{ type = \"MeshRenderer\" }]\n";
+    const std::string manifest = WriteManifest(
+        kScene + renderers +
+        "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", fields = { m_Size = 2.0, "
+        "m_FadeMode = 1, m_LODs = [{ screenRelativeHeight = 0.5, fadeTransitionWidth = 0.2, renderers = "
+        "[\"Near\"] }, { screenRelativeHeight = 0.1, renderers = [\"Far\", \"Near\"] }] } }]\n");
+    const std::string bundle = m_Folder + "/LODGroups";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 5 --deterministic --log '" + log + "' >'" + m_Folder +
+                             "/play.txt'";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string summary = ReadAll(m_Folder + "/play.txt");
+    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+    EXPECT_NE(summary.find("objects left: 0"), std::string::npos) << summary;
+
+    const std::string group = "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", "
+                              "fields = { m_LODs = [{ screenRelativeHeight = 0.5, renderers = ";
+    const BadManifest bad[] = {
+        {kScene + renderers + group + "[\"Eye\"] }] } }]\n",
+         "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers[0]: \"Eye\" has no Renderer to "
+         "refer to"},
+        {kScene + renderers + group + "[\"Nobody\"] }] } }]\n",
+         "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers[0]: no game object here and no "
+         "asset is named \"Nobody\""},
+        {kScene + renderers + group + "\"Near\" }] } }]\n",
+         "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers: expected an array"},
+    };
+    ExpectRefused(bad);
+}
+
 // A scene's render settings are written from their stored fields (checked and clamped like a
 // loaded object), in either table form; the player loads and applies them without an error.
 TEST_F(OrvelBuildTest, SceneRenderSettingsAreWrittenFromTheirFieldsAndPlay)
