@@ -96,6 +96,25 @@ protected:
         return path;
     }
 
+    // Builds the manifest into bundle, checks it clean and plays it headless for that many
+    // frames without a logged error or an object left.
+    void ExpectBuildsChecksAndPlaysClean(const std::string& manifest, const std::string& bundle,
+                                         int frames) const
+    {
+        const ToolResult built = Run(manifest, bundle);
+        ASSERT_EQ(built.status, 0) << built.err;
+        const ToolResult checked = Run(manifest, bundle, true);
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        const std::string log = m_Folder + "/player.log";
+        const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                                 "' --headless --frames " + std::to_string(frames) +
+                                 " --deterministic --log '" + log + "' >'" + m_Folder + "/play.txt'";
+        ASSERT_EQ(std::system(play.c_str()), 0);
+        const std::string summary = ReadAll(m_Folder + "/play.txt");
+        EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+        EXPECT_NE(summary.find("objects left: 0"), std::string::npos) << summary;
+    }
+
     // Each manifest is refused with exactly one error line, and nothing is written.
     void ExpectRefused(std::span<const BadManifest> cases) const
     {
@@ -703,19 +722,7 @@ TEST_F(OrvelBuildTest, CamerasAreWrittenFromTheirFieldsAndPlay)
         "y = 0.0, width = 0.75, height = 1.0 }, m_CullingMask = { m_Bits = 8 } } }]\n"
         "[[scenes.objects]]\nname = \"Overlay\"\ncomponents = [{ type = \"Camera\", enabled = false, fields "
         "= { orthographic = true, m_ClearFlags = 3 } }]\n");
-    const std::string bundle = m_Folder + "/Cameras";
-    const ToolResult built = Run(manifest, bundle);
-    ASSERT_EQ(built.status, 0) << built.err;
-    const ToolResult checked = Run(manifest, bundle, true);
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-
-    const std::string log = m_Folder + "/player.log";
-    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
-                             "' --headless --frames 10 --deterministic --log '" + log + "' >'" + m_Folder +
-                             "/play.txt'";
-    ASSERT_EQ(std::system(play.c_str()), 0);
-    const std::string summary = ReadAll(m_Folder + "/play.txt");
-    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Cameras", 10);
 
     const BadManifest bad[] = {
         {kScene +
@@ -738,19 +745,7 @@ TEST_F(OrvelBuildTest, LightsAreWrittenFromTheirFieldsAndPlay)
         "} }]\n"
         "[[scenes.objects]]\nname = \"Lamp\"\ncomponents = [{ type = \"Light\", enabled = false, fields = { "
         "m_Type = 0, m_SpotAngle = 45.0, m_RenderMode = 2, m_Lightmapping = 2 } }]\n");
-    const std::string bundle = m_Folder + "/Lights";
-    const ToolResult built = Run(manifest, bundle);
-    ASSERT_EQ(built.status, 0) << built.err;
-    const ToolResult checked = Run(manifest, bundle, true);
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-
-    const std::string log = m_Folder + "/player.log";
-    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
-                             "' --headless --frames 5 --deterministic --log '" + log + "' >'" + m_Folder +
-                             "/play.txt'";
-    ASSERT_EQ(std::system(play.c_str()), 0);
-    const std::string summary = ReadAll(m_Folder + "/play.txt");
-    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Lights", 5);
 
     const BadManifest bad[] = {
         {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\", fields = { m_Range = \"far\" } }]\n",
@@ -779,20 +774,7 @@ TEST_F(OrvelBuildTest, LODGroupsAreWrittenFromTheirFieldsAndPlay)
         "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", fields = { m_Size = 2.0, "
         "m_FadeMode = 1, m_LODs = [{ screenRelativeHeight = 0.5, fadeTransitionWidth = 0.2, renderers = "
         "[\"Near\"] }, { screenRelativeHeight = 0.1, renderers = [\"Far\", \"Near\"] }] } }]\n");
-    const std::string bundle = m_Folder + "/LODGroups";
-    const ToolResult built = Run(manifest, bundle);
-    ASSERT_EQ(built.status, 0) << built.err;
-    const ToolResult checked = Run(manifest, bundle, true);
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-
-    const std::string log = m_Folder + "/player.log";
-    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
-                             "' --headless --frames 5 --deterministic --log '" + log + "' >'" + m_Folder +
-                             "/play.txt'";
-    ASSERT_EQ(std::system(play.c_str()), 0);
-    const std::string summary = ReadAll(m_Folder + "/play.txt");
-    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
-    EXPECT_NE(summary.find("objects left: 0"), std::string::npos) << summary;
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/LODGroups", 5);
 
     const std::string group = "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", "
                               "fields = { m_LODs = [{ screenRelativeHeight = 0.5, renderers = ";
