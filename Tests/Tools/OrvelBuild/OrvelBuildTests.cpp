@@ -42,6 +42,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <span>
 #include <sstream>
 #include <sys/stat.h>
@@ -789,6 +791,63 @@ TEST_F(OrvelBuildTest, LODGroupsAreWrittenFromTheirFieldsAndPlay)
          "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers: expected an array"},
     };
     ExpectRefused(bad);
+}
+
+// In the player a LOD group draws the level of its height on screen: its
+// size 1 over the 1.1547 x distance the screen spans at 60 degrees is above
+// 0.5 (level 0, "Near" at x = 0) at distance 1, between 0.05 and 0.5 (level 1,
+// "Far" at x = 0.2) at distance 5, and below 0.05 (culled) at distance 30.
+TEST_F(OrvelBuildTest, ALODGroupDrawsTheLevelOfItsHeightOnScreen)
+{
+    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
+        ASSERT_EQ(
+            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
+            0);
+    const std::string quad =
+        "components = [{ type = \"MeshFilter\", fields = { m_Mesh = \"Quad\" } }, { type = "
+        "\"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n";
+    const std::string scene =
+        "[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Lit\"\nshader = \"Lit/Flat\"\n"
+        "[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n" +
+        kScene + "[[scenes.objects]]\nname = \"Near\"\n" + quad +
+        "[[scenes.objects]]\nname = \"Far\"\nposition = [0.2, 0.0, 0.0]\n" + quad +
+        "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", fields = { m_LODs = [{ "
+        "screenRelativeHeight = 0.5, renderers = [\"Near\"] }, { screenRelativeHeight = 0.05, renderers = "
+        "[\"Far\"] }] } }]\n";
+    const struct
+    {
+        const char* distance;
+        std::set<std::string> drawnAt; // the x of the quads drawn (by every pass of the shader)
+    } cases[] = {{"1.0", {"0"}}, {"5.0", {"0.200000003"}}, {"30.0", {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        const std::string bundle = m_Folder + "/Group" + c.distance;
+        const std::string eye = "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -" +
+                                std::string(c.distance) + "]\ncomponents = [{ type = \"Camera\" }]\n";
+        const ToolResult built = Run(WriteManifest(scene + eye), bundle);
+        ASSERT_EQ(built.status, 0) << built.err;
+        const std::string gfx = m_Folder + "/gfx.log";
+        const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                                 "' --headless --frames 1 --gfx-api recording --gfx-log '" + gfx + "' >'" +
+                                 m_Folder + "/play.txt'";
+        ASSERT_EQ(std::system(play.c_str()), 0);
+        EXPECT_NE(ReadAll(m_Folder + "/play.txt").find("log errors: 0"), std::string::npos);
+        // The world matrix's x translation is its 13th number.
+        std::istringstream lines(ReadAll(gfx));
+        std::set<std::string> drawnAt;
+        std::vector<std::string> matrix;
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::istringstream words(line);
+            std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
+            if (!tokens.empty() && tokens[0] == "SetWorldMatrix")
+                matrix = tokens;
+            else if (!tokens.empty() && tokens[0] == "DrawBuffers" && matrix.size() == 17)
+                drawnAt.insert(matrix[13]);
+        }
+        EXPECT_EQ(drawnAt, c.drawnAt);
+    }
 }
 
 // A scene's render settings are written from their stored fields (checked and clamped like a
