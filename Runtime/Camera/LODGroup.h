@@ -37,9 +37,9 @@ struct LODLevel
 // group's index and the levels that list them. Levels go from the largest
 // height down; below the last one the group is culled. Stored levels that
 // the manager cannot take (more than eight, heights not strictly falling
-// within (0, 1], widths outside [0, 1], a size not above 0) are logged once
-// with the object's name, and the group is then left out: its renderers
-// draw as if there were none. Main thread.
+// within (0, 1], widths outside [0, 1], a size not above 0, an unknown fade
+// mode) are logged at load with the object's name, and the group is then
+// left out: its renderers draw as if there were none. Main thread.
 class LODGroup : public Behaviour
 {
 public:
@@ -63,7 +63,6 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    const dynamic_array<LODLevel>& GetLevels() const { return m_Levels; }
     // New levels, size and fade mode; an attached group takes them at once.
     void SetLevels(const dynamic_array<LODLevel>& levels, float size, int32_t fadeMode);
     // The manager's index of the group; 0 while it is not in the manager.
