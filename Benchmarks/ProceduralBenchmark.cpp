@@ -59,9 +59,6 @@ struct Fixture
         ExecuteInitializations();
         InitializeObjectRegistry();
         RegisterIncludedClasses();
-        RegisterClass_SubstanceArchive();
-        RegisterClass_ProceduralMaterial();
-        RegisterClass_ProceduralTexture();
         Object::SetUpClassRegistry();
         Object::CallClassInitializers();
         CreateMessageDispatchTable();

@@ -1,5 +1,7 @@
 #include "Platform/ProceduralKit/ProceduralKitGraph.h"
 
+#include "Platform/ProceduralKit/ProceduralKit.h"
+
 #include <cstring>
 
 namespace ProceduralKitFormat
@@ -62,8 +64,25 @@ private:
     std::vector<uint8_t>& m_Bytes;
 };
 
+bool KnownValueType(uint8_t type)
+{
+    return type <= ProceduralKit::kImage ||
+           (type >= ProceduralKit::kInteger2 && type <= ProceduralKit::kInteger4);
+}
+
+// A value of an unknown type cannot be pushed, so its stored default would
+// stand for good; the output size is read as a pair of integers only.
+bool ValidInput(const Input& input)
+{
+    return KnownValueType(input.type) &&
+           (input.name != "$outputsize" || input.type == ProceduralKit::kInteger2);
+}
+
 bool ValidGraph(const Graph& graph)
 {
+    for (const Input& input : graph.inputs)
+        if (!ValidInput(input))
+            return false;
     for (size_t i = 0; i < graph.nodes.size(); ++i)
     {
         const Node& node = graph.nodes[i];
@@ -71,7 +90,8 @@ bool ValidGraph(const Graph& graph)
             return false;
         if (node.kind == kMix && (node.a >= i || node.b >= i))
             return false;
-        if (node.kind == kImageInput && (node.input == 0 || graph.inputs[node.input - 1].type != 5))
+        if (node.kind == kImageInput &&
+            (node.input == 0 || graph.inputs[node.input - 1].type != ProceduralKit::kImage))
             return false;
     }
     for (const Output& output : graph.outputs)

@@ -20,7 +20,8 @@
 // B, 3 checker of cell a pixels, 4 value noise of cell a pixels between A
 // and B (seed, plus an integer input's value), 5 image input, 6 mix of
 // earlier nodes a and b by A.r (or a float input). Nodes name only earlier
-// nodes; counts are at most 1024.
+// nodes; counts are at most 1024. Input types are the kit's value types, and
+// "$outputsize" is an integer pair; other graphs are refused.
 namespace ProceduralKitFormat
 {
 enum NodeKind : uint8_t

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -88,6 +89,8 @@ void RegisterCameraSubsystem()
                                  nullptr, &CleanupGUILayerClass);
     Object::AddClassRegistration(GUITexture::kClassID, &RegisterClass_GUITexture, nullptr, nullptr,
                                  &CleanupGUITextureClass);
+    Object::AddClassRegistration(LODGroup::kClassID, &RegisterClass_LODGroup, &InitializeLODGroupClass,
+                                 nullptr, nullptr);
     SetPlayerRenderCalls(&kPlayerRenderCalls);
     SetReleaseSurfaceCamerasHook(&ReleaseSurfaceCameras);
     SetScreenSizeChangedHook(&UpdateCameraAspects);

@@ -192,6 +192,21 @@ int32_t LODGroupManager::AddGroup(const LODGroupRecord& record)
     return int32_t(m_Groups.size()) - 1;
 }
 
+void LODGroupManager::ReleaseGroup(int32_t index)
+{
+    m_Groups[size_t(index)] = LODGroupRecord();
+    m_ReleasedGroups.push_back(index);
+}
+
+int32_t LODGroupManager::TakeGroup()
+{
+    if (m_ReleasedGroups.empty())
+        return AddGroup(LODGroupRecord());
+    const int32_t index = m_ReleasedGroups.back();
+    m_ReleasedGroups.pop_back();
+    return index;
+}
+
 LODSelection LODGroupManager::ComputeForCamera(int32_t cameraID, const CameraLODParameters& parameters,
                                                float deltaTime)
 {

@@ -53,10 +53,16 @@ public:
     LODGroupManager(const LODGroupManager&) = delete;
     LODGroupManager& operator=(const LODGroupManager&) = delete;
 
-    // Registration of groups is for tests: nothing in this system produces
-    // them. Answers the group's index; camera states grow to match.
-    // A level count outside 0 to kMaxLevels is refused: -1, nothing added.
+    // Groups come from LOD group components (LODGroup), which reuse the
+    // records of groups that went away. Answers the group's index; camera
+    // states grow to match. A level count outside 0 to kMaxLevels is
+    // refused: -1, nothing added.
     int32_t AddGroup(const LODGroupRecord& record);
+    // A group that went away: its record is emptied (no levels, so it is
+    // culled and draws nothing) and the next TakeGroup hands it out again.
+    void ReleaseGroup(int32_t index);
+    // A released record when there is one, else a new empty one.
+    int32_t TakeGroup();
     LODGroupRecord& GetGroup(int32_t index) { return m_Groups[size_t(index)]; }
     int32_t GetGroupCount() const { return int32_t(m_Groups.size()); }
 
@@ -84,6 +90,7 @@ private:
     void Evaluate(CameraState& state, const CameraLODParameters& parameters, float step) const;
 
     std::vector<LODGroupRecord> m_Groups;
+    std::vector<int32_t> m_ReleasedGroups;
     float m_LODBias = 1.0f;
     int32_t m_MaximumLODLevel = 0;
     float m_CrossFadeTime = 0.5f;

@@ -5,6 +5,8 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Mesh/MeshRegistration.h"
+#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
+#include "Runtime/Graphics/Textures/Procedural/ProceduralRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Lighting/LightingRegistration.h"
@@ -29,6 +31,8 @@ void RegisterIncludedClasses()
     RegisterMeshSubsystem();
     RegisterMiscSubsystem();
     RegisterShadersSubsystem();
+    RegisterSkinningSubsystem();
+    RegisterProceduralSubsystem();
     RegisterCameraSubsystem();
     RegisterLightingSubsystem();
     RegisterNetworkSubsystem();

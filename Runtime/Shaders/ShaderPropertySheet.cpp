@@ -46,9 +46,11 @@ uint8_t* CopyOut(uint8_t* out, const void* source, size_t size)
     return out + size;
 }
 
+// The value's last byte lies inside the data, which ends before the hash;
+// compared without a sum that could wrap.
 bool ValueFits(int32_t offset, size_t valueSize, size_t dataSize)
 {
-    return offset >= 0 && offset % 4 == 0 && size_t(offset) + valueSize <= dataSize;
+    return offset >= 0 && offset % 4 == 0 && valueSize <= dataSize && size_t(offset) <= dataSize - valueSize;
 }
 
 // Companion offsets are written through, so each must name a vector inside the data.

@@ -1,5 +1,4 @@
-// Runs the read passes of every engine class start-up registers, and of the
-// procedural classes (184-186) only content modules register, over
+// Runs the read passes of every engine class start-up registers over
 // arbitrary object bytes: the native and byte-swapped reads, and the tolerant read against the
 // class's own layout and against the same layout with its first field renamed
 // (so the fields after it are found by search). The input is a 16-bit
@@ -12,8 +11,6 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
-#include "Runtime/Graphics/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
@@ -44,9 +41,6 @@ bool Initialize()
     ExecuteInitializations();
     InitializeObjectRegistry();
     RegisterIncludedClasses();
-    RegisterClass_SubstanceArchive();
-    RegisterClass_ProceduralMaterial();
-    RegisterClass_ProceduralTexture();
     Object::SetUpClassRegistry();
     CreateMessageDispatchTable();
     InitializeObjectClasses();

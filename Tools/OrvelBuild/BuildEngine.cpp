@@ -9,7 +9,6 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -29,10 +28,6 @@ bool StartBuildEngine()
     InitializeFileSystem();
     ExecuteInitializations();
     CreatePersistentManager();
-    // The player does not register the skinned renderer, but levels for tests carry one: the
-    // builder knows its stored fields (and installs no frame step, as it renders nothing).
-    Object::AddClassRegistration(SkinnedMeshRenderer::kClassID, &RegisterClass_SkinnedMeshRenderer, nullptr,
-                                 nullptr, nullptr);
     SetUpObjectClasses();
     if (!CreateAsyncReadManager())
         return false;

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -704,7 +705,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"MeshFilter", MeshFilter::kClassID},
         {"MeshRenderer", MeshRenderer::kClassID},
         {"SpriteRenderer", SpriteRenderer::kClassID},
-        {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID}};
+        {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID},
+        {"LODGroup", LODGroup::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -716,7 +718,7 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type +
                    "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                   "MeshRenderer, SpriteRenderer and SkinnedMeshRenderer are)");
+                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer and LODGroup are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -777,6 +779,7 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
     Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
     object->Reset();
     object->ResetFull();
+    m_Names.AddComponent(gameObject, classID, object->GetInstanceID());
     // References (a renderer's materials, a filter's mesh) name assets or
     // game objects, resolved once everything is made when they are not yet.
     if (FillScriptComponent(*object, stored, key, file, false))

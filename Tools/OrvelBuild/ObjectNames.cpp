@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/ObjectNames.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 
 namespace
@@ -35,6 +36,11 @@ void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className,
     else
         m_Behaviours[size_t(entry.lastBehaviour)].next = index;
     entry.lastBehaviour = index;
+}
+
+void ObjectNames::AddComponent(int32_t gameObject, int32_t classID, int32_t component)
+{
+    m_Components.emplace(gameObject, Component{classID, component});
 }
 
 void ObjectNames::AddAsset(const std::string& name, int32_t gameObject)
@@ -89,6 +95,14 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
         if (m_ClassNames[behaviour.className] == referred || referred == "MonoBehaviour" ||
             referred == "Behaviour")
             return behaviour.component;
+    }
+    auto [at, end] = m_Components.equal_range(entry->gameObject);
+    if (at != end)
+    {
+        const int32_t referredID = Object::ClassIDOfName(referred.c_str());
+        for (; at != end; ++at)
+            if (IsDerivedFromClassID(at->second.classID, referredID))
+                return at->second.component;
     }
     FailAt(name, key, "\"" + text + "\" has no " + referred + " to refer to");
 }

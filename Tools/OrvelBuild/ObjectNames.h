@@ -12,12 +12,14 @@
 // refer to them: a reference is written as the name of a game object of the
 // same file (scene or prefab) or of an asset, "" for none. The field's type
 // picks what of the game object is meant: the game object itself, its
-// transform, or its script component of that class.
+// transform, its script component of that class, or its engine component of
+// that class or one derived from it (a renderer).
 class ObjectNames
 {
 public:
     void AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform);
     void AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour);
+    void AddComponent(int32_t gameObject, int32_t classID, int32_t component);
     void AddAsset(const std::string& name, int32_t gameObject);
     // An asset that is one object of its own (a material, a shader), of that class.
     void AddObjectAsset(const std::string& name, int32_t object, const std::string& className);
@@ -51,7 +53,14 @@ private:
         int32_t next = -1;
     };
 
+    struct Component
+    {
+        int32_t classID;
+        int32_t component;
+    };
+
     std::vector<Entry> m_Entries;
+    std::unordered_multimap<int32_t, Component> m_Components; // by game object
     std::vector<Behaviour> m_Behaviours;
     std::vector<std::string> m_ClassNames;
     std::map<std::string, uint32_t> m_ClassIndex;

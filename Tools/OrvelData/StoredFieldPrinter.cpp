@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -94,6 +95,7 @@ private:
             return Fail("value passes the end of the object", field);
         const char* type = node.TypeName();
         char text[64];
+        bool finite = true;
         if (width == 1)
         {
             uint8_t byte = m_Bytes[m_Position++];
@@ -120,6 +122,7 @@ private:
                 float number;
                 std::memcpy(&number, &value, 4);
                 std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(number));
+                finite = std::isfinite(number);
             }
             else if (std::strcmp(type, "int") == 0 || std::strcmp(type, "SInt32") == 0)
                 std::snprintf(text, sizeof(text), "%d", static_cast<int32_t>(value));
@@ -134,6 +137,7 @@ private:
                 double number;
                 std::memcpy(&number, &value, 8);
                 std::snprintf(text, sizeof(text), "%.17g", number);
+                finite = std::isfinite(number);
             }
             else if (std::strcmp(type, "SInt64") == 0)
                 std::snprintf(text, sizeof(text), "%" PRId64, static_cast<int64_t>(value));
@@ -145,8 +149,8 @@ private:
             m_Position += static_cast<uint64_t>(width);
             std::snprintf(text, sizeof(text), m_Json ? "null" : "<%d bytes>", width);
         }
-        if (m_Json && (std::strcmp(text, "nan") == 0 || std::strcmp(text, "inf") == 0 ||
-                       std::strcmp(text, "-inf") == 0))
+        // JSON has no NaN or infinity (printf also writes "-nan"): they become null.
+        if (m_Json && !finite)
             m_Out += "null";
         else
             m_Out += text;

@@ -1,9 +1,13 @@
 #include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 
 #include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cstring>
 
 namespace
 {
@@ -11,6 +15,20 @@ constexpr int32_t kTemporaryName = 5;
 const RenderTargetIdentifier kActive = {0, 1, -1};
 const RenderTargetIdentifier kCameraTarget = {0, 2, -1};
 const RenderTargetIdentifier kTemporary = {0, 0, kTemporaryName};
+
+// A sheet of one float and one vector in flat form, the float moved to
+// offset `offset` of the data.
+std::vector<uint8_t> SheetWithFloatAt(int32_t offset)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetFloat(FastPropertyName{1}, 0.5f, false);
+    sheet.SetVector(FastPropertyName{2}, Vector4f{1, 2, 3, 4}, false);
+    std::vector<uint8_t> bytes(sheet.GetSerializedSize());
+    sheet.Serialize(bytes.data());
+    // Boundaries (24 bytes), then two names: the float's offset comes first.
+    std::memcpy(bytes.data() + 24 + 2 * 4, &offset, 4);
+    return bytes;
+}
 
 Matrix4x4f Identity()
 {
@@ -58,5 +76,15 @@ std::vector<uint8_t> MakeCommandBufferDrawsSeed()
     recorder.SetShadowmapSampling(kTemporary, 1);
     recorder.PluginEvent(0x1000, 3);
     recorder.SetGlobalFloat(1, 2.0f);
+    return stream;
+}
+
+std::vector<uint8_t> MakeCommandBufferSheetEdgeSeed()
+{
+    std::vector<uint8_t> stream;
+    CommandBufferRecorder recorder(stream);
+    // The data holds 20 bytes: a float at 16 ends it, one at 20 would read the hash.
+    recorder.DrawProcedural(Identity(), 0, -1, 0, 6, 1, SheetWithFloatAt(16));
+    recorder.DrawProcedural(Identity(), 0, -1, 0, 6, 1, SheetWithFloatAt(20));
     return stream;
 }

@@ -8,7 +8,8 @@
 // orvel-build stores them, upload requests with their texture files, tiny
 // movies of the media layer's test clips, small asset bundles that
 // orvel-build writes (with and without type trees), the threaded device's
-// command streams and rendering command-buffer streams.
+// command streams and rendering command-buffer streams (one with property
+// sheets at the edge of their data).
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -1072,6 +1073,7 @@ int main(int argc, char** argv)
         {"command-buffer-invert", &MakeCommandBufferInvertSeed},
         {"command-buffer-globals", &MakeCommandBufferGlobalsSeed},
         {"command-buffer-draws", &MakeCommandBufferDrawsSeed},
+        {"command-buffer-sheet-edge", &MakeCommandBufferSheetEdgeSeed},
     };
     for (const auto& stream : streams)
         if (!WriteBytes(folder + "/" + stream.name, stream.make()))

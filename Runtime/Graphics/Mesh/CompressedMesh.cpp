@@ -11,8 +11,9 @@
 namespace
 {
 constexpr int32_t kUVPresentBit = 4;
-// Items of bit size 0 need no stored bytes, so their count alone cannot be
-// trusted: more indices than this are refused rather than allocated.
+// Items of bit size 0 need no stored bytes, so nothing in the data bounds
+// their count. Indices at bit size 0 would all be vertex 0, which no mesh
+// stores: any count there is refused, and above this one too.
 constexpr uint32_t kMaxIndexCount = 1u << 24;
 
 uint32_t Bit(int32_t channel)
@@ -123,7 +124,8 @@ bool CompressedMesh::IsValid() const
         return false;
     // At most four influences per vertex, the last of them implied.
     if (m_Weights.m_NumItems > 3 * n || m_BoneIndices.m_NumItems > 4 * n ||
-        m_Triangles.m_NumItems > kMaxIndexCount)
+        m_Triangles.m_NumItems > kMaxIndexCount ||
+        (m_Triangles.m_NumItems != 0 && m_Triangles.m_BitSize == 0))
         return false;
     int32_t dimensions[4];
     DecodedUVSets(m_UVInfo, m_UV.m_NumItems, uint32_t(n), dimensions);

@@ -21,7 +21,7 @@ MeshCompressionSettings GetMeshCompressionSettings(int32_t level);
 // Decompress refuses stored data whose counts, bit sizes or byte lengths
 // disagree (a vector's bytes too short for its items, bit sizes above 32,
 // channel, weight or texture-coordinate counts that do not fit the vertex
-// count, indices past the vertices): it logs "Corrupt compressed mesh" and
+// count, indices past the vertices or stored in no bits): it logs "Corrupt compressed mesh" and
 // leaves the mesh as it was.
 struct CompressedMesh
 {

@@ -289,6 +289,12 @@ ShaderPropertySheet& Renderer::GetCustomPropertiesForWrite()
     return *copy;
 }
 
+void Renderer::SetLODGroupMembership(uint16_t groupIndex, uint32_t levelMask)
+{
+    SetLODGroup(groupIndex, levelMask);
+    RefreshSceneNode();
+}
+
 void Renderer::MarkBoundsDirty()
 {
     SetBoundsDirty();

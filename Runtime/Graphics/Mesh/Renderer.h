@@ -79,6 +79,8 @@ public:
     ShaderPropertySheet& GetCustomPropertiesForWrite();
     void ReleaseCustomProperties() { SetCustomProperties(nullptr); }
 
+    // Joins LOD group groupIndex (0: none) in the levels of levelMask, the scene node at once.
+    void SetLODGroupMembership(uint16_t groupIndex, uint32_t levelMask);
     // Raises the bounds flag and queues the scene node for new bounds.
     void MarkBoundsDirty();
     bool IsOnPendingList() const { return m_PendingList != kOnNoList; }

@@ -59,13 +59,21 @@ TEST(ProceduralKit, EveryDamagedPackageIsRefused)
     longer.push_back(0);
     EXPECT_EQ(Kit::PushAssembly(linker, longer.data(), longer.size()), Kit::kErrorBadPackage);
 
-    // A mix naming a later node, and an output naming a node that is not there.
+    // A mix naming a later node, an output naming a node that is not there, an
+    // input of no known type (its value could never be pushed) and an output
+    // size that is not an integer pair.
     ProceduralKitFormat::Graph forward = RockGraph();
     forward.nodes[1].kind = ProceduralKitFormat::kMix;
     forward.nodes[1].a = 1;
     ProceduralKitFormat::Graph dangling = RockGraph();
     dangling.outputs[0].node = 9;
-    for (const auto& graph : {forward, dangling})
+    ProceduralKitFormat::Graph untyped = RockGraph();
+    untyped.inputs[0].type = 240;
+    ProceduralKitFormat::Graph floatSize = RockGraph();
+    floatSize.inputs[0].type = Kit::kFloat2;
+    ProceduralKitFormat::Graph typeSix = RockGraph();
+    typeSix.inputs[1].type = 6;
+    for (const auto& graph : {forward, dangling, untyped, floatSize, typeSix})
     {
         std::vector<uint8_t> bytes;
         ProceduralKitFormat::WritePackage({graph}, bytes);

@@ -47,9 +47,11 @@ protected:
 };
 } // namespace
 
-TEST_F(IncludedClassRegistry, RegistersTheEightyOneClassesOfThisBuild)
+// The skinned renderer, the procedural classes and the LOD group (137, 184-186,
+// 205) are among them: content holding one once loaded as nothing in the player.
+TEST_F(IncludedClassRegistry, RegistersTheEightySixClassesOfThisBuild)
 {
-    EXPECT_EQ(RegisteredIDs().size(), 81u);
+    EXPECT_EQ(RegisteredIDs().size(), 86u);
     const struct
     {
         int32_t classID;
@@ -57,11 +59,20 @@ TEST_F(IncludedClassRegistry, RegistersTheEightyOneClassesOfThisBuild)
         int32_t base;
         bool isAbstract;
     } cases[] = {
-        {0, "Object", 0, true},           {1, "GameObject", 18, false},
-        {4, "Transform", 2, false},       {18, "EditorExtension", 0, false},
-        {95, "Animator", 320, false},     {130, "NamedObject", 18, true},
-        {224, "RectTransform", 4, false}, {320, "DirectorPlayer", 8, true},
+        {0, "Object", 0, true},
+        {1, "GameObject", 18, false},
+        {4, "Transform", 2, false},
+        {18, "EditorExtension", 0, false},
+        {95, "Animator", 320, false},
+        {130, "NamedObject", 18, true},
+        {224, "RectTransform", 4, false},
+        {320, "DirectorPlayer", 8, true},
         {83, "AudioClip", 271, false},
+        {137, "SkinnedMeshRenderer", 25, false},
+        {184, "SubstanceArchive", 130, false},
+        {185, "ProceduralMaterial", 21, false},
+        {186, "ProceduralTexture", 27, false},
+        {205, "LODGroup", 8, false},
     };
     for (const auto& c : cases)
     {
@@ -114,7 +125,7 @@ TEST_F(IncludedClassRegistry, CollectsDerivedClassesInAscendingOrder)
 {
     EXPECT_EQ(Collect(56, true), (std::vector<int32_t>{64, 65}));
     EXPECT_EQ(Collect(56, false), (std::vector<int32_t>{56, 64, 65}));
-    EXPECT_EQ(Collect(27, true), (std::vector<int32_t>{28, 84, 89, 117}));
+    EXPECT_EQ(Collect(27, true), (std::vector<int32_t>{28, 84, 89, 117, 186}));
     EXPECT_TRUE(Collect(7, false).empty());
 
     const std::vector<int32_t> components = Collect(2, false);

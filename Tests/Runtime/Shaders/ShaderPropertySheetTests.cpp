@@ -320,6 +320,7 @@ TEST_F(ShaderPropertySheetTest, DamagedFlatFormsAreRefused)
     const std::vector<uint8_t> good = Flatten(sheet);
     const size_t offsetsAt = 24 + 4 * 5;
     const size_t dataAt = 24 + 8 * 5 + 8;
+    const int32_t dataSize = int32_t(good.size() - 4 - dataAt);
     struct Case
     {
         const char* what;
@@ -333,6 +334,9 @@ TEST_F(ShaderPropertySheetTest, DamagedFlatFormsAreRefused)
         {"count past the size", 20, 1000, good.size()},
         {"negative count", 20, -5, good.size()},
         {"value past the data", offsetsAt, 1000, good.size()},
+        {"value over the hash", offsetsAt, dataSize, good.size()},
+        {"vector over the hash", offsetsAt + 4, dataSize - 12, good.size()},
+        {"texture entry over the hash", offsetsAt + 16, dataSize - 24, good.size()},
         {"misaligned value", offsetsAt, 2, good.size()},
         {"companion past the data", dataAt + 52 + 16, 4096, good.size()},
         {"shorter than its header", 0, 0, 27},
@@ -351,6 +355,12 @@ TEST_F(ShaderPropertySheetTest, DamagedFlatFormsAreRefused)
     }
     ShaderPropertySheet read(kMemMaterial);
     EXPECT_TRUE(read.Deserialize(good.data(), good.size()));
+    // A value that ends where the data ends is inside it.
+    std::vector<uint8_t> edge = good;
+    const int32_t last = dataSize - 4;
+    std::memcpy(edge.data() + offsetsAt, &last, 4);
+    ASSERT_TRUE(read.Deserialize(edge.data(), edge.size()));
+    EXPECT_EQ(read.FindFloat(Name("_A")), last);
 }
 
 TEST_F(ShaderPropertySheetTest, ClearingAndCopyingPassContexts)

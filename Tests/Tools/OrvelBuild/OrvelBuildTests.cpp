@@ -42,6 +42,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <span>
 #include <sstream>
 #include <sys/stat.h>
@@ -94,6 +96,25 @@ protected:
         const std::string path = m_Folder + "/manifest.toml";
         std::ofstream(path) << text;
         return path;
+    }
+
+    // Builds the manifest into bundle, checks it clean and plays it headless for that many
+    // frames without a logged error or an object left.
+    void ExpectBuildsChecksAndPlaysClean(const std::string& manifest, const std::string& bundle,
+                                         int frames) const
+    {
+        const ToolResult built = Run(manifest, bundle);
+        ASSERT_EQ(built.status, 0) << built.err;
+        const ToolResult checked = Run(manifest, bundle, true);
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        const std::string log = m_Folder + "/player.log";
+        const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                                 "' --headless --frames " + std::to_string(frames) +
+                                 " --deterministic --log '" + log + "' >'" + m_Folder + "/play.txt'";
+        ASSERT_EQ(std::system(play.c_str()), 0);
+        const std::string summary = ReadAll(m_Folder + "/play.txt");
+        EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+        EXPECT_NE(summary.find("objects left: 0"), std::string::npos) << summary;
     }
 
     // Each manifest is refused with exactly one error line, and nothing is written.
@@ -703,19 +724,7 @@ TEST_F(OrvelBuildTest, CamerasAreWrittenFromTheirFieldsAndPlay)
         "y = 0.0, width = 0.75, height = 1.0 }, m_CullingMask = { m_Bits = 8 } } }]\n"
         "[[scenes.objects]]\nname = \"Overlay\"\ncomponents = [{ type = \"Camera\", enabled = false, fields "
         "= { orthographic = true, m_ClearFlags = 3 } }]\n");
-    const std::string bundle = m_Folder + "/Cameras";
-    const ToolResult built = Run(manifest, bundle);
-    ASSERT_EQ(built.status, 0) << built.err;
-    const ToolResult checked = Run(manifest, bundle, true);
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-
-    const std::string log = m_Folder + "/player.log";
-    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
-                             "' --headless --frames 10 --deterministic --log '" + log + "' >'" + m_Folder +
-                             "/play.txt'";
-    ASSERT_EQ(std::system(play.c_str()), 0);
-    const std::string summary = ReadAll(m_Folder + "/play.txt");
-    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Cameras", 10);
 
     const BadManifest bad[] = {
         {kScene +
@@ -738,19 +747,7 @@ TEST_F(OrvelBuildTest, LightsAreWrittenFromTheirFieldsAndPlay)
         "} }]\n"
         "[[scenes.objects]]\nname = \"Lamp\"\ncomponents = [{ type = \"Light\", enabled = false, fields = { "
         "m_Type = 0, m_SpotAngle = 45.0, m_RenderMode = 2, m_Lightmapping = 2 } }]\n");
-    const std::string bundle = m_Folder + "/Lights";
-    const ToolResult built = Run(manifest, bundle);
-    ASSERT_EQ(built.status, 0) << built.err;
-    const ToolResult checked = Run(manifest, bundle, true);
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-
-    const std::string log = m_Folder + "/player.log";
-    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
-                             "' --headless --frames 5 --deterministic --log '" + log + "' >'" + m_Folder +
-                             "/play.txt'";
-    ASSERT_EQ(std::system(play.c_str()), 0);
-    const std::string summary = ReadAll(m_Folder + "/play.txt");
-    EXPECT_NE(summary.find("log errors: 0"), std::string::npos) << summary << ReadAll(log);
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Lights", 5);
 
     const BadManifest bad[] = {
         {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"Light\", fields = { m_Range = \"far\" } }]\n",
@@ -762,6 +759,95 @@ TEST_F(OrvelBuildTest, LightsAreWrittenFromTheirFieldsAndPlay)
          "4: scenes[0].objects[0].components[0].script: unknown key"},
     };
     ExpectRefused(bad);
+}
+
+// LOD groups are written from their stored fields, their levels naming
+// the renderers of other game objects, check clean, and the player loads and
+// plays them without an error.
+TEST_F(OrvelBuildTest, LODGroupsAreWrittenFromTheirFieldsAndPlay)
+{
+    const std::string renderers =
+        "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -10.0]\n"
+        "components = [{ type = \"Camera\" }]\n"
+        "[[scenes.objects]]\nname = \"Near\"\ncomponents = [{ type = \"MeshRenderer\" }]\n"
+        "[[scenes.objects]]\nname = \"Far\"\ncomponents = [{ type = \"MeshRenderer\" }]\n";
+    const std::string manifest = WriteManifest(
+        kScene + renderers +
+        "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", fields = { m_Size = 2.0, "
+        "m_FadeMode = 1, m_LODs = [{ screenRelativeHeight = 0.5, fadeTransitionWidth = 0.2, renderers = "
+        "[\"Near\"] }, { screenRelativeHeight = 0.1, renderers = [\"Far\", \"Near\"] }] } }]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/LODGroups", 5);
+
+    const std::string group = "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", "
+                              "fields = { m_LODs = [{ screenRelativeHeight = 0.5, renderers = ";
+    const BadManifest bad[] = {
+        {kScene + renderers + group + "[\"Eye\"] }] } }]\n",
+         "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers[0]: \"Eye\" has no Renderer to "
+         "refer to"},
+        {kScene + renderers + group + "[\"Nobody\"] }] } }]\n",
+         "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers[0]: no game object here and no "
+         "asset is named \"Nobody\""},
+        {kScene + renderers + group + "\"Near\" }] } }]\n",
+         "15: scenes[0].objects[3].components[0].fields.m_LODs[0].renderers: expected an array"},
+    };
+    ExpectRefused(bad);
+}
+
+// In the player a LOD group draws the level of its height on screen: its
+// size 1 over the 1.1547 x distance the screen spans at 60 degrees is above
+// 0.5 (level 0, "Near" at x = 0) at distance 1, between 0.05 and 0.5 (level 1,
+// "Far" at x = 0.2) at distance 5, and below 0.05 (culled) at distance 30.
+TEST_F(OrvelBuildTest, ALODGroupDrawsTheLevelOfItsHeightOnScreen)
+{
+    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
+        ASSERT_EQ(
+            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
+            0);
+    const std::string quad =
+        "components = [{ type = \"MeshFilter\", fields = { m_Mesh = \"Quad\" } }, { type = "
+        "\"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n";
+    const std::string scene =
+        "[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Lit\"\nshader = \"Lit/Flat\"\n"
+        "[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n" +
+        kScene + "[[scenes.objects]]\nname = \"Near\"\n" + quad +
+        "[[scenes.objects]]\nname = \"Far\"\nposition = [0.2, 0.0, 0.0]\n" + quad +
+        "[[scenes.objects]]\nname = \"Group\"\ncomponents = [{ type = \"LODGroup\", fields = { m_LODs = [{ "
+        "screenRelativeHeight = 0.5, renderers = [\"Near\"] }, { screenRelativeHeight = 0.05, renderers = "
+        "[\"Far\"] }] } }]\n";
+    const struct
+    {
+        const char* distance;
+        std::set<std::string> drawnAt; // the x of the quads drawn (by every pass of the shader)
+    } cases[] = {{"1.0", {"0"}}, {"5.0", {"0.200000003"}}, {"30.0", {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        const std::string bundle = m_Folder + "/Group" + c.distance;
+        const std::string eye = "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -" +
+                                std::string(c.distance) + "]\ncomponents = [{ type = \"Camera\" }]\n";
+        const ToolResult built = Run(WriteManifest(scene + eye), bundle);
+        ASSERT_EQ(built.status, 0) << built.err;
+        const std::string gfx = m_Folder + "/gfx.log";
+        const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                                 "' --headless --frames 1 --gfx-api recording --gfx-log '" + gfx + "' >'" +
+                                 m_Folder + "/play.txt'";
+        ASSERT_EQ(std::system(play.c_str()), 0);
+        EXPECT_NE(ReadAll(m_Folder + "/play.txt").find("log errors: 0"), std::string::npos);
+        // The world matrix's x translation is its 13th number.
+        std::istringstream lines(ReadAll(gfx));
+        std::set<std::string> drawnAt;
+        std::vector<std::string> matrix;
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::istringstream words(line);
+            std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
+            if (!tokens.empty() && tokens[0] == "SetWorldMatrix")
+                matrix = tokens;
+            else if (!tokens.empty() && tokens[0] == "DrawBuffers" && matrix.size() == 17)
+                drawnAt.insert(matrix[13]);
+        }
+        EXPECT_EQ(drawnAt, c.drawnAt);
+    }
 }
 
 // A scene's render settings are written from their stored fields (checked and clamped like a

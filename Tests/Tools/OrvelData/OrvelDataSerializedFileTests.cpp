@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,30 @@ TEST_F(OrvelDataSerializedFileThreaded, DumpPrintsFieldsAsTextAndJsonInEitherByt
                             "\"m_Count\":2,\"m_Scale\":1,\"m_Values\":[7,1007]}}]\n"))
             << m_Output;
     }
+}
+
+TEST_F(OrvelDataSerializedFileThreaded, JsonDumpsWriteNonFiniteFloatsAsNull)
+{
+    // printf writes a NaN with its sign bit as "-nan", which is no JSON either.
+    const float values[] = {-std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    SerializedFileWriter writer{SerializedFileWriteSettings()};
+    for (int i = 0; i < 4; ++i)
+    {
+        SampleAsset asset;
+        FillSampleFor(asset, 0);
+        asset.m_Scale = values[i];
+        writer.AddObject(i + 1, asset);
+    }
+    const std::string path = WriteFile(writer, "nonfinite.assets");
+    EXPECT_EQ(Run(kDumpCommand, {path, "--json"}), 0);
+    EXPECT_EQ(m_Output.find("nan"), std::string::npos) << m_Output;
+    EXPECT_EQ(m_Output.find("inf"), std::string::npos) << m_Output;
+    size_t nulls = 0;
+    for (size_t at = m_Output.find("\"m_Scale\":null"); at != std::string::npos;
+         at = m_Output.find("\"m_Scale\":null", at + 1))
+        ++nulls;
+    EXPECT_EQ(nulls, 4u) << m_Output;
 }
 
 // A command reads through the read manager that runs (the engine's, here the

@@ -15,8 +15,7 @@ ORVEL_PPTR_TYPE_NAME(SubstanceArchive, "SubstanceArchive")
 // 185). Edits and loads become generation requests to the procedural
 // generation system, each carrying a detached copy of the material's state;
 // finished outputs come back through ApplyData and the textures' uploads.
-// Nothing registers the class at start-up; tests and content modules call
-// RegisterClass_ProceduralMaterial. Main thread.
+// Registered at start-up by RegisterProceduralSubsystem. Main thread.
 class ProceduralMaterial : public Orvel::Material
 {
 public:
@@ -111,8 +110,7 @@ private:
 };
 
 // The package asset of procedural materials: the compiled graph bytes,
-// shared with every material's generation record. Registered by tests and
-// content modules only.
+// shared with every material's generation record.
 class SubstanceArchive : public NamedObject
 {
 public:

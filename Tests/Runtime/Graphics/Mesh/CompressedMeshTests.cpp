@@ -216,6 +216,13 @@ TEST_F(CompressedMeshTest, InconsistentDataIsRefusedAndTheMeshKept)
              c.m_Vertices.m_NumItems = 3000000000u;
              c.m_Vertices.m_BitSize = 0;
          }},
+        {"indices without bits",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = 1u << 24;
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_Data.clear();
+         }},
     };
     for (const Case& c : cases)
     {

@@ -60,9 +60,6 @@ protected:
     {
         FreshObjectRegistry::SetUp();
         RegisterIncludedClasses();
-        Object::AddClassRegistration(SkinnedMeshRenderer::kClassID, &RegisterClass_SkinnedMeshRenderer,
-                                     &InitializeSkinnedMeshRendererClass, nullptr,
-                                     &CleanupSkinnedMeshRendererClass);
         Object::SetUpClassRegistry();
         CreateMessageDispatchTable();
         Object::CallClassInitializers();

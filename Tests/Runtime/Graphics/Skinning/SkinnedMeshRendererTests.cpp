@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -184,9 +185,7 @@ protected:
     void RegisterTestClasses() override
     {
         RendererFixture::RegisterTestClasses();
-        Object::AddClassRegistration(SkinnedMeshRenderer::kClassID, &RegisterClass_SkinnedMeshRenderer,
-                                     &InitializeSkinnedMeshRendererClass, nullptr,
-                                     &CleanupSkinnedMeshRendererClass);
+        RegisterSkinningSubsystem();
         Object::AddClassRegistration(TestAnimator::kClassID, &TestAnimator::Register, nullptr, nullptr,
                                      nullptr);
         Object::AddClassRegistration(PlayerSettings::kClassID, &RegisterClass_PlayerSettings,
