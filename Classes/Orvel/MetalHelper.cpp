@@ -100,9 +100,13 @@ void StartFrameRendering(RenderSurfaceBase*& color, RenderSurfaceBase*& depth)
     depth = surface.engineDepthBuffer;
 }
 
-void PresentDrawable(mtl::CommandBuffer* commands)
+void PreparePresent()
 {
     PreparePresentMTL(*s_Main);
+}
+
+void PresentDrawable(mtl::CommandBuffer* commands)
+{
     PresentSurfaceMTL(*s_Main, commands);
     EndSurfaceFrameMTL(*s_Main);
 }
@@ -313,6 +317,7 @@ void InstallMetalShell(appkit::Backend& backend)
     calls.mainDisplayCommandQueue = [] { return s_Main->commandQueue.Get(); };
     calls.screenSize = &ScreenPixels;
     calls.startFrameRendering = &StartFrameRendering;
+    calls.preparePresent = &PreparePresent;
     calls.presentDrawable = &PresentDrawable;
     calls.releaseSurfaces = &ReleaseSurfaces;
     calls.systemAtLeast8_1 = [] { return appkit::GetSystemVersionFlags().atLeast8_1; };

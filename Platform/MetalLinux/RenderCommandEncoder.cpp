@@ -365,8 +365,12 @@ void RenderCommandEncoder::DrawIndexedPrimitives(uint32_t primitive, uint32_t in
     if (!CanEncode("draw") || indexCount == 0 || instanceCount == 0)
         return;
     const size_t indexSize = indexType == kIndexTypeUInt32 ? 4 : 2;
-    if (indexBuffer == nullptr || indexOffset % indexSize != 0 ||
-        indexOffset + size_t(indexCount) * indexSize > indexBuffer->Length())
+    if (indexOffset % indexSize != 0)
+    {
+        ReportValidation("index offset not a multiple of the index size");
+        return;
+    }
+    if (indexBuffer == nullptr || indexOffset + size_t(indexCount) * indexSize > indexBuffer->Length())
     {
         ReportValidation("index range outside its buffer");
         return;

@@ -8,7 +8,8 @@
 // deferred shading ("DEFERRED", GL ES 3 only: colour, normal and the ambient
 // share into the G-buffer, which Lit/DeferredShading lights). Both
 // forward passes blend by the material's alpha, so one shader serves the
-// opaque quads (alpha 1) and the transparent one.
+// opaque quads (alpha 1) and the transparent one. Every pass but the
+// deferred one has Metal programs that light the same on the Metal device.
 Shader "Lit/Flat" {
 Properties {
     _Color ("Colour", Color) = (1, 1, 1, 1)
@@ -104,6 +105,19 @@ void main()
 }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 128 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -191,6 +205,25 @@ void main()
 }
 #endif
 " }
+            SubProgram "metal " { ConstBuffer "$Globals" 160 Vector 0 [_Color] Vector 16 [_WorldSpaceLightPos0] Vector 32 [_LightColor0] Vector 48 [orvel_SHAr] Vector 64 [orvel_SHAg] Vector 80 [orvel_SHAb] Vector 96 [orvel_SHBr] Vector 112 [orvel_SHBg] Vector 128 [orvel_SHBb] Vector 144 [orvel_SHC] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct FragmentConstants { float4 _Color; float4 _WorldSpaceLightPos0; float4 _LightColor0; float4 orvel_SHAr; float4 orvel_SHAg; float4 orvel_SHAb; float4 orvel_SHBr; float4 orvel_SHBg; float4 orvel_SHBb; float4 orvel_SHC; };
+float3 Ambient(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    float3 light = c._LightColor0.rgb * max(0.0, dot(n, c._WorldSpaceLightPos0.xyz));
+    return float4(c._Color.rgb * (Ambient(c, n) + light), c._Color.a);
+}
+" }
         }
     }
     Pass {
@@ -272,6 +305,20 @@ void main()
 }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 128 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; float3 worldPosition; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+    output.worldPosition = (c._Object2World * input.position).xyz;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -348,6 +395,22 @@ void main()
     gl_FragColor = vec4(_Color.rgb * light, _Color.a);
 }
 #endif
+" }
+            SubProgram "metal " { ConstBuffer "$Globals" 112 Vector 0 [_Color] Vector 16 [_WorldSpaceLightPos0] Vector 32 [_LightColor0] Matrix 48 [_LightMatrix0] BindCB "$Globals" 0 SetTexture 0 [_LightTexture0] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; float3 worldPosition; };
+struct FragmentConstants { float4 _Color; float4 _WorldSpaceLightPos0; float4 _LightColor0; float4x4 _LightMatrix0; };
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _LightTexture0 [[texture(0)]], sampler _LightTexture0Sampler [[sampler(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    // w is 0 for a directional light (a direction, no falloff), 1 for a point light.
+    float3 towards = normalize(c._WorldSpaceLightPos0.xyz - input.worldPosition * c._WorldSpaceLightPos0.w);
+    float3 lightSpace = (c._LightMatrix0 * float4(input.worldPosition, 1.0)).xyz;
+    float4 ramp = _LightTexture0.sample(_LightTexture0Sampler, float2(dot(lightSpace, lightSpace)));
+    float falloff = mix(1.0, ramp.a, c._WorldSpaceLightPos0.w);
+    float3 light = c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    return float4(c._Color.rgb * light, c._Color.a);
+}
 " }
         }
     }
@@ -452,6 +515,33 @@ varying lowp vec4 color;
 void main() { gl_FragColor = color; }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 416 Matrix 0 [glstate_matrix_mvp] Matrix 64 [glstate_matrix_modelview0] Matrix 128 [glstate_matrix_invtrans_modelview0] Vector 192 [_Color] Vector 208 [glstate_lightmodel_ambient] Vector 224 [orvel_LightColor0] Vector 240 [orvel_LightColor1] Vector 256 [orvel_LightColor2] Vector 272 [orvel_LightColor3] Vector 288 [orvel_LightPosition0] Vector 304 [orvel_LightPosition1] Vector 320 [orvel_LightPosition2] Vector 336 [orvel_LightPosition3] Vector 352 [orvel_LightAtten0] Vector 368 [orvel_LightAtten1] Vector 384 [orvel_LightAtten2] Vector 400 [orvel_LightAtten3] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float4 color; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 glstate_matrix_modelview0; float4x4 glstate_matrix_invtrans_modelview0; float4 _Color; float4 glstate_lightmodel_ambient; float4 orvel_LightColor0; float4 orvel_LightColor1; float4 orvel_LightColor2; float4 orvel_LightColor3; float4 orvel_LightPosition0; float4 orvel_LightPosition1; float4 orvel_LightPosition2; float4 orvel_LightPosition3; float4 orvel_LightAtten0; float4 orvel_LightAtten1; float4 orvel_LightAtten2; float4 orvel_LightAtten3; };
+float3 Lit(float3 position, float3 n, float4 lightColor, float4 lightPosition, float4 atten)
+{
+    float3 towards = lightPosition.xyz - position * lightPosition.w;
+    float squared = dot(towards, towards);
+    float falloff = 1.0 / (1.0 + atten.z * squared);
+    return lightColor.rgb * (max(0.0, dot(n, normalize(towards))) * falloff);
+}
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    float3 position = (c.glstate_matrix_modelview0 * input.position).xyz;
+    float3 n = normalize((c.glstate_matrix_invtrans_modelview0 * float4(input.normal, 0.0)).xyz);
+    float3 light = c.glstate_lightmodel_ambient.rgb * 2.0;
+    light += Lit(position, n, c.orvel_LightColor0, c.orvel_LightPosition0, c.orvel_LightAtten0);
+    light += Lit(position, n, c.orvel_LightColor1, c.orvel_LightPosition1, c.orvel_LightAtten1);
+    light += Lit(position, n, c.orvel_LightColor2, c.orvel_LightPosition2, c.orvel_LightAtten2);
+    light += Lit(position, n, c.orvel_LightColor3, c.orvel_LightPosition3, c.orvel_LightAtten3);
+    output.color = float4(c._Color.rgb * light, c._Color.a);
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -551,6 +641,14 @@ varying lowp vec4 color;
 void main() { gl_FragColor = color; }
 #endif
 " }
+            SubProgram "metal " { "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 color; };
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]])
+{
+    return input.color;
+}
+" }
         }
     }
     Pass {
@@ -596,6 +694,19 @@ varying highp vec3 worldNormal;
 void main() { gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0); }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 128 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -636,6 +747,14 @@ precision highp float;
 varying highp vec3 worldNormal;
 void main() { gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0); }
 #endif
+" }
+            SubProgram "metal " { "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]])
+{
+    return float4(normalize(input.worldNormal) * 0.5 + 0.5, 0.0);
+}
 " }
         }
     }
@@ -821,6 +940,32 @@ void main()
 }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 128 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+    return output;
+}
+" }
+            SubProgram "metal " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 128 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -1000,6 +1145,48 @@ void main()
     gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
 }
 #endif
+" }
+            SubProgram "metal " { ConstBuffer "$Globals" 144 Vector 0 [_Color] Vector 16 [_ScreenParams] Vector 32 [orvel_SHAr] Vector 48 [orvel_SHAg] Vector 64 [orvel_SHAb] Vector 80 [orvel_SHBr] Vector 96 [orvel_SHBg] Vector 112 [orvel_SHBb] Vector 128 [orvel_SHC] BindCB "$Globals" 0 SetTexture 0 [_LightBuffer] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct FragmentConstants { float4 _Color; float4 _ScreenParams; float4 orvel_SHAr; float4 orvel_SHAg; float4 orvel_SHAb; float4 orvel_SHBr; float4 orvel_SHBg; float4 orvel_SHBb; float4 orvel_SHC; };
+float3 Ambient(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _LightBuffer [[texture(0)]], sampler _LightBufferSampler [[sampler(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    float3 buffer = _LightBuffer.sample(_LightBufferSampler, input.position.xy / c._ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    float3 light = -log2(max(buffer, float3(1.0 / 4096.0)));
+    return float4(c._Color.rgb * (Ambient(c, n) + light), c._Color.a);
+}
+" }
+            SubProgram "metal " { Keywords { "ORVEL_HDR_ON" } ConstBuffer "$Globals" 144 Vector 0 [_Color] Vector 16 [_ScreenParams] Vector 32 [orvel_SHAr] Vector 48 [orvel_SHAg] Vector 64 [orvel_SHAb] Vector 80 [orvel_SHBr] Vector 96 [orvel_SHBg] Vector 112 [orvel_SHBb] Vector 128 [orvel_SHC] BindCB "$Globals" 0 SetTexture 0 [_LightBuffer] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct FragmentConstants { float4 _Color; float4 _ScreenParams; float4 orvel_SHAr; float4 orvel_SHAg; float4 orvel_SHAb; float4 orvel_SHBr; float4 orvel_SHBg; float4 orvel_SHBb; float4 orvel_SHC; };
+float3 Ambient(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _LightBuffer [[texture(0)]], sampler _LightBufferSampler [[sampler(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    float3 buffer = _LightBuffer.sample(_LightBufferSampler, input.position.xy / c._ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    float3 light = buffer;
+    return float4(c._Color.rgb * (Ambient(c, n) + light), c._Color.a);
+}
 " }
         }
     }

@@ -1,4 +1,5 @@
-// The material's "_MainTex", unlit, over whatever is drawn.
+// The material's "_MainTex", unlit, over whatever is drawn; on the Metal
+// device through its Metal programs.
 Shader "Scene/Unlit" {
 Properties {
     _MainTex ("Base", 2D) = "white" {}
@@ -38,6 +39,19 @@ varying mediump vec2 uv;
 void main() { gl_FragColor = texture2D(_MainTex, uv); }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "texcoord" ATTR1 ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float2 uv [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float2 uv; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    output.uv = input.uv;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -69,6 +83,14 @@ uniform sampler2D _MainTex;
 varying mediump vec2 uv;
 void main() { gl_FragColor = texture2D(_MainTex, uv); }
 #endif
+" }
+            SubProgram "metal " { SetTexture 0 [_MainTex] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float2 uv; };
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], texture2d<float> _MainTex [[texture(0)]], sampler _MainTexSampler [[sampler(0)]])
+{
+    return _MainTex.sample(_MainTexSampler, input.uv);
+}
 " }
         }
     }

@@ -434,6 +434,8 @@ TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
         {"inside the run on the recording device through the threaded client",
          "--frames 4 --gfx-api recording --gfx-threaded --png-frames 2,3",
          {"frame-00002.png", "frame-00003.png"}},
+        // Read back as each present is prepared: every present must still happen, unreported.
+        {"on Metal", "--frames 4 --gfx-api metal --png-frames 2,3", {"frame-00002.png", "frame-00003.png"}},
     };
     for (const Case& c : cases)
     {
@@ -458,6 +460,29 @@ TEST_F(PlayerProgramTest, TheChosenFramesAreWrittenAsPNGFilesOfTheScreenSize)
             EXPECT_EQ(image.height, 30u) << name;
             png_image_free(&image);
         }
+    }
+}
+
+TEST_F(PlayerProgramTest, OnMetalTheDeviceLogHoldsTheCallsThatReachTheLayerDirectOrThreaded)
+{
+    for (const char* threaded : {"", " --gfx-threaded"})
+    {
+        SCOPED_TRACE(threaded);
+        const std::string path = s_Folder + "/metal.txt";
+        const Result r =
+            Run(std::string("'") + ORVEL_SHAPES_BUNDLE + "' --headless --frames 3 --gfx-api metal" +
+                threaded + " --gfx-log '" + path + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("log errors: 0\n"), std::string::npos) << r.out + r.err;
+        EXPECT_NE(r.out.find("metal: draws 6, drawables presented 2, validation reports 0, objects left 0\n"),
+                  std::string::npos)
+            << r.out;
+        // The two shapes of each frame, as the layer drew them.
+        std::istringstream lines(Read(path));
+        int draws = 0;
+        for (std::string line; std::getline(lines, line);)
+            draws += line.rfind("DrawBuffers ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(draws, 6);
     }
 }
 

@@ -224,6 +224,39 @@ void main() { gl_FragColor = texture2D(_MainTex, uv); }
 #endif
 )";
 
+// The same on the Metal device (position and coordinates as attributes 0 and 1).
+const char kBlitCopyMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float2 uv [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float2 uv; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4 _MainTex_ST; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.uv = input.uv * constants._MainTex_ST.xy + constants._MainTex_ST.zw;
+    return output;
+}
+)";
+
+const char kBlitCopyMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float2 uv; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], texture2d<half> _MainTex [[texture(0)]],
+                           sampler _MainTexSampler [[sampler(0)]])
+{
+    return _MainTex.sample(_MainTexSampler, input.uv);
+}
+)";
+
+const MetalPrograms kBlitCopyMetal = {
+    "Bind \"vertex\" ATTR0 Bind \"texcoord\" ATTR1 ConstBuffer \"$Globals\" 80 Matrix 0 [glstate_matrix_mvp] "
+    "Vector 64 [_MainTex_ST] BindCB \"$Globals\" 0 ",
+    kBlitCopyMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 ",
+    kBlitCopyMetalFragment,
+};
+
 // Sprites: the texture times the vertex colour (the renderer's tint). With
 // an alpha split the alpha comes from the alpha texture's red channel.
 const char kSpriteES3[] = R"(#version 300 es
@@ -711,7 +744,8 @@ std::string BlitCopyShaderSource()
 {
     return "Shader \"Hidden/BlitCopy\" {\nProperties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
            "SubShader {\n    Pass {\n        ZTest Always ZWrite Off Cull Off\n" +
-           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") +
+           Programs(kBlitCopyES3, kBlitCopyES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ",
+                    &kBlitCopyMetal) +
            "    }\n}\n}\n";
 }
 std::string FlareShaderSource()

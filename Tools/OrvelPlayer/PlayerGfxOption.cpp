@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
@@ -28,13 +29,28 @@ bool PlayerGfxOption::GetLogText(std::string& text, std::string& error) const
     return GfxLogToText(m_Log.GetBytes(), text, error);
 }
 
+GfxDevice* PlayerGfxOption::LogMetalDevice()
+{
+    // The Metal device lives in system memory and goes its own way.
+    GfxDevice* metal = CreateGfxDeviceMetal();
+    if (metal == nullptr)
+        return nullptr;
+    m_MadeLog = true;
+    return OrvelNew<LoggingGfxDevice>(kMemGfxDevice, metal, m_Log,
+                                      [](GfxDevice* inner)
+                                      { DestroyGfxDeviceMetal(static_cast<GfxDeviceMetal*>(inner)); });
+}
+
 GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
 {
     auto* self = static_cast<PlayerGfxOption*>(user);
     const bool recording = self->m_API == "recording";
-    // Without a log the OpenGL ES device is made the usual way.
-    if (!recording && (!self->m_Logging || level <= 0))
+    const bool metal = !recording && renderer == kGfxRendererMetal;
+    // Without a log the OpenGL ES and Metal devices are made the usual way.
+    if (!recording && (!self->m_Logging || (level <= 0 && !metal)))
         return nullptr;
+    if (metal)
+        return self->LogMetalDevice();
     GfxThreadableDevice* device = nullptr;
     GfxDeviceGLES* gles = nullptr;
     if (recording)
@@ -67,7 +83,10 @@ GfxDevice* PlayerGfxOption::Create(int32_t renderer, int32_t level, void* user)
         device = gles = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
     }
     if (self->m_Logging)
+    {
         device = OrvelNew<LoggingGfxDevice>(kMemGfxDevice, device, self->m_Log);
+        self->m_MadeLog = true;
+    }
     if (level > 0 && !device->Init(level))
     {
         OrvelDelete(device, kMemGfxDevice);

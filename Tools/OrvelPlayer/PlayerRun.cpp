@@ -26,6 +26,7 @@
 #include "Tools/OrvelPlayer/StatusLine.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,13 @@ void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
 // Writes the run's device log and closes the file; false (reported) when it could not be written whole.
 bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, FILE* file)
 {
+    if (!gfx.MadeLog())
+    {
+        std::fclose(file);
+        std::fprintf(stderr, "orvel-player: the device was made without the logging layer: \"%s\" is empty\n",
+                     path.c_str());
+        return false;
+    }
     std::string text;
     std::string error;
     const bool read = gfx.GetLogText(text, error);
@@ -329,7 +337,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     summary.frames = stats.frames;
     summary.meanFrameSeconds = stats.frames != 0 ? stats.totalSeconds / double(stats.frames) : 0.0;
     summary.worstFrameSeconds = stats.worstSeconds;
-    summary.logErrors = s_LogErrors;
+    summary.logErrors += s_LogErrors;
     summary.metal = metal;
     if (metal)
     {
@@ -339,6 +347,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
         summary.metalDraws = mtl::ExecutedDrawCount() - metalDrawsAtStart;
         summary.metalPresents = mtl::PresentedDrawableCount() - metalPresentsAtStart;
         summary.metalReports = mtl::ValidationReportCount() - metalReportsAtStart;
+        // A misuse the layer reports is an error of the run, as a logged one is.
+        summary.logErrors += uint64_t(std::max<int64_t>(summary.metalReports, 0));
         const int64_t held = backend->GetMetalDevice() != nullptr ? 1 : 0;
         summary.metalObjectsLeft = mtl::LiveObjectCount() - metalObjectsAtStart - held;
     }

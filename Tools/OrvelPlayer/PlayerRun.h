@@ -12,7 +12,8 @@ struct PlayerSummary
     double worstFrameSeconds = 0.0;
     uint64_t objectsAlive = 0; // after the last frame the engine ran
     uint64_t objectsLeft = 0;  // still registered once the engine has shut down; a clean run leaves none
-    uint64_t logErrors = 0;    // errors, assertions and exceptions logged
+    // Errors, assertions and exceptions logged, Metal validation reports, a device log not written.
+    uint64_t logErrors = 0;
     bool quitByScripts = false;
     // On Metal: what the layer saw, and its objects still alive after the
     // shell let go of the device (a clean run leaves none).

@@ -41,6 +41,12 @@ void ShellStartMetalFrame(RenderSurfaceBase*& color, RenderSurfaceBase*& depth)
         s_Calls.startFrameRendering(color, depth);
 }
 
+void ShellPreparePresent()
+{
+    if (s_Calls.preparePresent != nullptr)
+        s_Calls.preparePresent();
+}
+
 void ShellPresentDrawable(mtl::CommandBuffer* commands)
 {
     if (s_Calls.presentDrawable != nullptr)

@@ -31,9 +31,13 @@ struct MetalShellCalls
     // and depth surfaces for the frame (null when it has none), which become
     // the device's back buffer.
     void (*startFrameRendering)(RenderSurfaceBase*& color, RenderSurfaceBase*& depth) = nullptr;
-    // The frame is presented: the shell copies an offscreen target to the
-    // drawable, presents the drawable on the frame's command buffer and lets
-    // go of it.
+    // The frame is about to be presented: the shell takes a requested
+    // screenshot and copies an offscreen target to the drawable. A screenshot
+    // reads back, which commits the frame's command buffer and starts
+    // another, so this comes before the drawable is given a buffer.
+    void (*preparePresent)() = nullptr;
+    // The frame is presented: the shell presents the drawable on the frame's
+    // command buffer (the one current after preparePresent) and lets go of it.
     void (*presentDrawable)(mtl::CommandBuffer* commands) = nullptr;
     // The device is about to go: the shell destroys its display surfaces
     // (records of the device) and keeps its textures.
@@ -51,6 +55,7 @@ mtl::CommandQueue* ShellMainDisplayCommandQueue();
 void ShellScreenSize(uint32_t& width, uint32_t& height);
 // Both null without a shell.
 void ShellStartMetalFrame(RenderSurfaceBase*& color, RenderSurfaceBase*& depth);
+void ShellPreparePresent();
 void ShellPresentDrawable(mtl::CommandBuffer* commands);
 void ShellReleaseMetalSurfaces();
 bool ShellSystemAtLeast8_1();

@@ -56,9 +56,9 @@ protected:
             color = s_Self->m_Surface.engineColorBuffer;
             depth = s_Self->m_Surface.engineDepthBuffer;
         };
+        calls.preparePresent = [] { PreparePresentMTL(s_Self->m_Surface); };
         calls.presentDrawable = [](mtl::CommandBuffer* commands)
         {
-            PreparePresentMTL(s_Self->m_Surface);
             PresentSurfaceMTL(s_Self->m_Surface, commands);
             EndSurfaceFrameMTL(s_Self->m_Surface);
         };

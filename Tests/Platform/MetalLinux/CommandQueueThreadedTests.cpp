@@ -55,6 +55,43 @@ TEST_F(CommandQueueThreadedTest, CommittedBuffersCompleteInCommitOrderOnOneGpuTh
     }
 }
 
+TEST_F(CommandQueueThreadedTest, BuffersCommittedFromSeveralThreadsWhileTheGpuRunsAllRunInEachThreadsOrder)
+{
+    // The queue is not held: the GPU thread takes buffers while others are committed.
+    auto queue = Adopt(m_Device->NewCommandQueue());
+    constexpr int kThreads = 4;
+    constexpr int kBuffersEach = 200;
+    std::mutex mutex;
+    std::vector<std::vector<int>> ran(kThreads);
+    std::vector<std::thread> committers;
+    for (int thread = 0; thread < kThreads; ++thread)
+        committers.emplace_back(
+            [&, thread]
+            {
+                for (int i = 0; i < kBuffersEach; ++i)
+                {
+                    auto buffer = Adopt(queue->NewCommandBuffer());
+                    buffer->AddCompletedHandler(
+                        [&, thread, i](mtl::CommandBuffer*)
+                        {
+                            std::lock_guard lock(mutex);
+                            ran[size_t(thread)].push_back(i);
+                        });
+                    buffer->Commit();
+                }
+            });
+    for (std::thread& committer : committers)
+        committer.join();
+    queue->WaitUntilIdle();
+    std::lock_guard lock(mutex);
+    for (int thread = 0; thread < kThreads; ++thread)
+    {
+        ASSERT_EQ(ran[size_t(thread)].size(), size_t(kBuffersEach)) << thread;
+        for (int i = 0; i < kBuffersEach; ++i)
+            EXPECT_EQ(ran[size_t(thread)][size_t(i)], i) << thread;
+    }
+}
+
 TEST_F(CommandQueueThreadedTest, HeldQueueKeepsDrawablesUntilPresentedAndReleased)
 {
     auto queue = Adopt(m_Device->NewCommandQueue());

@@ -121,6 +121,25 @@ TEST_F(ValidationTest, EachMisuseIsReportedOnceAndCorrectUseIsNot)
                                             2);
              encoder->EndEncoding();
          }},
+        {"16-bit index offset not a multiple of 2",
+         [](ValidationTest& t)
+         {
+             // Every byte 0: read at any offset, the indices name vertex 0 and fit the buffer.
+             auto indices = Adopt(t.m_Device->NewBuffer(8));
+             auto encoder = t.OpenPassWithPipeline();
+             encoder->DrawIndexedPrimitives(mtl::kPrimitiveTriangle, 3, mtl::kIndexTypeUInt16, indices.Get(),
+                                            1);
+             encoder->EndEncoding();
+         }},
+        {"32-bit index offset not a multiple of 4",
+         [](ValidationTest& t)
+         {
+             auto indices = Adopt(t.m_Device->NewBuffer(16));
+             auto encoder = t.OpenPassWithPipeline();
+             encoder->DrawIndexedPrimitives(mtl::kPrimitiveTriangle, 3, mtl::kIndexTypeUInt32, indices.Get(),
+                                            2);
+             encoder->EndEncoding();
+         }},
         {"index naming a vertex outside its buffer",
          [](ValidationTest& t)
          {

@@ -132,10 +132,10 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     ASSERT_EQ(builtins.size(), 14u);
     // error, GUI texture, flare, halo, sprites, blit copy, depth-normals, its combine and the three
     // cube filters: one pass; clear: one pass per combination of clear flags; two programs of two
-    // levels each, and the error shader's, the clear's and the sprites' two programs for Metal
-    // besides; deferred shading: GL ES 3 only, its light pass in an LDR and an HDR variant, then the
-    // resolve; pre-pass lighting: two passes
-    const size_t records[] = {6, 48, 4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 6, 8};
+    // levels each, and the error shader's, the clear's, the sprites' and the blit copy's two programs
+    // for Metal besides; deferred shading: GL ES 3 only, its light pass in an LDR and an HDR variant,
+    // then the resolve; pre-pass lighting: two passes, each with Metal programs too
+    const size_t records[] = {6, 48, 4, 4, 4, 6, 6, 4, 4, 4, 4, 4, 6, 12};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

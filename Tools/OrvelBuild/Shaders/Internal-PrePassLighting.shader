@@ -3,7 +3,8 @@
 // forward passes light. Pass 0 fills an LDR buffer, which starts white and
 // holds 2^-light (each light multiplies its share in, so 8 bits keep small
 // amounts finest); pass 1 adds the light itself into an HDR buffer. The
-// engine sets the stencil, cull and depth states of each draw.
+// engine sets the stencil, cull and depth states of each draw. Both passes
+// have Metal programs that light the same on the Metal device.
 Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
@@ -108,6 +109,23 @@ void main()
 }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 224 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] Matrix 128 [_WorldToCamera] Vector 192 [_WorldSpaceCameraPos] Float 208 [_LightAsQuad] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 ray; float rayDepth; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; float4x4 _WorldToCamera; float4 _WorldSpaceCameraPos; float _LightAsQuad; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    float3 world = mix((c._Object2World * input.position).xyz, input.normal, c._LightAsQuad);
+    output.ray = world - c._WorldSpaceCameraPos.xyz;
+    output.rayDepth = (c._WorldToCamera * float4(world, 1.0)).z;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -208,6 +226,26 @@ void main()
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
+" }
+            SubProgram "metal " { ConstBuffer "$Globals" 144 Vector 0 [_ScreenParams] Vector 16 [_ZBufferParams] Vector 32 [_WorldSpaceCameraPos] Vector 48 [_WorldSpaceLightPos0] Vector 64 [_LightColor0] Matrix 80 [_LightMatrix0] BindCB "$Globals" 0 SetTexture 0 [_CameraDepthTexture] 2D 0 SetTexture 1 [_CameraNormalsTexture] 2D 1 SetTexture 2 [_LightTexture0] 2D 2 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 ray; float rayDepth; };
+struct FragmentConstants { float4 _ScreenParams; float4 _ZBufferParams; float4 _WorldSpaceCameraPos; float4 _WorldSpaceLightPos0; float4 _LightColor0; float4x4 _LightMatrix0; };
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _CameraDepthTexture [[texture(0)]], sampler _CameraDepthTextureSampler [[sampler(0)]], texture2d<float> _CameraNormalsTexture [[texture(1)]], sampler _CameraNormalsTextureSampler [[sampler(1)]], texture2d<float> _LightTexture0 [[texture(2)]], sampler _LightTexture0Sampler [[sampler(2)]])
+{
+    float2 uv = input.position.xy / c._ScreenParams.xy;
+    float depth = _CameraDepthTexture.sample(_CameraDepthTextureSampler, uv).r;
+    float eyeDepth = 1.0 / (c._ZBufferParams.z * depth + c._ZBufferParams.w);
+    float3 worldPosition = c._WorldSpaceCameraPos.xyz + input.ray * (eyeDepth / input.rayDepth);
+    float3 n = normalize(_CameraNormalsTexture.sample(_CameraNormalsTextureSampler, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    float3 towards = normalize(c._WorldSpaceLightPos0.xyz - worldPosition * c._WorldSpaceLightPos0.w);
+    float3 lightSpace = (c._LightMatrix0 * float4(worldPosition, 1.0)).xyz;
+    float ramp = _LightTexture0.sample(_LightTexture0Sampler, float2(dot(lightSpace, lightSpace))).a;
+    float falloff = mix(1.0, ramp, c._WorldSpaceLightPos0.w);
+    float3 light = c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    return float4(exp2(-light), 1.0);
+}
 " }
         }
     }
@@ -313,6 +351,23 @@ void main()
 }
 #endif
 " }
+            SubProgram "metal " { Bind "vertex" ATTR0 Bind "normal" ATTR1 ConstBuffer "$Globals" 224 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World] Matrix 128 [_WorldToCamera] Vector 192 [_WorldSpaceCameraPos] Float 208 [_LightAsQuad] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float3 normal [[attribute(1)]]; };
+struct VertexOutput { float4 position [[position]]; float3 ray; float rayDepth; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4x4 _Object2World; float4x4 _WorldToCamera; float4 _WorldSpaceCameraPos; float _LightAsQuad; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = c.glstate_matrix_mvp * input.position;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    float3 world = mix((c._Object2World * input.position).xyz, input.normal, c._LightAsQuad);
+    output.ray = world - c._WorldSpaceCameraPos.xyz;
+    output.rayDepth = (c._WorldToCamera * float4(world, 1.0)).z;
+    return output;
+}
+" }
         }
         Program "fp" {
             SubProgram "gles3 " { "#version 300 es
@@ -413,6 +468,26 @@ void main()
     gl_FragColor = vec4(light, 1.0);
 }
 #endif
+" }
+            SubProgram "metal " { ConstBuffer "$Globals" 144 Vector 0 [_ScreenParams] Vector 16 [_ZBufferParams] Vector 32 [_WorldSpaceCameraPos] Vector 48 [_WorldSpaceLightPos0] Vector 64 [_LightColor0] Matrix 80 [_LightMatrix0] BindCB "$Globals" 0 SetTexture 0 [_CameraDepthTexture] 2D 0 SetTexture 1 [_CameraNormalsTexture] 2D 1 SetTexture 2 [_LightTexture0] 2D 2 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 ray; float rayDepth; };
+struct FragmentConstants { float4 _ScreenParams; float4 _ZBufferParams; float4 _WorldSpaceCameraPos; float4 _WorldSpaceLightPos0; float4 _LightColor0; float4x4 _LightMatrix0; };
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _CameraDepthTexture [[texture(0)]], sampler _CameraDepthTextureSampler [[sampler(0)]], texture2d<float> _CameraNormalsTexture [[texture(1)]], sampler _CameraNormalsTextureSampler [[sampler(1)]], texture2d<float> _LightTexture0 [[texture(2)]], sampler _LightTexture0Sampler [[sampler(2)]])
+{
+    float2 uv = input.position.xy / c._ScreenParams.xy;
+    float depth = _CameraDepthTexture.sample(_CameraDepthTextureSampler, uv).r;
+    float eyeDepth = 1.0 / (c._ZBufferParams.z * depth + c._ZBufferParams.w);
+    float3 worldPosition = c._WorldSpaceCameraPos.xyz + input.ray * (eyeDepth / input.rayDepth);
+    float3 n = normalize(_CameraNormalsTexture.sample(_CameraNormalsTextureSampler, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    float3 towards = normalize(c._WorldSpaceLightPos0.xyz - worldPosition * c._WorldSpaceLightPos0.w);
+    float3 lightSpace = (c._LightMatrix0 * float4(worldPosition, 1.0)).xyz;
+    float ramp = _LightTexture0.sample(_LightTexture0Sampler, float2(dot(lightSpace, lightSpace))).a;
+    float falloff = mix(1.0, ramp, c._WorldSpaceLightPos0.w);
+    float3 light = c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    return float4(light, 1.0);
+}
 " }
         }
     }

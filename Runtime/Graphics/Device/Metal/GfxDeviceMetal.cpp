@@ -42,6 +42,10 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device)
     InstallMetalProgramMaker();
     ResetBackBufferRecord(m_BackColor, true);
     ResetBackBufferRecord(m_BackDepth, false);
+    // The back buffer has the screen's size before the first frame gives it
+    // the shell's surfaces: a threaded client takes its size from here when
+    // its first frame starts, before the worker ran that frame's start.
+    ResetBackBufferToScreen();
     m_BackBufferColor = &m_BackColor;
     m_BackBufferDepth = &m_BackDepth;
     m_Targets.color[0] = &m_BackColor;

@@ -29,11 +29,11 @@ struct DisplayBufferDesc;
 // Frames: BeginFrame starts a frame (frame counter, the main display's
 // engine surfaces as the back buffer, constant buffer); a render pass opens lazily at the first
 // draw or clear after the targets change and ends when they change, a clear
-// follows drawing, or the frame is presented. PresentFrame presents the
-// drawable on the frame's command buffer and commits it; its completion
-// marks the frame completed. Draws turn the bound programs, layout, blend
-// state and targets into cached pipeline states and set every other Metal
-// state only when it changed.
+// follows drawing, or the frame is presented. PresentFrame lets the shell
+// prepare the present (a screenshot may read back and so start a new
+// command buffer), then presents the drawable on the command buffer current
+// after that and commits it; its completion marks the frame completed. Draws turn the bound programs, layout,
+// blend state and targets into cached pipeline states and set every other Metal state only when it changed.
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -225,6 +225,8 @@ private:
     void ApplyRects();
     void SetBackBufferTargets();
     void StartShellFrame();
+    // No display surface: the back buffer has no texture and the screen's size.
+    void ResetBackBufferToScreen();
     template <class Desc, class State> struct StateCache
     {
         struct Less

@@ -165,7 +165,11 @@ void GfxDeviceMetal::StartShellFrame()
         CopyIntoBackBuffer(m_BackDepth, depth);
         return;
     }
-    // No display surface this frame: the back buffer has no texture and the screen's size.
+    ResetBackBufferToScreen();
+}
+
+void GfxDeviceMetal::ResetBackBufferToScreen()
+{
     uint32_t width = 0;
     uint32_t height = 0;
     ShellScreenSize(width, height);

@@ -250,6 +250,11 @@ void GfxDeviceMetal::PresentFrame()
 {
     EndRenderPass();
     ShellNotifyPresent(&m_Stats);
+    // A screenshot taken here reads back: it commits the frame's work so far
+    // and starts another command buffer, which takes the rest of the frame
+    // (the copy onto the drawable) and the present.
+    ShellPreparePresent();
+    EndRenderPass();
     MetalContext& context = MetalContext::Get();
     context.EnsureCommandBuffer();
     ShellPresentDrawable(context.CurrentCommandBuffer());

@@ -21,7 +21,8 @@ void LogRect(GfxLogWriter& log, const GfxRect& rect)
 }
 } // namespace
 
-LoggingGfxDevice::LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log) : m_Inner(inner), m_Log(&log)
+LoggingGfxDevice::LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log, InnerDestroyer destroyInner)
+    : m_Inner(inner), m_DestroyInner(destroyInner), m_Log(&log)
 {
     FollowInner();
 }
@@ -34,7 +35,10 @@ LoggingGfxDevice::~LoggingGfxDevice()
     ReleaseImmediateMode();
     ReleaseDynamicVBO();
     DestroyCommonResources();
-    OrvelDelete(m_Inner, kMemGfxDevice);
+    if (m_DestroyInner != nullptr)
+        m_DestroyInner(m_Inner);
+    else
+        OrvelDelete(m_Inner, kMemGfxDevice);
 }
 
 GfxThreadableDevice* LoggingGfxDevice::Threadable() const
@@ -554,13 +558,8 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderColorSurface(TextureID texture,
     if (surface != nullptr)
         SurfaceNumber(surface);
     if (GfxLogWriter* log = call.log)
-    {
-        LogTexture(texture);
-        for (int32_t value : {width, height, samples, depth, dimension, colorFormat})
-            log->Int(value);
-        log->UInt(flags);
-        LogSurface(surface);
-    }
+        LogSurfaceCreation(*log, texture, {width, height, samples, depth, dimension, colorFormat}, flags,
+                           surface);
     return surface;
 }
 
@@ -575,13 +574,7 @@ RenderSurfaceBase* LoggingGfxDevice::CreateRenderDepthSurface(TextureID texture,
     if (surface != nullptr)
         SurfaceNumber(surface);
     if (GfxLogWriter* log = call.log)
-    {
-        LogTexture(texture);
-        for (int32_t value : {width, height, samples, dimension, depthFormat})
-            log->Int(value);
-        log->UInt(flags);
-        LogSurface(surface);
-    }
+        LogSurfaceCreation(*log, texture, {width, height, samples, dimension, depthFormat}, flags, surface);
     return surface;
 }
 
@@ -593,6 +586,67 @@ void LoggingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
     if (surface != nullptr && surface->backBuffer == 0)
         m_Surfaces.erase(surface);
     m_Inner->DestroyRenderSurface(surface);
+}
+
+bool LoggingGfxDevice::CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat)
+{
+    return CreateSurfacePlatform(true, surface, colorFormat);
+}
+
+bool LoggingGfxDevice::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
+{
+    return CreateSurfacePlatform(false, surface, depthFormat);
+}
+
+// The platform steps come on their own from a render worker, after the
+// client filled the record's description as the one-call creation does.
+bool LoggingGfxDevice::CreateSurfacePlatform(bool color, RenderSurfaceBase* surface, int32_t format)
+{
+    GfxLogScope call(m_CallDepth, m_Log,
+                     color ? GfxDeviceOp::CreateRenderColorSurface : GfxDeviceOp::CreateRenderDepthSurface);
+    const RenderSurfaceBase asked = *surface;
+    const bool created = color ? m_Inner->CreateColorSurfacePlatform(surface, format)
+                               : m_Inner->CreateDepthSurfacePlatform(surface, format);
+    SurfaceNumber(surface);
+    if (GfxLogWriter* log = call.log)
+    {
+        if (color)
+            LogSurfaceCreation(*log, asked.textureID,
+                               {asked.width, asked.height, asked.samples, asked.depth, asked.dim, format},
+                               asked.flags, surface);
+        else
+            LogSurfaceCreation(*log, asked.textureID,
+                               {asked.width, asked.height, asked.samples, asked.dim, format}, asked.flags,
+                               surface);
+    }
+    return created;
+}
+
+void LoggingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroyRenderSurface);
+    if (call.log != nullptr)
+        LogSurface(surface);
+    m_Inner->DestroyRenderSurfacePlatform(surface);
+}
+
+// A record freed gives up its number: a later surface at the same address is another one.
+void LoggingGfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr && surface->backBuffer == 0)
+        m_Surfaces.erase(surface);
+    m_Inner->DeallocRenderSurface(surface);
+}
+
+void LoggingGfxDevice::LogSurfaceCreation(GfxLogWriter& log, TextureID texture,
+                                          std::initializer_list<int32_t> values, uint32_t flags,
+                                          const RenderSurfaceBase* surface)
+{
+    LogTexture(texture);
+    for (int32_t value : values)
+        log.Int(value);
+    log.UInt(flags);
+    LogSurface(surface);
 }
 
 uint32_t LoggingGfxDevice::TextureNumber(TextureID texture)

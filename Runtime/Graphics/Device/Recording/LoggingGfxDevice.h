@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -16,7 +17,9 @@
 // back buffer the inner device has when they are first seen.
 //
 // Calls the inner device makes on itself (its own dynamic vertex buffer's,
-// for one) are not logged. The base's machinery that works through other
+// for one) are not logged. A render worker makes and destroys surfaces in
+// steps (allocation, platform surface); those steps are logged as the
+// creation and destruction a direct caller's one call logs. The base's machinery that works through other
 // operations (immediate mode, dynamic batching, geometry jobs, the world
 // matrix with its type, the default channel buffers) runs on this layer, so
 // its calls are logged and handed on. The state the base keeps for
@@ -27,8 +30,11 @@
 class LoggingGfxDevice : public GfxThreadableDevice
 {
 public:
-    // Takes ownership of inner (made with OrvelNew under kMemGfxDevice).
-    LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log);
+    // How the inner device goes; null: OrvelDelete under kMemGfxDevice.
+    using InnerDestroyer = void (*)(GfxDevice* inner);
+    // Takes ownership of inner (made with OrvelNew under kMemGfxDevice, or
+    // the way `destroyInner` undoes).
+    LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log, InnerDestroyer destroyInner = nullptr);
     ~LoggingGfxDevice() override;
 
     GfxDevice& GetInner() { return *m_Inner; }
@@ -199,19 +205,10 @@ public:
         return m_Inner->RenderSurfaceStructSize(color);
     }
     RenderSurfaceBase* AllocRenderSurface(bool color) override { return m_Inner->AllocRenderSurface(color); }
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override { m_Inner->DeallocRenderSurface(surface); }
-    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat) override
-    {
-        return m_Inner->CreateColorSurfacePlatform(surface, colorFormat);
-    }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override
-    {
-        return m_Inner->CreateDepthSurfacePlatform(surface, depthFormat);
-    }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override
-    {
-        m_Inner->DestroyRenderSurfacePlatform(surface);
-    }
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int32_t colorFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override
     {
         m_Inner->CopyRenderSurfaceDesc(destination, source);
@@ -469,6 +466,11 @@ private:
     void LogBuffer(const GfxBuffer* buffer);
     uint32_t SurfaceNumber(const RenderSurfaceBase* surface);
     void LogSurface(const RenderSurfaceBase* surface);
+    // A render worker's platform step of a colour or depth surface, logged as its creation.
+    bool CreateSurfacePlatform(bool color, RenderSurfaceBase* surface, int32_t format);
+    // A creation's fields: texture, the sizes and format, flags, then the surface.
+    void LogSurfaceCreation(GfxLogWriter& log, TextureID texture, std::initializer_list<int32_t> values,
+                            uint32_t flags, const RenderSurfaceBase* surface);
     uint32_t TextureNumber(TextureID texture);
     void LogTexture(TextureID texture);
     GfxBuffer* NumberBuffer(GfxBuffer* buffer);
@@ -478,6 +480,7 @@ private:
     void FollowStats() { m_Stats = m_Inner->GetFrameStats(); }
 
     GfxDevice* m_Inner;
+    InnerDestroyer m_DestroyInner;
     GfxLogWriter* m_Log;
     int32_t m_CallDepth = 0;
     StateNumbers<GfxBlendState> m_BlendStates;

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace
@@ -200,6 +202,62 @@ TEST(LoggingGfxDeviceTest, BuiltinValuesWrittenThroughItReachTheInnerDeviceAndSt
     EXPECT_EQ(inner->GetBuiltinParamValues().GetMatrix(kShaderMatView).Get(0, 3), 2.0f)
         << "what the inner device sets itself comes back";
     EXPECT_EQ(device.GetBuiltinParamValues().GetMatrix(kShaderMatView).Get(0, 3), 2.0f);
+}
+
+// Two surfaces made, drawn into and destroyed, then two more made where
+// the first may have been (their numbers must be new).
+void MakeAndDestroySurfaces(GfxDevice& device)
+{
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        RenderSurfaceBase* color = device.CreateRenderColorSurface(TextureID(3 + round), 4, 2, 1, 0, 2, 7, 1);
+        RenderSurfaceBase* depth = device.CreateRenderDepthSurface(TextureID(), 4, 2 + round, 1, 2, 2, 0);
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        device.SetRenderTargets(setup);
+        device.DestroyRenderSurface(color);
+        device.DestroyRenderSurface(depth);
+    }
+}
+
+// The log's lines of surface creation, destruction and binding.
+std::string SurfaceLines(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Surface") != std::string::npos || line.find("SetRenderTargets") != std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+// A client makes a back end's surfaces in steps (allocation, platform
+// surface), as a render worker does: the log shows the one-call creations
+// and destructions a direct caller's calls give.
+TEST(LoggingGfxDeviceTest, SurfacesAClientMakesInStepsLogAsTheDirectCallsDo)
+{
+    GfxLogWriter direct;
+    {
+        LoggingGfxDevice device(OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingOptions(nullptr)),
+                                direct);
+        EXPECT_TRUE(device.Init(2));
+        MakeAndDestroySurfaces(device);
+    }
+    GfxLogWriter stepped;
+    {
+        LoggingGfxDevice device(OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingOptions(nullptr)),
+                                stepped);
+        EXPECT_TRUE(device.Init(2));
+        GfxDeviceClient client(false, 0);
+        client.AttachBackend(&device);
+        MakeAndDestroySurfaces(client);
+    }
+    const std::string lines = SurfaceLines(Text(direct));
+    EXPECT_NE(lines.find("CreateRenderDepthSurface"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("DestroyRenderSurface"), std::string::npos) << lines;
+    EXPECT_EQ(SurfaceLines(Text(stepped)), lines);
 }
 
 int s_ShellAPI = 3;

@@ -16,6 +16,7 @@
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ protected:
                 IPhoneDestroyRenderSurface(*surface);
                 *surface = nullptr;
             }
+        };
+        calls.preparePresent = []
+        {
+            if (s_Self->m_OnPreparePresent)
+                s_Self->m_OnPreparePresent();
         };
         calls.presentDrawable = [](mtl::CommandBuffer* commands)
         {
@@ -202,6 +208,8 @@ protected:
     }
     std::vector<mtl::PassRecord> Record() { return m_Queue->TakeRecord(); }
 
+    // What the shell does as it prepares a present (a screenshot, say).
+    std::function<void()> m_OnPreparePresent;
     mtl::Ref<mtl::CommandQueue> m_Queue;
     mtl::Ref<mtl::MetalLayer> m_Layer;
     mtl::Ref<mtl::Drawable> m_Drawable;

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
@@ -120,6 +121,22 @@ TEST_F(GfxDeviceMetalTest, TheSharedDestroyPathFreesTheDeviceItsOwnWay)
     DestroyGfxDevice();
     EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(MetalContext::Get().Device(), nullptr);
+}
+
+TEST_F(GfxDeviceMetalTest, AThreadedClientsFirstFrameHasTheScreensBackBufferBeforeTheWorkerStartsIt)
+{
+    // Nobody reads this client's stream: its frame start never reaches the device.
+    GfxDeviceClient client(true, kGfxCreateThreaded | kGfxCreateDontMakeCurrent);
+    client.AttachBackend(&Gfx());
+    client.BeginFrame();
+    for (RenderSurfaceBase* surface :
+         {client.GetBackBufferColorSurface(), client.GetBackBufferDepthSurface()})
+    {
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->width, 320);
+        EXPECT_EQ(surface->height, 480);
+    }
+    client.EndFrame();
 }
 
 TEST_F(GfxDeviceMetalTest, FramesCommitAndTheirCompletionAdvancesTheLastCompletedFrame)

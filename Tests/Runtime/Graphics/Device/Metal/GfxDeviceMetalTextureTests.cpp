@@ -210,6 +210,28 @@ TEST_F(GfxDeviceMetalTextureTest, AClearColourReadsBack)
     Record();
 }
 
+TEST_F(GfxDeviceMetalTextureTest, AScreenshotAsThePresentIsPreparedReadsTheFrameAndKeepsThePresent)
+{
+    // The read commits the frame's work; the drawable goes on the buffer after it, every frame.
+    for (const float blue : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(blue);
+        uint8_t rgba[4] = {};
+        bool read = false;
+        m_OnPreparePresent = [&] { read = Gfx().ReadPixels(5, 5, 1, 1, rgba); };
+        Gfx().BeginFrame();
+        Gfx().Clear(kGfxClearColor, ColorRGBAf(0, 1, blue, 1), 1.0f, 0);
+        EndFrame();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(rgba[1], 255);
+        EXPECT_EQ(rgba[2], uint8_t(blue * 255));
+    }
+    m_OnPreparePresent = {};
+    EXPECT_EQ(m_Layer->PresentedCount(), 2u);
+    EXPECT_EQ(MetalContext::Get().LastCompletedFrame(), MetalContext::Get().FrameCounter());
+    Record();
+}
+
 TEST_F(GfxDeviceMetalTextureTest, GrabsCopyOrConvertIntoTheRenderTexture)
 {
     MakeMesh();
