@@ -300,7 +300,8 @@ bool FillMesh(Mesh& mesh, const ImportedMesh& imported, uint32_t channels)
     return true;
 }
 
-void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, const std::string& key)
+std::vector<ImportedTexture> ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry,
+                                        const std::string& key)
 {
     const toml::node& at = *Find(entry, "source");
     const std::string sourceKey = Joined(key, "source");
@@ -328,4 +329,7 @@ void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, 
         FailAt(at, sourceKey, import.path + ": the mesh cannot be made from its data");
     mesh.SetReadable(import.readable);
     mesh.SetMeshCompression(import.compression);
+    for (ImportedTexture& texture : imported.textures)
+        texture.image = (fs::path(import.path).parent_path() / texture.image).lexically_normal().string();
+    return imported.textures;
 }
