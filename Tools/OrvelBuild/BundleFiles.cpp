@@ -9,11 +9,16 @@
 #include "Tools/OrvelBuild/TypeHashes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -146,12 +151,211 @@ bool PackAssetBundle(ObjectBuilder& builder, const BuiltAssetBundle& bundle, boo
     return made;
 }
 
+// Writes the bytes into a new file and flushes them to the disk; false with errno set.
 bool WriteWhole(const fs::path& path, const dynamic_array<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+        {
+            const int failure = wrote < 0 ? errno : ENOSPC;
+            close(descriptor);
+            errno = failure;
+            return false;
+        }
+        done += size_t(wrote);
+    }
+    // A file that is not on the disk yet could come back empty after a crash, behind the rename.
+    const bool flushed = fsync(descriptor) == 0;
+    const int failure = errno;
+    if (close(descriptor) != 0 || !flushed)
+    {
+        errno = flushed ? errno : failure;
+        return false;
+    }
+    return true;
+}
+
+std::string CannotWrite(const fs::path& path, int failure)
+{
+    return "cannot write '" + path.string() + "': " + std::strerror(failure);
+}
+
+// The bundle folder as a path with a file name: symbolic links resolved where it exists, so the
+// folder they lead to is the one replaced.
+fs::path TargetOf(const fs::path& bundle, std::error_code& code)
+{
+    fs::path target = fs::absolute(bundle, code).lexically_normal();
+    if (!target.has_filename())
+        target = target.parent_path();
+    std::error_code absent; // a target not there yet is no error
+    if (!code && fs::exists(fs::symlink_status(target, absent)))
+        target = fs::canonical(target, code);
+    return target;
+}
+
+// What a new build puts in place of an earlier one's files: the files it makes, the folders that
+// hold them, and the files of the other form (loose or packed) and an old stream file it drops.
+struct Replaced
+{
+    std::set<fs::path> files, folders, dropped;
+};
+
+Replaced ReplacedBy(const std::vector<BundleFile>& files, const ObjectBuilder& builder)
+{
+    Replaced replaced;
+    for (const BundleFile& file : files)
+    {
+        replaced.files.insert(file.path);
+        for (fs::path folder = fs::path(file.path).parent_path(); !folder.empty();
+             folder = folder.parent_path())
+            replaced.folders.insert(folder);
+    }
+    replaced.folders.insert("Data/Managed");
+    if (builder.StreamFile().empty())
+        replaced.dropped.insert("Data/" + builder.StreamFileName());
+    if (builder.PacksArchive())
+        for (const BuiltFile& file : builder.Files())
+            replaced.dropped.insert("Data/" + file.name);
+    else
+        replaced.dropped.insert(kArchivePath);
+    return replaced;
+}
+
+// One entry of the earlier bundle that the new one keeps: a folder made anew, a link copied, any
+// other file linked (copied where the file system links none), so the earlier bundle stays whole.
+bool Keep(const fs::directory_entry& entry, const fs::path& to, std::string& error)
+{
+    std::error_code code;
+    const fs::file_status status = entry.symlink_status(code);
+    if (fs::is_directory(status))
+    {
+        fs::create_directory(to, entry.path(), code);
+    }
+    else if (fs::is_symlink(status))
+        fs::copy_symlink(entry.path(), to, code);
+    else if (link(entry.path().c_str(), to.c_str()) != 0)
+        fs::copy_file(entry.path(), to, code);
+    if (code)
+        error = "cannot keep '" + entry.path().string() + "' in the new bundle: " + code.message();
+    return !code;
+}
+
+// Files of the earlier bundle that the build does not make stay in the new one. A file the build
+// makes where the earlier bundle has a folder (or the reverse) is refused: replacing it would lose
+// what the folder holds.
+bool KeepEarlierFiles(const fs::path& earlier, const fs::path& next, const Replaced& replaced,
+                      const fs::path& shown, std::string& error)
+{
+    std::error_code code;
+    for (auto at = fs::recursive_directory_iterator(earlier, code);
+         !code && at != fs::recursive_directory_iterator(); at.increment(code))
+    {
+        const fs::path relative = at->path().lexically_relative(earlier);
+        const bool isFolder = fs::is_directory(at->symlink_status());
+        const bool madeFile = replaced.files.count(relative) != 0;
+        const bool madeFolder = replaced.folders.count(relative) != 0;
+        if ((madeFile && isFolder) || (madeFolder && !isFolder))
+        {
+            error = CannotWrite(shown / relative, isFolder ? EISDIR : ENOTDIR);
+            return false;
+        }
+        if (madeFile || madeFolder || replaced.dropped.count(relative) != 0)
+        {
+            if (!madeFolder)
+                at.disable_recursion_pending();
+            continue;
+        }
+        if (!Keep(*at, next / relative, error))
+            return false;
+    }
+    if (code)
+        error = "cannot read '" + shown.string() + "': " + code.message();
+    return !code;
+}
+
+// Puts the finished folder in place of the target. An earlier bundle is exchanged with it in one
+// step where the file system can, else moved aside first; the earlier one is then removed.
+bool PutInPlace(const fs::path& next, const fs::path& target, bool replacing, std::string& error)
+{
+    if (!replacing)
+    {
+        if (rename(next.c_str(), target.c_str()) == 0)
+            return true;
+        error = "cannot move the new bundle to '" + target.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    if (renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        const fs::path aside = next.string() + "-earlier";
+        if (rename(target.c_str(), aside.c_str()) != 0)
+            return error = "cannot replace '" + target.string() + "': " + std::strerror(errno), false;
+        if (rename(next.c_str(), target.c_str()) != 0)
+        {
+            error = "cannot replace '" + target.string() + "': " + std::strerror(errno);
+            rename(aside.c_str(), target.c_str());
+            return false;
+        }
+        std::error_code code;
+        fs::remove_all(aside, code);
+        return true;
+    }
+    std::error_code code;
+    fs::remove_all(next, code); // the earlier bundle now
+    return true;
+}
+
+// The folders of path that do not exist yet, outermost first.
+std::vector<fs::path> MissingFolders(const fs::path& path)
+{
+    std::vector<fs::path> missing;
+    std::error_code code;
+    for (fs::path at = path; !at.empty() && !fs::exists(fs::symlink_status(at, code)); at = at.parent_path())
+    {
+        missing.insert(missing.begin(), at);
+        if (at == at.parent_path())
+            break;
+    }
+    return missing;
+}
+
+// The earlier bundle's mode, or for a new one what the user's umask makes of 0777 (a temporary
+// folder starts private).
+bool SetFolderMode(const fs::path& folder, fs::perms earlier, std::string& error)
+{
+    mode_t mode = static_cast<mode_t>(earlier);
+    if (earlier == fs::perms::none)
+    {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0777 & ~mask;
+    }
+    if (chmod(folder.c_str(), mode) == 0)
+        return true;
+    error = "cannot set the mode of '" + folder.string() + "': " + std::strerror(errno);
+    return false;
+}
+
+// Writes every file into the new folder, then keeps the earlier bundle's other files beside them.
+// Errors name the bundle as shown.
+bool FillNewBundle(const std::vector<BundleFile>& files, const Replaced& replaced, const fs::path& next,
+                   const fs::path& target, bool replacing, const fs::path& shown, std::string& error)
+{
+    std::error_code code;
+    for (const fs::path& folder : replaced.folders)
+        if (fs::create_directories(next / folder, code); code)
+            return error = "cannot create '" + (shown / folder).string() + "': " + code.message(), false;
+    for (const BundleFile& file : files)
+        if (!WriteWhole(next / file.path, file.bytes))
+            return error = CannotWrite(shown / file.path, errno), false;
+    return !replacing || KeepEarlierFiles(target, next, replaced, shown, error);
 }
 } // namespace
 
@@ -225,27 +429,36 @@ bool WriteBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder&
                       const fs::path& bundle, std::string& error)
 {
     std::error_code code;
-    fs::create_directories(bundle / "Data" / "Managed", code);
-    if (!code && !builder.AssetBundles().empty())
-        fs::create_directories(bundle / "Data" / "Bundles", code);
+    const fs::path target = TargetOf(bundle, code);
     if (code)
+        return error = "cannot write '" + bundle.string() + "': " + code.message(), false;
+    const fs::file_status status = fs::status(target, code);
+    const bool replacing = fs::exists(status);
+    code.clear();
+    if (replacing && !fs::is_directory(status))
+        return error = "cannot write '" + bundle.string() + "': it is not a folder", false;
+    const std::vector<fs::path> missing = MissingFolders(target.parent_path());
+    if (fs::create_directories(target.parent_path(), code); code)
     {
-        error = "cannot create '" + bundle.string() + "': " + code.message();
+        error = "cannot create '" + target.parent_path().string() + "': " + code.message();
         return false;
     }
-    for (const BundleFile& file : files)
-        if (!WriteWhole(bundle / file.path, file.bytes))
-        {
-            error = "cannot write '" + (bundle / file.path).string() + "'";
-            return false;
-        }
-    if (builder.StreamFile().empty())
-        fs::remove(bundle / "Data" / builder.StreamFileName(), code);
-    // A copy of the other form from an earlier build would only be shadowed (or read instead).
-    if (builder.PacksArchive())
-        for (const BuiltFile& file : builder.Files())
-            fs::remove(bundle / "Data" / file.name, code);
-    else
-        fs::remove(bundle / kArchivePath, code);
-    return true;
+    // The new bundle is made beside the target, on its file system, and moved into place whole.
+    std::string next =
+        (target.parent_path() / ("." + target.filename().string() + ".orvel-build-XXXXXX")).string();
+    const bool made = mkdtemp(next.data()) != nullptr;
+    if (!made)
+        error = "cannot create a folder beside '" + target.string() + "': " + std::strerror(errno);
+    const bool written =
+        made && FillNewBundle(files, ReplacedBy(files, builder), next, target, replacing, bundle, error) &&
+        SetFolderMode(next, replacing ? status.permissions() : fs::perms::none, error) &&
+        PutInPlace(next, target, replacing, error);
+    if (!written)
+    {
+        if (made)
+            fs::remove_all(next, code);
+        for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+            fs::remove(*folder, code);
+    }
+    return written;
 }

@@ -25,7 +25,10 @@ struct BundleFile
 bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std::string& error,
                      bool keepStoredBytes);
 
-// Writes the files into the bundle folder, removing the loose serialized files an
-// archive build replaces (or the archive a loose build replaces). False with a reason.
+// Writes the bundle folder whole: the files go into a new folder beside it, joined by the earlier
+// bundle's files the build does not make (less the loose serialized files an archive build replaces,
+// or the archive a loose build replaces), and that folder then takes the earlier one's place. A
+// failure leaves an earlier bundle as it was and no new folder behind. False with a reason (a
+// write names the file and the system's reason).
 bool WriteBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& builder,
                       const std::filesystem::path& bundle, std::string& error);

@@ -1,23 +1,77 @@
 #include "Tools/OrvelBuild/GltfImport.h"
 
+#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-// Buffer files may only be relative paths inside the source's folder.
+// Buffer files may only be relative paths inside the source's folder, and must hold the bytes the
+// buffers that name them declare (byteLength), at most kMaxGltfFileBytes.
 struct FileRules
 {
     std::string folder;
     std::string refusal;
+    std::multimap<std::string, uint64_t> lengths; // a buffer file's relative path, decoded -> byteLength
 };
+
+std::string DecodedUri(const std::string& uri)
+{
+    std::string decoded;
+    for (size_t i = 0; i < uri.size(); ++i)
+    {
+        unsigned value = 0;
+        if (uri[i] == '%' && i + 2 < uri.size() && std::sscanf(uri.c_str() + i + 1, "%2x", &value) == 1 &&
+            std::isxdigit(static_cast<unsigned char>(uri[i + 2])))
+        {
+            decoded += static_cast<char>(value);
+            i += 2;
+        }
+        else
+            decoded += uri[i];
+    }
+    return decoded;
+}
+
+// The JSON part of the file: the whole text, or a .glb's first chunk.
+std::string JsonPart(const std::string& bytes, bool binary)
+{
+    if (!binary)
+        return bytes;
+    uint32_t length = 0;
+    if (bytes.size() < 20)
+        return {};
+    std::memcpy(&length, bytes.data() + 12, 4);
+    return bytes.substr(20, length);
+}
+
+// What each buffer file must hold, read from the JSON before the loader reads the files. A text
+// that does not parse gives nothing here: the loader reports it.
+void CollectBufferLengths(const std::string& json, FileRules& rules)
+{
+    const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    if (!document.is_object() || !document.contains("buffers") || !document["buffers"].is_array())
+        return;
+    for (const nlohmann::json& buffer : document["buffers"])
+        if (buffer.is_object() && buffer.contains("uri") && buffer["uri"].is_string() &&
+            buffer.contains("byteLength") && buffer["byteLength"].is_number_unsigned())
+        {
+            const std::string uri = buffer["uri"].get<std::string>();
+            if (uri.rfind("data:", 0) != 0)
+                rules.lengths.emplace(DecodedUri(uri), buffer["byteLength"].get<uint64_t>());
+        }
+}
 
 std::string RelativePart(const std::string& path, const FileRules& rules)
 {
@@ -66,18 +120,33 @@ std::string ExpandFilePath(const std::string& path, void*)
 
 bool ReadWholeFile(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user)
 {
+    auto& rules = *static_cast<FileRules*>(user);
+    const auto refuse = [&](const std::string& reason)
+    {
+        if (rules.refusal.empty())
+            rules.refusal = reason;
+        *error = reason;
+        return false;
+    };
     if (!FileExists(path, user))
-    {
-        *error = static_cast<FileRules*>(user)->refusal;
-        return false;
-    }
+        return refuse(rules.refusal);
+    const std::string relative = RelativePart(path, rules);
+    std::error_code failure;
+    const uint64_t size = fs::file_size(path, failure);
+    if (failure)
+        return refuse("cannot read buffer '" + relative + "': " + failure.message());
+    if (size > kMaxGltfFileBytes)
+        return refuse("buffer '" + relative + "' is larger than " + std::to_string(kMaxGltfFileBytes) +
+                      " bytes");
+    const auto [first, last] = rules.lengths.equal_range(relative);
+    for (auto at = first; at != last; ++at)
+        if (at->second != size)
+            return refuse("buffer '" + relative + "' holds " + std::to_string(size) +
+                          " bytes, its byteLength " + std::to_string(at->second));
+    out->resize(size);
     std::ifstream file(path, std::ios::binary);
-    out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof())
-    {
-        *error = "cannot read buffer '" + path + "'";
-        return false;
-    }
+    if (!file.read(reinterpret_cast<char*>(out->data()), std::streamsize(size)))
+        return refuse("cannot read buffer '" + relative + "'");
     return true;
 }
 
@@ -131,7 +200,8 @@ int ComponentSize(int componentType)
     }
 }
 
-// An accessor's elements checked against its view and buffer: where each one starts.
+// An accessor's elements checked against its view and buffer: where each one starts. A sparse
+// accessor's elements are laid out whole in dense, which data then points into.
 struct CheckedAccessor
 {
     const unsigned char* data = nullptr;
@@ -140,7 +210,85 @@ struct CheckedAccessor
     int components = 0;
     int componentType = 0;
     bool normalized = false;
+    std::vector<unsigned char> dense;
 };
+
+// Where count elements of element bytes (stride apart when strided and the view sets one) start
+// in buffer view viewIndex at offset, checked against the view and its buffer.
+bool ViewBytes(const tinygltf::Model& model, int viewIndex, uint64_t offset, uint64_t count, uint64_t element,
+               bool strided, const std::string& name, CheckedAccessor& out, std::string& error)
+{
+    if (viewIndex < 0 || static_cast<size_t>(viewIndex) >= model.bufferViews.size())
+        return error = name + " has no buffer view", false;
+    const tinygltf::BufferView& view = model.bufferViews[viewIndex];
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
+        return error = name + ": its buffer view names no buffer", false;
+    const std::vector<unsigned char>& buffer = model.buffers[view.buffer].data;
+    const uint64_t stride = strided && view.byteStride != 0 ? view.byteStride : element;
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
+        return error = name + ": its buffer view runs past its buffer", false;
+    if (stride < element || count > (uint64_t{1} << 32))
+        return error = name + " has a bad stride or count", false;
+    const uint64_t end = offset + (count == 0 ? 0 : (count - 1) * stride + element);
+    if (offset > view.byteLength || end > view.byteLength)
+        return error = name + " runs past its buffer view", false;
+    out.data = buffer.data() + view.byteOffset + offset;
+    out.stride = stride;
+    out.count = count;
+    return true;
+}
+
+// A sparse accessor: its base elements (zeros without a buffer view) with the listed ones replaced.
+bool ReadSparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, const std::string& name,
+                uint64_t element, CheckedAccessor& out, std::string& error)
+{
+    // Nothing in the file bounds a sparse accessor's count: it unpacks to no more than a file holds.
+    if (accessor.count > kMaxGltfFileBytes / element)
+        return error = name + " is sparse over more than " + std::to_string(kMaxGltfFileBytes) + " bytes",
+               false;
+    std::vector<unsigned char> dense(accessor.count * element, 0);
+    CheckedAccessor part;
+    if (accessor.bufferView >= 0)
+    {
+        if (!ViewBytes(model, accessor.bufferView, accessor.byteOffset, accessor.count, element, true, name,
+                       part, error))
+            return false;
+        for (uint64_t i = 0; i < accessor.count; ++i)
+            std::memcpy(dense.data() + i * element, part.data + i * part.stride, element);
+    }
+    const auto& sparse = accessor.sparse;
+    const int indexType = sparse.indices.componentType;
+    const bool unsignedIndices = indexType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                                 indexType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+                                 indexType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+    if (sparse.count < 1 || static_cast<uint64_t>(sparse.count) > accessor.count || !unsignedIndices ||
+        sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0)
+        return error = name + " has bad sparse counts, offsets or index type", false;
+    const uint64_t indexSize = static_cast<uint64_t>(ComponentSize(indexType));
+    CheckedAccessor indices, values;
+    if (!ViewBytes(model, sparse.indices.bufferView, static_cast<uint64_t>(sparse.indices.byteOffset),
+                   static_cast<uint64_t>(sparse.count), indexSize, false, name + "'s sparse indices", indices,
+                   error) ||
+        !ViewBytes(model, sparse.values.bufferView, static_cast<uint64_t>(sparse.values.byteOffset),
+                   static_cast<uint64_t>(sparse.count), element, false, name + "'s sparse values", values,
+                   error))
+        return false;
+    for (uint64_t i = 0; i < indices.count; ++i)
+    {
+        uint32_t index = 0;
+        std::memcpy(&index, indices.data + i * indexSize, indexSize);
+        if (index >= accessor.count)
+            return error = name + ": sparse index " + std::to_string(index) + " is past its " +
+                           std::to_string(accessor.count) + " elements",
+                   false;
+        std::memcpy(dense.data() + uint64_t{index} * element, values.data + i * element, element);
+    }
+    out.dense = std::move(dense);
+    out.data = out.dense.data();
+    out.stride = element;
+    out.count = accessor.count;
+    return true;
+}
 
 bool CheckAccessor(const tinygltf::Model& model, int index, CheckedAccessor& out, std::string& error)
 {
@@ -148,35 +296,18 @@ bool CheckAccessor(const tinygltf::Model& model, int index, CheckedAccessor& out
         return error = "accessor " + std::to_string(index) + " does not exist", false;
     const tinygltf::Accessor& accessor = model.accessors[index];
     const std::string name = "accessor " + std::to_string(index);
-    if (accessor.sparse.isSparse)
-        return error = name + " is sparse, which is not supported", false;
     const int components = ComponentCount(accessor.type);
     const int size = ComponentSize(accessor.componentType);
     if (components == 0 || size == 0)
         return error = name + " has an unsupported type", false;
-    if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size())
-        return error = name + " has no buffer view", false;
-    const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
-    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
-        return error = name + ": its buffer view names no buffer", false;
-    const std::vector<unsigned char>& buffer = model.buffers[view.buffer].data;
+    out.components = components;
+    out.componentType = accessor.componentType;
+    out.normalized = accessor.normalized;
     const uint64_t element = static_cast<uint64_t>(components) * size;
-    const uint64_t stride = view.byteStride != 0 ? view.byteStride : element;
-    const uint64_t count = accessor.count;
-    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
-        return error = name + ": its buffer view runs past its buffer", false;
-    if (stride < element || count > (uint64_t{1} << 32))
-        return error = name + " has a bad stride or count", false;
-    const uint64_t end = accessor.byteOffset + (count == 0 ? 0 : (count - 1) * stride + element);
-    if (accessor.byteOffset > view.byteLength || end > view.byteLength)
-        return error = name + " runs past its buffer view", false;
-    out = {buffer.data() + view.byteOffset + accessor.byteOffset,
-           stride,
-           count,
-           components,
-           accessor.componentType,
-           accessor.normalized};
-    return true;
+    if (accessor.sparse.isSparse)
+        return ReadSparse(model, accessor, name, element, out, error);
+    return ViewBytes(model, accessor.bufferView, accessor.byteOffset, accessor.count, element, true, name,
+                     out, error);
 }
 
 float Component(const CheckedAccessor& accessor, uint64_t element, int component)
@@ -482,12 +613,58 @@ std::string NodeName(const tinygltf::Model& model, int node)
     return name.empty() ? "node" + std::to_string(node) : name;
 }
 
-std::string NodePath(const tinygltf::Model& model, const std::vector<int>& parents, int node)
+// The node names from root down to node, joined by "/"; false when node is not below root.
+bool NodePath(const tinygltf::Model& model, const std::vector<int>& parents, int root, int node,
+              std::string& path)
 {
-    std::string path = NodeName(model, node);
-    for (int at = parents[node]; at >= 0; at = parents[at])
-        path = NodeName(model, at) + "/" + path;
-    return path;
+    path = NodeName(model, node);
+    for (int at = node; at != root; path = NodeName(model, at) + "/" + path)
+        if ((at = parents[at]) < 0)
+            return false;
+    return true;
+}
+
+// The skin's skeleton node, else the lowest node every joint is below (or is); -1 when there is none.
+int SkeletonRoot(const tinygltf::Skin& skin, const std::vector<int>& parents)
+{
+    if (skin.skeleton >= 0)
+        return skin.skeleton;
+    std::vector<int> chain; // the first joint and its ancestors, nearest first
+    for (int at = skin.joints[0]; at >= 0; at = parents[at])
+        chain.push_back(at);
+    size_t lowest = 0;
+    for (int joint : skin.joints)
+    {
+        int at = joint;
+        while (at >= 0 && std::find(chain.begin(), chain.end(), at) == chain.end())
+            at = parents[at];
+        if (at < 0)
+            return -1;
+        lowest = std::max(lowest, size_t(std::find(chain.begin(), chain.end(), at) - chain.begin()));
+    }
+    return chain[lowest];
+}
+
+// Joint paths run from the skeleton root (its name first), as the skinned renderer's bones lie below it.
+bool ReadJointPaths(const tinygltf::Model& model, const tinygltf::Skin& skin, ImportedMesh& mesh,
+                    std::string& error)
+{
+    std::vector<int> parents;
+    if (!ParentsOf(model, parents, error))
+        return false;
+    const int root = SkeletonRoot(skin, parents);
+    if (root < 0)
+        return error = "the skin's joints lie in separate node trees and it names no skeleton node", false;
+    mesh.rootJointPath = NodeName(model, root);
+    for (int joint : skin.joints)
+    {
+        mesh.jointPaths.emplace_back();
+        if (!NodePath(model, parents, root, joint, mesh.jointPaths.back()))
+            return error = "joint node " + std::to_string(joint) + " is not below the skin's skeleton node " +
+                           std::to_string(root),
+                   false;
+    }
+    return true;
 }
 
 // glTF's matrices by columns, into the engine's axes: M' = S M S with S negating z.
@@ -545,21 +722,13 @@ bool ReadSkin(const tinygltf::Model& model, int meshIndex, ImportedMesh& mesh, s
     const tinygltf::Skin& skin = model.skins[skinIndex];
     if (skin.joints.empty() || skin.joints.size() > 0xFFFF)
         return error = "the skin has no joints or too many", false;
-    std::vector<int> parents;
-    if (!ParentsOf(model, parents, error))
-        return false;
     for (int joint : skin.joints)
         if (joint < 0 || static_cast<size_t>(joint) >= model.nodes.size())
             return error = "the skin names node " + std::to_string(joint) + ", which does not exist", false;
     if (skin.skeleton >= static_cast<int>(model.nodes.size()))
         return error = "the skin's skeleton node does not exist", false;
-    for (int joint : skin.joints)
-        mesh.jointPaths.push_back(NodePath(model, parents, joint));
-    int root = skin.skeleton;
-    for (size_t j = 0; j < skin.joints.size() && root < 0; ++j)
-        if (std::find(skin.joints.begin(), skin.joints.end(), parents[skin.joints[j]]) == skin.joints.end())
-            root = skin.joints[j];
-    mesh.rootJointPath = root >= 0 ? NodePath(model, parents, root) : std::string();
+    if (!ReadJointPaths(model, skin, mesh, error))
+        return false;
     for (size_t v = 0; v < mesh.joints.size(); ++v)
         for (int c = 0; c < 4; ++c)
         {
@@ -575,6 +744,193 @@ bool ReadSkin(const tinygltf::Model& model, int meshIndex, ImportedMesh& mesh, s
     return ReadBindPoses(model, skin, mesh, error);
 }
 
+// A node's transform by columns, in double precision: its matrix, else translation * rotation * scale.
+using Transform = std::array<double, 16>;
+
+Transform Multiplied(const Transform& a, const Transform& b)
+{
+    Transform m{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k)
+                m[column * 4 + row] += a[k * 4 + row] * b[column * 4 + k];
+    return m;
+}
+
+constexpr Transform kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+Transform LocalTransform(const tinygltf::Node& node)
+{
+    Transform m = kIdentity;
+    if (node.matrix.size() == 16)
+    {
+        std::copy(node.matrix.begin(), node.matrix.end(), m.begin());
+        return m;
+    }
+    if (node.rotation.size() == 4)
+    {
+        const double x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
+        m = {1 - 2 * (y * y + z * z),
+             2 * (x * y + z * w),
+             2 * (x * z - y * w),
+             0,
+             2 * (x * y - z * w),
+             1 - 2 * (x * x + z * z),
+             2 * (y * z + x * w),
+             0,
+             2 * (x * z + y * w),
+             2 * (y * z - x * w),
+             1 - 2 * (x * x + y * y),
+             0,
+             0,
+             0,
+             0,
+             1};
+    }
+    if (node.scale.size() == 3)
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                m[column * 4 + row] *= node.scale[size_t(column)];
+    if (node.translation.size() == 3)
+        for (int row = 0; row < 3; ++row)
+            m[12 + row] = node.translation[size_t(row)];
+    return m;
+}
+
+// The node's placement in the scene: its ancestors' transforms and its own.
+bool SceneTransform(const tinygltf::Model& model, int node, Transform& placed, std::string& error)
+{
+    std::vector<int> parents;
+    if (!ParentsOf(model, parents, error))
+        return false;
+    placed = kIdentity;
+    for (int at = node; at >= 0; at = parents[at])
+        placed = Multiplied(LocalTransform(model.nodes[at]), placed);
+    for (double value : placed)
+        if (!std::isfinite(value))
+            return error = "node " + std::to_string(node) + " has a transform that is not finite", false;
+    return true;
+}
+
+std::array<float, 3> Applied(const Transform& m, const std::array<float, 3>& v, double w)
+{
+    std::array<float, 3> out;
+    for (int row = 0; row < 3; ++row)
+        out[row] =
+            static_cast<float>(m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * w);
+    return out;
+}
+
+std::array<float, 3> Normalized(std::array<float, 3> v)
+{
+    const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    if (length > 0)
+        for (float& c : v)
+            c = static_cast<float>(c / length);
+    return v;
+}
+
+// Moves the vertices by m: positions as points, tangents and position deltas by its linear part,
+// normals by the inverse transpose of it; a mirroring m keeps the triangles' facing by turning
+// their winding and the tangents' sign.
+bool Place(ImportedMesh& mesh, const Transform& m, std::string& error)
+{
+    const double det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                       m[8] * (m[1] * m[6] - m[5] * m[2]);
+    if (!(std::abs(det) > 0))
+        return error = "the node drawing the mesh scales it to nothing", false;
+    Transform normal{}; // the cofactors of the linear part divided by the determinant: inverse transpose
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+        {
+            const int c1 = (column + 1) % 3, c2 = (column + 2) % 3, r1 = (row + 1) % 3, r2 = (row + 2) % 3;
+            normal[column * 4 + row] =
+                (m[c1 * 4 + r1] * m[c2 * 4 + r2] - m[c2 * 4 + r1] * m[c1 * 4 + r2]) / det;
+        }
+    for (auto& p : mesh.positions)
+        p = Applied(m, p, 1);
+    for (auto& n : mesh.normals)
+        n = Normalized(Applied(normal, n, 0));
+    for (auto& t : mesh.tangents)
+    {
+        const std::array<float, 3> turned = Normalized(Applied(m, {t[0], t[1], t[2]}, 0));
+        t = {turned[0], turned[1], turned[2], det < 0 ? -t[3] : t[3]};
+    }
+    for (ImportedMorphTarget& target : mesh.morphTargets)
+    {
+        for (auto& d : target.positions)
+            d = Applied(m, d, 0);
+        for (auto& d : target.normals)
+            d = Applied(normal, d, 0);
+        for (auto& d : target.tangents)
+            d = Applied(m, d, 0);
+    }
+    if (det < 0)
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+    return true;
+}
+
+// A mesh is placed as the first node that draws it places it, unless it is skinned: the joints
+// place a skinned mesh, never its node.
+bool PlaceByNode(const tinygltf::Model& model, int meshIndex, bool skinned, ImportedMesh& mesh,
+                 std::string& error)
+{
+    int drawing = -1;
+    for (size_t n = 0; n < model.nodes.size(); ++n)
+    {
+        if (model.nodes[n].mesh != meshIndex)
+            continue;
+        if (model.nodes[n].skin >= 0 && skinned)
+            return true;
+        if (drawing < 0)
+            drawing = static_cast<int>(n);
+    }
+    Transform placed;
+    if (drawing < 0)
+        return true;
+    if (!SceneTransform(model, drawing, placed, error))
+        return false;
+    return placed == kIdentity || Place(mesh, placed, error);
+}
+
+// The textures the mesh's primitives' materials sample from image files, each once.
+void ReadTextures(const tinygltf::Model& model, int meshIndex, ImportedMesh& mesh)
+{
+    for (const tinygltf::Primitive& primitive : model.meshes[meshIndex].primitives)
+    {
+        if (primitive.material < 0 || static_cast<size_t>(primitive.material) >= model.materials.size())
+            continue;
+        const tinygltf::Material& material = model.materials[primitive.material];
+        for (int index :
+             {material.pbrMetallicRoughness.baseColorTexture.index,
+              material.pbrMetallicRoughness.metallicRoughnessTexture.index, material.normalTexture.index,
+              material.occlusionTexture.index, material.emissiveTexture.index})
+        {
+            if (index < 0 || static_cast<size_t>(index) >= model.textures.size() ||
+                std::any_of(mesh.textures.begin(), mesh.textures.end(),
+                            [&](const ImportedTexture& known) { return known.index == index; }))
+                continue;
+            const tinygltf::Texture& texture = model.textures[index];
+            if (texture.source < 0 || static_cast<size_t>(texture.source) >= model.images.size())
+                continue;
+            const std::string& uri = model.images[texture.source].uri;
+            if (uri.empty() || uri.rfind("data:", 0) == 0)
+                continue;
+            ImportedTexture imported{index, DecodedUri(uri)};
+            if (texture.sampler >= 0 && static_cast<size_t>(texture.sampler) < model.samplers.size())
+            {
+                const tinygltf::Sampler& sampler = model.samplers[texture.sampler];
+                imported.magFilter = sampler.magFilter;
+                imported.minFilter = sampler.minFilter;
+                imported.wrapS = sampler.wrapS;
+                imported.wrapT = sampler.wrapT;
+            }
+            mesh.textures.push_back(imported);
+        }
+    }
+}
+
 // Target names as the mesh's extras give them ("targetNames"), else "target<i>".
 void NameTargets(const tinygltf::Mesh& source, ImportedMesh& mesh)
 {
@@ -587,6 +943,25 @@ void NameTargets(const tinygltf::Mesh& source, ImportedMesh& mesh)
         mesh.morphTargets[t].name =
             named ? names->Get(static_cast<int>(t)).Get<std::string>() : "target" + std::to_string(t);
     }
+}
+
+// The loader quotes whole data URIs in its errors: a word longer than a line keeps its start.
+std::string CutLongWords(const std::string& text)
+{
+    constexpr size_t kLongest = 80, kKept = 48;
+    std::string cut;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const size_t length = end - at;
+        cut += length > kLongest ? text.substr(at, kKept) + "... (" + std::to_string(length) + " characters)"
+                                 : text.substr(at, length);
+        if (end < text.size())
+            cut += text[end];
+        at = end + 1;
+    }
+    return cut;
 }
 
 int MeshIndex(const tinygltf::Model& model, const std::string& name)
@@ -607,15 +982,16 @@ int MeshIndex(const tinygltf::Model& model, const std::string& name)
 bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const std::string& meshName,
                     ImportedMesh& mesh, std::string& error)
 {
-    FileRules rules{folder.empty() ? std::string(".") : folder, {}};
+    FileRules rules{folder.empty() ? std::string(".") : folder, {}, {}};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(SkipImage, nullptr);
     loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadWholeFile, WriteWholeFile, &rules});
     tinygltf::Model model;
     std::string warning;
     const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
-    if (bytes.size() > 0xFFFFFFFFull)
-        return error = "the file is too large", false;
+    if (bytes.size() > kMaxGltfFileBytes)
+        return error = "the file is larger than " + std::to_string(kMaxGltfFileBytes) + " bytes", false;
+    CollectBufferLengths(JsonPart(bytes, binary), rules);
     const bool loaded =
         binary ? loader.LoadBinaryFromMemory(&model, &error, &warning,
                                              reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -628,6 +1004,7 @@ bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const s
             error = rules.refusal;
         while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
             error.pop_back();
+        error = CutLongWords(error);
         return false;
     }
     const int index = MeshIndex(model, meshName);
@@ -640,8 +1017,11 @@ bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const s
     for (const tinygltf::Primitive& primitive : model.meshes[index].primitives)
         if (!ReadPrimitive(model, primitive, mesh, presence, error))
             return false;
+    if (!PlaceByNode(model, index, presence.skin && !mesh.joints.empty(), mesh, error))
+        return false;
     Flip(mesh, presence);
     NameTargets(model.meshes[index], mesh);
+    ReadTextures(model, index, mesh);
     return ReadSkin(model, index, mesh, error);
 }
 

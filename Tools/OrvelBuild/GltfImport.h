@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-// One glTF mesh read into plain arrays in the engine's convention: z negated,
-// triangle winding reversed (glTF is right-handed) and every texture coordinate's
-// v turned into 1 - v (glTF's v = 0 is an image's top row). Images and materials are never
-// read. Every accessor is checked against its buffer before use, so a damaged file
-// gives an error, never an overrun.
+// One glTF mesh read into plain arrays in the engine's convention: placed as the first
+// node drawing it places it (unless it is skinned), z negated, triangle winding reversed
+// (glTF is right-handed) and every texture coordinate's v turned into 1 - v (glTF's v = 0
+// is an image's top row). Images are never decoded; of the materials only the textures'
+// image files and samplers are read. Every accessor (sparse ones too) is checked against
+// its buffer before use, so a damaged file gives an error, never an overrun.
 struct ImportedSubMesh
 {
     uint32_t firstIndex = 0;
@@ -25,6 +26,17 @@ struct ImportedMorphTarget
     bool hasNormals = false, hasTangents = false;
 };
 
+// A texture the mesh's materials sample from an image file: the file as its URI names it (decoded,
+// relative to the glTF file's folder), and its sampler's modes as glTF's numbers (filters -1 where
+// left out; wraps repeat by default).
+struct ImportedTexture
+{
+    int index = 0; // the glTF texture's
+    std::string image;
+    int magFilter = -1, minFilter = -1;
+    int wrapS = 10497, wrapT = 10497;
+};
+
 struct ImportedMesh
 {
     std::vector<std::array<float, 3>> positions;
@@ -37,15 +49,17 @@ struct ImportedMesh
     // The skin of the first node drawing the mesh with one: per vertex four joints (into
     // jointPaths) and their weights as the file gives them, every joint with a weight checked
     // against the joint list. Bind poses are the skin's inverse bind matrices (identity where it
-    // has none) by columns, flipped like the vertices. A joint's path is the node names from its
-    // top-level node down, joined by "/" (a node without a name is "node<index>"); the root is the
-    // skin's skeleton node, else its first joint whose parent is no joint.
+    // has none) by columns, flipped like the vertices. The root is the skin's skeleton node, else
+    // the lowest node all joints are below (or are); a joint's path is the node names from the
+    // root down to it, joined by "/" (a node without a name is "node<index>"), and the root's path
+    // is its name.
     std::vector<std::array<uint16_t, 4>> joints;
     std::vector<std::array<float, 4>> weights;
     std::vector<std::array<float, 16>> bindPoses;
     std::vector<std::string> jointPaths;
     std::string rootJointPath;
     std::vector<ImportedMorphTarget> morphTargets;
+    std::vector<ImportedTexture> textures;
 };
 
 // The most a mesh may unpack to: vertices, triangle-list indices, and morph-target deltas (vertices
@@ -53,6 +67,10 @@ struct ImportedMesh
 constexpr size_t kMaxImportedVertices = size_t{1} << 20;
 constexpr size_t kMaxImportedIndices = size_t{1} << 24;
 constexpr size_t kMaxImportedMorphDeltas = size_t{1} << 22;
+
+// The largest glTF file, and the largest buffer file beside it, that is read: bigger ones are
+// refused unread, as are buffer files whose size is not their buffer's byteLength.
+constexpr uint64_t kMaxGltfFileBytes = 256ull << 20;
 
 // Reads mesh `meshName` (or, when it is all digits, the mesh at that index) from
 // the glTF (.gltf or .glb) bytes; buffers resolve only as data URIs or relative

@@ -325,7 +325,8 @@ std::string NonFinitePosition(const ImportedMesh& mesh)
 }
 } // namespace
 
-void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, const std::string& key)
+std::vector<ImportedTexture> ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry,
+                                        const std::string& key)
 {
     const toml::node& at = *Find(entry, "source");
     const std::string sourceKey = Joined(key, "source");
@@ -355,4 +356,7 @@ void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, 
         FailAt(at, sourceKey, import.path + ": the mesh cannot be made from its data");
     mesh.SetReadable(import.readable);
     mesh.SetMeshCompression(import.compression);
+    for (ImportedTexture& texture : imported.textures)
+        texture.image = (fs::path(import.path).parent_path() / texture.image).lexically_normal().string();
+    return imported.textures;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Tools/OrvelBuild/GltfImport.h"
+
 #include <toml++/toml.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Mesh;
-struct ImportedMesh;
 
 // A `[[meshes]]` entry: one mesh of a glTF file imported as a Mesh asset in
 // the engine's axes (z negated, winding reversed). The entry picks the mesh,
@@ -26,15 +28,17 @@ struct MeshImport
 };
 
 // The largest glTF file read, in bytes: bigger ones are refused unread.
-constexpr uint64_t kMaxMeshSourceBytes = 256ull << 20;
+constexpr uint64_t kMaxMeshSourceBytes = kMaxGltfFileBytes;
 
 // Reads the entry's settings (its keys checked by the caller); throws a
 // ManifestError naming the value at fault.
 MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, const std::string& manifestPath);
 // Reads the source's mesh into the asset; throws a ManifestError at the
 // entry's source value when the file cannot be read or its mesh cannot be
-// a Mesh, or at its channels when a listed channel is missing.
-void ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry, const std::string& key);
+// a Mesh, or at its channels when a listed channel is missing. Returns the
+// textures its materials sample, their image paths joined to the source's folder.
+std::vector<ImportedTexture> ImportMesh(Mesh& mesh, const MeshImport& import, const toml::table& entry,
+                                        const std::string& key);
 // Fills the asset from mesh data that fits it (at most Mesh::kMaxVertices vertices, every
 // channel in `channels` present); false when a mesh setter refuses it.
 bool FillMesh(Mesh& mesh, const ImportedMesh& imported, uint32_t channels);

@@ -1007,7 +1007,10 @@ void ObjectBuilder::BuildTextures()
         if (import.IsCube())
             ImportCubemap(static_cast<Cubemap&>(*texture), import, entry, key);
         else
+        {
             ImportTexture(*texture, import, entry, key);
+            m_ImageTextures.emplace_back(import, texture);
+        }
         if (import.stream)
             StreamPixels(*texture, *Find(entry, "data"), key + ".data");
         m_Assets[import.name] = texture->GetInstanceID();
@@ -1036,6 +1039,19 @@ void ObjectBuilder::StreamPixels(Texture2D& texture, const toml::node& at, const
     texture.MoveImageDataToStream(info);
 }
 
+void ObjectBuilder::SampleAsGltf(const std::string& gltfPath, const ImportedTexture& sampled)
+{
+    for (auto& [import, texture] : m_ImageTextures)
+    {
+        std::error_code code;
+        if (!std::filesystem::equivalent(import.path, sampled.image, code))
+            continue;
+        for (const std::string& lack : ApplyGltfSampler(*texture, import, sampled))
+            std::fprintf(stderr, "%s: warning: texture %d (the image of %s) asks for %s\n", gltfPath.c_str(),
+                         sampled.index, import.name.c_str(), lack.c_str());
+    }
+}
+
 void ObjectBuilder::BuildMeshes()
 {
     const toml::array& meshes = ArrayOf(m_Manifest, "meshes", "");
@@ -1050,7 +1066,8 @@ void ObjectBuilder::BuildMeshes()
         const int32_t file = kFirstSceneFile + 1;
         auto* mesh =
             static_cast<Mesh*>(Make(file, m_Files[file].nextLocalID++, Mesh::kClassID, nullptr, key, true));
-        ImportMesh(*mesh, import, entry, key);
+        for (const ImportedTexture& sampled : ImportMesh(*mesh, import, entry, key))
+            SampleAsGltf(import.path, sampled);
         m_Assets[import.name] = mesh->GetInstanceID();
         m_Names.AddObjectAsset(import.name, mesh->GetInstanceID(), "Mesh");
     }

@@ -7,6 +7,7 @@
 #include "Tools/OrvelBuild/ManifestDocument.h"
 #include "Tools/OrvelBuild/ObjectNames.h"
 #include "Tools/OrvelBuild/ReferenceTable.h"
+#include "Tools/OrvelBuild/TextureImport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -188,6 +189,9 @@ private:
     void BuildTextures();
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
+    // A texture built from an image file that the glTF file's materials sample takes the sampler's
+    // modes; what textures lack of them is a warning naming the glTF file.
+    void SampleAsGltf(const std::string& gltfPath, const ImportedTexture& sampled);
     void BuildSprites();
     void BuildScriptMapper();
     // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
@@ -230,6 +234,7 @@ private:
     int32_t m_NextInstanceID = 2;
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
+    std::vector<std::pair<TextureImport, Texture2D*>> m_ImageTextures; // [[textures]] with a source image
     std::map<std::string, int32_t> m_Shaders; // every shader built, by the name its source gives
     std::map<int32_t, dynamic_array<uint8_t>> m_ShaderBytes; // by instance ID
     ObjectNames m_Names; // for script fields that refer to objects by name

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Tools/OrvelBuild/GltfImport.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 
@@ -97,10 +98,10 @@ void DecodeInto(Texture2D& texture, const std::string& path, const toml::node& a
     // The loader answers undecodable bytes with its missing-image picture; a build must not.
     if (!IsPNG(bytes) && !IsJPEG(bytes))
         FailAt(at, key, path + " is neither a PNG nor a JPEG file");
-    if (!LoadImageIntoTexture(texture, bytes.data(), bytes.size(), false, false))
+    bool decoded = false;
+    if (!LoadImageIntoTexture(texture, bytes.data(), bytes.size(), false, false, &decoded))
         FailAt(at, key, path + ": the image cannot be given a texture store");
-    const int32_t decodedFormat = IsPNG(bytes) ? kTexFormatARGB32 : kTexFormatRGB24;
-    if (texture.GetFormat() != decodedFormat)
+    if (!decoded)
         FailAt(at, key, path + " does not decode");
 }
 
@@ -256,6 +257,8 @@ TextureImport ReadTextureImport(const toml::table& entry, const std::string& key
     import.readable = FlagOf(entry, "readable", key, false);
     import.filter = ChoiceOf(entry, "filter", key, kFilters, "bilinear");
     import.wrap = ChoiceOf(entry, "wrap", key, kWraps, "repeat");
+    import.filterSet = Find(entry, "filter") != nullptr;
+    import.wrapSet = Find(entry, "wrap") != nullptr;
     import.sRGB = FlagOf(entry, "sRGB", key, true);
     if (const toml::node* aniso = Find(entry, "aniso"))
     {
@@ -320,6 +323,52 @@ void ImportTexture(Texture2D& texture, const TextureImport& import, const toml::
     if (!ConvertStore(texture, import))
         FailAt(at, sourceKey, import.path + ": the image cannot be converted into the texture's format");
     ApplySettings(texture, import);
+}
+
+namespace
+{
+// glTF's sampler numbers.
+constexpr int kNearest = 9728, kNearestMipmapNearest = 9984, kNearestMipmapLinear = 9986,
+              kLinearMipmapLinear = 9987;
+constexpr int kClampToEdge = 33071, kMirroredRepeat = 33648;
+
+bool IsNearest(int filter)
+{
+    return filter == kNearest || filter == kNearestMipmapNearest || filter == kNearestMipmapLinear;
+}
+
+// The texture filter for a sampler's filters (one of them may be -1, not both).
+int32_t FilterFor(int magFilter, int minFilter, std::vector<std::string>& lacking)
+{
+    if (magFilter >= 0 && minFilter >= 0 && IsNearest(magFilter) != IsNearest(minFilter))
+        lacking.push_back("magnifying and minifying by different filters (the minifying one is used)");
+    if (minFilter == kNearestMipmapLinear)
+        lacking.push_back("nearest texels blended across mips (point filtering is used)");
+    if (IsNearest(minFilter >= 0 ? minFilter : magFilter))
+        return 0;
+    return minFilter == kNearestMipmapLinear || minFilter == kLinearMipmapLinear ? 2 : 1;
+}
+
+int32_t WrapFor(int wrapS, int wrapT, std::vector<std::string>& lacking)
+{
+    if (wrapS == kMirroredRepeat || wrapT == kMirroredRepeat)
+        lacking.push_back("mirrored repeat (repeat is used)");
+    const auto wrap = [](int mode) { return mode == kClampToEdge ? 1 : 0; };
+    if (wrap(wrapS) != wrap(wrapT))
+        lacking.push_back("a wrap of its own across and up (the one across is used)");
+    return wrap(wrapS);
+}
+} // namespace
+
+std::vector<std::string> ApplyGltfSampler(Texture2D& texture, const TextureImport& import,
+                                          const ImportedTexture& sampler)
+{
+    std::vector<std::string> lacking;
+    if (!import.filterSet && (sampler.magFilter >= 0 || sampler.minFilter >= 0))
+        texture.SetFilterMode(FilterFor(sampler.magFilter, sampler.minFilter, lacking));
+    if (!import.wrapSet)
+        texture.SetWrapMode(WrapFor(sampler.wrapS, sampler.wrapT, lacking));
+    return lacking;
 }
 
 void ImportCubemap(Cubemap& cube, const TextureImport& import, const toml::table& entry,

@@ -8,6 +8,7 @@
 
 class Cubemap;
 class Texture2D;
+struct ImportedTexture;
 
 // A `[[textures]]` entry: an image file imported as a Texture2D asset. The
 // file is decoded by the engine's own loader (PNG or JPEG), converted into
@@ -25,6 +26,7 @@ struct TextureImport
     int32_t filter = 1; // point 0, bilinear 1, trilinear 2
     int32_t wrap = 0;   // repeat 0, clamp 1
     int32_t aniso = 1;
+    bool filterSet = false, wrapSet = false; // the entry names its own filter, wrap
     bool sRGB = true;
     bool stream = false; // the pixels in the stream file beside the asset file, uploaded as read
     // A cube map: six face files (+X, -X, +Y, -Y, +Z, -Z), or the source as a cross.
@@ -45,6 +47,13 @@ TextureImport ReadTextureImport(const toml::table& entry, const std::string& key
 // read or holds no image the loader takes.
 void ImportTexture(Texture2D& texture, const TextureImport& import, const toml::table& entry,
                    const std::string& key);
+// Gives the texture a glTF sampler's filter and wrap (unless the entry names its own): nearest or
+// linear filtering, with linear mip blending as trilinear; repeat or clamp to the edge. Returns what
+// the sampler asks that a texture lacks, each with the mode used instead: mirrored repeat (repeat),
+// a wrap per axis (the one across), filters that differ between magnifying and minifying (the
+// minifying one) and nearest texels blended across mips (point).
+std::vector<std::string> ApplyGltfSampler(Texture2D& texture, const TextureImport& import,
+                                          const ImportedTexture& sampler);
 // The cube map's six square power-of-two faces from six files or from a
 // horizontal (4 x 3 faces) or vertical (3 x 4) cross, converted and given
 // the settings; throws a ManifestError at the faces or source value at fault.

@@ -48,8 +48,9 @@ bool DecodeWith(ImageDecoder& decoder, Texture2D& texture, const uint8_t* bytes,
 {
     ImageMemorySource source{bytes, byteCount};
     SetDecoderMemorySource(decoder, source);
-    // A header that did not read leaves the texture as it was.
-    if (decoder.HasFailed())
+    // A header that did not read leaves the texture as it was; so does one whose size its file
+    // could not hold, before a store of that size is made.
+    if (decoder.HasFailed() || !ImageSizeFitsFile(decoder.GetWidth(), decoder.GetHeight(), byteCount))
         return false;
     ImageRef view;
     if (!PrepareTextureForDecode(texture, compress ? kTexFormatDXT5 : defaultFormat, decoder.GetWidth(),
@@ -88,6 +89,12 @@ void AppendBytes(void* output, const void* data, size_t length)
 }
 } // namespace
 
+bool ImageSizeFitsFile(int32_t width, int32_t height, size_t byteCount)
+{
+    return width > 0 && height > 0 &&
+           uint64_t(width) * uint64_t(height) <= kMaxImagePixelsPerFileByte * uint64_t(byteCount);
+}
+
 bool PrepareTextureForDecode(Texture2D& texture, int32_t format, int32_t width, int32_t height, bool compress,
                              ImageRef& view, dynamic_array<uint8_t>& scratch)
 {
@@ -108,7 +115,7 @@ bool PrepareTextureForDecode(Texture2D& texture, int32_t format, int32_t width, 
 }
 
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t byteCount, bool compress,
-                          bool makeUnreadable)
+                          bool makeUnreadable, bool* decodedImage)
 {
     const bool c = compress && GetGraphicsCaps().hasS3TC;
     texture.UnshareTextureData();
@@ -126,6 +133,8 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t byteC
             decoded = DecodeWith(png, texture, bytes, byteCount, kTexFormatARGB32, c, scratch);
         }
     }
+    if (decodedImage != nullptr)
+        *decodedImage = decoded;
     if (!decoded && !PutMissingImage(texture))
         return false;
     if (IsDXTFormat(texture.GetFormat()))

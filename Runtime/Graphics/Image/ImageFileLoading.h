@@ -16,15 +16,22 @@ class Texture2D;
 // question mark on white. Loading is main-thread work; encoding uses its own
 // copy and may run on any thread.
 
-// True with the decoded image or the missing-image picture; false when the
-// texture cannot be given a store, or when compress made it DXT5 (there is
-// no compressor on this path: the device must report S3TC for that). With
-// makeUnreadable the texture gives up its pixels once uploaded.
+// True with the decoded image or the missing-image picture (decoded, when
+// given, tells which); false when the texture cannot be given a store, or
+// when compress made it DXT5 (there is no compressor on this path: the device
+// must report S3TC for that). With makeUnreadable the texture gives up its
+// pixels once uploaded. A header declaring more pixels than the file's bytes
+// can hold (ImageSizeFitsFile) counts as undecodable, before any store is made.
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t byteCount, bool compress,
-                          bool makeUnreadable);
+                          bool makeUnreadable, bool* decoded = nullptr);
 // LoadImageIntoTexture, then on success mips and upload (DXT formats: upload only).
 bool LoadImageAndApply(Texture2D& texture, const uint8_t* bytes, size_t byteCount, bool compress,
                        bool makeUnreadable);
+// The most pixels an image file may declare per byte of the file: deflate packs at best about 1032
+// bytes into one, and a one-bit PNG holds eight pixels to the byte. No JPEG comes near it.
+constexpr uint64_t kMaxImagePixelsPerFileByte = 8256;
+// Whether a width x height image could come from byteCount bytes of file.
+bool ImageSizeFitsFile(int32_t width, int32_t height, size_t byteCount);
 // Gives the texture a store of the size and format unless it has one
 // already, and the view a decoder writes: the texture's level 0, or with
 // compress an RGBA32 staging image in scratch. False when neither can be had.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -173,8 +174,8 @@ TEST(GltfImport, ASkinGivesInfluencesFlippedBindPosesAndJointPaths)
                   (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, -3, 1}));
         EXPECT_EQ(mesh.bindPoses[1],
                   (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, -0.5f, 0, 1, 0, 0, 0, 0, 1}));
-        EXPECT_EQ(mesh.jointPaths, (std::vector<std::string>{"Armature/Hips", "Armature/Hips/Spine"}));
-        EXPECT_EQ(mesh.rootJointPath, "Armature/Hips");
+        EXPECT_EQ(mesh.jointPaths, (std::vector<std::string>{"Hips", "Hips/Spine"}));
+        EXPECT_EQ(mesh.rootJointPath, "Hips");
     }
     // Without inverse bind matrices every bind pose is the identity; a named skeleton is the root.
     ModelMaker maker = SkinnedQuad(TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
@@ -224,6 +225,10 @@ TEST(GltfImport, DamagedSkinsAreRefusedWithTheirReason)
          "names node 7, which does not exist"},
         {"a loop", [](ModelMaker& m) { m.model.nodes[2].children = {0}; }, "form a loop"},
         {"two parents", [](ModelMaker& m) { m.model.nodes[3].children = {2}; }, "bad child"},
+        {"joint beside the skeleton", [](ModelMaker& m) { m.model.skins[0].skeleton = 2; },
+         "joint node 1 is not below the skin's skeleton node 2"},
+        {"joints in two trees", [](ModelMaker& m) { m.model.nodes[1].children.clear(); },
+         "lie in separate node trees"},
         {"weights count",
          [](ModelMaker& m)
          { m.model.accessors[m.model.meshes[0].primitives[0].attributes["WEIGHTS_0"]].count = 3; },
@@ -284,6 +289,152 @@ TEST(GltfImport, MorphTargetsGiveFlippedDeltasOverEveryPrimitiveWithTheirNames)
     EXPECT_NE(error.find("has the wrong type for its attribute"), std::string::npos) << error;
 }
 
+// The quad's positions as a sparse accessor moving vertices 1 and 3, over its dense positions or,
+// without a buffer view, over zeros.
+ModelMaker SparseQuad(bool overPositions)
+{
+    ModelMaker maker;
+    maker.Primitive(kQuad, {0, 1, 2, 0, 2, 3}, TINYGLTF_MODE_TRIANGLES, false);
+    tinygltf::Model& model = maker.model;
+    const int indices = maker.Accessor(std::vector<uint16_t>{1, 3}, TINYGLTF_TYPE_SCALAR,
+                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 1);
+    const int values = maker.Floats({5, 0, 1, 0, 7, 1}, 3);
+    tinygltf::Accessor& positions = model.accessors[model.meshes[0].primitives[0].attributes["POSITION"]];
+    positions.sparse.isSparse = true;
+    positions.sparse.count = 2;
+    positions.sparse.indices.bufferView = model.accessors[indices].bufferView;
+    positions.sparse.indices.byteOffset = 0;
+    positions.sparse.indices.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    positions.sparse.values.bufferView = model.accessors[values].bufferView;
+    positions.sparse.values.byteOffset = 0;
+    if (!overPositions)
+        positions.bufferView = -1;
+    return maker;
+}
+
+TEST(GltfImport, SparseAccessorsReplaceTheirListedElementsOverTheViewOrZeros)
+{
+    for (bool overPositions : {true, false})
+    {
+        SCOPED_TRACE(overPositions);
+        ModelMaker maker = SparseQuad(overPositions);
+        ImportedMesh mesh;
+        std::string error;
+        ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+        const std::vector<std::array<float, 3>> expected = {
+            overPositions ? std::array<float, 3>{0, 0, -1} : std::array<float, 3>{0, 0, 0},
+            {5, 0, -1},
+            overPositions ? std::array<float, 3>{1, 1, -1} : std::array<float, 3>{0, 0, 0},
+            {0, 7, -1}};
+        EXPECT_EQ(mesh.positions, expected);
+    }
+    const struct
+    {
+        const char* name;
+        void (*damage)(tinygltf::Accessor&);
+        const char* reason;
+    } cases[] = {
+        {"index past the elements", [](tinygltf::Accessor& a) { a.count = 3; },
+         "sparse index 3 is past its 3"},
+        {"more replaced than there are", [](tinygltf::Accessor& a) { a.sparse.count = 5; },
+         "bad sparse counts"},
+        {"signed indices",
+         [](tinygltf::Accessor& a) { a.sparse.indices.componentType = TINYGLTF_COMPONENT_TYPE_SHORT; },
+         "index type"},
+        {"values past their view", [](tinygltf::Accessor& a) { a.sparse.values.byteOffset = 4; },
+         "sparse values runs past its buffer view"},
+        {"no values view", [](tinygltf::Accessor& a) { a.sparse.values.bufferView = 99; },
+         "sparse values has no buffer view"},
+    };
+    for (const auto& c : cases)
+    {
+        ModelMaker maker = SparseQuad(false);
+        c.damage(maker.model.accessors[maker.model.meshes[0].primitives[0].attributes["POSITION"]]);
+        ImportedMesh mesh;
+        std::string error;
+        EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+    // Zeros with nothing in the file behind them are bounded before they are made: here inverse bind
+    // matrices, whose count is checked against the joints only once they are read.
+    ModelMaker maker = SkinnedQuad(TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+    tinygltf::Model& model = maker.model;
+    tinygltf::Accessor& matrices = model.accessors[size_t(model.skins[0].inverseBindMatrices)];
+    matrices.sparse = SparseQuad(false).model.accessors[0].sparse;
+    matrices.bufferView = -1;
+    matrices.count = (kMaxGltfFileBytes / 64) + 1;
+    ImportedMesh mesh;
+    std::string error;
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "accessor " + std::to_string(model.skins[0].inverseBindMatrices) +
+                         " is sparse over more than 268435456 bytes");
+}
+
+// A mesh lies as the first node drawing it places it in the scene: the node's and its ancestors'
+// transforms, in glTF's axes before z is negated.
+TEST(GltfImport, TheNodeDrawingAMeshPlacesItsVerticesNormalsAndTangents)
+{
+    ModelMaker maker;
+    maker.Primitive({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}, TINYGLTF_MODE_TRIANGLES, true);
+    auto& primitive = maker.model.meshes[0].primitives[0];
+    primitive.attributes["TANGENT"] = maker.Floats({1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1}, 4);
+    maker.model.nodes.resize(3);
+    // The parent turns a quarter about x (y to z) and moves by (0, 0, 5); the child, drawing the
+    // mesh, doubles it. Node 2 draws it too, but later.
+    maker.model.nodes[0].rotation = {std::sqrt(0.5), 0, 0, std::sqrt(0.5)};
+    maker.model.nodes[0].translation = {0, 0, 5};
+    maker.model.nodes[0].children = {1};
+    maker.model.nodes[1].scale = {2, 2, 2};
+    maker.model.nodes[1].mesh = 0;
+    maker.model.nodes[2].mesh = 0;
+    maker.model.nodes[2].translation = {100, 0, 0};
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    const auto near = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+        return std::abs(a[0] - b[0]) < 1e-5f && std::abs(a[1] - b[1]) < 1e-5f &&
+               std::abs(a[2] - b[2]) < 1e-5f;
+    };
+    // Vertex 2 at y 1 goes to z 2 + 5 in glTF, -7 in the engine; normal +z turns to -y.
+    EXPECT_TRUE(near(mesh.positions[0], {0, 0, -5}));
+    EXPECT_TRUE(near(mesh.positions[1], {2, 0, -5}));
+    EXPECT_TRUE(near(mesh.positions[2], {0, 0, -7}));
+    EXPECT_TRUE(near(mesh.normals[0], {0, -1, 0}));
+    EXPECT_TRUE(near({mesh.tangents[0][0], mesh.tangents[0][1], mesh.tangents[0][2]}, {1, 0, 0}));
+    EXPECT_EQ(mesh.tangents[0][3], 1.0f);
+    EXPECT_EQ(mesh.indices, (std::vector<uint32_t>{0, 2, 1}));
+
+    // A mirroring node keeps the faces' facing: the winding and the tangents' sign turn.
+    maker.model.nodes[0].rotation.clear();
+    maker.model.nodes[0].translation.clear();
+    maker.model.nodes[1].scale = {-1, 1, 1};
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    EXPECT_TRUE(near(mesh.positions[1], {-1, 0, 0}));
+    EXPECT_TRUE(near(mesh.normals[0], {0, 0, -1}));
+    EXPECT_EQ(mesh.tangents[0][3], -1.0f);
+    EXPECT_EQ(mesh.indices, (std::vector<uint32_t>{0, 1, 2}));
+
+    maker.model.nodes[1].scale = {1, 0, 1};
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "the node drawing the mesh scales it to nothing");
+    maker.model.nodes[1].scale.clear();
+    maker.model.nodes[1].matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1e308, 1e308, 0, 1};
+    maker.model.nodes[1].translation = {};
+    maker.model.nodes[0].scale = {1e10, 1, 1};
+    EXPECT_FALSE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error));
+    EXPECT_EQ(error, "node 1 has a transform that is not finite");
+}
+
+TEST(GltfImport, ASkinnedMeshIsPlacedByItsJointsNotByItsNode)
+{
+    ModelMaker maker = SkinnedQuad(TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+    maker.model.nodes[3].translation = {10, 0, 0};
+    ImportedMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ImportGltfMesh(maker.Written(false), ".", "Shape", mesh, error)) << error;
+    EXPECT_EQ(mesh.positions[1], (std::array<float, 3>{1, 0, -1}));
+}
+
 // Primitives and targets may share one accessor: what they unpack to is bounded, not only the file.
 TEST(GltfImport, SharedAccessorsCannotUnpackPastTheLimits)
 {
@@ -333,7 +484,13 @@ TEST(GltfImport, BufferFilesResolveOnlyInsideTheSourcesFolder)
         {"../outside.bin", false, "outside the source's folder"},
         {(root / "outside.bin").string(), false, "outside the source's folder"},
         {"missing.bin", false, "does not exist"},
+        {"long.bin", false, "buffer 'long.bin' holds 40 bytes, its byteLength 36"},
+        {"huge.bin", false, "buffer 'huge.bin' is larger than 268435456 bytes"},
     };
+    std::ofstream(root / "model" / "long.bin", std::ios::binary) << std::string(40, '\0');
+    // A hole past the cap: refused by its size alone, without a byte of it read.
+    std::ofstream(root / "model" / "huge.bin").close();
+    fs::resize_file(root / "model" / "huge.bin", 3ull << 30);
     for (const Case& c : cases)
     {
         const fs::path source = root / "model" / "shape.gltf";
@@ -349,5 +506,23 @@ TEST(GltfImport, BufferFilesResolveOnlyInsideTheSourcesFolder)
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.uri << ": " << error;
     }
     fs::remove_all(root);
+}
+
+// A buffer whose byteLength its data URI cannot fill is refused without the URI quoted whole.
+TEST(GltfImport, AnErrorQuotingADataUriKeepsOnlyItsStart)
+{
+    ModelMaker maker;
+    maker.Primitive(std::vector<float>(300, 0.0f), {}, TINYGLTF_MODE_TRIANGLES, false);
+    std::string text = maker.Written(false);
+    const std::string length = "\"byteLength\":" + std::to_string(maker.model.buffers[0].data.size());
+    const size_t at = text.find(length, text.find("\"buffers\""));
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+    text.replace(at, length.size(), "\"byteLength\":4000");
+    ImportedMesh mesh;
+    std::string error;
+    EXPECT_FALSE(ImportGltfMesh(text, ".", "Shape", mesh, error));
+    EXPECT_NE(error.find("data:application/octet-stream"), std::string::npos) << error;
+    EXPECT_NE(error.find("... ("), std::string::npos) << error;
+    EXPECT_LT(error.size(), 200u) << error;
 }
 } // namespace

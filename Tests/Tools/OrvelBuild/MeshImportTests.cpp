@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 #include "Tools/OrvelBuild/MeshImport.h"
 
+#include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
@@ -325,6 +326,46 @@ TEST(MeshBuild, MeshesBuildPlainOrCompressedToTheSameBytesTwiceAndLoadWhole)
     }
 }
 
+// A [[textures]] entry importing the image a model's material samples takes the model's sampler;
+// what a texture cannot do is a warning naming the model, and the build goes on.
+TEST(MeshBuild, ATextureOfAModelsImageTakesItsSamplerAndWhatItLacksIsAWarning)
+{
+    MeshFolder folder;
+    const std::vector<uint8_t> png = WritePngFixture({4, 4, PNG_COLOR_TYPE_RGB, 8});
+    std::ofstream(folder.path + "/tile.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    ModelMaker tiled = QuadModel();
+    tinygltf::Image image;
+    image.uri = "tile.png";
+    tiled.model.images = {image};
+    tinygltf::Sampler sampler;
+    sampler.wrapS = sampler.wrapT = TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT;
+    sampler.magFilter = sampler.minFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+    tiled.model.samplers = {sampler};
+    tinygltf::Texture texture;
+    texture.source = 0;
+    texture.sampler = 0;
+    tiled.model.textures = {texture};
+    tinygltf::Material material;
+    material.pbrMetallicRoughness.baseColorTexture.index = 0;
+    tiled.model.materials = {material};
+    tiled.model.meshes[0].primitives[0].material = 0;
+    tinygltf::TinyGLTF writer;
+    writer.SetImageWriter(nullptr, nullptr); // the image file is ours: only its URI is written
+    std::ofstream out(folder.path + "/tiled.gltf");
+    ASSERT_TRUE(writer.WriteGltfSceneToStream(&tiled.model, out, false, false));
+    out.close();
+    const std::string manifest = kScene +
+                                 "[[textures]]\nname = \"Tile\"\nsource = \"tile.png\"\n"
+                                 "[[textures]]\nname = \"Own\"\nsource = \"tile.png\"\nwrap = \"clamp\"\n"
+                                 "[[meshes]]\nname = \"Tiled\"\nsource = \"tiled.gltf\"\n";
+    const ToolResult built = folder.Run(manifest, "Tiled");
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, folder.path +
+                             "/tiled.gltf: warning: texture 0 (the image of Tile) asks for mirrored "
+                             "repeat (repeat is used)\n");
+}
+
 TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
 {
     MeshFolder folder;
@@ -560,10 +601,10 @@ TEST_F(MeshBuildLoad, ASkinnedMeshKeepsItsSkinBindPosesHashesAndShapes)
     ASSERT_EQ(body->GetBindPoses().size(), 2u);
     EXPECT_EQ(body->GetBindPoses()[0].Get(2, 3), -3.0f);
     EXPECT_EQ(body->GetBindPoses()[1].Get(0, 2), -0.5f);
-    const uint32_t hashes[] = {Hash("Armature/Hips"), Hash("Armature/Hips/Spine")};
+    const uint32_t hashes[] = {Hash("Hips"), Hash("Hips/Spine")};
     EXPECT_TRUE(
         std::equal(body->GetBoneNameHashes().begin(), body->GetBoneNameHashes().end(), hashes, hashes + 2));
-    EXPECT_EQ(body->GetRootBoneNameHash(), Hash("Armature/Hips"));
+    EXPECT_EQ(body->GetRootBoneNameHash(), Hash("Hips"));
     const BlendShapeData& shapes = body->GetBlendShapes();
     ASSERT_EQ(shapes.vertices.size(), 1u);
     EXPECT_EQ(shapes.vertices[0].index, 2u);

@@ -43,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <span>
 #include <sstream>
@@ -83,10 +84,12 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
-    ToolResult Run(const std::string& manifest, const std::string& bundle, bool check = false) const
+    // The tool run by the shell after `before` (shell commands ending in "; ").
+    ToolResult Run(const std::string& manifest, const std::string& bundle, bool check = false,
+                   const std::string& before = "") const
     {
         const std::string out = m_Folder + "/out.txt", err = m_Folder + "/err.txt";
-        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + bundle +
+        const std::string command = before + "'" + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + bundle +
                                     "'" + (check ? " --check" : "") + " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
@@ -507,6 +510,81 @@ TEST_F(OrvelBuildTest, CheckComparesEveryFileByteForByteAndListsFilesTheManifest
         std::filesystem::remove(bundle + "/Data/level7");
         std::filesystem::remove(bundle + "/Data/Managed/Old.dll");
     }
+}
+
+// Every entry below folder: a file's bytes, or "folder" for a folder.
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        if (!entry.is_directory())
+            bytes << file.rdbuf();
+        contents[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? "folder" : bytes.str();
+    }
+    return contents;
+}
+
+// A build that fails part way (a write past the file-size limit, a file where the bundle has a
+// folder) leaves an earlier bundle byte for byte as it was, and no half-made folder beside it; one
+// that succeeds keeps the files the manifest does not make.
+TEST_F(OrvelBuildTest, AFailedWriteLeavesTheEarlierBundleWholeAndNothingBesideIt)
+{
+    const std::vector<uint8_t> png = WritePngFixture({256, 256, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+    std::ofstream(m_Folder + "/big.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string small = WriteManifest(kScene);
+    const std::string large = m_Folder + "/large.toml";
+    std::ofstream(large) << kScene + "[[textures]]\nname = \"Big\"\nsource = \"big.png\"\n";
+    const std::string bundle = m_Folder + "/Bundle";
+    ASSERT_EQ(Run(small, bundle).status, 0);
+    std::filesystem::create_directories(bundle + "/Data/Extra");
+    std::ofstream(bundle + "/notes.txt") << "kept";
+    std::ofstream(bundle + "/Data/Extra/keep.bin") << "kept too";
+    const auto leftovers = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+            if (entry.path().filename().string().rfind(".Bundle", 0) == 0 || entry.path().filename() == "New")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    // The shell's file-size limit (in blocks of 512 bytes or more) fails the write of the
+    // large texture's asset file with EFBIG, its signal ignored.
+    const std::string limited = "trap '' XFSZ; ulimit -f 200; ";
+    const auto before = FolderContents(bundle);
+    const ToolResult full = Run(large, bundle, false, limited);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("orvel-build: cannot write '" + bundle + "/Data/"), std::string::npos)
+        << full.err;
+    EXPECT_NE(full.err.find("': File too large\n"), std::string::npos) << full.err;
+    EXPECT_EQ(FolderContents(bundle), before);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    const ToolResult fresh = Run(large, m_Folder + "/New/Bundle", false, limited);
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "the folders made for a new bundle go again";
+
+    ASSERT_EQ(Run(large, bundle).status, 0);
+    EXPECT_EQ(ReadAll(bundle + "/notes.txt"), "kept");
+    EXPECT_EQ(ReadAll(bundle + "/Data/Extra/keep.bin"), "kept too");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    const ToolResult checked = Run(large, bundle, true);
+    for (const char* kept : {"Data/Extra/keep.bin", "notes.txt"})
+        EXPECT_NE(checked.out.find(std::string(kept) + ": not made by the manifest\n"), std::string::npos)
+            << checked.out;
+
+    std::filesystem::remove(bundle + "/Info.txt");
+    std::filesystem::create_directories(bundle + "/Info.txt/inside");
+    const auto withFolder = FolderContents(bundle);
+    const ToolResult blocked = Run(small, bundle);
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err, "orvel-build: cannot write '" + bundle + "/Info.txt': Is a directory\n");
+    EXPECT_EQ(FolderContents(bundle), withFolder);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // The engine loads what the builder wrote: managers into their slots, scenes by name, resources by path.
@@ -1566,13 +1644,34 @@ TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
          "7: textures[1].name: asset \"T\" is listed twice"},
     };
     ExpectRefused(cases);
-    // libpng reports a cut file on stderr itself before the build's own error.
-    const std::string manifest = WriteManifest(kScene + entry + "source = \"cut.png\"\n");
-    const ToolResult cut = Run(manifest, m_Folder + "/Bad");
-    EXPECT_EQ(cut.status, 1);
-    EXPECT_NE(cut.err.find(manifest + ":5: textures[0].source: " + m_Folder + "/cut.png does not decode\n"),
-              std::string::npos)
-        << cut.err;
+    // JPEGs the loader would answer with its missing-image picture: CMYK, cut inside the header, and
+    // a header declaring far more pixels than the file could hold.
+    const std::vector<uint8_t> jpeg = WriteJpegFixture(JpegFixture{});
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } jpegs[] = {
+        {"cmyk.jpg", WriteJpegFixture({24, 16, JCS_CMYK})},
+        {"cut.jpg",
+         std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(JpegFrameHeaderAt(jpeg) + 6))},
+        {"huge.jpg", WithJpegSize(jpeg, 16384, 16384)},
+    };
+    for (const auto& j : jpegs)
+        std::ofstream(m_Folder + "/" + j.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(j.bytes.data()), std::streamsize(j.bytes.size()));
+    // libpng and libjpeg report a file they refuse on stderr themselves before the build's own error.
+    for (const char* name : {"cut.png", "cmyk.jpg", "cut.jpg", "huge.jpg"})
+    {
+        const std::string manifest = WriteManifest(kScene + entry + "source = \"" + name + "\"\n");
+        const ToolResult refused = Run(manifest, m_Folder + "/Bad");
+        EXPECT_EQ(refused.status, 1) << name;
+        EXPECT_NE(refused.err.find(manifest + ":5: textures[0].source: " + m_Folder + "/" + name +
+                                   " does not decode\n"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0) << name;
+    }
 }
 } // namespace
 

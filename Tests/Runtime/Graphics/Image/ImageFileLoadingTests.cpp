@@ -89,6 +89,56 @@ TEST_F(ImageFileLoadingTest, BytesNoDecoderTakesGiveTheMissingImageAndTrue)
     }
 }
 
+// JPEGs that do not decode get the missing image too, and the caller can tell it from a decoded one.
+TEST_F(ImageFileLoadingTest, JpegsThatDoNotDecodeGiveTheMissingImageAndSaySo)
+{
+    const std::vector<uint8_t> good = WriteJpegFixture({24, 16});
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(JpegFrameHeaderAt(good) + 6));
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        {"a JPEG", good, true},
+        {"a CMYK JPEG", WriteJpegFixture({24, 16, JCS_CMYK}), false},
+        {"a JPEG cut inside its frame header", cut, false},
+        {"a JPEG declaring 16384 x 16384", WithJpegSize(good, 16384, 16384), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture2D* texture = NewTexture(4, 4, kTexFormatRGBA32);
+        bool decoded = !c.decodes;
+        EXPECT_TRUE(LoadImageIntoTexture(*texture, c.bytes.data(), c.bytes.size(), false, false, &decoded));
+        EXPECT_EQ(decoded, c.decodes);
+        if (!c.decodes)
+            ExpectMissingImage(*texture);
+    }
+}
+
+// A header is believed only as far as its file's bytes could hold the image.
+TEST(ImageSizeFitsFile, DeclaredPixelsAreBoundedByTheFilesBytes)
+{
+    const struct
+    {
+        int32_t width, height;
+        size_t bytes;
+        bool fits;
+    } cases[] = {
+        {16384, 16384, 634, false},
+        {16384, 16384, 32768, true},
+        {2048, 2048, 634, true},
+        {2048, 2049, 508, false},
+        {1, 1, 1, true},
+        {0, 4, 1000, false},
+        {4, -1, 1000, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageSizeFitsFile(c.width, c.height, c.bytes), c.fits)
+            << c.width << " x " << c.height << " from " << c.bytes << " bytes";
+}
+
 TEST_F(ImageFileLoadingTest, AHeaderBeyondTheTextureLimitsGetsTheMissingImageWithoutAStoreForIt)
 {
     // Tiny files that name huge images: one grey row 20000 wide, and 16385 high.

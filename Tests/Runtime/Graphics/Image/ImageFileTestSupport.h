@@ -188,3 +188,23 @@ inline std::vector<uint8_t> WriteJpegFixture(const JpegFixture& f)
     std::free(buffer);
     return out;
 }
+
+// The offset of a JPEG's first frame header (SOF0 to SOF2 marker), or 0 without one.
+inline size_t JpegFrameHeaderAt(const std::vector<uint8_t>& jpeg)
+{
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xC0 && jpeg[i + 1] <= 0xC2)
+            return i;
+    return 0;
+}
+
+// The JPEG with its frame header declaring another size (the data stays as it was).
+inline std::vector<uint8_t> WithJpegSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height)
+{
+    const size_t at = JpegFrameHeaderAt(jpeg);
+    jpeg[at + 5] = uint8_t(height >> 8);
+    jpeg[at + 6] = uint8_t(height);
+    jpeg[at + 7] = uint8_t(width >> 8);
+    jpeg[at + 8] = uint8_t(width);
+    return jpeg;
+}
