@@ -6,6 +6,7 @@
 #include "Platform/AppKitLinux/View.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/StringUtility.h"
 
 #include <GLES3/gl3.h>
 // The extension entries' types, after the core header.
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,14 +63,7 @@ template <typename Function> Function ExtensionEntry(const char* name)
 // Whether the current context's extension string names the extension.
 bool CurrentContextHas(const char* name)
 {
-    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (list == nullptr)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
+    return ContainsSpaceSeparatedWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 // A check only sees that some call since the last one failed. Where the

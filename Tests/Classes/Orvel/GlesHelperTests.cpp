@@ -410,14 +410,7 @@ struct LoggedErrors
         SetConsolePrintHook(nullptr);
         LogCapture::Current() = nullptr;
     }
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> errors;
-        for (const LogCapture::Entry& entry : capture.entries)
-            if (entry.type == kLogTypeError)
-                errors.push_back(entry.message);
-        return errors;
-    }
+    std::vector<std::string> Errors() const { return capture.Messages(kLogTypeError); }
 };
 
 // An error raised by a call of the engine on the display's context is found
