@@ -5,10 +5,17 @@
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/View.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/StringUtility.h"
 
 #include <GLES3/gl3.h>
 // The extension entries' types, after the core header.
 #include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -51,6 +58,51 @@ bool ContextIsES3(const OrvelDisplaySurfaceGLES& surface)
 template <typename Function> Function ExtensionEntry(const char* name)
 {
     return reinterpret_cast<Function>(appkit::GetGLESProcAddress(name));
+}
+
+// Whether the current context's extension string names the extension.
+bool CurrentContextHas(const char* name)
+{
+    return ContainsSpaceSeparatedWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+// A check only sees that some call since the last one failed. Where the
+// driver keeps a debug message log, it also logs each error with the call
+// that raised it (the engine's calls on the context included), and the
+// check names that call from there. Errors only: other messages would crowd
+// them out of the bounded log.
+void KeepGLErrorMessages(appkit::GLESContext& context)
+{
+    ScopedCurrentContext current(&context);
+    if (!CurrentContextHas("GL_KHR_debug"))
+        return;
+    auto control = ExtensionEntry<PFNGLDEBUGMESSAGECONTROLKHRPROC>("glDebugMessageControlKHR");
+    if (control == nullptr)
+        return;
+    control(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    control(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR_KHR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glEnable(GL_DEBUG_OUTPUT_KHR);
+}
+
+// The driver's words for the errors logged on the current context since the
+// last read, oldest first; empty where it keeps no such log.
+std::vector<std::string> TakeLoggedGLErrors()
+{
+    if (!CurrentContextHas("GL_KHR_debug") || glIsEnabled(GL_DEBUG_OUTPUT_KHR) != GL_TRUE)
+        return {};
+    auto getLog = ExtensionEntry<PFNGLGETDEBUGMESSAGELOGKHRPROC>("glGetDebugMessageLogKHR");
+    if (getLog == nullptr)
+        return {};
+    GLint longest = 0;
+    glGetIntegerv(GL_MAX_DEBUG_MESSAGE_LENGTH_KHR, &longest);
+    std::vector<GLchar> text(size_t(std::max(longest, 1)));
+    std::vector<std::string> errors;
+    GLenum type = 0;
+    GLsizei length = 0;
+    while (getLog(1, GLsizei(text.size()), nullptr, &type, nullptr, nullptr, &length, text.data()) == 1)
+        if (type == GL_DEBUG_TYPE_ERROR_KHR && length > 0)
+            errors.emplace_back(text.data(), size_t(length - 1));
+    return errors;
 }
 
 void RenderbufferStorageMultisample(const OrvelDisplaySurfaceGLES& surface, uint32_t format)
@@ -156,8 +208,25 @@ void InitRenderingGLES(int api)
 void CheckGLError(const char* file, int line)
 {
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        ConsolePrintf("OpenGLES error 0x%04X in %s:%i\n", error, file, line);
+    if (error == GL_NO_ERROR)
+        return;
+    const std::vector<std::string> raisedBy = TakeLoggedGLErrors();
+    char code[512];
+    std::string message;
+    if (raisedBy.empty())
+    {
+        std::snprintf(code, sizeof(code), "OpenGLES error 0x%04X in %s:%i", error, file, line);
+        message = code;
+    }
+    else
+    {
+        std::snprintf(code, sizeof(code), "OpenGLES error 0x%04X found at %s:%i, raised by: ", error, file,
+                      line);
+        message = code;
+        for (size_t i = 0; i < raisedBy.size(); ++i)
+            message += (i == 0 ? "" : "; ") + raisedBy[i];
+    }
+    LogString(message.c_str(), 0, file, line, kLogModeError, 0, 0, nullptr);
 }
 
 ScopedCurrentContext::ScopedCurrentContext(appkit::GLESContext* context)
@@ -201,6 +270,8 @@ std::unique_ptr<appkit::GLESContext> CreateSharedEAGLContext(const appkit::GLESC
         appkit::GLESContext::Create(context.GetAPI(), &context, status);
     if (shared == nullptr)
         ConsolePrintf("OpenGL ES shared context: %s\n", appkit::DescribeGLESStatus(status));
+    else
+        KeepGLErrorMessages(*shared);
     return shared;
 }
 

@@ -119,7 +119,10 @@ void SetSurfaceMultisampleSupported(bool supported);
 // are true. `api` must be 2 or 3.
 void InitRenderingGLES(int api);
 
-// Prints "OpenGLES error 0x%04X in %s:%i\n" for a pending GL error; nothing else.
+// Logs a pending GL error as an error, "OpenGLES error 0x%04X in %s:%i", and
+// goes on. On contexts the shell made, where the driver logs its errors, the
+// report names the calls that raised them instead ("... found at %s:%i,
+// raised by: " and the driver's words), even when the engine made them.
 void CheckGLError(const char* file, int line);
 #define ORVEL_CHECK_GL_ERROR() CheckGLError(__FILE__, __LINE__)
 
@@ -151,7 +154,8 @@ public:
     ScopedMainThreadGraphics& operator=(const ScopedMainThreadGraphics&) = delete;
 };
 
-// A new context of `context`'s API sharing its objects; null when EGL refuses.
+// A new context of `context`'s API sharing its objects, whose GL errors the
+// driver logs with their calls where it can; null when EGL refuses.
 std::unique_ptr<appkit::GLESContext> CreateSharedEAGLContext(const appkit::GLESContext& context);
 void SetCurrentEAGLContext(appkit::GLESContext* context);
 appkit::GLESContext* GetCurrentEAGLContext();

@@ -207,14 +207,15 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     const ThreadBlock current = t_ThreadBlock;
     if (current.serial == m_Serial && current.block != kNoBlock)
     {
-        // Only this thread bumps in its block, so the offset is its own.
+        // Only this thread bumps in its block, so the offset is its own. Once
+        // every block of it is freed the block starts again at its beginning:
+        // bumping on through freed memory would touch every page of every
+        // thread's block before any is reused, so a steady frame would grow
+        // the process until all of them were backed.
         Block& block = m_Blocks[current.block];
-        uint32_t offset = block.offset.load(std::memory_order_relaxed);
+        const uint32_t offset = block.Live() == 0 ? 0 : block.offset.load(std::memory_order_relaxed);
         if (offset + total <= uint32_t(m_BlockSize))
             return Place(current.block, offset, total, size, alignment);
-        // Every block of it is freed: start the block again.
-        if (block.Live() == 0)
-            return Place(current.block, 0, total, size, alignment);
     }
     return AllocateSlow(total, size, alignment);
 }

@@ -6,17 +6,24 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <GLES3/gl3.h>
+// ETC1, after the core header.
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -382,5 +389,82 @@ TEST_F(GlesSurface, AClearedFrameReachesTheScreenBuffer)
         }
         TearDown();
     }
+}
+} // namespace
+
+namespace
+{
+// The errors logged while it lives; the console stays quiet.
+struct LoggedErrors
+{
+    LogCapture capture;
+    LoggedErrors()
+    {
+        LogCapture::Current() = &capture;
+        SetConsolePrintHook(&LogCapture::ConsoleHook);
+        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
+    }
+    ~LoggedErrors()
+    {
+        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
+        SetConsolePrintHook(nullptr);
+        LogCapture::Current() = nullptr;
+    }
+    std::vector<std::string> Errors() const { return capture.Messages(kLogTypeError); }
+};
+
+// An error raised by a call of the engine on the display's context is found
+// by the shell's next check, at the end of the frame; the report is a logged
+// error and names the call that raised it, not the check's own step.
+TEST_F(GlesSurface, AGLErrorIsLoggedAsAnErrorNamingTheCallThatRaisedIt)
+{
+    for (int api : {2, 3})
+    {
+        SCOPED_TRACE(api);
+        ASSERT_TRUE(Start(api, 16.0f, 16.0f));
+        Recreate({}, 16.0f, 16.0f);
+        ASSERT_TRUE(GetGLESSurfaceExtensions().hasDiscardExtension) << "the frame's end checks for errors";
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        std::vector<std::string> errors;
+        {
+            LoggedErrors logged;
+            // A compressed image whose byte count is not the image's.
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, 4, 4, 0, 0, nullptr);
+            Present();
+            errors = logged.Errors();
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("OpenGLES error 0x05"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("raised by: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("glCompressedTexImage2D"), std::string::npos) << errors[0];
+        {
+            LoggedErrors logged;
+            Present();
+            EXPECT_EQ(logged.Errors(), std::vector<std::string>{}) << "each error is reported once";
+        }
+        glDeleteTextures(1, &texture);
+        TearDown();
+    }
+}
+
+// On OpenGL ES 2 a compressed texture's first level is made by a compressed
+// image call; sized right, the frame after the upload reports nothing.
+TEST_F(GlesSurface, ACompressedTextureUploadedOnOpenGLES2LeavesNoGLError)
+{
+    ASSERT_TRUE(Start(2, 16.0f, 16.0f));
+    Recreate({}, 16.0f, 16.0f);
+    ASSERT_TRUE(GetGraphicsCaps().supportsTextureFormat[kTexFormatETC_RGB4]);
+    CreateTextureIdMap();
+    // 8x8 ETC1 with its chain: 4 blocks, then 1 and 1.
+    const std::vector<uint8_t> blocks(6 * 8, 0x5A);
+    const TextureID id = device->CreateTextureID();
+    LoggedErrors logged;
+    device->UploadTexture2D(id, 2, blocks.data(), int32_t(blocks.size()), 8, 8, kTexFormatETC_RGB4, 3, 0, 0,
+                            0);
+    Present();
+    EXPECT_EQ(logged.Errors(), std::vector<std::string>{});
+    device->DeleteTexture(id);
 }
 } // namespace

@@ -101,11 +101,13 @@ int32_t GLWrapperGLES::CreateTextureStorage(uint32_t texture, int32_t dimension,
     else if (immutable)
         gl.TexStorage2D(target, levels, record.internalFormat, width, height);
     else if (IsCompressed(record) && dimension == kDimension2D)
-        gl.CompressedTexImage2D(target, 0, record.internalFormat, width, height, 0, 0, nullptr);
+        gl.CompressedTexImage2D(target, 0, record.internalFormat, width, height, 0,
+                                CompressedImageBytes(record.internalFormat, width, height), nullptr);
     else if (IsCompressed(record) && dimension == kDimensionCube)
         for (int32_t face = 0; face < 6; ++face)
             gl.CompressedTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, record.internalFormat, width,
-                                    height, 0, 0, nullptr);
+                                    height, 0, CompressedImageBytes(record.internalFormat, width, height),
+                                    nullptr);
     else if (IsCompressed(record))
         ; // Compressed 3D textures are specified level by level by their uploads.
     else if (dimension == kDimension3D)

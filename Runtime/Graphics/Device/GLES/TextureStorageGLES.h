@@ -13,3 +13,7 @@ int32_t TextureStorageLevels(int32_t row, const GLFormatRecord& record, int32_t 
                              int32_t width, int32_t height, int32_t depth);
 // Bit length of the largest extent: the levels of a full chain down to 1.
 int32_t FullMipChainLength(int32_t width, int32_t height, int32_t depth);
+// The bytes GL expects for one width x height image of a compressed internal
+// format (each side rounded up to whole blocks; PVRTC images are at least
+// 16x8 or 8x8 pixels); 0 for formats that are not compressed.
+int32_t CompressedImageBytes(uint32_t internalFormat, int32_t width, int32_t height);

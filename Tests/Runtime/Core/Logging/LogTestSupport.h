@@ -38,6 +38,16 @@ struct LogCapture
     std::vector<Printed> printed;
     int consoleHookResult = 0;
 
+    // The messages of the entries of one kind, in order.
+    std::vector<std::string> Messages(LogType type) const
+    {
+        std::vector<std::string> messages;
+        for (const Entry& entry : entries)
+            if (entry.type == type)
+                messages.push_back(entry.message);
+        return messages;
+    }
+
     static LogCapture*& Current()
     {
         static LogCapture* s_Current = nullptr;

@@ -502,6 +502,35 @@ TEST(ThreadsafeLinearAllocator, ReallocateKeepsLargeEnoughBlocks)
     EXPECT_EQ(jobs->GetAllocationCount(), 0u);
 }
 
+// A thread's block starts again as soon as all it holds is freed, whichever
+// thread freed it: bumping on through freed memory would back every page of
+// the block before any is reused, and the process would grow frame by frame.
+TEST(AllocatorsThreaded, ADrainedJobBlockIsReusedFromItsStart)
+{
+    auto jobs = std::make_unique<ThreadsafeLinearAllocator>(65536, 4, "JOBS");
+    void* first = jobs->Allocate(100, 16);
+    jobs->Deallocate(first);
+    for (bool freedElsewhere : {false, true})
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            void* p = jobs->Allocate(100, 16);
+            ASSERT_EQ(p, first) << freedElsewhere << " request " << i;
+            if (freedElsewhere)
+                std::thread([&] { jobs->Deallocate(p); }).join();
+            else
+                jobs->Deallocate(p);
+        }
+    }
+    void* held = jobs->Allocate(100, 16);
+    void* next = jobs->Allocate(100, 16);
+    EXPECT_GT(next, held) << "a live block keeps what follows it after it";
+    jobs->Deallocate(held);
+    jobs->Deallocate(next);
+    EXPECT_EQ(jobs->GetBlockCount(), 1);
+    EXPECT_EQ(jobs->GetAllocationCount(), 0u);
+}
+
 TEST(ThreadsafeLinearAllocator, OneMadeOverALiveOneStopsTheProcess)
 {
     // Linked twice, the list of live allocators would be a loop that the

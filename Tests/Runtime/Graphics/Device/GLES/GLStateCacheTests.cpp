@@ -320,6 +320,34 @@ TEST(GLStateCache, RandomSequenceLeavesTheShadowStateEqualToWhatGLAnswers)
     gl.gl.DeleteFramebuffers(3, framebuffers);
 }
 
+// GL ES 2 has one framebuffer binding for drawing and reading: binding either
+// slot moves the other, and the cache must not skip rebinding the one it displaced.
+TEST(GLStateCache, OnLevelOneEitherFramebufferSlotMovesTheOther)
+{
+    GLTestContext context;
+    ASSERT_TRUE(context.Start(1));
+    GLWrapperGLES& gl = *context.wrapper;
+    uint32_t vertexArray = 0;
+    gl.InvalidateGLState(0, vertexArray);
+    GLuint framebuffers[2] = {};
+    gl.gl.GenFramebuffers(2, framebuffers);
+    for (int32_t first : {1, 0})
+    {
+        SCOPED_TRACE(first == 1 ? "read, then draw" : "draw, then read");
+        const int32_t second = 1 - first;
+        gl.BindFramebuffer(first, framebuffers[0]);
+        gl.BindFramebuffer(second, framebuffers[1]);
+        EXPECT_EQ(gl.GetFramebufferBinding(first), framebuffers[1]);
+        CountingGL counting(gl.gl);
+        gl.BindFramebuffer(first, framebuffers[0]);
+        EXPECT_EQ(counting.Take(), Calls{"glBindFramebuffer"});
+        EXPECT_EQ(static_cast<GLuint>(gl.GetInteger(GL_FRAMEBUFFER_BINDING)), framebuffers[0]);
+        EXPECT_EQ(gl.GetFramebufferBinding(second), framebuffers[0]);
+    }
+    gl.BindFramebuffer(0, 0);
+    gl.gl.DeleteFramebuffers(2, framebuffers);
+}
+
 TEST(GLStateCache, InvalidationLeavesTheStateItDocuments)
 {
     GLTestContext context;

@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Device/GLES/TextureStorageGLES.h"
 #include "Runtime/Graphics/Device/GLES/TextureUnitsGLES.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -114,6 +118,69 @@ TEST(GLTextures, OnLevelOneRGBA8IsCreatedWithTheUnsizedFormat)
     gl.gl.TexImage2D = original;
     EXPECT_EQ(s_TexImageInternal, static_cast<uint32_t>(GL_RGBA));
     gl.DeleteTexture(texture);
+}
+
+// Each format row's image size against the engine's own size of the format
+// the row serves, so that the two cannot drift apart.
+TEST(GLTextures, CompressedImageBytesAgreeWithTheEngineFormatsTheyServe)
+{
+    GLTestContext context;
+    ASSERT_TRUE(context.Start(4));
+    const GLEnumTablesGLES& tables = context.wrapper->GetTables();
+    int32_t compared = 0;
+    for (int32_t format = 0; format < kTextureFormatCount; ++format)
+    {
+        for (bool sRGB : {false, true})
+        {
+            const GLFormatRecord record = tables.GetFormatRecord(format, sRGB);
+            if ((record.flags & kGLFormatCompressed) == 0)
+                continue;
+            ++compared;
+            for (auto [width, height] :
+                 {std::pair{1, 1}, std::pair{13, 7}, std::pair{64, 64}, std::pair{3, 40}})
+                EXPECT_EQ(uint64_t(CompressedImageBytes(record.internalFormat, width, height)),
+                          ComputeTextureLevelSize(width, height, format))
+                    << "format " << format << (sRGB ? " sRGB " : " ") << width << "x" << height;
+        }
+    }
+    EXPECT_GE(compared, 30) << "every compressed family is looked at";
+    EXPECT_EQ(CompressedImageBytes(GL_RGBA8, 4, 4), 0);
+    EXPECT_EQ(CompressedImageBytes(GL_ETC1_RGB8_OES, 0, 4), 0);
+}
+
+// GL ES 2 has no immutable storage: level 0 of a compressed texture is made
+// by a compressed image call, which the driver refuses unless its size is
+// the image's.
+TEST(GLTextures, OnLevelOneCompressedStorageIsMadeWithoutAGLError)
+{
+    GLTestContext context;
+    ASSERT_TRUE(context.Start(1));
+    GLWrapperGLES& gl = *context.wrapper;
+    GLint count = 0;
+    gl.gl.GetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count);
+    std::vector<GLint> driverFormats(size_t(std::max(count, 0)));
+    gl.gl.GetIntegerv(GL_COMPRESSED_TEXTURE_FORMATS, driverFormats.data());
+    int32_t made = 0;
+    for (int32_t row = 1; row < kGLFormatRowCount; ++row)
+    {
+        const GLFormatRecord record = gl.GetTables().GetRowRecord(row);
+        if ((record.flags & kGLFormatCompressed) == 0 ||
+            std::find(driverFormats.begin(), driverFormats.end(), GLint(record.internalFormat)) ==
+                driverFormats.end())
+            continue;
+        for (auto [dimension, width, height] : {std::tuple{2, 12, 20}, std::tuple{4, 8, 8}})
+        {
+            while (gl.gl.GetError() != GL_NO_ERROR)
+            {
+            }
+            int32_t levels = 0;
+            uint32_t texture = gl.CreateTexture(dimension, row, 1, width, height, 1, false, levels);
+            EXPECT_EQ(gl.gl.GetError(), GLenum(GL_NO_ERROR)) << "row " << row << " dimension " << dimension;
+            gl.DeleteTexture(texture);
+            ++made;
+        }
+    }
+    EXPECT_GT(made, 0) << "the driver takes no compressed format of the table";
 }
 
 // Reads the RGBA8 texture's level 0 through a framebuffer.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                        d.SetViewport({1, 2, 3, 4});
                    },
                    {"glViewport"}},
+        // Another context may have moved them meanwhile: GL is told again.
+        SetterCase{"an unchanged viewport after a context switch",
+                   [](GfxDeviceGLES& d)
+                   {
+                       d.SetViewport({1, 2, 3, 4});
+                       d.SetActiveContext(GfxDeviceGLES::kMainContext);
+                   },
+                   [](GfxDeviceGLES& d) {
+                       d.SetViewport({1, 2, 3, 4});
+                   },
+                   {"glViewport"}},
+        SetterCase{"an unchanged scissor rectangle after a context switch",
+                   [](GfxDeviceGLES& d)
+                   {
+                       d.SetScissorRect({0, 0, 5, 5});
+                       d.SetActiveContext(GfxDeviceGLES::kMainContext);
+                   },
+                   [](GfxDeviceGLES& d) {
+                       d.SetScissorRect({0, 0, 5, 5});
+                   },
+                   {"glEnable", "glScissor"}},
         SetterCase{"scissor on, the same rectangle again, off twice",
                    nullptr,
                    [](GfxDeviceGLES& d)
@@ -225,6 +247,42 @@ TEST(GfxDeviceGLESState, EqualDescriptorsShareOneObjectAndWriteMaskZeroBindsTheN
     {
         SetBlend(device, Blend(0, source, 10));
         EXPECT_EQ(device.GetState().blend, device.GetState().noColorWriteBlend) << int(source);
+    }
+}
+
+// Engine write-mask bits: 8 red, 4 green, 2 blue, 1 alpha. A GL clear obeys
+// the colour mask as draws do, so the screen shows which channels were written.
+TEST(GfxDeviceGLESState, APartialColourWriteMaskReachesGLAndTheWrittenPixels)
+{
+    StateDevice state;
+    ASSERT_TRUE(state.Start());
+    GfxDeviceGLES& device = *state.device;
+    state.screen.Show(device);
+    struct Case
+    {
+        const char* what;
+        uint32_t mask;
+        std::array<int, 4> written;
+    };
+    const Case cases[] = {
+        {"ColorMask RGB", 14, {1, 1, 1, 0}}, {"ColorMask A", 1, {0, 0, 0, 1}},
+        {"ColorMask R", 8, {1, 0, 0, 0}},    {"ColorMask G", 4, {0, 1, 0, 0}},
+        {"ColorMask B", 2, {0, 0, 1, 0}},    {"ColorMask GA", 5, {0, 1, 0, 1}},
+    };
+    const float white[4] = {1, 1, 1, 1};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        SetBlend(device, Blend(c.mask, 1, 0));
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(mask[i] == GL_TRUE, c.written[i] == 1) << "channel " << i;
+        device.GetWrapper().Clear(GL_COLOR_BUFFER_BIT, white, 0, 1.0f);
+        const std::array<int, 4> pixel = state.screen.ReadPixel(5, 5);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(pixel[i], c.written[i] * 255) << "channel " << i;
     }
 }
 
