@@ -23,7 +23,6 @@
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellKeyboard.h"
 
-#include <cstdlib>
 #include <map>
 
 const char* const kOrvelDidReceiveLocalNotification = "kOrvelDidReceiveLocalNotification";
@@ -77,12 +76,6 @@ void ShellCallbackReleaseDisplaySurfaces()
 appkit::View* ShellCallbackMainView()
 {
     return s_Current != nullptr ? s_Current->GetOrvelView() : nullptr;
-}
-
-// A start-up step of the engine failed; it printed why.
-[[noreturn]] void ExitOnStartupFailure()
-{
-    std::exit(1);
 }
 } // namespace
 
@@ -182,7 +175,7 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions& options
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
     if (!GetShellEngine().initEngine(GetBundlePath()))
-        ExitOnStartupFailure();
+        return FailStartup();
     SelectRenderingAPI();
     DisplayManager::Initialize();
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
@@ -199,10 +192,11 @@ void OrvelAppController::StartOrvel()
     if (state.engineReady)
         ShellAssertionFailure("[OrvelAppController startOrvel:] called after Orvel has been initialized");
     const ShellEngine& engine = GetShellEngine();
-    if (!engine.initGraphics())
-        ExitOnStartupFailure();
-    if (!engine.start())
-        ExitOnStartupFailure();
+    if (!engine.initGraphics() || !engine.start())
+    {
+        FailStartup();
+        return;
+    }
     ShowGameUI();
     CreateDisplayLink();
     engine.sendApplicationFocus(true);
@@ -227,7 +221,7 @@ void OrvelAppController::DidBecomeActive()
         }
         engine.sendApplicationFocus(true);
     }
-    else if (!state.startedOnce)
+    else if (!state.startedOnce && !m_StartupFailed)
     {
         state.startedOnce = true;
         appkit::RunLoop::Main().PerformOnNextTurn([this] { StartOrvel(); });
@@ -351,7 +345,20 @@ void OrvelAppController::QuitApplication()
     ShellState& state = GetShellState();
     state.inactive = true;
     state.engineQuit = true;
-    if (!m_QuitHandler)
-        std::exit(0);
-    m_QuitHandler();
+    if (m_QuitHandler)
+        m_QuitHandler();
+    else
+        appkit::RunLoop::Main().Stop();
+}
+
+bool OrvelAppController::FailStartup()
+{
+    // The process must not end here: static objects of the shell would go
+    // after the engine they hold memory of, and the log would reach into a
+    // runtime already gone. The run loop ends instead and the application
+    // terminates the usual way, which shuts the engine down in order.
+    m_StartupFailed = true;
+    GetShellState().inactive = true;
+    appkit::RunLoop::Main().Stop();
+    return false;
 }
