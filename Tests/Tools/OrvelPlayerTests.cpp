@@ -344,6 +344,23 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
     }
 }
 
+TEST_F(PlayerProgramTest, ADamagedFileThatIsNotCriticalIsLoggedAndTheRunGoesOn)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"sharedassets0.assets", "truncate -s 300"},
+        {"orvel default resources", "truncate -s 3000"},
+    };
+    for (const auto& [file, damage] : cases)
+    {
+        const Result r = Run("'" + DamagedBundle(s_Folder, file, damage) + "' --headless --frames 3");
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << file;
+        EXPECT_EQ(r.out.find("log errors: 0\n"), std::string::npos)
+            << file << ": the summary counts the damage";
+        EXPECT_NE(r.out.find("objects left: 0\n"), std::string::npos) << file;
+    }
+}
+
 TEST_F(PlayerProgramTest, AFailedStartLeavesTheLogFilesAndTheFrameFolderAsTheyWere)
 {
     const std::string log = s_Folder + "/kept.log";
