@@ -190,6 +190,20 @@ TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce
     EXPECT_EQ(ConsoleTexts().back(), "-> applicationWillTerminate()\n");
 }
 
+TEST_F(OrvelAppControllerTest, WithoutAQuitHandlerAQuitEndsTheRunLoopAndTheProcessGoesOn)
+{
+    m_Host.duringFrame = [](int frame)
+    {
+        if (frame == 3)
+            RecordingHost::QuitLikeTheEngine();
+    };
+    appkit::HeadlessBackend backend(m_Config);
+    appkit::ApplicationMain(0, nullptr, m_Controller, backend);
+    EXPECT_EQ(m_Host.frames, 3);
+    EXPECT_EQ(m_Host.Count("cleanup"), 1u);
+    EXPECT_EQ(ConsoleTexts().back(), "-> applicationWillTerminate()\n");
+}
+
 TEST_F(OrvelAppControllerTest, ResigningPausesAfterOneMoreFrameAndBecomingActiveResumes)
 {
     bool snapshotShown = false;
