@@ -23,7 +23,6 @@
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellKeyboard.h"
 
-#include <cstdlib>
 #include <map>
 
 const char* const kOrvelDidReceiveLocalNotification = "kOrvelDidReceiveLocalNotification";
@@ -80,10 +79,6 @@ appkit::View* ShellCallbackMainView()
 }
 
 // The current controller's end: the shell's objects outside it go too.
-// Also before the process exits on a failed start-up, where they would
-// otherwise be left to the static destructors, which run after the
-// notification centre and the touch tracker they reach are gone (their
-// blocks then freed a second time).
 void ReleaseCurrentShell()
 {
     // The keyboard's views may be in the controller's game view.
@@ -93,13 +88,6 @@ void ReleaseCurrentShell()
     ReleaseMetalShell();
     // The displays show the controller's window and view.
     DisplayManager::Shutdown();
-}
-
-// A start-up step of the engine failed; it printed why.
-[[noreturn]] void ExitOnStartupFailure()
-{
-    ReleaseCurrentShell();
-    std::exit(1);
 }
 } // namespace
 
@@ -192,7 +180,7 @@ bool OrvelAppController::DidFinishLaunching(const appkit::LaunchOptions& options
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
     if (!GetShellEngine().initEngine(GetBundlePath()))
-        ExitOnStartupFailure();
+        return FailStartup();
     SelectRenderingAPI();
     DisplayManager::Initialize();
     m_Window = std::make_unique<appkit::Window>(appkit::Screen::Main());
@@ -209,10 +197,11 @@ void OrvelAppController::StartOrvel()
     if (state.engineReady)
         ShellAssertionFailure("[OrvelAppController startOrvel:] called after Orvel has been initialized");
     const ShellEngine& engine = GetShellEngine();
-    if (!engine.initGraphics())
-        ExitOnStartupFailure();
-    if (!engine.start())
-        ExitOnStartupFailure();
+    if (!engine.initGraphics() || !engine.start())
+    {
+        FailStartup();
+        return;
+    }
     ShowGameUI();
     CreateDisplayLink();
     engine.sendApplicationFocus(true);
@@ -237,7 +226,7 @@ void OrvelAppController::DidBecomeActive()
         }
         engine.sendApplicationFocus(true);
     }
-    else if (!state.startedOnce)
+    else if (!state.startedOnce && !m_StartupFailed)
     {
         state.startedOnce = true;
         appkit::RunLoop::Main().PerformOnNextTurn([this] { StartOrvel(); });
@@ -361,7 +350,20 @@ void OrvelAppController::QuitApplication()
     ShellState& state = GetShellState();
     state.inactive = true;
     state.engineQuit = true;
-    if (!m_QuitHandler)
-        std::exit(0);
-    m_QuitHandler();
+    if (m_QuitHandler)
+        m_QuitHandler();
+    else
+        appkit::RunLoop::Main().Stop();
+}
+
+bool OrvelAppController::FailStartup()
+{
+    // The process must not end here: static objects of the shell would go
+    // after the engine they hold memory of, and the log would reach into a
+    // runtime already gone. The run loop ends instead and the application
+    // terminates the usual way, which shuts the engine down in order.
+    m_StartupFailed = true;
+    GetShellState().inactive = true;
+    appkit::RunLoop::Main().Stop();
+    return false;
 }

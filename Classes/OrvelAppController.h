@@ -146,10 +146,16 @@ public:
     // Before each frame.
     void CheckOrientationRequest();
 
-    // The engine quit: end the application (the handler, or exit status 0).
+    // The engine quit: end the application (the handler, or the run loop stops).
     void QuitApplication();
+    // A start-up step of the engine failed (the engine printed why): the run
+    // loop stopped at once and the application terminated without a frame.
+    bool StartupFailed() const { return m_StartupFailed; }
 
 private:
+    // Answers false, for DidFinishLaunching.
+    bool FailStartup();
+
     // Declared before the window, which goes first and lets go of them.
     std::unique_ptr<OrvelView> m_OrvelView;
     std::unique_ptr<OrvelViewControllerBase> m_ViewControllerForOrientation[5];
@@ -166,6 +172,7 @@ private:
     std::function<void()> m_FrameObserver;
     FrameStatistics m_FrameStats;
     bool m_InputWait = false;
+    bool m_StartupFailed = false;
 };
 
 // A shell assertion: reported through the engine log; the caller goes on.

@@ -7,6 +7,7 @@
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
 #include "Classes/SplashScreen.h"
+#include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/BundleInfo.h"
@@ -161,7 +162,9 @@ void OrvelAppController::ShowGameUI()
     if (!GetShellEngine().isPaused())
         RunEngineFrame();
     state.suppressPresent = false;
-    Repaint();
+    // A run limited to that first frame ends with it.
+    if (!appkit::RunLoop::Main().IsStopped())
+        Repaint();
 }
 
 std::unique_ptr<appkit::View> OrvelAppController::CreateSnapshotView() const

@@ -68,5 +68,6 @@ int OrvelMain(int argc, char** argv, appkit::Backend& backend, OrvelAppControlle
     else
         ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(kManagedModulesBlock));
     signal(SIGPIPE, SIG_IGN);
-    return appkit::ApplicationMain(argc, argv, controller, backend);
+    appkit::ApplicationMain(argc, argv, controller, backend);
+    return controller.StartupFailed() ? 1 : 0;
 }

@@ -29,6 +29,7 @@ bool LogsGoToSystemLog(FILE* standardOutput, bool systemLog);
 
 // The process entry: pre-initialises the shell, hands the command line to
 // the engine, ignores SIGPIPE and runs the application with the controller
-// as its delegate on the back end until it ends. Answers 0.
+// as its delegate on the back end until it ends. Answers 0, or 1 when a
+// start-up step of the engine failed (the engine is shut down either way).
 int OrvelMain(int argc, char** argv, appkit::Backend& backend, OrvelAppController& controller,
               const ShellLogOptions& options);

@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -30,13 +31,24 @@ constexpr int32_t kLargestSide = 16384;
 // Set once at static initialisation, read by the writer thread afterwards.
 ScreenshotPNGEncoder s_PNGEncoder = nullptr;
 
+// Empty when the picture is stored, else why not.
+std::string StoreScreenshot(const ScreenshotJob& job)
+{
+    std::vector<uint8_t> png;
+    if (!EncodeScreenshotPNG(job.picture, png))
+        return "the picture could not be encoded as PNG";
+    errno = 0;
+    if (!WriteBytesToFile(png.data(), png.size(), job.path.c_str()))
+        return errno != 0 ? std::strerror(errno) : "the file could not be written";
+    return std::string();
+}
+
 void* WriteScreenshot(void* data)
 {
     auto* job = static_cast<ScreenshotJob*>(data);
-    std::vector<uint8_t> png;
-    if (!EncodeScreenshotPNG(job->picture, png) ||
-        !WriteBytesToFile(png.data(), png.size(), job->path.c_str()))
-        ORVEL_LOG_ERROR("Failed to store screen shot");
+    const std::string why = StoreScreenshot(*job);
+    if (!why.empty())
+        ORVEL_LOG_ERROR(("Failed to store screen shot \"" + job->path + "\": " + why).c_str());
     delete job;
     return nullptr;
 }

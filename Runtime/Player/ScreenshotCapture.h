@@ -16,7 +16,8 @@ void RequestScreenshot(const char* path, int32_t superSize);
 bool IsScreenshotRequested();
 // Serves the pending request and clears it, whether or not the capture
 // worked. A failed read logs "Failed to capture screen shot" and writes
-// nothing; a failed encode or write logs "Failed to store screen shot".
+// nothing; a failed encode or write logs "Failed to store screen shot"
+// with the path and the reason (the system's, for a write).
 void CaptureRequestedScreenshot();
 // Waits until the writer has finished every job handed to it.
 void WaitForScreenshotWriter();

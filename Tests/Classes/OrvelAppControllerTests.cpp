@@ -131,6 +131,49 @@ TEST_F(OrvelAppControllerTest, OnlyTheFirstActivationSchedulesTheGraphicsStart)
         EXPECT_NE(entry.type, kLogTypeAssert) << entry.message;
 }
 
+TEST_F(OrvelAppControllerTest, AStopAfterTheHiddenFirstFrameEndsTheRunWithIt)
+{
+    Run(1);
+    EXPECT_EQ(m_Host.frames, 1);
+    EXPECT_EQ(m_Controller.GetFrameStatistics().frames, 1u);
+}
+
+TEST_F(OrvelAppControllerTest, AFailedStartUpStepEndsTheRunLoopAndTerminatesInOrder)
+{
+    struct Case
+    {
+        const char* step;
+        Calls tail; // from the failing step on
+    };
+    const Case cases[] = {
+        // Nothing is built for a window once the engine cannot start.
+        {"initEngine", {"initEngine", "cleanup"}},
+        {"initGraphics", {"initGraphics", "cleanup"}},
+        {"start", {"start", "cleanup"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        RecordingHost& host = m_Host;
+        host.calls.clear();
+        host.failingStep = c.step;
+        OrvelAppController controller;
+        appkit::HeadlessBackend backend(m_Config);
+        controller.SetFrameObserver([] { appkit::RunLoop::Main().Stop(); });
+        ShellLogOptions options;
+        char name[] = "orvel-player";
+        char* argv[] = {name, nullptr};
+        // The process goes on: the entry answers the failure.
+        EXPECT_EQ(OrvelMain(1, argv, backend, controller, options), 1);
+        SetConsolePrintHook(&LogCapture::ConsoleHook);
+        EXPECT_TRUE(controller.StartupFailed());
+        EXPECT_EQ(host.frames, 0);
+        EXPECT_EQ(host.From(c.step), c.tail);
+        EXPECT_EQ(host.Count("focus 1"), 0u);
+        EXPECT_EQ(controller.GetDisplayLink(), nullptr);
+    }
+}
+
 TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce)
 {
     m_Host.duringFrame = [](int frame)
@@ -145,6 +188,20 @@ TEST_F(OrvelAppControllerTest, AQuitDuringAFrameEndsTheRunAfterItAndCleansUpOnce
     const Calls tail = {"updateInput", "beginFrame", "runFrame", "cleanup"};
     EXPECT_EQ(Calls(m_Host.calls.end() - 4, m_Host.calls.end()), tail);
     EXPECT_TRUE(GetShellState().inactive);
+    EXPECT_EQ(ConsoleTexts().back(), "-> applicationWillTerminate()\n");
+}
+
+TEST_F(OrvelAppControllerTest, WithoutAQuitHandlerAQuitEndsTheRunLoopAndTheProcessGoesOn)
+{
+    m_Host.duringFrame = [](int frame)
+    {
+        if (frame == 3)
+            RecordingHost::QuitLikeTheEngine();
+    };
+    appkit::HeadlessBackend backend(m_Config);
+    appkit::ApplicationMain(0, nullptr, m_Controller, backend);
+    EXPECT_EQ(m_Host.frames, 3);
+    EXPECT_EQ(m_Host.Count("cleanup"), 1u);
     EXPECT_EQ(ConsoleTexts().back(), "-> applicationWillTerminate()\n");
 }
 

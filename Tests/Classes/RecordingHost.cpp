@@ -30,17 +30,17 @@ ShellEngine RecordingTable()
     e.initEngine = [](const char*)
     {
         Record("initEngine");
-        return true;
+        return RecordingHost::Current().failingStep != "initEngine";
     };
     e.initGraphics = []
     {
         Record("initGraphics");
-        return true;
+        return RecordingHost::Current().failingStep != "initGraphics";
     };
     e.start = []
     {
         Record("start");
-        return true;
+        return RecordingHost::Current().failingStep != "start";
     };
     e.runFrame = []
     {

@@ -23,6 +23,8 @@ struct RecordingHost
     int targetFrameRate = 60;
     int backgroundBehavior = 0;
     std::vector<int> renderingAPIs = {2};
+    // The start-up step that answers false: "initEngine", "initGraphics" or "start".
+    std::string failingStep;
     // The screen and surface settings the shell asks for.
     int screenWidth = 0;
     int screenHeight = 0;

@@ -1,3 +1,9 @@
+#include "Tests/Classes/RecordingHost.h"
+
+#include "Classes/OrvelAppController.h"
+#include "Platform/AppKitLinux/HeadlessBackend.h"
+#include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 #include "Tools/OrvelPlayer/StopSignals.h"
@@ -65,7 +71,10 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
                             "--png-dir",
                             "/tmp/frames",
                             "--png-frames",
-                            "120,1,60,60"});
+                            "120,1,60,60",
+                            "-no-extensions",
+                            "-force-clamped",
+                            "-force-desktop-glcontext"});
     ASSERT_EQ(p.status, -1) << p.err;
     EXPECT_EQ(p.options.bundleFolder, "/games/tiny");
     EXPECT_TRUE(p.options.headless);
@@ -81,6 +90,9 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.gfxLogFile, "/tmp/gfx.txt");
     EXPECT_EQ(p.options.pngDir, "/tmp/frames");
     EXPECT_EQ(p.options.pngFrames, (std::vector<uint64_t>{1, 60, 120})) << "sorted, without repeats";
+    EXPECT_TRUE(p.options.noExtensions);
+    EXPECT_TRUE(p.options.forceClamped);
+    EXPECT_TRUE(p.options.forceDesktopGLContext);
 
     const Parsed defaults = Parse({});
     ASSERT_EQ(defaults.status, -1);
@@ -92,6 +104,13 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_TRUE(defaults.options.gfxLogFile.empty()) << "no device log unless asked";
     EXPECT_TRUE(defaults.options.pngDir.empty()) << "no frames written unless asked";
     EXPECT_TRUE(defaults.options.pngFrames.empty());
+    EXPECT_FALSE(defaults.options.noExtensions || defaults.options.forceClamped ||
+                 defaults.options.forceDesktopGLContext);
+    // Anywhere on the line, as the engine finds them.
+    const Parsed first = Parse({"-force-clamped", "/games/tiny", "--frames", "3"});
+    ASSERT_EQ(first.status, -1) << first.err;
+    EXPECT_TRUE(first.options.forceClamped);
+    EXPECT_EQ(first.options.bundleFolder, "/games/tiny");
     EXPECT_EQ(Parse({"--gfx-api", "gles", "--gles-api", "3"}).options.glesAPI, 3);
 }
 
@@ -117,8 +136,11 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--quit-after-seconds", "1e400"}, "must be a finite number above 0"},
         {{"--speed", "2"}, "--speed"},
         {{"--gfx-api", "vulkan"}, "vulkan"},
-        {{"--gles-api", "4"}, "--gles-api"},
-        {{"--gles-api", "three"}, "--gles-api"},
+        {{"--gles-api", "4"}, "must be 2 (OpenGL ES 2.0) or 3 (OpenGL ES 3.x), got \"4\""},
+        {{"--gles-api", "abc"}, "--gles-api: must be 2 (OpenGL ES 2.0) or 3 (OpenGL ES 3.x), got \"abc\""},
+        // The engine's switches have one dash and no value.
+        {{"--no-extensions"}, "--no-extensions"},
+        {{"-no-extension"}, "-no-extension"},
         {{"--gfx-log"}, "--gfx-log"},
         {{"--png-dir"}, "--png-dir"},
         {{"--png-frames", "1,2"}, "--png-dir"},
@@ -144,9 +166,10 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option : {"--headless", "--window", "--frames", "--size", "--input", "--deterministic",
-                               "--log", "--quit-after-seconds", "--quiet", "--gfx-api", "--gles-api",
-                               "--gfx-log", "--png-dir", "--png-frames"})
+    for (const char* option :
+         {"--headless", "--window", "--frames", "--size", "--input", "--deterministic", "--log",
+          "--quit-after-seconds", "--quiet", "--gfx-api", "--gles-api", "--gfx-log", "--png-dir",
+          "--png-frames", "-no-extensions", "-force-clamped", "-force-desktop-glcontext"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 
@@ -280,6 +303,112 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
         EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
         EXPECT_EQ(r.out.find("frames:"), std::string::npos) << shown;
     }
+}
+
+// A copy of the sample bundle with one file of its data damaged.
+std::string DamagedBundle(const std::string& folder, const std::string& file, const std::string& damage)
+{
+    const std::string bundle = folder + "/Damaged";
+    const std::string path = bundle + "/Data/" + file;
+    const std::string command = "rm -rf '" + bundle + "' && cp -r '" + folder + "/Bundle' '" + bundle +
+                                "' && " + damage + " '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return bundle;
+}
+
+TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyShutdown)
+{
+    struct Case
+    {
+        const char* file;
+        const char* damage; // a command given the file's path
+        const char* said;   // the engine's reason
+    };
+    const Case cases[] = {
+        {"level0", "truncate -s 700", "first scene failed to load"},
+        {"globalgamemanagers.assets", "rm", "gfx intialization failed"},
+        {"globalgamemanagers.assets", "head -c 5000 /dev/urandom >", "gfx intialization failed"},
+        {"globalgamemanagers", "truncate -s 300", "engine intialization failed"},
+        {"globalgamemanagers", "rm", "No GlobalGameManagers file was found"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string shown = std::string(c.file) + " (" + c.damage + ")";
+        const std::string bundle = DamagedBundle(s_Folder, c.file, c.damage);
+        const Result r = Run("'" + bundle + "' --headless --frames 3");
+        EXPECT_EQ(r.status, kPlayerExitStartupFailure) << shown << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
+        EXPECT_EQ(r.err.find("no allocator owns"), std::string::npos) << shown << ": " << r.err;
+        EXPECT_NE(r.err.find("-> applicationWillTerminate()"), std::string::npos) << shown << ": " << r.err;
+        EXPECT_EQ(r.out.find("frames:"), std::string::npos) << shown;
+    }
+}
+
+TEST_F(PlayerProgramTest, ADamagedFileThatIsNotCriticalIsLoggedAndTheRunGoesOn)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"sharedassets0.assets", "truncate -s 300"},
+        {"orvel default resources", "truncate -s 3000"},
+    };
+    for (const auto& [file, damage] : cases)
+    {
+        const Result r = Run("'" + DamagedBundle(s_Folder, file, damage) + "' --headless --frames 3");
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << file;
+        EXPECT_EQ(r.out.find("log errors: 0\n"), std::string::npos)
+            << file << ": the summary counts the damage";
+        EXPECT_NE(r.out.find("objects left: 0\n"), std::string::npos) << file;
+    }
+}
+
+TEST_F(PlayerProgramTest, AFailedStartLeavesTheLogFilesAndTheFrameFolderAsTheyWere)
+{
+    const std::string log = s_Folder + "/kept.log";
+    const std::string gfxLog = s_Folder + "/kept.gfxlog";
+    const std::string frames = s_Folder + "/unmade/frames";
+    const std::string outputs = " --log '" + log + "' --gfx-log '" + gfxLog + "' --png-dir '" + frames + "'";
+    const std::string empty = s_Folder + "/NoData";
+    std::filesystem::remove_all(empty);
+    std::filesystem::create_directories(empty + "/Data");
+    struct Case
+    {
+        const char* what;
+        std::string arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a bundle without data", "'" + empty + "' --headless --frames 1",
+         "No GlobalGameManagers file was found"},
+        {"no display", Bundle() + " --window --frames 1", "orvel-player: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(log, std::ios::trunc) << "the last run's log\n";
+        std::ofstream(gfxLog, std::ios::trunc) << "the last run's device log\n";
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        const Result r = Run(c.arguments + outputs);
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << "the reason is on standard error: " << r.err;
+        EXPECT_EQ(Read(log), "the last run's log\n");
+        EXPECT_EQ(Read(gfxLog), "the last run's device log\n");
+        EXPECT_FALSE(std::filesystem::exists(s_Folder + "/unmade")) << "no folder is left behind";
+    }
+    // Files this run would have made go too.
+    std::filesystem::remove(log);
+    std::filesystem::remove(gfxLog);
+    EXPECT_EQ(Run("'" + empty + "' --headless --frames 1" + outputs).status, kPlayerExitStartupFailure);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_FALSE(std::filesystem::exists(gfxLog));
+
+    std::ofstream(log, std::ios::trunc) << "the last run's log\n";
+    const Result good = Run(Bundle() + " --headless --frames 2" + outputs);
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(Read(log).rfind("-> registered mono modules", 0), 0u) << "the whole log, from its start";
+    EXPECT_NE(Read(log).find("-> applicationWillTerminate()"), std::string::npos);
+    EXPECT_EQ(Read(gfxLog).rfind("Init 1\n", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(frames + "/frame-00002.png"));
 }
 
 TEST_F(PlayerProgramTest, WithoutAnOpenGLESContextStartUpEndsWithTheDeviceFailure)
@@ -503,6 +632,23 @@ TEST_F(PlayerProgramTest, TheShellsContextAPIChoosesTheDevicesLevel)
     }
 }
 
+TEST_F(PlayerProgramTest, TheEnginesOwnSwitchesAreAcceptedAndReachTheEngine)
+{
+    const std::string path = s_Folder + "/switch.txt";
+    const auto run = [&](const std::string& options)
+    {
+        const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log '" + path + "' " + options);
+        EXPECT_EQ(r.status, 0) << options << ": " << r.err;
+        EXPECT_NE(r.out.find("frames: 1\n"), std::string::npos) << options << ": " << r.err;
+        return Read(path);
+    };
+    // OpenGL ES 2.0 has volume textures only through an extension.
+    EXPECT_NE(run("").find("UploadTexture3D "), std::string::npos);
+    EXPECT_EQ(run("-no-extensions").find("UploadTexture3D "), std::string::npos);
+    run("-force-clamped");
+    run("-force-desktop-glcontext");
+}
+
 TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)
 {
     const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /nonexistent/gfx.txt");
@@ -620,6 +766,66 @@ TEST(StopSignalsTest, TheFirstSignalIsRecordedAndASecondEndsTheProcessAtOnce)
             _exit(0);
         },
         testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+// Requeues itself each turn of the main run loop and stops the loop after
+// `turns` of them, so a watch that never hears its signal fails the test
+// instead of hanging it.
+void StopTheLoopAfter(int turns)
+{
+    appkit::RunLoop::Main().PerformOnNextTurn(
+        [turns]
+        {
+            if (turns <= 1)
+                appkit::RunLoop::Main().Stop();
+            else
+                StopTheLoopAfter(turns - 1);
+        });
+}
+
+TEST(StopSignalsTest, TheWatchHearsAStopWhileTheInactiveApplicationRunsNoFrames)
+{
+    appkit::ComputeSystemVersionFlags();
+    RecordingHost host;
+    OrvelAppController controller;
+    appkit::HeadlessBackend::Config config;
+    config.screenSize = {64.0f, 64.0f};
+    appkit::HeadlessBackend backend(config);
+    uint64_t framesWhenStopped = 0;
+    controller.SetFrameObserver(
+        [&]
+        {
+            if (controller.GetFrameStatistics().frames != 3)
+                return;
+            appkit::RunLoop::Main().PerformOnNextTurn(
+                [&]
+                {
+                    // As when the terminal takes the focus from the window before Ctrl-C.
+                    appkit::Application::Shared().ResignActive();
+                    framesWhenStopped = controller.GetFrameStatistics().frames;
+                    raise(SIGINT);
+                });
+        });
+    InstallStopSignals();
+    int heard = 0;
+    uint64_t refreshesWhenHeard = 0;
+    {
+        const StopSignalWatch watch(
+            [&](int number)
+            {
+                heard = number;
+                refreshesWhenHeard = backend.GetRefreshCount();
+                appkit::RunLoop::Main().Stop();
+            });
+        StopTheLoopAfter(600);
+        appkit::ApplicationMain(0, nullptr, controller, backend);
+    }
+    RemoveStopSignals();
+    EXPECT_EQ(heard, SIGINT);
+    EXPECT_GT(framesWhenStopped, 3u) << "resigning ran one more frame";
+    EXPECT_EQ(controller.GetFrameStatistics().frames, framesWhenStopped) << "none while inactive";
+    EXPECT_LT(refreshesWhenHeard, 20u) << "heard at the next turn, not at the guard's";
+    EXPECT_EQ(host.Count("cleanup"), 1u) << "the application terminated the usual way";
 }
 
 // The player with standard error on a terminal; what the terminal showed.

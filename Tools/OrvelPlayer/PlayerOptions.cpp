@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 namespace
@@ -36,6 +37,52 @@ const CLI::Validator kFrameCount(
         return std::string();
     },
     "1..2^64-1");
+
+const CLI::Validator kGLESAPI(
+    [](std::string& text)
+    {
+        if (text != "2" && text != "3")
+            return std::string("must be 2 (OpenGL ES 2.0) or 3 (OpenGL ES 3.x), got \"") + text + "\"";
+        return std::string();
+    },
+    "2|3");
+
+// Switches the engine reads from the command line itself, written with one
+// dash; the player passes the whole command line on to the engine.
+struct EngineSwitch
+{
+    const char* name;
+    bool PlayerOptions::*flag;
+};
+constexpr EngineSwitch kEngineSwitches[] = {
+    {"-no-extensions", &PlayerOptions::noExtensions},
+    {"-force-clamped", &PlayerOptions::forceClamped},
+    {"-force-desktop-glcontext", &PlayerOptions::forceDesktopGLContext},
+};
+
+// The arguments without the engine's switches, which set their flags.
+std::vector<const char*> TakeEngineSwitches(int argc, const char* const* argv, PlayerOptions& options)
+{
+    std::vector<const char*> rest;
+    for (int i = 0; i < argc; ++i)
+    {
+        const auto match =
+            std::find_if(std::begin(kEngineSwitches), std::end(kEngineSwitches),
+                         [&](const EngineSwitch& s) { return std::strcmp(argv[i], s.name) == 0; });
+        if (i == 0 || match == std::end(kEngineSwitches))
+            rest.push_back(argv[i]);
+        else
+            options.*(match->flag) = true;
+    }
+    return rest;
+}
+
+const char* const kEngineSwitchesHelp =
+    "Engine switches (one dash; the engine reads them from the command line):\n"
+    "  -no-extensions            The OpenGL ES device treats every extension as absent\n"
+    "  -force-clamped            OpenGL ES capabilities are those of the context's own version alone,\n"
+    "                            without extensions\n"
+    "  -force-desktop-glcontext  OpenGL ES capabilities are detected as for a desktop OpenGL context";
 } // namespace
 
 bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
@@ -111,7 +158,7 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(CLI::IsMember({"gles", "recording", "metal"}));
     app.add_option("--gles-api", options.glesAPI,
                    "The shell's OpenGL ES context: 2 or 3 (default: as the bundle's build settings ask)")
-        ->check(CLI::IsMember({2, 3}));
+        ->check(kGLESAPI);
     app.add_option(
         "--gfx-log", options.gfxLogFile,
         "Write the calls the engine makes on the graphics device to FILE as text, one line per call");
@@ -123,11 +170,14 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "The frames --png-dir writes, as 1,60,120 (default: every frame)")
         ->needs(pngDir);
 
+    app.footer(kEngineSwitchesHelp);
+
     std::ostringstream outStream;
     std::ostringstream errStream;
+    const std::vector<const char*> rest = TakeEngineSwitches(argc, argv, options);
     try
     {
-        app.parse(argc, argv);
+        app.parse(int(rest.size()), rest.data());
         if (!size.empty() && !ParseScreenSize(size, options.width, options.height))
             throw CLI::ValidationError("--size",
                                        "expected WxH with sides from 1 to 16384, got \"" + size + "\"");

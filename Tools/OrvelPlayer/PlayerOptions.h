@@ -7,8 +7,11 @@
 // The player's command line:
 //   orvel-player [BUNDLE-FOLDER] [--headless|--window] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
-//                [--quiet] [--gfx-api gles|recording] [--gles-api 2|3] [--gfx-log FILE]
+//                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded]
+//                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
+// The one-dash switches are the engine's: it reads them from the command
+// line, which the player hands on whole.
 struct PlayerOptions
 {
     std::string bundleFolder; // empty: the Basics sample bundle of the player's build
@@ -27,7 +30,10 @@ struct PlayerOptions
     std::string gfxLogFile;   // empty: no device log
     bool gfxThreaded = false; // the device through the threaded client and its render worker
     std::string pngDir;       // empty: no frames written
-    std::vector<uint64_t> pngFrames; // ascending, no repeats; empty: every frame
+    std::vector<uint64_t> pngFrames;    // ascending, no repeats; empty: every frame
+    bool noExtensions = false;          // -no-extensions
+    bool forceClamped = false;          // -force-clamped
+    bool forceDesktopGLContext = false; // -force-desktop-glcontext
 };
 
 // Exit statuses of the player.

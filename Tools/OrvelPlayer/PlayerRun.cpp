@@ -21,6 +21,7 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
+#include "Tools/OrvelPlayer/PendingOutputFile.h"
 #include "Tools/OrvelPlayer/PlayerBackend.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
 #include "Tools/OrvelPlayer/StatusLine.h"
@@ -73,16 +74,6 @@ double GameSeconds()
     return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
-struct LogFile
-{
-    FILE* file = nullptr;
-    ~LogFile()
-    {
-        if (file != nullptr)
-            std::fclose(file);
-    }
-};
-
 // Absolute (the engine makes its data folder the working directory) and a
 // folder with a Data folder; why says what is wrong otherwise. Paths the
 // system cannot take (too long, say) are refused the same way.
@@ -117,7 +108,7 @@ void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
 }
 
 // Writes the run's device log and closes the file; false (reported) when it could not be written whole.
-bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, FILE* file)
+bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, PendingOutputFile& file)
 {
     if (!gfx.MadeLog())
     {
@@ -129,8 +120,8 @@ bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, FILE* file
     std::string text;
     std::string error;
     const bool read = gfx.GetLogText(text, error);
-    const bool written = read && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
+    const bool written = read && std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size();
+    const bool closed = file.Close();
     if (!read)
         std::fprintf(stderr, "orvel-player: the device log is malformed: %s\n", error.c_str());
     else if (!written || !closed)
@@ -179,10 +170,18 @@ private:
     std::vector<uint64_t> m_Frames;
 };
 
-// The folder made when missing; false (reported) when it cannot be.
-bool MakePNGFolder(const std::string& folder)
+// The folder made when missing; false (reported) when it cannot be. made
+// gets the folders it made, outermost first.
+bool MakePNGFolder(const std::string& folder, std::vector<std::filesystem::path>& made)
 {
     std::error_code error;
+    for (std::filesystem::path missing = folder; !missing.empty() && missing != missing.parent_path();
+         missing = missing.parent_path())
+    {
+        if (std::filesystem::symlink_status(missing, error).type() != std::filesystem::file_type::not_found)
+            break;
+        made.insert(made.begin(), missing);
+    }
     std::filesystem::create_directories(folder, error);
     if (!error && std::filesystem::is_directory(folder, error))
         return true;
@@ -190,6 +189,58 @@ bool MakePNGFolder(const std::string& folder)
                  error ? error.message().c_str() : "it is not a folder");
     return false;
 }
+
+// What a run writes besides its summary: checked before anything starts, and
+// kept as it was unless the engine starts.
+class RunOutputs
+{
+public:
+    ~RunOutputs() { Abandon(); }
+
+    // False (reported) for a file that cannot be written or a folder that cannot be made.
+    bool Open(const PlayerOptions& options)
+    {
+        return OpenFile(log, options.logFile, "the log file") &&
+               OpenFile(gfxLog, options.gfxLogFile, "the device log") &&
+               (options.pngDir.empty() || MakePNGFolder(options.pngDir, m_MadeFolders));
+    }
+    // The engine started: the files are emptied and take what the run writes.
+    void Commit()
+    {
+        m_Committed = true;
+        log.Commit();
+        gfxLog.Commit();
+    }
+    // The run did not start: the log held so far goes to standard error, and
+    // what this run made goes (the frame folders are still empty).
+    void Abandon()
+    {
+        if (m_Committed)
+            return;
+        log.Abandon(stderr);
+        gfxLog.Abandon(nullptr);
+        std::error_code error;
+        for (auto folder = m_MadeFolders.rbegin(); folder != m_MadeFolders.rend(); ++folder)
+            std::filesystem::remove(*folder, error);
+        m_MadeFolders.clear();
+    }
+
+    PendingOutputFile log;
+    PendingOutputFile gfxLog;
+
+private:
+    static bool OpenFile(PendingOutputFile& file, const std::string& path, const char* what)
+    {
+        std::string why;
+        if (path.empty() || file.Open(path, why))
+            return true;
+        std::fprintf(stderr, "orvel-player: cannot write %s \"%s\": %s\n", what, path.c_str(), why.c_str());
+        return false;
+    }
+
+    std::vector<std::filesystem::path> m_MadeFolders;
+    bool m_Committed = false;
+};
 
 const char* SignalName(int number)
 {
@@ -219,33 +270,12 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             return kPlayerExitUsage;
         }
     }
-    LogFile log;
-    if (!options.logFile.empty())
-    {
-        log.file = std::fopen(options.logFile.c_str(), "w");
-        if (log.file == nullptr)
-        {
-            std::fprintf(stderr, "orvel-player: cannot write the log file \"%s\": %s\n",
-                         options.logFile.c_str(), std::strerror(errno));
-            return kPlayerExitUsage;
-        }
-    }
-    FILE* gfxLogFile = nullptr;
-    if (!options.gfxLogFile.empty())
-    {
-        gfxLogFile = std::fopen(options.gfxLogFile.c_str(), "w");
-        if (gfxLogFile == nullptr)
-        {
-            std::fprintf(stderr, "orvel-player: cannot write the device log \"%s\": %s\n",
-                         options.gfxLogFile.c_str(), std::strerror(errno));
-            return kPlayerExitUsage;
-        }
-    }
-    if (!options.pngDir.empty() && !MakePNGFolder(options.pngDir))
+    RunOutputs outputs;
+    if (!outputs.Open(options))
         return kPlayerExitUsage;
     const FrameCapture capture(options.pngDir, options.pngFrames);
     StatusLine status(stderr, !options.quiet);
-    FILE* logStream = status.LogStream(log.file != nullptr ? log.file : stderr);
+    FILE* logStream = status.LogStream(outputs.log.IsOpen() ? outputs.log.Stream() : stderr);
     const std::unique_ptr<appkit::Backend> backend = OpenPlayerBackend(options, std::move(config));
     if (backend == nullptr)
         return kPlayerExitStartupFailure;
@@ -260,10 +290,11 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             summary.quitByScripts = true;
             appkit::RunLoop::Main().Stop();
         });
-    int stopSignal = 0;
     controller.SetFrameObserver(
         [&]
         {
+            // A frame runs only once the engine has started.
+            outputs.Commit();
             if (GetShellState().engineQuit)
                 return;
             summary.objectsAlive = CountObjectsAlive();
@@ -272,14 +303,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             status.Update(stats.frames, gameSeconds, stats.totalSeconds / double(stats.frames));
             const bool framesDone = options.frames != 0 && stats.frames >= options.frames;
             const bool timeDone = options.quitAfterSeconds > 0.0 && gameSeconds >= options.quitAfterSeconds;
-            if (stopSignal == 0 && StopSignalReceived() != 0)
-            {
-                stopSignal = StopSignalReceived();
-                status.Clear();
-                std::fprintf(stderr, "orvel-player: %s: quitting (a second one stops at once)\n",
-                             SignalName(stopSignal));
-            }
-            const bool lastFrame = framesDone || timeDone || stopSignal != 0;
+            const bool lastFrame = framesDone || timeDone;
             capture.AfterFrame(stats.frames, lastFrame);
             if (lastFrame)
                 appkit::RunLoop::Main().Stop();
@@ -292,6 +316,17 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
     InstallStopSignals();
+    const StopSignalWatch stopWatch(
+        [&status](int number)
+        {
+            status.Clear();
+            std::fprintf(stderr, "orvel-player: %s: quitting (a second one stops at once)\n",
+                         SignalName(number));
+            // The frame that ran last is not presented: a frame asked of it is read now.
+            if (IsScreenshotRequested())
+                CaptureRequestedScreenshot();
+            appkit::RunLoop::Main().Stop();
+        });
     // Metal exists only when asked for, and is then the shell's one candidate.
     const bool metal = options.gfxAPI == "metal";
     if (options.glesAPI != 0 || metal)
@@ -311,15 +346,20 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     const bool padsStarted = StartSDLGameControllers(padError);
     if (!padsStarted)
         std::fprintf(stderr, "orvel-player: %s\n", padError.c_str());
+    bool started = false;
     {
-        PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, gfxLogFile != nullptr,
+        PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, outputs.gfxLog.IsOpen(),
                             options.gfxThreaded);
-        OrvelMain(argc, argv, *backend, controller, logOptions);
+        started = OrvelMain(argc, argv, *backend, controller, logOptions) == 0;
         WaitForScreenshotWriter();
         // A request the last frame left unserved is dropped.
         RequestScreenshot(nullptr, 0);
-        if (gfxLogFile != nullptr && !WriteGfxLog(gfx, options.gfxLogFile, gfxLogFile))
-            summary.logErrors += 1;
+        if (started)
+            outputs.Commit();
+        else
+            outputs.Abandon();
+        if (started && outputs.gfxLog.IsOpen() && !WriteGfxLog(gfx, options.gfxLogFile, outputs.gfxLog))
+            ++s_LogErrors;
     }
     if (padsStarted)
         StopSDLGameControllers();
@@ -329,10 +369,12 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     // The log's stream closes with this run.
     SetConsolePrintHook(nullptr);
     status.Clear();
+    GetCallbackRegistry().logMessage.Unregister(&CountLogErrors);
+    if (!started)
+        return kPlayerExitStartupFailure;
     summary.objectsLeft =
         GetInstanceIDMap() != nullptr ? CountObjectsAlive() : GetObjectsLeftAtRegistryCleanup();
 
-    GetCallbackRegistry().logMessage.Unregister(&CountLogErrors);
     const FrameStatistics& stats = controller.GetFrameStatistics();
     summary.frames = stats.frames;
     summary.meanFrameSeconds = stats.frames != 0 ? stats.totalSeconds / double(stats.frames) : 0.0;

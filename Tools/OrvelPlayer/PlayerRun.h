@@ -26,9 +26,12 @@ struct PlayerSummary
 
 // Runs the shell and the engine on the bundle until the scripts quit, a
 // limit is reached or a first SIGINT/SIGTERM comes, then shuts the engine
-// down. Answers the exit status: 1 for a folder that is no bundle, 2 for an
-// input script or log file it cannot use; start-up failures of the engine end
-// the process with status 1. A terminal on standard error shows a status
-// line unless options.quiet.
+// down. Answers the exit status: 1 for a folder that is no bundle, a back end
+// that cannot open or an engine that fails to start (shut down in order, its
+// log on standard error), 2 for an input script, log file or frame folder it
+// cannot use. The --log and --gfx-log files and the --png-dir folder are
+// emptied or made only for a run whose engine started; after any other run
+// they are as they were. A terminal on standard error shows a status line
+// unless options.quiet.
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary);
 void PrintPlayerSummary(const PlayerSummary& summary, FILE* out);

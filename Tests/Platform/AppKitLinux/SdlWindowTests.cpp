@@ -532,6 +532,7 @@ protected:
         m_Pid = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    void Signal(int number) const { kill(m_Pid, number); }
     std::string Read(const char* name) const
     {
         std::ifstream file(m_Folder + "/" + name);
@@ -612,6 +613,26 @@ TEST_F(SdlWindowPlayerTest, ClosingTheWindowSendsOnApplicationQuitAndExitsCleanl
     SendDeleteWindow(m_X.display, window);
     EXPECT_EQ(Wait(), 0) << Read("err.txt");
     EXPECT_NE(Read("err.txt").find("heard OnApplicationQuit"), std::string::npos) << Read("err.txt");
+}
+
+TEST_F(SdlWindowPlayerTest, AStopSignalIsHeardWhileTheWindowHasLostTheFocus)
+{
+    Spawn({"--window", "--quiet"});
+    const ::Window window = FindPlayerWindow();
+    ASSERT_NE(window, 0u) << Read("err.txt");
+    // As when Ctrl-C is typed into the terminal the player was started from.
+    XSetInputFocus(m_X.display, window, RevertToPointerRoot, CurrentTime);
+    XSync(m_X.display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XSetInputFocus(m_X.display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_X.display, False);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Read("err.txt").find("applicationWillResignActive") != std::string::npos; }, 10.0))
+        << Read("err.txt");
+    Signal(SIGINT);
+    EXPECT_EQ(Wait(5.0), 0) << "no frames run while inactive; the signal is still heard\n" << Read("err.txt");
+    EXPECT_NE(Read("err.txt").find("heard OnApplicationQuit"), std::string::npos) << Read("err.txt");
+    EXPECT_NE(Read("out.txt").find("objects left: 0\n"), std::string::npos) << Read("out.txt");
 }
 
 TEST(PlayerWindowOptionTest, WindowWithoutADisplayIsAStartupFailureOfOneLine)

@@ -263,11 +263,13 @@ TEST_F(ScreenshotCaptureTest, FailuresAreLoggedAndClearTheRequest)
         bool device;
         std::string path;
         int32_t superSize;
-        const char* logged;
+        std::string logged;
     };
     const Case cases[] = {
-        {"unwritable path", true, "/nonexistent/folder/shot.png", 1, "Failed to store screen shot"},
-        {"a folder as the path", true, m_Folder, 1, "Failed to store screen shot"},
+        {"unwritable path", true, "/nonexistent/folder/shot.png", 1,
+         "Failed to store screen shot \"/nonexistent/folder/shot.png\": No such file or directory"},
+        {"a folder as the path", true, m_Folder, 1,
+         "Failed to store screen shot \"" + m_Folder + "\": Is a directory"},
         {"no device", false, m_Folder + "/none.png", 1, "Failed to capture screen shot"},
         {"wider than 16384", true, m_Folder + "/huge.png", 1000, "Failed to capture screen shot"},
     };
