@@ -326,9 +326,9 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
     };
     const Case cases[] = {
         {"level0", "truncate -s 700", "first scene failed to load"},
-        {"globalgamemanagers.assets", "rm", "gfx intialization failed"},
-        {"globalgamemanagers.assets", "head -c 5000 /dev/urandom >", "gfx intialization failed"},
-        {"globalgamemanagers", "truncate -s 300", "engine intialization failed"},
+        {"globalgamemanagers.assets", "rm", "gfx initialization failed"},
+        {"globalgamemanagers.assets", "head -c 5000 /dev/urandom >", "gfx initialization failed"},
+        {"globalgamemanagers", "truncate -s 300", "engine initialization failed"},
         {"globalgamemanagers", "rm", "No GlobalGameManagers file was found"},
     };
     for (const Case& c : cases)

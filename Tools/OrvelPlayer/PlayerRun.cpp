@@ -112,7 +112,7 @@ bool WriteGfxLog(const PlayerGfxOption& gfx, const std::string& path, PendingOut
 {
     if (!gfx.MadeLog())
     {
-        std::fclose(file);
+        file.Close();
         std::fprintf(stderr, "orvel-player: the device was made without the logging layer: \"%s\" is empty\n",
                      path.c_str());
         return false;
