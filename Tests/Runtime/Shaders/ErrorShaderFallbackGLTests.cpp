@@ -89,8 +89,10 @@ protected:
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Bundle + "/Data"))
         {
+            if (!entry.is_regular_file())
+                continue;
             std::string bytes = ReadText(entry.path().string());
-            if (!entry.is_regular_file() || bytes.find("Shader \"Shapes/Flat\"") == std::string::npos)
+            if (bytes.find("Shader \"Shapes/Flat\"") == std::string::npos)
                 continue;
             const size_t size = bytes.size();
             const size_t count = ReplaceAll(bytes, pattern, replacement);
