@@ -10,6 +10,7 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -24,6 +25,8 @@ const PlayerRenderCalls kPlayerRenderCalls = {
     [] { GetRenderManager()->RenderOffscreenCameras(); },
     [](int32_t display) { GetRenderManager()->RenderCameras(display); },
     [] { GetRendererScene().ClearIntermediateRenderers(); },
+    // No renderer work runs in the background here, so nothing is waited for.
+    [] { Renderer::FlushPendingRegistrations(false); },
 };
 
 // A display's surfaces go: every camera drawing into one of them loses its target texture.

@@ -25,6 +25,8 @@ struct PlayerGfxDeviceCalls
     void (*beginStatsTiming)();
     void (*processAsyncResourceUploads)(int32_t timeSliceMs, int32_t bufferSizeMB);
     void (*flush)();
+    // Every cached state is applied again on its next use.
+    void (*invalidateState)();
     void (*endAllGeometryJobs)();
     void (*resetDynamicVBOFrame)(uint16_t frame);
     // Starts the next frame of dynamic-vertex-buffer chunks (not a device call).
@@ -66,6 +68,7 @@ public:
         m_Calls.processAsyncResourceUploads(timeSliceMs, bufferSizeMB);
     }
     void Flush() const { m_Calls.flush(); }
+    void InvalidateState() const { m_Calls.invalidateState(); }
     void EndAllGeometryJobs() const { m_Calls.endAllGeometryJobs(); }
     void ResetDynamicVBOFrame(uint16_t frame) const { m_Calls.resetDynamicVBOFrame(frame); }
     void NextDynamicVBOFrame() const { m_Calls.nextDynamicVBOFrame(); }

@@ -47,12 +47,17 @@ FrameState s_Frame;
 // The displays this build drives: the main one.
 constexpr int32_t kDisplayCount = 1;
 
-// A render-manager or renderer-scene step: named to the recorder, run when installed.
-void RenderStep(const char* name, void (*PlayerRenderCalls::*call)())
+// A render-manager or renderer-scene step, run when installed.
+void RenderStep(void (*PlayerRenderCalls::*call)())
 {
-    CallUnbuilt(name);
     if (const PlayerRenderCalls* calls = GetPlayerRenderCalls())
         (calls->*call)();
+}
+
+void ActivateBackBuffer()
+{
+    if (const PlayerRenderTextureCalls* textures = GetPlayerRenderTextureCalls())
+        textures->activateBackBuffer();
 }
 
 uint64_t Ticks()
@@ -223,9 +228,9 @@ void SendMouseEventsToScripts()
 void RenderAndPresent(bool batchMode, bool deviceWasInsideFrame, PlayerLoopTimings& timings)
 {
     StageTimer timer(timings.renderTime);
-    RenderStep("RenderManager::UpdatePendingRenderers", &PlayerRenderCalls::updatePendingRenderers);
+    RenderStep(&PlayerRenderCalls::updatePendingRenderers);
     if (batchMode)
-        RenderStep("RenderManager::UpdateWithoutRendering", &PlayerRenderCalls::updateWithoutRendering);
+        RenderStep(&PlayerRenderCalls::updateWithoutRendering);
     else
         PlayerRender(false);
     PlayerEndOfFrame();
@@ -255,8 +260,7 @@ void RunFrame(bool batchMode, bool rendering)
     CallUnbuilt("PollWWWAssetBundleStreams");
     GetPreloadManager().UpdatePreloading();
     if (rendering)
-        RenderStep("RendererScene::NotifyBecameInvisible", &PlayerRenderCalls::notifyBecameInvisible);
-    CallUnbuilt("RenderBufferManager::GarbageCollect");
+        RenderStep(&PlayerRenderCalls::notifyBecameInvisible);
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->collectPool(15);
     Hook(kHookFontCache);
@@ -297,12 +301,11 @@ void RunFrame(bool batchMode, bool rendering)
     Hook(kHookAfterPhysicsFrameStep);
     if (SubstanceSystem* substances = GetSubstanceSystem())
         substances->Update(false);
-    CallUnbuilt("Renderer::FinishWorkerAndApplyPendingChanges");
+    RenderStep(&PlayerRenderCalls::applyPendingRendererChanges);
     Hook(kHookRealtimeGI);
     if (renderOnValidDevice)
     {
         StageTimer timer(timings.skinningTime);
-        CallUnbuilt("SkinnedMeshes::SkinFrame");
         if (PlayerSkinningStep step = GetPlayerSkinningStep())
             step();
     }
@@ -321,7 +324,7 @@ void RunFrame(bool batchMode, bool rendering)
 
     if (rendering)
         RenderAndPresent(batchMode, deviceWasInsideFrame, timings);
-    RenderStep("RendererScene::ClearIntermediateRenderers", &PlayerRenderCalls::clearIntermediateRenderers);
+    RenderStep(&PlayerRenderCalls::clearIntermediateRenderers);
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->ApplyPendingResolution())
     {
@@ -413,8 +416,8 @@ void PlayerRender(bool presentNow)
                        "(device lost)"))
         return;
     const PlayerGfxDevice device = GetPlayerGfxDevice();
-    RenderStep("RenderManager::RenderOffscreenCameras", &PlayerRenderCalls::renderOffscreenCameras);
-    CallUnbuilt("RenderTexture::SetActive");
+    RenderStep(&PlayerRenderCalls::renderOffscreenCameras);
+    ActivateBackBuffer();
     if (!device.IsInsideFrame())
         device.BeginFrame();
     ScreenManager* screen = GetScreenManagerPtr();
@@ -423,7 +426,6 @@ void PlayerRender(bool presentNow)
         if (screen != nullptr)
             screen->PerDisplayStep(display);
         device.SetActiveDisplay(display);
-        CallUnbuilt("RenderManager::RenderCameras");
         if (const PlayerRenderCalls* calls = GetPlayerRenderCalls())
             calls->renderCameras(display);
         if (PlayerLoopDisplayHook overlay = GetPlayerLoopCallbacks().canvasOverlay)
@@ -437,7 +439,7 @@ void PlayerRender(bool presentNow)
         }
     }
     device.EndAllGeometryJobs();
-    CallUnbuilt("RenderTexture::SetActive");
+    ActivateBackBuffer();
     s_Frame.frameRendered = true;
     if (presentNow)
     {

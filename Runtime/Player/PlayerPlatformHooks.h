@@ -12,6 +12,7 @@ struct PlayerPlatformHooks
 {
     ScreenManager* (*makeScreenManager)();
     void (*raisePendingShellEvents)();
+    // The touch tracker reset and cleared, the device-orientation notifications stopped.
     void (*shutdownTouchInput)();
     // The hardware report, sent once the graphics are up and released at shutdown.
     void (*sendHardwareReport)();

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-// The render manager and renderer scene as the player loop drives them. The
-// camera layer installs the table at class registration; each step also
-// reports its name to the unbuilt-call recorder, so the frame's order stays
-// testable. With nothing installed the steps only report. Main thread.
+// The render manager and renderer scene as the player loop, scene clean-up
+// and graphics start-up drive them. The camera layer installs the table at
+// class registration; with nothing installed the steps do nothing. Main
+// thread.
 struct PlayerRenderCalls
 {
     void (*notifyBecameInvisible)();
@@ -14,6 +14,9 @@ struct PlayerRenderCalls
     void (*renderOffscreenCameras)();
     void (*renderCameras)(int32_t display);
     void (*clearIntermediateRenderers)();
+    // Renderers activated since the last flush join the scene; also the
+    // renderer scene's pending-change step of the callback registry.
+    void (*applyPendingRendererChanges)();
 };
 
 // Null uninstalls.

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 // The temporary render-texture pool as engine start-up, the player loop,
-// scene clean-up and shutdown drive it. The textures subsystem installs the
-// table at class registration; each call also reports its name to the
-// unbuilt-call recorder, so the order stays testable. With nothing installed
-// the calls only report. Main thread.
+// scene clean-up and shutdown drive it, and the render target the frame's
+// rendering starts and ends on. The textures subsystem installs the table at
+// class registration; with nothing installed the calls do nothing. Main
+// thread.
 struct PlayerRenderTextureCalls
 {
     void (*createPool)();
@@ -14,6 +14,8 @@ struct PlayerRenderTextureCalls
     void (*collectPool)(int32_t maximumAge);
     void (*cleanupPool)();
     void (*destroyPool)();
+    // Makes the back buffer the active render target.
+    void (*activateBackBuffer)();
 };
 
 // Null uninstalls.

@@ -14,8 +14,10 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
+#include "Runtime/Mono/ScriptingGarbageCollection.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
+#include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -56,12 +58,13 @@ void PostLevelLoadCleanup()
 {
     GetCallbackRegistry().postLevelLoadCleanup.Invoke();
     ClearLogStringOnceMessages();
-    CallUnbuilt("RenderBufferManager::GarbageCollect");
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->collectPool(0);
-    CallUnbuilt("GfxDevice::InvalidateState");
-    CallUnbuilt("GarbageCollectManagedObjects");
-    CallUnbuilt("Renderer::FinishWorkerAndApplyPendingChanges");
+    if (HasPlayerGfxDevice())
+        GetPlayerGfxDevice().InvalidateState();
+    CollectScriptingGarbage();
+    if (const PlayerRenderCalls* render = GetPlayerRenderCalls())
+        render->applyPendingRendererChanges();
     if (GameManager* physics = GetManagerTable().GetManagerIfExists(kPhysicsManagerSlot))
         physics->AfterLoad(0);
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())

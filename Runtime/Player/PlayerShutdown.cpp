@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
+#include "Runtime/Player/PlayerShaderCalls.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
@@ -103,7 +104,8 @@ void CleanupBuiltinResources()
 {
     if (!IsEngineGraphicsInitialized())
         return;
-    CallUnbuilt("Shader::ReleaseBuiltinShaders");
+    if (const PlayerShaderCalls* shaders = GetPlayerShaderCalls())
+        shaders->releaseBuiltinShaders();
     GetBuiltinResourceManager().UnloadAllResources();
     ClearEngineGraphicsInitialized();
 }
@@ -121,16 +123,18 @@ void CleanupAllObjects()
         persistent->Lock();
     LockObjectRegistry();
     CallUnbuilt("TextRendering::ReleaseFonts");
-    CallUnbuilt("RenderBufferManager::Cleanup");
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->cleanupPool();
-    CallUnbuilt("ForgetGrabPassTextures");
+    const PlayerShaderCalls* shaders = GetPlayerShaderCalls();
+    if (shaders != nullptr)
+        shaders->forgetGrabPassTextures();
     DeletePass([](const Object& o) { return !IsManager(o) && !IsKept(o); });
     DeletePass([](const Object& o) { return !IsManager(o); });
     DeleteGlobalManagers();
     DeletePass([](const Object&) { return true; });
     GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
-    CallUnbuilt("Material::ReleaseCachedData");
+    if (shaders != nullptr)
+        shaders->releaseMaterialCachedData();
     CallUnbuilt("CachingManager::Shutdown");
     UnlockObjectRegistry();
     if (persistent != nullptr)
@@ -145,7 +149,6 @@ void CleanupEngine()
     Object::TearDownClassRegistry();
     DestroyMessageDispatchTable();
     RunModuleDestruction();
-    CallUnbuilt("DestroyRenderBufferManager");
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->destroyPool();
     CleanupBuiltinResources();
@@ -168,12 +171,12 @@ bool PlayerShutdown(bool force)
     CleanupEngine();
     SetLogPreprocessCallback(nullptr);
     CleanupScriptingRuntime();
+    // The platform's touch input shutdown also stops the device-orientation notifications.
     if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
     {
         platform->releaseHardwareReport();
         platform->shutdownTouchInput();
     }
-    CallUnbuilt("StopDeviceOrientationNotifications");
     DestroyPersistentManager();
     DestroyAsyncReadManager();
     return true;

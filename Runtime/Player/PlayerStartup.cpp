@@ -24,8 +24,9 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Player/PlayerShaderCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneRecord.h"
@@ -44,6 +45,8 @@ constexpr int32_t kFirstSceneLoadMode = 2;
 
 bool s_PreInitialized = false;
 bool s_GraphicsInitialized = false;
+// The renderer scene's step registered at graphics start-up, taken out again when the graphics start ends.
+void (*s_PendingChangeStep)() = nullptr;
 
 // The first scene's path, or null (printed) when the build settings list none.
 const char* FirstScenePath(const char* caller)
@@ -102,7 +105,6 @@ bool InitializeEngineNoGraphics()
     if (!CreateAsyncReadManager())
         return false;
     InitializeManagerTableClassIDs();
-    CallUnbuilt("CreateRenderBufferManager");
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->createPool();
     RunModuleCreation();
@@ -145,11 +147,19 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kSerializedFileEngineVersion);
     CreateJobQueue("Orvel Job System", "Worker Thread");
-    CallUnbuilt("InitializeShaderLevelLimit");
+    const PlayerShaderCalls* shaders = GetPlayerShaderCalls();
+    if (shaders != nullptr)
+        shaders->initializeShaderLevelLimit();
     PostInitializeObjectClasses();
     GetBuiltinResourceManager().RegisterResources();
-    CallUnbuilt("Shader::GetDefault");
-    CallUnbuilt("RendererScene::RegisterPendingChangeStep");
+    // Before any scene's shader loads: one that cannot run takes the error shader's runtime form.
+    if (shaders != nullptr)
+        shaders->loadErrorShader();
+    if (const PlayerRenderCalls* render = GetPlayerRenderCalls())
+    {
+        s_PendingChangeStep = render->applyPendingRendererChanges;
+        GetCallbackRegistry().rendererScenePendingChanges.Register(s_PendingChangeStep);
+    }
     s_GraphicsInitialized = true;
     GetCallbackRegistry().initializedEngineGraphics.Invoke();
     return true;
@@ -163,6 +173,9 @@ bool IsEngineGraphicsInitialized()
 void ClearEngineGraphicsInitialized()
 {
     s_GraphicsInitialized = false;
+    if (s_PendingChangeStep != nullptr)
+        GetCallbackRegistry().rendererScenePendingChanges.Unregister(s_PendingChangeStep);
+    s_PendingChangeStep = nullptr;
 }
 
 void SetUnsupportedGPUMessageSource(UnsupportedGPUMessageSource source)
@@ -191,7 +204,8 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    CallUnbuilt("SetShaderTimeParams");
+    if (const PlayerShaderCalls* shaders = GetPlayerShaderCalls())
+        shaders->setShaderTimeParams(-1.0f);
     return true;
 }
 

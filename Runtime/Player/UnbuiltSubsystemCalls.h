@@ -1,10 +1,11 @@
 #pragma once
 
-// The frame and the start-up call into subsystems this build does not have
-// yet (the render manager, the renderer scene, web streams, native messages,
-// the social platform, ...). Each such call is a named no-op here, so the
-// order of the steps stays visible and testable until the subsystem arrives
-// and replaces the call. Main thread only.
+// The frame and the shutdown call into subsystems this build does not have
+// yet (web streams, native messages, text, mouse events to scripts, ...).
+// Each such call is a named no-op here, so the order of the steps stays
+// visible and testable until the subsystem arrives and replaces the call;
+// a subsystem that exists is reached through its installed table instead.
+// Main thread only.
 
 using UnbuiltCallRecorder = void (*)(const char* name);
 

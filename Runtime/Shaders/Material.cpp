@@ -257,6 +257,20 @@ void Material::ClearProperties()
     m_Shared->flags = (m_Shared->flags & ~SharedMaterialData::kBuilt) | SharedMaterialData::kDirty;
 }
 
+void Material::ReleaseCachedData()
+{
+    if (m_Shared != nullptr && (m_Shared->flags & SharedMaterialData::kBuilt) != 0)
+        ClearProperties();
+}
+
+void Material::ReleaseAllCachedData()
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassID, materials, false);
+    for (Object* object : materials)
+        static_cast<Material*>(object)->ReleaseCachedData();
+}
+
 void Material::UpdateHashes()
 {
     UnshareMaterialData();

@@ -189,6 +189,11 @@ public:
     SharedMaterialData& GetSharedMaterialData();
     void UnshareMaterialData();
     void BuildProperties();
+    // Drops the built property sheet; the next use builds it again from the
+    // shader and the saved values.
+    void ReleaseCachedData();
+    // ReleaseCachedData on every material.
+    static void ReleaseAllCachedData();
     void CopySettingsFrom(const Material& other);
     // The other's saved values and built sheet, then its settings.
     void CopyPropertiesFrom(Material& other);

@@ -22,7 +22,7 @@ namespace
 Shader* s_ErrorShader = nullptr;
 Shader* s_ClearShader = nullptr;
 Vesperine::RuntimeShader* s_ErrorRuntime = nullptr;
-bool s_AnyShaderConstructed = false;
+bool s_LODLimitInitialized = false;
 std::vector<int32_t> s_Recheck;
 std::vector<int32_t> s_Demote;
 
@@ -87,11 +87,7 @@ MapperShaderLookup s_Lookup;
 
 Shader::Shader(int32_t label, CreationMode mode) : TextAsset(label, mode)
 {
-    if (!s_AnyShaderConstructed)
-    {
-        s_AnyShaderConstructed = true;
-        Vesperine::SetGlobalMaximumShaderLOD(std::numeric_limits<int32_t>::max());
-    }
+    InitializeLODLimit();
     m_Runtime = s_ErrorRuntime;
     if (mode != kCreationModeLoadingThread)
         SetUpShadowCasterPass();
@@ -189,11 +185,14 @@ void Shader::Parse()
     m_Blob = dynamic_array<uint8_t>(kMemDynamicArray);
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
+    // Source that fails before its name is read leaves the name empty: the
+    // messages then name the asset.
     m_ShaderName = Vesperine::GetCurrentShaderName();
+    const std::string name = GetName();
     for (const Vesperine::ShaderErrorMessage& message : messages.GetMessages())
     {
-        const std::string text = "Shader '" + m_ShaderName + "': " + message.message + " (line " +
-                                 std::to_string(message.line) + ")";
+        const std::string text =
+            "Shader '" + name + "': " + message.message + " (line " + std::to_string(message.line) + ")";
         if (message.warning)
             ORVEL_LOG_WARNING(text.c_str());
         else
@@ -202,8 +201,7 @@ void Shader::Parse()
     m_Runtime = parsed.release();
     if (m_Runtime == nullptr)
     {
-        ConsolePrintf("WARNING: Shader Unsupported: '%s' - Setting to default shader.\n",
-                      m_ShaderName.c_str());
+        ConsolePrintf("WARNING: Shader Unsupported: '%s' - Setting to default shader.\n", name.c_str());
         m_Runtime = s_ErrorRuntime;
     }
 }
@@ -251,6 +249,24 @@ Shader* Shader::GetDefault()
         }
     }
     return s_ErrorShader;
+}
+
+void Shader::InitializeLODLimit()
+{
+    if (s_LODLimitInitialized)
+        return;
+    s_LODLimitInitialized = true;
+    Vesperine::SetGlobalMaximumShaderLOD(std::numeric_limits<int32_t>::max());
+}
+
+void Shader::ReleaseBuiltinShaders()
+{
+    if (s_ErrorShader != nullptr)
+        s_ErrorShader->m_Runtime = nullptr;
+    delete s_ErrorRuntime;
+    s_ErrorRuntime = nullptr;
+    s_ErrorShader = nullptr;
+    s_ClearShader = nullptr;
 }
 
 Shader* Shader::GetClearShader()
@@ -375,12 +391,7 @@ void CleanupShaderClass()
     Vesperine::SetShaderNameLookup(nullptr);
     Vesperine::SetPassFallbackHook(nullptr);
     GetPlayerLoopCallbacks().hooks[kHookShaderFallbacks] = nullptr;
-    if (s_ErrorShader != nullptr)
-        s_ErrorShader->m_Runtime = nullptr;
-    delete s_ErrorRuntime;
-    s_ErrorRuntime = nullptr;
-    s_ErrorShader = nullptr;
-    s_ClearShader = nullptr;
+    Shader::ReleaseBuiltinShaders();
     Vesperine::SetCurrentShaderName("");
     std::vector<int32_t>().swap(s_Recheck);
     std::vector<int32_t>().swap(s_Demote);

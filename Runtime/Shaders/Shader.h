@@ -53,6 +53,13 @@ public:
     static Shader* GetDefault();
     // The built-in "Internal-Clear.shader", null when missing.
     static Shader* GetClearShader();
+    // Shaders that still use the shared error runtime form must be gone or
+    // about to go: they keep pointing at it. Both built-ins load again on the
+    // next request.
+    static void ReleaseBuiltinShaders();
+    // The LOD limit starts at the largest level, once per process: at the
+    // first shader or at graphics start-up, whichever comes first.
+    static void InitializeLODLimit();
 
     // False while on the error shader's runtime form.
     bool IsSupported() const;

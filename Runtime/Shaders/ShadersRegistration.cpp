@@ -1,9 +1,24 @@
 #include "Runtime/Shaders/ShadersRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Player/PlayerShaderCalls.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameterLookup.h"
+#include "Runtime/Shaders/Vesperine/GrabPass.h"
+
+namespace
+{
+const PlayerShaderCalls kPlayerShaderCalls{
+    &Shader::InitializeLODLimit,
+    [] { Shader::GetDefault(); },
+    &SetShaderTimeParams,
+    &Vesperine::ForgetGrabPassTextures,
+    &Orvel::Material::ReleaseAllCachedData,
+    &Shader::ReleaseBuiltinShaders,
+};
+} // namespace
 
 void RegisterShadersSubsystem()
 {
@@ -13,4 +28,5 @@ void RegisterShadersSubsystem()
                                  nullptr);
     Object::AddClassRegistration(Orvel::Material::kClassID, &RegisterClass_Material, nullptr, nullptr,
                                  &CleanupMaterialClass);
+    SetPlayerShaderCalls(&kPlayerShaderCalls);
 }

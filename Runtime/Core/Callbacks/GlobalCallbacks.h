@@ -37,7 +37,7 @@ struct GlobalCallbacks
     CallbackArrayOf<bool> playerPauseChanged;                           // 18: new pause state
     CallbackArray playerShutdown;                                       // 19: after the quit message
     CallbackArray emptySlots20To21[2];                                  // 20-21
-    CallbackArray notInvoked22;                                         // 22: not invoked
+    CallbackArray rendererScenePendingChanges;                          // 22: graphics start-up; not invoked
     CallbackArrayOf<Camera&> cameraRender;                              // 23: each camera render
     CallbackArray cameraRendering;                                      // 24: during camera rendering
     CallbackArray renderLoop;                                           // 25: during the render loop

@@ -76,6 +76,7 @@ const PlayerGfxDeviceCalls kPlayerCalls{
     [](int32_t timeSliceMs, int32_t bufferSizeMB)
     { GetGfxDevice().ProcessAsyncResourceUploads(timeSliceMs, bufferSizeMB); },
     [] { GetGfxDevice().Flush(); },
+    [] { GetGfxDevice().InvalidateState(); },
     [] { GetGfxDevice().EndAllGeometryJobs(); },
     [](uint16_t frame) { GetGfxDevice().ResetDynamicVBOFrame(frame); },
     [] { DynamicVBO::NextFrame(); },

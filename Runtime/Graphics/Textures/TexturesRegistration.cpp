@@ -33,6 +33,7 @@ const PlayerRenderTextureCalls kPoolCalls{
             pool->Cleanup();
     },
     &DestroyRenderBufferManager,
+    [] { RenderTexture::SetActive(nullptr); },
 };
 
 void RegisterTexture2DAndCubemap()

@@ -12,6 +12,9 @@
 #include "Runtime/Player/GameCenterCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerRenderCalls.h"
+#include "Runtime/Player/PlayerRenderTextureCalls.h"
+#include "Runtime/Player/PlayerSkinningStep.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <algorithm>
@@ -125,7 +128,27 @@ GfxDevice* CreateStepRecordingDevice(int32_t, int32_t, void*)
     return OrvelNew<StepRecordingDevice>(kMemGfxDevice);
 }
 
-// Every hook slot, the unbuilt subsystems, the device, audio and the delayed calls record into one list.
+// The installed steps of the render manager, the renderer scene, the render
+// textures and skinning record their names too.
+const PlayerRenderCalls kRecordingRenderCalls{
+    [] { Record("RendererScene::NotifyBecameInvisible"); },
+    [] { Record("RenderManager::UpdatePendingRenderers"); },
+    [] { Record("RenderManager::UpdateWithoutRendering"); },
+    [] { Record("RenderManager::RenderOffscreenCameras"); },
+    [](int32_t display) { Steps().push_back("RenderManager::RenderCameras:" + std::to_string(display)); },
+    [] { Record("RendererScene::ClearIntermediateRenderers"); },
+    [] { Record("Renderer::ApplyPendingChanges"); },
+};
+const PlayerRenderTextureCalls kRecordingTextureCalls{
+    [] { Record("RenderBufferManager::Create"); },
+    [](int32_t age) { Steps().push_back("RenderBufferManager::GarbageCollect:" + std::to_string(age)); },
+    [] { Record("RenderBufferManager::Cleanup"); },
+    [] { Record("RenderBufferManager::Destroy"); },
+    [] { Record("RenderTexture::SetActive"); },
+};
+
+// Every hook slot, the unbuilt subsystems, the installed render steps, the device, audio and the
+// delayed calls record into one list.
 class PlayerLoopOrder : public InputFrameTest
 {
 protected:
@@ -134,6 +157,12 @@ protected:
         InputFrameTest::SetUp();
         FillEveryHook(std::make_integer_sequence<int, kPlayerLoopHookCount>());
         SetUnbuiltCallRecorder(&Record);
+        m_RenderCalls = GetPlayerRenderCalls();
+        m_TextureCalls = GetPlayerRenderTextureCalls();
+        m_SkinningStep = GetPlayerSkinningStep();
+        SetPlayerRenderCalls(&kRecordingRenderCalls);
+        SetPlayerRenderTextureCalls(&kRecordingTextureCalls);
+        SetPlayerSkinningStep([] { Record("SkinnedMeshes::SkinFrame"); });
         SetGameCenterScriptInvoker(&RecordGameCenterCallback);
         SetIAudio(&m_Audio);
         SetGfxDeviceFactory(&CreateStepRecordingDevice, nullptr);
@@ -158,6 +187,9 @@ protected:
         SetGfxDeviceFactory(nullptr, nullptr);
         SetIAudio(nullptr);
         SetUnbuiltCallRecorder(nullptr);
+        SetPlayerRenderCalls(m_RenderCalls);
+        SetPlayerRenderTextureCalls(m_TextureCalls);
+        SetPlayerSkinningStep(m_SkinningStep);
         SetGameCenterScriptInvoker(nullptr);
         while (GetQueuedGameCenterCallbackCount() > 0)
             DispatchGameCenterCallbacks();
@@ -183,24 +215,27 @@ protected:
 
     RecordingAudio m_Audio;
     RecordingDelayedCalls* m_Delayed = nullptr;
+    const PlayerRenderCalls* m_RenderCalls = nullptr;
+    const PlayerRenderTextureCalls* m_TextureCalls = nullptr;
+    PlayerSkinningStep m_SkinningStep = nullptr;
 };
 
 // One frame with one fixed step, from the time step to the end of the frame.
 const std::vector<std::string> kFrameWithOneFixedStep = {
     "GfxDevice::ProcessAsyncResourceUploads", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
     "PollWWWAssetBundleStreams", "RendererScene::NotifyBecameInvisible",
-    "RenderBufferManager::GarbageCollect", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
+    "RenderBufferManager::GarbageCollect:15", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
     // the fixed step
     "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
     // after the fixed steps
     "h3", "h7", "h43", "SendMouseEvents.DoSendMouseEvents", "h0", "h32", "h23", "delayed:2", "h1", "h26",
     "h10", "h27", "h36", "h20", "h38", "h40", "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22",
-    "h5", "h21", "Renderer::FinishWorkerAndApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame",
-    "DeliverNativeMessages", "audio.LateUpdate", "h29", "h11", "h12",
+    "h5", "h21", "Renderer::ApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame", "DeliverNativeMessages",
+    "audio.LateUpdate", "h29", "h11", "h12",
     // rendering, the end of the frame and the present decision
     "RenderManager::UpdatePendingRenderers", "RenderManager::RenderOffscreenCameras",
     "RenderTexture::SetActive", "GfxDevice::BeginFrame", "GfxDevice::SetActiveDisplay",
-    "RenderManager::RenderCameras", "h13:0", "h42:0", "GfxDevice::EndAllGeometryJobs",
+    "RenderManager::RenderCameras:0", "h13:0", "h42:0", "GfxDevice::EndAllGeometryJobs",
     "RenderTexture::SetActive", "delayed:32", "h41", "GfxDevice::EndFrame",
     "RendererScene::ClearIntermediateRenderers", "h44", "GameCenterPlatform.PopulateLocalUser"};
 

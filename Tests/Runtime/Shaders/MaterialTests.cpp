@@ -318,6 +318,23 @@ TEST_F(MaterialTest, MemorySizeCountsTheBuiltSheet)
     material->SetFloatProperty(Name("_Extra"), 1.0f);
     EXPECT_GT(material->GetMemorySize(), built);
 }
+
+// The clean-up's release drops every material's built sheet: values set only
+// in the sheet go, the saved values and the keywords come back with the next build.
+TEST_F(MaterialTest, ReleasingTheCachedDataDropsTheBuiltSheetOfEveryMaterial)
+{
+    Orvel::Material* material = FlatMaterial();
+    const ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    material->SetColorProperty(Name("_Color"), red);
+    material->SetFloatProperty(Name("_Undeclared"), 3.0f);
+    material->EnableKeywordByName("KEPT_ON");
+    Orvel::Material::ReleaseAllCachedData();
+    EXPECT_EQ(material->GetMemorySize(), sizeof(Orvel::Material)) << "no built sheet";
+    EXPECT_FALSE(material->HasPropertyID(Name("_Undeclared")));
+    const ColorRGBAf color = material->GetColorProperty(Name("_Color"));
+    EXPECT_TRUE(color.r == red.r && color.g == red.g && color.b == red.b && color.a == red.a);
+    EXPECT_EQ(material->GetShaderKeywords(), std::vector<std::string>{"KEPT_ON"});
+}
 } // namespace
 
 namespace
