@@ -29,12 +29,14 @@ LoggingGfxDevice::LoggingGfxDevice(GfxDevice* inner, GfxLogWriter& log, InnerDes
 
 LoggingGfxDevice::~LoggingGfxDevice()
 {
-    m_Log = nullptr;
-    // What the base made through this layer lives on the inner device.
+    // What the base made through this layer lives on the inner device. The
+    // common resources' deletion is logged, as a threaded client's is when
+    // it goes, so that both runs' logs end alike.
     GfxDevice::EndAllGeometryJobs();
+    DestroyCommonResources();
+    m_Log = nullptr;
     ReleaseImmediateMode();
     ReleaseDynamicVBO();
-    DestroyCommonResources();
     if (m_DestroyInner != nullptr)
         m_DestroyInner(m_Inner);
     else

@@ -19,6 +19,14 @@ bool StartsWith(const std::string& line, const char* prefix)
     return line.rfind(prefix, 0) == 0;
 }
 
+// "BeginBufferWrite buffer#3 0 432": "buffer#3".
+std::string BufferOf(const std::string& line)
+{
+    const size_t first = line.find(' ');
+    const size_t second = line.find(' ', first + 1);
+    return first == std::string::npos ? std::string() : line.substr(first + 1, second - first - 1);
+}
+
 bool IsStateCreation(const std::string& line)
 {
     return StartsWith(line, "CreateBlendState ") || StartsWith(line, "CreateDepthState ") ||
@@ -62,6 +70,7 @@ std::vector<KeptRecord> WithoutClientAnswers(const std::string& log)
     std::istringstream lines(log);
     std::vector<KeptRecord> kept;
     std::map<std::string, std::string> descriptors;
+    std::map<std::string, KeptRecord> openWrites;
     std::string lastInvert = "SetInvertProjectionMatrix false";
     size_t number = 0;
     for (std::string line; std::getline(lines, line); ++number)
@@ -79,8 +88,26 @@ std::vector<KeptRecord> WithoutClientAnswers(const std::string& log)
                 continue;
             lastInvert = line;
         }
+        // A buffer write counts where it ends: a direct run begins it where the
+        // writer maps the buffer, the client sends it whole once written.
+        if (StartsWith(line, "BeginBufferWrite "))
+        {
+            openWrites[BufferOf(line)] = {number, line};
+            continue;
+        }
+        if (StartsWith(line, "EndBufferWrite "))
+        {
+            const auto open = openWrites.find(BufferOf(line));
+            if (open != openWrites.end())
+            {
+                kept.push_back(open->second);
+                openWrites.erase(open);
+            }
+        }
         kept.push_back({number, NameStatesByDescriptor(line, descriptors)});
     }
+    for (const auto& [buffer, record] : openWrites)
+        kept.push_back(record);
     return kept;
 }
 } // namespace

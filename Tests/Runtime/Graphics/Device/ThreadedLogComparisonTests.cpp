@@ -92,4 +92,29 @@ TEST(ThreadedLogComparisonTest, ARedundantFlipIsTheClientsButAChangedOneIsNot)
     EXPECT_EQ(d.record, 3u);
     EXPECT_EQ(d.actual, "<end>");
 }
+
+// A buffer write counts where it ends: the direct run begins it where the
+// writer maps the buffer, the client sends it whole once written; what was
+// written must still match.
+TEST(ThreadedLogComparisonTest, ABufferWriteCountsWhereItEnds)
+{
+    const std::string direct = "BeginBufferWrite buffer#3 0 432\nBeginFrame\nSetViewport 0 0 4 4\n"
+                               "EndBufferWrite buffer#3 [432:00000000000000aa]\nDrawBuffers buffer#3 1\n";
+    const std::string threaded = "BeginFrame\nSetViewport 0 0 4 4\nBeginBufferWrite buffer#3 0 432\n"
+                                 "EndBufferWrite buffer#3 [432:00000000000000aa]\nDrawBuffers buffer#3 1\n";
+    EXPECT_TRUE(CompareThreadedGfxLogTexts(direct, threaded).same);
+    const GfxLogDifference other =
+        CompareThreadedGfxLogTexts(direct, Replaced(threaded, "00000000000000aa", "00000000000000bb"));
+    EXPECT_FALSE(other.same);
+    EXPECT_EQ(other.actual, "EndBufferWrite buffer#3 [432:00000000000000bb]");
+    const GfxLogDifference range =
+        CompareThreadedGfxLogTexts(direct, Replaced(threaded, "buffer#3 0 432", "buffer#3 0 400"));
+    EXPECT_FALSE(range.same);
+    EXPECT_EQ(range.expected, "BeginBufferWrite buffer#3 0 432");
+    // A write never ended is kept, at the end.
+    EXPECT_FALSE(CompareThreadedGfxLogTexts(direct,
+                                            "BeginFrame\nSetViewport 0 0 4 4\n"
+                                            "BeginBufferWrite buffer#3 0 432\nDrawBuffers buffer#3 1\n")
+                     .same);
+}
 } // namespace
