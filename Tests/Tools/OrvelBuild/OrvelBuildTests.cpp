@@ -12,7 +12,6 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/FolderOperations.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -1256,7 +1255,7 @@ TEST_F(TextureImportTest, TheSampleScriptReadsImportedImagesAndSavesThePixelsItS
     WriteImages();
     const std::string documents = m_Folder + "/documents";
     const std::string started = m_Folder + "/started";
-    ASSERT_TRUE(CreateDirectoryRecursive(started.c_str()));
+    ASSERT_TRUE(std::filesystem::create_directories(started));
     const std::string painted = documents + "/painted.png";
     const std::string manifest = WriteManifest(
         "[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"PixelPainter\"\nnamespace = "
