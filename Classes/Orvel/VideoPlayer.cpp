@@ -96,6 +96,7 @@ void VideoPlayer::PrepareAsset(std::shared_ptr<media::MovieAsset> asset, const m
         return;
     }
     m_Item = std::move(asset);
+    m_ReaderErrorReported = false;
     if (m_Player == nullptr)
         m_Player = std::make_unique<media::MoviePlayer>(PlayerClock());
     m_Player->ReplaceCurrentItem(m_Item);
@@ -190,7 +191,7 @@ bool VideoPlayer::PrepareReader()
     {
         // Without a video track there is nothing to decode: no report.
         if (m_Item->GetFirstVideoTrack() != nullptr)
-            ReportError(error, "prepareReader");
+            ReportReaderError(error);
         return false;
     }
     CleanupCVTextureCache();
@@ -214,10 +215,14 @@ uint64_t VideoPlayer::CurFrameTexture()
     {
         auto frame = std::make_shared<media::VideoFrame>();
         m_SampleBuffer.reset();
-        if (!m_Reader->CopyNextFrame(*frame))
+        const bool copied = m_Reader->CopyNextFrame(*frame);
+        media::MediaError damage;
+        if (m_Reader->TakeSkippedDamage(damage))
+            ReportReaderError(damage);
+        if (!copied)
         {
             if (m_Reader->GetStatus() == media::VideoTrackReader::Status::kFailed)
-                ReportError(m_Reader->GetError(), "prepareReader");
+                ReportReaderError(m_Reader->GetError());
             CleanupCVTextureCache();
             return 0;
         }
@@ -314,7 +319,7 @@ void VideoPlayer::UnloadPlayer()
     m_VideoHeight = 0;
     m_Duration = m_CurTime = m_CurFrameTimestamp = m_LastFrameTimestamp = 0.0;
     m_DurationValid = false;
-    m_PlayerReady = m_AssetReady = m_ItemReady = false;
+    m_PlayerReady = m_AssetReady = m_ItemReady = m_ReaderErrorReported = false;
 }
 
 void VideoPlayer::ReportError(const media::MediaError& error, const char* category)
@@ -324,6 +329,14 @@ void VideoPlayer::ReportError(const media::MediaError& error, const char* catego
         ConsolePrintf("%s\n", error.failureReason.c_str());
     if (delegate != nullptr)
         delegate->OnPlayerError(&error);
+}
+
+void VideoPlayer::ReportReaderError(const media::MediaError& error)
+{
+    if (m_ReaderErrorReported)
+        return;
+    m_ReaderErrorReported = true;
+    ReportError(error, "prepareReader");
 }
 
 void VideoPlayer::ReportErrorWithString(const char* text, const char* category)

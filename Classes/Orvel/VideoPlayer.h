@@ -92,6 +92,9 @@ private:
     void CleanupAssetReader();
     void CleanupPlayer();
     void ReportError(const media::MediaError& error, const char* category);
+    // The reader's errors reach the delegate once per movie: a damaged
+    // movie is one fault, however many frames it spoils.
+    void ReportReaderError(const media::MediaError& error);
     void ReportErrorWithString(const char* text, const char* category);
 
     std::string m_URL;
@@ -111,6 +114,7 @@ private:
     bool m_AssetReady = false;
     bool m_ItemReady = false;
     bool m_Polling = false;
+    bool m_ReaderErrorReported = false;
     // Work queued for later turns checks it is still alive.
     std::shared_ptr<VideoPlayer*> m_Alive;
 };

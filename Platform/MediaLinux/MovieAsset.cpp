@@ -2,7 +2,9 @@
 
 extern "C"
 {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
@@ -15,7 +17,7 @@ extern "C"
 namespace media
 {
 const char* const kFormatWhitelist = "matroska,mov";
-const char* const kCodecWhitelist = "ffv1,mjpeg";
+const char* const kCodecWhitelist = "ffv1,mjpeg,h264,mpeg4,vp8,vp9";
 
 namespace
 {
@@ -99,6 +101,20 @@ TrackKind KindOf(AVMediaType type)
 bool PictureSizeFits(int width, int height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+// Whether the decoder the reader would pick for the codec is one we admit:
+// a codec outside the list fails here, naming it, rather than once playing.
+bool DecoderAdmitted(AVCodecID codec)
+{
+    const AVCodec* decoder = avcodec_find_decoder(codec);
+    return decoder != nullptr && av_match_list(decoder->name, kCodecWhitelist, ',') > 0;
+}
+
+MediaError CodecRefused(AVCodecID codec)
+{
+    return {"Cannot open movie", std::string("video codec ") + avcodec_get_name(codec) +
+                                     " is not supported (supported: " + kCodecWhitelist + ")"};
 }
 } // namespace
 
@@ -190,6 +206,12 @@ std::unique_ptr<MovieAsset> MovieAsset::Finish(std::unique_ptr<MovieAsset> asset
         TrackInfo track{static_cast<int32_t>(i + 1), KindOf(codec->codec_type), 0, 0};
         if (track.kind == TrackKind::kVideo)
         {
+            if (asset->GetFirstVideoTrack() == nullptr && !DecoderAdmitted(codec->codec_id))
+            {
+                error = CodecRefused(codec->codec_id);
+                CloseFormat(format);
+                return nullptr;
+            }
             if (!PictureSizeFits(codec->width, codec->height))
             {
                 error = {"Cannot read movie", "video track of unsupported size " +
@@ -202,6 +224,16 @@ std::unique_ptr<MovieAsset> MovieAsset::Finish(std::unique_ptr<MovieAsset> asset
             track.height = codec->height;
         }
         asset->m_Tracks.push_back(track);
+    }
+    // A container with neither, as a cut or damaged file often is, would
+    // report ready and then play nothing.
+    if (asset->GetFirstVideoTrack() == nullptr &&
+        std::none_of(asset->m_Tracks.begin(), asset->m_Tracks.end(),
+                     [](const TrackInfo& track) { return track.kind == TrackKind::kAudio; }))
+    {
+        error = {"Cannot open movie", "no video or audio track"};
+        CloseFormat(format);
+        return nullptr;
     }
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
     {

@@ -20,8 +20,10 @@ extern const char* const kCodecWhitelist;
 
 // An opened container of our whitelist, kept open for its tracks and
 // duration. It may come from a local file or from bytes in memory; either
-// way a reader can open the same source again. Sizes of video tracks are
-// checked when the asset opens.
+// way a reader can open the same source again. When the asset opens, the
+// first video track's codec must be one of the whitelist (the error names
+// it otherwise), video sizes are checked, and a source with neither a video
+// nor an audio track is refused.
 class MovieAsset
 {
 public:

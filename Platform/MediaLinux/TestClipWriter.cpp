@@ -6,6 +6,7 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -64,27 +65,64 @@ bool WritePackets(ClipWriter& w, MediaError& error)
     }
 }
 
+// How each clip codec is written: the encoder, its container and picture
+// format, and private options for quality and no frame delay.
+struct ClipCodecInfo
+{
+    const char* encoder;
+    const char* container;
+    AVPixelFormat pixels;
+    const char* options;
+};
+
+ClipCodecInfo InfoOf(ClipCodec codec)
+{
+    switch (codec)
+    {
+    case ClipCodec::kFFV1Matroska:
+        return {"ffv1", "matroska", AV_PIX_FMT_BGRA, ""};
+    case ClipCodec::kMJPEGMP4:
+        return {"mjpeg", "mp4", AV_PIX_FMT_YUVJ444P, ""};
+    case ClipCodec::kH264MP4:
+        return {"libx264", "mp4", AV_PIX_FMT_YUV420P, "preset=ultrafast:tune=zerolatency:qp=4"};
+    case ClipCodec::kMPEG4MP4:
+        return {"mpeg4", "mp4", AV_PIX_FMT_YUV420P, ""};
+    case ClipCodec::kVP8WebM:
+        return {"libvpx", "webm", AV_PIX_FMT_YUV420P,
+                "deadline=realtime:lag-in-frames=0:auto-alt-ref=0:crf=4"};
+    case ClipCodec::kVP9WebM:
+        return {"libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, "deadline=realtime:lag-in-frames=0:lossless=1"};
+    case ClipCodec::kMPEG2Matroska:
+        return {"mpeg2video", "matroska", AV_PIX_FMT_YUV420P, ""};
+    }
+    return {};
+}
+
 bool OpenEncoder(ClipWriter& w, const ClipFormat& clip, MediaError& error)
 {
-    const bool ffv1 = clip.codec == ClipCodec::kFFV1Matroska;
-    const AVCodec* encoder = avcodec_find_encoder(ffv1 ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MJPEG);
+    const ClipCodecInfo info = InfoOf(clip.codec);
+    const AVCodec* encoder = avcodec_find_encoder_by_name(info.encoder);
     w.codec = encoder != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
     if (w.codec == nullptr)
-        return Failed(error, "no encoder", AVERROR_ENCODER_NOT_FOUND);
+        return Failed(error, info.encoder, AVERROR_ENCODER_NOT_FOUND);
     w.codec->width = clip.width;
     w.codec->height = clip.height;
     w.codec->time_base = AVRational{1, clip.framesPerSecond};
     w.codec->framerate = AVRational{clip.framesPerSecond, 1};
-    w.codec->pix_fmt = ffv1 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUVJ444P;
-    w.codec->color_range = AVCOL_RANGE_JPEG;
-    if (!ffv1)
-    {
-        w.codec->flags |= AV_CODEC_FLAG_QSCALE;
-        w.codec->global_quality = FF_QP2LAMBDA * 2;
-    }
+    w.codec->pix_fmt = info.pixels;
+    w.codec->color_range = info.pixels == AV_PIX_FMT_YUV420P ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
+    w.codec->max_b_frames = 0;
+    // Fixed fine quantisers keep the lossy codecs near the pattern.
+    w.codec->qmin = 1;
+    w.codec->qmax = 4;
+    w.codec->flags |= AV_CODEC_FLAG_QSCALE;
+    w.codec->global_quality = FF_QP2LAMBDA * 2;
     if ((w.format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int status = avcodec_open2(w.codec, encoder, nullptr);
+    AVDictionary* options = nullptr;
+    av_dict_parse_string(&options, info.options, "=", ":", 0);
+    int status = avcodec_open2(w.codec, encoder, &options);
+    av_dict_free(&options);
     if (status < 0)
         return Failed(error, "open encoder", status);
     w.stream = avformat_new_stream(w.format, nullptr);
@@ -144,7 +182,7 @@ void ClipPatternPixel(int32_t x, int32_t y, int32_t frame, uint8_t bgra[4])
 bool WriteTestClip(const std::string& path, const ClipFormat& clip, MediaError& error)
 {
     ClipWriter w;
-    const char* container = clip.codec == ClipCodec::kFFV1Matroska ? "matroska" : "mp4";
+    const char* container = InfoOf(clip.codec).container;
     int status = avformat_alloc_output_context2(&w.format, nullptr, container, path.c_str());
     if (status < 0 || w.format == nullptr)
         return Failed(error, "container", status);

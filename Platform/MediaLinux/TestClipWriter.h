@@ -8,11 +8,19 @@
 namespace media
 {
 // Writes short movies of a known pattern, for tests, benchmarks and fuzz
-// seeds: FFV1 in Matroska (lossless) or MJPEG in MP4 (lossy).
+// seeds, with the encoders of the installed libraries: FFV1 in Matroska
+// (lossless), MJPEG, H.264 or MPEG-4 Visual in MP4, VP8 or VP9 in WebM
+// (lossy), and MPEG-2 in Matroska, a codec the media layer refuses. The
+// 4:2:0 codecs need even sides.
 enum class ClipCodec : int32_t
 {
     kFFV1Matroska,
     kMJPEGMP4,
+    kH264MP4,
+    kMPEG4MP4,
+    kVP8WebM,
+    kVP9WebM,
+    kMPEG2Matroska,
 };
 
 struct ClipFormat

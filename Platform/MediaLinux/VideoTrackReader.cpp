@@ -79,6 +79,15 @@ void VideoTrackReader::Cancel()
         m_Status = Status::kCancelled;
 }
 
+bool VideoTrackReader::TakeSkippedDamage(MediaError& error)
+{
+    if (m_Damage.description.empty() || m_DamageTaken)
+        return false;
+    m_DamageTaken = true;
+    error = m_Damage;
+    return true;
+}
+
 bool VideoTrackReader::Fail(const char* description, const std::string& reason)
 {
     m_Status = Status::kFailed;
@@ -116,6 +125,10 @@ int VideoTrackReader::ReceiveFrame(VideoFrame& frame)
         Fail("Cannot decode movie", DescribeAVError(status));
         return -1;
     }
+    // The decoder concealed damage in this frame: it is shown, and noted.
+    const bool corrupt = m_Frame->decode_error_flags != 0 || (m_Frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+    if (corrupt && m_Damage.description.empty())
+        m_Damage = {"Cannot decode movie", "damaged frame concealed"};
     const bool converted = Convert(frame);
     av_frame_unref(m_Frame);
     return converted ? 1 : -1;
@@ -137,9 +150,12 @@ bool VideoTrackReader::FeedPacket()
         const bool ours = m_Packet->stream_index == m_Stream;
         const int sent = ours ? avcodec_send_packet(m_Codec, m_Packet) : 0;
         av_packet_unref(m_Packet);
-        // A damaged packet is skipped as the decoder's own concealment would.
         if (ours && sent >= 0)
             return true;
+        // A damaged packet is skipped as the decoder's own concealment would,
+        // and noted for the caller to report.
+        if (ours && sent == AVERROR_INVALIDDATA && m_Damage.description.empty())
+            m_Damage = {"Cannot decode movie", "damaged frame skipped: " + DescribeAVError(sent)};
         if (ours && sent != AVERROR_INVALIDDATA)
             return Fail("Cannot decode movie", DescribeAVError(sent));
     }
@@ -149,8 +165,11 @@ bool VideoTrackReader::Convert(VideoFrame& frame)
 {
     if (m_Frame->width != m_Width || m_Frame->height != m_Height)
         return Fail("Cannot decode movie", "frame size differs from the track's");
-    m_Scaler = sws_getCachedContext(m_Scaler, m_Width, m_Height, static_cast<AVPixelFormat>(m_Frame->format),
-                                    m_Width, m_Height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    // The library's fast paths from 4:2:0 leave the last columns of some
+    // widths unwritten; full chroma interpolation takes the exact one.
+    m_Scaler = sws_getCachedContext(
+        m_Scaler, m_Width, m_Height, static_cast<AVPixelFormat>(m_Frame->format), m_Width, m_Height,
+        AV_PIX_FMT_BGRA, SWS_POINT | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (m_Scaler == nullptr)
         return Fail("Cannot decode movie", "no conversion to BGRA");
     frame.pixels.width = m_Width;

@@ -18,7 +18,8 @@ class MovieAsset;
 // Reads the first video track of an asset from its start, one decoded frame
 // at a time, converted to BGRA. It opens its own demuxer, so it runs beside
 // any player of the same asset. Every decoded picture's size is checked
-// against the track's before it is converted.
+// against the track's before it is converted; a damaged packet is skipped,
+// and it or a frame the decoder concealed is noted for the caller.
 class VideoTrackReader
 {
 public:
@@ -41,6 +42,10 @@ public:
     // The next frame; false at the end of the track (status completed) or
     // on a damaged frame (status failed, error filled).
     bool CopyNextFrame(VideoFrame& frame);
+    // True once, after the first damaged packet skipped or frame concealed
+    // (the frames around it still decode), with the error filled; the status
+    // stays reading.
+    bool TakeSkippedDamage(MediaError& error);
     void Cancel();
     Status GetStatus() const { return m_Status; }
     const MediaError& GetError() const { return m_Error; }
@@ -67,7 +72,10 @@ private:
     double m_TimeBase = 0.0;
     int64_t m_StartTime = 0;
     bool m_Draining = false;
+    bool m_DamageTaken = false;
     Status m_Status = Status::kReading;
     MediaError m_Error;
+    // Empty until a damaged packet was skipped.
+    MediaError m_Damage;
 };
 } // namespace media

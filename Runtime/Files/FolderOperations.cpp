@@ -53,6 +53,10 @@ bool CreateDirectoryRecursive(const char* path)
     FileSystemEntry entry(path);
     if (parent.empty() || DirectoryExists(parent.c_str()))
         return !FileExists(path) && entry.CreateDirectory();
+    // The root is its own parent: when even it is missing (no file system is
+    // mounted) there is nothing to climb to.
+    if (parent.view() == std::string_view(path))
+        return false;
     return CreateDirectoryRecursive(parent.c_str()) && entry.CreateDirectory();
 }
 

@@ -13,6 +13,8 @@ InternalCall<void()> s_Quit{"OrvelEngine.Application::Quit()"};
 InternalCall<void(calvex::String*, int32_t)> s_RequestScreenshot{
     "OrvelEngine.Application::RequestScreenshot(System.String,System.Int32)"};
 InternalCall<int32_t()> s_GetInstallMode{"OrvelEngine.Application::get_installMode()"};
+InternalCall<calvex::String*()> s_GetDataPath{"OrvelEngine.Application::get_dataPath()"};
+InternalCall<calvex::String*()> s_GetPersistentDataPath{"OrvelEngine.Application::get_persistentDataPath()"};
 } // namespace
 
 void Application::Reflect(calvex::ClassBuilder<Application>& r)
@@ -21,6 +23,8 @@ void Application::Reflect(calvex::ClassBuilder<Application>& r)
     r.Method("RequestScreenshot", &Application::RequestScreenshot, Public | Static);
     r.Method("CallLogCallback", &Application::CallLogCallback, Public | Static);
     r.Method("get_installMode", &Application::get_installMode, Public | Static);
+    r.Method("get_dataPath", &Application::get_dataPath, Public | Static);
+    r.Method("get_persistentDataPath", &Application::get_persistentDataPath, Public | Static);
 }
 
 void Application::Quit()
@@ -39,5 +43,15 @@ namespace OrvelEngine
 int32_t Application::get_installMode()
 {
     return s_GetInstallMode();
+}
+
+calvex::Ref<calvex::String> Application::get_dataPath()
+{
+    return calvex::Ref<calvex::String>(s_GetDataPath());
+}
+
+calvex::Ref<calvex::String> Application::get_persistentDataPath()
+{
+    return calvex::Ref<calvex::String>(s_GetPersistentDataPath());
 }
 } // namespace OrvelEngine

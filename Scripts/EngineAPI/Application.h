@@ -17,5 +17,9 @@ class Application : public calvex::MObject
     // How the application was distributed: 0 unknown (store builds), 1 a
     // profile listing no devices, 2 development, 3 ad hoc, 4 all devices.
     static int32_t get_installMode();
+    // The bundle's "Data" folder, and the documents folder (made when missing;
+    // empty when there is none or it cannot be made).
+    static calvex::Ref<calvex::String> get_dataPath();
+    static calvex::Ref<calvex::String> get_persistentDataPath();
 };
 } // namespace OrvelEngine

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Scripts/EngineAPI/Application.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <cstdio>
@@ -23,6 +24,18 @@ void LogCorner(const char* what, const Ref<Texture2D>& texture)
     const Color c = texture->GetPixel(0, 0);
     SampleLog::Log(Format("%s %d x %d, bottom-left (%u, %u, %u, %u)", what, texture->get_width(),
                           texture->get_height(), ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)));
+}
+
+// A relative output goes into the documents folder, so a run never writes
+// into whatever folder the player was started from.
+std::string OutputPath(const std::string& output)
+{
+    if (!output.empty() && output[0] == '/')
+        return output;
+    const calvex::Ref<calvex::String> folder = OrvelEngine::Application::get_persistentDataPath();
+    if (folder.IsNull() || folder->Length() == 0)
+        return std::string();
+    return folder->ToUtf8() + "/" + output;
 }
 
 bool WriteFile(const std::string& path, const calvex::Array<uint8_t>& bytes)
@@ -64,7 +77,12 @@ void PixelPainter::Start()
     painted->SetPixels32(colors);
     painted->Apply(false, false);
     Ref<calvex::Array<uint8_t>> png = painted->EncodeToPNG();
-    const std::string path = output->ToUtf8();
+    const std::string path = OutputPath(output->ToUtf8());
+    if (path.empty())
+    {
+        OrvelEngine::Debug::LogError(SampleLog::Text("PixelPainter has no documents folder to save into"));
+        return;
+    }
     if (png.IsNull() || !WriteFile(path, *png))
     {
         OrvelEngine::Debug::LogError(SampleLog::Text(Format("could not save %s", path.c_str())));

@@ -1052,6 +1052,8 @@ int main(int argc, char** argv)
     } movies[] = {
         {"movie-ffv1.mkv", {media::ClipCodec::kFFV1Matroska, 16, 16, 3, 10}},
         {"movie-mjpeg.mp4", {media::ClipCodec::kMJPEGMP4, 16, 16, 2, 10}},
+        {"movie-h264.mp4", {media::ClipCodec::kH264MP4, 16, 16, 2, 10}},
+        {"movie-vp8.webm", {media::ClipCodec::kVP8WebM, 16, 16, 2, 10}},
     };
     for (const auto& movie : movies)
     {

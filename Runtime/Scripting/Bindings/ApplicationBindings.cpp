@@ -1,4 +1,5 @@
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ApplicationFolders.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
@@ -22,6 +23,16 @@ void RequestScreenshotFromScript(ScriptingStringPtr path, int32_t superSize)
         RaiseArgumentException("The screenshot path is null.");
     RequestScreenshot(text.ToUtf8().c_str(), superSize);
 }
+
+ScriptingStringPtr DataPath()
+{
+    return NewScriptingString(GetDataFolderPath().c_str());
+}
+
+ScriptingStringPtr PersistentDataPath()
+{
+    return NewScriptingString(GetPersistentDataFolder().c_str());
+}
 } // namespace
 
 void RegisterApplicationBindings()
@@ -29,4 +40,6 @@ void RegisterApplicationBindings()
     RegisterBinding("OrvelEngine.Application::Quit", &Quit);
     RegisterBinding("OrvelEngine.Application::RequestScreenshot", &RequestScreenshotFromScript);
     RegisterBinding("OrvelEngine.Application::get_installMode", &GetInstallMode);
+    RegisterBinding("OrvelEngine.Application::get_dataPath", &DataPath);
+    RegisterBinding("OrvelEngine.Application::get_persistentDataPath", &PersistentDataPath);
 }

@@ -3,7 +3,9 @@
 #include "Tests/Classes/Orvel/VideoTextureFixture.h"
 #include "Tests/Platform/MediaLinux/MediaClipFixture.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,10 @@ protected:
         VideoTextureTest::TearDown();
     }
     // A 10-frame clip of 10 frames a second, loaded and ready.
-    void LoadClip(media::ClipFormat clip = {media::ClipCodec::kFFV1Matroska, 16, 8, 10, 10})
+    void LoadClip(media::ClipFormat clip = {media::ClipCodec::kFFV1Matroska, 16, 8, 10, 10},
+                  const char* name = "clip.mkv")
     {
-        url = "file://" + WriteClip(clip, "clip.mkv");
+        url = "file://" + WriteClip(clip, name);
         ASSERT_TRUE(player.LoadVideo(url));
         EXPECT_FALSE(player.ReadyToPlay());
         Turns(1);
@@ -109,6 +112,107 @@ TEST_F(VideoPlayerTest, WithoutTheBGRAExtensionMovieFramesShowTheSamePixels)
                       std::vector<uint8_t>(expected, expected + 4))
                 << "at " << time << " pixel " << p.first << "," << p.second;
         }
+    }
+}
+
+class VideoPlayerCodecTest : public VideoPlayerTest, public testing::WithParamInterface<AdmittedClip>
+{
+};
+
+// Every codec the media layer admits plays: ready, then frames into a
+// texture of the clip's size that show the pattern, with no error.
+TEST_P(VideoPlayerCodecTest, AnAdmittedCodecPlaysIntoATextureOfItsSize)
+{
+    const AdmittedClip& c = GetParam();
+    LoadClip({c.codec, c.width, c.height, 10, 10}, c.file);
+    EXPECT_EQ(player.GetVideoWidth(), c.width);
+    EXPECT_EQ(player.GetVideoHeight(), c.height);
+    ASSERT_TRUE(player.PlayToTexture());
+    const double start = clock;
+    for (const auto& [time, frameIndex] : {std::pair{0.05, 1}, std::pair{0.35, 4}})
+    {
+        clock = start + time;
+        const uint64_t texture = player.CurFrameTexture();
+        ASSERT_NE(texture, 0u) << "at " << time;
+        EXPECT_EQ(player.GetVideoWidth(), c.width);
+        EXPECT_EQ(player.GetVideoHeight(), c.height);
+        for (const auto& p : {std::pair{0, 0}, std::pair{c.width - 1, c.height - 1}})
+        {
+            uint8_t expected[4];
+            media::ClipPatternPixel(p.first, p.second, frameIndex, expected);
+            const std::vector<uint8_t> got = ReadTexel(static_cast<uint32_t>(texture), p.first, p.second);
+            for (size_t ch = 0; ch < 4; ++ch)
+                EXPECT_LE(std::abs(got[ch] - expected[ch]), c.tolerance)
+                    << "at " << time << " pixel " << p.first << "," << p.second << " channel " << ch;
+        }
+    }
+    EXPECT_EQ(events.events, std::vector<std::string>{"ready"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoPlayerCodecTest, testing::ValuesIn(AdmittedClips()), &AdmittedClipName);
+
+// A codec outside the layer's list is refused when the movie opens, naming
+// the codec, rather than reported ready and failing once played.
+TEST_F(VideoPlayerTest, ACodecTheLayerDoesNotPlayIsRefusedAtOpenByName)
+{
+    ConsoleCapture console;
+    player.LoadVideo("file://" + WriteClip({media::ClipCodec::kMPEG2Matroska, 16, 8, 3, 10}, "mpeg2.mkv"));
+    Turns(1);
+    EXPECT_FALSE(player.ReadyToPlay());
+    EXPECT_FALSE(player.PlayToTexture());
+    EXPECT_EQ(events.events, std::vector<std::string>{"error: Cannot open movie"});
+    EXPECT_NE(console.Text().find("video codec mpeg2video is not supported"), std::string::npos)
+        << console.Text();
+}
+
+struct DamageCase
+{
+    media::ClipCodec codec;
+    const char* file;
+    // Keeps the first part of the file, or flips bytes from the half on.
+    bool cut;
+    std::vector<std::string> events;
+};
+
+// A damaged movie is one fault: the delegate hears of it once, at open when
+// the container is spoilt, else at the first damaged frame while the rest
+// plays on to the end.
+TEST_F(VideoPlayerTest, ADamagedMovieRaisesThePlayersErrorOnce)
+{
+    const DamageCase cases[] = {
+        {media::ClipCodec::kVP8WebM, "vp8.webm", false, {"ready", "error: Cannot decode movie", "finished"}},
+        {media::ClipCodec::kH264MP4, "h264.mp4", true, {"error: Cannot open movie"}},
+        {media::ClipCodec::kMPEG4MP4, "mpeg4.mp4", false, {"error: Cannot open movie"}},
+    };
+    for (const DamageCase& c : cases)
+    {
+        const std::string path = WriteClip({c.codec, 18, 10, 10, 10}, c.file);
+        std::vector<char> bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        if (c.cut)
+            bytes.resize(bytes.size() * 2 / 3);
+        for (size_t i = bytes.size() / 2; !c.cut && i < bytes.size(); i += 5)
+            bytes[i] ^= 0x5A;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+        VideoPlayer damaged;
+        RecordingDelegate heard;
+        damaged.delegate = &heard;
+        ConsoleCapture console;
+        damaged.LoadVideo("file://" + path);
+        Turns(1);
+        if (damaged.PlayToTexture())
+            for (int step = 0; step < 30; ++step)
+            {
+                clock += 0.05;
+                damaged.CurFrameTexture();
+                Turns(1);
+            }
+        EXPECT_EQ(heard.events, c.events) << c.file;
+        damaged.UnloadPlayer();
     }
 }
 

@@ -18,17 +18,7 @@ std::vector<uint8_t> ReadAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct ClipCase
-{
-    media::ClipCodec codec;
-    const char* name;
-    int32_t width;
-    int32_t height;
-    // Largest difference allowed per channel: FFV1 is lossless.
-    int tolerance;
-};
-
-class MediaClipTest : public testing::TestWithParam<ClipCase>
+class MediaClipTest : public testing::TestWithParam<AdmittedClip>
 {
 };
 
@@ -37,9 +27,9 @@ class MediaClipTest : public testing::TestWithParam<ClipCase>
 // channels shows.
 TEST_P(MediaClipTest, EveryFrameDecodesToThePatternAtItsTime)
 {
-    const ClipCase& c = GetParam();
+    const AdmittedClip& c = GetParam();
     const media::ClipFormat clip{c.codec, c.width, c.height, 5, 10};
-    const std::string path = WriteClip(clip, c.name);
+    const std::string path = WriteClip(clip, c.file);
     media::MediaError error;
     auto asset = media::MovieAsset::OpenFile(path, error);
     ASSERT_NE(asset, nullptr) << error.description << ": " << error.failureReason;
@@ -78,11 +68,7 @@ TEST_P(MediaClipTest, EveryFrameDecodesToThePatternAtItsTime)
     EXPECT_EQ(reader->GetStatus(), media::VideoTrackReader::Status::kCompleted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, MediaClipTest,
-                         testing::Values(ClipCase{media::ClipCodec::kFFV1Matroska, "ffv1.mkv", 17, 9, 0},
-                                         ClipCase{media::ClipCodec::kMJPEGMP4, "mjpeg.mp4", 32, 16, 12}),
-                         [](const auto& info)
-                         { return info.param.codec == media::ClipCodec::kMJPEGMP4 ? "MJPEG" : "FFV1"; });
+INSTANTIATE_TEST_SUITE_P(Clips, MediaClipTest, testing::ValuesIn(AdmittedClips()), &AdmittedClipName);
 
 TEST(MediaLayerTest, MemoryAndFileSourcesOpenTheSameMovie)
 {

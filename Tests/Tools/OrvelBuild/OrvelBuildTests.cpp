@@ -1411,28 +1411,34 @@ TEST_F(TextureImportTest, PngAndJpegImportIntoEachUncompressedFormatAndBuildTwic
 }
 
 // The whole road: images imported, loaded by the player, read by the sample's
-// script, painted into a new texture and saved as a PNG the script names.
+// script, painted into a new texture and saved as a PNG the script names, a
+// relative name in the documents folder (made when missing), never in the
+// folder the player was started from.
 TEST_F(TextureImportTest, TheSampleScriptReadsImportedImagesAndSavesThePixelsItSetAsPNG)
 {
     WriteImages();
-    const std::string painted = m_Folder + "/painted.png";
+    const std::string documents = m_Folder + "/documents";
+    const std::string started = m_Folder + "/started";
+    ASSERT_TRUE(std::filesystem::create_directories(started));
+    const std::string painted = documents + "/painted.png";
     const std::string manifest = WriteManifest(
         "[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"PixelPainter\"\nnamespace = "
         "\"Pixels\"\nassembly = \"Game.dll\"\n" +
         kScene +
         "[[scenes.objects]]\nname = \"Painter\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
-        "\"Pixels.PixelPainter\", fields = { photo = \"Photo\", snap = \"Snap\", output = \"" +
-        painted +
-        "\" } }]\n"
+        "\"Pixels.PixelPainter\", fields = { photo = \"Photo\", snap = \"Snap\", output = "
+        "\"painted.png\" } }]\n"
         "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\nmipmaps = false\nreadable = true\n"
         "[[textures]]\nname = \"Snap\"\nsource = \"photo.jpg\"\nformat = \"RGB24\"\nreadable = true\n");
     const std::string bundle = m_Folder + "/Pixels";
     const ToolResult built = Run(manifest, bundle);
     ASSERT_EQ(built.status, 0) << built.err;
     const std::string log = m_Folder + "/player.log";
-    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+    const std::string play = "cd '" + started + "' && ORVEL_DOCUMENTS_DIR='" + documents + "' '" +
+                             ORVEL_PLAYER_TOOL + "' '" + bundle +
                              "' --headless --frames 3 --deterministic --log '" + log + "' >/dev/null";
     ASSERT_EQ(std::system(play.c_str()), 0);
+    EXPECT_FALSE(PathExists((started + "/painted.png").c_str()));
     const std::string text = ReadAll(log);
     uint8_t corner[4];
     ExpectedPngRGBA(kPng, 0, kPng.height - 1, corner);
