@@ -16,7 +16,10 @@
 # pre-pass (rendering path 2), which must draw through the light buffer (its
 # white clear is in the device log) and come out as the forward colours within
 # the light buffer's rounding (the checker reads the path from the manifest).
-# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted|prepass] [threaded]
+# With "linear" it plays the Lit sample with linear colour space chosen: lit
+# and blended in linear where the device writes sRGB (the checker is told from
+# the device log), in gamma on the GL ES device, which offers no sRGB writes.
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted|prepass|linear] [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -37,6 +40,11 @@ for option in "$@"; do
     variant="$variant prepass"
     bundle="$build/Data/LitPrePass"
     manifest="$build/Samples/LitPrePass/Lit.toml"
+    ;;
+  linear)
+    variant="$variant linear"
+    bundle="$build/Data/LitLinear"
+    manifest="$build/Samples/LitLinear/Lit.toml"
     ;;
   threaded)
     variant="$variant threaded"
@@ -66,6 +74,11 @@ done
 # UploadTexture2D NAME DIMENSION [DATA] WIDTH HEIGHT FORMAT ...: the one 1024x1 texture is the ramp.
 formats=$(awk '$1 == "UploadTexture2D" && $5 == 1024 && $6 == 1 { print $7 }' "$work/gfx")
 [ "$(echo "$formats" | wc -w)" -eq 1 ] || fail "expected one 1024x1 attenuation texture, found formats: $formats"
+# A frame is drawn in linear colour space only where the device writes sRGB,
+# which the render loop asks of it then; the GL ES device offers no sRGB
+# writes, so there a linear manifest draws in gamma.
+srgb=no
+if grep -qxF "SetSRGBWrite true" "$work/gfx"; then srgb=yes; fi
 # The light buffer starts each frame cleared to white (no light).
 case $variant in
 *prepass*)
@@ -73,11 +86,11 @@ case $variant in
     fail "no light buffer was cleared: the camera was not drawn by the light pre-pass"
   # The first frame too: no value the path needs may come from an earlier frame.
   "$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00001.png" \
-    --attenuation-format "$formats" \
+    --attenuation-format "$formats" --srgb-writes $srgb \
     >/dev/null || fail "frame 1 is not as expected"
   ;;
 esac
 "$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00003.png" \
-  --attenuation-format "$formats" >"$work/report" || fail "frame 3 is not as expected"
-echo "check-lit: GL ES $level$variant, attenuation format $formats:"
+  --attenuation-format "$formats" --srgb-writes $srgb >"$work/report" || fail "frame 3 is not as expected"
+echo "check-lit: GL ES $level$variant, attenuation format $formats, sRGB writes $srgb:"
 sed 's/^/  /' "$work/report"

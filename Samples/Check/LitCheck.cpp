@@ -25,13 +25,17 @@ namespace
 //   of light, about 1.1 steps of the 0.8 red at L = 1, so the two lights on
 //   "Both" reach three steps with the final rounding (one light: "Point" 2,
 //   "Directional" 1). Under the glass the blend halves it (2 / 2);
-// - on deferred shading (path 3, GL ES 3 only), opaque quads (1 / -): the
+// - on deferred shading (path 3, GL ES 3 only), opaque quads (2 / -): the
 //   same 2^-light encoding, but in a light target of 10 bits a channel
-//   (render-texture format 8, which llvmpipe offers), four times finer.
+//   (render-texture format 8, which llvmpipe offers), four times finer; the
+//   ambient (0.4 to 0.5) starts the target and each light is multiplied in
+//   and rounded, so on "Both" (L near 2 in red, where a step of the target
+//   is 0.006 of light) three roundings reach two steps of the 0.3 red.
 constexpr int32_t kClearTolerance = 1;
 constexpr int32_t kOpaqueTolerance = 1;
 constexpr int32_t kTranslucentTolerance = 2;
 constexpr int32_t kLightBufferOpaqueTolerance = 3;
+constexpr int32_t kLightTargetOpaqueTolerance = 2;
 
 int32_t ToleranceFor(const LitScene& scene, const LitPixel& pixel)
 {
@@ -39,7 +43,9 @@ int32_t ToleranceFor(const LitScene& scene, const LitPixel& pixel)
         return kTranslucentTolerance;
     if (pixel.passes == 0)
         return kClearTolerance;
-    return scene.camera.renderingPath == 2 ? kLightBufferOpaqueTolerance : kOpaqueTolerance;
+    if (scene.camera.renderingPath == 2)
+        return kLightBufferOpaqueTolerance;
+    return scene.camera.renderingPath == 3 ? kLightTargetOpaqueTolerance : kOpaqueTolerance;
 }
 
 struct CaseSummary

@@ -1,8 +1,6 @@
 #include "Samples/Check/LitExpectation.h"
 
-#include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,51 +43,60 @@ struct Rgb
     double c[3] = {};
 };
 
-Rgb Times(const LitColor& albedo, const Rgb& light)
-{
-    return {{albedo.r * light.c[0], albedo.g * light.c[1], albedo.b * light.c[2]}};
-}
-
 double Clamp01(double v)
 {
     return std::clamp(v, 0.0, 1.0);
 }
 
+// The standard sRGB curve, in double: colours are given encoded, and in
+// linear colour space they are decoded before lighting and encoded on write.
+double SrgbToLinear(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double LinearToSrgb(double v)
+{
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+}
+
+// A colour as given, in the space the frame is lit in.
+double Lit(const LitScene& scene, double given)
+{
+    return scene.colorSpace == 1 ? SrgbToLinear(given) : given;
+}
+
+Rgb LitRgb(const LitScene& scene, const LitColor& given)
+{
+    return {{Lit(scene, given.r), Lit(scene, given.g), Lit(scene, given.b)}};
+}
+
+Rgb Times(const Rgb& albedo, const Rgb& light)
+{
+    return {{albedo.c[0] * light.c[0], albedo.c[1] * light.c[1], albedo.c[2] * light.c[2]}};
+}
+
 // One pass blended into the 8-bit target: source factor alpha, destination
-// factor 1 - alpha (base) or 1 (additive); clamped, rounded to the nearest step.
-void Blend(double target[3], const Rgb& source, double alpha, bool additive)
+// factor 1 - alpha (base) or 1 (additive); clamped, rounded to the nearest
+// step. In linear colour space the target is decoded before blending and the
+// result encoded, as an sRGB target does.
+void Blend(const LitScene& scene, double target[3], const Rgb& source, double alpha, bool additive)
 {
     const double a = Clamp01(alpha);
     for (int i = 0; i < 3; ++i)
     {
-        const double out = Clamp01(source.c[i]) * a + target[i] / 255.0 * (additive ? 1.0 : 1.0 - a);
-        target[i] = std::round(Clamp01(out) * 255.0);
+        const double destination = Lit(scene, target[i] / 255.0);
+        const double out = Clamp01(Clamp01(source.c[i]) * a + destination * (additive ? 1.0 : 1.0 - a));
+        target[i] = std::round((scene.colorSpace == 1 ? LinearToSrgb(out) : out) * 255.0);
     }
 }
 
-// The ambient probe of flat ambient (mode 3), built as the render settings
-// build it, evaluated for normal n as the shader evaluates its seven vectors.
-Rgb Ambient(const LitScene& scene, const LitVector& n)
+// Flat ambient (mode 3) lights every normal alike with the sky colour times
+// the intensity, in the frame's colour space.
+Rgb Ambient(const LitScene& scene)
 {
-    const auto linear = [&](double v)
-    { return GammaToLinearSpace(float(v) * float(scene.ambientIntensity)); };
     const LitColor& sky = scene.ambientSky;
-    const ColorRGBAf flat(linear(sky.r), linear(sky.g), linear(sky.b), 1.0f);
-    SphericalHarmonicsL2 probe;
-    probe.SetZero();
-    probe.AddAmbient(flat);
-    probe.AddDirectionalLight(Vector3f(0, 1, 0), ColorRGBAf(0, 0, 0, 0));
-    probe.AddDirectionalLight(Vector3f(0, -1, 0), ColorRGBAf(0, 0, 0, 0));
-    Rgb out;
-    const double q = n.x * n.x - n.y * n.y;
-    for (int k = 0; k < 3; ++k)
-    {
-        const auto c = [&](int i) { return double(probe.Get(k, i)); };
-        // (c3, c1, c2, c0 - c6) . (n, 1) + (c4, c5, 3 c6, c7) . (xy, yz, zz, zx) + c8 (x^2 - y^2)
-        out.c[k] = c(3) * n.x + c(1) * n.y + c(2) * n.z + (c(0) - c(6)) + c(4) * n.x * n.y +
-                   c(5) * n.y * n.z + 3 * c(6) * n.z * n.z + c(7) * n.z * n.x + c(8) * q;
-    }
-    return out;
+    const double intensity = scene.ambientIntensity;
+    return {{Lit(scene, sky.r * intensity), Lit(scene, sky.g * intensity), Lit(scene, sky.b * intensity)}};
 }
 
 // The attenuation texture sampled bilinearly, clamped, at u = squared light-space distance.
@@ -133,18 +140,19 @@ LitVector QuadNormal(const LitQuad& quad)
 Rgb BasePass(const LitScene& scene, const LitQuad& quad, const LitLight* main)
 {
     const LitVector n = QuadNormal(quad);
-    Rgb light = Ambient(scene, n);
+    Rgb light = Ambient(scene);
     if (main != nullptr)
     {
         const double diffuse = std::max(0.0, Dot(n, main->forward * -1.0));
-        light.c[0] += main->color.r * diffuse;
-        light.c[1] += main->color.g * diffuse;
-        light.c[2] += main->color.b * diffuse;
+        const Rgb color = LitRgb(scene, main->color);
+        for (int i = 0; i < 3; ++i)
+            light.c[i] += color.c[i] * diffuse;
     }
-    return Times(quad.albedo, light);
+    return Times(LitRgb(scene, quad.albedo), light);
 }
 
-Rgb AddPass(const LitQuad& quad, const LitLight& light, const LitVector& at, int32_t format)
+Rgb AddPass(const LitScene& scene, const LitQuad& quad, const LitLight& light, const LitVector& at,
+            int32_t format)
 {
     const LitVector n = QuadNormal(quad);
     double factor = 0;
@@ -158,7 +166,9 @@ Rgb AddPass(const LitQuad& quad, const LitLight& light, const LitVector& at, int
         const double falloff = SampleAttenuation(Dot(lightSpace, lightSpace), format);
         factor = std::max(0.0, Dot(n, Normalized(light.position - at))) * falloff;
     }
-    return Times(quad.albedo, {{light.color.r * factor, light.color.g * factor, light.color.b * factor}});
+    const Rgb color = LitRgb(scene, light.color);
+    return Times(LitRgb(scene, quad.albedo),
+                 {{color.c[0] * factor, color.c[1] * factor, color.c[2] * factor}});
 }
 
 struct Hit
@@ -253,12 +263,13 @@ int32_t DrawQuad(const LitScene& scene, const LitFrame& frame, const Hit& hit, d
 {
     const LitQuad& quad = *hit.quad;
     const LitLight* main = MainLight(scene, quad);
-    Blend(target, BasePass(scene, quad, main), quad.albedo.a, false);
+    Blend(scene, target, BasePass(scene, quad, main), quad.albedo.a, false);
     int32_t passes = 1;
     for (const LitLight& light : scene.lights)
         if (&light != main && Lights(light, quad))
         {
-            Blend(target, AddPass(quad, light, hit.at, frame.attenuationFormat), quad.albedo.a, true);
+            Blend(scene, target, AddPass(scene, quad, light, hit.at, frame.attenuationFormat), quad.albedo.a,
+                  true);
             ++passes;
         }
     return passes;

@@ -7,13 +7,15 @@
 #include <vector>
 
 // The colours a frame of the Lit sample must have, worked out in double
-// precision from the scene the way the forward path and the sample's shader
-// draw it: the nearest opaque quad's base pass (albedo x (ambient probe +
-// main directional light x max(0, n.l))) and one additive pass for each other
-// light (point lights falling off through the attenuation texture, sampled
-// bilinearly from its stored texels), then the transparent quads far to near,
-// each pass blended by the material's alpha. Every pass is clamped to 0..1
-// and rounded into the 8-bit target, as the device's blending does.
+// precision from the scene as diffuse lighting defines them: the nearest
+// opaque quad's base pass (albedo x (flat ambient colour + main directional
+// light x max(0, n.l))) and one additive pass for each other light (point
+// lights falling off through the attenuation texture, sampled bilinearly from
+// its stored texels), then the transparent quads far to near, each pass
+// blended by the material's alpha. Every pass is clamped to 0..1 and rounded
+// into the 8-bit target, as the device's blending does. In linear colour
+// space every given colour is decoded from sRGB first and the target is
+// decoded and encoded around each blend.
 struct LitFrame
 {
     int32_t width = 256;

@@ -186,7 +186,7 @@ void ReadLight(const std::string& name, const toml::node& object, const toml::no
     LitColor color{1, 1, 1, 1};
     if (const toml::node* c = Find(fields, "m_Color"))
         color = ColorTable(*c, key + ".m_Color");
-    // The vertex-light colour in gamma colour space: each channel x intensity, in float.
+    // Each channel x intensity, in float, as given (gamma encoded).
     light.color = {double(float(color.r) * intensity), double(float(color.g) * intensity),
                    double(float(color.b) * intensity), double(float(color.a) * intensity)};
     light.range = double(float(NumberOr(fields, "m_Range", key, 10)));
@@ -289,9 +289,12 @@ void ReadRenderSettings(const toml::node& sceneEntry, LitScene& scene)
 void ReadScene(const toml::table& manifest, LitScene& scene)
 {
     if (const toml::node* player = manifest.get("player"))
-        if (IntegerOr(*player, "m_ActiveColorSpace", "player", 0) != 0)
+    {
+        scene.colorSpace = int32_t(IntegerOr(*player, "m_ActiveColorSpace", "player", 0));
+        if (scene.colorSpace != 0 && scene.colorSpace != 1)
             Refuse(Find(*player, "m_ActiveColorSpace"), "player.m_ActiveColorSpace",
-                   "the checker models gamma colour space (0) only");
+                   "the checker models gamma (0) and linear (1) colour space");
+    }
     const toml::array* scenes = manifest["scenes"].as_array();
     if (scenes == nullptr || scenes->empty())
         Refuse(&manifest, "scenes", "the manifest lists no scene");

@@ -9,8 +9,8 @@
 // (facing -z), each with its material's colour and queue. Only what the
 // checker can work out is accepted: a perspective camera clearing to a solid
 // colour, directional and point lights, flat ambient (mode 3), fog off, gamma
-// colour space, top-level objects, and on the camera the sample's inverting
-// image filter. Anything else is refused as
+// or linear colour space, top-level objects, and on the camera the sample's
+// inverting image filter. Anything else is refused as
 // "file:line: key: message".
 struct LitVector
 {
@@ -75,6 +75,9 @@ struct LitScene
     // The camera carries the "Lit.ColourInverter" image filter: every colour
     // of the frame is one minus the lit one.
     bool inverted = false;
+    // The player's colour space: 0 gamma (colours lit as given), 1 linear
+    // (colours decoded from sRGB, lit and blended linearly, written encoded).
+    int32_t colorSpace = 0;
 };
 
 // False with the reason (file:line: key: message) when the manifest cannot be

@@ -2,10 +2,12 @@
 // must log, one a line, worked out from the manifest (see ExpectedValues.h).
 // orvel-sample-check --pixels FRAME.png X,Y=R,G,B...: checks chosen pixels of
 // a frame, each channel within 2 (see PixelCheck.h).
-// orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format N: checks a
-// frame of the Lit sample against the colours worked out from its manifest
-// (see LitExpectation.h); N is the attenuation texture's format code the
-// device got (1 Alpha8, 9 R16).
+// orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format N
+// [--srgb-writes yes|no]: checks a frame of the Lit sample against the
+// colours worked out from its manifest (see LitExpectation.h); N is the
+// attenuation texture's format code the device got (1 Alpha8, 9 R16), and
+// "--srgb-writes no" says the device wrote the frame without sRGB encoding,
+// so it drew in gamma colour space whatever the manifest chose.
 // orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
 // chosen pixels of a frame show texels of an image file (see TexelCheck.h),
 // each channel within 1.
@@ -37,7 +39,7 @@ namespace
 constexpr const char* kUsage =
     "usage: orvel-sample-check MANIFEST\n"
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
-    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9\n"
+    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n";
@@ -158,10 +160,12 @@ int CheckThreadedLog(char** argv)
     return 0;
 }
 
-int CheckLitSample(char** argv)
+int CheckLitSample(int argc, char** argv)
 {
     const std::string format = argv[5];
-    if (std::strcmp(argv[4], "--attenuation-format") != 0 || (format != "1" && format != "9"))
+    const std::string srgb = argc == 8 ? argv[7] : "yes";
+    if (std::strcmp(argv[4], "--attenuation-format") != 0 || (format != "1" && format != "9") ||
+        (argc == 8 && (std::strcmp(argv[6], "--srgb-writes") != 0 || (srgb != "yes" && srgb != "no"))))
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -173,6 +177,10 @@ int CheckLitSample(char** argv)
         std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
         return 1;
     }
+    // The player honours linear colour space only on a device that reads
+    // and writes sRGB; elsewhere it draws in gamma.
+    if (srgb == "no")
+        scene.colorSpace = 0;
     RgbImage image;
     if (!ReadRgbImage(argv[3], image, error))
     {
@@ -202,8 +210,8 @@ int main(int argc, char** argv)
         return CheckFramePixels(argc, argv);
     if (argc >= 5 && std::strcmp(argv[1], "--texels") == 0)
         return CheckFrameTexels(argc, argv);
-    if (argc == 6 && std::strcmp(argv[1], "--lit") == 0)
-        return CheckLitSample(argv);
+    if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)
+        return CheckLitSample(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
         return PrintDrawRanges(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--threaded-log") == 0)

@@ -10,6 +10,11 @@
 // forward passes blend by the material's alpha, so one shader serves the
 // opaque quads (alpha 1) and the transparent one. Every pass but the
 // deferred one has Metal programs that light the same on the Metal device.
+// The ambient probe always holds linear colour, while in gamma colour space
+// the material and light colours stay as given: each program reading the
+// probe has an "ORVEL_COLORSPACE_GAMMA" variant that encodes the probe's
+// answer back to gamma before lighting with it. The vertex-lit pass needs
+// none: its ambient and light colours come in the active colour space.
 Shader "Lit/Flat" {
 Properties {
     _Color ("Colour", Color) = (1, 1, 1, 1)
@@ -63,6 +68,56 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -102,6 +157,55 @@ void main()
     vec3 n = normalize(worldNormal);
     vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
 }
 #endif
 " }
@@ -163,6 +267,56 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_COLORSPACE_GAMMA" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "gles " { "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -205,6 +359,55 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles " { Keywords { "ORVEL_COLORSPACE_GAMMA" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "metal " { ConstBuffer "$Globals" 160 Vector 0 [_Color] Vector 16 [_WorldSpaceLightPos0] Vector 32 [_LightColor0] Vector 48 [orvel_SHAr] Vector 64 [orvel_SHAg] Vector 80 [orvel_SHAb] Vector 96 [orvel_SHBr] Vector 112 [orvel_SHBg] Vector 128 [orvel_SHBb] Vector 144 [orvel_SHC] BindCB "$Globals" 0 "#include <metal_stdlib>
 using namespace metal;
 struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
@@ -222,6 +425,32 @@ fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentCo
     float3 n = normalize(input.worldNormal);
     float3 light = c._LightColor0.rgb * max(0.0, dot(n, c._WorldSpaceLightPos0.xyz));
     return float4(c._Color.rgb * (Ambient(c, n) + light), c._Color.a);
+}
+" }
+            SubProgram "metal " { Keywords { "ORVEL_COLORSPACE_GAMMA" } ConstBuffer "$Globals" 160 Vector 0 [_Color] Vector 16 [_WorldSpaceLightPos0] Vector 32 [_LightColor0] Vector 48 [orvel_SHAr] Vector 64 [orvel_SHAg] Vector 80 [orvel_SHAb] Vector 96 [orvel_SHBr] Vector 112 [orvel_SHBg] Vector 128 [orvel_SHBb] Vector 144 [orvel_SHC] BindCB "$Globals" 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct FragmentConstants { float4 _Color; float4 _WorldSpaceLightPos0; float4 _LightColor0; float4 orvel_SHAr; float4 orvel_SHAg; float4 orvel_SHAb; float4 orvel_SHBr; float4 orvel_SHBg; float4 orvel_SHBb; float4 orvel_SHC; };
+float3 Ambient(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+float3 LinearToGamma(float3 c)
+{
+    float3 low = max(c, float3(0.0)) * 12.92;
+    float3 high = 1.055 * pow(max(c, float3(0.0031308)), float3(0.4166667)) - 0.055;
+    return mix(low, high, step(float3(0.0031308), c));
+}
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    float3 light = c._LightColor0.rgb * max(0.0, dot(n, c._WorldSpaceLightPos0.xyz));
+    return float4(c._Color.rgb * (LinearToGamma(Ambient(c, n)) + light), c._Color.a);
 }
 " }
         }
@@ -807,6 +1036,58 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    fragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -848,6 +1129,57 @@ void main()
     // The LDR light buffer holds 2^-light, each light multiplied in.
     vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
     gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    gl_FragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
 }
 #endif
 " }
@@ -896,6 +1228,58 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    fragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "gles " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -937,6 +1321,57 @@ void main()
     // The HDR light buffer holds the light, each light added.
     vec3 light = buffer;
     gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    gl_FragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
 }
 #endif
 " }
@@ -1013,6 +1448,58 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_COLORSPACE_GAMMA" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    fragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "gles " { "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -1054,6 +1541,57 @@ void main()
     // The LDR light buffer holds 2^-light, each light multiplied in.
     vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
     gl_FragColor = vec4(_Color.rgb * (Ambient(n) + light), _Color.a);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "ORVEL_COLORSPACE_GAMMA" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    vec3 light = -log2(max(buffer, vec3(1.0 / 4096.0)));
+    gl_FragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
 }
 #endif
 " }
@@ -1102,6 +1640,58 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+out vec4 fragColor;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    fragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "gles " { Keywords { "ORVEL_HDR_ON" } "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -1146,6 +1736,57 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _ScreenParams;
+uniform sampler2D _LightBuffer;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+varying highp vec3 worldNormal;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    vec3 light = buffer;
+    gl_FragColor = vec4(_Color.rgb * (LinearToGamma(Ambient(n)) + light), _Color.a);
+}
+#endif
+" }
             SubProgram "metal " { ConstBuffer "$Globals" 144 Vector 0 [_Color] Vector 16 [_ScreenParams] Vector 32 [orvel_SHAr] Vector 48 [orvel_SHAg] Vector 64 [orvel_SHAb] Vector 80 [orvel_SHBr] Vector 96 [orvel_SHBg] Vector 112 [orvel_SHBb] Vector 128 [orvel_SHC] BindCB "$Globals" 0 SetTexture 0 [_LightBuffer] 2D 0 "#include <metal_stdlib>
 using namespace metal;
 struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
@@ -1167,6 +1808,34 @@ fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentCo
     return float4(c._Color.rgb * (Ambient(c, n) + light), c._Color.a);
 }
 " }
+            SubProgram "metal " { Keywords { "ORVEL_COLORSPACE_GAMMA" } ConstBuffer "$Globals" 144 Vector 0 [_Color] Vector 16 [_ScreenParams] Vector 32 [orvel_SHAr] Vector 48 [orvel_SHAg] Vector 64 [orvel_SHAb] Vector 80 [orvel_SHBr] Vector 96 [orvel_SHBg] Vector 112 [orvel_SHBb] Vector 128 [orvel_SHC] BindCB "$Globals" 0 SetTexture 0 [_LightBuffer] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct FragmentConstants { float4 _Color; float4 _ScreenParams; float4 orvel_SHAr; float4 orvel_SHAg; float4 orvel_SHAb; float4 orvel_SHBr; float4 orvel_SHBg; float4 orvel_SHBb; float4 orvel_SHC; };
+float3 Ambient(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+float3 LinearToGamma(float3 c)
+{
+    float3 low = max(c, float3(0.0)) * 12.92;
+    float3 high = 1.055 * pow(max(c, float3(0.0031308)), float3(0.4166667)) - 0.055;
+    return mix(low, high, step(float3(0.0031308), c));
+}
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _LightBuffer [[texture(0)]], sampler _LightBufferSampler [[sampler(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    float3 buffer = _LightBuffer.sample(_LightBufferSampler, input.position.xy / c._ScreenParams.xy).rgb;
+    // The LDR light buffer holds 2^-light, each light multiplied in.
+    float3 light = -log2(max(buffer, float3(1.0 / 4096.0)));
+    return float4(c._Color.rgb * (LinearToGamma(Ambient(c, n)) + light), c._Color.a);
+}
+" }
             SubProgram "metal " { Keywords { "ORVEL_HDR_ON" } ConstBuffer "$Globals" 144 Vector 0 [_Color] Vector 16 [_ScreenParams] Vector 32 [orvel_SHAr] Vector 48 [orvel_SHAg] Vector 64 [orvel_SHAb] Vector 80 [orvel_SHBr] Vector 96 [orvel_SHBg] Vector 112 [orvel_SHBb] Vector 128 [orvel_SHC] BindCB "$Globals" 0 SetTexture 0 [_LightBuffer] 2D 0 "#include <metal_stdlib>
 using namespace metal;
 struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
@@ -1186,6 +1855,34 @@ fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentCo
     // The HDR light buffer holds the light, each light added.
     float3 light = buffer;
     return float4(c._Color.rgb * (Ambient(c, n) + light), c._Color.a);
+}
+" }
+            SubProgram "metal " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } ConstBuffer "$Globals" 144 Vector 0 [_Color] Vector 16 [_ScreenParams] Vector 32 [orvel_SHAr] Vector 48 [orvel_SHAg] Vector 64 [orvel_SHAb] Vector 80 [orvel_SHBr] Vector 96 [orvel_SHBg] Vector 112 [orvel_SHBb] Vector 128 [orvel_SHC] BindCB "$Globals" 0 SetTexture 0 [_LightBuffer] 2D 0 "#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float3 worldNormal; };
+struct FragmentConstants { float4 _Color; float4 _ScreenParams; float4 orvel_SHAr; float4 orvel_SHAg; float4 orvel_SHAb; float4 orvel_SHBr; float4 orvel_SHBg; float4 orvel_SHBb; float4 orvel_SHC; };
+float3 Ambient(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+float3 LinearToGamma(float3 c)
+{
+    float3 low = max(c, float3(0.0)) * 12.92;
+    float3 high = 1.055 * pow(max(c, float3(0.0031308)), float3(0.4166667)) - 0.055;
+    return mix(low, high, step(float3(0.0031308), c));
+}
+fragment float4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& c [[buffer(0)]], texture2d<float> _LightBuffer [[texture(0)]], sampler _LightBufferSampler [[sampler(0)]])
+{
+    float3 n = normalize(input.worldNormal);
+    float3 buffer = _LightBuffer.sample(_LightBufferSampler, input.position.xy / c._ScreenParams.xy).rgb;
+    // The HDR light buffer holds the light, each light added.
+    float3 light = buffer;
+    return float4(c._Color.rgb * (LinearToGamma(Ambient(c, n)) + light), c._Color.a);
 }
 " }
         }
@@ -1241,6 +1938,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The LDR light target holds 2^-light: the ambient starts it, the lights multiply in.
+    emission = vec4(exp2(-LinearToGamma(Ambient(n))), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -1285,6 +2036,60 @@ void main()
     normal = vec4(n * 0.5 + 0.5, 1.0);
     // The HDR camera target takes the lit colour: the ambient share here, each light added.
     emission = vec4(_Color.rgb * Ambient(n), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The HDR camera target takes the lit colour: the ambient share here, each light added.
+    emission = vec4(_Color.rgb * LinearToGamma(Ambient(n)), 1.0);
 }
 #endif
 " }
@@ -1337,6 +2142,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "ORVEL_COLORSPACE_GAMMA" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The LDR light target holds 2^-light: the ambient starts it, the lights multiply in.
+    emission = vec4(exp2(-LinearToGamma(Ambient(n))), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -1381,6 +2240,60 @@ void main()
     normal = vec4(n * 0.5 + 0.5, 1.0);
     // The HDR camera target takes the lit colour: the ambient share here, each light added.
     emission = vec4(_Color.rgb * Ambient(n), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" "ORVEL_COLORSPACE_GAMMA" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    worldNormal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 orvel_SHAr;
+uniform vec4 orvel_SHAg;
+uniform vec4 orvel_SHAb;
+uniform vec4 orvel_SHBr;
+uniform vec4 orvel_SHBg;
+uniform vec4 orvel_SHBb;
+uniform vec4 orvel_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 Ambient(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+// The ambient probe holds linear colour; a gamma-space frame wants it encoded back.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+    // The HDR camera target takes the lit colour: the ambient share here, each light added.
+    emission = vec4(_Color.rgb * LinearToGamma(Ambient(n)), 1.0);
 }
 #endif
 " }

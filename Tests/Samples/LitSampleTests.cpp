@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -26,9 +27,9 @@ uint8_t Byte(double v)
     return uint8_t(std::round(std::clamp(v, 0.0, 1.0) * 255.0));
 }
 
-// The sample's own manifest: its camera, both lights and five quads, and the
-// two cases whose colour needs no light at all.
-TEST(LitSampleTest, TheSampleReadsAndItsUnlitCasesAreTheClearAndTheAmbientTerm)
+// The sample's own manifest: its camera, both lights and five quads, and
+// which passes reach its cases.
+TEST(LitSampleTest, TheSampleReadsAndItsCasesAreDrawnByTheirPasses)
 {
     LitScene scene;
     std::string error;
@@ -43,14 +44,6 @@ TEST(LitSampleTest, TheSampleReadsAndItsUnlitCasesAreTheClearAndTheAmbientTerm)
     EXPECT_EQ(corner.what, "background");
     EXPECT_EQ(corner.rgb[0], Byte(0.12f));
 
-    // The "Ambient" quad's centre (lower left): albedo x the linearised sky colour, nothing else.
-    const LitPixel ambient = ExpectedLitPixel(scene, frame, 61, 194);
-    ASSERT_EQ(ambient.what, "Ambient");
-    EXPECT_EQ(ambient.passes, 1);
-    const double sky[3] = {0.4, 0.45, 0.5}, albedo[3] = {0.3, 0.4, 0.9};
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(ambient.rgb[c], Byte(albedo[c] * GammaToLinearSpace(float(sky[c])))) << c;
-
     const LitPixel both = ExpectedLitPixel(scene, frame, 194, 61);
     EXPECT_EQ(both.what, "Both");
     EXPECT_EQ(both.passes, 2) << "base and the point light's additive pass";
@@ -59,6 +52,41 @@ TEST(LitSampleTest, TheSampleReadsAndItsUnlitCasesAreTheClearAndTheAmbientTerm)
     EXPECT_EQ(glass.passes, 4);
     EXPECT_TRUE(glass.translucent);
     EXPECT_FALSE(both.translucent);
+}
+
+// The "Ambient" quad's centre (lower left) in the sample as given and with
+// linear colour space chosen: in gamma albedo x the sky colour as given, in
+// linear both decoded, multiplied and encoded; the clear colour is the same.
+TEST(LitSampleTest, TheAmbientTermIsTheSkyColourInTheChosenColourSpace)
+{
+    std::ifstream given(kLitManifest);
+    const std::string gamma((std::istreambuf_iterator<char>(given)), std::istreambuf_iterator<char>());
+    std::string linear = gamma;
+    const size_t at = linear.find("m_ActiveColorSpace = 0");
+    ASSERT_NE(at, std::string::npos);
+    linear[at + std::string("m_ActiveColorSpace = ").size()] = '1';
+    const double sky[3] = {0.4, 0.45, 0.5}, albedo[3] = {0.3, 0.4, 0.9};
+    for (const int32_t space : {0, 1})
+    {
+        const std::string path = TempManifest(space == 0 ? gamma : linear);
+        LitScene scene;
+        std::string error;
+        ASSERT_TRUE(ReadLitScene(path, scene, error)) << error;
+        std::filesystem::remove(path);
+        EXPECT_EQ(scene.colorSpace, space);
+        const LitFrame frame;
+        const LitPixel ambient = ExpectedLitPixel(scene, frame, 61, 194);
+        ASSERT_EQ(ambient.what, "Ambient");
+        EXPECT_EQ(ambient.passes, 1);
+        for (int c = 0; c < 3; ++c)
+        {
+            const float lit = GammaToLinearSpace(float(albedo[c])) * GammaToLinearSpace(float(sky[c]));
+            const double expected = space == 0 ? albedo[c] * sky[c] : LinearToGammaSpace(lit);
+            EXPECT_EQ(ambient.rgb[c], Byte(expected)) << "space " << space << ", channel " << c;
+        }
+        EXPECT_EQ(ExpectedLitPixel(scene, frame, 0, 0).rgb[0], Byte(0.12f))
+            << "the clear colour, space " << space;
+    }
 }
 
 // Every chosen pixel stays 2 px clear of every outline, so a pixel on an edge is never compared.
@@ -114,8 +142,8 @@ TEST(LitSampleTest, EntriesTheCheckerCannotModelAreRefusedWithLineAndKey)
              "[[scenes.objects]]\ncomponents = [{ type = \"MeshFilter\", fields = { m_Mesh = \"Cube\" } }]\n",
          ":7: scenes[0].objects[1].MeshFilter.fields.m_Mesh: the checker knows the quad of lit-quad.gltf "
          "only"},
-        {"[player]\nm_ActiveColorSpace = 1\n" + scene + settings + camera,
-         ":2: player.m_ActiveColorSpace: the checker models gamma colour space (0) only"},
+        {"[player]\nm_ActiveColorSpace = 2\n" + scene + settings + camera,
+         ":2: player.m_ActiveColorSpace: the checker models gamma (0) and linear (1) colour space"},
         {scene + settings + camera +
              "[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n[[materials]]\nname = \"M\"\ncolors = "
              "{ "
