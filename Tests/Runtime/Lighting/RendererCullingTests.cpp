@@ -343,20 +343,8 @@ TEST(RendererCullingThreaded, SceneCullingEqualsTheFiltersAtZeroAndManyWorkers)
         if (workers)
             CreateJobQueue();
         for (int repeat = 0; repeat < 3; ++repeat)
-        {
-            CameraCullingOutput output;
-            output.AllocateVisibleLists(parameters.renderers);
-            SceneCullingJobs jobs;
-            JobFence fence;
-            ScheduleSceneCulling(jobs, parameters, output.visible, fence);
-            SyncFence(fence);
             for (int32_t list = 0; list < kCullingListCount; ++list)
-            {
-                const IndexList& visible = output.visible[list];
-                EXPECT_EQ(Indices(visible.indices, visible.indices + visible.size), expected[list]) << list;
-            }
-            output.FreeVisibleLists();
-        }
+                EXPECT_EQ(SceneCullList(parameters, list), expected[list]) << list;
         if (workers)
             DestroyJobQueue();
     }
