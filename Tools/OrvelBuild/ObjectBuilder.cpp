@@ -645,7 +645,7 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
         Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
     Object* transform = Make(file, m_Files[file].nextLocalID++, Transform::kClassID, nullptr, key, true);
     const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
-    m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID));
+    m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID), LineOf(node));
     toml::array components{toml::table{{"first", int64_t(Transform::kClassID)}, {"second", transformID}}};
 
     const toml::array& behaviours = ArrayOf(object, "components", key);
@@ -788,6 +788,16 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
         toml::table{{"first", int64_t(classID)}, {"second", int64_t(object->GetInstanceID())}});
 }
 
+void ObjectBuilder::ClaimAssetName(const toml::table& entry, const std::string& name, const std::string& key)
+{
+    // Assets share one namespace (resources and dependencies name them alone).
+    const toml::node& at = Find(entry, "name") != nullptr ? *Find(entry, "name") : entry;
+    auto [earlier, added] = m_AssetLines.emplace(name, LineOf(at));
+    if (!added)
+        FailAt(at, key + ".name",
+               "asset \"" + name + "\" is listed twice (first at line " + std::to_string(earlier->second) + ")");
+}
+
 bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
                                         int32_t file, bool final)
 {
@@ -801,11 +811,7 @@ bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& va
             if (&name == ownGameObject->value || (ownScript != nullptr && &name == ownScript->value))
                 return static_cast<int32_t>(name.as_integer()->get());
             bool unknown = false;
-            const std::string fieldKey = path.Text();
-            const int32_t instanceID = m_Names.Resolve(file, name, referenceType, fieldKey, unknown);
-            if (unknown && final)
-                FailAt(name, fieldKey,
-                       "no game object here and no asset is named \"" + name.as_string()->get() + "\"");
+            const int32_t instanceID = m_Names.Resolve(file, name, referenceType, path.Text(), final, unknown);
             pending |= unknown;
             return instanceID;
         });
@@ -833,8 +839,7 @@ void ObjectBuilder::BuildResources()
         const toml::table& asset = TableOf(assets[i], key);
         CheckKeys(asset, ManifestTable::kAsset, key);
         const std::string name = TextOf(asset, "name", key, nullptr);
-        if (m_Assets.count(name) != 0)
-            FailAt(*Find(asset, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        ClaimAssetName(asset, name, key);
         const toml::node* prefab = Find(asset, "prefab");
         if (prefab == nullptr)
             FailAt(asset, key,
@@ -938,8 +943,7 @@ void ObjectBuilder::BuildMaterials()
         const toml::table& entry = TableOf(materials[i], key);
         CheckKeys(entry, ManifestTable::kMaterial, key);
         const std::string name = TextOf(entry, "name", key, nullptr);
-        if (m_Assets.count(name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        ClaimAssetName(entry, name, key);
         const std::string shaderName = TextOf(entry, "shader", key, nullptr);
         auto shader = m_Shaders.find(shaderName);
         if (shader == m_Shaders.end())
@@ -998,8 +1002,7 @@ void ObjectBuilder::BuildTextures()
         const toml::table& entry = TableOf(textures[i], key);
         CheckKeys(entry, ManifestTable::kTexture, key);
         const TextureImport import = ReadTextureImport(entry, key, m_ManifestPath);
-        if (m_Assets.count(import.name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        ClaimAssetName(entry, import.name, key);
         const int32_t file = kFirstSceneFile + 1;
         const int32_t classID = import.IsCube() ? Cubemap::kClassID : Texture2D::kClassID;
         auto* texture =
@@ -1061,8 +1064,7 @@ void ObjectBuilder::BuildMeshes()
         const toml::table& entry = TableOf(meshes[i], key);
         CheckKeys(entry, ManifestTable::kMesh, key);
         const MeshImport import = ReadMeshImport(entry, key, m_ManifestPath);
-        if (m_Assets.count(import.name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        ClaimAssetName(entry, import.name, key);
         const int32_t file = kFirstSceneFile + 1;
         auto* mesh =
             static_cast<Mesh*>(Make(file, m_Files[file].nextLocalID++, Mesh::kClassID, nullptr, key, true));
@@ -1111,8 +1113,7 @@ void ObjectBuilder::BuildSprites()
         const toml::table& entry = TableOf(sprites[i], key);
         CheckKeys(entry, ManifestTable::kSprite, key);
         const std::string name = TextOf(entry, "name", key, nullptr);
-        if (m_Assets.count(name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        ClaimAssetName(entry, name, key);
         const std::string textureName = TextOf(entry, "texture", key, nullptr);
         auto texture = m_Assets.find(textureName);
         if (texture == m_Assets.end() ||

@@ -152,6 +152,8 @@ private:
     const Layout& LayoutOf(Object& object);
     void CheckRoot();
     void BuildManagers();
+    // Refuses a name an earlier asset took, naming both lines.
+    void ClaimAssetName(const toml::table& entry, const std::string& name, const std::string& key);
     void CheckTags(const toml::table& tags);
     void CheckInput(const toml::table& input);
     void ReadAssemblies();
@@ -234,6 +236,7 @@ private:
     int32_t m_NextInstanceID = 2;
     std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
+    std::map<std::string, size_t> m_AssetLines; // the manifest line of each asset's name
     std::vector<std::pair<TextureImport, Texture2D*>> m_ImageTextures; // [[textures]] with a source image
     std::map<std::string, int32_t> m_Shaders; // every shader built, by the name its source gives
     std::map<int32_t, dynamic_array<uint8_t>> m_ShaderBytes; // by instance ID
