@@ -48,6 +48,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
+#include "Tools/OrvelBuild/EnumFields.h"
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
@@ -359,6 +360,7 @@ void ObjectBuilder::BuildManagers()
 {
     auto make = [&](int32_t slot, int32_t classID, const char* name)
     {
+        CheckEnumFields(*Section(name), Object::ClassNameOfID(classID), name);
         FieldValues fields(*Section(name), name);
         fields.AddTable(*Section(name));
         return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
@@ -578,6 +580,7 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
 {
     // Without the table the loader makes the same defaults, so nothing is written then.
     const toml::table& table = TableOf(node, key);
+    CheckEnumFields(table, "RenderSettings", key);
     FieldValues fields(table, key);
     fields.AddTable(table);
     Object* settings = Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false);
@@ -769,6 +772,8 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
     }
     // The settings are the component's stored fields, under their stored names; the rest keep the defaults.
     if (const toml::node* fields = Find(component, "fields"))
+    {
+        CheckEnumFields(TableOf(*fields, key + ".fields"), Object::ClassNameOfID(classID), key + ".fields");
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
             if (stored.Has(name.str()))
@@ -776,6 +781,7 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
                        "set by the component, not a field");
             stored.Add(name.str(), value, ".fields.", name.str());
         }
+    }
     Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
     object->Reset();
     object->ResetFull();
