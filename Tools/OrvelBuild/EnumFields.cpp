@@ -8,8 +8,11 @@
 namespace
 {
 constexpr EnumValue kClearFlags[] = {{1, "Skybox"}, {2, "SolidColor"}, {3, "Depth"}, {4, "Nothing"}};
-constexpr EnumValue kCameraRenderingPaths[] = {
-    {-1, "UsePlayerSettings"}, {0, "VertexLit"}, {1, "Forward"}, {2, "DeferredLighting"}, {3, "DeferredShading"}};
+constexpr EnumValue kCameraRenderingPaths[] = {{-1, "UsePlayerSettings"},
+                                               {0, "VertexLit"},
+                                               {1, "Forward"},
+                                               {2, "DeferredLighting"},
+                                               {3, "DeferredShading"}};
 constexpr EnumValue kRenderingPaths[] = {
     {0, "VertexLit"}, {1, "Forward"}, {2, "DeferredLighting"}, {3, "DeferredShading"}};
 constexpr EnumValue kLightTypes[] = {{0, "Spot"}, {1, "Directional"}, {2, "Point"}, {3, "Area"}};

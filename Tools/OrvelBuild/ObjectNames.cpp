@@ -66,7 +66,7 @@ void ObjectNames::AddObjectAsset(const std::string& name, int32_t object, const 
 }
 
 const ObjectNames::Entry* ObjectNames::FindGameObject(int32_t file, const toml::node& name,
-                                                     const std::string& key) const
+                                                      const std::string& key) const
 {
     const std::string& text = name.as_string()->get();
     if (auto named = m_ByName.find({file, text}); named != m_ByName.end())
@@ -75,7 +75,9 @@ const ObjectNames::Entry* ObjectNames::FindGameObject(int32_t file, const toml::
         {
             std::string lines;
             for (size_t i = 0; i < named->second.size(); ++i)
-                lines += (i == 0 ? "" : i + 1 == named->second.size() ? " and " : ", ") +
+                lines += (i == 0                          ? ""
+                          : i + 1 == named->second.size() ? " and "
+                                                          : ", ") +
                          std::to_string(m_Entries[named->second[i]].line);
             FailAt(name, key,
                    "several game objects are named \"" + text + "\" here (lines " + lines +

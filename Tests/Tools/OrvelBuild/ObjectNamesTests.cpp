@@ -56,15 +56,21 @@ TEST_F(ObjectNamesTest, TheFieldsTypePicksWhatOfTheNamedGameObjectIsMeant)
         int32_t expected;
         bool unknown;
     } cases[] = {
-        {"Hero", "PPtr<$GameObject>", 10, false}, {"Hero", "PPtr<Object>", 10, false},
-        {"Hero", "PPtr<$Transform>", 12, false},  {"Hero", "PPtr<Component>", 12, false},
-        {"Hero", "PPtr<$Mover>", 16, false},      {"Hero", "PPtr<$MonoBehaviour>", 14, false},
-        {"", "PPtr<$GameObject>", 0, false},      {"CoinPrefab", "PPtr<$Transform>", 42, false},
+        {"Hero", "PPtr<$GameObject>", 10, false},
+        {"Hero", "PPtr<Object>", 10, false},
+        {"Hero", "PPtr<$Transform>", 12, false},
+        {"Hero", "PPtr<Component>", 12, false},
+        {"Hero", "PPtr<$Mover>", 16, false},
+        {"Hero", "PPtr<$MonoBehaviour>", 14, false},
+        {"", "PPtr<$GameObject>", 0, false},
+        {"CoinPrefab", "PPtr<$Transform>", 42, false},
         {"Coin", "PPtr<$GameObject>", 0, true}, // another file's object, not an asset
         {"Nobody", "PPtr<$GameObject>", 0, true},
         // The field's type chooses between an asset and a game object of one name.
-        {"Crate", "PPtr<Material>", 50, false},   {"Crate", "PPtr<$GameObject>", 60, false},
-        {"Crate", "PPtr<$Transform>", 62, false}, {"Sky", "PPtr<Texture>", 70, false},
+        {"Crate", "PPtr<Material>", 50, false},
+        {"Crate", "PPtr<$GameObject>", 60, false},
+        {"Crate", "PPtr<$Transform>", 62, false},
+        {"Sky", "PPtr<Texture>", 70, false},
         // Nothing answers yet: an asset made later may.
         {"Hero", "PPtr<Material>", 0, true},
     };
@@ -72,7 +78,8 @@ TEST_F(ObjectNamesTest, TheFieldsTypePicksWhatOfTheNamedGameObjectIsMeant)
     {
         SCOPED_TRACE(std::string(c.name) + " as " + c.type);
         bool unknown = !c.unknown;
-        EXPECT_EQ(names.Resolve(3, toml::value<std::string>(c.name), c.type, "field", false, unknown), c.expected);
+        EXPECT_EQ(names.Resolve(3, toml::value<std::string>(c.name), c.type, "field", false, unknown),
+                  c.expected);
         EXPECT_EQ(unknown, c.unknown);
     }
 }
@@ -91,7 +98,8 @@ TEST_F(ObjectNamesTest, AmbiguousMismatchedAndNonTextReferencesAreRefused)
         {toml::table{{"v", "Hero"}}, "PPtr<$Camera>", "\"Hero\" has no Camera"},
         {toml::table{{"v", "Crate"}}, "PPtr<Mesh>", "\"Crate\" has no Mesh"},
         {toml::table{{"v", "Sky"}}, "PPtr<Material>", "\"Sky\" is a Texture2D, not a Material"},
-        {toml::table{{"v", "Nobody"}}, "PPtr<Material>", "no game object here and no asset is named \"Nobody\""},
+        {toml::table{{"v", "Nobody"}}, "PPtr<Material>",
+         "no game object here and no asset is named \"Nobody\""},
         {toml::table{{"v", 5}}, "PPtr<$GameObject>", "a reference is the name of a game object or asset"},
     };
     for (const auto& c : cases)

@@ -879,18 +879,21 @@ TEST_F(OrvelBuildTest, NamesResolveByTheirFieldsTypeAndEnumFieldsTakeOnlyTheirVa
         ASSERT_EQ(
             std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
             0);
-    const std::string assets = "[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Crate\"\n"
-                               "shader = \"Lit/Flat\"\n[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n";
+    const std::string assets =
+        "[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Crate\"\n"
+        "shader = \"Lit/Flat\"\n[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n";
     const std::string crate =
         "[[scenes.objects]]\nname = \"Crate\"\ncomponents = [{ type = \"MeshFilter\", fields = { m_Mesh = "
         "\"Quad\" } }, { type = \"MeshRenderer\", fields = { m_Materials = [\"Crate\"] } }]\n"
-        "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -2.0]\ncomponents = [{ type = \"Camera\" }]\n";
+        "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -2.0]\ncomponents = [{ type = \"Camera\" "
+        "}]\n";
     ExpectBuildsChecksAndPlaysClean(WriteManifest(assets + kScene + crate), m_Folder + "/Crate", 2);
 
     const std::string object = kScene + "[[scenes.objects]]\n";
     const BadManifest cases[] = {
         {object + "components = [{ type = \"Light\", fields = { m_Type = 7 } }]\n",
-         "4: scenes[0].objects[0].components[0].fields.m_Type: expected 0 (Spot), 1 (Directional), 2 (Point) or "
+         "4: scenes[0].objects[0].components[0].fields.m_Type: expected 0 (Spot), 1 (Directional), 2 (Point) "
+         "or "
          "3 (Area), found 7"},
         {object + "components = [{ type = \"Camera\", fields = { m_ClearFlags = 9 } }]\n",
          "4: scenes[0].objects[0].components[0].fields.m_ClearFlags: expected 1 (Skybox), 2 (SolidColor), "
@@ -902,7 +905,8 @@ TEST_F(OrvelBuildTest, NamesResolveByTheirFieldsTypeAndEnumFieldsTakeOnlyTheirVa
          "2: player.m_RenderingPath: expected 0 (VertexLit), 1 (Forward), 2 (DeferredLighting) or "
          "3 (DeferredShading), found -1"},
         {kScene + "renderSettings = { m_FogMode = 0 }\n",
-         "3: scenes[0].renderSettings.m_FogMode: expected 1 (Linear), 2 (Exponential) or 3 (ExponentialSquared), "
+         "3: scenes[0].renderSettings.m_FogMode: expected 1 (Linear), 2 (Exponential) or 3 "
+         "(ExponentialSquared), "
          "found 0"},
         {assets + "[[meshes]]\nname = \"Crate\"\nsource = \"lit-quad.gltf\"\n" + kScene,
          "4: materials[0].name: asset \"Crate\" is listed twice (first at line 10)"},
