@@ -1,4 +1,5 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
+#include "Platform/ResolvedPath.h"
 
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -801,7 +802,8 @@ void ObjectBuilder::ClaimAssetName(const toml::table& entry, const std::string& 
     auto [earlier, added] = m_AssetLines.emplace(name, LineOf(at));
     if (!added)
         FailAt(at, key + ".name",
-               "asset \"" + name + "\" is listed twice (first at line " + std::to_string(earlier->second) + ")");
+               "asset \"" + name + "\" is listed twice (first at line " + std::to_string(earlier->second) +
+                   ")");
 }
 
 bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
@@ -817,7 +819,8 @@ bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& va
             if (&name == ownGameObject->value || (ownScript != nullptr && &name == ownScript->value))
                 return static_cast<int32_t>(name.as_integer()->get());
             bool unknown = false;
-            const int32_t instanceID = m_Names.Resolve(file, name, referenceType, path.Text(), final, unknown);
+            const int32_t instanceID =
+                m_Names.Resolve(file, name, referenceType, path.Text(), final, unknown);
             pending |= unknown;
             return instanceID;
         });
@@ -932,7 +935,7 @@ void ObjectBuilder::BuildShaders()
         std::ifstream in(path, std::ios::binary);
         std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof())
-            FailAt(*Find(entry, "source"), key + ".source", "cannot read " + path.string());
+            FailAt(*Find(entry, "source"), key + ".source", "cannot read " + ResolvedPath(path.string()));
         if (m_Files.size() <= size_t(kFirstSceneFile + 1))
             FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
         const int32_t file = kFirstSceneFile + 1;

@@ -1,4 +1,5 @@
 #include "Tools/OrvelPlayer/PlayerRun.h"
+#include "Platform/ResolvedPath.h"
 
 #include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelAppController.h"
@@ -104,7 +105,7 @@ void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
         std::fprintf(log,
                      "orvel-player: warning: cannot read \"%s\" (%s); running with an empty bundle "
                      "identifier and version\n",
-                     info.c_str(), why.c_str());
+                     ResolvedPath(info).c_str(), why.c_str());
 }
 
 // Writes the run's device log and closes the file; false (reported) when it could not be written whole.
