@@ -1,8 +1,8 @@
 #include "Platform/AppKitLinux/InputScript.h"
-#include "Platform/ResolvedPath.h"
 
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/RegularFile.h"
+#include "Platform/ResolvedPath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/BundleFiles.h"
-#include "Platform/ResolvedPath.h"
 
+#include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"

@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/MeshImport.h"
-#include "Platform/ResolvedPath.h"
 
+#include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"

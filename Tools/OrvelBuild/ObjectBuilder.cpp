@@ -1,7 +1,7 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
-#include "Platform/ResolvedPath.h"
 
 #include "Platform/Calvex/Runtime.h"
+#include "Platform/ResolvedPath.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"

@@ -34,6 +34,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
         ->required();
     app.add_flag("--check", options.check,
                  "Write nothing: compare the folder byte for byte with what the manifest makes");
+    app.set_version_flag("--version", "orvel-build " ORVEL_VERSION_STRING, "Print the version and exit");
     try
     {
         app.parse(argc, argv);

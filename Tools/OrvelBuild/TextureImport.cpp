@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/TextureImport.h"
-#include "Platform/ResolvedPath.h"
 
+#include "Platform/ResolvedPath.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"

@@ -1,5 +1,4 @@
 #include "Tools/OrvelPlayer/PlayerRun.h"
-#include "Platform/ResolvedPath.h"
 
 #include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelAppController.h"
@@ -14,11 +13,13 @@
 #include "Platform/MetalLinux/MetalLayer.h"
 #include "Platform/MetalLinux/RenderCommandEncoder.h"
 #include "Platform/MetalLinux/Validation.h"
+#include "Platform/ResolvedPath.h"
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
@@ -316,6 +317,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.stream = logStream;
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
+    SetPrintsGLESExtensions(options.verbose);
     InstallStopSignals();
     const StopSignalWatch stopWatch(
         [&status](int number)
