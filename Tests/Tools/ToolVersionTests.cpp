@@ -66,7 +66,7 @@ TEST(ToolVersion, ThePlayerListsTheDriversExtensionsOnlyWhenVerbose)
     {
         SCOPED_TRACE(verbose);
         const ToolRun run = RunTool(std::string("'") + ORVEL_PLAYER_TOOL +
-                                "' --headless --frames 1 --gfx-api gles" + (verbose ? " --verbose" : ""));
+                                    "' --headless --frames 1 --gfx-api gles" + (verbose ? " --verbose" : ""));
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("Renderer: "), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("GL_OES_") != std::string::npos, verbose) << run.err;

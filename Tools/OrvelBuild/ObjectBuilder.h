@@ -234,8 +234,8 @@ private:
     dynamic_array<uint8_t> m_StreamFile = dynamic_array<uint8_t>(kMemSerialization);
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Layout>> m_Layouts;
     int32_t m_NextInstanceID = 2;
-    std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
-    std::map<std::string, int32_t> m_Assets;  // shared assets by name
+    std::map<std::string, int32_t> m_Scripts;   // by class name as the manifest names it
+    std::map<std::string, int32_t> m_Assets;    // shared assets by name
     std::map<std::string, size_t> m_AssetLines; // the manifest line of each asset's name
     std::vector<std::pair<TextureImport, Texture2D*>> m_ImageTextures; // [[textures]] with a source image
     std::map<std::string, int32_t> m_Shaders; // every shader built, by the name its source gives
