@@ -50,6 +50,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/EnumFields.h"
+#include "Tools/OrvelBuild/GlslCheck.h"
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
@@ -900,11 +901,11 @@ void ObjectBuilder::BuildResources()
 }
 
 void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string& source,
-                               const std::string& path, const std::string& key)
+                               const std::string& path, const std::string& key, GlslCheck* glsl)
 {
     ShaderBlobWriter::StoredShader stored;
     ShaderCompileError error;
-    if (!CompileShader(source, stored, error))
+    if (!CompileShader(source, stored, error, glsl))
         throw ManifestError(path, size_t(std::max(error.line, 1)), key, error.message);
     const std::string name = stored.name.c_str();
     if (m_Shaders.count(name) != 0)
@@ -924,6 +925,9 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
 void ObjectBuilder::BuildShaders()
 {
     const toml::array& shaders = ArrayOf(m_Manifest, "shaders", "");
+    // The manifest's own shaders are compiled as the player's device will; the built-in ones are
+    // the engine's, checked where they are made.
+    const std::unique_ptr<GlslCheck> glsl = shaders.empty() ? nullptr : std::make_unique<GlslCheck>();
     for (size_t i = 0; i < shaders.size(); ++i)
     {
         const std::string key = Indexed("shaders", i);
@@ -939,7 +943,7 @@ void ObjectBuilder::BuildShaders()
         if (m_Files.size() <= size_t(kFirstSceneFile + 1))
             FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
         const int32_t file = kFirstSceneFile + 1;
-        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key);
+        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key, glsl.get());
     }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 class BuildSettings;
+class GlslCheck;
 class MonoScript;
 class Object;
 class TagManager;
@@ -202,9 +203,10 @@ private:
     void BuildGraphicsSettings();
     int32_t ShaderNamed(const toml::node& name, const std::string& key) const;
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
-    // write pass would store. Errors name the source file and line.
+    // write pass would store. Errors name the source file and line; glsl (may be null) compiles
+    // its OpenGL ES programs.
     void MakeShader(int32_t file, int64_t localID, const std::string& source, const std::string& path,
-                    const std::string& key);
+                    const std::string& key, GlslCheck* glsl = nullptr);
     void BuildDefaultResources();
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
     // [[bundles]]: each bundle's file holds its AssetBundle at local ID 1, its assets' trees and its

@@ -15,6 +15,10 @@ struct ShaderCompileError
     int line = 0;
 };
 
-// False with the first error (and its line) when the source does not parse.
+class GlslCheck;
+
+// False with the first error (and its line) when the source does not parse,
+// or when `glsl` (may be null) finds an OpenGL ES program that does not
+// compile or link (at the line of the program's text the driver names).
 bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
-                   ShaderCompileError& error);
+                   ShaderCompileError& error, GlslCheck* glsl = nullptr);

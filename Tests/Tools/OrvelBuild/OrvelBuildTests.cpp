@@ -1095,6 +1095,20 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
     std::ofstream(m_Folder + "/bad.shader")
         << "Shader \"Bad\" {\nSubShader {\n  Pass { ZTest Sideways }\n}\n}\n";
+    // Programs the parser accepts but the driver refuses: an undeclared name on line 10, and stages
+    // whose varyings disagree, which only linking finds (at the sub-program's line, 3).
+    const auto glsl = [](const char* vertexOut, const char* fragment)
+    {
+        return std::string(
+                   "Shader \"Tests/Glsl\" {\nSubShader { Pass {\nProgram \"vp\" { SubProgram \"gles3 \" { "
+                   "\"#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n") +
+               vertexOut + "void main() { gl_Position = _glesVertex; }\n#endif\n#ifdef FRAGMENT\n" +
+               fragment + "#endif\n\" } }\n} }\n}\n";
+    };
+    std::ofstream(m_Folder + "/undeclared.shader")
+        << glsl("", "out lowp vec4 color;\nvoid main() { color = undeclaredThing; }\n");
+    std::ofstream(m_Folder + "/unlinked.shader")
+        << glsl("out vec2 uv;\n", "in highp vec4 uv;\nout lowp vec4 color;\nvoid main() { color = uv; }\n");
     const std::string material = "[[materials]]\nname = \"M\"\nshader = \"Tests/Flat\"\n";
     const struct
     {
@@ -1102,6 +1116,10 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
         std::string error; // after the folder
     } cases[] = {
         {"[[shaders]]\nsource = \"bad.shader\"\n" + kScene, "/bad.shader:3: shaders[0]: "},
+        {"[[shaders]]\nsource = \"undeclared.shader\"\n" + kScene,
+         "/undeclared.shader:10: shaders[0]: SubProgram \"gles3 \": fragment program does not compile: "},
+        {"[[shaders]]\nsource = \"unlinked.shader\"\n" + kScene,
+         "/unlinked.shader:3: shaders[0]: SubProgram \"gles3 \": the program does not link: "},
         {"[[shaders]]\nsource = \"none.shader\"\n" + kScene,
          "/manifest.toml:2: shaders[0].source: cannot read"},
         {kFlatShaders + kFlatShaders + kScene,
