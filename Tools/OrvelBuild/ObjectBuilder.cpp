@@ -549,6 +549,7 @@ void ObjectBuilder::BuildScenes()
                        Indexed("scenes", size_t(earlier - m_ScenePaths.begin())));
         m_ScenePaths.push_back(path);
         const int32_t level = kFirstSceneFile + int32_t(2 * i);
+        m_SceneSites.push_back({level, 0, LineOf(scene), key});
         m_Files.resize(level + 2);
         m_Files[level].name = "level" + std::to_string(i);
         m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
@@ -787,6 +788,13 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
     Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
     object->Reset();
     object->ResetFull();
+    if (classID == Camera::kClassID)
+        m_FilesWithCamera.insert(file);
+    if (classID == MeshRenderer::kClassID || classID == SpriteRenderer::kClassID ||
+        classID == SkinnedMeshRenderer::kClassID)
+        m_FilesWithRenderer.insert(file);
+    if (classID == MeshRenderer::kClassID)
+        m_RendererSites.push_back({file, object->GetInstanceID(), LineOf(component), key});
     m_Names.AddComponent(gameObject, classID, object->GetInstanceID());
     // References (a renderer's materials, a filter's mesh) name assets or
     // game objects, resolved once everything is made when they are not yet.
@@ -805,6 +813,61 @@ void ObjectBuilder::ClaimAssetName(const toml::table& entry, const std::string& 
         FailAt(at, key + ".name",
                "asset \"" + name + "\" is listed twice (first at line " + std::to_string(earlier->second) +
                    ")");
+}
+
+void ObjectBuilder::Warn(size_t line, const std::string& key, const std::string& message)
+{
+    m_Warnings.push_back(m_ManifestPath + ":" + std::to_string(line) + ": " + key + ": warning: " + message);
+}
+
+void ObjectBuilder::WarnAboutScenesAndMeshes()
+{
+    for (const Site& scene : m_SceneSites)
+        if (m_FilesWithCamera.count(scene.file) == 0 && m_FilesWithRenderer.count(scene.file) != 0)
+            Warn(scene.line, scene.key, "the scene has renderers but no camera, so none of them is drawn");
+    // Normals, texture coordinates and tangents a shader reads come from the mesh; a missing one
+    // reads as zero (a colour the device supplies).
+    constexpr const char* kChannelNames[] = {"positions",
+                                             "normals",
+                                             "colours",
+                                             "texture coordinates 0",
+                                             "texture coordinates 1",
+                                             "texture coordinates 2",
+                                             "texture coordinates 3",
+                                             "tangents"};
+    constexpr uint32_t kWarnedChannels = ~(1u << kVertexChannelColor);
+    for (const Site& site : m_RendererSites)
+    {
+        auto* renderer =
+            static_cast<MeshRenderer*>(DereferenceInstanceIDOfClass(site.object, MeshRenderer::kClassID));
+        Orvel::GameObject* gameObject = renderer != nullptr ? renderer->GetGameObject() : nullptr;
+        auto* filter =
+            gameObject != nullptr
+                ? static_cast<MeshFilter*>(gameObject->GetComponentExactClass(MeshFilter::kClassID))
+                : nullptr;
+        auto* mesh =
+            filter != nullptr
+                ? static_cast<Mesh*>(DereferenceInstanceIDOfClass(filter->GetSharedMesh(), Mesh::kClassID))
+                : nullptr;
+        if (mesh == nullptr)
+            continue;
+        for (int32_t i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            Orvel::Material* material = renderer->GetMaterial(i).Dereference();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            auto read =
+                shader != nullptr ? m_ShaderChannels.find(shader->GetInstanceID()) : m_ShaderChannels.end();
+            if (read == m_ShaderChannels.end())
+                continue;
+            const uint32_t missing = read->second & ~mesh->GetChannelMask() & kWarnedChannels;
+            for (uint32_t channel = 0; channel < std::size(kChannelNames); ++channel)
+                if ((missing >> channel) & 1)
+                    Warn(site.line, site.key,
+                         "mesh \"" + std::string(mesh->GetName()) + "\" has no " + kChannelNames[channel] +
+                             ", which shader \"" + shader->GetName() + "\" of material \"" +
+                             material->GetName() + "\" reads");
+        }
+    }
 }
 
 bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
@@ -920,6 +983,7 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
     LayoutOf(*shader);
     m_Shaders[name] = shader->GetInstanceID();
     m_ShaderBytes.emplace(shader->GetInstanceID(), std::move(bytes));
+    m_ShaderChannels[shader->GetInstanceID()] = ChannelsReadBy(source);
 }
 
 void ObjectBuilder::BuildShaders()
@@ -1353,6 +1417,7 @@ void ObjectBuilder::BuildAll()
     m_PendingFills.clear();
     m_WaitingBlocks.clear();
     m_Names = ObjectNames(); // every name is resolved
+    WarnAboutScenesAndMeshes();
     BuildDefaultResources();
     BuildGraphicsSettings();
     BuildScriptMapper();

@@ -91,6 +91,8 @@ int Build(ManifestDocument& manifest, const BuildOptions& options)
         std::fprintf(stderr, "orvel-build: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& warning : builder.Warnings())
+        std::fprintf(stderr, "%s\n", warning.c_str());
     std::fprintf(stdout, "orvel-build: wrote %s\n", bundle.c_str());
     return 0;
 }

@@ -161,3 +161,23 @@ bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& st
     stored = ShaderBlobWriter::MakeStoredShader(parsed->name.c_str(), compiled, records);
     return true;
 }
+
+uint32_t ChannelsReadBy(const std::string& source)
+{
+    ShaderErrors messages;
+    ShaderParseOptions options;
+    options.renderer = -1;
+    std::unique_ptr<ParserShader> parsed = ParseShaderSource(source.data(), source.size(), options, messages);
+    uint32_t channels = 0;
+    if (parsed == nullptr)
+        return channels;
+    for (const auto& subShader : parsed->subShaders)
+        for (const auto& pass : subShader->passes)
+            if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get()))
+                for (const auto& program : normal->programs)
+                    for (size_t i = 0; program != nullptr && i < program->subPrograms.size(); ++i)
+                        for (const ShaderChannelBindingRecord& binding : program->subPrograms[i]->channels)
+                            if (binding.source >= 0 && binding.source < 32)
+                                channels |= 1u << binding.source;
+    return channels;
+}

@@ -914,6 +914,46 @@ TEST_F(OrvelBuildTest, NamesResolveByTheirFieldsTypeAndEnumFieldsTakeOnlyTheirVa
     ExpectRefused(cases);
 }
 
+// What builds but will not look as meant is a warning at its line, printed once the bundle is written:
+// renderers without a camera, a mesh without the normals its lit shader reads.
+TEST_F(OrvelBuildTest, ScenesWithoutACameraAndMeshesWithoutAChannelTheirShaderReadsAreWarnedAbout)
+{
+    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
+        ASSERT_EQ(
+            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
+            0);
+    const auto manifest = [](const char* channels, bool camera)
+    {
+        return std::string("[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Lit\"\nshader = "
+                           "\"Lit/Flat\"\n[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n") +
+               channels + kScene +
+               "[[scenes.objects]]\nname = \"Quad\"\ncomponents = [{ type = \"MeshFilter\", fields = { "
+               "m_Mesh = "
+               "\"Quad\" } }, { type = \"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n" +
+               (camera ? "[[scenes.objects]]\nname = \"Eye\"\ncomponents = [{ type = \"Camera\" }]\n" : "");
+    };
+    const struct
+    {
+        std::string text;
+        std::string warning; // after "<manifest>:", or "" for none
+    } cases[] = {
+        {manifest("", true), ""},
+        {manifest("", false),
+         "9: scenes[0]: warning: the scene has renderers but no camera, so none of them is drawn"},
+        {manifest("channels = []\n", true),
+         "14: scenes[0].objects[0].components[1]: warning: mesh \"Quad\" has no normals, which shader "
+         "\"Lit/Flat\" of material \"Lit\" reads"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        const std::string path = WriteManifest(c.text);
+        const ToolResult built = Run(path, m_Folder + "/Warned");
+        EXPECT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(built.err, c.warning.empty() ? "" : path + ":" + c.warning + "\n");
+    }
+}
+
 // In the player a LOD group draws the level of its height on screen: its
 // size 1 over the 1.1547 x distance the screen spans at 60 degrees is above
 // 0.5 (level 0, "Near" at x = 0) at distance 1, between 0.05 and 0.5 (level 1,
