@@ -223,6 +223,16 @@ bool FillSkin(Mesh& mesh, const ImportedMesh& imported)
 }
 } // namespace
 
+std::string MeshChannelNames()
+{
+    return NamesOf(kChannels);
+}
+
+std::string MeshCompressionNames()
+{
+    return NamesOf(kCompressions);
+}
+
 MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, const std::string& manifestPath)
 {
     MeshImport import;

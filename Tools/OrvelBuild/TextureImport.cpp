@@ -240,6 +240,21 @@ bool ConvertStore(Texture2D& texture, const TextureImport& import)
 }
 } // namespace
 
+std::string TextureFormatNames()
+{
+    return NamesOf(kFormats);
+}
+
+std::string TextureFilterNames()
+{
+    return NamesOf(kFilters);
+}
+
+std::string TextureWrapNames()
+{
+    return NamesOf(kWraps);
+}
+
 TextureImport ReadTextureImport(const toml::table& entry, const std::string& key,
                                 const std::string& manifestPath)
 {
