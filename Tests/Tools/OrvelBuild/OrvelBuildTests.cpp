@@ -120,6 +120,16 @@ protected:
         EXPECT_NE(summary.find("objects left: 0"), std::string::npos) << summary;
     }
 
+    // The Lit sample's shader and quad beside the manifest.
+    bool CopyLitAssets() const
+    {
+        for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
+            if (std::system(
+                    ("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()) != 0)
+                return false;
+        return true;
+    }
+
     // Each manifest is refused with exactly one error line, and nothing is written.
     void ExpectRefused(std::span<const BadManifest> cases) const
     {
@@ -875,10 +885,7 @@ TEST_F(OrvelBuildTest, LODGroupsAreWrittenFromTheirFieldsAndPlay)
 // Enum fields take only their named values, and two assets of one name give both lines.
 TEST_F(OrvelBuildTest, NamesResolveByTheirFieldsTypeAndEnumFieldsTakeOnlyTheirValues)
 {
-    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
-        ASSERT_EQ(
-            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
-            0);
+    ASSERT_TRUE(CopyLitAssets());
     const std::string assets =
         "[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Crate\"\n"
         "shader = \"Lit/Flat\"\n[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n";
@@ -918,10 +925,7 @@ TEST_F(OrvelBuildTest, NamesResolveByTheirFieldsTypeAndEnumFieldsTakeOnlyTheirVa
 // renderers without a camera, a mesh without the normals its lit shader reads.
 TEST_F(OrvelBuildTest, ScenesWithoutACameraAndMeshesWithoutAChannelTheirShaderReadsAreWarnedAbout)
 {
-    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
-        ASSERT_EQ(
-            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
-            0);
+    ASSERT_TRUE(CopyLitAssets());
     const auto manifest = [](const char* channels, bool camera)
     {
         return std::string("[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Lit\"\nshader = "
@@ -960,10 +964,7 @@ TEST_F(OrvelBuildTest, ScenesWithoutACameraAndMeshesWithoutAChannelTheirShaderRe
 // "Far" at x = 0.2) at distance 5, and below 0.05 (culled) at distance 30.
 TEST_F(OrvelBuildTest, ALODGroupDrawsTheLevelOfItsHeightOnScreen)
 {
-    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
-        ASSERT_EQ(
-            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
-            0);
+    ASSERT_TRUE(CopyLitAssets());
     const std::string quad =
         "components = [{ type = \"MeshFilter\", fields = { m_Mesh = \"Quad\" } }, { type = "
         "\"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n";
