@@ -2,6 +2,7 @@
 
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/RegularFile.h"
+#include "Platform/ResolvedPath.h"
 
 #include <algorithm>
 #include <array>
@@ -375,7 +376,7 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
     std::string why;
     if (!ReadRegularFile(path.c_str(), kMaxInputScriptBytes, text, why))
     {
-        error = "cannot read \"" + path + "\": " + why;
+        error = "cannot read \"" + ResolvedPath(path) + "\": " + why;
         return false;
     }
     if (!ParseInputScript(text, out, error, rules))

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/BundleFiles.h"
 
+#include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
@@ -404,7 +405,7 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
         assembly.path = "Data/Managed/" + name;
         if (!ReadWhole(source, assembly.bytes))
         {
-            error = "cannot read " + source.string();
+            error = "cannot read " + ResolvedPath(source.string());
             return false;
         }
         files.push_back(std::move(assembly));

@@ -1,98 +1,289 @@
 #include "Tools/OrvelBuild/ManifestKeys.h"
 
 #include "Tools/OrvelBuild/Manifest.h"
+#include "Tools/OrvelBuild/MeshImport.h"
+#include "Tools/OrvelBuild/TextureImport.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
 namespace
 {
-std::span<const std::string_view> KeysOf(ManifestTable kind)
+std::string Quoted(std::initializer_list<std::string_view> names)
 {
-    static constexpr std::string_view kRootKeys[] = {
-        "bundle",     "player",   "build",  "quality",  "tags",      "time",    "input",
-        "assemblies", "scripts",  "scenes", "assets",   "resources", "shaders", "materials",
-        "bundles",    "textures", "meshes", "graphics", "sprites"};
-    static constexpr std::string_view kBundleKeys[] = {"identifier",
-                                                       "version",
-                                                       "build",
-                                                       "archive",
-                                                       "statusBarHidden",
-                                                       "statusBarStyle",
-                                                       "launchStoryboard",
-                                                       "loadingActivityIndicatorStyle",
-                                                       "orientations"};
-    static constexpr std::string_view kAssemblyKeys[] = {"name", "path"};
-    static constexpr std::string_view kScriptKeys[] = {
-        "class", "namespace", "assembly", "executionOrder", "engineClass", "runOnLoad", "fields"};
-    static constexpr std::string_view kRunOnLoadKeys[] = {"method", "phase"};
-    static constexpr std::string_view kSceneKeys[] = {"path", "renderSettings", "objects"};
-    static constexpr std::string_view kGameObjectKeys[] = {
-        "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
-    static constexpr std::string_view kComponentKeys[] = {"type", "script", "enabled", "fields"};
-    static constexpr std::string_view kCameraComponentKeys[] = {"type", "enabled", "fields"};
-    static constexpr std::string_view kAssetKeys[] = {"name", "prefab"};
-    static constexpr std::string_view kResourceKeys[] = {"path", "asset", "dependencies"};
-    static constexpr std::string_view kShaderKeys[] = {"source"};
-    static constexpr std::string_view kMaterialKeys[] = {"name",     "shader",   "floats", "colors",
-                                                         "textures", "keywords", "queue"};
-    static constexpr std::string_view kAssetBundleKeys[] = {"file",         "name",   "compression",
-                                                            "dependencies", "assets", "typeTrees"};
-    static constexpr std::string_view kAssetBundleAssetKeys[] = {"container", "prefab"};
-    static constexpr std::string_view kTextureKeys[] = {"name",   "source",  "faces",    "layout",
-                                                        "format", "mipmaps", "readable", "filter",
-                                                        "wrap",   "aniso",   "sRGB",     "data"};
-    static constexpr std::string_view kMeshKeys[] = {"name",      "source",   "mesh",       "channels",
-                                                     "indices16", "readable", "compression"};
-    static constexpr std::string_view kSpriteKeys[] = {"name",  "texture",       "rect",
-                                                       "pivot", "pixelsToUnits", "packed"};
-    static constexpr std::string_view kGraphicsKeys[] = {"deferred", "deferredReflections", "legacyDeferred",
-                                                         "alwaysIncluded", "screenSpaceShadows"};
-    switch (kind)
-    {
-    case ManifestTable::kRoot:
-        return kRootKeys;
-    case ManifestTable::kBundle:
-        return kBundleKeys;
-    case ManifestTable::kAssembly:
-        return kAssemblyKeys;
-    case ManifestTable::kScript:
-        return kScriptKeys;
-    case ManifestTable::kRunOnLoad:
-        return kRunOnLoadKeys;
-    case ManifestTable::kScene:
-        return kSceneKeys;
-    case ManifestTable::kGameObject:
-        return kGameObjectKeys;
-    case ManifestTable::kComponent:
-        return kComponentKeys;
-    case ManifestTable::kCameraComponent:
-        return kCameraComponentKeys;
-    case ManifestTable::kAsset:
-        return kAssetKeys;
-    case ManifestTable::kResource:
-        return kResourceKeys;
-    case ManifestTable::kShader:
-        return kShaderKeys;
-    case ManifestTable::kMaterial:
-        return kMaterialKeys;
-    case ManifestTable::kAssetBundle:
-        return kAssetBundleKeys;
-    case ManifestTable::kAssetBundleAsset:
-        return kAssetBundleAssetKeys;
-    case ManifestTable::kTexture:
-        return kTextureKeys;
-    case ManifestTable::kMesh:
-        return kMeshKeys;
-    case ManifestTable::kGraphics:
-        return kGraphicsKeys;
-    case ManifestTable::kSprite:
-        return kSpriteKeys;
-    }
-    return {};
+    std::string text;
+    for (std::string_view name : names)
+        text += (text.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    return text;
 }
 
+constexpr ManifestKey kRootKeys[] = {
+    {"bundle", "table", "-", "The bundle's identity and the shell's interface settings: [bundle]."},
+    {"player", "table", "-", "Player settings: [player]."},
+    {"build", "table", "-", "Build settings: [build]."},
+    {"quality", "table", "-", "Quality levels: [quality]."},
+    {"tags", "table", "-", "Tags, layers and sorting layers: [tags]."},
+    {"time", "table", "-", "Time settings: [time]."},
+    {"input", "table", "-", "Input axes: [input]."},
+    {"assemblies", "array of tables", "-", "Script assemblies: [[assemblies]]."},
+    {"scripts", "array of tables", "-", "Script classes: [[scripts]]."},
+    {"scenes", "array of tables", "", "The scenes, the first loaded at start-up: [[scenes]]. At least one."},
+    {"assets", "array of tables", "-", "Shared assets (prefabs): [[assets]]."},
+    {"resources", "array of tables", "-", "Assets scripts load by path: [[resources]]."},
+    {"shaders", "array of tables", "-", "Shader sources: [[shaders]]."},
+    {"materials", "array of tables", "-", "Materials: [[materials]]."},
+    {"bundles", "array of tables", "-", "Asset bundles written beside the data: [[bundles]]."},
+    {"textures", "array of tables", "-", "Textures: [[textures]]."},
+    {"meshes", "array of tables", "-", "Meshes imported from glTF: [[meshes]]."},
+    {"graphics", "table", "-", "Graphics settings: [graphics]."},
+    {"sprites", "array of tables", "-", "Sprites cut from textures: [[sprites]]."},
+};
+constexpr ManifestKey kBundleKeys[] = {
+    {"identifier", "string", "\"com.Company.ProductName\"",
+     "The bundle identifier (Info.txt's CFBundleIdentifier)."},
+    {"version", "string", "\"1.0\"", "The version users see (CFBundleShortVersionString)."},
+    {"build", "string", "\"1\"", "The build number (CFBundleVersion)."},
+    {"archive", "boolean", "false", "Pack the data files into one archive, data.orvel3d."},
+    {"statusBarHidden", "boolean", "-", "Whether the shell hides the status bar."},
+    {"statusBarStyle", "string", "-", "The status bar's style, as the shell names it."},
+    {"launchStoryboard", "string", "-", "The launch screen the shell shows while the engine starts."},
+    {"loadingActivityIndicatorStyle", "integer", "-",
+     "The style of the activity indicator shown while loading."},
+    {"orientations", "array of strings", "-", "The interface orientations the shell supports.",
+     [] {
+         return Quoted({"portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"});
+     }},
+};
+constexpr ManifestKey kAssemblyKeys[] = {
+    {"name", "string", "", "The assembly's file name, as scripts name it (\"Game.dll\")."},
+    {"path", "string", "-", "The assembly file to copy into Data/Managed/, relative to the manifest."},
+};
+constexpr ManifestKey kScriptKeys[] = {
+    {"class", "string", "", "The class name."},
+    {"namespace", "string", "\"\"", "The class's namespace."},
+    {"assembly", "string", "\"Assembly-CSharp.dll\"",
+     "The assembly that holds the class, listed under [[assemblies]]."},
+    {"executionOrder", "integer", "0", "Where the script's callbacks run among others (lower first)."},
+    {"engineClass", "boolean", "false",
+     "The class is the engine's own: its run-on-load methods run in the engine's turn."},
+    {"runOnLoad", "array of tables", "-", "Static methods run as the game loads: scripts[].runOnLoad[]."},
+    {"fields", "table", "-", "Not accepted: a script's fields are set on its components."},
+};
+constexpr ManifestKey kRunOnLoadKeys[] = {
+    {"method", "string", "", "The static method's name."},
+    {"phase", "string", "\"after\"", "Before or after the first scene loads.",
+     [] {
+         return Quoted({"before", "after"});
+     }},
+};
+constexpr ManifestKey kSceneKeys[] = {
+    {"path", "string", "", "The scene's path, as scripts load it (\"Assets/Scenes/Main.scene\")."},
+    {"renderSettings", "table", "-", "The scene's render settings: scenes[].renderSettings."},
+    {"objects", "array of tables", "-", "The scene's root game objects: scenes[].objects[]."},
+};
+constexpr ManifestKey kGameObjectKeys[] = {
+    {"name", "string", "\"GameObject\"", "The name; references by name use it."},
+    {"tag", "string", "\"Untagged\"", "A built-in tag or one listed under [tags] tags."},
+    {"layer", "integer", "0", "The layer, 0 to 31."},
+    {"active", "boolean", "true", "Whether the game object starts active."},
+    {"position", "[x, y, z]", "[0, 0, 0]", "The local position."},
+    {"rotation", "[x, y, z, w]", "[0, 0, 0, 1]", "The local rotation, a quaternion (not all zero)."},
+    {"scale", "[x, y, z]", "[1, 1, 1]", "The local scale."},
+    {"components", "array of tables", "-", "Its components, after its transform: the two tables below."},
+    {"children", "array of tables", "-", "Child game objects, tables like this one (at most 64 deep)."},
+};
+constexpr ManifestKey kComponentKeys[] = {
+    {"type", "string", "", "\"MonoBehaviour\" for a script component."},
+    {"script", "string", "", "The script's class, \"Namespace.Class\", listed under [[scripts]]."},
+    {"enabled", "boolean", "true", "Whether the component starts enabled."},
+    {"fields", "table", "-", "The script's fields by name; references name a game object or asset."},
+};
+constexpr ManifestKey kCameraComponentKeys[] = {
+    {"type", "string", "", "The engine component's class; its stored fields are listed below."},
+    {"enabled", "boolean", "true", "Whether the component starts enabled."},
+    {"fields", "table", "-",
+     "The component's stored fields by their stored names; the rest keep their defaults."},
+};
+constexpr ManifestKey kAssetKeys[] = {
+    {"name", "string", "", "The asset's name, shared by every kind of asset."},
+    {"prefab", "table", "", "A game-object tree, written like scenes[].objects[]."},
+};
+constexpr ManifestKey kResourceKeys[] = {
+    {"path", "string", "", "The path scripts load it by (compared ignoring case)."},
+    {"asset", "string", "", "The asset, by name."},
+    {"dependencies", "array of strings", "-", "Assets or scripts loaded with it, by name."},
+};
+constexpr ManifestKey kShaderKeys[] = {
+    {"source", "string", "",
+     "The shader source file, relative to the manifest; its programs are compiled here."},
+};
+constexpr ManifestKey kMaterialKeys[] = {
+    {"name", "string", "", "The material's name."},
+    {"shader", "string", "", "The shader, by the name its source gives (or a built-in shader's name)."},
+    {"floats", "table", "-", "Float and range properties by name."},
+    {"colors", "table", "-", "Colour and vector properties by name, each [r, g, b, a]."},
+    {"textures", "table", "-", "Texture properties by name, each a texture under [[textures]]."},
+    {"keywords", "array of strings", "-", "Shader keywords the material turns on."},
+    {"queue", "integer", "-1", "The render queue, -1 (the shader's) to 5000."},
+};
+constexpr ManifestKey kAssetBundleKeys[] = {
+    {"file", "string", "", "The bundle's file in Data/Bundles/, a plain file name."},
+    {"name", "string", "the file name", "The name the bundle is known by (lower-cased)."},
+    {"compression", "string", "\"none\"", "How the bundle's blocks are compressed.",
+     [] {
+         return Quoted({"none", "lz4", "lz4hc", "lzma"});
+     }},
+    {"dependencies", "array of strings", "-", "Bundles this one needs, by name."},
+    {"assets", "array of tables", "-", "The bundle's assets: bundles[].assets[]."},
+    {"typeTrees", "boolean", "true", "Whether the bundle's file stores its type trees."},
+};
+constexpr ManifestKey kAssetBundleAssetKeys[] = {
+    {"container", "string", "", "The path the asset is loaded by from the bundle (lower-cased)."},
+    {"prefab", "table", "", "A game-object tree, written like scenes[].objects[]."},
+};
+constexpr ManifestKey kTextureKeys[] = {
+    {"name", "string", "", "The texture's name."},
+    {"source", "string", "", "The image file (PNG, JPEG, ...), relative to the manifest; or give faces."},
+    {"faces", "array of 6 strings", "-", "A cube map's six images: +X, -X, +Y, -Y, +Z, -Z."},
+    {"layout", "string", "\"image\"", "\"cross\": the source is a cube map laid out as a cross.",
+     [] {
+         return Quoted({"image", "cross"});
+     }},
+    {"format", "string", "\"RGBA32\"", "The stored format; compressed ones are encoded here.",
+     TextureFormatNames},
+    {"mipmaps", "boolean", "true", "Whether the texture has a mip chain."},
+    {"readable", "boolean", "false", "Whether scripts may read its pixels."},
+    {"filter", "string", "\"bilinear\"", "The filter mode.", TextureFilterNames},
+    {"wrap", "string", "\"repeat\"", "The wrap mode.", TextureWrapNames},
+    {"aniso", "integer", "1", "The anisotropy level, 0 to 16."},
+    {"sRGB", "boolean", "true", "Whether the colours are sRGB (read as linear in linear colour space)."},
+    {"data", "string", "\"inline\"",
+     "\"stream\": the pixels go in a file of their own, loaded as the texture is.",
+     [] {
+         return Quoted({"inline", "stream"});
+     }},
+};
+constexpr ManifestKey kMeshKeys[] = {
+    {"name", "string", "", "The mesh's name."},
+    {"source", "string", "", "The glTF file (.gltf or .glb), relative to the manifest."},
+    {"mesh", "string or integer", "0", "The glTF mesh, by name or index."},
+    {"channels", "array of strings", "every channel the file has",
+     "The vertex channels kept (positions always).", MeshChannelNames},
+    {"indices16", "boolean", "true", "Meshes hold 16-bit indices; false is refused."},
+    {"readable", "boolean", "true", "Whether scripts may read its vertices."},
+    {"compression", "string", "\"off\"", "How the stored vertices are compressed.", MeshCompressionNames},
+};
+constexpr ManifestKey kGraphicsKeys[] = {
+    {"deferred", "string or false", "the built-in shader",
+     "The deferred-shading shader by name; false turns it off."},
+    {"deferredReflections", "string or false", "-",
+     "The deferred-reflections shader by name; false turns it off."},
+    {"legacyDeferred", "string or false", "the built-in shader",
+     "The light pre-pass shader by name; false turns it off."},
+    {"alwaysIncluded", "array of strings", "-",
+     "Shaders, by name, shipped whether or not a material uses them."},
+    {"screenSpaceShadows", "boolean", "false", "Whether directional shadows are gathered in screen space."},
+};
+constexpr ManifestKey kSpriteKeys[] = {
+    {"name", "string", "", "The sprite's name."},
+    {"texture", "string", "", "The texture it is cut from, under [[textures]]."},
+    {"rect", "[x, y, width, height]", "", "The rectangle of the texture, in pixels, of a positive size."},
+    {"pivot", "[x, y]", "[0.5, 0.5]", "The pivot, relative to the rectangle."},
+    {"pixelsToUnits", "number", "100", "Pixels per world unit (positive)."},
+    {"packed", "boolean", "false", "Whether the sprite is drawn from a packed atlas."},
+};
+
+constexpr ManifestSection kSections[] = {
+    {ManifestTable::kRoot, "(the manifest)", "The top level of the manifest names its sections.", kRootKeys,
+     "[[scenes]]\npath = \"Assets/Scenes/Main.scene\""},
+    {ManifestTable::kBundle, "[bundle]", "What Info.txt says of the bundle, and how its data is stored.",
+     kBundleKeys,
+     "[bundle]\nidentifier = \"com.example.game\"\nversion = \"1.2\"\norientations = [\"portrait\"]"},
+    {ManifestTable::kAssembly, "[[assemblies]]", "The script assemblies the player loads, in order.",
+     kAssemblyKeys, "[[assemblies]]\nname = \"Game.dll\""},
+    {ManifestTable::kScript, "[[scripts]]", "The script classes components and run-on-load methods name.",
+     kScriptKeys, "[[scripts]]\nclass = \"Mover\"\nnamespace = \"Game\"\nassembly = \"Game.dll\""},
+    {ManifestTable::kRunOnLoad, "scripts[].runOnLoad[]", "A static method the game calls as it loads.",
+     kRunOnLoadKeys, "runOnLoad = [{ method = \"Setup\", phase = \"before\" }]"},
+    {ManifestTable::kScene, "[[scenes]]", "A scene of the build, in build order.", kSceneKeys,
+     "[[scenes]]\npath = \"Assets/Scenes/Main.scene\""},
+    {ManifestTable::kGameObject, "scenes[].objects[]",
+     "A game object with its transform, components and children.", kGameObjectKeys,
+     "[[scenes.objects]]\nname = \"Player\"\nposition = [0.0, 1.0, 0.0]\ncomponents = [{ type = "
+     "\"MonoBehaviour\", "
+     "script = \"Game.Mover\", fields = { speed = 2.0 } }]"},
+    {ManifestTable::kComponent, "script component",
+     "A component of a script class: `type = \"MonoBehaviour\"`.", kComponentKeys,
+     "{ type = \"MonoBehaviour\", script = \"Game.Mover\", fields = { target = \"Player\" } }"},
+    {ManifestTable::kCameraComponent, "engine component",
+     "A component of an engine class (Camera, Light, MeshFilter, MeshRenderer, SpriteRenderer, "
+     "SkinnedMeshRenderer, LODGroup); its fields are listed under \"Engine classes\" below.",
+     kCameraComponentKeys, "{ type = \"Light\", fields = { m_Type = 1, m_Intensity = 0.8 } }"},
+    {ManifestTable::kAsset, "[[assets]]", "A shared asset: a prefab stored with the first scene.", kAssetKeys,
+     "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }"},
+    {ManifestTable::kResource, "[[resources]]", "An asset scripts load by path.", kResourceKeys,
+     "[[resources]]\npath = \"Prefabs/Coin\"\nasset = \"Coin\""},
+    {ManifestTable::kShader, "[[shaders]]", "A shader compiled from source.", kShaderKeys,
+     "[[shaders]]\nsource = \"Lit.shader\""},
+    {ManifestTable::kMaterial, "[[materials]]", "A material over a shader.", kMaterialKeys,
+     "[[materials]]\nname = \"Crate\"\nshader = \"Legacy Shaders/Diffuse\"\ncolors = { _Color = [1.0, 1.0, "
+     "1.0, "
+     "1.0] }\ntextures = { _MainTex = \"Crate\" }"},
+    {ManifestTable::kAssetBundle, "[[bundles]]", "An asset bundle, written as Data/Bundles/FILE.",
+     kAssetBundleKeys,
+     "[[bundles]]\nfile = \"bonus\"\ncompression = \"lz4\"\nassets = [{ container = \"Bonus\", prefab = { "
+     "name = "
+     "\"Bonus\" } }]"},
+    {ManifestTable::kAssetBundleAsset, "bundles[].assets[]", "An asset of an asset bundle.",
+     kAssetBundleAssetKeys, "{ container = \"Bonus\", prefab = { name = \"Bonus\" } }"},
+    {ManifestTable::kTexture, "[[textures]]", "A texture imported from an image (or six).", kTextureKeys,
+     "[[textures]]\nname = \"Crate\"\nsource = \"crate.png\"\nformat = \"ETC2_RGBA8\""},
+    {ManifestTable::kMesh, "[[meshes]]", "A mesh imported from a glTF file.", kMeshKeys,
+     "[[meshes]]\nname = \"Cube\"\nsource = \"cube.gltf\""},
+    {ManifestTable::kGraphics, "[graphics]", "The shaders of the built-in rendering steps.", kGraphicsKeys,
+     "[graphics]\nalwaysIncluded = [\"Legacy Shaders/Diffuse\"]"},
+    {ManifestTable::kSprite, "[[sprites]]", "A sprite: a rectangle of a texture.", kSpriteKeys,
+     "[[sprites]]\nname = \"Coin\"\ntexture = \"Atlas\"\nrect = [0, 0, 32, 32]"},
+};
+
+constexpr ManifestClassSection kClassSections[] = {
+    {"[player]", "PlayerSettings", "Player settings.",
+     "[player]\ncompanyName = \"Example\"\nproductName = \"Game\""},
+    {"[build]", "BuildSettings", "Build settings (the scene list comes from [[scenes]]).",
+     "[build]\nisDebugBuild = false"},
+    {"[quality]", "QualitySettings", "Quality levels.",
+     "[quality]\nm_CurrentQuality = 0\nm_QualitySettings = [{ name = \"Simple\", pixelLightCount = 1 }]"},
+    {"[tags]", "TagManager", "Tags (listed user tags are numbered in order), layers and sorting layers.",
+     "[tags]\ntags = [\"Enemy\"]"},
+    {"[time]", "TimeManager", "Time settings.", "[time]\n\"Fixed Timestep\" = 0.02"},
+    {"[input]", "InputManager", "Input axes; buttons are named keys.",
+     "[input]\nm_Axes = [{ m_Name = \"Horizontal\", negativeButton = \"left\", positiveButton = \"right\" "
+     "}]"},
+    {"scenes[].renderSettings", "RenderSettings", "A scene's fog, ambient light and reflections.",
+     "renderSettings = { m_Fog = true, m_FogMode = 1 }"},
+    {"Camera", "Camera", "An engine component: a camera.",
+     "{ type = \"Camera\", fields = { m_ClearFlags = 2 } }"},
+    {"Light", "Light", "An engine component: a light.",
+     "{ type = \"Light\", fields = { m_Type = 2, m_Range = 5.0 } }"},
+    {"MeshFilter", "MeshFilter", "An engine component: the mesh a renderer draws.",
+     "{ type = \"MeshFilter\", fields = { m_Mesh = \"Cube\" } }"},
+    {"MeshRenderer", "MeshRenderer", "An engine component: draws its game object's mesh.",
+     "{ type = \"MeshRenderer\", fields = { m_Materials = [\"Crate\"] } }"},
+    {"SpriteRenderer", "SpriteRenderer", "An engine component: draws a sprite.",
+     "{ type = \"SpriteRenderer\", fields = { m_Sprite = \"Coin\" } }"},
+    {"SkinnedMeshRenderer", "SkinnedMeshRenderer", "An engine component: draws a skinned mesh.",
+     "{ type = \"SkinnedMeshRenderer\", fields = { m_Mesh = \"Arm\", m_Materials = [\"Skin\"] } }"},
+    {"LODGroup", "LODGroup", "An engine component: levels of detail by screen height.",
+     "{ type = \"LODGroup\", fields = { m_LODs = [{ screenRelativeHeight = 0.5, renderers = [\"Near\"] }] } "
+     "}"},
+};
+
+std::span<const ManifestKey> KeysOf(ManifestTable kind)
+{
+    return SectionOf(kind).keys;
+}
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -144,9 +335,30 @@ std::string DidYouMean(const std::string& nearest)
     return nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)";
 }
 
+std::span<const ManifestSection> ManifestSections()
+{
+    return kSections;
+}
+
+const ManifestSection& SectionOf(ManifestTable table)
+{
+    for (const ManifestSection& section : kSections)
+        if (section.table == table)
+            return section;
+    return kSections[0];
+}
+
+std::span<const ManifestClassSection> ManifestClassSections()
+{
+    return kClassSections;
+}
+
 void CheckKeys(const toml::table& table, ManifestTable kind, const std::string& key)
 {
-    const std::span<const std::string_view> known = KeysOf(kind);
+    const std::span<const ManifestKey> keys = KeysOf(kind);
+    std::vector<std::string_view> known;
+    for (const ManifestKey& entry : keys)
+        known.push_back(entry.name);
     for (const auto& [name, value] : table)
         if (std::find(known.begin(), known.end(), name.str()) == known.end())
             FailAt(value, Joined(key, name.str()), "unknown key" + DidYouMean(NearestKey(name.str(), known)));

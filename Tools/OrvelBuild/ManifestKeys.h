@@ -8,9 +8,10 @@
 
 // The keys each kind of manifest table may hold: one list per table, checked
 // before anything of the table is read. The tables of engine settings
-// ([player], [time], ...) and a script component's fields hold the stored
+// ([player], [time], ...) and a stored component's fields hold the stored
 // fields of their class instead, which the field encoder checks against the
-// class's type tree.
+// class's type tree. The same lists, with each key's type, default and
+// meaning, make the manifest reference (docs/MANIFEST.md).
 enum class ManifestTable
 {
     kRoot,
@@ -33,6 +34,40 @@ enum class ManifestTable
     kGraphics,
     kSprite,
 };
+
+struct ManifestKey
+{
+    std::string_view name;
+    std::string_view type;     // "string", "integer", "[x, y, z]", "table", ...
+    std::string_view fallback; // the default, "" when the key must be given, "-" when absent means none
+    std::string_view meaning;
+    // The values a choice key takes, from the reader's own table; null for other keys.
+    std::string (*choices)() = nullptr;
+};
+
+// One kind of table as the manifest writes it ("[bundle]", "[[scenes]]", "scenes[].objects[]").
+struct ManifestSection
+{
+    ManifestTable table;
+    std::string_view heading;
+    std::string_view meaning;
+    std::span<const ManifestKey> keys;
+    std::string_view example;
+};
+
+// Every kind of table, in the order the reference lists them.
+std::span<const ManifestSection> ManifestSections();
+const ManifestSection& SectionOf(ManifestTable table);
+
+// Settings tables filled from the stored fields of one engine class.
+struct ManifestClassSection
+{
+    std::string_view heading; // "[player]", "scenes[].renderSettings"
+    std::string_view className;
+    std::string_view meaning;
+    std::string_view example;
+};
+std::span<const ManifestClassSection> ManifestClassSections();
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,
 // naming the nearest known key when one is close.

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/MeshImport.h"
 
+#include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -111,13 +112,13 @@ std::string ReadSource(const MeshImport& import, const toml::node& at, const std
     std::error_code error;
     const uint64_t size = fs::file_size(import.path, error);
     if (error || !fs::is_regular_file(import.path, error))
-        FailAt(at, key, "cannot read " + import.path);
+        FailAt(at, key, "cannot read " + ResolvedPath(import.path));
     if (size > kMaxMeshSourceBytes)
         FailAt(at, key, import.path + " is larger than " + std::to_string(kMaxMeshSourceBytes) + " bytes");
     std::string bytes(size, '\0');
     std::ifstream in(import.path, std::ios::binary);
     if (!in.read(bytes.data(), std::streamsize(size)))
-        FailAt(at, key, "cannot read " + import.path);
+        FailAt(at, key, "cannot read " + ResolvedPath(import.path));
     return bytes;
 }
 
@@ -221,6 +222,16 @@ bool FillSkin(Mesh& mesh, const ImportedMesh& imported)
     return true;
 }
 } // namespace
+
+std::string MeshChannelNames()
+{
+    return NamesOf(kChannels);
+}
+
+std::string MeshCompressionNames()
+{
+    return NamesOf(kCompressions);
+}
 
 MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, const std::string& manifestPath)
 {

@@ -32,6 +32,10 @@ constexpr uint64_t kMaxMeshSourceBytes = kMaxGltfFileBytes;
 
 // Reads the entry's settings (its keys checked by the caller); throws a
 // ManifestError naming the value at fault.
+// The names "channels" and "compression" take, as the reference lists them.
+std::string MeshChannelNames();
+std::string MeshCompressionNames();
+
 MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, const std::string& manifestPath);
 // Reads the source's mesh into the asset; throws a ManifestError at the
 // entry's source value when the file cannot be read or its mesh cannot be

@@ -1,6 +1,7 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
 #include "Platform/Calvex/Runtime.h"
+#include "Platform/ResolvedPath.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -48,6 +49,8 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
+#include "Tools/OrvelBuild/EnumFields.h"
+#include "Tools/OrvelBuild/GlslCheck.h"
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
@@ -359,6 +362,7 @@ void ObjectBuilder::BuildManagers()
 {
     auto make = [&](int32_t slot, int32_t classID, const char* name)
     {
+        CheckEnumFields(*Section(name), Object::ClassNameOfID(classID), name);
         FieldValues fields(*Section(name), name);
         fields.AddTable(*Section(name));
         return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
@@ -545,6 +549,7 @@ void ObjectBuilder::BuildScenes()
                        Indexed("scenes", size_t(earlier - m_ScenePaths.begin())));
         m_ScenePaths.push_back(path);
         const int32_t level = kFirstSceneFile + int32_t(2 * i);
+        m_SceneSites.push_back({level, 0, LineOf(scene), key});
         m_Files.resize(level + 2);
         m_Files[level].name = "level" + std::to_string(i);
         m_Files[level + 1].name = "sharedassets" + std::to_string(i) + ".assets";
@@ -578,6 +583,7 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
 {
     // Without the table the loader makes the same defaults, so nothing is written then.
     const toml::table& table = TableOf(node, key);
+    CheckEnumFields(table, "RenderSettings", key);
     FieldValues fields(table, key);
     fields.AddTable(table);
     Object* settings = Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false);
@@ -645,7 +651,7 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
         Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
     Object* transform = Make(file, m_Files[file].nextLocalID++, Transform::kClassID, nullptr, key, true);
     const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
-    m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID));
+    m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID), LineOf(node));
     toml::array components{toml::table{{"first", int64_t(Transform::kClassID)}, {"second", transformID}}};
 
     const toml::array& behaviours = ArrayOf(object, "components", key);
@@ -769,6 +775,8 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
     }
     // The settings are the component's stored fields, under their stored names; the rest keep the defaults.
     if (const toml::node* fields = Find(component, "fields"))
+    {
+        CheckEnumFields(TableOf(*fields, key + ".fields"), Object::ClassNameOfID(classID), key + ".fields");
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
             if (stored.Has(name.str()))
@@ -776,9 +784,17 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
                        "set by the component, not a field");
             stored.Add(name.str(), value, ".fields.", name.str());
         }
+    }
     Object* object = Make(file, m_Files[file].nextLocalID++, classID, nullptr, key, true);
     object->Reset();
     object->ResetFull();
+    if (classID == Camera::kClassID)
+        m_FilesWithCamera.insert(file);
+    if (classID == MeshRenderer::kClassID || classID == SpriteRenderer::kClassID ||
+        classID == SkinnedMeshRenderer::kClassID)
+        m_FilesWithRenderer.insert(file);
+    if (classID == MeshRenderer::kClassID)
+        m_RendererSites.push_back({file, object->GetInstanceID(), LineOf(component), key});
     m_Names.AddComponent(gameObject, classID, object->GetInstanceID());
     // References (a renderer's materials, a filter's mesh) name assets or
     // game objects, resolved once everything is made when they are not yet.
@@ -786,6 +802,72 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
         m_PendingFills.push_back(PendingFill{object, std::move(stored), key, file});
     components.push_back(
         toml::table{{"first", int64_t(classID)}, {"second", int64_t(object->GetInstanceID())}});
+}
+
+void ObjectBuilder::ClaimAssetName(const toml::table& entry, const std::string& name, const std::string& key)
+{
+    // Assets share one namespace (resources and dependencies name them alone).
+    const toml::node& at = Find(entry, "name") != nullptr ? *Find(entry, "name") : entry;
+    auto [earlier, added] = m_AssetLines.emplace(name, LineOf(at));
+    if (!added)
+        FailAt(at, key + ".name",
+               "asset \"" + name + "\" is listed twice (first at line " + std::to_string(earlier->second) +
+                   ")");
+}
+
+void ObjectBuilder::Warn(size_t line, const std::string& key, const std::string& message)
+{
+    m_Warnings.push_back(m_ManifestPath + ":" + std::to_string(line) + ": " + key + ": warning: " + message);
+}
+
+void ObjectBuilder::WarnAboutScenesAndMeshes()
+{
+    for (const Site& scene : m_SceneSites)
+        if (m_FilesWithCamera.count(scene.file) == 0 && m_FilesWithRenderer.count(scene.file) != 0)
+            Warn(scene.line, scene.key, "the scene has renderers but no camera, so none of them is drawn");
+    // Normals, texture coordinates and tangents a shader reads come from the mesh; a missing one
+    // reads as zero (a colour the device supplies).
+    constexpr const char* kChannelNames[] = {"positions",
+                                             "normals",
+                                             "colours",
+                                             "texture coordinates 0",
+                                             "texture coordinates 1",
+                                             "texture coordinates 2",
+                                             "texture coordinates 3",
+                                             "tangents"};
+    constexpr uint32_t kWarnedChannels = ~(1u << kVertexChannelColor);
+    for (const Site& site : m_RendererSites)
+    {
+        auto* renderer =
+            static_cast<MeshRenderer*>(DereferenceInstanceIDOfClass(site.object, MeshRenderer::kClassID));
+        Orvel::GameObject* gameObject = renderer != nullptr ? renderer->GetGameObject() : nullptr;
+        auto* filter =
+            gameObject != nullptr
+                ? static_cast<MeshFilter*>(gameObject->GetComponentExactClass(MeshFilter::kClassID))
+                : nullptr;
+        auto* mesh =
+            filter != nullptr
+                ? static_cast<Mesh*>(DereferenceInstanceIDOfClass(filter->GetSharedMesh(), Mesh::kClassID))
+                : nullptr;
+        if (mesh == nullptr)
+            continue;
+        for (int32_t i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            Orvel::Material* material = renderer->GetMaterial(i).Dereference();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            auto read =
+                shader != nullptr ? m_ShaderChannels.find(shader->GetInstanceID()) : m_ShaderChannels.end();
+            if (read == m_ShaderChannels.end())
+                continue;
+            const uint32_t missing = read->second & ~mesh->GetChannelMask() & kWarnedChannels;
+            for (uint32_t channel = 0; channel < std::size(kChannelNames); ++channel)
+                if ((missing >> channel) & 1)
+                    Warn(site.line, site.key,
+                         "mesh \"" + std::string(mesh->GetName()) + "\" has no " + kChannelNames[channel] +
+                             ", which shader \"" + shader->GetName() + "\" of material \"" +
+                             material->GetName() + "\" reads");
+        }
+    }
 }
 
 bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& values, const std::string& key,
@@ -801,11 +883,8 @@ bool ObjectBuilder::FillScriptComponent(Object& behaviour, const FieldValues& va
             if (&name == ownGameObject->value || (ownScript != nullptr && &name == ownScript->value))
                 return static_cast<int32_t>(name.as_integer()->get());
             bool unknown = false;
-            const std::string fieldKey = path.Text();
-            const int32_t instanceID = m_Names.Resolve(file, name, referenceType, fieldKey, unknown);
-            if (unknown && final)
-                FailAt(name, fieldKey,
-                       "no game object here and no asset is named \"" + name.as_string()->get() + "\"");
+            const int32_t instanceID =
+                m_Names.Resolve(file, name, referenceType, path.Text(), final, unknown);
             pending |= unknown;
             return instanceID;
         });
@@ -833,8 +912,7 @@ void ObjectBuilder::BuildResources()
         const toml::table& asset = TableOf(assets[i], key);
         CheckKeys(asset, ManifestTable::kAsset, key);
         const std::string name = TextOf(asset, "name", key, nullptr);
-        if (m_Assets.count(name) != 0)
-            FailAt(*Find(asset, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        ClaimAssetName(asset, name, key);
         const toml::node* prefab = Find(asset, "prefab");
         if (prefab == nullptr)
             FailAt(asset, key,
@@ -886,11 +964,11 @@ void ObjectBuilder::BuildResources()
 }
 
 void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string& source,
-                               const std::string& path, const std::string& key)
+                               const std::string& path, const std::string& key, GlslCheck* glsl)
 {
     ShaderBlobWriter::StoredShader stored;
     ShaderCompileError error;
-    if (!CompileShader(source, stored, error))
+    if (!CompileShader(source, stored, error, glsl))
         throw ManifestError(path, size_t(std::max(error.line, 1)), key, error.message);
     const std::string name = stored.name.c_str();
     if (m_Shaders.count(name) != 0)
@@ -905,11 +983,15 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
     LayoutOf(*shader);
     m_Shaders[name] = shader->GetInstanceID();
     m_ShaderBytes.emplace(shader->GetInstanceID(), std::move(bytes));
+    m_ShaderChannels[shader->GetInstanceID()] = ChannelsReadBy(source);
 }
 
 void ObjectBuilder::BuildShaders()
 {
     const toml::array& shaders = ArrayOf(m_Manifest, "shaders", "");
+    // The manifest's own shaders are compiled as the player's device will; the built-in ones are
+    // the engine's, checked where they are made.
+    const std::unique_ptr<GlslCheck> glsl = shaders.empty() ? nullptr : std::make_unique<GlslCheck>();
     for (size_t i = 0; i < shaders.size(); ++i)
     {
         const std::string key = Indexed("shaders", i);
@@ -921,11 +1003,11 @@ void ObjectBuilder::BuildShaders()
         std::ifstream in(path, std::ios::binary);
         std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof())
-            FailAt(*Find(entry, "source"), key + ".source", "cannot read " + path.string());
+            FailAt(*Find(entry, "source"), key + ".source", "cannot read " + ResolvedPath(path.string()));
         if (m_Files.size() <= size_t(kFirstSceneFile + 1))
             FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
         const int32_t file = kFirstSceneFile + 1;
-        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key);
+        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key, glsl.get());
     }
 }
 
@@ -938,8 +1020,7 @@ void ObjectBuilder::BuildMaterials()
         const toml::table& entry = TableOf(materials[i], key);
         CheckKeys(entry, ManifestTable::kMaterial, key);
         const std::string name = TextOf(entry, "name", key, nullptr);
-        if (m_Assets.count(name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        ClaimAssetName(entry, name, key);
         const std::string shaderName = TextOf(entry, "shader", key, nullptr);
         auto shader = m_Shaders.find(shaderName);
         if (shader == m_Shaders.end())
@@ -998,8 +1079,7 @@ void ObjectBuilder::BuildTextures()
         const toml::table& entry = TableOf(textures[i], key);
         CheckKeys(entry, ManifestTable::kTexture, key);
         const TextureImport import = ReadTextureImport(entry, key, m_ManifestPath);
-        if (m_Assets.count(import.name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        ClaimAssetName(entry, import.name, key);
         const int32_t file = kFirstSceneFile + 1;
         const int32_t classID = import.IsCube() ? Cubemap::kClassID : Texture2D::kClassID;
         auto* texture =
@@ -1061,8 +1141,7 @@ void ObjectBuilder::BuildMeshes()
         const toml::table& entry = TableOf(meshes[i], key);
         CheckKeys(entry, ManifestTable::kMesh, key);
         const MeshImport import = ReadMeshImport(entry, key, m_ManifestPath);
-        if (m_Assets.count(import.name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + import.name + "\" is listed twice");
+        ClaimAssetName(entry, import.name, key);
         const int32_t file = kFirstSceneFile + 1;
         auto* mesh =
             static_cast<Mesh*>(Make(file, m_Files[file].nextLocalID++, Mesh::kClassID, nullptr, key, true));
@@ -1111,8 +1190,7 @@ void ObjectBuilder::BuildSprites()
         const toml::table& entry = TableOf(sprites[i], key);
         CheckKeys(entry, ManifestTable::kSprite, key);
         const std::string name = TextOf(entry, "name", key, nullptr);
-        if (m_Assets.count(name) != 0)
-            FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
+        ClaimAssetName(entry, name, key);
         const std::string textureName = TextOf(entry, "texture", key, nullptr);
         auto texture = m_Assets.find(textureName);
         if (texture == m_Assets.end() ||
@@ -1339,6 +1417,7 @@ void ObjectBuilder::BuildAll()
     m_PendingFills.clear();
     m_WaitingBlocks.clear();
     m_Names = ObjectNames(); // every name is resolved
+    WarnAboutScenesAndMeshes();
     BuildDefaultResources();
     BuildGraphicsSettings();
     BuildScriptMapper();

@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class BuildSettings;
+class GlslCheck;
 class MonoScript;
 class Object;
 class TagManager;
@@ -106,6 +108,9 @@ public:
     const std::vector<BuiltFile>& Files() const { return m_Files; }
     // The type tree of each kind of object built (class, script), for the files' type lists.
     const TypeTree& TreeOf(int32_t classID, int32_t scriptID) const;
+    // "file:line: key: warning: ..." lines of a build that succeeded: what will run, but likely not
+    // as meant (a scene without a camera, a mesh without a channel its shader reads).
+    const std::vector<std::string>& Warnings() const { return m_Warnings; }
     // Assemblies copied into "Managed/": source file, name there.
     const std::vector<std::pair<std::filesystem::path, std::string>>& AssemblyFiles() const
     {
@@ -152,6 +157,10 @@ private:
     const Layout& LayoutOf(Object& object);
     void CheckRoot();
     void BuildManagers();
+    void Warn(size_t line, const std::string& key, const std::string& message);
+    void WarnAboutScenesAndMeshes();
+    // Refuses a name an earlier asset took, naming both lines.
+    void ClaimAssetName(const toml::table& entry, const std::string& name, const std::string& key);
     void CheckTags(const toml::table& tags);
     void CheckInput(const toml::table& input);
     void ReadAssemblies();
@@ -200,9 +209,10 @@ private:
     void BuildGraphicsSettings();
     int32_t ShaderNamed(const toml::node& name, const std::string& key) const;
     // A shader compiled from source: its stored bytes (blob included) replace what the engine's
-    // write pass would store. Errors name the source file and line.
+    // write pass would store. Errors name the source file and line; glsl (may be null) compiles
+    // its OpenGL ES programs.
     void MakeShader(int32_t file, int64_t localID, const std::string& source, const std::string& path,
-                    const std::string& key);
+                    const std::string& key, GlslCheck* glsl = nullptr);
     void BuildDefaultResources();
     void BuildPreloadData(int32_t file, const std::vector<int32_t>& assets);
     // [[bundles]]: each bundle's file holds its AssetBundle at local ID 1, its assets' trees and its
@@ -232,8 +242,22 @@ private:
     dynamic_array<uint8_t> m_StreamFile = dynamic_array<uint8_t>(kMemSerialization);
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Layout>> m_Layouts;
     int32_t m_NextInstanceID = 2;
-    std::map<std::string, int32_t> m_Scripts; // by class name as the manifest names it
-    std::map<std::string, int32_t> m_Assets;  // shared assets by name
+    std::map<std::string, int32_t> m_Scripts;     // by class name as the manifest names it
+    std::map<std::string, int32_t> m_Assets;      // shared assets by name
+    std::map<std::string, size_t> m_AssetLines;   // the manifest line of each asset's name
+    std::map<int32_t, uint32_t> m_ShaderChannels; // the vertex channels each shader binds
+    // Where each mesh renderer and each scene is listed, for warnings given once all is built.
+    struct Site
+    {
+        int32_t file;
+        int32_t object; // instance ID (a renderer), or 0 for a scene
+        size_t line;
+        std::string key;
+    };
+    std::vector<Site> m_RendererSites;
+    std::vector<Site> m_SceneSites;
+    std::set<int32_t> m_FilesWithCamera, m_FilesWithRenderer;
+    std::vector<std::string> m_Warnings;
     std::vector<std::pair<TextureImport, Texture2D*>> m_ImageTextures; // [[textures]] with a source image
     std::map<std::string, int32_t> m_Shaders; // every shader built, by the name its source gives
     std::map<int32_t, dynamic_array<uint8_t>> m_ShaderBytes; // by instance ID

@@ -11,13 +11,25 @@ std::string ReferredClass(const std::string& referenceType)
     std::string name = referenceType.substr(5, referenceType.size() - 6);
     return !name.empty() && name[0] == '$' ? name.substr(1) : name;
 }
+
+// A Texture2D answers a field of class Texture.
+bool IsOfClass(const std::string& className, const std::string& referred)
+{
+    if (className == referred)
+        return true;
+    const int32_t referredID = Object::ClassIDOfName(referred.c_str());
+    const int32_t classID = Object::ClassIDOfName(className.c_str());
+    return referredID > 0 && classID > 0 && IsDerivedFromClassID(classID, referredID);
+}
 } // namespace
 
-void ObjectNames::AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform)
+void ObjectNames::AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform,
+                                size_t line)
 {
     m_ByGameObject[gameObject] = m_Entries.size();
     m_ByName[{file, name}].push_back(m_Entries.size());
     m_Entries.push_back(Entry{gameObject, transform});
+    m_Entries.back().line = line;
 }
 
 void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour)
@@ -53,8 +65,56 @@ void ObjectNames::AddObjectAsset(const std::string& name, int32_t object, const 
     m_ObjectAssets[name] = {object, className};
 }
 
+const ObjectNames::Entry* ObjectNames::FindGameObject(int32_t file, const toml::node& name,
+                                                      const std::string& key) const
+{
+    const std::string& text = name.as_string()->get();
+    if (auto named = m_ByName.find({file, text}); named != m_ByName.end())
+    {
+        if (named->second.size() > 1)
+        {
+            std::string lines;
+            for (size_t i = 0; i < named->second.size(); ++i)
+                lines += (i == 0                          ? ""
+                          : i + 1 == named->second.size() ? " and "
+                                                          : ", ") +
+                         std::to_string(m_Entries[named->second[i]].line);
+            FailAt(name, key,
+                   "several game objects are named \"" + text + "\" here (lines " + lines +
+                       "); give the one meant a name of its own");
+        }
+        return &m_Entries[named->second.front()];
+    }
+    if (auto asset = m_Assets.find(text); asset != m_Assets.end())
+        return &m_Entries[m_ByGameObject.at(asset->second)];
+    return nullptr;
+}
+
+int32_t ObjectNames::PartOf(const Entry& entry, const std::string& referred) const
+{
+    if (referred == "GameObject" || referred == "Object")
+        return entry.gameObject;
+    if (referred == "Transform" || referred == "Component")
+        return entry.transform;
+    for (int32_t at = entry.firstBehaviour; at >= 0; at = m_Behaviours[size_t(at)].next)
+    {
+        const Behaviour& behaviour = m_Behaviours[size_t(at)];
+        if (m_ClassNames[behaviour.className] == referred || referred == "MonoBehaviour" ||
+            referred == "Behaviour")
+            return behaviour.component;
+    }
+    auto [at, end] = m_Components.equal_range(entry.gameObject);
+    if (at == end)
+        return 0;
+    const int32_t referredID = Object::ClassIDOfName(referred.c_str());
+    for (; at != end; ++at)
+        if (IsDerivedFromClassID(at->second.classID, referredID))
+            return at->second.component;
+    return 0;
+}
+
 int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::string& referenceType,
-                             const std::string& key, bool& unknown) const
+                             const std::string& key, bool final, bool& unknown) const
 {
     unknown = false;
     if (!name.is_string())
@@ -62,47 +122,24 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
     const std::string& text = name.as_string()->get();
     if (text.empty())
         return 0;
-    const Entry* entry = nullptr;
-    if (auto named = m_ByName.find({file, text}); named != m_ByName.end())
-    {
-        if (named->second.size() > 1)
-            FailAt(name, key,
-                   "several game objects are named \"" + text +
-                       "\" here; give the one meant a name of its own");
-        entry = &m_Entries[named->second.front()];
-    }
-    else if (auto asset = m_Assets.find(text); asset != m_Assets.end())
-        entry = &m_Entries[m_ByGameObject.at(asset->second)];
     const std::string referred = ReferredClass(referenceType);
-    if (auto asset = m_ObjectAssets.find(text); entry == nullptr && asset != m_ObjectAssets.end())
+    const auto asset = m_ObjectAssets.find(text);
+    if (asset != m_ObjectAssets.end() && referred != "Object" && IsOfClass(asset->second.className, referred))
+        return asset->second.object;
+    const Entry* entry = FindGameObject(file, name, key);
+    if (entry == nullptr && asset != m_ObjectAssets.end())
     {
-        if (referred != asset->second.className && referred != "Object")
+        if (referred != "Object")
             FailAt(name, key, "\"" + text + "\" is a " + asset->second.className + ", not a " + referred);
         return asset->second.object;
     }
-    if (entry == nullptr)
-    {
-        unknown = true;
+    if (const int32_t part = entry != nullptr ? PartOf(*entry, referred) : 0)
+        return part;
+    // An asset of the referred class may be made after the component that names it.
+    unknown = true;
+    if (!final)
         return 0;
-    }
-    if (referred == "GameObject" || referred == "Object")
-        return entry->gameObject;
-    if (referred == "Transform" || referred == "Component")
-        return entry->transform;
-    for (int32_t at = entry->firstBehaviour; at >= 0; at = m_Behaviours[size_t(at)].next)
-    {
-        const Behaviour& behaviour = m_Behaviours[size_t(at)];
-        if (m_ClassNames[behaviour.className] == referred || referred == "MonoBehaviour" ||
-            referred == "Behaviour")
-            return behaviour.component;
-    }
-    auto [at, end] = m_Components.equal_range(entry->gameObject);
-    if (at != end)
-    {
-        const int32_t referredID = Object::ClassIDOfName(referred.c_str());
-        for (; at != end; ++at)
-            if (IsDerivedFromClassID(at->second.classID, referredID))
-                return at->second.component;
-    }
+    if (entry == nullptr)
+        FailAt(name, key, "no game object here and no asset is named \"" + text + "\"");
     FailAt(name, key, "\"" + text + "\" has no " + referred + " to refer to");
 }

@@ -13,11 +13,15 @@
 // same file (scene or prefab) or of an asset, "" for none. The field's type
 // picks what of the game object is meant: the game object itself, its
 // transform, its script component of that class, or its engine component of
-// that class or one derived from it (a renderer).
+// that class or one derived from it (a renderer). An asset of the class the
+// field expects (a material for a material field) is meant before a game
+// object that shares its name.
 class ObjectNames
 {
 public:
-    void AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform);
+    // line: the manifest line of the game object's table, named when its name is ambiguous.
+    void AddGameObject(int32_t file, const std::string& name, int32_t gameObject, int32_t transform,
+                       size_t line = 0);
     void AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour);
     void AddComponent(int32_t gameObject, int32_t classID, int32_t component);
     void AddAsset(const std::string& name, int32_t gameObject);
@@ -25,10 +29,11 @@ public:
     void AddObjectAsset(const std::string& name, int32_t object, const std::string& className);
 
     // The instance ID the name stands for in a field of referenceType ("PPtr<$GameObject>");
-    // 0 for "". A name not known (yet) gives 0 and sets unknown; a name of several game objects,
-    // a target without the referred type or a value that is not a string are manifest errors.
+    // 0 for "". Until final, a name that nothing of the referred type answers yet gives 0 and
+    // sets unknown (an asset made later may be meant); once final it is a manifest error, as
+    // are a name of several game objects (naming their lines) and a value that is not a string.
     int32_t Resolve(int32_t file, const toml::node& name, const std::string& referenceType,
-                    const std::string& key, bool& unknown) const;
+                    const std::string& key, bool final, bool& unknown) const;
 
 private:
     struct ObjectAsset
@@ -45,6 +50,7 @@ private:
         int32_t transform;
         int32_t firstBehaviour = -1;
         int32_t lastBehaviour = -1;
+        size_t line = 0;
     };
     struct Behaviour
     {
@@ -67,4 +73,8 @@ private:
     std::map<std::pair<int32_t, std::string>, std::vector<size_t>> m_ByName; // (file, name) -> entries
     std::unordered_map<int32_t, size_t> m_ByGameObject;
     std::map<std::string, int32_t> m_Assets; // name -> root game object
+
+    const Entry* FindGameObject(int32_t file, const toml::node& name, const std::string& key) const;
+    // What of the entry a field of class referred means: 0 when the game object has no such part.
+    int32_t PartOf(const Entry& entry, const std::string& referred) const;
 };

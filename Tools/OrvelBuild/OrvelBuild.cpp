@@ -6,6 +6,7 @@
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/BundleCheck.h"
 #include "Tools/OrvelBuild/BundleFiles.h"
+#include "Tools/OrvelBuild/ManifestReference.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
 #include <CLI/CLI.hpp>
@@ -23,20 +24,32 @@ struct BuildOptions
     std::string manifest;
     std::string bundle;
     bool check = false;
+    bool reference = false;
 };
 
 // The options, or the exit status when there is nothing to build (--help: 0, bad usage: 2).
 std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions& options)
 {
     CLI::App app{"Builds a game bundle (Info.txt and Data/) from a manifest.", "orvel-build"};
-    app.add_option("manifest", options.manifest, "The manifest (TOML)")->required();
-    app.add_option("out-folder", options.bundle, "The bundle folder to write (or compare with --check)")
-        ->required();
+    CLI::Option* manifest = app.add_option("manifest", options.manifest, "The manifest (TOML)");
+    CLI::Option* bundle =
+        app.add_option("out-folder", options.bundle, "The bundle folder to write (or compare with --check)");
     app.add_flag("--check", options.check,
                  "Write nothing: compare the folder byte for byte with what the manifest makes");
+    app.add_flag("--manifest-reference", options.reference,
+                 "Print the manifest reference (every section and key, as docs/MANIFEST.md) and exit")
+        ->excludes(manifest)
+        ->excludes(bundle);
+    app.set_version_flag("--version", "orvel-build " ORVEL_VERSION_STRING, "Print the version and exit");
     try
     {
         app.parse(argc, argv);
+        if (options.reference)
+            return std::nullopt;
+        if (app.count("manifest") == 0)
+            throw CLI::RequiredError("manifest");
+        if (app.count("out-folder") == 0)
+            throw CLI::RequiredError("out-folder");
         if (options.bundle.empty())
             throw CLI::ValidationError("out-folder", "the bundle folder must not be empty");
     }
@@ -90,7 +103,22 @@ int Build(ManifestDocument& manifest, const BuildOptions& options)
         std::fprintf(stderr, "orvel-build: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& warning : builder.Warnings())
+        std::fprintf(stderr, "%s\n", warning.c_str());
     std::fprintf(stdout, "orvel-build: wrote %s\n", bundle.c_str());
+    return 0;
+}
+int PrintManifestReference()
+{
+    if (!StartBuildEngine())
+    {
+        std::fprintf(stderr, "orvel-build: the engine did not start\n");
+        StopBuildEngine();
+        return 1;
+    }
+    const std::string text = ManifestReferenceText();
+    StopBuildEngine();
+    std::fputs(text.c_str(), stdout);
     return 0;
 }
 } // namespace
@@ -100,6 +128,8 @@ int RunOrvelBuild(int argc, const char* const* argv)
     BuildOptions options;
     if (const std::optional<int> status = ParseOptions(argc, argv, options))
         return *status;
+    if (options.reference)
+        return PrintManifestReference();
     std::optional<ManifestDocument> manifest;
     try
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Shaders/Vesperine/ShaderParser.h"
 #include "Runtime/Shaders/Vesperine/ShaderScanner.h"
+#include "Tools/OrvelBuild/GlslCheck.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
 #include <algorithm>
@@ -95,10 +96,31 @@ std::unique_ptr<ParserSubProgram> ParseBody(const SubProgramText& sub, const std
             return std::move(program->subPrograms[0]);
     return nullptr;
 }
+int LineAt(const std::string& source, size_t offset)
+{
+    return 1 + int(std::count(source.begin(), source.begin() + std::min(offset, source.size()), '\n'));
+}
+
+// Compiles an OpenGL ES program's text on the check's context; false with the error at its line of
+// the source (the sub-program's where the driver names none).
+bool CheckGlsl(GlslCheck& glsl, const std::string& source, const SubProgramText& sub, const std::string& code,
+               ShaderCompileError& error)
+{
+    if (code.find("VERTEX") == std::string::npos)
+        return true; // no program of its own (the other stage's sub-program holds the text)
+    GlslCheck::Failure failure;
+    if (glsl.Check(code, sub.api == "gles ", failure))
+        return true;
+    const size_t codeAt = source.find(code.substr(0, code.find('\n')), sub.bodyBegin);
+    const int codeLine = LineAt(source, codeAt == std::string::npos ? sub.bodyBegin : codeAt);
+    error = {"SubProgram \"" + sub.api + "\": " + failure.message,
+             failure.codeLine > 0 ? codeLine + failure.codeLine - 1 : codeLine};
+    return false;
+}
 } // namespace
 
 bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
-                   ShaderCompileError& error)
+                   ShaderCompileError& error, GlslCheck* glsl)
 {
     ShaderErrors messages;
     ShaderParseOptions options;
@@ -125,6 +147,9 @@ bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& st
         std::unique_ptr<ParserSubProgram> program = type != 0 ? ParseBody(sub, body) : nullptr;
         if (program == nullptr || program->code.empty() || program->binaryIndex >= 0)
             continue;
+        if (glsl != nullptr && type != 23 && type != 24 &&
+            !CheckGlsl(*glsl, source, sub, program->code, error))
+            return false;
         program->programType = type;
         records.push_back(SubProgramRecordWriter::Write(*program));
         compiled += source.substr(copied, sub.bodyBegin - copied);
@@ -135,4 +160,24 @@ bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& st
     compiled += source.substr(copied);
     stored = ShaderBlobWriter::MakeStoredShader(parsed->name.c_str(), compiled, records);
     return true;
+}
+
+uint32_t ChannelsReadBy(const std::string& source)
+{
+    ShaderErrors messages;
+    ShaderParseOptions options;
+    options.renderer = -1;
+    std::unique_ptr<ParserShader> parsed = ParseShaderSource(source.data(), source.size(), options, messages);
+    uint32_t channels = 0;
+    if (parsed == nullptr)
+        return channels;
+    for (const auto& subShader : parsed->subShaders)
+        for (const auto& pass : subShader->passes)
+            if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get()))
+                for (const auto& program : normal->programs)
+                    for (size_t i = 0; program != nullptr && i < program->subPrograms.size(); ++i)
+                        for (const ShaderChannelBindingRecord& binding : program->subPrograms[i]->channels)
+                            if (binding.source >= 0 && binding.source < 32)
+                                channels |= 1u << binding.source;
+    return channels;
 }

@@ -2,6 +2,7 @@
 
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 
+#include <cstdint>
 #include <string>
 
 // Turns shader source into the shader asset a build ships: the source is
@@ -15,6 +16,14 @@ struct ShaderCompileError
     int line = 0;
 };
 
-// False with the first error (and its line) when the source does not parse.
+class GlslCheck;
+
+// False with the first error (and its line) when the source does not parse,
+// or when `glsl` (may be null) finds an OpenGL ES program that does not
+// compile or link (at the line of the program's text the driver names).
 bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
-                   ShaderCompileError& error);
+                   ShaderCompileError& error, GlslCheck* glsl = nullptr);
+
+// The vertex channels (bit 1 << channel: position 0, normal 1, colour 2, texture coordinates 3 to 6,
+// tangent 7) that any program of a shader source binds; 0 when it does not parse.
+uint32_t ChannelsReadBy(const std::string& source);

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/TextureImport.h"
 
+#include "Platform/ResolvedPath.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
@@ -70,13 +71,13 @@ std::vector<uint8_t> ReadSource(const std::string& path, const toml::node& at, c
     std::error_code error;
     const uint64_t size = fs::file_size(path, error);
     if (error || !fs::is_regular_file(path, error))
-        FailAt(at, key, "cannot read " + path);
+        FailAt(at, key, "cannot read " + ResolvedPath(path));
     if (size > kMaxTextureSourceBytes)
         FailAt(at, key, path + " is larger than " + std::to_string(kMaxTextureSourceBytes) + " bytes");
     std::vector<uint8_t> bytes(size);
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        FailAt(at, key, "cannot read " + path);
+        FailAt(at, key, "cannot read " + ResolvedPath(path));
     return bytes;
 }
 
@@ -238,6 +239,21 @@ bool ConvertStore(Texture2D& texture, const TextureImport& import)
     return true;
 }
 } // namespace
+
+std::string TextureFormatNames()
+{
+    return NamesOf(kFormats);
+}
+
+std::string TextureFilterNames()
+{
+    return NamesOf(kFilters);
+}
+
+std::string TextureWrapNames()
+{
+    return NamesOf(kWraps);
+}
 
 TextureImport ReadTextureImport(const toml::table& entry, const std::string& key,
                                 const std::string& manifestPath)

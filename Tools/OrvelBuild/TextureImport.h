@@ -40,6 +40,11 @@ constexpr uint64_t kMaxTextureSourceBytes = 256ull << 20;
 
 // Reads the entry's settings (its keys checked by the caller); throws a
 // ManifestError naming the value at fault.
+// The names "format", "filter" and "wrap" take, as the reference lists them.
+std::string TextureFormatNames();
+std::string TextureFilterNames();
+std::string TextureWrapNames();
+
 TextureImport ReadTextureImport(const toml::table& entry, const std::string& key,
                                 const std::string& manifestPath);
 // Decodes the source into the texture, converts and applies the settings;

@@ -35,6 +35,11 @@ int Dispatch(int argc, char** argv)
     if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0 ||
         strcmp(argv[1], "help") == 0)
         return PrintCommands(argc >= 2);
+    if (strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("orvel-data %s\n", ORVEL_VERSION_STRING);
+        return 0;
+    }
     for (const OrvelDataCommand* command : kCommands)
         if (strcmp(argv[1], command->name) == 0)
             return command->run(argc - 2, argv + 2);

@@ -152,6 +152,8 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "Quit cleanly after S seconds of game time")
         ->check(kFiniteAboveZero);
     app.add_flag("--quiet", options.quiet, "No status line on a terminal");
+    app.add_flag("--verbose", options.verbose, "Also log the graphics driver's extension list");
+    app.set_version_flag("--version", "orvel-player " ORVEL_VERSION_STRING, "Print the version and exit");
     app.add_option("--gfx-api", options.gfxAPI,
                    "The graphics device: gles (OpenGL ES, the default), recording (draws nothing) or metal "
                    "(our Metal layer, which draws nothing)")

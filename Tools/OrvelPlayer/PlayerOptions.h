@@ -8,7 +8,7 @@
 //   orvel-player [BUNDLE-FOLDER] [--headless|--window] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
 //                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
-//                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded]
+//                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--verbose] [--version]
 //                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
@@ -25,6 +25,7 @@ struct PlayerOptions
     std::string logFile;
     double quitAfterSeconds = 0.0; // of game time; 0: no limit
     bool quiet = false;            // no status line
+    bool verbose = false;          // the log lists the graphics driver's extensions too
     std::string gfxAPI = "gles";
     int32_t glesAPI = 0;      // the shell's OpenGL ES context API; 0: as the bundle's build settings ask
     std::string gfxLogFile;   // empty: no device log
@@ -43,7 +44,7 @@ constexpr int kPlayerExitUsage = 2;
 // 3 (a script exception unhandled on the main thread) is the shell's own stop.
 
 // Parses argv. Answers -1 when the player should run; otherwise the status to
-// exit with at once: 0 after --help (printed on out), 2 after a usage error
+// exit with at once: 0 after --help or --version (printed on out), 2 after a usage error
 // (explained on err).
 int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& out,
                        std::string& err);

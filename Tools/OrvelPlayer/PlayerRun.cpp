@@ -13,11 +13,13 @@
 #include "Platform/MetalLinux/MetalLayer.h"
 #include "Platform/MetalLinux/RenderCommandEncoder.h"
 #include "Platform/MetalLinux/Validation.h"
+#include "Platform/ResolvedPath.h"
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
@@ -104,7 +106,7 @@ void WarnOnUnreadableInfoFile(const std::string& bundle, FILE* log)
         std::fprintf(log,
                      "orvel-player: warning: cannot read \"%s\" (%s); running with an empty bundle "
                      "identifier and version\n",
-                     info.c_str(), why.c_str());
+                     ResolvedPath(info).c_str(), why.c_str());
 }
 
 // Writes the run's device log and closes the file; false (reported) when it could not be written whole.
@@ -315,6 +317,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     logOptions.stream = logStream;
     logOptions.deterministic = options.deterministic;
     SetDeterministicMeasuring(options.deterministic);
+    SetPrintsGLESExtensions(options.verbose);
     InstallStopSignals();
     const StopSignalWatch stopWatch(
         [&status](int number)

@@ -47,6 +47,15 @@ void PrintLogEntry(const char* message, const char* stackTrace, const char* cons
         ConsolePrintAtLevel(level, "%s\n", message);
         return;
     }
+    // A message that names no file (made from a script or from data) gets no empty file line.
+    if (file == nullptr || file[0] == '\0')
+    {
+        if (errorNumber != 0)
+            ConsolePrintAtLevel(level, "%s\n%s(Error: %i)\n\n", message, consoleStackTrace, errorNumber);
+        else
+            ConsolePrintAtLevel(level, "%s\n%s", message, consoleStackTrace);
+        return;
+    }
     // The console text always ends the message with a line break, so only the
     // two-line forms of the file-and-line output are ever printed.
     TempString consoleText(message);

@@ -35,7 +35,9 @@ size_t ReplaceAll(std::string& text, const std::string& pattern, const std::stri
 
 // A shader of the Shapes sample broken on its way to the player: in its source
 // before the build (what the builder accepts), or in the source the built bundle
-// stores (what it refuses), same length so every offset of the file holds.
+// stores (what it refuses), same length so every offset of the file holds. The
+// builder compiles OpenGL ES programs where it has a context: a program that does
+// not compile reaches the player from a build without one (no EGL driver found).
 struct BrokenShader
 {
     const char* what;
@@ -43,12 +45,13 @@ struct BrokenShader
     const char* sourceReplacement;
     const char* storedPattern;
     const char* storedReplacement;
+    bool buildWithoutGL = false;
 };
 
 const BrokenShader kBrokenShaders[] = {
     {"a syntax error", "", "", "Shader \"Shapes/Flat\" \\{\nProperties \\{",
      "Shader \"Shapes/Flat\" {\nProperties ("},
-    {"a fragment program that does not compile", "= _Color;", "= _Colr;", "", ""},
+    {"a fragment program that does not compile", "= _Color;", "= _Colr;", "", "", true},
     {"a program index past the stored programs", "", "", "GpuProgramIndex [0-9]", "GpuProgramIndex 9"},
 };
 
@@ -76,8 +79,9 @@ protected:
         std::ofstream(m_Folder + "/Flat.shader") << shader;
         std::filesystem::copy_file(kShapesSources + "/Shapes.toml", m_Folder + "/Shapes.toml",
                                    std::filesystem::copy_options::overwrite_existing);
-        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + m_Folder +
-                                    "/Shapes.toml' '" + m_Bundle + "' >/dev/null";
+        const std::string command =
+            std::string(broken.buildWithoutGL ? "__EGL_VENDOR_LIBRARY_FILENAMES=/none " : "") + "'" +
+            ORVEL_BUILD_TOOL + "' '" + m_Folder + "/Shapes.toml' '" + m_Bundle + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         if (*broken.storedPattern != '\0')
         {

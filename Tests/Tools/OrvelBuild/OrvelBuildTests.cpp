@@ -120,6 +120,16 @@ protected:
         EXPECT_NE(summary.find("objects left: 0"), std::string::npos) << summary;
     }
 
+    // The Lit sample's shader and quad beside the manifest.
+    bool CopyLitAssets() const
+    {
+        for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
+            if (std::system(
+                    ("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()) != 0)
+                return false;
+        return true;
+    }
+
     // Each manifest is refused with exactly one error line, and nothing is written.
     void ExpectRefused(std::span<const BadManifest> cases) const
     {
@@ -871,16 +881,90 @@ TEST_F(OrvelBuildTest, LODGroupsAreWrittenFromTheirFieldsAndPlay)
     ExpectRefused(bad);
 }
 
+// A name means the object of the type its field expects: a material and a game object may share it.
+// Enum fields take only their named values, and two assets of one name give both lines.
+TEST_F(OrvelBuildTest, NamesResolveByTheirFieldsTypeAndEnumFieldsTakeOnlyTheirValues)
+{
+    ASSERT_TRUE(CopyLitAssets());
+    const std::string assets =
+        "[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Crate\"\n"
+        "shader = \"Lit/Flat\"\n[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n";
+    const std::string crate =
+        "[[scenes.objects]]\nname = \"Crate\"\ncomponents = [{ type = \"MeshFilter\", fields = { m_Mesh = "
+        "\"Quad\" } }, { type = \"MeshRenderer\", fields = { m_Materials = [\"Crate\"] } }]\n"
+        "[[scenes.objects]]\nname = \"Eye\"\nposition = [0.0, 0.0, -2.0]\ncomponents = [{ type = \"Camera\" "
+        "}]\n";
+    ExpectBuildsChecksAndPlaysClean(WriteManifest(assets + kScene + crate), m_Folder + "/Crate", 2);
+
+    const std::string object = kScene + "[[scenes.objects]]\n";
+    const BadManifest cases[] = {
+        {object + "components = [{ type = \"Light\", fields = { m_Type = 7 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Type: expected 0 (Spot), 1 (Directional), 2 (Point) "
+         "or "
+         "3 (Area), found 7"},
+        {object + "components = [{ type = \"Camera\", fields = { m_ClearFlags = 9 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_ClearFlags: expected 1 (Skybox), 2 (SolidColor), "
+         "3 (Depth) or 4 (Nothing), found 9"},
+        {object + "components = [{ type = \"Light\", fields = { m_Shadows = { m_Type = 3 } } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Shadows.m_Type: expected 0 (None), 1 (Hard) or "
+         "2 (Soft), found 3"},
+        {"[player]\nm_RenderingPath = -1\n" + kScene,
+         "2: player.m_RenderingPath: expected 0 (VertexLit), 1 (Forward), 2 (DeferredLighting) or "
+         "3 (DeferredShading), found -1"},
+        {kScene + "renderSettings = { m_FogMode = 0 }\n",
+         "3: scenes[0].renderSettings.m_FogMode: expected 1 (Linear), 2 (Exponential) or 3 "
+         "(ExponentialSquared), "
+         "found 0"},
+        {assets + "[[meshes]]\nname = \"Crate\"\nsource = \"lit-quad.gltf\"\n" + kScene,
+         "4: materials[0].name: asset \"Crate\" is listed twice (first at line 10)"},
+    };
+    ExpectRefused(cases);
+}
+
+// What builds but will not look as meant is a warning at its line, printed once the bundle is written:
+// renderers without a camera, a mesh without the normals its lit shader reads.
+TEST_F(OrvelBuildTest, ScenesWithoutACameraAndMeshesWithoutAChannelTheirShaderReadsAreWarnedAbout)
+{
+    ASSERT_TRUE(CopyLitAssets());
+    const auto manifest = [](const char* channels, bool camera)
+    {
+        return std::string("[[shaders]]\nsource = \"Lit.shader\"\n[[materials]]\nname = \"Lit\"\nshader = "
+                           "\"Lit/Flat\"\n[[meshes]]\nname = \"Quad\"\nsource = \"lit-quad.gltf\"\n") +
+               channels + kScene +
+               "[[scenes.objects]]\nname = \"Quad\"\ncomponents = [{ type = \"MeshFilter\", fields = { "
+               "m_Mesh = "
+               "\"Quad\" } }, { type = \"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n" +
+               (camera ? "[[scenes.objects]]\nname = \"Eye\"\ncomponents = [{ type = \"Camera\" }]\n" : "");
+    };
+    const struct
+    {
+        std::string text;
+        std::string warning; // after "<manifest>:", or "" for none
+    } cases[] = {
+        {manifest("", true), ""},
+        {manifest("", false),
+         "9: scenes[0]: warning: the scene has renderers but no camera, so none of them is drawn"},
+        {manifest("channels = []\n", true),
+         "14: scenes[0].objects[0].components[1]: warning: mesh \"Quad\" has no normals, which shader "
+         "\"Lit/Flat\" of material \"Lit\" reads"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        const std::string path = WriteManifest(c.text);
+        const ToolResult built = Run(path, m_Folder + "/Warned");
+        EXPECT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(built.err, c.warning.empty() ? "" : path + ":" + c.warning + "\n");
+    }
+}
+
 // In the player a LOD group draws the level of its height on screen: its
 // size 1 over the 1.1547 x distance the screen spans at 60 degrees is above
 // 0.5 (level 0, "Near" at x = 0) at distance 1, between 0.05 and 0.5 (level 1,
 // "Far" at x = 0.2) at distance 5, and below 0.05 (culled) at distance 30.
 TEST_F(OrvelBuildTest, ALODGroupDrawsTheLevelOfItsHeightOnScreen)
 {
-    for (const char* file : {"/Lit.shader", "/lit-quad.gltf"})
-        ASSERT_EQ(
-            std::system(("cp '" ORVEL_LIT_ASSETS "'" + std::string(file) + " '" + m_Folder + "/'").c_str()),
-            0);
+    ASSERT_TRUE(CopyLitAssets());
     const std::string quad =
         "components = [{ type = \"MeshFilter\", fields = { m_Mesh = \"Quad\" } }, { type = "
         "\"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n";
@@ -1052,6 +1136,20 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
     std::ofstream(m_Folder + "/bad.shader")
         << "Shader \"Bad\" {\nSubShader {\n  Pass { ZTest Sideways }\n}\n}\n";
+    // Programs the parser accepts but the driver refuses: an undeclared name on line 10, and stages
+    // whose varyings disagree, which only linking finds (at the sub-program's line, 3).
+    const auto glsl = [](const char* vertexOut, const char* fragment)
+    {
+        return std::string(
+                   "Shader \"Tests/Glsl\" {\nSubShader { Pass {\nProgram \"vp\" { SubProgram \"gles3 \" { "
+                   "\"#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n") +
+               vertexOut + "void main() { gl_Position = _glesVertex; }\n#endif\n#ifdef FRAGMENT\n" +
+               fragment + "#endif\n\" } }\n} }\n}\n";
+    };
+    std::ofstream(m_Folder + "/undeclared.shader")
+        << glsl("", "out lowp vec4 color;\nvoid main() { color = undeclaredThing; }\n");
+    std::ofstream(m_Folder + "/unlinked.shader")
+        << glsl("out vec2 uv;\n", "in highp vec4 uv;\nout lowp vec4 color;\nvoid main() { color = uv; }\n");
     const std::string material = "[[materials]]\nname = \"M\"\nshader = \"Tests/Flat\"\n";
     const struct
     {
@@ -1059,6 +1157,10 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
         std::string error; // after the folder
     } cases[] = {
         {"[[shaders]]\nsource = \"bad.shader\"\n" + kScene, "/bad.shader:3: shaders[0]: "},
+        {"[[shaders]]\nsource = \"undeclared.shader\"\n" + kScene,
+         "/undeclared.shader:10: shaders[0]: SubProgram \"gles3 \": fragment program does not compile: "},
+        {"[[shaders]]\nsource = \"unlinked.shader\"\n" + kScene,
+         "/unlinked.shader:3: shaders[0]: SubProgram \"gles3 \": the program does not link: "},
         {"[[shaders]]\nsource = \"none.shader\"\n" + kScene,
          "/manifest.toml:2: shaders[0].source: cannot read"},
         {kFlatShaders + kFlatShaders + kScene,

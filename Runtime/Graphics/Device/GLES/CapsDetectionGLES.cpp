@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -181,12 +182,16 @@ void DetectFamily(GraphicsCaps& caps)
     gles.hasRenderToMipLevels = true;
 }
 
+std::atomic<bool> s_PrintsExtensions{false};
+
 void PrintCaps(GLWrapperGLES& wrapper, const GraphicsCaps& caps)
 {
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
     ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
     ConsolePrintf("Version:  %s\n", caps.driverVersionString.c_str());
     ConsolePrintf("GLES:     %d\n", caps.gles.esVersionFromString);
+    if (!s_PrintsExtensions.load(std::memory_order_relaxed))
+        return;
     const std::string extensions = wrapper.GetExtensionsString();
     if (extensions.empty())
         ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
@@ -687,4 +692,9 @@ void ProbeRenderTextureFormats(GLWrapperGLES& wrapper, GraphicsCaps& caps)
     formats[16] = rg;
     for (int32_t code : {17, 18, 19})
         formats[code] = level != 1 && probe(code);
+}
+
+void SetPrintsGLESExtensions(bool print)
+{
+    s_PrintsExtensions.store(print, std::memory_order_relaxed);
 }

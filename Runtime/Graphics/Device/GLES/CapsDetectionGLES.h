@@ -29,9 +29,12 @@ GLVersionStringFacts ParseGLVersionString(const char* version);
 
 // Fills `caps` for the wrapper's context; `level` may be lowered (desktop
 // levels the driver's version does not reach) and is written back, also
-// into caps.gles.level. Prints the renderer, vendor, version and extension
-// lines on the console.
+// into caps.gles.level. Prints the renderer, vendor and version lines on the
+// console, and the extension lines when asked for.
 void DetectCapsGLES(GLWrapperGLES& wrapper, GraphicsCaps& caps, int32_t& level);
+// Whether caps detection lists the context's extensions (off by default: a
+// hundred lines that matter only when a driver is in question).
+void SetPrintsGLESExtensions(bool print);
 // Clears every capability whose GL functions the entry-point table lacks, so
 // that no feature calls a null entry.
 void ClearCapsWithoutEntryPoints(const GLEntryPoints& gl, GraphicsCaps& caps);

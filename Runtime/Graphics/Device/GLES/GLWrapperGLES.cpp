@@ -572,6 +572,12 @@ bool GLWrapperGLES::CheckShader(uint32_t& shader)
         PrintLinesToConsole(stage < std::size(kStageNames) ? kStageNames[stage] : "unknown shader stage");
         // What the driver found wrong, after the stage it was found in.
         PrintLinesToConsole(log.data());
+        // Counted as an error as well: the program this shader belongs to will not draw.
+        const std::string driver(log.data());
+        ORVEL_LOG_ERROR(Format("GLSL compilation failed (%s): %s",
+                               stage < std::size(kStageNames) ? kStageNames[stage] : "unknown shader stage",
+                               driver.substr(0, driver.find('\n')).c_str())
+                            .c_str());
     }
     DeleteShader(shader);
     return false;

@@ -41,7 +41,7 @@ TEST_F(LogOnceTest, LogsWithoutFileLineOrErrorNumber)
 {
     SetStackTraceLogType(kStackTraceLogFull);
     LogStringOnce("Once", kLogModeError, -20);
-    EXPECT_EQ(ConsoleTexts(), std::vector<std::string>{"Once\n \n(Filename:  Line: 0)\n\n"});
+    EXPECT_EQ(ConsoleTexts(), std::vector<std::string>{"Once\n"});
 }
 
 TEST_F(LogOnceTest, ClearingLetsTheMessagesLogAgain)

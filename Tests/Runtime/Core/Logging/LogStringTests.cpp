@@ -38,6 +38,7 @@ struct ConsoleFormCase
     StackTraceLogType stackTraceType;
     int32_t errorNumber;
     uint32_t mode;
+    const char* file;
     const char* expected;
     int32_t level;
 };
@@ -50,24 +51,30 @@ TEST_P(LogConsoleForms, PrintsTheFormChosenByErrorNumberStackTraceTypeAndMode)
 {
     const ConsoleFormCase& c = GetParam();
     SetStackTraceLogType(c.stackTraceType);
-    LogString("Missing", c.errorNumber, "", 12, c.mode, 0, 0, nullptr);
+    LogString("Missing", c.errorNumber, c.file, 12, c.mode, 0, 0, nullptr);
     ASSERT_EQ(m_Capture.console.size(), 1u);
     EXPECT_EQ(m_Capture.console[0].text, c.expected);
     EXPECT_EQ(m_Capture.console[0].level, c.level);
 }
 
+// Without a file (a message made from a script or from data) no empty file line is printed.
 INSTANTIATE_TEST_SUITE_P(
     Forms, LogConsoleForms,
-    testing::Values(ConsoleFormCase{"Plain", kStackTraceLogNone, 0, kLogModeError, "Missing\n", 0},
-                    ConsoleFormCase{"PlainLog", kStackTraceLogNone, 0, kLogModeLog, "Missing\n", 3},
-                    ConsoleFormCase{"StackTraces", kStackTraceLogScriptOnly, 0, kLogModeError,
-                                    "Missing\n \n(Filename:  Line: 12)\n\n", 0},
-                    ConsoleFormCase{"Bit100", kStackTraceLogNone, 0, 0x101,
-                                    "Missing\n \n(Filename:  Line: 12)\n\n", 0},
-                    ConsoleFormCase{"ErrorNumberWarning", kStackTraceLogNone, 5, kLogModeWarning,
-                                    "Missing\n \n(Error: 5 Filename:  Line: 12)\n\n", 2},
+    testing::Values(ConsoleFormCase{"Plain", kStackTraceLogNone, 0, kLogModeError, "A.cpp", "Missing\n", 0},
+                    ConsoleFormCase{"PlainLog", kStackTraceLogNone, 0, kLogModeLog, "A.cpp", "Missing\n", 3},
+                    ConsoleFormCase{"StackTraces", kStackTraceLogScriptOnly, 0, kLogModeError, "A.cpp",
+                                    "Missing\n \n(Filename: A.cpp Line: 12)\n\n", 0},
+                    ConsoleFormCase{"Bit100", kStackTraceLogNone, 0, 0x101, "A.cpp",
+                                    "Missing\n \n(Filename: A.cpp Line: 12)\n\n", 0},
+                    ConsoleFormCase{"ErrorNumberWarning", kStackTraceLogNone, 5, kLogModeWarning, "A.cpp",
+                                    "Missing\n \n(Error: 5 Filename: A.cpp Line: 12)\n\n", 2},
                     ConsoleFormCase{"ErrorNumberWithStackTraces", kStackTraceLogFull, -3, kLogModeError,
-                                    "Missing\n \n(Error: -3 Filename:  Line: 12)\n\n", 0}),
+                                    "A.cpp", "Missing\n \n(Error: -3 Filename: A.cpp Line: 12)\n\n", 0},
+                    ConsoleFormCase{"NoFileStackTraces", kStackTraceLogScriptOnly, 0, kLogModeError, "",
+                                    "Missing\n", 0},
+                    ConsoleFormCase{"NoFileBit100", kStackTraceLogNone, 0, 0x101, "", "Missing\n", 0},
+                    ConsoleFormCase{"NoFileErrorNumber", kStackTraceLogNone, 5, kLogModeWarning, "",
+                                    "Missing\n(Error: 5)\n\n", 2}),
     [](const testing::TestParamInfo<ConsoleFormCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LogTest, PrintersReceiveTheTypeAndTheErrorNumberForm)
@@ -164,6 +171,6 @@ TEST_F(LogTest, WithoutStackTracesTheHookTracesAreDroppedButItsLocationKept)
 TEST_F(LogTest, MissingTextsAreLoggedAsEmpty)
 {
     LogString(nullptr, 0, nullptr, 3, kLogModeWarning, 0, 0, nullptr);
-    EXPECT_EQ(ConsoleTexts(), std::vector<std::string>{"\n \n(Filename:  Line: 3)\n\n"});
+    EXPECT_EQ(ConsoleTexts(), std::vector<std::string>{"\n"});
 }
 } // namespace

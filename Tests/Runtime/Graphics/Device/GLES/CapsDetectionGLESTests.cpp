@@ -238,17 +238,25 @@ TEST_P(GLCapsGolden, RecordAtLevelMatchesMesa)
 
 INSTANTIATE_TEST_SUITE_P(Levels, GLCapsGolden, testing::Values(1, 2, 4));
 
-TEST(GLCapsDetection, StartPrintsTheRendererLinesAndTheExtensions)
+// The extension list only when asked for.
+TEST(GLCapsDetection, StartPrintsTheRendererLinesAndTheExtensionsWhenAsked)
 {
-    ConsoleCapture capture;
-    GLTestContext context;
-    ASSERT_TRUE(context.Start(2));
-    const std::string& text = capture.Text();
-    EXPECT_EQ(text.rfind("Renderer: llvmpipe", 0), 0u) << text;
-    EXPECT_NE(text.find("\nVendor:   Mesa"), std::string::npos);
-    EXPECT_NE(text.find("\nVersion:  OpenGL ES 3.2 Mesa"), std::string::npos);
-    EXPECT_NE(text.find("\nGLES:     3\n"), std::string::npos);
-    EXPECT_NE(text.find(" GL_EXT_texture_rg"), std::string::npos);
+    for (const bool extensions : {false, true})
+    {
+        SCOPED_TRACE(extensions);
+        SetPrintsGLESExtensions(extensions);
+        ConsoleCapture capture;
+        GLTestContext context;
+        const bool started = context.Start(2);
+        SetPrintsGLESExtensions(false);
+        ASSERT_TRUE(started);
+        const std::string& text = capture.Text();
+        EXPECT_EQ(text.rfind("Renderer: llvmpipe", 0), 0u) << text;
+        EXPECT_NE(text.find("\nVendor:   Mesa"), std::string::npos);
+        EXPECT_NE(text.find("\nVersion:  OpenGL ES 3.2 Mesa"), std::string::npos);
+        EXPECT_NE(text.find("\nGLES:     3\n"), std::string::npos);
+        EXPECT_EQ(text.find(" GL_EXT_texture_rg") != std::string::npos, extensions);
+    }
 }
 
 // The capabilities and an entry each needs: with the entry null after

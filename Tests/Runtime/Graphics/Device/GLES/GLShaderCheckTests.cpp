@@ -34,6 +34,8 @@ TEST(GLShaderChecks, FailedCompilePrintsSourceStageAndTheDriversLogAndInvalidate
     EXPECT_LT(header, source);
     EXPECT_LT(source, failed);
     EXPECT_NE(log, std::string::npos) << "the driver's log follows the stage name: " << text;
+    // Also an error of the log, so a run counts it: the program will not draw.
+    EXPECT_NE(text.find("GLSL compilation failed (fragment evaluation shader): "), std::string::npos) << text;
 }
 
 TEST(GLShaderChecks, CompiledShaderPassesAndKeepsItsName)
