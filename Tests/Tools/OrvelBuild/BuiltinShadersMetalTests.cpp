@@ -46,6 +46,25 @@ std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> SubPrograms(const char
     return subs;
 }
 
+// The Metal sub-programs of a built-in shader, each expected to build on our Metal layer.
+std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> MetalSubPrograms(const char* resourceName,
+                                                                           mtl::Device& device)
+{
+    std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> metal;
+    for (auto& sub : SubPrograms(resourceName))
+    {
+        if (sub == nullptr ||
+            (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
+            continue;
+        GpuProgramMetal program;
+        EXPECT_TRUE(
+            program.CreateFromVesperineSource(device, sub->programType, sub->code.data(), sub->code.size()))
+            << sub->code;
+        metal.push_back(std::move(sub));
+    }
+    return metal;
+}
+
 // The built-in sprite shader draws on the Metal device too: one vertex and
 // one fragment program, each with its entry point on our Metal layer; the
 // vertex stage takes position, colour and coordinates as attributes 0 to 2
@@ -57,18 +76,9 @@ TEST(BuiltinShadersMetal, TheSpriteShaderHasBothMetalStagesWithTheirInputs)
     const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
     const Vesperine::ParserSubProgram* vertex = nullptr;
     const Vesperine::ParserSubProgram* fragment = nullptr;
-    const auto subs = SubPrograms("Sprites-Default.shader");
+    const auto subs = MetalSubPrograms("Sprites-Default.shader", *device);
     for (const auto& sub : subs)
-    {
-        if (sub == nullptr ||
-            (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
-            continue;
         (sub->programType == kMetalVertexRecord ? vertex : fragment) = sub.get();
-        GpuProgramMetal program;
-        EXPECT_TRUE(
-            program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(), sub->code.size()))
-            << sub->code;
-    }
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(fragment, nullptr);
 
@@ -109,15 +119,8 @@ TEST(BuiltinShadersMetal, TheErrorAndClearShadersHaveBothMetalStagesInEveryPass)
         SCOPED_TRACE(c.resourceName);
         size_t vertices = 0;
         size_t fragments = 0;
-        for (const auto& sub : SubPrograms(c.resourceName))
+        for (const auto& sub : MetalSubPrograms(c.resourceName, *device))
         {
-            if (sub == nullptr ||
-                (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
-                continue;
-            GpuProgramMetal program;
-            EXPECT_TRUE(program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(),
-                                                          sub->code.size()))
-                << sub->code;
             if (sub->programType == kMetalFragmentRecord)
             {
                 ++fragments;
@@ -161,15 +164,8 @@ TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVari
     {
         SCOPED_TRACE(c.resourceName);
         size_t vertices = 0, fragments = 0, textured = 0;
-        for (const auto& sub : SubPrograms(c.resourceName))
+        for (const auto& sub : MetalSubPrograms(c.resourceName, *device))
         {
-            if (sub == nullptr ||
-                (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
-                continue;
-            GpuProgramMetal program;
-            EXPECT_TRUE(program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(),
-                                                          sub->code.size()))
-                << sub->code;
             if (sub->programType == kMetalFragmentRecord)
             {
                 ++fragments;

@@ -94,6 +94,16 @@ protected:
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
+    // The data tool's listing of a serialized file of the bundle's Data folder.
+    std::string Dump(const std::string& bundle, const std::string& file) const
+    {
+        const std::string listing = m_Folder + "/dump.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle + "/Data/" + file +
+                               "' >'" + listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        return ReadAll(listing);
+    }
     std::string WriteManifest(const std::string& text) const
     {
         const std::string path = m_Folder + "/manifest.toml";
@@ -947,15 +957,7 @@ TEST_F(OrvelBuildTest, SceneRenderSettingsAreWrittenFromTheirFieldsAndPlay)
     const ToolResult checked = Run(manifest, bundle, true);
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 
-    auto dump = [&](const char* file)
-    {
-        const std::string listing = m_Folder + "/dump.txt";
-        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle + "/Data/" + file +
-                               "' >'" + listing + "' 2>&1")
-                                  .c_str()),
-                  0);
-        return ReadAll(listing);
-    };
+    auto dump = [&](const char* file) { return Dump(bundle, file); };
     const std::string first = dump("level0");
     EXPECT_EQ(first.rfind("Object 1: class 104", 0), 0u) << "first in the level\n" << first;
     for (const char* line : {"m_Fog (bool) = true", "m_FogMode (int) = 1", "m_LinearFogStart (float) = 5",
@@ -1121,12 +1123,7 @@ TEST_F(OrvelBuildTest, MaterialsNameTheBuiltInShaders)
     const std::string bundle = m_Folder + "/Builtin";
     const ToolResult built = Run(manifest, bundle);
     ASSERT_EQ(built.status, 0) << built.err;
-    const std::string listing = m_Folder + "/dump.txt";
-    ASSERT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
-                           "/Data/sharedassets0.assets' >'" + listing + "' 2>&1")
-                              .c_str()),
-              0);
-    const std::string dump = ReadAll(listing);
+    const std::string dump = Dump(bundle, "sharedassets0.assets");
     // Each material's shader by its local ID in the default resources, in the order listed.
     size_t at = 0;
     for (const char* pathID : {"10782", "10782", "10783", "10784"})
@@ -1155,12 +1152,7 @@ TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
         const ToolResult built = Run(manifest, bundle);
         EXPECT_EQ(built.status, 0) << built.err;
         EXPECT_EQ(Run(manifest, bundle, true).status, 0);
-        const std::string listing = m_Folder + "/dump.txt";
-        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
-                               "/Data/globalgamemanagers' >'" + listing + "' 2>&1")
-                                  .c_str()),
-                  0);
-        const std::string dump = ReadAll(listing);
+        const std::string dump = Dump(bundle, "globalgamemanagers");
         const size_t start = dump.find("GraphicsSettings");
         EXPECT_NE(start, std::string::npos) << dump;
         return start == std::string::npos ? std::string()
