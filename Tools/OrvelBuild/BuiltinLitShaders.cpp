@@ -83,8 +83,12 @@ std::string GlslText(const Glsl& p, bool es3)
         text += es3 ? "    vec3 normal = in_NORMAL0;\n" : "    vec3 normal = _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "    vec2 texcoord = in_TEXCOORD0;\n" : "    vec2 texcoord = _glesMultiTexCoord0.xy;\n";
-    text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\nprecision highp float;\n";
-    text += es3 ? "out vec4 fragColor;\n" : "#define fragColor gl_FragColor\n#define texture texture2D\n";
+    // GL ES 2 devices need not offer high precision in fragment programs.
+    text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\n";
+    text +=
+        es3 ? "precision highp float;\nout vec4 fragColor;\n"
+            : "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n"
+              "#endif\n#define fragColor gl_FragColor\n#define texture texture2D\n";
     text += p.fragmentUniforms + Prefixed(p.varyings, es3 ? "in" : "varying") + p.fragmentFunctions;
     return text + "void main()\n{\n" + p.fragmentBody + "}\n#endif\n";
 }
