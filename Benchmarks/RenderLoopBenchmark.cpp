@@ -32,6 +32,7 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/MeshDrawing.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBatching.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -587,6 +588,9 @@ struct CubesScene
         camera->Render(results, kRenderSetTargetAndViewport);
         results.Destroy();
         device->EndFrame();
+        // As the player's frame ends: the dynamic buffers are written from the start again.
+        device->ResetDynamicVBOFrame(0);
+        DynamicVBO::NextFrame();
     }
 
     RecordingGfxDevice* device = nullptr;
