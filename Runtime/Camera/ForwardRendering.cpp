@@ -395,7 +395,7 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
             continue; // out of memory for its block: not drawn
         const ForwardLightsBlock& block = BlockAt(state.lightBlocks, state.blockOffsets.back());
         const bool hasAdditional = block.additionalLightCount > 0;
-        if (settings.shadows && item.node->renderer->GetReceiveShadows() &&
+        if (settings.shadows && item.node->draw.ReceivesShadows() &&
             IsInShadowDistance(state.loopState.shadowCullData, item.node->worldBounds))
             AddShadowReceivers(state, item, block, subShader.forwardAddShadows, settings.shadowDistance);
 
@@ -642,7 +642,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const ForwardLightsBlock& block =
             BlockAt(state.lightBlocks, state.blockOffsets[size_t(entry.itemIndex)]);
         const RenderItemDrawKey key = RenderItemDrawKey::FromItem(item);
-        const bool receiver = state.HasShadowLights() && item.node->renderer->GetReceiveShadows() &&
+        const bool receiver = state.HasShadowLights() && item.node->draw.ReceivesShadows() &&
                               IsInShadowDistance(loop.shadowCullData, item.node->worldBounds);
         const int32_t lightMode = entry.GetLightMode();
         const float lodFade = item.node->lodFade;
@@ -701,8 +701,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
                 continue;
             }
         }
-        batch.AddRenderer(*item.node->renderer, item.node->worldMatrix, item.node->transformType,
-                          item.subsetIndex, lastPass);
+        batch.AddCulled(*item.node, item.subsetIndex, lastPass);
     }
     batch.Flush();
     SetOrDisableScissor(scissorEnabled, savedScissor, device);

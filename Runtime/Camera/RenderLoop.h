@@ -267,8 +267,9 @@ int32_t FindReplacementSubShader(const Orvel::Material& material, const Shader& 
                                  int32_t replacementTag);
 
 // The items of the culled renderers into the state's two lists, split at queue
-// 2500 (renderers that only cast shadows give none).
-void BuildRenderItems(RenderLoopState& state, const CameraCullingOutput& output, Shader* replacement,
+// 2500 (renderers that only cast shadows give none); each record that gives
+// items gets its draw state (CulledRenderer::draw) from its renderer first.
+void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shader* replacement,
                       int32_t replacementTag);
 
 // The camera's frame after culling: items, the opaque list through its path,
