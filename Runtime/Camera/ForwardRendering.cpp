@@ -645,7 +645,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const bool receiver = state.HasShadowLights() && item.node->draw.ReceivesShadows() &&
                               IsInShadowDistance(loop.shadowCullData, item.node->worldBounds);
         const int32_t lightMode = entry.GetLightMode();
-        const float lodFade = item.node->lodFade;
+        const float lodFade = item.lodFade;
         const bool canBatch = !item.shader->IsBatchingDisabled(lodFade);
         const bool separate = item.staticBatchKey == 0 && (entry.IsMultiPass() || noBatching);
         const bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&

@@ -191,10 +191,10 @@ RenderItemDrawKey RenderItemDrawKey::FromItem(const RenderItem& item)
     RenderItemDrawKey key;
     key.material = item.material;
     key.shader = item.shader;
-    key.customPropertyHash = item.node != nullptr ? item.node->draw.customPropertyHash : 0;
+    key.customPropertyHash = item.customPropertyHash;
     key.passWord = item.passWord;
     key.lightmapIndices = item.lightmapIndices;
-    key.lodFade = item.node != nullptr ? item.node->lodFade : 0.0f;
+    key.lodFade = item.lodFade;
     return key;
 }
 
@@ -451,6 +451,8 @@ void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shade
             item.shader = replacement != nullptr ? replacement : shader;
             item.rendererOrder = renderer->GetSecondarySortKey();
             item.sortingKey = renderer->GetSortKey();
+            item.customPropertyHash = node.draw.customPropertyHash;
+            item.lodFade = node.lodFade;
         }
     }
 }

@@ -90,6 +90,9 @@ struct RenderItem
     Shader* shader = nullptr; // the replacement shader when there is one
     uint16_t rendererOrder = 0;
     uint32_t sortingKey = 0x80008000u;
+    // The record's, copied so the draw loop's keys read the item alone.
+    uint32_t customPropertyHash = 0;
+    float lodFade = 0.0f;
 
     // -1 when the shader's own active sub-shader is used.
     int32_t GetReplacementSubShader() const
