@@ -294,9 +294,11 @@ DynamicGroup ExtendDynamicGroup(const Run& run, uint32_t begin, uint32_t count, 
         if (group.vertices + next.range.vertexCount > kDynamicBatchMaxVertices ||
             group.indices + addedIndices > kDynamicBatchMaxIndices)
             break;
+        // The group's own mesh (without second streams, as here) has passed these checks already.
         MeshBuffers buffers;
-        if (!BuildItemBuffers(run, mesh, false, buffers) || buffers.indexBuffer == nullptr ||
-            !SameBatchLayout(*first.mesh, *mesh.mesh, batchChannels))
+        if (mesh.mesh != first.mesh &&
+            (!BuildItemBuffers(run, mesh, false, buffers) || buffers.indexBuffer == nullptr ||
+             !SameBatchLayout(*first.mesh, *mesh.mesh, batchChannels)))
             break;
         group.vertices += next.range.vertexCount;
         group.indices += addedIndices;
