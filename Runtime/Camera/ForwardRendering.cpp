@@ -577,6 +577,29 @@ JobFence StartEntrySort(ForwardRenderState& state, bool opaque)
     return StartParallelSort(records.data(), records.size(), std::less<TransparentSortRecord>());
 }
 
+// The sorted entries visit items, light blocks and records in no memory
+// order: what later entries read is asked for early, so the misses overlap
+// instead of each stalling its draw.
+void PrefetchAhead(const ForwardRenderState& state, size_t entry)
+{
+    constexpr size_t kItemsAhead = 16, kRestAhead = 8;
+    const dynamic_array<ForwardPassEntry>& entries = state.entries;
+    if (entry + kItemsAhead < entries.size())
+    {
+        const size_t index = size_t(entries[entry + kItemsAhead].itemIndex);
+        __builtin_prefetch(&state.items[index]);
+        __builtin_prefetch(&state.blockOffsets[index]);
+    }
+    if (entry + kRestAhead < entries.size())
+    {
+        const size_t index = size_t(entries[entry + kRestAhead].itemIndex);
+        const CulledRenderer* node = state.items[index].node;
+        __builtin_prefetch(state.lightBlocks.GetData() + state.blockOffsets[index]);
+        __builtin_prefetch(node);
+        __builtin_prefetch(&node->draw);
+    }
+}
+
 void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bool noBatching,
                               bool firstForwardPass, bool opaque, uint32_t cameraSetupFlags)
 {
@@ -630,8 +653,10 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     BatchPass lastPass;
     bool hasLastKey = false;
     bool lastReceiver = false;
-    for (const ForwardPassEntry& entry : state.entries)
+    for (size_t e = 0; e < state.entries.size(); ++e)
     {
+        PrefetchAhead(state, e);
+        const ForwardPassEntry& entry = state.entries[e];
         const RenderItem& item = state.items[size_t(entry.itemIndex)];
         if (item.queue > currentQueue)
         {

@@ -289,9 +289,11 @@ void SHConstantSetter::Upload()
 void LightmapSTSetter::Apply(const RenderItem& item)
 {
     constexpr uint32_t kNoLightmap = 0xFFFE;
-    const RendererDrawState& draw = item.node->draw;
-    const bool own = item.staticBatchKey == 0 && item.node->renderer != nullptr &&
-                     (draw.lightmapIndex < kNoLightmap || draw.dynamicLightmapIndex < kNoLightmap);
+    // The item's copy of the indices: most draws never read their record here.
+    const bool own =
+        item.staticBatchKey == 0 &&
+        ((item.lightmapIndices & 0xFFFFu) < kNoLightmap || (item.lightmapIndices >> 16) < kNoLightmap) &&
+        item.node->renderer != nullptr;
     if (!own)
     {
         constexpr Vector4f kDefaultST{1, 1, 0, 0};
@@ -300,7 +302,7 @@ void LightmapSTSetter::Apply(const RenderItem& item)
         m_DefaultsSet = true;
         return;
     }
-    Write(draw.lightmapST, draw.dynamicLightmapST);
+    Write(item.node->draw.lightmapST, item.node->draw.dynamicLightmapST);
     m_DefaultsSet = false;
 }
 
