@@ -64,25 +64,34 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace
 {
 int64_t g_RendererDraws = 0;
 
-// The frame's time over its objects, in microseconds.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The frame's processor time over its objects, in microseconds: as the
+// benchmark's CPU column, the calling thread's time, which other processes
+// on the machine do not stretch.
 template <typename Frame> void TimeFrames(benchmark::State& state, int32_t objects, Frame frame)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state)
         frame();
-    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["us_per_object"] = elapsed.count() / (double(state.iterations()) * objects);
+    const double elapsed = ThreadSeconds() - start;
+    state.counters["us_per_object"] = elapsed * 1e6 / (double(state.iterations()) * objects);
 }
 
 // Draws one null-geometry triangle per call, as a renderer's one device draw.

@@ -593,10 +593,14 @@ void PrefetchAhead(const ForwardRenderState& state, size_t entry)
     if (entry + kRestAhead < entries.size())
     {
         const size_t index = size_t(entries[entry + kRestAhead].itemIndex);
-        const CulledRenderer* node = state.items[index].node;
-        __builtin_prefetch(state.lightBlocks.GetData() + state.blockOffsets[index]);
-        __builtin_prefetch(node);
-        __builtin_prefetch(&node->draw);
+        // A light block and a record each span three cache lines, all read.
+        const auto* block = state.lightBlocks.GetData() + state.blockOffsets[index];
+        const auto* node = reinterpret_cast<const uint8_t*>(state.items[index].node);
+        for (size_t line = 0; line < 3; ++line)
+        {
+            __builtin_prefetch(block + 64 * line);
+            __builtin_prefetch(node + 64 * line);
+        }
     }
 }
 
