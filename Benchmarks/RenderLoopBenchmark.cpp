@@ -16,6 +16,7 @@
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
 #include "Benchmarks/Support/BenchmarkLights.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BatchRenderer.h"
@@ -31,12 +32,20 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/MeshDrawing.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBatching.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -55,14 +64,35 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace
 {
 int64_t g_RendererDraws = 0;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The frame's processor time over its objects, in microseconds: as the
+// benchmark's CPU column, the calling thread's time, which other processes
+// on the machine do not stretch.
+template <typename Frame> void TimeFrames(benchmark::State& state, int32_t objects, Frame frame)
+{
+    const double start = ThreadSeconds();
+    for (auto _ : state)
+        frame();
+    const double elapsed = ThreadSeconds() - start;
+    state.counters["us_per_object"] = elapsed * 1e6 / (double(state.iterations()) * objects);
+}
 
 // Draws one null-geometry triangle per call, as a renderer's one device draw.
 class BenchRenderer : public BaseRenderer
@@ -396,21 +426,20 @@ void ForwardFrame(benchmark::State& state)
     RenderLoopState& loop = frame.camera->GetRenderLoop();
     RecordingGfxDevice& device = *GetScene().device;
     int64_t draws = 0;
-    for (auto _ : state)
-    {
-        device.BeginFrame();
-        const int64_t before = g_RendererDraws;
-        loop.Setup(false, false);
-        loop.cullingOutput = &frame.output;
-        BuildRenderItems(loop, frame.output, nullptr, -1);
-        RenderForwardObjects(loop, loop.opaqueItems, true, false, frame.output.activeLights, false, 0);
-        draws = g_RendererDraws - before;
-        device.EndFrame();
-    }
+    TimeFrames(state, kFrameObjects,
+               [&]
+               {
+                   device.BeginFrame();
+                   const int64_t before = g_RendererDraws;
+                   loop.Setup(false, false);
+                   loop.cullingOutput = &frame.output;
+                   BuildRenderItems(loop, frame.output, nullptr, -1);
+                   RenderForwardObjects(loop, loop.opaqueItems, true, false, frame.output.activeLights, false,
+                                        0);
+                   draws = g_RendererDraws - before;
+                   device.EndFrame();
+               });
     state.counters["draws"] = double(draws);
-    state.counters["us_per_object"] =
-        benchmark::Counter(double(state.iterations()) * kFrameObjects * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The same pass applications, scissors and draws, everything ready.
@@ -427,39 +456,218 @@ void RawFrame(benchmark::State& state)
     scissor.width = 16;
     scissor.height = 16;
     int64_t draws = 0;
-    for (auto _ : state)
-    {
-        device.BeginFrame();
-        const int64_t before = g_RendererDraws;
-        for (const CulledRenderer& node : frame.output.nodes)
-        {
-            if (const ChannelAssigns* channels =
-                    scene.litMaterial->SetPassWithShader(base, context, scene.lit, 0))
-            {
-                SetupObjectMatrix(node.worldMatrix, node.transformType);
-                node.renderer->Render(0, *channels);
-            }
-            device.SetScissorRect(scissor);
-            if (const ChannelAssigns* channels =
-                    scene.litMaterial->SetPassWithShader(add, context, scene.lit, 1))
-            {
-                SetupObjectMatrix(node.worldMatrix, node.transformType);
-                node.renderer->Render(0, *channels);
-            }
-            device.DisableScissor();
-        }
-        draws = g_RendererDraws - before;
-        device.EndFrame();
-    }
+    TimeFrames(state, kFrameObjects,
+               [&]
+               {
+                   device.BeginFrame();
+                   const int64_t before = g_RendererDraws;
+                   for (const CulledRenderer& node : frame.output.nodes)
+                   {
+                       if (const ChannelAssigns* channels =
+                               scene.litMaterial->SetPassWithShader(base, context, scene.lit, 0))
+                       {
+                           SetupObjectMatrix(node.worldMatrix, node.transformType);
+                           node.renderer->Render(0, *channels);
+                       }
+                       device.SetScissorRect(scissor);
+                       if (const ChannelAssigns* channels =
+                               scene.litMaterial->SetPassWithShader(add, context, scene.lit, 1))
+                       {
+                           SetupObjectMatrix(node.worldMatrix, node.transformType);
+                           node.renderer->Render(0, *channels);
+                       }
+                       device.DisableScissor();
+                   }
+                   draws = g_RendererDraws - before;
+                   device.EndFrame();
+               });
     state.counters["draws"] = double(draws);
-    state.counters["us_per_object"] =
-        benchmark::Counter(double(state.iterations()) * kFrameObjects * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 
 BENCHMARK(ForwardFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawFrame)->Unit(benchmark::kMicrosecond);
+
+// The CPU frame of a camera over 1,000 and 10,000 lit cubes (24 vertices,
+// one material of a forward base and an additional-light pass, one
+// directional light), on the recording device with no log at 64 x 64, with
+// and without dynamic batching, no job queue (everything on the calling
+// thread): culling, the render loop and the draws. Peer: a plain loop over
+// the same cubes' matrices and draw records (one pass set once, then per
+// cube its matrix and its draw), the floor a frame's per-object cost is
+// measured against. "us_per_object" is the frame's time over its cubes.
+namespace
+{
+constexpr int32_t kCubeTargetSize = 64;
+
+Mesh* MakeCubeMesh()
+{
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint32_t> indices;
+    for (int32_t axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f})
+        {
+            Vector3f normal, u, v;
+            normal[axis] = side;
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = side;
+            const uint32_t first = uint32_t(positions.size());
+            for (const auto& [a, b] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+            {
+                positions.push_back((normal + u * a + v * b) * 0.5f);
+                normals.push_back(normal);
+            }
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                indices.push_back(first + k);
+        }
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0);
+    mesh->CreateMesh();
+    return mesh;
+}
+
+// The cubes in a square grid in front of a camera at the origin looking
+// along +z, every one inside its frustum; a directional light.
+struct CubesScene
+{
+    explicit CubesScene(int32_t count)
+    {
+        RecordingGfxDevice::Options options;
+        options.renderer = kGfxRendererOpenGLES3x;
+        options.width = kCubeTargetSize;
+        options.height = kCubeTargetSize;
+        device = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+        device->Init(2);
+        SetGfxDevice(device);
+        GetGraphicsCaps().gles.level = 2;
+        InstallRecordingProgramMaker();
+        build = static_cast<BuildSettings*>(
+            Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        GetManagerTable().SetManager(kBuildSettingsSlot, build);
+        mesh = MakeCubeMesh();
+        material = Orvel::Material::CreateMaterial(GetScene().lit, 0);
+        const int32_t side = int32_t(std::ceil(std::sqrt(double(count))));
+        const float spacing = 40.0f / float(side);
+        for (int32_t n = 0; n < count; ++n)
+        {
+            Orvel::GameObject* cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+            const Vector3f position((float(n % side) + 0.5f) * spacing - 20.0f,
+                                    (float(n / side) + 0.5f) * spacing - 20.0f, 40.0f);
+            cube->GetTransform()->SetPosition(position);
+            cube->GetTransform()->SetLocalScale(Vector3f(spacing, spacing, spacing) * 0.5f);
+            static_cast<MeshFilter*>(cube->FindComponentOfClass(MeshFilter::kClassID))->SetMesh(mesh);
+            auto* renderer = static_cast<MeshRenderer*>(cube->FindComponentOfClass(MeshRenderer::kClassID));
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Orvel::Material>(material->GetInstanceID()), 0);
+            renderers.push_back(renderer);
+        }
+        Orvel::GameObject* sun = CreateGameObject("Sun", {"Transform", "Light"});
+        static_cast<Light*>(sun->FindComponentOfClass(Light::kClassID))->GetWritableLightData().m_Type =
+            kLightDirectional;
+        Orvel::GameObject* eye = CreateGameObject("Eye", {"Transform", "Camera"});
+        camera = static_cast<Camera*>(eye->FindComponentOfClass(Camera::kClassID));
+        RenderSurfaceBase* color = device->GetBackBufferColorSurface();
+        RenderTexture* owner = nullptr;
+        camera->SetTargetBuffers(1, &color, device->GetBackBufferDepthSurface(), &owner);
+        camera->SetFar(100.0f);
+        Renderer::FlushPendingRegistrations(true);
+        gameObjects = {sun, eye};
+    }
+    ~CubesScene()
+    {
+        for (MeshRenderer* renderer : renderers)
+            DestroyObjectImmediate(renderer->GetGameObject(), true);
+        for (Orvel::GameObject* gameObject : gameObjects)
+            DestroyObjectImmediate(gameObject, true);
+        DestroyObjectInstance(material);
+        DestroyObjectInstance(mesh);
+        GetManagerTable().SetManager(kBuildSettingsSlot, nullptr);
+        DestroyObjectInstance(build);
+        SetGfxDevice(GetScene().device);
+        OrvelDelete(device, kMemGfxDevice);
+    }
+
+    void Frame()
+    {
+        device->BeginFrame();
+        CameraCullingOutput results;
+        camera->CullForRender(results);
+        camera->Render(results, kRenderSetTargetAndViewport);
+        results.Destroy();
+        device->EndFrame();
+        // As the player's frame ends: the dynamic buffers are written from the start again.
+        device->ResetDynamicVBOFrame(0);
+        DynamicVBO::NextFrame();
+    }
+
+    RecordingGfxDevice* device = nullptr;
+    BuildSettings* build = nullptr;
+    Mesh* mesh = nullptr;
+    Orvel::Material* material = nullptr;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Orvel::GameObject*> gameObjects;
+    Camera* camera = nullptr;
+};
+
+void LitCubesFrame(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    CubesScene scene(count);
+    scene.build->enableDynamicBatching = state.range(1) != 0;
+    const int32_t before = scene.device->GetFrameStats().GetDrawCalls().calls;
+    scene.Frame();
+    state.counters["draws"] = scene.device->GetFrameStats().GetDrawCalls().calls - before;
+    TimeFrames(state, count, [&] { scene.Frame(); });
+}
+
+// Per cube its matrix and its draw, the pass set once per frame.
+void LitCubesPlainLoop(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    CubesScene scene(count);
+    ShaderPassContext& context = GetGlobalPassContext();
+    Vesperine::Pass* pass = GetScene().lit->GetRuntimeShader()->GetSubShader(0).GetPass(0);
+    struct DrawRecord
+    {
+        Matrix4x4f matrix;
+        MeshBuffers buffers;
+    };
+    std::vector<DrawRecord> records;
+    const ChannelAssigns* channels = scene.material->SetPassWithShader(pass, context, GetScene().lit, 0);
+    for (MeshRenderer* renderer : scene.renderers)
+    {
+        renderer->RefreshTransformInfoIfDirty();
+        DrawRecord& record = records.emplace_back();
+        record.matrix = renderer->GetWorldMatrix();
+        scene.mesh->GetMeshBuffers(record.buffers, channels->GetTargetMask(), nullptr);
+    }
+    const DrawBuffersRange range = scene.mesh->GetSubMesh(0).range;
+    GfxDevice& device = *scene.device;
+    TimeFrames(state, count,
+               [&]
+               {
+                   device.BeginFrame();
+                   const ChannelAssigns* frameChannels =
+                       scene.material->SetPassWithShader(pass, context, GetScene().lit, 0);
+                   for (const DrawRecord& record : records)
+                   {
+                       SetupObjectMatrix(record.matrix, 0);
+                       device.DrawBuffers(record.buffers.indexBuffer, record.buffers.streams,
+                                          record.buffers.streamCount, &range, 1, record.buffers.declaration,
+                                          frameChannels);
+                   }
+                   device.EndFrame();
+               });
+}
+} // namespace
+
+BENCHMARK(LitCubesFrame)
+    ->ArgNames({"cubes", "batching"})
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(LitCubesPlainLoop)->ArgName("cubes")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

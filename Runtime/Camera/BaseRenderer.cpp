@@ -1,6 +1,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
@@ -16,6 +17,22 @@ int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex
                                       int32_t tagKey)
 {
     return int32_t(queue.AddRenderNode(*this, listIndex, nodeIndex, tagKey));
+}
+
+void BaseRenderer::FillDrawState(RendererDrawState& state) const
+{
+    state = RendererDrawState();
+    state.customProperties = m_CustomProperties;
+    state.customPropertyHash = m_CustomProperties != nullptr ? m_CustomProperties->GetHash() : 0;
+    state.meshBatchKey = GetMeshBatchKey();
+    state.staticBatchMeshID = GetStaticBatchMeshID();
+    state.lightmapST = m_LightmapST;
+    state.dynamicLightmapST = m_DynamicLightmapST;
+    state.lightmapIndex = m_LightmapIndex;
+    state.dynamicLightmapIndex = m_DynamicLightmapIndex;
+    state.rendererType = m_RendererType;
+    state.flags = uint8_t((CanBatch() ? kRendererDrawCanBatch : 0) |
+                          (m_ReceiveShadows != 0 ? kRendererDrawReceiveShadows : 0));
 }
 
 void BaseRenderer::RenderMultiple(const BatchInstance*, uint32_t, const ChannelAssigns&, bool)

@@ -12,6 +12,7 @@ class RenderNodeQueue;
 struct BatchInstance;
 class ShaderPropertySheet;
 class Transform;
+struct RendererDrawState;
 namespace Orvel
 {
 class Material;
@@ -60,6 +61,9 @@ public:
     virtual uint32_t GetStaticBatchMeshID() const { return 0; }
     virtual uint32_t GetMeshBatchKey() const { return 0; }
     virtual uint16_t GetSecondarySortKey() const { return 0; }
+    // What the draw loops read of this renderer, as it stands now; families
+    // that draw a mesh add it.
+    virtual void FillDrawState(RendererDrawState& state) const;
     // Refreshes the world matrix, transform type, local bounds (when dirty) and world bounds.
     virtual void UpdateTransformInfo() = 0;
 

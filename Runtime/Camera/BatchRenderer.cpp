@@ -1,10 +1,12 @@
 #include "Runtime/Camera/BatchRenderer.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/MeshBatching.h"
 #include "Runtime/Misc/BuildSettings.h"
 
 namespace
@@ -85,16 +87,32 @@ void BatchRenderer::AddRenderer(BaseRenderer& renderer, const Matrix4x4f& matrix
 {
     if (pass.channels == nullptr)
         return;
+    AddOrDraw(BatchInstance{matrix, &renderer, kNoNode, subMesh, transformType}, pass, renderer.CanBatch(),
+              renderer.GetMeshBatchKey());
+}
+
+void BatchRenderer::AddCulled(const CulledRenderer& node, int32_t subMesh, const BatchPass& pass)
+{
+    if (pass.channels == nullptr)
+        return;
+    BatchInstance instance{node.worldMatrix, node.renderer, kNoNode, subMesh, node.transformType};
+    SetBatchInstanceMesh(node.draw, instance);
+    AddOrDraw(instance, pass, node.draw.CanBatch(), node.draw.meshBatchKey);
+}
+
+void BatchRenderer::AddOrDraw(const BatchInstance& instance, const BatchPass& pass, bool canBatch,
+                              uint32_t key)
+{
     ApplyPendingProperties();
-    const bool batchable = (pass.flags & BatchPass::kCanBatch) != 0 && renderer.CanBatch();
-    StartRunIfChanged(pass, batchable, renderer.GetMeshBatchKey());
+    const bool batchable = (pass.flags & BatchPass::kCanBatch) != 0 && canBatch;
+    StartRunIfChanged(pass, batchable, key);
     if (!batchable)
     {
-        SetupObjectMatrix(matrix, transformType);
-        renderer.Render(subMesh, *pass.channels);
+        SetupObjectMatrix(instance.matrix, instance.transformType);
+        instance.renderer->Render(instance.subMesh, *pass.channels);
         return;
     }
-    m_Batch.push_back(BatchInstance{matrix, &renderer, kNoNode, subMesh, transformType});
+    m_Batch.push_back(instance);
 }
 
 void BatchRenderer::Flush()

@@ -9,6 +9,7 @@
 
 class BaseRenderer;
 class ChannelAssigns;
+struct CulledRenderer;
 class GfxDevice;
 namespace Vesperine
 {
@@ -53,6 +54,8 @@ public:
     // A renderer handed in directly, with its world matrix and transform type.
     void AddRenderer(BaseRenderer& renderer, const Matrix4x4f& matrix, uint32_t transformType,
                      int32_t subMesh, const BatchPass& pass);
+    // A culled renderer: batched by its record's draw state, which its run's draws read.
+    void AddCulled(const CulledRenderer& node, int32_t subMesh, const BatchPass& pass);
     // Draws the collected run.
     void Flush();
     // Draw at once, leaving the collected run as it is.
@@ -72,6 +75,7 @@ public:
 
 private:
     void StartRunIfChanged(const BatchPass& pass, bool batchable, uint32_t key);
+    void AddOrDraw(const BatchInstance& instance, const BatchPass& pass, bool canBatch, uint32_t key);
     void DrawNode(uint32_t nodeIndex, int32_t subMesh, const ChannelAssigns& channels);
     void ApplyPendingProperties();
 

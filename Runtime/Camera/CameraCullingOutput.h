@@ -3,6 +3,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IndexList.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
@@ -29,6 +30,8 @@ struct CulledRenderer
     int32_t nodeIndex = 0;
     // Set by the light lists when off-screen lights reach the renderer.
     uint8_t offScreenLights = 0;
+    // Filled as the render loop makes the frame's items (BuildRenderItems).
+    RendererDrawState draw;
 };
 
 // The gathering of one cull: the visible indices split into blocks, each

@@ -395,7 +395,7 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
             continue; // out of memory for its block: not drawn
         const ForwardLightsBlock& block = BlockAt(state.lightBlocks, state.blockOffsets.back());
         const bool hasAdditional = block.additionalLightCount > 0;
-        if (settings.shadows && item.node->renderer->GetReceiveShadows() &&
+        if (settings.shadows && item.node->draw.ReceivesShadows() &&
             IsInShadowDistance(state.loopState.shadowCullData, item.node->worldBounds))
             AddShadowReceivers(state, item, block, subShader.forwardAddShadows, settings.shadowDistance);
 
@@ -577,6 +577,33 @@ JobFence StartEntrySort(ForwardRenderState& state, bool opaque)
     return StartParallelSort(records.data(), records.size(), std::less<TransparentSortRecord>());
 }
 
+// The sorted entries visit items, light blocks and records in no memory
+// order: what later entries read is asked for early, so the misses overlap
+// instead of each stalling its draw.
+void PrefetchAhead(const ForwardRenderState& state, size_t entry)
+{
+    constexpr size_t kItemsAhead = 16, kRestAhead = 8;
+    const dynamic_array<ForwardPassEntry>& entries = state.entries;
+    if (entry + kItemsAhead < entries.size())
+    {
+        const size_t index = size_t(entries[entry + kItemsAhead].itemIndex);
+        __builtin_prefetch(&state.items[index]);
+        __builtin_prefetch(&state.blockOffsets[index]);
+    }
+    if (entry + kRestAhead < entries.size())
+    {
+        const size_t index = size_t(entries[entry + kRestAhead].itemIndex);
+        // A light block and a record each span three cache lines, all read.
+        const auto* block = state.lightBlocks.GetData() + state.blockOffsets[index];
+        const auto* node = reinterpret_cast<const uint8_t*>(state.items[index].node);
+        for (size_t line = 0; line < 3; ++line)
+        {
+            __builtin_prefetch(block + 64 * line);
+            __builtin_prefetch(node + 64 * line);
+        }
+    }
+}
+
 void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bool noBatching,
                               bool firstForwardPass, bool opaque, uint32_t cameraSetupFlags)
 {
@@ -630,8 +657,10 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     BatchPass lastPass;
     bool hasLastKey = false;
     bool lastReceiver = false;
-    for (const ForwardPassEntry& entry : state.entries)
+    for (size_t e = 0; e < state.entries.size(); ++e)
     {
+        PrefetchAhead(state, e);
+        const ForwardPassEntry& entry = state.entries[e];
         const RenderItem& item = state.items[size_t(entry.itemIndex)];
         if (item.queue > currentQueue)
         {
@@ -642,10 +671,10 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const ForwardLightsBlock& block =
             BlockAt(state.lightBlocks, state.blockOffsets[size_t(entry.itemIndex)]);
         const RenderItemDrawKey key = RenderItemDrawKey::FromItem(item);
-        const bool receiver = state.HasShadowLights() && item.node->renderer->GetReceiveShadows() &&
+        const bool receiver = state.HasShadowLights() && item.node->draw.ReceivesShadows() &&
                               IsInShadowDistance(loop.shadowCullData, item.node->worldBounds);
         const int32_t lightMode = entry.GetLightMode();
-        const float lodFade = item.node->lodFade;
+        const float lodFade = item.lodFade;
         const bool canBatch = !item.shader->IsBatchingDisabled(lodFade);
         const bool separate = item.staticBatchKey == 0 && (entry.IsMultiPass() || noBatching);
         const bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&
@@ -701,8 +730,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
                 continue;
             }
         }
-        batch.AddRenderer(*item.node->renderer, item.node->worldMatrix, item.node->transformType,
-                          item.subsetIndex, lastPass);
+        batch.AddCulled(*item.node, item.subsetIndex, lastPass);
     }
     batch.Flush();
     SetOrDisableScissor(scissorEnabled, savedScissor, device);

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -143,6 +144,12 @@ void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, 
             m_SubMesh = 0;
     }
     IntermediateRenderer::Initialize(matrix, localBounds, materialID, layer, castShadows, receiveShadows);
+}
+
+void IntermediateRenderer::FillDrawState(RendererDrawState& state) const
+{
+    BaseRenderer::FillDrawState(state);
+    state.mesh = GetMesh();
 }
 
 void MeshIntermediateRenderer::Render(int32_t subsetIndex, const ChannelAssigns& channels)

@@ -36,6 +36,7 @@ public:
     // Matrix and bounds never change after creation.
     void UpdateTransformInfo() override {}
     virtual Mesh* GetMesh() const { return nullptr; }
+    void FillDrawState(RendererDrawState& state) const override;
 
     // The per-draw properties: the block's values copied into the renderer's
     // own sheet unless their hash equals it, and that sheet then used as

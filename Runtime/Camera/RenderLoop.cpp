@@ -191,12 +191,10 @@ RenderItemDrawKey RenderItemDrawKey::FromItem(const RenderItem& item)
     RenderItemDrawKey key;
     key.material = item.material;
     key.shader = item.shader;
-    const BaseRenderer* renderer = item.node != nullptr ? item.node->renderer : nullptr;
-    const ShaderPropertySheet* properties = renderer != nullptr ? renderer->GetCustomProperties() : nullptr;
-    key.customPropertyHash = properties != nullptr ? properties->GetHash() : 0;
+    key.customPropertyHash = item.customPropertyHash;
     key.passWord = item.passWord;
     key.lightmapIndices = item.lightmapIndices;
-    key.lodFade = item.node != nullptr ? item.node->lodFade : 0.0f;
+    key.lodFade = item.lodFade;
     return key;
 }
 
@@ -291,10 +289,11 @@ void SHConstantSetter::Upload()
 void LightmapSTSetter::Apply(const RenderItem& item)
 {
     constexpr uint32_t kNoLightmap = 0xFFFE;
-    const BaseRenderer* renderer = item.node->renderer;
+    // The item's copy of the indices: most draws never read their record here.
     const bool own =
-        item.staticBatchKey == 0 && renderer != nullptr &&
-        (renderer->GetLightmapIndex() < kNoLightmap || renderer->GetDynamicLightmapIndex() < kNoLightmap);
+        item.staticBatchKey == 0 &&
+        ((item.lightmapIndices & 0xFFFFu) < kNoLightmap || (item.lightmapIndices >> 16) < kNoLightmap) &&
+        item.node->renderer != nullptr;
     if (!own)
     {
         constexpr Vector4f kDefaultST{1, 1, 0, 0};
@@ -303,7 +302,7 @@ void LightmapSTSetter::Apply(const RenderItem& item)
         m_DefaultsSet = true;
         return;
     }
-    Write(renderer->GetLightmapST(), renderer->GetDynamicLightmapST());
+    Write(item.node->draw.lightmapST, item.node->draw.dynamicLightmapST);
     m_DefaultsSet = false;
 }
 
@@ -402,15 +401,17 @@ int32_t FindReplacementSubShader(const Orvel::Material& material, const Shader& 
     return replacement.GetSubShaderWithTagValue(replacementTag, value);
 }
 
-void BuildRenderItems(RenderLoopState& state, const CameraCullingOutput& output, Shader* replacement,
+void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shader* replacement,
                       int32_t replacementTag)
 {
     const Matrix4x4f& view = state.worldToCamera;
-    for (const CulledRenderer& node : output.nodes)
+    for (CulledRenderer& node : output.nodes)
     {
         const BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr || renderer->GetCastShadows() == 3)
             continue;
+        // After every script hook of the frame, so the draws see the renderer as it is now.
+        renderer->FillDrawState(node.draw);
         const Vector3f& center = node.worldBounds.m_Center;
         const float viewZ = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y +
                             view.Get(2, 2) * center.z + view.Get(2, 3);
@@ -419,7 +420,7 @@ void BuildRenderItems(RenderLoopState& state, const CameraCullingOutput& output,
             renderer->GetSortBias().x;
         const uint16_t mirrored = (node.transformType & 4) != 0 ? kRenderItemOddNegativeScale : 0;
         const uint32_t lightmaps =
-            uint32_t(renderer->GetLightmapIndex()) | (uint32_t(renderer->GetDynamicLightmapIndex()) << 16);
+            uint32_t(node.draw.lightmapIndex) | (uint32_t(node.draw.dynamicLightmapIndex) << 16);
         const int32_t materialCount = renderer->GetMaterialCount();
         for (int32_t slot = 0; slot < materialCount; ++slot)
         {
@@ -445,13 +446,15 @@ void BuildRenderItems(RenderLoopState& state, const CameraCullingOutput& output,
                 (subShader < 0 ? kRenderItemNoSubShader : (subShader & kRenderItemNoSubShader)) | mirrored);
             item.materialIndex = uint16_t(slot);
             item.lightmapIndices = lightmaps;
-            item.staticBatchKey = int32_t(renderer->GetStaticBatchMeshID());
+            item.staticBatchKey = int32_t(node.draw.staticBatchMeshID);
             item.sortDistance = distance;
             item.viewDepth = -viewZ;
             item.node = &node;
             item.shader = replacement != nullptr ? replacement : shader;
             item.rendererOrder = renderer->GetSecondarySortKey();
             item.sortingKey = renderer->GetSortKey();
+            item.customPropertyHash = node.draw.customPropertyHash;
+            item.lodFade = node.lodFade;
         }
     }
 }

@@ -90,6 +90,9 @@ struct RenderItem
     Shader* shader = nullptr; // the replacement shader when there is one
     uint16_t rendererOrder = 0;
     uint32_t sortingKey = 0x80008000u;
+    // The record's, copied so the draw loop's keys read the item alone.
+    uint32_t customPropertyHash = 0;
+    float lodFade = 0.0f;
 
     // -1 when the shader's own active sub-shader is used.
     int32_t GetReplacementSubShader() const
@@ -267,8 +270,9 @@ int32_t FindReplacementSubShader(const Orvel::Material& material, const Shader& 
                                  int32_t replacementTag);
 
 // The items of the culled renderers into the state's two lists, split at queue
-// 2500 (renderers that only cast shadows give none).
-void BuildRenderItems(RenderLoopState& state, const CameraCullingOutput& output, Shader* replacement,
+// 2500 (renderers that only cast shadows give none); each record that gives
+// items gets its draw state (CulledRenderer::draw) from its renderer first.
+void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shader* replacement,
                       int32_t replacementTag);
 
 // The camera's frame after culling: items, the opaque list through its path,

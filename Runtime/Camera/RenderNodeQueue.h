@@ -11,6 +11,7 @@
 class BaseRenderer;
 class ChannelAssigns;
 class RenderNodeQueue;
+class Mesh;
 class Renderable;
 class ShaderPropertySheet;
 class SharedMaterialData;
@@ -24,6 +25,13 @@ struct BatchInstance
     uint32_t nodeIndex = 0;
     int32_t subMesh = 0;
     uint32_t transformType = 0; // bit 1 non-uniform scale, bit 2 mirrored
+    // With fromRecord, what batching reads of the renderer, taken from its
+    // culling record (SetBatchInstanceMesh) so a run reads no renderer.
+    bool fromRecord = false;
+    uint32_t staticBatchMeshID = 0;
+    const Mesh* mesh = nullptr;
+    const Mesh* additionalMesh = nullptr;
+    const ShaderPropertySheet* properties = nullptr;
 };
 
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex,

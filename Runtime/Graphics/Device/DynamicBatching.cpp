@@ -49,21 +49,6 @@ uint32_t CopyQuadsAsTriangles(uint16_t* destination, const uint16_t* source, uin
     }
     return quads * 6;
 }
-
-// The batch transform's kernels where the layout fits them and nothing needs
-// renormalising (they never renormalise); the channel-by-channel transform
-// otherwise. Both write the same packed vertices.
-uint8_t* TransformMeshIntoBatch(const Matrix4x4f& matrix, const MeshVertexData& vertices,
-                                uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask,
-                                uint32_t transformType, uint8_t* destination)
-{
-    TransformVertexSource view;
-    if ((transformType & kTransformScaled) == 0 &&
-        GetTransformVertexSource(vertices, firstVertex, channelMask, view))
-        return TransformVertices(destination, matrix, vertexCount, view, 0);
-    return TransformBatchVertices(matrix, vertices, firstVertex, vertexCount, channelMask, transformType,
-                                  destination);
-}
 } // namespace
 
 uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, uint32_t count,
@@ -161,7 +146,7 @@ void DynamicBatchState::AppendMesh(const Matrix4x4f& matrix, const MeshVertexDat
     const uint32_t written = AppendIndices(indices, indexCount, firstVertex);
     m_IndexWrite += written;
     if (vertexCount > 0)
-        m_VertexWrite = TransformMeshIntoBatch(matrix, vertices, firstVertex, vertexCount, m_ChannelMask,
+        m_VertexWrite = TransformBatchVertices(matrix, vertices, firstVertex, vertexCount, m_ChannelMask,
                                                transformType, m_VertexWrite);
     m_VerticesWritten += vertexCount;
     m_IndicesWritten += written;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
@@ -52,6 +53,8 @@ ItemMesh GetItemMesh(const Run& run, const BatchInstance& item)
         out.properties = node.customProperties;
         return out;
     }
+    if (item.fromRecord)
+        return ItemMesh{item.mesh, item.additionalMesh, item.staticBatchMeshID, item.properties};
     if (item.renderer == nullptr)
         return out;
     if (item.renderer->GetRendererType() == kRendererIntermediate)
@@ -291,9 +294,11 @@ DynamicGroup ExtendDynamicGroup(const Run& run, uint32_t begin, uint32_t count, 
         if (group.vertices + next.range.vertexCount > kDynamicBatchMaxVertices ||
             group.indices + addedIndices > kDynamicBatchMaxIndices)
             break;
+        // The group's own mesh (without second streams, as here) has passed these checks already.
         MeshBuffers buffers;
-        if (!BuildItemBuffers(run, mesh, false, buffers) || buffers.indexBuffer == nullptr ||
-            !SameBatchLayout(*first.mesh, *mesh.mesh, batchChannels))
+        if (mesh.mesh != first.mesh &&
+            (!BuildItemBuffers(run, mesh, false, buffers) || buffers.indexBuffer == nullptr ||
+             !SameBatchLayout(*first.mesh, *mesh.mesh, batchChannels)))
             break;
         group.vertices += next.range.vertexCount;
         group.indices += addedIndices;
@@ -376,6 +381,19 @@ uint32_t DynamicBatchChannels(uint32_t channels)
     const uint32_t highest = 31u - uint32_t(std::countl_zero(filling));
     const uint32_t span = ((2u << highest) - 1u) & ~((1u << lowest) - 1u);
     return channels | span;
+}
+
+void SetBatchInstanceMesh(const RendererDrawState& draw, BatchInstance& item)
+{
+    item.fromRecord = true;
+    if (draw.rendererType != kRendererIntermediate && draw.rendererType != kRendererMesh)
+        return;
+    item.mesh = draw.mesh;
+    item.properties = draw.customProperties;
+    if (draw.rendererType != kRendererMesh)
+        return;
+    item.additionalMesh = draw.additionalMesh;
+    item.staticBatchMeshID = draw.staticBatchMeshID;
 }
 
 void DrawMeshRenderersBatched(const BatchInstance* items, uint32_t count, const ChannelAssigns& channels,

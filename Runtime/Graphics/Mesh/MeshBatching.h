@@ -6,6 +6,7 @@ class ChannelAssigns;
 class Mesh;
 class RenderNodeQueue;
 struct BatchInstance;
+struct RendererDrawState;
 
 // Drawing a run of mesh draws of one material pass with as few device calls
 // as it can: renderers of one combined mesh as one draw with a range each
@@ -29,6 +30,11 @@ bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount);
 // The pass channels with every colour and texture-coordinate channel
 // between the lowest and the highest the pass reads, so a batch's layout has no holes.
 uint32_t DynamicBatchChannels(uint32_t channels);
+
+// What batching reads of a renderer, from its draw state into the item
+// (fromRecord set): the mesh of mesh renderers and one-frame renderers, the
+// second streams and static batch of mesh renderers, the property sheet.
+void SetBatchInstanceMesh(const RendererDrawState& draw, BatchInstance& item);
 
 // Renderer items (mesh renderers): each single draw sets the item's matrix.
 // otherProperties chooses SetShaderPropertiesOther for the run's properties.

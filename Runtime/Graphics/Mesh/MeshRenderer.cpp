@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -162,6 +163,13 @@ uint32_t MeshRenderer::GetStaticBatchMeshID() const
 uint32_t MeshRenderer::GetMeshBatchKey() const
 {
     return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshIndex() : 0;
+}
+
+void MeshRenderer::FillDrawState(RendererDrawState& state) const
+{
+    Renderer::FillDrawState(state);
+    state.mesh = m_CachedMesh;
+    state.additionalMesh = GetAdditionalVertexStreamsMesh();
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)

@@ -34,6 +34,7 @@ public:
     uint32_t GetStaticBatchMeshID() const override;
     // The cached mesh's mesh index, 0 without a mesh.
     uint32_t GetMeshBatchKey() const override;
+    void FillDrawState(RendererDrawState& state) const override;
 
     // Set by the mesh filter; resolved at once.
     void SetMeshID(int32_t instanceID);

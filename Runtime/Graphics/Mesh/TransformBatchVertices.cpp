@@ -1,12 +1,10 @@
 #include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
 
+#include "Runtime/Graphics/VertexKernels/VectorLanes.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -57,23 +55,12 @@ void CopyChannel(const uint8_t* source, uint32_t sourceStride, uint32_t size, ui
     }
 }
 
-#if defined(__SSE2__)
-__m128 LoadVector3(const uint8_t* from)
+// A unit vector in the same direction; zero stays zero.
+Lanes Normalized(Lanes r)
 {
-    float v[4] = {0, 0, 0, 0};
-    std::memcpy(v, from, 3 * sizeof(float));
-    return _mm_loadu_ps(v);
+    const float length2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    return r * (length2 > 0.0f ? 1.0f / std::sqrt(length2) : 0.0f);
 }
-
-// The matrix's columns times (x, y, z, w), four lanes at once.
-__m128 TransformLanes(__m128 v, __m128 c0, __m128 c1, __m128 c2, __m128 c3)
-{
-    const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-    const __m128 y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_add_ps(_mm_mul_ps(c2, z), c3));
-}
-#endif
 
 // One channel of every vertex: a tight loop per channel with the matrix
 // held in registers.
@@ -81,56 +68,30 @@ template <bool Point, bool Normalize>
 void TransformChannel(const Matrix4x4f& matrix, const uint8_t* source, uint32_t sourceStride, uint32_t size,
                       uint8_t* destination, uint32_t destinationStride, uint32_t count)
 {
-    const float* m = matrix.m_Data;
+    const MatrixLanes m(matrix);
     const uint32_t rest = size - 3 * sizeof(float);
-#if defined(__SSE2__)
-    const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8);
-    const __m128 c3 = Point ? _mm_loadu_ps(m + 12) : _mm_setzero_ps();
-    const auto transform = [&](uint32_t i, __m128 v)
-    {
-        const uint8_t* from = source + size_t(i) * sourceStride;
-        uint8_t* to = destination + size_t(i) * destinationStride;
-        __m128 r = TransformLanes(v, c0, c1, c2, c3);
-        if (Normalize)
-        {
-            float lanes[4];
-            _mm_storeu_ps(lanes, r);
-            const float length2 = lanes[0] * lanes[0] + lanes[1] * lanes[1] + lanes[2] * lanes[2];
-            r = _mm_mul_ps(r, _mm_set1_ps(length2 > 0.0f ? 1.0f / std::sqrt(length2) : 0.0f));
-        }
-        _mm_storel_pi(reinterpret_cast<__m64*>(to), r);
-        _mm_store_ss(reinterpret_cast<float*>(to + 8), _mm_movehl_ps(r, r));
-        if (rest > 0)
-            std::memcpy(to + 12, from + 12, rest);
-    };
-    // Four floats are read where the next vertex follows; the last one reads exactly three.
-    for (uint32_t i = 0; i + 1 < count; ++i)
-        transform(i, _mm_loadu_ps(reinterpret_cast<const float*>(source + size_t(i) * sourceStride)));
-    if (count > 0)
-        transform(count - 1, LoadVector3(source + size_t(count - 1) * sourceStride));
-#else
-    const float t0 = Point ? m[12] : 0.0f, t1 = Point ? m[13] : 0.0f, t2 = Point ? m[14] : 0.0f;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint8_t* from = source + size_t(i) * sourceStride;
         uint8_t* to = destination + size_t(i) * destinationStride;
-        float v[3];
-        std::memcpy(v, from, sizeof(v));
-        float r[3] = {m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + t0,
-                      m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + t1,
-                      m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + t2};
+        const Lanes v = LoadLanes3(from);
+        Lanes r = Point ? m.Point(v) : m.Vector(v);
         if (Normalize)
-        {
-            const float length2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-            const float scale = length2 > 0.0f ? 1.0f / std::sqrt(length2) : 0.0f;
-            for (float& component : r)
-                component *= scale;
-        }
-        std::memcpy(to, r, sizeof(r));
+            r = Normalized(r);
+        StoreLanes3(to, r);
         if (rest > 0)
             std::memcpy(to + 12, from + 12, rest);
     }
-#endif
+}
+
+// The xyz of one vector per vertex made unit again, in place.
+void NormalizeInPlace(uint8_t* vectors, uint32_t stride, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t* at = vectors + size_t(i) * stride;
+        StoreLanes3(at, Normalized(LoadLanes3(at)));
+    }
 }
 
 void ProcessChannel(const Matrix4x4f& matrix, ChannelWork work, bool normalize, const uint8_t* source,
@@ -165,6 +126,17 @@ uint8_t* TransformBatchVertices(const Matrix4x4f& matrix, const MeshVertexData& 
 {
     const uint32_t stride = GetBatchVertexStride(source, channelMask);
     const bool normalize = (transformType & kTransformScaled) != 0;
+    TransformVertexSource view;
+    if (GetTransformVertexSource(source, firstVertex, channelMask, view))
+    {
+        // The vector kernel writes the same packing; scaled vectors are made unit afterwards.
+        uint8_t* end = TransformVertices(destination, matrix, vertexCount, view, 0);
+        if (normalize && view.normalOffset >= 0)
+            NormalizeInPlace(destination + 12, stride, vertexCount);
+        if (normalize && view.tangentOffset >= 0)
+            NormalizeInPlace(destination + stride - 16, stride, vertexCount);
+        return end;
+    }
     uint32_t offset = 0;
     for (uint32_t bits = channelMask & 0xFFu; bits != 0; bits &= bits - 1)
     {

@@ -18,8 +18,10 @@ uint32_t GetBatchVertexStride(const MeshVertexData& source, uint32_t channelMask
 // into destination, packed as GetBatchVertexStride says. 32-bit float
 // positions become points of the matrix, normals and tangents (x, y, z; a
 // tangent's w is kept) its vectors, renormalised when the transform type is
-// scaled; every other channel is copied. The caller keeps the range inside
-// the source. Answers the byte after the last vertex written.
+// scaled; every other channel is copied. Where the layout fits the vector
+// kernel (GetTransformVertexSource) the kernel does the work, so a vertex
+// comes out the same whichever path a caller takes. The caller keeps the
+// range inside the source. Answers the byte after the last vertex written.
 uint8_t* TransformBatchVertices(const Matrix4x4f& matrix, const MeshVertexData& source, uint32_t firstVertex,
                                 uint32_t vertexCount, uint32_t channelMask, uint32_t transformType,
                                 uint8_t* destination);

@@ -196,3 +196,66 @@ TEST(TransformBatchVertices, LayoutsTheBatchTransformCannotTakeAreRefused)
     EXPECT_FALSE(GetTransformVertexSource(halfPositions, 0, 0x01, view));
     EXPECT_FALSE(GetTransformVertexSource(source.data, 0, 0x0E, view)); // no position
 }
+
+namespace
+{
+// The interleaved vertices again, split over two streams: positions alone,
+// then normal, colour, uv and tangent; the vector kernel cannot take this
+// layout, so the channel-by-channel transform does.
+struct SplitCopy
+{
+    explicit SplitCopy(const Interleaved& source) : bytes(source.data.vertexCount * 52)
+    {
+        const uint32_t count = source.data.vertexCount;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint8_t* from = source.bytes.data() + 52 * i;
+            std::memcpy(bytes.data() + 12 * i, from, 12);
+            std::memcpy(bytes.data() + 12 * count + 40 * i, from + 12, 40);
+        }
+        data.layout.channels[0] = {0, 0, 0, 3};
+        data.layout.channels[1] = {1, 0, 0, 3};
+        data.layout.channels[2] = {1, 12, 2, 4};
+        data.layout.channels[3] = {1, 16, 0, 2};
+        data.layout.channels[7] = {1, 24, 0, 4};
+        data.streams[0] = {0, 12};
+        data.streams[1] = {12 * count, 40};
+        data.vertexCount = count;
+        data.data = bytes.data();
+    }
+    std::vector<uint8_t> bytes;
+    MeshVertexData data;
+};
+} // namespace
+
+// A vertex comes out bit for bit the same whether its layout takes the
+// vector kernel or the channel-by-channel transform, scaled (normals and
+// tangents made unit again) or not.
+TEST(TransformBatchVertices, BothPathsWriteTheSameBytesScaledOrNot)
+{
+    Matrix4x4f matrix;
+    matrix.SetTRS({3, -1, 2}, NormalizeSafe(Quaternionf(0.2f, 0.4f, 0.1f, 0.9f)), {2.5f, 0.5f, 1.5f});
+    const Interleaved kernelLayout(6);
+    const SplitCopy channelLayout(kernelLayout);
+    TransformVertexSource view;
+    ASSERT_FALSE(GetTransformVertexSource(channelLayout.data, 0, 0x8F, view));
+    for (uint32_t mask : {0x8Fu, 0x0Fu, 0x83u, 0x01u})
+        for (uint32_t transformType : {0u, 2u})
+        {
+            SCOPED_TRACE(testing::Message() << "mask " << mask << ", transform type " << transformType);
+            ASSERT_TRUE(GetTransformVertexSource(kernelLayout.data, 1, mask, view));
+            const uint32_t stride = GetBatchVertexStride(kernelLayout.data, mask);
+            std::vector<uint8_t> kernel(5 * stride), channels(5 * stride);
+            EXPECT_EQ(
+                TransformBatchVertices(matrix, kernelLayout.data, 1, 5, mask, transformType, kernel.data()),
+                kernel.data() + kernel.size());
+            TransformBatchVertices(matrix, channelLayout.data, 1, 5, mask, transformType, channels.data());
+            EXPECT_EQ(kernel, channels);
+            if (transformType != 0 && (mask & 2) != 0)
+            {
+                const std::vector<float> normal = Floats(kernel.data() + 12, 3);
+                EXPECT_NEAR(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2], 1.0f,
+                            1e-6f);
+            }
+        }
+}

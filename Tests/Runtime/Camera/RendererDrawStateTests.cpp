@@ -1,0 +1,185 @@
+#include "Runtime/Camera/RendererDrawState.h"
+
+#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace
+{
+// A change made once culling has gathered its records (a culling-finished
+// handler), where script hooks of the frame also run.
+std::function<void()> s_AfterGather;
+
+void RunAfterGather(const CameraCullingOutput&)
+{
+    if (s_AfterGather)
+        s_AfterGather();
+}
+
+constexpr uint32_t kHiddenLayer = 3;
+
+// Two mesh renderers in front of a camera that does not see layer 3.
+class RendererDrawStateTest : public RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        GetCallbackRegistry().cullingFinished.Register(&RunAfterGather);
+        camera = MakeCamera("Eye");
+        camera->SetAspect(1.0f);
+        camera->SetCullingMask(~(1u << kHiddenLayer));
+        meshes[0] = &MakeQuad("A");
+        meshes[1] = &MakeQuad("B");
+        for (Orvel::Material*& material : materials)
+            material = Orvel::Material::CreateMaterial(nullptr, 0);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            MeshRenderer& renderer = MakeRenderer(i == 0 ? "R0" : "R1", meshes[0]);
+            renderer.GetGameObject()->GetTransform()->SetPosition(Vector3f(float(i) - 0.5f, 0.0f, 5.0f));
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(PPtr<Orvel::Material>(materials[0]->GetInstanceID()), 0);
+            renderers[i] = &renderer;
+        }
+    }
+    void TearDown() override
+    {
+        s_AfterGather = nullptr;
+        GetCallbackRegistry().cullingFinished.Unregister(&RunAfterGather);
+        output.Destroy();
+        RendererFixture::TearDown();
+    }
+
+    Mesh& MakeQuad(const char* name)
+    {
+        Mesh& mesh = MakeMesh(name);
+        const Vector3f corners[] = {{-0.2f, -0.2f, 0}, {-0.2f, 0.2f, 0}, {0.2f, 0.2f, 0}, {0.2f, -0.2f, 0}};
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        mesh.SetVertices(corners, 4);
+        mesh.SetTriangles(indices, 6, 0);
+        mesh.CreateMesh();
+        return mesh;
+    }
+
+    // A camera frame up to its first draw: culling, then the frame's items.
+    void CullAndBuildItems()
+    {
+        output.Destroy();
+        camera->CullForRender(output);
+        camera->GetRenderLoop().Setup(false, false);
+        BuildRenderItems(camera->GetRenderLoop(), output, nullptr, -1);
+    }
+
+    // Every record that gave items holds what its renderer holds now; answers
+    // the names of the renderers drawn.
+    std::set<std::string> CheckRecords()
+    {
+        std::set<std::string> drawn;
+        for (const CulledRenderer& record : output.nodes)
+        {
+            const auto& renderer = *static_cast<const MeshRenderer*>(record.renderer);
+            SCOPED_TRACE(renderer.GetGameObject()->GetName());
+            drawn.insert(renderer.GetGameObject()->GetName());
+            const RendererDrawState& draw = record.draw;
+            EXPECT_EQ(draw.mesh, renderer.GetCachedMesh());
+            EXPECT_EQ(draw.additionalMesh, renderer.GetAdditionalVertexStreamsMesh());
+            EXPECT_EQ(draw.meshBatchKey, renderer.GetMeshBatchKey());
+            EXPECT_EQ(draw.staticBatchMeshID, renderer.GetStaticBatchMeshID());
+            EXPECT_EQ(draw.customProperties, renderer.GetCustomProperties());
+            const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+            EXPECT_EQ(draw.customPropertyHash, sheet != nullptr ? sheet->GetHash() : 0u);
+            EXPECT_EQ(draw.lightmapIndex, renderer.GetLightmapIndex());
+            EXPECT_EQ(draw.ReceivesShadows(), renderer.GetReceiveShadows());
+            EXPECT_EQ(draw.CanBatch(), renderer.CanBatch());
+            EXPECT_EQ(draw.rendererType, renderer.GetRendererType());
+            EXPECT_TRUE(CompareApproximately(record.worldMatrix, renderer.GetWorldMatrix(), 0.0f));
+        }
+        const RenderItemList& items = camera->GetRenderLoop().opaqueItems;
+        EXPECT_EQ(items.size(), output.nodes.size());
+        for (const RenderItem& item : items)
+            EXPECT_EQ(item.material->GetInstanceID(), item.node->renderer->GetMaterial(0).GetInstanceID());
+        return drawn;
+    }
+
+    Camera* camera = nullptr;
+    Mesh* meshes[2] = {};
+    Orvel::Material* materials[2] = {};
+    MeshRenderer* renderers[2] = {};
+    CameraCullingOutput output;
+};
+
+// Whatever changes between frames, or after culling's gather within one,
+// the records the draws read hold what the renderers hold when drawn.
+TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange)
+{
+    // Each change sets the renderer to its value-th variant (1, then 0 again).
+    struct Change
+    {
+        const char* name;
+        std::function<void(MeshRenderer&, int32_t)> apply;
+    };
+    const Change changes[] = {
+        {"material", [&](MeshRenderer& r, int32_t value)
+         { r.SetMaterial(PPtr<Orvel::Material>(materials[value]->GetInstanceID()), 0); }},
+        {"mesh",
+         [&](MeshRenderer& r, int32_t value)
+         {
+             static_cast<MeshFilter*>(r.GetGameObject()->FindComponentOfClass(MeshFilter::kClassID))
+                 ->SetMesh(meshes[value]);
+         }},
+        {"matrix", [](MeshRenderer& r, int32_t value)
+         { r.GetGameObject()->GetTransform()->SetPosition(Vector3f(0.2f, 0.3f, 5.0f + float(value))); }},
+        {"property sheet",
+         [](MeshRenderer& r, int32_t value)
+         {
+             FastPropertyName name;
+             name.Init("_Tint");
+             r.GetCustomPropertiesForWrite().SetVector(name, Vector4f{1, 2, 3, float(value)}, false);
+         }},
+        {"shadows and lightmap",
+         [](MeshRenderer& r, int32_t value)
+         {
+             r.SetReceiveShadows(value == 0);
+             r.SetLightmapIndex(uint16_t(2 + value));
+         }},
+    };
+    const std::set<std::string> both = {"R0", "R1"};
+    CullAndBuildItems();
+    EXPECT_EQ(CheckRecords(), both);
+    // The second renderer takes each change, first between frames, then
+    // from a hook after the gather (back to the first variants).
+    MeshRenderer& target = *renderers[1];
+    for (const bool afterGather : {false, true})
+    {
+        const int32_t value = afterGather ? 0 : 1;
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(std::string(change.name) +
+                         (afterGather ? ", after the gather" : ", between frames"));
+            if (afterGather)
+                s_AfterGather = [&] { change.apply(target, value); };
+            else
+                change.apply(target, value);
+            CullAndBuildItems();
+            s_AfterGather = nullptr;
+            EXPECT_EQ(CheckRecords(), both);
+        }
+    }
+    // A layer the camera does not see leaves the renderer out until it comes back.
+    target.GetGameObject()->SetLayer(kHiddenLayer);
+    CullAndBuildItems();
+    EXPECT_EQ(CheckRecords(), std::set<std::string>{"R0"});
+    target.GetGameObject()->SetLayer(0);
+    CullAndBuildItems();
+    EXPECT_EQ(CheckRecords(), both);
+}
+} // namespace
