@@ -19,32 +19,41 @@
 # With "linear" it plays the Lit sample with linear colour space chosen: lit
 # and blended in linear where the device writes sRGB (the checker is told from
 # the device log), in gamma on the GL ES device, which offers no sRGB writes.
-# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [inverted|prepass|linear] [threaded]
+# With "builtin" it plays the Builtin sample instead (textured quads of the
+# built-in shaders "Legacy Shaders/Diffuse", "Legacy Shaders/VertexLit" and
+# "Unlit/Texture"), with "prepass" its light pre-pass variant, and with
+# "vertexlit" its variant on the vertex-lit path (rendering path 0).
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [builtin] [inverted|prepass|linear|vertexlit] [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
 level=$2
-bundle="$build/Data/Lit"
-manifest=Samples/Lit/Lit.toml
+sample=Lit
+suffix=""
 variant=""
 threaded=""
 shift 2
 for option in "$@"; do
   case $option in
+  builtin)
+    variant="$variant builtin"
+    sample=Builtin
+    ;;
   inverted)
     variant="$variant inverted"
-    bundle="$build/Data/LitInverted"
-    manifest="$build/Samples/LitInverted/Lit.toml"
+    suffix=Inverted
     ;;
   prepass)
     variant="$variant prepass"
-    bundle="$build/Data/LitPrePass"
-    manifest="$build/Samples/LitPrePass/Lit.toml"
+    suffix=PrePass
     ;;
   linear)
     variant="$variant linear"
-    bundle="$build/Data/LitLinear"
-    manifest="$build/Samples/LitLinear/Lit.toml"
+    suffix=Linear
+    ;;
+  vertexlit)
+    variant="$variant vertexlit"
+    suffix=VertexLit
     ;;
   threaded)
     variant="$variant threaded"
@@ -56,6 +65,13 @@ for option in "$@"; do
     ;;
   esac
 done
+# The manifest as the build copied or rewrote it, beside the assets it names.
+bundle="$build/Data/$sample$suffix"
+manifest="$build/Samples/$sample$suffix/$sample.toml"
+if [ ! -f "$bundle/Info.txt" ] || [ ! -f "$manifest" ]; then
+  echo "check-lit: no $bundle built from $manifest" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

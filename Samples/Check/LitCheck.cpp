@@ -31,11 +31,18 @@ namespace
 //   ambient (0.4 to 0.5) starts the target and each light is multiplied in
 //   and rounded, so on "Both" (L near 2 in red, where a step of the target
 //   is 0.006 of light) three roundings reach two steps of the 0.3 red.
+// - textured opaque quads lit by more than one pass, the Builtin sample's
+//   (2 / 2): the texels spread the passes' values over every fraction of a
+//   step, and where the base and the additive pass both lie near half a step
+//   the device and the expectation round each the other way (worked through
+//   for "Diffuse" at (110, 14): green 131.5 + 29.5 exactly, 131 + 29 drawn,
+//   132 + 30 in the expectation's own rounding).
 constexpr int32_t kClearTolerance = 1;
 constexpr int32_t kOpaqueTolerance = 1;
 constexpr int32_t kTranslucentTolerance = 2;
 constexpr int32_t kLightBufferOpaqueTolerance = 3;
 constexpr int32_t kLightTargetOpaqueTolerance = 2;
+constexpr int32_t kTexturedMultiPassTolerance = 2;
 
 int32_t ToleranceFor(const LitScene& scene, const LitPixel& pixel)
 {
@@ -45,7 +52,9 @@ int32_t ToleranceFor(const LitScene& scene, const LitPixel& pixel)
         return kClearTolerance;
     if (scene.camera.renderingPath == 2)
         return kLightBufferOpaqueTolerance;
-    return scene.camera.renderingPath == 3 ? kLightTargetOpaqueTolerance : kOpaqueTolerance;
+    if (scene.camera.renderingPath == 3)
+        return kLightTargetOpaqueTolerance;
+    return pixel.textured && pixel.passes > 1 ? kTexturedMultiPassTolerance : kOpaqueTolerance;
 }
 
 struct CaseSummary

@@ -3,6 +3,7 @@
 #include "Runtime/Lighting/LightShaderParameters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -137,7 +138,15 @@ LitVector QuadNormal(const LitQuad& quad)
     return Normalized(quad.rotation.Rotate({0, 0, -quad.scale.z}));
 }
 
-Rgb BasePass(const LitScene& scene, const LitQuad& quad, const LitLight* main)
+// What one hit of a quad shows before lighting: its colour times the texel
+// (point sampled) at the hit, in the frame's colour space.
+struct Surface
+{
+    Rgb albedo;
+    double localX = 0, localY = 0; // on the unit quad, -0.5 .. 0.5
+};
+
+Rgb BasePass(const LitScene& scene, const LitQuad& quad, const Surface& surface, const LitLight* main)
 {
     const LitVector n = QuadNormal(quad);
     Rgb light = Ambient(scene);
@@ -148,11 +157,11 @@ Rgb BasePass(const LitScene& scene, const LitQuad& quad, const LitLight* main)
         for (int i = 0; i < 3; ++i)
             light.c[i] += color.c[i] * diffuse;
     }
-    return Times(LitRgb(scene, quad.albedo), light);
+    return Times(surface.albedo, light);
 }
 
-Rgb AddPass(const LitScene& scene, const LitQuad& quad, const LitLight& light, const LitVector& at,
-            int32_t format)
+Rgb AddPass(const LitScene& scene, const LitQuad& quad, const Surface& surface, const LitLight& light,
+            const LitVector& at, int32_t format)
 {
     const LitVector n = QuadNormal(quad);
     double factor = 0;
@@ -167,8 +176,57 @@ Rgb AddPass(const LitScene& scene, const LitQuad& quad, const LitLight& light, c
         factor = std::max(0.0, Dot(n, Normalized(light.position - at))) * falloff;
     }
     const Rgb color = LitRgb(scene, light.color);
-    return Times(LitRgb(scene, quad.albedo),
-                 {{color.c[0] * factor, color.c[1] * factor, color.c[2] * factor}});
+    return Times(surface.albedo, {{color.c[0] * factor, color.c[1] * factor, color.c[2] * factor}});
+}
+
+// Vertex lighting at a point of the quad: the ambient and every light
+// reaching it (at most four), point lights falling off as 1 / (1 + 25 d^2 / range^2).
+Rgb VertexLight(const LitScene& scene, const LitQuad& quad, const LitVector& at)
+{
+    const LitVector n = QuadNormal(quad);
+    Rgb light = Ambient(scene);
+    int32_t count = 0;
+    for (const LitLight& source : scene.lights)
+    {
+        if (!Lights(source, quad) || ++count > 4)
+            continue;
+        double factor = std::max(0.0, Dot(n, source.forward * -1.0));
+        if (source.type == 2)
+        {
+            const LitVector towards = source.position - at;
+            const double range = double(float(source.range));
+            factor = std::max(0.0, Dot(n, Normalized(towards))) /
+                     (1.0 + double(25.0f / float(range * range)) * Dot(towards, towards));
+        }
+        const Rgb color = LitRgb(scene, source.color);
+        for (int i = 0; i < 3; ++i)
+            light.c[i] += color.c[i] * factor;
+    }
+    return light;
+}
+
+LitVector QuadCorner(const LitQuad& quad, double x, double y)
+{
+    return quad.position + quad.rotation.Rotate({x * quad.scale.x, y * quad.scale.y, 0});
+}
+
+// The vertex-lit pass: lit at the four corners, interpolated over the quad's
+// two triangles (corners 0, 1, 2 and 0, 2, 3, split along y = x), times the
+// surface.
+Rgb VertexPass(const LitScene& scene, const LitQuad& quad, const Surface& surface)
+{
+    const double corners[4][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    Rgb lit[4];
+    for (int i = 0; i < 4; ++i)
+        lit[i] = VertexLight(scene, quad, QuadCorner(quad, corners[i][0], corners[i][1]));
+    const double s = surface.localX + 0.5, t = surface.localY + 0.5;
+    const bool lower = s >= t;
+    const Rgb& third = lower ? lit[1] : lit[3];
+    const double w0 = 1 - (lower ? s : t), w2 = lower ? t : s, w1 = 1 - w0 - w2;
+    Rgb light;
+    for (int i = 0; i < 3; ++i)
+        light.c[i] = lit[0].c[i] * w0 + third.c[i] * w1 + lit[2].c[i] * w2;
+    return Times(surface.albedo, light);
 }
 
 struct Hit
@@ -176,6 +234,7 @@ struct Hit
     const LitQuad* quad = nullptr;
     double depth = 0; // along the view axis
     LitVector at;
+    double localX = 0, localY = 0; // on the unit quad, -0.5 .. 0.5
 };
 
 LitVector CameraRay(const LitScene& scene, const LitFrame& frame, double px, double py)
@@ -200,10 +259,10 @@ std::optional<Hit> Intersect(const LitScene& scene, const LitQuad& quad, const L
         return std::nullopt;
     const LitVector at = scene.camera.position + ray * t;
     const LitVector local = at - quad.position;
-    if (std::fabs(Dot(local, axisX)) > 0.5 * std::fabs(quad.scale.x) ||
-        std::fabs(Dot(local, axisY)) > 0.5 * std::fabs(quad.scale.y))
+    const double x = Dot(local, axisX) / quad.scale.x, y = Dot(local, axisY) / quad.scale.y;
+    if (std::fabs(x) > 0.5 || std::fabs(y) > 0.5)
         return std::nullopt;
-    return Hit{&quad, t, at};
+    return Hit{&quad, t, at, x, y};
 }
 
 bool Transparent(const LitQuad& quad)
@@ -242,33 +301,75 @@ bool ClearOfEdges(const LitScene& scene, const LitFrame& frame, double px, doubl
 {
     for (const LitQuad& quad : scene.quads)
     {
-        ScreenPoint corners[4];
-        const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int i = 0; i < 4; ++i)
+        // The outline, then the lines between texels, which point sampling draws as edges too.
+        std::vector<std::array<double, 4>> segments = {
+            {-0.5, -0.5, 0.5, -0.5}, {0.5, -0.5, 0.5, 0.5}, {0.5, 0.5, -0.5, 0.5}, {-0.5, 0.5, -0.5, -0.5}};
+        if (quad.texture != nullptr)
         {
-            const LitVector local{signs[i][0] * 0.5 * quad.scale.x, signs[i][1] * 0.5 * quad.scale.y, 0};
-            corners[i] = Project(scene, frame, quad.position + quad.rotation.Rotate(local));
-            if (!corners[i].inFront)
+            for (uint32_t i = 1; i < quad.texture->width; ++i)
+                segments.push_back({double(i) / quad.texture->width - 0.5, -0.5,
+                                    double(i) / quad.texture->width - 0.5, 0.5});
+            for (uint32_t j = 1; j < quad.texture->height; ++j)
+                segments.push_back({-0.5, 0.5 - double(j) / quad.texture->height, 0.5,
+                                    0.5 - double(j) / quad.texture->height});
+        }
+        for (const auto& [ax, ay, bx, by] : segments)
+        {
+            const ScreenPoint a = Project(scene, frame, QuadCorner(quad, ax, ay));
+            const ScreenPoint b = Project(scene, frame, QuadCorner(quad, bx, by));
+            if (!a.inFront || !b.inFront || SegmentDistance(px, py, a, b) < kEdgeMargin)
                 return false;
         }
-        for (int i = 0; i < 4; ++i)
-            if (SegmentDistance(px, py, corners[i], corners[(i + 1) % 4]) < kEdgeMargin)
-                return false;
     }
     return true;
 }
 
-// Both passes of one quad (base, then one per other light) into the target.
+// The quad's colour times the texel its hit shows, in the frame's colour space.
+Surface SurfaceAt(const LitScene& scene, const Hit& hit)
+{
+    const LitQuad& quad = *hit.quad;
+    Surface surface{LitRgb(scene, quad.albedo), hit.localX, hit.localY};
+    if (quad.texture == nullptr)
+        return surface;
+    const RgbImage& image = *quad.texture;
+    const auto column = uint32_t(std::clamp((hit.localX + 0.5) * image.width, 0.0, image.width - 1.0));
+    const auto row = uint32_t(std::clamp((0.5 - hit.localY) * image.height, 0.0, image.height - 1.0));
+    const uint8_t* texel = image.At(column, row);
+    surface.albedo =
+        Times(surface.albedo, LitRgb(scene, {texel[0] / 255.0, texel[1] / 255.0, texel[2] / 255.0}));
+    return surface;
+}
+
+// The alpha the quad's passes blend by: only the Lit sample's shader blends.
+double BlendAlpha(const LitQuad& quad)
+{
+    return quad.alphaBlended ? quad.albedo.a : 1.0;
+}
+
+// The quad's passes into the target: unlit, or per vertex, or per pixel (the
+// base pass, then one per other light); answers how many.
 int32_t DrawQuad(const LitScene& scene, const LitFrame& frame, const Hit& hit, double target[3])
 {
     const LitQuad& quad = *hit.quad;
+    const Surface surface = SurfaceAt(scene, hit);
+    const double alpha = BlendAlpha(quad);
+    if (quad.shading == LitShading::kUnlit)
+    {
+        Blend(scene, target, surface.albedo, alpha, false);
+        return 1;
+    }
+    if (quad.shading == LitShading::kPerVertex || scene.camera.renderingPath == 0)
+    {
+        Blend(scene, target, VertexPass(scene, quad, surface), alpha, false);
+        return 1;
+    }
     const LitLight* main = MainLight(scene, quad);
-    Blend(scene, target, BasePass(scene, quad, main), quad.albedo.a, false);
+    Blend(scene, target, BasePass(scene, quad, surface, main), alpha, false);
     int32_t passes = 1;
     for (const LitLight& light : scene.lights)
         if (&light != main && Lights(light, quad))
         {
-            Blend(scene, target, AddPass(scene, quad, light, hit.at, frame.attenuationFormat), quad.albedo.a,
+            Blend(scene, target, AddPass(scene, quad, surface, light, hit.at, frame.attenuationFormat), alpha,
                   true);
             ++passes;
         }
@@ -316,7 +417,8 @@ LitPixel ExpectedLitPixel(const LitScene& scene, const LitFrame& frame, int32_t 
     if (opaque)
     {
         pixel.passes += DrawQuad(scene, frame, *opaque, target);
-        pixel.translucent = opaque->quad->albedo.a < 1.0;
+        pixel.translucent = BlendAlpha(*opaque->quad) < 1.0;
+        pixel.textured = opaque->quad->texture != nullptr;
         pixel.what = opaque->quad->name;
     }
     // Far to near by the squared distance of the quad's centre, as the transparent list sorts.
@@ -328,7 +430,7 @@ LitPixel ExpectedLitPixel(const LitScene& scene, const LitFrame& frame, int32_t 
         if (!opaque || hit.depth <= opaque->depth)
         {
             pixel.passes += DrawQuad(scene, frame, hit, target);
-            pixel.translucent = pixel.translucent || hit.quad->albedo.a < 1.0;
+            pixel.translucent = pixel.translucent || BlendAlpha(*hit.quad) < 1.0;
             pixel.what = hit.quad->name + " over " + pixel.what;
         }
     for (int i = 0; i < 3; ++i)

@@ -36,6 +36,7 @@ struct LitPixel
     std::string what;
     int32_t passes = 0;
     bool translucent = false;
+    bool textured = false; // the nearest quad drawn there has a texture
 };
 
 // The stored attenuation texel i of 1024 (0..1).

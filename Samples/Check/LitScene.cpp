@@ -1,7 +1,10 @@
 #include "Samples/Check/LitScene.h"
 
+#include "Samples/Check/TexelCheck.h"
+
 #include <toml++/toml.h>
 
+#include <filesystem>
 #include <map>
 
 namespace
@@ -88,10 +91,42 @@ LitColor AsFloats(const LitColor& c)
 
 struct Materials
 {
-    std::map<std::string, LitQuad> byName; // albedo and queue
+    std::map<std::string, LitQuad> byName; // albedo, texture, queue and shading
 };
 
-Materials ReadMaterials(const toml::table& manifest)
+LitShading ShadingOf(const std::string& shader)
+{
+    if (shader == "Legacy Shaders/VertexLit")
+        return LitShading::kPerVertex;
+    return shader == "Unlit/Texture" ? LitShading::kUnlit : LitShading::kPerPixel;
+}
+
+// The texture a material's "_MainTex" names, decoded from its file beside the manifest.
+std::shared_ptr<const RgbImage> ReadTexture(const toml::table& manifest, const toml::node& name,
+                                            const std::string& key, const std::filesystem::path& folder)
+{
+    const toml::array* list = manifest["textures"].as_array();
+    for (size_t i = 0; name.is_string() && list != nullptr && i < list->size(); ++i)
+    {
+        const toml::node& entry = *list->get(i);
+        const std::string at = "textures[" + std::to_string(i) + "]";
+        if (TextAt(entry, "name", at) != name.as_string()->get())
+            continue;
+        const toml::node* filter = Find(entry, "filter");
+        const toml::node* mipmaps = Find(entry, "mipmaps");
+        if (filter == nullptr || filter->value_or(std::string()) != "point" || mipmaps == nullptr ||
+            mipmaps->value_or(true))
+            Refuse(&entry, at, "the checker models point-filtered textures without mipmaps only");
+        auto image = std::make_shared<RgbImage>();
+        std::string error;
+        if (!DecodeImageFile((folder / TextAt(entry, "source", at)).string(), *image, error))
+            Refuse(Find(entry, "source"), at + ".source", error);
+        return image;
+    }
+    Refuse(&name, key, "no such texture under [[textures]]");
+}
+
+Materials ReadMaterials(const toml::table& manifest, const std::filesystem::path& folder)
 {
     Materials materials;
     const toml::array* list = manifest["materials"].as_array();
@@ -99,16 +134,33 @@ Materials ReadMaterials(const toml::table& manifest)
     {
         const toml::node& entry = *list->get(i);
         const std::string key = "materials[" + std::to_string(i) + "]";
+        const std::string shader = TextAt(entry, "shader", key);
         // The inverting image filter's material draws no quad.
-        if (Find(entry, "shader") != nullptr && TextAt(entry, "shader", key) == "Lit/Invert")
+        if (shader == "Lit/Invert")
             continue;
         LitQuad look;
+        look.shading = ShadingOf(shader);
+        look.alphaBlended = shader == "Lit/Flat";
         const toml::node* colors = Find(entry, "colors");
-        const toml::node* color = colors != nullptr ? Find(*colors, "_Color") : nullptr;
-        if (color == nullptr)
-            Refuse(&entry, key, "the checker needs the material's colors._Color");
-        const std::vector<double> rgba = Numbers(*color, key + ".colors._Color", 4);
-        look.albedo = AsFloats({rgba[0], rgba[1], rgba[2], rgba[3]});
+        // Every shader the checker knows starts its "_Color" white.
+        if (const toml::node* color = colors != nullptr ? Find(*colors, "_Color") : nullptr)
+        {
+            const std::vector<double> rgba = Numbers(*color, key + ".colors._Color", 4);
+            look.albedo = AsFloats({rgba[0], rgba[1], rgba[2], rgba[3]});
+        }
+        else
+            look.albedo = {1, 1, 1, 1};
+        if (const toml::node* textures = Find(entry, "textures"))
+        {
+            if (!textures->is_table())
+                Refuse(textures, key + ".textures", "expected a table of texture names");
+            for (const auto& [name, value] : *textures->as_table())
+            {
+                if (name.str() != "_MainTex")
+                    Refuse(&value, key + ".textures", "the checker models \"_MainTex\" only");
+                look.texture = ReadTexture(manifest, value, key + ".textures._MainTex", folder);
+            }
+        }
         look.queue = int32_t(IntegerOr(entry, "queue", key, 2000));
         materials.byName[TextAt(entry, "name", key)] = look;
     }
@@ -165,10 +217,10 @@ void ReadCamera(const toml::node& object, const toml::node& fields, const std::s
     camera.nearClip = NumberOr(fields, "near clip plane", key, 0.3);
     camera.farClip = NumberOr(fields, "far clip plane", key, 1000);
     camera.renderingPath = int32_t(IntegerOr(fields, "m_RenderingPath", key, 1));
-    if (camera.renderingPath < 1 || camera.renderingPath > 3)
-        Refuse(
-            &fields, key + ".m_RenderingPath",
-            "the checker models the forward path (1), the light pre-pass (2) and deferred shading (3) only");
+    if (camera.renderingPath < 0 || camera.renderingPath > 3)
+        Refuse(&fields, key + ".m_RenderingPath",
+               "the checker models the vertex-lit path (0), the forward path (1), the light pre-pass (2) "
+               "and deferred shading (3) only");
 }
 
 void ReadLight(const std::string& name, const toml::node& object, const toml::node& fields,
@@ -286,7 +338,7 @@ void ReadRenderSettings(const toml::node& sceneEntry, LitScene& scene)
     scene.ambientIntensity = double(float(NumberOr(*settings, "m_AmbientIntensity", key, 1)));
 }
 
-void ReadScene(const toml::table& manifest, LitScene& scene)
+void ReadScene(const toml::table& manifest, const std::filesystem::path& folder, LitScene& scene)
 {
     if (const toml::node* player = manifest.get("player"))
     {
@@ -300,7 +352,7 @@ void ReadScene(const toml::table& manifest, LitScene& scene)
         Refuse(&manifest, "scenes", "the manifest lists no scene");
     const toml::node& first = *scenes->get(0);
     ReadRenderSettings(first, scene);
-    const Materials materials = ReadMaterials(manifest);
+    const Materials materials = ReadMaterials(manifest, folder);
     const std::map<std::string, bool> meshes = ReadQuadMeshes(manifest);
     const toml::node* objects = Find(first, "objects");
     const toml::array* list = objects != nullptr ? objects->as_array() : nullptr;
@@ -327,7 +379,7 @@ bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string&
     {
         const toml::table manifest = toml::parse_file(manifestPath);
         scene = LitScene();
-        ReadScene(manifest, scene);
+        ReadScene(manifest, std::filesystem::path(manifestPath).parent_path(), scene);
         return true;
     }
     catch (const Refusal& refusal)

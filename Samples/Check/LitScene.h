@@ -1,17 +1,21 @@
 #pragma once
 
+#include "Samples/Check/PixelCheck.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The Lit sample's scene as its manifest gives it, in double precision: one
-// camera, lights, and quads of the unit mesh orvel-scene-assets --lit writes
-// (facing -z), each with its material's colour and queue. Only what the
-// checker can work out is accepted: a perspective camera clearing to a solid
-// colour, directional and point lights, flat ambient (mode 3), fog off, gamma
-// or linear colour space, top-level objects, and on the camera the sample's
-// inverting image filter. Anything else is refused as
-// "file:line: key: message".
+// A lit sample's scene (the Lit sample, the Builtin sample) as its manifest
+// gives it, in double precision: one camera, lights, and quads of the unit
+// mesh orvel-scene-assets --lit writes (facing -z), each with its material's
+// colour, texture, queue and shader. Only what the checker can work out is
+// accepted: a perspective camera clearing to a solid colour, directional and
+// point lights, flat ambient (mode 3), fog off, gamma or linear colour space,
+// top-level objects, point-filtered textures without mipmaps as "_MainTex",
+// and on the camera the Lit sample's inverting image filter. Anything else
+// is refused as "file:line: key: message".
 struct LitVector
 {
     double x = 0, y = 0, z = 0;
@@ -36,7 +40,8 @@ struct LitCamera
     double nearClip = 0.3;
     double farClip = 1000;
     LitColor background;
-    // 1 forward, 2 the light pre-pass, 3 deferred shading (whose light buffers add their rounding).
+    // 0 vertex lit, 1 forward, 2 the light pre-pass, 3 deferred shading (whose light buffers add
+    // their rounding).
     int32_t renderingPath = 1;
 };
 
@@ -54,6 +59,14 @@ struct LitLight
     uint32_t cullingMask = 0xFFFFFFFFu;
 };
 
+// How a quad's shader lights it, by the shader's name.
+enum class LitShading
+{
+    kPerPixel,  // "Lit/Flat", "Legacy Shaders/Diffuse": per pixel, but per vertex on the vertex-lit path
+    kPerVertex, // "Legacy Shaders/VertexLit": per vertex on every path
+    kUnlit,     // "Unlit/Texture": its texture as it is
+};
+
 struct LitQuad
 {
     std::string name;
@@ -63,6 +76,13 @@ struct LitQuad
     int32_t layer = 0;
     LitColor albedo;
     int32_t queue = 2000;
+    LitShading shading = LitShading::kPerPixel;
+    // Its passes blend by the colour's alpha (the Lit sample's "Lit/Flat"); the built-in shaders are opaque.
+    bool alphaBlended = true;
+    // "_MainTex" as the engine decodes its file (null: the default white),
+    // mapped over the quad as the glTF's uv give it: the image's top row at
+    // the quad's top edge.
+    std::shared_ptr<const RgbImage> texture;
 };
 
 struct LitScene

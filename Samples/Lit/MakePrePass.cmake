@@ -2,7 +2,8 @@
 # light pre-pass Lit sample's manifest, the Lit sample with its camera on
 # rendering path 2 and the graphics settings' pre-pass lighting shader named
 # as the built-in Hidden/Internal-PrePassLighting (the default a manifest
-# without [graphics] gets too).
+# without [graphics] gets too). The Builtin sample's pre-pass variant is
+# written from Builtin.toml the same way.
 file(READ "${SOURCE}" manifest)
 string(REPLACE "m_RenderingPath = 1," "m_RenderingPath = 2," prepass "${manifest}")
 if(prepass STREQUAL manifest)

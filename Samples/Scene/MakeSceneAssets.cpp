@@ -1,7 +1,7 @@
 // Writes the Scene sample's source assets into a folder: the glTF meshes
 // (a cube, a quad, two panels as two primitives of one mesh in a .glb, a
 // small tile) and the two images (a PNG checker and a JPEG gradient); with
-// --lit, the Lit sample's quad instead (its normals towards the camera); with
+// --lit, the lit samples' quad and texture instead (its normals towards the camera); with
 // --skinned, the skinned level's two-bone arm. The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
@@ -160,15 +160,19 @@ bool WriteImages(const std::filesystem::path& folder)
                0 &&
            stbi_write_jpg((folder / "gradient.jpg").c_str(), kSize, kSize, 3, gradient.data(), 95) != 0;
 }
-// The Lit sample's unit quad about the origin, its normals facing -z in the
+// The lit samples' unit quad about the origin, its normals facing -z in the
 // engine: glTF is right-handed and the import negates z, so they are written as +z.
+// Beside it their texture, "quarters.png": 2x2 texels of four colours, so
+// point sampling shows each on a quarter of the quad.
 bool WriteLitAssets(const std::filesystem::path& folder)
 {
     Shape quad;
     quad.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
     for (int i = 0; i < 4; ++i)
         quad.normals.insert(quad.normals.end(), {0.0f, 0.0f, 1.0f});
-    return WriteModel(folder / "lit-quad.gltf", "Quad", {quad});
+    const uint8_t quarters[2 * 2 * 3] = {220, 180, 120, 120, 200, 220, 200, 120, 200, 240, 240, 240};
+    return WriteModel(folder / "lit-quad.gltf", "Quad", {quad}) &&
+           stbi_write_png((folder / "quarters.png").c_str(), 2, 2, 3, quarters, 2 * 3) != 0;
 }
 
 // The skinned level's arm: a strip one unit wide along x from 0 to 8 in
@@ -240,8 +244,8 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
-        std::printf("%swrites the Scene sample's meshes and images into FOLDER (with --lit, the Lit "
-                    "sample's quad; with --skinned, the skinned level's arm)\n",
+        std::printf("%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
+                    "samples' quad and texture; with --skinned, the skinned level's arm)\n",
                     kUsage);
         return 0;
     }
@@ -268,7 +272,7 @@ int main(int argc, char** argv)
     {
         if (!WriteLitAssets(folder))
         {
-            std::fprintf(stderr, "%s: cannot write the Lit sample's quad\n", folder.c_str());
+            std::fprintf(stderr, "%s: cannot write the lit samples' quad and texture\n", folder.c_str());
             return 1;
         }
         return 0;

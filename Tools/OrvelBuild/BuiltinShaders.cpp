@@ -1,7 +1,10 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 
+#include "Tools/OrvelBuild/BuiltinLitShaders.h"
+
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -839,5 +842,7 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
 #include "PathShaderSources.inc"
     };
     sources.insert(sources.end(), std::begin(pathShaders), std::end(pathShaders));
+    for (BuiltinShaderSource& lit : GetBuiltinLitShaderSources())
+        sources.push_back(std::move(lit));
     return sources;
 }

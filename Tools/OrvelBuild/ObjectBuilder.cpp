@@ -893,6 +893,8 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
     if (!CompileShader(source, stored, error))
         throw ManifestError(path, size_t(std::max(error.line, 1)), key, error.message);
     const std::string name = stored.name.c_str();
+    if (m_BuiltinShaderNames.count(name) != 0)
+        throw ManifestError(path, 1, key, "shader \"" + name + "\" is built in: give this one another name");
     if (m_Shaders.count(name) != 0)
         throw ManifestError(path, 1, key, "shader \"" + name + "\" is built twice");
     Object* shader = Make(file, localID, Shader::kClassID, nullptr, key, false);
@@ -905,6 +907,19 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
     LayoutOf(*shader);
     m_Shaders[name] = shader->GetInstanceID();
     m_ShaderBytes.emplace(shader->GetInstanceID(), std::move(bytes));
+}
+
+void ObjectBuilder::BuildBuiltinShaders()
+{
+    size_t count = 0;
+    const BuiltinResourceEntry* table = GetBuiltinResourceTable(count);
+    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+        for (size_t i = 0; i < count; ++i)
+            if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
+                MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
+                           std::string("built-in ") + builtin.resourceName, "default resources");
+    for (const auto& [name, id] : m_Shaders)
+        m_BuiltinShaderNames.insert(name);
 }
 
 void ObjectBuilder::BuildShaders()
@@ -940,16 +955,13 @@ void ObjectBuilder::BuildMaterials()
         const std::string name = TextOf(entry, "name", key, nullptr);
         if (m_Assets.count(name) != 0)
             FailAt(*Find(entry, "name"), key + ".name", "asset \"" + name + "\" is listed twice");
-        const std::string shaderName = TextOf(entry, "shader", key, nullptr);
-        auto shader = m_Shaders.find(shaderName);
-        if (shader == m_Shaders.end())
-            FailAt(*Find(entry, "shader"), key + ".shader",
-                   "no shader \"" + shaderName + "\" under [[shaders]]");
+        TextOf(entry, "shader", key, nullptr); // present, and a text without control characters
+        const int32_t shader = ShaderNamed(*Find(entry, "shader"), key + ".shader");
         auto* material = static_cast<Orvel::Material*>(Make(kFirstSceneFile + 1,
                                                             m_Files[kFirstSceneFile + 1].nextLocalID++,
                                                             Orvel::Material::kClassID, nullptr, key, true));
         material->SetName(name.c_str());
-        material->SetShader(PPtr<Shader>(shader->second).Dereference());
+        material->SetShader(PPtr<Shader>(shader).Dereference());
         if (const toml::node* queue = Find(entry, "queue"))
         {
             if (!queue->is_integer() || queue->as_integer()->get() < -1 || queue->as_integer()->get() > 5000)
@@ -1176,6 +1188,10 @@ int32_t ObjectBuilder::ShaderNamed(const toml::node& name, const std::string& ke
     if (!name.is_string())
         FailAt(name, key, "expected the name of a shader, found " + KindOf(name));
     auto shader = m_Shaders.find(name.as_string()->get());
+    // An old name of a built-in shader ("Diffuse") finds it as the script mapper does.
+    if (const char* renamed = ScriptMapper::GetNewShaderName(name.as_string()->get().c_str());
+        shader == m_Shaders.end() && renamed != nullptr)
+        shader = m_Shaders.find(renamed);
     if (shader == m_Shaders.end())
         FailAt(name, key, "no shader \"" + name.as_string()->get() + "\" under [[shaders]] or built in");
     return shader->second;
@@ -1237,11 +1253,6 @@ void ObjectBuilder::BuildDefaultResources()
                 static_cast<MonoScript*>(Make(kDefaultResourcesFile, table[i].localID, MonoScript::kClassID,
                                               &stored, "default resources", true));
         }
-    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
-        for (size_t i = 0; i < count; ++i)
-            if (table[i].classID == Shader::kClassID && std::string(table[i].name) == builtin.resourceName)
-                MakeShader(kDefaultResourcesFile, table[i].localID, builtin.source,
-                           std::string("built-in ") + builtin.resourceName, "default resources");
     // The light volumes and the probe box the deferred paths draw.
     for (size_t i = 0; i < count; ++i)
     {
@@ -1326,6 +1337,7 @@ void ObjectBuilder::BuildAll()
     BuildScripts();
     BuildScenes();
     m_Document.ReleaseBlocks();
+    BuildBuiltinShaders();
     BuildShaders();
     BuildTextures();
     BuildMeshes();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -181,6 +182,8 @@ private:
     void BuildResources();
     // Shaders from [[shaders]] source files, then materials over them, then the script mapper
     // listing every shader built (the built-in ones too).
+    // The built-in shaders, into the default resources: made first, so manifests name them.
+    void BuildBuiltinShaders();
     void BuildShaders();
     void BuildMaterials();
     // A material's "textures": its shader's texture properties set to [[textures]] assets by name.
@@ -236,6 +239,7 @@ private:
     std::map<std::string, int32_t> m_Assets;  // shared assets by name
     std::vector<std::pair<TextureImport, Texture2D*>> m_ImageTextures; // [[textures]] with a source image
     std::map<std::string, int32_t> m_Shaders; // every shader built, by the name its source gives
+    std::set<std::string> m_BuiltinShaderNames;
     std::map<int32_t, dynamic_array<uint8_t>> m_ShaderBytes; // by instance ID
     ObjectNames m_Names; // for script fields that refer to objects by name
     // Script components whose fields name objects made after them: filled again once all are made.

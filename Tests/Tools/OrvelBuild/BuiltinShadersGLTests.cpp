@@ -27,16 +27,18 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
 {
     ExecuteInitializations(); // the property-name registry
     // Each shader's vertex and fragment program of each pass and variant of the level: one pass
-    // each, the clear's eight, the pre-pass lighting's two, and at GL ES 3 deferred shading's light
-    // pass in two variants and its resolve.
-    const size_t onePassShaders = GetBuiltinShaderSources().size() - 2;
+    // each, the clear's eight, the pre-pass lighting's two, the lit "Diffuse"'s nine (forward base
+    // in both colour spaces, forward add, pre-pass base, pre-pass final in both colour spaces and
+    // both light-buffer ranges, vertex lit), and at GL ES 3 deferred shading's light pass in two
+    // variants and its resolve.
+    const size_t onePassShaders = GetBuiltinShaderSources().size() - 3;
     const struct
     {
         int32_t recordType;
         int32_t level;
         size_t programs;
-    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + 7) + 4 + 6},
-                  {kGLES2Record, 1, 2 * (onePassShaders + 7) + 4}};
+    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + 7) + 4 + 18 + 6},
+                  {kGLES2Record, 1, 2 * (onePassShaders + 7) + 4 + 18}};
     for (const auto& [recordType, level, programs] : levels)
     {
         SCOPED_TRACE(level);

@@ -46,6 +46,25 @@ std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> SubPrograms(const char
     return subs;
 }
 
+// The Metal sub-programs of a built-in shader, each expected to build on our Metal layer.
+std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> MetalSubPrograms(const char* resourceName,
+                                                                           mtl::Device& device)
+{
+    std::vector<std::unique_ptr<Vesperine::ParserSubProgram>> metal;
+    for (auto& sub : SubPrograms(resourceName))
+    {
+        if (sub == nullptr ||
+            (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
+            continue;
+        GpuProgramMetal program;
+        EXPECT_TRUE(
+            program.CreateFromVesperineSource(device, sub->programType, sub->code.data(), sub->code.size()))
+            << sub->code;
+        metal.push_back(std::move(sub));
+    }
+    return metal;
+}
+
 // The built-in sprite shader draws on the Metal device too: one vertex and
 // one fragment program, each with its entry point on our Metal layer; the
 // vertex stage takes position, colour and coordinates as attributes 0 to 2
@@ -57,18 +76,9 @@ TEST(BuiltinShadersMetal, TheSpriteShaderHasBothMetalStagesWithTheirInputs)
     const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
     const Vesperine::ParserSubProgram* vertex = nullptr;
     const Vesperine::ParserSubProgram* fragment = nullptr;
-    const auto subs = SubPrograms("Sprites-Default.shader");
+    const auto subs = MetalSubPrograms("Sprites-Default.shader", *device);
     for (const auto& sub : subs)
-    {
-        if (sub == nullptr ||
-            (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
-            continue;
         (sub->programType == kMetalVertexRecord ? vertex : fragment) = sub.get();
-        GpuProgramMetal program;
-        EXPECT_TRUE(
-            program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(), sub->code.size()))
-            << sub->code;
-    }
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(fragment, nullptr);
 
@@ -109,15 +119,8 @@ TEST(BuiltinShadersMetal, TheErrorAndClearShadersHaveBothMetalStagesInEveryPass)
         SCOPED_TRACE(c.resourceName);
         size_t vertices = 0;
         size_t fragments = 0;
-        for (const auto& sub : SubPrograms(c.resourceName))
+        for (const auto& sub : MetalSubPrograms(c.resourceName, *device))
         {
-            if (sub == nullptr ||
-                (sub->programType != kMetalVertexRecord && sub->programType != kMetalFragmentRecord))
-                continue;
-            GpuProgramMetal program;
-            EXPECT_TRUE(program.CreateFromVesperineSource(*device, sub->programType, sub->code.data(),
-                                                          sub->code.size()))
-                << sub->code;
             if (sub->programType == kMetalFragmentRecord)
             {
                 ++fragments;
@@ -135,6 +138,54 @@ TEST(BuiltinShadersMetal, TheErrorAndClearShadersHaveBothMetalStagesInEveryPass)
         }
         EXPECT_EQ(vertices, c.passes);
         EXPECT_EQ(fragments, c.passes);
+    }
+}
+
+// The built-in textured shaders draw on the Metal device too: a Metal vertex
+// program for each pass and a fragment program for each keyword variant,
+// each building on our Metal layer; the vertex stage takes the position as
+// attribute 0 and the matrix first in its constant buffer, and every
+// fragment stage that samples the material's texture has it at unit 0.
+TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVariant)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    struct Case
+    {
+        const char* resourceName;
+        size_t vertices;
+        size_t fragments;
+        size_t textured; // fragment programs sampling "_MainTex"
+    };
+    // "Diffuse": forward base (2 colour spaces), forward add, pre-pass base (no texture), pre-pass
+    // final (2 colour spaces x 2 light-buffer ranges), vertex lit.
+    for (const Case& c : {Case{"Normal-Diffuse.shader", 5, 9, 8}, Case{"Normal-VertexLit.shader", 1, 1, 1},
+                          Case{"Unlit-Texture.shader", 1, 1, 1}})
+    {
+        SCOPED_TRACE(c.resourceName);
+        size_t vertices = 0, fragments = 0, textured = 0;
+        for (const auto& sub : MetalSubPrograms(c.resourceName, *device))
+        {
+            if (sub->programType == kMetalFragmentRecord)
+            {
+                ++fragments;
+                if (sub->textures.empty())
+                    continue;
+                EXPECT_EQ(sub->textures[0].name, "_MainTex");
+                EXPECT_EQ(sub->textures[0].index, 0);
+                ++textured;
+                continue;
+            }
+            ++vertices;
+            ASSERT_FALSE(sub->channels.empty());
+            EXPECT_EQ(sub->channels[0].target, 12);
+            ASSERT_EQ(sub->constantBuffers.size(), 1u);
+            ASSERT_FALSE(sub->constantBuffers[0].matrices.empty());
+            EXPECT_EQ(sub->constantBuffers[0].matrices[0].name, "glstate_matrix_mvp");
+        }
+        EXPECT_EQ(vertices, c.vertices);
+        EXPECT_EQ(fragments, c.fragments);
+        EXPECT_EQ(textured, c.textured);
     }
 }
 } // namespace

@@ -94,6 +94,16 @@ protected:
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
+    // The data tool's listing of a serialized file of the bundle's Data folder.
+    std::string Dump(const std::string& bundle, const std::string& file) const
+    {
+        const std::string listing = m_Folder + "/dump.txt";
+        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle + "/Data/" + file +
+                               "' >'" + listing + "' 2>&1")
+                                  .c_str()),
+                  0);
+        return ReadAll(listing);
+    }
     std::string WriteManifest(const std::string& text) const
     {
         const std::string path = m_Folder + "/manifest.toml";
@@ -947,15 +957,7 @@ TEST_F(OrvelBuildTest, SceneRenderSettingsAreWrittenFromTheirFieldsAndPlay)
     const ToolResult checked = Run(manifest, bundle, true);
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 
-    auto dump = [&](const char* file)
-    {
-        const std::string listing = m_Folder + "/dump.txt";
-        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle + "/Data/" + file +
-                               "' >'" + listing + "' 2>&1")
-                                  .c_str()),
-                  0);
-        return ReadAll(listing);
-    };
+    auto dump = [&](const char* file) { return Dump(bundle, file); };
     const std::string first = dump("level0");
     EXPECT_EQ(first.rfind("Object 1: class 104", 0), 0u) << "first in the level\n" << first;
     for (const char* line : {"m_Fog (bool) = true", "m_FogMode (int) = 1", "m_LinearFogStart (float) = 5",
@@ -1052,6 +1054,8 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
     std::ofstream(m_Folder + "/bad.shader")
         << "Shader \"Bad\" {\nSubShader {\n  Pass { ZTest Sideways }\n}\n}\n";
+    std::string unlit = kFlatShader;
+    std::ofstream(m_Folder + "/unlit.shader") << unlit.replace(unlit.find("Tests/Flat"), 10, "Unlit/Texture");
     const std::string material = "[[materials]]\nname = \"M\"\nshader = \"Tests/Flat\"\n";
     const struct
     {
@@ -1063,6 +1067,8 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
          "/manifest.toml:2: shaders[0].source: cannot read"},
         {kFlatShaders + kFlatShaders + kScene,
          "/flat.shader:1: shaders[1]: shader \"Tests/Flat\" is built twice"},
+        {"[[shaders]]\nsource = \"unlit.shader\"\n" + kScene,
+         "/unlit.shader:1: shaders[0]: shader \"Unlit/Texture\" is built in: give this one another name"},
         {kFlatShaders + "[[materials]]\nname = \"M\"\nshader = \"Nope\"\n" + kScene,
          "/manifest.toml:5: materials[0].shader: no shader \"Nope\""},
         {kFlatShaders + material + "colors = { _Tint = [1.0, 1.0, 1.0, 1.0] }\n" + kScene,
@@ -1101,6 +1107,42 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     EXPECT_EQ(good.status, 0) << good.err;
 }
 
+// Materials name the built-in textured shaders by their names (the old name "Diffuse" as the script
+// mapper knows it), give what they set and keep the shader's defaults for the rest.
+TEST_F(OrvelBuildTest, MaterialsNameTheBuiltInShaders)
+{
+    std::ofstream(m_Folder + "/white.png") << ReadAll(ORVEL_TESTS_SOURCE_DIR "/../Samples/Sprites/white.png");
+    const std::string manifest =
+        WriteManifest("[[textures]]\nname = \"White\"\nsource = \"white.png\"\n" + kScene +
+                      "[[materials]]\nname = \"Crate\"\nshader = \"Legacy Shaders/Diffuse\"\n"
+                      "colors = { _Color = [0.5, 0.25, 1.0, 1.0] }\ntextures = { _MainTex = \"White\" }\n"
+                      "[[materials]]\nname = \"Old\"\nshader = \"Diffuse\"\n"
+                      "[[materials]]\nname = \"Painted\"\nshader = \"Legacy Shaders/VertexLit\"\n"
+                      "[[materials]]\nname = \"Poster\"\nshader = \"Unlit/Texture\"\ntextures = { _MainTex = "
+                      "\"White\" }\n");
+    const std::string bundle = m_Folder + "/Builtin";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string dump = Dump(bundle, "sharedassets0.assets");
+    // Each material's shader by its local ID in the default resources, in the order listed.
+    size_t at = 0;
+    for (const char* pathID : {"10782", "10782", "10783", "10784"})
+    {
+        at = dump.find("m_Shader (PPtr<Shader>)", at);
+        ASSERT_NE(at, std::string::npos) << dump;
+        const size_t end = dump.find("m_PathID", at);
+        EXPECT_EQ(dump.compare(dump.find("= ", end) + 2, std::strlen(pathID), pathID), 0)
+            << pathID << "\n"
+            << dump.substr(at, 200);
+        at = end;
+    }
+    // Colours left out keep the shader's white.
+    EXPECT_NE(dump.find("first (FastPropertyName)\n          name (string) = \"_Color\"\n        second "
+                        "(ColorRGBA)\n          r (float) = 1"),
+              std::string::npos)
+        << dump;
+}
+
 TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
 {
     std::ofstream(m_Folder + "/flat.shader") << kFlatShader;
@@ -1110,12 +1152,7 @@ TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
         const ToolResult built = Run(manifest, bundle);
         EXPECT_EQ(built.status, 0) << built.err;
         EXPECT_EQ(Run(manifest, bundle, true).status, 0);
-        const std::string listing = m_Folder + "/dump.txt";
-        EXPECT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' dump '" + bundle +
-                               "/Data/globalgamemanagers' >'" + listing + "' 2>&1")
-                                  .c_str()),
-                  0);
-        const std::string dump = ReadAll(listing);
+        const std::string dump = Dump(bundle, "globalgamemanagers");
         const size_t start = dump.find("GraphicsSettings");
         EXPECT_NE(start, std::string::npos) << dump;
         return start == std::string::npos ? std::string()
@@ -1128,14 +1165,14 @@ TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
     };
 
     // Without [graphics] the deferred and pre-pass lighting are the built-in shaders of the default
-    // resources (file 2), and reflections are on without a shader.
+    // resources (file 1), and reflections are on without a shader.
     expectLines(storedSettings(WriteManifest(kFlatShaders + kScene), m_Folder + "/Defaults"),
                 {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader (PPtr<Shader>)\n"
-                 "      m_FileID (int) = 2\n      m_PathID (SInt64) = 10780",
+                 "      m_FileID (int) = 1\n      m_PathID (SInt64) = 10780",
                  "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
                  "(PPtr<Shader>)\n      m_FileID (int) = 0",
                  "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
-                 "(PPtr<Shader>)\n      m_FileID (int) = 2\n      m_PathID (SInt64) = 10781",
+                 "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 10781",
                  "m_AlwaysIncludedShaders (vector) [0]", "useScreenSpaceShadows (bool) = false"});
 
     const std::string manifest = WriteManifest(
@@ -1143,14 +1180,14 @@ TEST_F(OrvelBuildTest, GraphicsSettingsNameTheirShadersAndPlay)
         "alwaysIncluded = [\"Tests/Flat\", \"Hidden/Internal-Clear\"]\nscreenSpaceShadows = true\n" +
         kFlatShaders + kScene);
     const std::string bundle = m_Folder + "/Graphics";
-    // The flat shader is the first object of the first scene's assets (file 1, path 2); the
+    // The flat shader is the first object of the first scene's assets (file 2, path 2); the
     // pre-pass lighting the manifest leaves out is the built-in one.
     expectLines(storedSettings(manifest, bundle),
                 {"m_Deferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
-                 "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 2",
+                 "(PPtr<Shader>)\n      m_FileID (int) = 2\n      m_PathID (SInt64) = 2",
                  "m_DeferredReflections (BuiltinShaderSettings)\n    m_Mode (int) = 0",
                  "m_LegacyDeferred (BuiltinShaderSettings)\n    m_Mode (int) = 1\n    m_Shader "
-                 "(PPtr<Shader>)\n      m_FileID (int) = 2\n      m_PathID (SInt64) = 10781",
+                 "(PPtr<Shader>)\n      m_FileID (int) = 1\n      m_PathID (SInt64) = 10781",
                  "m_AlwaysIncludedShaders (vector) [2]", "m_PreloadedShaders (vector) [0]",
                  "useScreenSpaceShadows (bool) = true"});
     if (HasFailure())

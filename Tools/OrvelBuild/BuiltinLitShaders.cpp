@@ -1,0 +1,611 @@
+#include "Tools/OrvelBuild/BuiltinLitShaders.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The vertex channels a program reads besides the position.
+enum Channels : unsigned
+{
+    kNormal = 1,
+    kTexcoord = 2,
+};
+
+// The keywords a sub-program is written for.
+struct Variant
+{
+    bool gamma = false; // ORVEL_COLORSPACE_GAMMA: the frame is lit in gamma space
+    bool hdr = false;   // ORVEL_HDR_ON: the pre-pass light buffer holds light, not 2^-light
+};
+
+// A GL ES program written once for both levels. The vertex body reads the
+// locals `position` (vec4), `normal` (vec3) and `texcoord` (vec2); the
+// fragment body samples with `texture` and writes `fragColor`.
+struct Glsl
+{
+    unsigned channels = 0;
+    std::string vertexUniforms;
+    std::string varyings; // one declaration a line, without its storage word
+    std::string vertexFunctions;
+    std::string vertexBody;
+    std::string fragmentUniforms;
+    std::string fragmentFunctions;
+    std::string fragmentBody;
+};
+
+// A Metal constant-buffer member: a matrix or a vector.
+struct MetalConstant
+{
+    bool matrix;
+    const char* name;
+};
+
+// A Metal program pair. The vertex body reads `input` and `c` (its
+// constants) and fills `output`; the fragment body reads `input`, `c` and
+// each texture with its sampler, and returns the colour.
+struct Metal
+{
+    unsigned channels = 0;
+    std::vector<MetalConstant> vertexConstants;
+    std::string outputs; // the members after the position
+    std::string vertexFunctions;
+    std::string vertexBody;
+    std::vector<MetalConstant> fragmentConstants;
+    std::vector<const char*> fragmentTextures;
+    std::string fragmentFunctions;
+    std::string fragmentBody;
+};
+
+std::string Prefixed(const std::string& lines, const char* word)
+{
+    std::istringstream in(lines);
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+        text += std::string(word) + " " + line + "\n";
+    return text;
+}
+
+// Both stages in one text, as the GL ES device compiles it once per stage.
+std::string GlslText(const Glsl& p, bool es3)
+{
+    std::string text = es3 ? "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\n"
+                           : "#version 100\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n";
+    if ((p.channels & kNormal) != 0)
+        text += es3 ? "in vec3 in_NORMAL0;\n" : "attribute vec3 _glesNormal;\n";
+    if ((p.channels & kTexcoord) != 0)
+        text += es3 ? "in vec2 in_TEXCOORD0;\n" : "attribute vec4 _glesMultiTexCoord0;\n";
+    text += p.vertexUniforms + Prefixed(p.varyings, es3 ? "out" : "varying") + p.vertexFunctions;
+    text += es3 ? "void main()\n{\n    vec4 position = in_POSITION0;\n"
+                : "void main()\n{\n    vec4 position = _glesVertex;\n";
+    if ((p.channels & kNormal) != 0)
+        text += es3 ? "    vec3 normal = in_NORMAL0;\n" : "    vec3 normal = _glesNormal;\n";
+    if ((p.channels & kTexcoord) != 0)
+        text += es3 ? "    vec2 texcoord = in_TEXCOORD0;\n" : "    vec2 texcoord = _glesMultiTexCoord0.xy;\n";
+    text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\nprecision highp float;\n";
+    text += es3 ? "out vec4 fragColor;\n" : "#define fragColor gl_FragColor\n#define texture texture2D\n";
+    text += p.fragmentUniforms + Prefixed(p.varyings, es3 ? "in" : "varying") + p.fragmentFunctions;
+    return text + "void main()\n{\n" + p.fragmentBody + "}\n#endif\n";
+}
+
+std::string VertexBindings(unsigned channels, bool metal)
+{
+    int attribute = 0;
+    const auto bind = [&](const char* channel, const char* glsl)
+    {
+        return std::string("Bind \"") + channel + "\" " +
+               (metal ? "ATTR" + std::to_string(attribute++) : std::string(glsl)) + " ";
+    };
+    std::string text = bind("vertex", "vertex");
+    if ((channels & kNormal) != 0)
+        text += bind("normal", "normal");
+    if ((channels & kTexcoord) != 0)
+        text += bind("texcoord", "texcoord0");
+    return text;
+}
+
+// The constant buffer's bindings and its struct, members in order.
+std::string ConstantBindings(const std::vector<MetalConstant>& constants)
+{
+    std::string members;
+    int offset = 0;
+    for (const MetalConstant& constant : constants)
+    {
+        members += std::string(constant.matrix ? " Matrix " : " Vector ") + std::to_string(offset) + " [" +
+                   constant.name + "]";
+        offset += constant.matrix ? 64 : 16;
+    }
+    return "ConstBuffer \"$Globals\" " + std::to_string(offset) + members + " BindCB \"$Globals\" 0 ";
+}
+
+std::string ConstantStruct(const char* name, const std::vector<MetalConstant>& constants)
+{
+    std::string text = std::string("struct ") + name + " {";
+    for (const MetalConstant& constant : constants)
+        text += std::string(constant.matrix ? " float4x4 " : " float4 ") + constant.name + ";";
+    return text + " };\n";
+}
+
+constexpr const char kMetalHead[] = "#include <metal_stdlib>\nusing namespace metal;\n";
+
+std::string MetalVertex(const Metal& p)
+{
+    int attribute = 0;
+    const auto input = [&](const char* declaration)
+    { return std::string(" ") + declaration + " [[attribute(" + std::to_string(attribute++) + ")]];"; };
+    std::string inputs = input("float4 position");
+    if ((p.channels & kNormal) != 0)
+        inputs += input("float3 normal");
+    if ((p.channels & kTexcoord) != 0)
+        inputs += input("float2 uv");
+    return kMetalHead + std::string("struct VertexInput {") + inputs + " };\n" +
+           "struct VertexOutput { float4 position [[position]]; " + p.outputs + " };\n" +
+           ConstantStruct("VertexConstants", p.vertexConstants) + p.vertexFunctions +
+           "vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c "
+           "[[buffer(0)]])\n{\n    VertexOutput output;\n" +
+           p.vertexBody + "    return output;\n}\n";
+}
+
+std::string MetalFragment(const Metal& p)
+{
+    std::string text = kMetalHead + std::string("struct VertexOutput { float4 position [[position]]; ") +
+                       p.outputs + " };\n";
+    std::string parameters = "VertexOutput input [[stage_in]]";
+    if (!p.fragmentConstants.empty())
+    {
+        text += ConstantStruct("FragmentConstants", p.fragmentConstants);
+        parameters += ", constant FragmentConstants& c [[buffer(0)]]";
+    }
+    for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
+    {
+        const std::string name = p.fragmentTextures[i], unit = std::to_string(i);
+        parameters += ", texture2d<float> " + name + " [[texture(" + unit + ")]], sampler " + name +
+                      "Sampler [[sampler(" + unit + ")]]";
+    }
+    return text + p.fragmentFunctions + "fragment float4 xlatMtlMain(" + parameters + ")\n{\n" +
+           p.fragmentBody + "}\n";
+}
+
+std::string MetalFragmentBindings(const Metal& p)
+{
+    std::string text = p.fragmentConstants.empty() ? "" : ConstantBindings(p.fragmentConstants);
+    for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
+        text += "SetTexture " + std::to_string(i) + " [" + p.fragmentTextures[i] + "] 2D " +
+                std::to_string(i) + " ";
+    return text;
+}
+
+std::string KeywordsOf(Variant v)
+{
+    if (!v.gamma && !v.hdr)
+        return "";
+    return std::string("Keywords {") + (v.hdr ? " \"ORVEL_HDR_ON\"" : "") +
+           (v.gamma ? " \"ORVEL_COLORSPACE_GAMMA\"" : "") + " } ";
+}
+
+std::string SubProgram(const char* api, const std::string& head, const std::string& text)
+{
+    return std::string("            SubProgram \"") + api + " \" { " + head + "\"" + text + "\" }\n";
+}
+
+// A pass: its tags and state, the keyword sets it has programs for (the
+// first without keywords) and its programs for each.
+struct PassSource
+{
+    const char* state;
+    std::vector<Variant> variants;
+    Glsl (*glsl)(Variant);
+    Metal (*metal)(Variant);
+};
+
+// Every variant has GL ES programs for both stages; Metal's vertex program
+// is the same for all, its fragment program one per variant.
+std::string PassText(const PassSource& pass)
+{
+    const unsigned channels = pass.glsl(Variant()).channels;
+    std::string vertex = "        Program \"vp\" {\n", fragment = "        Program \"fp\" {\n";
+    for (const Variant& v : pass.variants)
+    {
+        const Glsl glsl = pass.glsl(v);
+        for (const bool es3 : {true, false})
+        {
+            const char* api = es3 ? "gles3" : "gles";
+            vertex += SubProgram(api, KeywordsOf(v) + VertexBindings(channels, false), GlslText(glsl, es3));
+            fragment += SubProgram(api, KeywordsOf(v), GlslText(glsl, es3));
+        }
+    }
+    const Metal plain = pass.metal(Variant());
+    vertex +=
+        SubProgram("metal", VertexBindings(plain.channels, true) + ConstantBindings(plain.vertexConstants),
+                   MetalVertex(plain));
+    for (const Variant& v : pass.variants)
+    {
+        const Metal metal = pass.metal(v);
+        fragment += SubProgram("metal", KeywordsOf(v) + MetalFragmentBindings(metal), MetalFragment(metal));
+    }
+    return std::string("    Pass {\n") + pass.state + vertex + "        }\n" + fragment +
+           "        }\n    }\n";
+}
+
+std::string ShaderText(const char* name, const char* properties, const std::vector<PassSource>& passes)
+{
+    std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n" + properties +
+                       "}\nSubShader {\n    Tags { \"Queue\" = \"Geometry\" \"RenderType\" = \"Opaque\" }\n";
+    for (const PassSource& pass : passes)
+        text += PassText(pass);
+    return text + "}\n}\n";
+}
+
+// ---- The GL ES programs ----
+
+const char kProbeUniforms[] = "uniform vec4 orvel_SHAr;\nuniform vec4 orvel_SHAg;\nuniform vec4 orvel_SHAb;\n"
+                              "uniform vec4 orvel_SHBr;\nuniform vec4 orvel_SHBg;\nuniform vec4 orvel_SHBb;\n"
+                              "uniform vec4 orvel_SHC;\n";
+
+// The ambient probe's answer for a normal, encoded to gamma for a gamma-space frame.
+std::string GlslAmbient(Variant v)
+{
+    std::string text = R"(vec3 Probe(vec3 n)
+{
+    vec4 n1 = vec4(n, 1.0);
+    vec4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return vec3(dot(orvel_SHAr, n1), dot(orvel_SHAg, n1), dot(orvel_SHAb, n1)) +
+           vec3(dot(orvel_SHBr, n2), dot(orvel_SHBg, n2), dot(orvel_SHBb, n2)) + orvel_SHC.rgb * q;
+}
+)";
+    if (!v.gamma)
+        return text + "vec3 Ambient(vec3 n) { return Probe(n); }\n";
+    return text + R"(// The probe holds linear colour; a gamma-space frame wants it encoded.
+vec3 LinearToGamma(vec3 c)
+{
+    vec3 low = max(c, vec3(0.0)) * 12.92;
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(0.4166667)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+vec3 Ambient(vec3 n) { return LinearToGamma(Probe(n)); }
+)";
+}
+
+// The per-pixel passes' vertex stage: coordinates, world normal and position.
+Glsl PixelLitGlsl()
+{
+    Glsl p;
+    p.channels = kNormal | kTexcoord;
+    p.vertexUniforms =
+        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform vec4 _MainTex_ST;\n";
+    p.varyings = "highp vec2 uv;\nhighp vec3 worldNormal;\nhighp vec3 worldPosition;\n";
+    p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
+    uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (_Object2World * vec4(normal, 0.0)).xyz;
+    worldPosition = (_Object2World * position).xyz;
+)";
+    return p;
+}
+
+Glsl ForwardBaseGlsl(Variant v)
+{
+    Glsl p = PixelLitGlsl();
+    p.fragmentUniforms = std::string("uniform sampler2D _MainTex;\nuniform vec4 _Color;\n"
+                                     "uniform vec4 _WorldSpaceLightPos0;\nuniform vec4 _LightColor0;\n") +
+                         kProbeUniforms;
+    p.fragmentFunctions = GlslAmbient(v);
+    p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(albedo.rgb * (Ambient(n) + light), albedo.a);
+)";
+    return p;
+}
+
+Glsl ForwardAddGlsl(Variant)
+{
+    Glsl p = PixelLitGlsl();
+    p.fragmentUniforms =
+        "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _WorldSpaceLightPos0;\n"
+        "uniform vec4 _LightColor0;\nuniform mat4 _LightMatrix0;\nuniform sampler2D "
+        "_LightTexture0;\n";
+    p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    // w is 0 for a directional light (a direction, no falloff), 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float ramp = texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a;
+    float falloff = mix(1.0, ramp, _WorldSpaceLightPos0.w);
+    fragColor = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff), albedo.a);
+)";
+    return p;
+}
+
+Glsl PrePassBaseGlsl(Variant)
+{
+    Glsl p;
+    p.channels = kNormal;
+    p.vertexUniforms = "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n";
+    p.varyings = "highp vec3 worldNormal;\n";
+    p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
+    worldNormal = (_Object2World * vec4(normal, 0.0)).xyz;
+)";
+    // The normals buffer: the world normal in 0..1, no specular power.
+    p.fragmentBody = "    fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);\n";
+    return p;
+}
+
+Glsl PrePassFinalGlsl(Variant v)
+{
+    Glsl p = PixelLitGlsl();
+    p.fragmentUniforms =
+        std::string("uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _ScreenParams;\n"
+                    "uniform sampler2D _LightBuffer;\n") +
+        kProbeUniforms;
+    p.fragmentFunctions =
+        GlslAmbient(v) + (v.hdr ? "// The HDR light buffer holds the light, each light added.\n"
+                                  "vec3 BufferLight(vec3 b) { return b; }\n"
+                                : "// The LDR light buffer holds 2^-light, each light multiplied in.\n"
+                                  "vec3 BufferLight(vec3 b) { return -log2(max(b, vec3(1.0 / 4096.0))); }\n");
+    p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 light = BufferLight(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb);
+    fragColor = vec4(albedo.rgb * (Ambient(n) + light), albedo.a);
+)";
+    return p;
+}
+
+// Ambient and four lights in view space at each vertex, the colour
+// interpolated and multiplied by the texture. The ambient comes halved and
+// the lights in the active colour space, so no keyword changes it.
+Glsl VertexLitGlsl(Variant)
+{
+    Glsl p;
+    p.channels = kNormal | kTexcoord;
+    p.vertexUniforms = "uniform mat4 glstate_matrix_mvp;\nuniform mat4 glstate_matrix_modelview0;\n"
+                       "uniform mat4 glstate_matrix_invtrans_modelview0;\nuniform vec4 _MainTex_ST;\n"
+                       "uniform vec4 _Color;\nuniform vec4 glstate_lightmodel_ambient;\n";
+    for (const char* kind : {"Color", "Position", "Atten"})
+        for (int i = 0; i < 4; ++i)
+            p.vertexUniforms += std::string("uniform vec4 orvel_Light") + kind + std::to_string(i) + ";\n";
+    p.varyings = "highp vec2 uv;\nlowp vec4 color;\n";
+    p.vertexFunctions = R"(vec3 Lit(vec3 position, vec3 n, vec4 lightColor, vec4 lightPosition, vec4 atten)
+{
+    vec3 towards = lightPosition.xyz - position * lightPosition.w;
+    float falloff = 1.0 / (1.0 + atten.z * dot(towards, towards));
+    return lightColor.rgb * (max(0.0, dot(n, normalize(towards))) * falloff);
+}
+)";
+    p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
+    uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
+    vec3 viewPosition = (glstate_matrix_modelview0 * position).xyz;
+    vec3 n = normalize((glstate_matrix_invtrans_modelview0 * vec4(normal, 0.0)).xyz);
+    vec3 light = glstate_lightmodel_ambient.rgb * 2.0;
+    light += Lit(viewPosition, n, orvel_LightColor0, orvel_LightPosition0, orvel_LightAtten0);
+    light += Lit(viewPosition, n, orvel_LightColor1, orvel_LightPosition1, orvel_LightAtten1);
+    light += Lit(viewPosition, n, orvel_LightColor2, orvel_LightPosition2, orvel_LightAtten2);
+    light += Lit(viewPosition, n, orvel_LightColor3, orvel_LightPosition3, orvel_LightAtten3);
+    color = vec4(_Color.rgb * light, _Color.a);
+)";
+    p.fragmentUniforms = "uniform sampler2D _MainTex;\n";
+    p.fragmentBody = "    fragColor = texture(_MainTex, uv) * color;\n";
+    return p;
+}
+
+Glsl UnlitGlsl(Variant)
+{
+    Glsl p;
+    p.channels = kTexcoord;
+    p.vertexUniforms = "uniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;\n";
+    p.varyings = "highp vec2 uv;\n";
+    p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
+    uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
+)";
+    p.fragmentUniforms = "uniform sampler2D _MainTex;\n";
+    p.fragmentBody = "    fragColor = texture(_MainTex, uv);\n";
+    return p;
+}
+
+// ---- The Metal programs (the same lighting as the GL ES ones) ----
+
+const std::vector<MetalConstant> kProbeConstants = {
+    {false, "orvel_SHAr"}, {false, "orvel_SHAg"}, {false, "orvel_SHAb"}, {false, "orvel_SHBr"},
+    {false, "orvel_SHBg"}, {false, "orvel_SHBb"}, {false, "orvel_SHC"}};
+
+std::vector<MetalConstant> WithProbe(std::vector<MetalConstant> constants)
+{
+    constants.insert(constants.end(), kProbeConstants.begin(), kProbeConstants.end());
+    return constants;
+}
+
+std::string MetalAmbient(Variant v)
+{
+    std::string text = R"(float3 Probe(constant FragmentConstants& c, float3 n)
+{
+    float4 n1 = float4(n, 1.0);
+    float4 n2 = n.xyzz * n.yzzx;
+    float q = n.x * n.x - n.y * n.y;
+    return float3(dot(c.orvel_SHAr, n1), dot(c.orvel_SHAg, n1), dot(c.orvel_SHAb, n1)) +
+           float3(dot(c.orvel_SHBr, n2), dot(c.orvel_SHBg, n2), dot(c.orvel_SHBb, n2)) + c.orvel_SHC.rgb * q;
+}
+)";
+    if (!v.gamma)
+        return text + "float3 Ambient(constant FragmentConstants& c, float3 n) { return Probe(c, n); }\n";
+    return text + R"(float3 LinearToGamma(float3 c)
+{
+    float3 low = max(c, float3(0.0)) * 12.92;
+    float3 high = 1.055 * pow(max(c, float3(0.0031308)), float3(0.4166667)) - 0.055;
+    return mix(low, high, step(float3(0.0031308), c));
+}
+float3 Ambient(constant FragmentConstants& c, float3 n) { return LinearToGamma(Probe(c, n)); }
+)";
+}
+
+Metal PixelLitMetal()
+{
+    Metal p;
+    p.channels = kNormal | kTexcoord;
+    p.vertexConstants = {{true, "glstate_matrix_mvp"}, {true, "_Object2World"}, {false, "_MainTex_ST"}};
+    p.outputs = "float2 uv; float3 worldNormal; float3 worldPosition;";
+    p.vertexBody = R"(    output.position = c.glstate_matrix_mvp * input.position;
+    output.uv = input.uv * c._MainTex_ST.xy + c._MainTex_ST.zw;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+    output.worldPosition = (c._Object2World * input.position).xyz;
+)";
+    return p;
+}
+
+Metal ForwardBaseMetal(Variant v)
+{
+    Metal p = PixelLitMetal();
+    p.fragmentConstants =
+        WithProbe({{false, "_Color"}, {false, "_WorldSpaceLightPos0"}, {false, "_LightColor0"}});
+    p.fragmentTextures = {"_MainTex"};
+    p.fragmentFunctions = MetalAmbient(v);
+    p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
+    float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
+    float3 light = c._LightColor0.rgb * max(0.0, dot(n, c._WorldSpaceLightPos0.xyz));
+    return float4(albedo.rgb * (Ambient(c, n) + light), albedo.a);
+)";
+    return p;
+}
+
+Metal ForwardAddMetal(Variant)
+{
+    Metal p = PixelLitMetal();
+    p.fragmentConstants = {
+        {false, "_Color"}, {false, "_WorldSpaceLightPos0"}, {false, "_LightColor0"}, {true, "_LightMatrix0"}};
+    p.fragmentTextures = {"_MainTex", "_LightTexture0"};
+    p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
+    float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
+    float3 towards = normalize(c._WorldSpaceLightPos0.xyz - input.worldPosition * c._WorldSpaceLightPos0.w);
+    float3 lightSpace = (c._LightMatrix0 * float4(input.worldPosition, 1.0)).xyz;
+    float ramp = _LightTexture0.sample(_LightTexture0Sampler, float2(dot(lightSpace, lightSpace))).a;
+    float falloff = mix(1.0, ramp, c._WorldSpaceLightPos0.w);
+    return float4(albedo.rgb * c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff), albedo.a);
+)";
+    return p;
+}
+
+Metal PrePassBaseMetal(Variant)
+{
+    Metal p;
+    p.channels = kNormal;
+    p.vertexConstants = {{true, "glstate_matrix_mvp"}, {true, "_Object2World"}};
+    p.outputs = "float3 worldNormal;";
+    p.vertexBody = R"(    output.position = c.glstate_matrix_mvp * input.position;
+    output.worldNormal = (c._Object2World * float4(input.normal, 0.0)).xyz;
+)";
+    p.fragmentBody = "    return float4(normalize(input.worldNormal) * 0.5 + 0.5, 0.0);\n";
+    return p;
+}
+
+Metal PrePassFinalMetal(Variant v)
+{
+    Metal p = PixelLitMetal();
+    p.fragmentConstants = WithProbe({{false, "_Color"}, {false, "_ScreenParams"}});
+    p.fragmentTextures = {"_MainTex", "_LightBuffer"};
+    p.fragmentFunctions =
+        MetalAmbient(v) +
+        (v.hdr ? "float3 BufferLight(float3 b) { return b; }\n"
+               : "float3 BufferLight(float3 b) { return -log2(max(b, float3(1.0 / 4096.0))); }\n");
+    p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
+    float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
+    float3 light = BufferLight(_LightBuffer.sample(_LightBufferSampler, input.position.xy / c._ScreenParams.xy).rgb);
+    return float4(albedo.rgb * (Ambient(c, n) + light), albedo.a);
+)";
+    return p;
+}
+
+Metal VertexLitMetal(Variant)
+{
+    Metal p;
+    p.channels = kNormal | kTexcoord;
+    p.vertexConstants = {{true, "glstate_matrix_mvp"},
+                         {true, "glstate_matrix_modelview0"},
+                         {true, "glstate_matrix_invtrans_modelview0"},
+                         {false, "_MainTex_ST"},
+                         {false, "_Color"},
+                         {false, "glstate_lightmodel_ambient"},
+                         {false, "orvel_LightColor0"},
+                         {false, "orvel_LightColor1"},
+                         {false, "orvel_LightColor2"},
+                         {false, "orvel_LightColor3"},
+                         {false, "orvel_LightPosition0"},
+                         {false, "orvel_LightPosition1"},
+                         {false, "orvel_LightPosition2"},
+                         {false, "orvel_LightPosition3"},
+                         {false, "orvel_LightAtten0"},
+                         {false, "orvel_LightAtten1"},
+                         {false, "orvel_LightAtten2"},
+                         {false, "orvel_LightAtten3"}};
+    p.outputs = "float2 uv; float4 color;";
+    p.vertexFunctions =
+        R"(float3 Lit(float3 position, float3 n, float4 lightColor, float4 lightPosition, float4 atten)
+{
+    float3 towards = lightPosition.xyz - position * lightPosition.w;
+    float falloff = 1.0 / (1.0 + atten.z * dot(towards, towards));
+    return lightColor.rgb * (max(0.0, dot(n, normalize(towards))) * falloff);
+}
+)";
+    p.vertexBody = R"(    output.position = c.glstate_matrix_mvp * input.position;
+    output.uv = input.uv * c._MainTex_ST.xy + c._MainTex_ST.zw;
+    float3 viewPosition = (c.glstate_matrix_modelview0 * input.position).xyz;
+    float3 n = normalize((c.glstate_matrix_invtrans_modelview0 * float4(input.normal, 0.0)).xyz);
+    float3 light = c.glstate_lightmodel_ambient.rgb * 2.0;
+    light += Lit(viewPosition, n, c.orvel_LightColor0, c.orvel_LightPosition0, c.orvel_LightAtten0);
+    light += Lit(viewPosition, n, c.orvel_LightColor1, c.orvel_LightPosition1, c.orvel_LightAtten1);
+    light += Lit(viewPosition, n, c.orvel_LightColor2, c.orvel_LightPosition2, c.orvel_LightAtten2);
+    light += Lit(viewPosition, n, c.orvel_LightColor3, c.orvel_LightPosition3, c.orvel_LightAtten3);
+    output.color = float4(c._Color.rgb * light, c._Color.a);
+)";
+    p.fragmentTextures = {"_MainTex"};
+    p.fragmentBody = "    return _MainTex.sample(_MainTexSampler, input.uv) * input.color;\n";
+    return p;
+}
+
+Metal UnlitMetal(Variant)
+{
+    Metal p;
+    p.channels = kTexcoord;
+    p.vertexConstants = {{true, "glstate_matrix_mvp"}, {false, "_MainTex_ST"}};
+    p.outputs = "float2 uv;";
+    p.vertexBody = R"(    output.position = c.glstate_matrix_mvp * input.position;
+    output.uv = input.uv * c._MainTex_ST.xy + c._MainTex_ST.zw;
+)";
+    p.fragmentTextures = {"_MainTex"};
+    p.fragmentBody = "    return _MainTex.sample(_MainTexSampler, input.uv);\n";
+    return p;
+}
+
+// ---- The shaders ----
+
+const std::vector<Variant> kPlain = {Variant()};
+const std::vector<Variant> kColourSpaces = {Variant(), Variant{true, false}};
+const std::vector<Variant> kColourSpacesAndRanges = {Variant(), Variant{true, false}, Variant{false, true},
+                                                     Variant{true, true}};
+
+constexpr const char kLitProperties[] = "    _Color (\"Main Color\", Color) = (1, 1, 1, 1)\n"
+                                        "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n";
+
+const PassSource kVertexPass = {"        Tags { \"LightMode\" = \"Vertex\" }\n", kPlain, VertexLitGlsl,
+                                VertexLitMetal};
+} // namespace
+
+std::vector<BuiltinShaderSource> GetBuiltinLitShaderSources()
+{
+    const std::vector<PassSource> diffuse = {
+        {"        Tags { \"LightMode\" = \"ForwardBase\" }\n", kColourSpaces, ForwardBaseGlsl,
+         ForwardBaseMetal},
+        {"        Tags { \"LightMode\" = \"ForwardAdd\" }\n        Blend One One ZWrite Off\n", kPlain,
+         ForwardAddGlsl, ForwardAddMetal},
+        {"        Tags { \"LightMode\" = \"PrePassBase\" }\n", kPlain, PrePassBaseGlsl, PrePassBaseMetal},
+        {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n", kColourSpacesAndRanges, PrePassFinalGlsl,
+         PrePassFinalMetal},
+        kVertexPass,
+    };
+    return {
+        {"Normal-Diffuse.shader", ShaderText("Legacy Shaders/Diffuse", kLitProperties, diffuse)},
+        {"Normal-VertexLit.shader", ShaderText("Legacy Shaders/VertexLit", kLitProperties, {kVertexPass})},
+        {"Unlit-Texture.shader",
+         ShaderText("Unlit/Texture", "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n",
+                    {{"", kPlain, UnlitGlsl, UnlitMetal}})},
+    };
+}
