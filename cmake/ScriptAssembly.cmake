@@ -17,6 +17,8 @@ function(orvel_add_script_assembly name)
   add_library(${name} SHARED ${arg_SOURCES})
   # "Name.dll" is Name.so: no "lib" prefix and no version, so the file name is the soname a
   # dependent library records and the loader finds beside it.
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Managed)
+  # No run path: what it needs of other script libraries is loaded before it, from its own folder.
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" SKIP_BUILD_RPATH ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Managed)
   target_link_libraries(${name} PRIVATE Orvel::ScriptApi ${arg_LINKS})
 endfunction()

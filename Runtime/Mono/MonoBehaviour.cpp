@@ -187,6 +187,16 @@ void MonoBehaviour::CheckMissingScript() const
     if (GetClass() != nullptr || !IsPlayModeActive())
         return;
     const char* owner = IsAttached() ? GetGameObject()->GetName() : "<null>";
+    // A script whose class no loaded assembly holds is the game's own fault, and counted as an error.
+    if (const MonoScript* script = FindScriptWithoutLoading(m_Script.GetInstanceID()))
+    {
+        LogString(Format("The class '%s' of script '%s' on Game Object '%s' is not in assembly '%s'!",
+                         script->GetScriptFullClassName().c_str(), script->GetName(), owner,
+                         script->GetAssemblyName().c_str())
+                      .c_str(),
+                  0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
+        return;
+    }
     LogString(Format("The referenced script on this Behaviour (Game Object '%s') is missing!", owner).c_str(),
               0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
 }

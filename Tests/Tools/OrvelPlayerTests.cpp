@@ -197,7 +197,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         s_Folder = pattern;
         const std::string build = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
-                                  "' '" + s_Folder + "/Bundle' >/dev/null";
+                                  "' '" + s_Folder + "/Bundle' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR +
+                                  "' >/dev/null";
         ASSERT_EQ(std::system(build.c_str()), 0);
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + s_Folder + "'").c_str()); }

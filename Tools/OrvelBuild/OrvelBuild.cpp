@@ -22,6 +22,7 @@ struct BuildOptions
 {
     std::string manifest;
     std::string bundle;
+    std::string assemblyFolder;
     bool check = false;
 };
 
@@ -32,6 +33,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
     app.add_option("manifest", options.manifest, "The manifest (TOML)")->required();
     app.add_option("out-folder", options.bundle, "The bundle folder to write (or compare with --check)")
         ->required();
+    app.add_option("--assembly-dir", options.assemblyFolder,
+                   "The folder of the script libraries (NAME.so) of listed assemblies without a path "
+                   "(default: the manifest's folder)");
     app.add_flag("--check", options.check,
                  "Write nothing: compare the folder byte for byte with what the manifest makes");
     try
@@ -49,7 +53,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
 
 int Build(ManifestDocument& manifest, const BuildOptions& options)
 {
-    ObjectBuilder builder(manifest);
+    ObjectBuilder builder(manifest, options.assemblyFolder);
     std::vector<BundleFile> files;
     std::string error;
     try

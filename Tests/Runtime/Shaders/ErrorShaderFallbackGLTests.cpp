@@ -77,7 +77,8 @@ protected:
         std::filesystem::copy_file(kShapesSources + "/Shapes.toml", m_Folder + "/Shapes.toml",
                                    std::filesystem::copy_options::overwrite_existing);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + m_Folder +
-                                    "/Shapes.toml' '" + m_Bundle + "' >/dev/null";
+                                    "/Shapes.toml' '" + m_Bundle + "' --assembly-dir '" +
+                                    ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         if (*broken.storedPattern != '\0')
         {
