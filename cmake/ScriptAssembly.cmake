@@ -21,4 +21,6 @@ function(orvel_add_script_assembly name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" SKIP_BUILD_RPATH ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Managed)
   target_link_libraries(${name} PRIVATE Orvel::ScriptApi ${arg_LINKS})
+  # orvel_add_bundle (cmake/Bundle.cmake) builds a project's libraries before its bundles.
+  set_property(GLOBAL APPEND PROPERTY ORVEL_SCRIPT_ASSEMBLIES ${name})
 endfunction()
