@@ -75,7 +75,7 @@ protected:
     std::string m_Folder;
 };
 
-TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsNameWithoutTheEndingAndSo)
+TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsPlainNameWithoutTheEndingAndSo)
 {
     EXPECT_EQ(calvex::AssemblyLibraryFileName("Game.dll"), "Game.so");
     EXPECT_EQ(calvex::AssemblyLibraryFileName("Game.exe"), "Game.so");
@@ -85,6 +85,10 @@ TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsNameWithoutTheEndingAndSo)
     EXPECT_TRUE(calvex::AssemblyNameMatches("Game.dll", "Game.dll"));
     EXPECT_FALSE(calvex::AssemblyNameMatches("Game.dll", "Game"));
     EXPECT_FALSE(calvex::AssemblyNameMatches("Game", "Gamer.dll"));
+    EXPECT_TRUE(calvex::IsPlainAssemblyName("Game.dll"));
+    using namespace std::string_view_literals;
+    for (const std::string_view name : {""sv, "."sv, ".."sv, "../Game.dll"sv, "a/b"sv, "a\\b"sv, "a\0b"sv})
+        EXPECT_FALSE(calvex::IsPlainAssemblyName(name)) << name;
 }
 
 // Every refusal leaves the runtime as it was: no image, no class of any requested library.
