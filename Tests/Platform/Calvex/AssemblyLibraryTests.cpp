@@ -138,6 +138,11 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          0,
          "cannot load: LoaderLost.so: cannot open shared object file"},
         {"no file", {{"Absent.dll", m_Folder + "/Absent.so"}}, 0, "no such file"},
+        {"libraries that need each other",
+         {{"LoaderCycleA", Built("LoaderCycleA.so")}, {"LoaderCycleB", Built("LoaderCycleB.so")}},
+         0,
+         "script libraries need each other in a cycle: LoaderCycleA.so -> LoaderCycleB.so -> "
+         "LoaderCycleA.so"},
         // A later request's fault stops the earlier ones too.
         {"a bad one after a good one",
          {{"LoaderGame", Built("LoaderGame.so")},
