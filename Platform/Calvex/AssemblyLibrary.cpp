@@ -213,6 +213,12 @@ std::string AssemblyLibraryFileName(std::string_view assemblyName)
     return std::string(assemblyName) + ".so";
 }
 
+bool IsPlainAssemblyName(std::string_view assemblyName) noexcept
+{
+    return !assemblyName.empty() && assemblyName != "." && assemblyName != ".." &&
+           assemblyName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 bool AssemblyNameMatches(std::string_view requested, std::string_view imageName) noexcept
 {
     if (imageName == requested)

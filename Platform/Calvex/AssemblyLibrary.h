@@ -16,6 +16,9 @@ struct Image;
 // An assembly's library file is its name without a ".dll" or ".exe" ending,
 // plus ".so": "Game.dll", "Game.exe" and "Game" are all Game.so.
 std::string AssemblyLibraryFileName(std::string_view assemblyName);
+// Whether a name stays a file name in a folder: not empty, ".", "..", or
+// holding a slash, backslash or NUL.
+bool IsPlainAssemblyName(std::string_view assemblyName) noexcept;
 
 // Whether an image of a name answers a request for an assembly: the same name,
 // or, for a name without an ending, that name with ".dll" or ".exe".

@@ -48,13 +48,23 @@ void MonoManager::LoadAssemblies()
 void MonoManager::LoadAssemblyLibraries()
 {
     m_AssemblyLoadError.clear();
-    const std::string& folder = GetScriptLibraryFolder();
+    const std::string folder = TakeScriptLibraryFolder();
     if (folder.empty())
         return;
     std::vector<calvex::AssemblyLibraryRequest> requests;
     for (const String& name : m_AssemblyNames)
-        if (!name.empty() && calvex::FindAssemblyImage(name.view()) == nullptr)
-            requests.push_back({name.c_str(), folder + "/" + calvex::AssemblyLibraryFileName(name.view())});
+    {
+        if (name.empty() || calvex::FindAssemblyImage(name.view()) != nullptr)
+            continue;
+        // The names come from a file: one that would lead out of the folder loads nothing.
+        if (!calvex::IsPlainAssemblyName(name.view()))
+        {
+            m_AssemblyLoadError =
+                "assembly name \"" + std::string(name.view()) + "\" is not a plain file name";
+            return;
+        }
+        requests.push_back({name.c_str(), folder + "/" + calvex::AssemblyLibraryFileName(name.view())});
+    }
     calvex::AssemblyLibraryFailure failure;
     if (!requests.empty() && !calvex::LoadAssemblyLibraries(requests, failure))
         m_AssemblyLoadError = failure.message;

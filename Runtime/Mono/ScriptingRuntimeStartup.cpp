@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -42,9 +43,9 @@ bool InitializeScriptingRuntime(const String& configFolder, const String& dataFo
     return true;
 }
 
-const std::string& GetScriptLibraryFolder()
+std::string TakeScriptLibraryFolder()
 {
-    return s_LibraryFolder;
+    return std::exchange(s_LibraryFolder, std::string());
 }
 
 void CleanupScriptingRuntime()

@@ -12,8 +12,10 @@
 bool InitializeScriptingRuntime(const String& configFolder, const String& dataFolder, int argumentCount,
                                 const char** argumentVector);
 // The data folder as given, where the scripting manager loads script libraries
-// from; empty (nothing loaded from files) when none was given or after cleanup.
-const std::string& GetScriptLibraryFolder();
+// from, handed out once: only the first manager loaded after start-up (the
+// global one) loads code, never one that a later file brings. Empty (nothing
+// loaded from files) when none was given, after it was taken or after cleanup.
+std::string TakeScriptLibraryFolder();
 // Removes the log stack-trace hook, then shuts the runtime down.
 void CleanupScriptingRuntime();
 

@@ -36,7 +36,9 @@ namespace
 //   step, and where the base and the additive pass both lie near half a step
 //   the device and the expectation round each the other way (worked through
 //   for "Diffuse" at (110, 14): green 131.5 + 29.5 exactly, 131 + 29 drawn,
-//   132 + 30 in the expectation's own rounding).
+//   132 + 30 in the expectation's own rounding). Its light pre-pass variant
+//   stays within the light buffer's 3 (2 / 2); on the vertex-lit path every
+//   quad is one pass, within the opaque 1 (1 / 1).
 constexpr int32_t kClearTolerance = 1;
 constexpr int32_t kOpaqueTolerance = 1;
 constexpr int32_t kTranslucentTolerance = 2;

@@ -134,7 +134,9 @@ Materials ReadMaterials(const toml::table& manifest, const std::filesystem::path
     {
         const toml::node& entry = *list->get(i);
         const std::string key = "materials[" + std::to_string(i) + "]";
-        const std::string shader = TextAt(entry, "shader", key);
+        // orvel-build refuses a material without a shader; the checker takes it as the Lit sample's.
+        const std::string shader =
+            Find(entry, "shader") != nullptr ? TextAt(entry, "shader", key) : "Lit/Flat";
         // The inverting image filter's material draws no quad.
         if (shader == "Lit/Invert")
             continue;

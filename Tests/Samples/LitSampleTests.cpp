@@ -113,6 +113,55 @@ TEST(LitSampleTest, AttenuationTexelsAreQuantisedAsTheFormatStoresThem)
     EXPECT_EQ(AttenuationTexel(256, 9), 9039.0 / 65535.0);
 }
 
+// The Builtin sample as the build copied it beside its texture: each shader's
+// way of lighting, the texture's quarters where the glTF's uv put them, and
+// the passes each path draws.
+TEST(LitSampleTest, TheBuiltinSampleShadesEachQuadByItsShader)
+{
+    const std::string manifest = std::string(ORVEL_BUILTIN_ASSETS) + "/Builtin.toml";
+    LitScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadLitScene(manifest, scene, error)) << error;
+    ASSERT_EQ(scene.quads.size(), 4u);
+    const LitShading shadings[] = {LitShading::kPerPixel, LitShading::kPerVertex, LitShading::kUnlit,
+                                   LitShading::kPerPixel};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(scene.quads[i].shading, shadings[i]) << scene.quads[i].name;
+        ASSERT_NE(scene.quads[i].texture, nullptr) << scene.quads[i].name;
+        EXPECT_FALSE(scene.quads[i].alphaBlended) << "the built-in shaders are opaque";
+    }
+    EXPECT_EQ(scene.quads[3].albedo.r, 1.0) << "a colour left out is the shader's white";
+
+    // "Unlit" (lower left) shows the texels as they are: the image's top-left one on the quad's top
+    // left quarter, its bottom-right one on the bottom right.
+    const LitFrame frame;
+    const struct
+    {
+        int32_t x, y;
+        uint8_t rgb[3];
+    } unlit[] = {{38, 171, {220, 180, 120}}, {85, 218, {240, 240, 240}}};
+    for (const auto& texel : unlit)
+    {
+        const LitPixel pixel = ExpectedLitPixel(scene, frame, texel.x, texel.y);
+        EXPECT_EQ(pixel.what, "Unlit");
+        EXPECT_TRUE(pixel.textured);
+        EXPECT_EQ(pixel.passes, 1);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(pixel.rgb[c], texel.rgb[c]) << texel.x << "," << texel.y << " channel " << c;
+    }
+    // "Diffuse" (upper left) takes the point light in an additive pass, but on the vertex-lit path
+    // in its one vertex pass, as "VertexLit" (upper right) always does.
+    const LitPixel diffuse = ExpectedLitPixel(scene, frame, 70, 70);
+    EXPECT_EQ(diffuse.what, "Diffuse");
+    EXPECT_EQ(diffuse.passes, 2);
+    const LitPixel vertexLit = ExpectedLitPixel(scene, frame, 190, 60);
+    EXPECT_EQ(vertexLit.what, "VertexLit");
+    EXPECT_EQ(vertexLit.passes, 1);
+    scene.camera.renderingPath = 0;
+    EXPECT_EQ(ExpectedLitPixel(scene, frame, 70, 70).passes, 1);
+}
+
 // What the checker cannot model is refused with the manifest's line and key.
 TEST(LitSampleTest, EntriesTheCheckerCannotModelAreRefusedWithLineAndKey)
 {
@@ -152,6 +201,14 @@ TEST(LitSampleTest, EntriesTheCheckerCannotModelAreRefusedWithLineAndKey)
              "m_Materials = [\"M\"] } }]\n",
          ":13: scenes[0].objects[1].position: expected 3 numbers"},
         {"[[scenes]\n", ":1: "},
+        {"[[textures]]\nname = \"T\"\nsource = \"t.png\"\n[[materials]]\nname = \"M\"\n"
+         "textures = { _MainTex = \"T\" }\n" +
+             scene + settings + camera,
+         ":1: textures[0]: the checker models point-filtered textures without mipmaps only"},
+        {"[[materials]]\nname = \"M\"\ntextures = { _BumpMap = \"T\" }\n" + scene + settings + camera,
+         ":3: materials[0].textures: the checker models \"_MainTex\" only"},
+        {"[[materials]]\nname = \"M\"\ntextures = { _MainTex = \"T\" }\n" + scene + settings + camera,
+         ":3: materials[0].textures._MainTex: no such texture under [[textures]]"},
     };
     for (const auto& entry : cases)
     {

@@ -27,7 +27,7 @@ struct Glsl
 {
     unsigned channels = 0;
     std::string vertexUniforms;
-    std::string varyings; // one declaration a line, without its storage word
+    std::string varyings; // one declaration a line, without its storage word (each stage its precision)
     std::string vertexFunctions;
     std::string vertexBody;
     std::string fragmentUniforms;
@@ -83,8 +83,12 @@ std::string GlslText(const Glsl& p, bool es3)
         text += es3 ? "    vec3 normal = in_NORMAL0;\n" : "    vec3 normal = _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "    vec2 texcoord = in_TEXCOORD0;\n" : "    vec2 texcoord = _glesMultiTexCoord0.xy;\n";
-    text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\nprecision highp float;\n";
-    text += es3 ? "out vec4 fragColor;\n" : "#define fragColor gl_FragColor\n#define texture texture2D\n";
+    // GL ES 2 devices need not offer high precision in fragment programs.
+    text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\n";
+    text +=
+        es3 ? "precision highp float;\nout vec4 fragColor;\n"
+            : "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n"
+              "#endif\n#define fragColor gl_FragColor\n#define texture texture2D\n";
     text += p.fragmentUniforms + Prefixed(p.varyings, es3 ? "in" : "varying") + p.fragmentFunctions;
     return text + "void main()\n{\n" + p.fragmentBody + "}\n#endif\n";
 }
@@ -275,7 +279,7 @@ Glsl PixelLitGlsl()
     p.channels = kNormal | kTexcoord;
     p.vertexUniforms =
         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform vec4 _MainTex_ST;\n";
-    p.varyings = "highp vec2 uv;\nhighp vec3 worldNormal;\nhighp vec3 worldPosition;\n";
+    p.varyings = "vec2 uv;\nvec3 worldNormal;\nvec3 worldPosition;\n";
     p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
     uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = (_Object2World * vec4(normal, 0.0)).xyz;
@@ -323,7 +327,7 @@ Glsl PrePassBaseGlsl(Variant)
     Glsl p;
     p.channels = kNormal;
     p.vertexUniforms = "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n";
-    p.varyings = "highp vec3 worldNormal;\n";
+    p.varyings = "vec3 worldNormal;\n";
     p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
     worldNormal = (_Object2World * vec4(normal, 0.0)).xyz;
 )";
@@ -365,7 +369,7 @@ Glsl VertexLitGlsl(Variant)
     for (const char* kind : {"Color", "Position", "Atten"})
         for (int i = 0; i < 4; ++i)
             p.vertexUniforms += std::string("uniform vec4 orvel_Light") + kind + std::to_string(i) + ";\n";
-    p.varyings = "highp vec2 uv;\nlowp vec4 color;\n";
+    p.varyings = "vec2 uv;\nlowp vec4 color;\n";
     p.vertexFunctions = R"(vec3 Lit(vec3 position, vec3 n, vec4 lightColor, vec4 lightPosition, vec4 atten)
 {
     vec3 towards = lightPosition.xyz - position * lightPosition.w;
@@ -394,7 +398,7 @@ Glsl UnlitGlsl(Variant)
     Glsl p;
     p.channels = kTexcoord;
     p.vertexUniforms = "uniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;\n";
-    p.varyings = "highp vec2 uv;\n";
+    p.varyings = "vec2 uv;\n";
     p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
     uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
 )";

@@ -396,7 +396,7 @@ void ObjectBuilder::ReadAssemblies()
         CheckKeys(assembly, ManifestTable::kAssembly, key);
         const std::string name = TextOf(assembly, "name", key, nullptr);
         const toml::node& nameNode = *Find(assembly, "name");
-        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        if (!calvex::IsPlainAssemblyName(name))
             FailAt(nameNode, key + ".name", "an assembly name is a plain file name");
         if (std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), name) != m_AssemblyNames.end())
             FailAt(nameNode, key + ".name", "assembly \"" + name + "\" is listed twice");

@@ -75,7 +75,7 @@ protected:
     std::string m_Folder;
 };
 
-TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsNameWithoutTheEndingAndSo)
+TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsPlainNameWithoutTheEndingAndSo)
 {
     EXPECT_EQ(calvex::AssemblyLibraryFileName("Game.dll"), "Game.so");
     EXPECT_EQ(calvex::AssemblyLibraryFileName("Game.exe"), "Game.so");
@@ -85,6 +85,10 @@ TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsNameWithoutTheEndingAndSo)
     EXPECT_TRUE(calvex::AssemblyNameMatches("Game.dll", "Game.dll"));
     EXPECT_FALSE(calvex::AssemblyNameMatches("Game.dll", "Game"));
     EXPECT_FALSE(calvex::AssemblyNameMatches("Game", "Gamer.dll"));
+    EXPECT_TRUE(calvex::IsPlainAssemblyName("Game.dll"));
+    using namespace std::string_view_literals;
+    for (const std::string_view name : {""sv, "."sv, ".."sv, "../Game.dll"sv, "a/b"sv, "a\\b"sv, "a\0b"sv})
+        EXPECT_FALSE(calvex::IsPlainAssemblyName(name)) << name;
 }
 
 // Every refusal leaves the runtime as it was: no image, no class of any requested library.
@@ -134,6 +138,11 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          0,
          "cannot load: LoaderLost.so: cannot open shared object file"},
         {"no file", {{"Absent.dll", m_Folder + "/Absent.so"}}, 0, "no such file"},
+        {"libraries that need each other",
+         {{"LoaderCycleA", Built("LoaderCycleA.so")}, {"LoaderCycleB", Built("LoaderCycleB.so")}},
+         0,
+         "script libraries need each other in a cycle: LoaderCycleA.so -> LoaderCycleB.so -> "
+         "LoaderCycleA.so"},
         // A later request's fault stops the earlier ones too.
         {"a bad one after a good one",
          {{"LoaderGame", Built("LoaderGame.so")},

@@ -1,7 +1,8 @@
-// The libraries the loader must refuse, one source built into each with a different definition:
-// LOADER_OTHER_SDK answers another SDK version, LOADER_TWIN names its assembly as LoaderBase.so does,
-// LOADER_ORPHAN needs LoaderLost.so, which no test loads, and none of them leaves out the entry
-// function (LoaderNoEntry.so, and LoaderLost.so).
+// Small script libraries from one source, each built with another definition: those the loader must
+// refuse (LOADER_OTHER_SDK answers another SDK version, LOADER_TWIN names its assembly as
+// LoaderBase.so does, LOADER_ORPHAN needs LoaderLost.so, which no test loads, and none of them leaves
+// out the entry function: LoaderNoEntry.so, LoaderLost.so), and LOADER_STALE, an "Assembly-CSharp.dll"
+// without the classes the sample project's data names.
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
 namespace
@@ -21,6 +22,8 @@ OrvelScriptAssemblyEntry()
 }
 #elif defined(LOADER_TWIN)
 ORVEL_SCRIPT_ASSEMBLY("LoaderBase.dll", &RegisterNothing)
+#elif defined(LOADER_STALE)
+ORVEL_SCRIPT_ASSEMBLY("Assembly-CSharp.dll", &RegisterNothing)
 #elif defined(LOADER_ORPHAN)
 extern "C" void LoaderNoEntryMarker(calvex::AssemblyBuilder& a);
 ORVEL_SCRIPT_ASSEMBLY("LoaderOrphan.dll", &LoaderNoEntryMarker)
