@@ -82,7 +82,8 @@ void RunBuild(benchmark::State& state, ManifestWriter write)
     double peakMB = 0;
     for (auto _ : state)
     {
-        const char* argv[] = {ORVEL_BUILD_TOOL, manifest.c_str(), bundle.c_str(), nullptr};
+        const char* argv[] = {ORVEL_BUILD_TOOL, manifest.c_str(),         bundle.c_str(),
+                              "--assembly-dir", ORVEL_SCRIPT_LIBRARY_DIR, nullptr};
         pid_t child = 0;
         int status = 0;
         rusage usage{};

@@ -2,10 +2,12 @@
 // with no scene and with 10 thousand game objects and no scripts
 // (microseconds per frame), and the whole start-up to the first frame on the
 // sample project (milliseconds per start, shutdown excluded).
+#include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerShutdown.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +39,8 @@ public:
     std::string Build(const std::string& name, const std::string& manifestPath) const
     {
         const std::string bundle = m_Folder + "/" + name;
-        const std::string command =
-            std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifestPath + "' '" + bundle + "' >/dev/null";
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifestPath + "' '" +
+                                    bundle + "' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
         return std::system(command.c_str()) == 0 ? bundle : std::string();
     }
     std::string Write(const std::string& name, const std::string& text) const
@@ -71,6 +73,9 @@ std::string LargeSceneManifest()
 bool StartEngine(const std::string& bundle, bool firstScene)
 {
     const char* argv[] = {"PlayerLoopBenchmark"};
+    // The player's table: the engine API; the bundle's own assemblies load from its Data/Managed/.
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 1);
     return IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(bundle.c_str()) && IPhoneInitGraphics() &&
            (!firstScene || IPhoneStart());
 }

@@ -56,7 +56,8 @@ void WriteManifest(const std::string& path)
 
 bool RunBuilder(const std::string& manifest, const std::string& bundle)
 {
-    const char* argv[] = {ORVEL_BUILD_TOOL, manifest.c_str(), bundle.c_str(), nullptr};
+    const char* argv[] = {ORVEL_BUILD_TOOL, manifest.c_str(),         bundle.c_str(),
+                          "--assembly-dir", ORVEL_SCRIPT_LIBRARY_DIR, nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, ORVEL_BUILD_TOOL, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         return false;

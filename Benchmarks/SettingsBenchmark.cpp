@@ -24,8 +24,10 @@ std::string WriteLargeManifest(const std::string& folder)
 {
     const std::string path = folder + "/large.toml";
     std::ofstream manifest(path);
-    manifest << "[[assemblies]]\nname = \"Assembly-CSharp.dll\"\n[[scripts]]\nclass = \"Mover\"\n"
-                "[[scenes]]\npath = \"Assets/Large.scene\"\n";
+    manifest
+        << "[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"Mover\"\nnamespace = \"Basics\"\n"
+           "assembly = \"Game.dll\"\n"
+           "[[scenes]]\npath = \"Assets/Large.scene\"\n";
     for (int root = 0; root < kGameObjects / 100; ++root)
     {
         manifest << "[[scenes.objects]]\nname = \"Root" << root << "\"\nposition = [" << root
@@ -34,7 +36,7 @@ std::string WriteLargeManifest(const std::string& folder)
         for (int child = 0; child < 99; ++child)
             manifest << "  { name = \"Node" << child
                      << "\", scale = [1.0, 2.0, 1.0], components = [{ type = "
-                        "\"MonoBehaviour\", script = \"Mover\" }] },\n";
+                        "\"MonoBehaviour\", script = \"Basics.Mover\" }] },\n";
         manifest << "]\n";
     }
     return path;
@@ -45,8 +47,8 @@ void BuildLargeManifest(benchmark::State& state)
     char pattern[] = "/tmp/orvel-build-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string manifest = WriteLargeManifest(folder);
-    const std::string command =
-        std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + folder + "/Bundle' >/dev/null";
+    const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + folder +
+                                "/Bundle' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("orvel-build failed");

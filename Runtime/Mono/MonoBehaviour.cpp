@@ -111,6 +111,18 @@ MonoScript* FindScriptWithoutLoading(int32_t instanceID)
     UnlockObjectRegistry();
     return DynamicCastMonoScript(object);
 }
+// A script asset whose class no loaded assembly holds (its library lacks it) is the game's own fault,
+// counted as an error, naming what to look for; false, logging nothing, without an asset.
+bool LogMissingClass(const MonoScript* script, const char* owner, int32_t instanceID)
+{
+    if (script == nullptr)
+        return false;
+    LogString(Format("The class '%s' of the script on Game Object '%s' is not in assembly '%s'!",
+                     script->GetScriptFullClassName().c_str(), owner, script->GetAssemblyName().c_str())
+                  .c_str(),
+              0, "", __LINE__, kLogModeError, instanceID, 0, nullptr);
+    return true;
+}
 } // namespace
 
 String MonoBehaviour::GetScriptClassName() const
@@ -187,6 +199,8 @@ void MonoBehaviour::CheckMissingScript() const
     if (GetClass() != nullptr || !IsPlayModeActive())
         return;
     const char* owner = IsAttached() ? GetGameObject()->GetName() : "<null>";
+    if (LogMissingClass(FindScriptWithoutLoading(m_Script.GetInstanceID()), owner, GetInstanceID()))
+        return;
     LogString(Format("The referenced script on this Behaviour (Game Object '%s') is missing!", owner).c_str(),
               0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
 }
@@ -238,7 +252,10 @@ void MonoBehaviour::CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjec
     ReleaseScriptInstance();
     BindScriptCache(klass, script);
     const int32_t kind = m_ScriptCache->scriptKind;
-    if (IsPlayModeActive() && !IsValidScriptKind(kind))
+    if (IsPlayModeActive() && !IsValidScriptKind(kind) &&
+        !(kind == kScriptKindClassNotFound &&
+          LogMissingClass(script != nullptr ? script : FindScriptWithoutLoading(m_Script.GetInstanceID()),
+                          IsAttached() ? GetGameObject()->GetName() : "<null>", GetInstanceID())))
         LogString(GetScriptKindErrorMessage(kind, GetScriptFullClassName().c_str()).c_str(), 0, "", __LINE__,
                   kLogModeWarning, GetInstanceID(), 0, nullptr);
     if (!IsValidScriptKind(kind))

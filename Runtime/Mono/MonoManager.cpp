@@ -1,29 +1,15 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Platform/Calvex/AssemblyLibrary.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingStackTraces.h"
 
 #include <string_view>
 #include <type_traits>
-
-namespace
-{
-// A name without an extension is tried again as a ".dll", then as an ".exe".
-ScriptingImagePtr FindAssemblyImage(std::string_view name)
-{
-    if (ScriptingImagePtr image = calvex::FindImage(name))
-        return image;
-    if (name.ends_with(".dll") || name.ends_with(".exe"))
-        return nullptr;
-    for (const char* extension : {".dll", ".exe"})
-        if (ScriptingImagePtr image = calvex::FindImage(std::string(name) + extension))
-            return image;
-    return nullptr;
-}
-} // namespace
 
 MonoManager::MonoManager(int32_t label, CreationMode mode) : ScriptingManager(label, mode)
 {
@@ -44,18 +30,44 @@ void MonoManager::AfterLoad(int32_t)
 
 void MonoManager::LoadAssemblies()
 {
+    LoadAssemblyLibraries();
     m_AssemblyImages.assign(m_AssemblyNames.size(), nullptr);
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
     {
         if (m_AssemblyNames[i].empty())
             continue;
         calvex::GetDomain();
-        m_AssemblyImages[i] = FindAssemblyImage(m_AssemblyNames[i].view());
+        m_AssemblyImages[i] = calvex::FindAssemblyImage(m_AssemblyNames[i].view());
     }
     ScriptingInvocation catcher("OrvelEngine.dll", "OrvelEngine", "UnhandledExceptionHandler",
                                 "RegisterUECatcher");
     if (!catcher.method.IsNull())
         catcher.InvokeLogged();
+}
+
+void MonoManager::LoadAssemblyLibraries()
+{
+    m_AssemblyLoadError.clear();
+    const std::string folder = TakeScriptLibraryFolder();
+    if (folder.empty())
+        return;
+    std::vector<calvex::AssemblyLibraryRequest> requests;
+    for (const String& name : m_AssemblyNames)
+    {
+        if (name.empty() || calvex::FindAssemblyImage(name.view()) != nullptr)
+            continue;
+        // The names come from a file: one that would lead out of the folder loads nothing.
+        if (!calvex::IsPlainAssemblyName(name.view()))
+        {
+            m_AssemblyLoadError =
+                "assembly name \"" + std::string(name.view()) + "\" is not a plain file name";
+            return;
+        }
+        requests.push_back({name.c_str(), folder + "/" + calvex::AssemblyLibraryFileName(name.view())});
+    }
+    calvex::AssemblyLibraryFailure failure;
+    if (!requests.empty() && !calvex::LoadAssemblyLibraries(requests, failure))
+        m_AssemblyLoadError = failure.message;
 }
 
 ScriptingClassPtr MonoManager::FindClass(const char*, const char* nameSpace, const char* name) const

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The global manager of the game's managed assemblies (class 116, manager
@@ -14,6 +15,11 @@
 // name order, fills the class tables and installs the log hook that gives
 // entries their managed stack traces; destroying it removes the hook. Stored
 // at version 2. Main thread.
+//
+// A name that no loaded assembly answers is loaded from the script-library
+// folder the runtime was started with (the bundle's Data/Managed/; see
+// calvex::AssemblyLibraryFileName for the file a name maps to), all of them
+// together: when one fails, none is loaded and GetAssemblyLoadError says why.
 class MonoManager : public ScriptingManager
 {
 public:
@@ -27,6 +33,8 @@ public:
 
     // Opens every named assembly; an empty or unknown name keeps a null image at its index.
     void LoadAssemblies();
+    // Empty unless the last LoadAssemblies failed to load a script library.
+    const std::string& GetAssemblyLoadError() const { return m_AssemblyLoadError; }
     // The core library first, then each opened assembly in name order; the first
     // class found. The assembly name is not used.
     ScriptingClassPtr FindClass(const char* assembly, const char* nameSpace, const char* name) const;
@@ -44,9 +52,11 @@ public:
 
 private:
     template <typename TransferFunction> void TransferScripts(TransferFunction& transfer);
+    void LoadAssemblyLibraries();
 
     StringVector m_AssemblyNames{kMemScriptManager};
     std::vector<ScriptingImagePtr> m_AssemblyImages;
+    std::string m_AssemblyLoadError;
 };
 
 // The manager in slot 5; the IfExists form answers null when there is none.

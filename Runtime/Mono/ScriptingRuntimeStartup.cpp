@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -22,6 +23,7 @@ void LogFromRuntime(const char* message, bool error)
 
 std::string s_ConfigFolder;
 std::string s_DataFolder;
+std::string s_LibraryFolder;
 } // namespace
 
 bool InitializeScriptingRuntime(const String& configFolder, const String& dataFolder, int /*argumentCount*/,
@@ -30,6 +32,7 @@ bool InitializeScriptingRuntime(const String& configFolder, const String& dataFo
     RegisterIncludedInternalCalls();
     calvex::SetLogHook(&LogFromRuntime);
     // Without folders the runtime looks for "etc" in the data folder, and the data beside the executable.
+    s_LibraryFolder = dataFolder.c_str();
     s_DataFolder = dataFolder.empty() ? std::string("Data") : std::string(dataFolder.c_str());
     s_ConfigFolder = configFolder.empty() ? s_DataFolder + "/etc" : std::string(configFolder.c_str());
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", s_ConfigFolder.c_str(),
@@ -40,8 +43,14 @@ bool InitializeScriptingRuntime(const String& configFolder, const String& dataFo
     return true;
 }
 
+std::string TakeScriptLibraryFolder()
+{
+    return std::exchange(s_LibraryFolder, std::string());
+}
+
 void CleanupScriptingRuntime()
 {
+    s_LibraryFolder.clear();
     SetLogPreprocessCallback(nullptr);
     SetManagedHeapMarking(nullptr);
     SetScriptComponentSupport(nullptr);

@@ -21,6 +21,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerDataArchive.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
@@ -202,6 +203,13 @@ bool PlayerInitEngineGraphics()
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // The game's code did not load: nothing of it is registered, and a game without it cannot run.
+    if (const MonoManager* scripts = GetMonoManagerIfExists();
+        scripts != nullptr && !scripts->GetAssemblyLoadError().empty())
+    {
+        ORVEL_LOG_ERROR(("Script assemblies not loaded: " + scripts->GetAssemblyLoadError()).c_str());
         return false;
     }
     if (const PlayerShaderCalls* shaders = GetPlayerShaderCalls())

@@ -197,7 +197,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         s_Folder = pattern;
         const std::string build = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
-                                  "' '" + s_Folder + "/Bundle' >/dev/null";
+                                  "' '" + s_Folder + "/Bundle' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR +
+                                  "' >/dev/null";
         ASSERT_EQ(std::system(build.c_str()), 0);
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + s_Folder + "'").c_str()); }
@@ -330,6 +331,11 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
         {"globalgamemanagers.assets", "head -c 5000 /dev/urandom >", "gfx initialization failed"},
         {"globalgamemanagers", "truncate -s 300", "engine initialization failed"},
         {"globalgamemanagers", "rm", "No GlobalGameManagers file was found"},
+        // The game's script library: none of its classes is registered, and the game does not start.
+        {"Managed/Assembly-CSharp.so", "truncate -s 3000", "Managed/Assembly-CSharp.so: truncated: "},
+        {"Managed/Assembly-CSharp.so", "rm", "Managed/Assembly-CSharp.so: no such file"},
+        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderOtherSdk.so'",
+         "Managed/Assembly-CSharp.so: built with SDK "},
     };
     for (const Case& c : cases)
     {
@@ -349,6 +355,8 @@ TEST_F(PlayerProgramTest, ADamagedFileThatIsNotCriticalIsLoggedAndTheRunGoesOn)
     const std::pair<const char*, const char*> cases[] = {
         {"sharedassets0.assets", "truncate -s 300"},
         {"orvel default resources", "truncate -s 3000"},
+        // A script library without the classes the data names: each script component is an error.
+        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderStale.so'"},
     };
     for (const auto& [file, damage] : cases)
     {

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
+#include "Platform/Calvex/AssemblyLibrary.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/ResolvedPath.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -208,8 +209,10 @@ struct ObjectBuilder::Layout
     dynamic_array<uint8_t> defaults = dynamic_array<uint8_t>(kMemSerialization);
 };
 
-ObjectBuilder::ObjectBuilder(ManifestDocument& manifest)
-    : m_Document(manifest), m_Manifest(manifest.Root()), m_ManifestPath(manifest.Path())
+ObjectBuilder::ObjectBuilder(ManifestDocument& manifest, std::filesystem::path assemblyFolder)
+    : m_Document(manifest), m_Manifest(manifest.Root()), m_ManifestPath(manifest.Path()),
+      m_AssemblyFolder(assemblyFolder.empty() ? std::filesystem::path(manifest.Path()).parent_path()
+                                              : std::move(assemblyFolder))
 {
     m_Files.resize(kFirstSceneFile);
     m_Files[kGlobalManagersFile].name = "globalgamemanagers";
@@ -383,30 +386,81 @@ void ObjectBuilder::BuildManagers()
          false);
 }
 
+// Each listed assembly is built in, or a script library: the file its path names, else the library of
+// its name in the assembly folder. The libraries are loaded (all or none) so their classes lay out the
+// scripts' fields, and copied into "Managed/" under the file name the player looks for.
 void ObjectBuilder::ReadAssemblies()
 {
     const toml::array& listed = ArrayOf(m_Manifest, "assemblies", "");
+    std::vector<std::string> libraryNames;
     for (size_t i = 0; i < listed.size(); ++i)
     {
         const std::string key = Indexed("assemblies", i);
         const toml::table& assembly = TableOf(listed[i], key);
         CheckKeys(assembly, ManifestTable::kAssembly, key);
         const std::string name = TextOf(assembly, "name", key, nullptr);
-        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-            FailAt(*Find(assembly, "name"), key + ".name", "an assembly name is a plain file name");
+        const toml::node& nameNode = *Find(assembly, "name");
+        if (!calvex::IsPlainAssemblyName(name))
+            FailAt(nameNode, key + ".name", "an assembly name is a plain file name");
         if (std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), name) != m_AssemblyNames.end())
-            FailAt(*Find(assembly, "name"), key + ".name", "assembly \"" + name + "\" is listed twice");
+            FailAt(nameNode, key + ".name", "assembly \"" + name + "\" is listed twice");
+        const std::string libraryName = calvex::AssemblyLibraryFileName(name);
+        const auto same = std::find(libraryNames.begin(), libraryNames.end(), libraryName);
+        if (same != libraryNames.end())
+            FailAt(nameNode, key + ".name",
+                   "assembly \"" + name + "\" is the script library " + libraryName + " of assembly \"" +
+                       m_AssemblyNames[same - libraryNames.begin()] + "\" too");
         m_AssemblyNames.push_back(name);
-        // The assembly file itself, copied into "Managed/", relative to the manifest's folder.
-        if (Find(assembly, "path") == nullptr)
-            continue;
-        fs::path source = TextOf(assembly, "path", key, nullptr);
-        if (source.is_relative())
-            source = fs::path(m_ManifestPath).parent_path() / source;
+        libraryNames.push_back(libraryName);
+    }
+    ReadAssemblyLibraries(listed);
+}
+
+// Each listed assembly is built in, or a script library: the file its path names, else the library of
+// its name in the assembly folder. The libraries are loaded (all or none) so their classes lay out the
+// scripts' fields, and copied into "Managed/" under the file name the player looks for.
+void ObjectBuilder::ReadAssemblyLibraries(const toml::array& listed)
+{
+    std::vector<calvex::AssemblyLibraryRequest> requests;
+    std::vector<size_t> requested; // the listed index of each request
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const std::string key = Indexed("assemblies", i);
+        const toml::table& assembly = *listed[i].as_table();
+        const std::string& name = m_AssemblyNames[i];
+        const calvex::Image* image = calvex::FindAssemblyImage(name);
+        const bool builtIn = image != nullptr && !calvex::IsLibraryAssembly(image);
+        fs::path source;
         std::error_code error;
-        if (!fs::is_regular_file(source, error))
-            FailAt(*Find(assembly, "path"), key + ".path", "no such file: " + source.string());
-        m_AssemblyFiles.emplace_back(source, name);
+        if (const toml::node* path = Find(assembly, "path"))
+        {
+            source = TextOf(assembly, "path", key, nullptr);
+            if (source.is_relative())
+                source = fs::path(m_ManifestPath).parent_path() / source;
+            if (!fs::is_regular_file(source, error))
+                FailAt(*path, key + ".path", "no such file: " + source.string());
+        }
+        else if (builtIn)
+            continue;
+        else
+        {
+            source = m_AssemblyFolder / calvex::AssemblyLibraryFileName(name);
+            if (!fs::is_regular_file(source, error))
+                FailAt(*Find(assembly, "name"), key + ".name",
+                       "assembly \"" + name + "\" is not built in, and there is no script library " +
+                           source.string() + " (give its path, or the folder with --assembly-dir)");
+        }
+        m_AssemblyFiles.emplace_back(source, calvex::AssemblyLibraryFileName(name));
+        if (builtIn)
+            continue;
+        requests.push_back({name, source.string()});
+        requested.push_back(i);
+    }
+    calvex::AssemblyLibraryFailure failure;
+    if (!requests.empty() && !calvex::LoadAssemblyLibraries(requests, failure))
+    {
+        const size_t i = requested[failure.request];
+        FailAt(*Find(*listed[i].as_table(), "name"), Indexed("assemblies", i) + ".name", failure.message);
     }
 }
 
@@ -416,6 +470,7 @@ void ObjectBuilder::BuildScripts()
     Object* scriptingManager = MakeScriptingManager();
     const toml::array& scripts = ArrayOf(m_Manifest, "scripts", "");
     std::vector<std::string> assemblyNames, namespaceNames;
+    std::vector<MissingClass> scriptClasses; // as m_ScriptObjects
     toml::array classInfos, methodInfos, orders[4];
     for (size_t i = 0; i < scripts.size(); ++i)
     {
@@ -448,6 +503,7 @@ void ObjectBuilder::BuildScripts()
         m_ScriptKeys[object->GetInstanceID()] = ScriptTypeKey(assembly, nameSpace, className);
         m_ScriptIDs.push_back(object->GetInstanceID());
         m_ScriptObjects.push_back(static_cast<MonoScript*>(object));
+        scriptClasses.push_back(MissingClass{fullName, assembly, Find(script, "class"), key + ".class"});
 
         const toml::array& methods = ArrayOf(script, "runOnLoad", key);
         if (methods.empty())
@@ -482,8 +538,12 @@ void ObjectBuilder::BuildScripts()
         }
     }
     Fill(*scriptingManager, ScriptingManagerValues(), "scripts", {true, false});
-    for (MonoScript* script : m_ScriptObjects)
-        script->Rebuild();
+    for (size_t i = 0; i < m_ScriptObjects.size(); ++i)
+    {
+        m_ScriptObjects[i]->Rebuild();
+        if (m_ScriptObjects[i]->GetClass() == nullptr)
+            m_MissingClasses.push_back(scriptClasses[i]);
+    }
     toml::array assemblyList, namespaceList;
     for (const std::string& name : assemblyNames)
         assemblyList.push_back(name);
@@ -656,7 +716,7 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
 
     const toml::array& behaviours = ArrayOf(object, "components", key);
     for (size_t i = 0; i < behaviours.size(); ++i)
-        BuildComponent(file, behaviours[i], Indexed(key + ".components", i), int32_t(gameObjectID),
+        BuildComponent(file, behaviours[i], Indexed(key + ".components", i), name, int32_t(gameObjectID),
                        components);
 
     toml::array children;
@@ -700,8 +760,15 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
     return {int32_t(gameObjectID), int32_t(transformID)};
 }
 
+void ObjectBuilder::FailMissingClass(const MissingClass& missing, const std::string& user)
+{
+    FailAt(*missing.classNode, missing.key,
+           "assembly \"" + missing.assembly + "\" has no class \"" + missing.script + "\"" +
+               (user.empty() ? "" : "; " + user));
+}
+
 void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const std::string& key,
-                                   int32_t gameObject, toml::array& components)
+                                   const std::string& objectName, int32_t gameObject, toml::array& components)
 {
     const toml::table& component = TableOf(node, key);
     const std::string type = TextOf(component, "type", key, nullptr);
@@ -743,11 +810,11 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         Make(file, m_Files[file].nextLocalID++, MonoBehaviour::kClassID, nullptr, key, true));
     behaviour->SetScript(PPtr<MonoScript>(scriptID));
     m_Files[file].objects.back().scriptID = behaviour->GetInstance() != nullptr ? scriptID : 0;
+    for (const MissingClass& missing : m_MissingClasses)
+        if (missing.script == script)
+            FailMissingClass(missing, "object \"" + objectName + "\" uses the script as " + key);
     if (const toml::node* fields = Find(component, "fields"))
     {
-        if (behaviour->GetInstance() == nullptr)
-            FailAt(*fields, key + ".fields",
-                   "script \"" + script + "\" has no class in this build's assemblies, so no fields");
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
             if (stored.Has(name.str()))
@@ -1423,6 +1490,8 @@ void ObjectBuilder::BuildAll()
     BuildMaterials();
     BuildResources();
     BuildAssetBundles();
+    if (!m_MissingClasses.empty())
+        FailMissingClass(m_MissingClasses.front(), "");
     // Every game object and asset is made: names made later than the components naming them resolve now.
     for (const PendingFill& pending : m_PendingFills)
         FillScriptComponent(*pending.behaviour, pending.values, pending.key, pending.file, true);

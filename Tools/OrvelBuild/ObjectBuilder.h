@@ -94,7 +94,9 @@ struct BuiltAssetBundle
 class ObjectBuilder
 {
 public:
-    explicit ObjectBuilder(ManifestDocument& manifest);
+    // Script libraries of listed assemblies without a path are read from assemblyFolder (empty: the
+    // manifest's folder).
+    explicit ObjectBuilder(ManifestDocument& manifest, std::filesystem::path assemblyFolder = {});
     ~ObjectBuilder();
     ObjectBuilder(const ObjectBuilder&) = delete;
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
@@ -111,7 +113,7 @@ public:
     // "file:line: key: warning: ..." lines of a build that succeeded: what will run, but likely not
     // as meant (a scene without a camera, a mesh without a channel its shader reads).
     const std::vector<std::string>& Warnings() const { return m_Warnings; }
-    // Assemblies copied into "Managed/": source file, name there.
+    // Assemblies copied into "Managed/": source file, name there (the script library's file name).
     const std::vector<std::pair<std::filesystem::path, std::string>>& AssemblyFiles() const
     {
         return m_AssemblyFiles;
@@ -164,6 +166,17 @@ private:
     void CheckTags(const toml::table& tags);
     void CheckInput(const toml::table& input);
     void ReadAssemblies();
+    void ReadAssemblyLibraries(const toml::array& listed);
+    // A script's class that no listed assembly holds is an error at its [[scripts]] class line, raised
+    // by the first component that uses the script (naming it), or at the end when none does.
+    struct MissingClass
+    {
+        std::string script;
+        std::string assembly;
+        const toml::node* classNode;
+        std::string key;
+    };
+    [[noreturn]] void FailMissingClass(const MissingClass& missing, const std::string& user);
     void BuildScripts();
     Object* MakeScriptingManager();
     FieldValues ScriptingManagerValues();
@@ -173,8 +186,8 @@ private:
                           const std::string& key);
     BuiltGameObject BuildGameObject(int32_t file, const toml::node& object, const std::string& key,
                                     int32_t father, int depth);
-    void BuildComponent(int32_t file, const toml::node& component, const std::string& key, int32_t gameObject,
-                        toml::array& components);
+    void BuildComponent(int32_t file, const toml::node& component, const std::string& key,
+                        const std::string& objectName, int32_t gameObject, toml::array& components);
     // The scene's render settings from its stored fields, the rest at their defaults; first in the level.
     void BuildRenderSettings(int32_t file, const toml::node& node, const std::string& key);
     // A component written from its stored fields (Camera, Light), the rest at their defaults.
@@ -234,6 +247,7 @@ private:
     ManifestDocument& m_Document;
     toml::table& m_Manifest;
     std::string m_ManifestPath;
+    std::filesystem::path m_AssemblyFolder;
     std::vector<std::unique_ptr<toml::table>> m_WaitingBlocks; // blocks of the pending fills' values
     const toml::table m_Empty;
     std::vector<std::pair<std::filesystem::path, std::string>> m_AssemblyFiles;
@@ -269,6 +283,7 @@ private:
     std::vector<PendingFill> m_PendingFills;
     std::vector<int32_t> m_ScriptIDs;
     std::vector<MonoScript*> m_ScriptObjects;
+    std::vector<MissingClass> m_MissingClasses;
     std::vector<std::string> m_AssemblyNames; // as listed
     std::vector<std::string> m_ScenePaths;
     TagManager* m_Tags = nullptr;

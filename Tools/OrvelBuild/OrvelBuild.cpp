@@ -23,6 +23,7 @@ struct BuildOptions
 {
     std::string manifest;
     std::string bundle;
+    std::string assemblyFolder;
     bool check = false;
     bool reference = false;
 };
@@ -34,6 +35,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
     CLI::Option* manifest = app.add_option("manifest", options.manifest, "The manifest (TOML)");
     CLI::Option* bundle =
         app.add_option("out-folder", options.bundle, "The bundle folder to write (or compare with --check)");
+    app.add_option("--assembly-dir", options.assemblyFolder,
+                   "The folder of the script libraries (NAME.so) of listed assemblies without a path "
+                   "(default: the manifest's folder)");
     app.add_flag("--check", options.check,
                  "Write nothing: compare the folder byte for byte with what the manifest makes");
     app.add_flag("--manifest-reference", options.reference,
@@ -62,7 +66,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, BuildOptions&
 
 int Build(ManifestDocument& manifest, const BuildOptions& options)
 {
-    ObjectBuilder builder(manifest);
+    ObjectBuilder builder(manifest, options.assemblyFolder);
     std::vector<BundleFile> files;
     std::string error;
     try

@@ -1,6 +1,6 @@
 #pragma once
 
-// orvel-build MANIFEST OUT-FOLDER [--check]: builds an application bundle
+// orvel-build MANIFEST OUT-FOLDER [--check] [--assembly-dir DIR]: builds an application bundle
 // (Info.txt and Data/) from a manifest, or with --check compares the bundle
 // folder byte for byte with what the manifest makes and lists files there it
 // does not make. Results on stdout, errors on stderr ("file:line: key:

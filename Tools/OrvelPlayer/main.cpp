@@ -1,5 +1,4 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/Samples/GameAssembly.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
@@ -15,9 +14,9 @@ int main(int argc, char** argv)
     std::fputs(err.c_str(), stderr);
     if (status >= 0)
         return status;
-    // The script assemblies this player carries: the engine API, then the samples' game scripts.
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 2);
+    // The engine API is built in; a game's assemblies are script libraries in its bundle's Data/Managed/.
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 1);
     PlayerSummary summary;
     const int result = RunPlayer(options, argc, argv, summary);
     if (result == kPlayerExitClean)

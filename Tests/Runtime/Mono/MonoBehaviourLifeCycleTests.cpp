@@ -186,6 +186,20 @@ TEST_F(MonoBehaviourLifeCycle, ScriptErrorsAreLoggedOnceAndTheMethodsNeverCalled
     EXPECT_EQ(TakeCalls(), (Calls{"one:LateUpdate", "two:LateUpdate"}));
 }
 
+// A script asset whose class its assembly lacks (a library older than the data) is the game's error,
+// counted as one, naming the class, the object and the assembly.
+TEST_F(MonoBehaviourLifeCycle, AScriptWhoseClassIsMissingFromItsAssemblyIsAnError)
+{
+    m_Log.clear();
+    MonoScript* script = MakeScript("Spiner", "Game");
+    AddScript(*MakeObject("hero"), script);
+    const std::vector<ScriptLogEntry> errors =
+        LogsContaining("The class 'Game.Spiner' of the script on Game Object 'hero' is not in assembly '" +
+                       std::string(script->GetAssemblyName().c_str()) + "'!");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].mode & kLogModeError, 0u);
+}
+
 TEST_F(MonoBehaviourLifeCycle, UnusableClassesGetNoInstance)
 {
     struct Case
@@ -195,7 +209,7 @@ TEST_F(MonoBehaviourLifeCycle, UnusableClassesGetNoInstance)
         const char* message;
     };
     const Case cases[] = {
-        {"NoSuchScript", kScriptKindClassNotFound, "The referenced script on this Behaviour is missing!"},
+        {"NoSuchScript", kScriptKindClassNotFound, "The class 'NoSuchScript' of the script on Game"},
         {"Abstract", kScriptKindAbstract,
          "The class named 'Abstract' is abstract. The script class can't be abstract!"},
         {"Calls10", kScriptKindNotDerived,

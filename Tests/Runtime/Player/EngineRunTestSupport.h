@@ -113,8 +113,8 @@ protected:
     {
         const std::string path = m_Folder + "/manifest.toml";
         std::ofstream(path) << manifest;
-        const std::string command =
-            std::string("'") + ORVEL_BUILD_TOOL + "' '" + path + "' '" + m_Bundle + "' >/dev/null";
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + path + "' '" + m_Bundle +
+                                    "' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << manifest;
     }
 

@@ -81,7 +81,8 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         const std::string command =
             std::string(broken.buildWithoutGL ? "__EGL_VENDOR_LIBRARY_FILENAMES=/none " : "") + "'" +
-            ORVEL_BUILD_TOOL + "' '" + m_Folder + "/Shapes.toml' '" + m_Bundle + "' >/dev/null";
+            ORVEL_BUILD_TOOL + "' '" + m_Folder + "/Shapes.toml' '" + m_Bundle + "' --assembly-dir '" +
+            ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         if (*broken.storedPattern != '\0')
         {

@@ -90,7 +90,8 @@ protected:
     {
         const std::string out = m_Folder + "/out.txt", err = m_Folder + "/err.txt";
         const std::string command = before + "'" + ORVEL_BUILD_TOOL + "' '" + manifest + "' '" + bundle +
-                                    "'" + (check ? " --check" : "") + " >'" + out + "' 2>'" + err + "'";
+                                    "' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR + "'" +
+                                    (check ? " --check" : "") + " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
@@ -167,8 +168,8 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "level1",
                              "sharedassets0.assets", "sharedassets1.assets", "orvel default resources"})
         EXPECT_EQ(access((bundle + "/Data/" + name).c_str(), R_OK), 0) << name;
-    EXPECT_EQ(ReadAll(bundle + "/Data/Managed/Assembly-CSharp.dll"),
-              "stand-in assembly of the sample project\n");
+    EXPECT_EQ(ReadAll(bundle + "/Data/Managed/Assembly-CSharp.so"),
+              ReadAll(std::string(ORVEL_SCRIPT_LIBRARY_DIR) + "/Assembly-CSharp.so"));
     EXPECT_EQ(ReadAll(bundle + "/Info.txt"),
               "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
               "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
@@ -279,8 +280,8 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
          "4: scenes[0].objects[0].position[1]: expected a number"},
         {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"AudioSource\" }]\n",
          "4: scenes[0].objects[0].components[0].type: component \"AudioSource\" is not written"},
-        {"[[assemblies]]\nname = \"A.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"A.dll\"\nfields = { "
-         "speed = 1 }\n" +
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"Game.dll\"\n"
+         "fields = { speed = 1 }\n" +
              kScene,
          "6: scripts[0].fields: script field layouts need the script binding"},
         {"[[scripts]]\nclass = \"S\"\n" + kScene, "1: scripts[0].assembly: assembly \"Assembly-CSharp.dll\""},
@@ -290,6 +291,25 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
          "2: assemblies[0].name: an assembly name is a plain"},
         {"[[assemblies]]\nname = \"x.dll\"\npath = \"missing.dll\"\n" + kScene,
          "3: assemblies[0].path: no such file"},
+        // Script libraries: found, loadable, one file per assembly.
+        {"[[assemblies]]\nname = \"Nowhere.dll\"\n" + kScene,
+         "2: assemblies[0].name: assembly \"Nowhere.dll\" is not built in, and there is no script library "},
+        {"[[assemblies]]\nname = \"Text.dll\"\npath = \"manifest.toml\"\n" + kScene,
+         "2: assemblies[0].name: " + m_Folder + "/manifest.toml: not a shared object (no ELF header)\n"},
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"Game\"\n" + kScene,
+         "4: assemblies[1].name: assembly \"Game\" is the script library Game.so of assembly \"Game.dll\" "
+         "too"},
+        // A script's class must be in its assembly: the error is at the class's own line, naming the
+        // first object that uses the script.
+        {kScript + "[[scripts]]\nclass = \"Spiner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n" +
+             kScene,
+         "8: scripts[1].class: assembly \"Game.dll\" has no class \"Basics.Spiner\"\n"},
+        {kScript + "[[scripts]]\nclass = \"Spiner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n" +
+             kScene +
+             "[[scenes.objects]]\nname = \"Top\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+             "\"Basics.Spinner\" }, { type = \"MonoBehaviour\", script = \"Basics.Spiner\" }]\n",
+         "8: scripts[1].class: assembly \"Game.dll\" has no class \"Basics.Spiner\"; object \"Top\" uses the "
+         "script as scenes[0].objects[0].components[1]\n"},
         // The TOML library's own errors are not the builder's: kinds are checked, by the manifest's keys.
         {kScript + "engineClass = \"yes\"\n" + kScene,
          "7: scripts[0].engineClass: expected true or false, found a string"},
@@ -619,7 +639,8 @@ protected:
         m_Folder = pattern;
         UserDefaultsOpenStore((m_Folder + "/PlayerPrefs").c_str());
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + ORVEL_SAMPLE_MANIFEST +
-                                    "' '" + m_Folder + "/Sample' >/dev/null";
+                                    "' '" + m_Folder + "/Sample' --assembly-dir '" +
+                                    ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         InitializeFileSystem();
         InitializeManagerTableClassIDs();

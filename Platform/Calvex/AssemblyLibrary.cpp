@@ -1,0 +1,252 @@
+#include "Platform/Calvex/AssemblyLibrary.h"
+
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
+#include "Platform/Calvex/Runtime.h"
+#include "Platform/Calvex/SharedObjectFile.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace calvex
+{
+namespace
+{
+// What earlier loads registered, so a library loaded again (a tool run twice in one process) is
+// recognised rather than refused as a second assembly of its name.
+std::vector<const AssemblyLibraryInfo*> s_LoadedInfos;
+std::vector<const Image*> s_LibraryImages;
+
+bool WasLoaded(const AssemblyLibraryInfo* info)
+{
+    return std::find(s_LoadedInfos.begin(), s_LoadedInfos.end(), info) != s_LoadedInfos.end();
+}
+
+struct Library
+{
+    std::vector<size_t> needs; // requests
+    void* handle = nullptr;
+    const AssemblyLibraryInfo* info = nullptr;
+};
+
+std::string VersionText(uint32_t version)
+{
+    return std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xff) + "." +
+           std::to_string(version & 0xff);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+class LibraryLoad
+{
+public:
+    LibraryLoad(const std::vector<AssemblyLibraryRequest>& requests, AssemblyLibraryFailure& failure)
+        : m_Requests(requests), m_Libraries(requests.size()), m_Failure(failure)
+    {
+    }
+
+    bool Run()
+    {
+        for (size_t i = 0; i < m_Requests.size(); ++i)
+            if (!ReadDependencies(i))
+                return false;
+        std::vector<int> state(m_Requests.size(), 0);
+        std::vector<size_t> path;
+        for (size_t i = 0; i < m_Requests.size(); ++i)
+            if (!Order(i, state, path))
+                return false;
+        for (const size_t i : m_Order)
+            if (!Open(i))
+                return false;
+        for (const size_t i : m_Order)
+            if (!Check(i))
+                return false;
+        for (const size_t i : m_Order)
+            if (!WasLoaded(m_Libraries[i].info))
+            {
+                s_LibraryImages.push_back(LoadAssembly(m_Libraries[i].info->entry));
+                s_LoadedInfos.push_back(m_Libraries[i].info);
+            }
+        return true;
+    }
+
+private:
+    bool Fail(size_t request, const std::string& message)
+    {
+        m_Failure = AssemblyLibraryFailure{request, m_Requests[request].path + ": " + message};
+        return false;
+    }
+
+    std::string Named(size_t request) const
+    {
+        return "assembly \"" + m_Requests[request].assemblyName + "\"";
+    }
+
+    bool ReadDependencies(size_t i)
+    {
+        const std::string& path = m_Requests[i].path;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            return Fail(i, "no such file (the script library of " + Named(i) + ")");
+        SharedObjectFile file;
+        std::string why;
+        if (!ReadSharedObjectFile(path, file, why))
+            return Fail(i, why);
+        for (const std::string& needed : file.needed)
+        {
+            size_t j = 0;
+            while (j < m_Requests.size() && FileNameOf(m_Requests[j].path) != needed)
+                ++j;
+            if (j < m_Requests.size())
+                m_Libraries[i].needs.push_back(j);
+            else if (std::filesystem::exists(std::filesystem::path(path).parent_path() / needed, error))
+                return Fail(i, "needs the script library " + needed +
+                                   " beside it, which is no assembly of the list");
+        }
+        return true;
+    }
+
+    // Depth first, each library after what it needs; a library met again on its own path closes a cycle.
+    bool Order(size_t i, std::vector<int>& state, std::vector<size_t>& path)
+    {
+        if (state[i] == 2)
+            return true;
+        path.push_back(i);
+        if (state[i] == 1)
+        {
+            std::string cycle;
+            for (size_t k = std::find(path.begin(), path.end(), i) - path.begin(); k < path.size(); ++k)
+                cycle += (cycle.empty() ? "" : " -> ") + FileNameOf(m_Requests[path[k]].path);
+            return Fail(path.front(), "script libraries need each other in a cycle: " + cycle);
+        }
+        state[i] = 1;
+        for (const size_t j : m_Libraries[i].needs)
+            if (!Order(j, state, path))
+                return false;
+        state[i] = 2;
+        path.pop_back();
+        m_Order.push_back(i);
+        return true;
+    }
+
+    bool Open(size_t i)
+    {
+        // A path with a slash, so the dynamic linker opens that file and searches nowhere for it.
+        std::string path = m_Requests[i].path;
+        if (path.find('/') == std::string::npos)
+            path = "./" + path;
+        dlerror();
+        m_Libraries[i].handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_Libraries[i].handle == nullptr)
+        {
+            const char* why = dlerror();
+            return Fail(i, std::string("cannot load: ") + (why != nullptr ? why : "unknown reason"));
+        }
+        return true;
+    }
+
+    // The entry function the library itself defines: a lookup through the handle also finds those of the
+    // libraries it needs.
+    AssemblyLibraryEntryFunction OwnEntry(void* handle)
+    {
+        void* symbol = dlsym(handle, kAssemblyLibraryEntryName);
+        link_map* library = nullptr;
+        link_map* owner = nullptr;
+        Dl_info where{};
+        if (symbol == nullptr || dlinfo(handle, RTLD_DI_LINKMAP, &library) != 0 ||
+            dladdr1(symbol, &where, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 ||
+            owner != library)
+            return nullptr;
+        return reinterpret_cast<AssemblyLibraryEntryFunction>(symbol);
+    }
+
+    bool Check(size_t i)
+    {
+        const AssemblyLibraryEntryFunction entry = OwnEntry(m_Libraries[i].handle);
+        if (entry == nullptr)
+            return Fail(i, std::string("defines no entry function ") + kAssemblyLibraryEntryName +
+                               " (ORVEL_SCRIPT_ASSEMBLY)");
+        const AssemblyLibraryInfo* info = entry();
+        if (info == nullptr)
+            return Fail(i, "its entry function gives no assembly");
+        if (info->sdkVersion != kSdkVersion)
+            return Fail(i, "built with SDK " + VersionText(info->sdkVersion) + ", this program's is " +
+                               VersionText(kSdkVersion));
+        const char* name = info->entry.fileName;
+        if (name == nullptr || info->entry.registerClasses == nullptr)
+            return Fail(i, "its entry function gives no assembly");
+        if (!AssemblyNameMatches(m_Requests[i].assemblyName, name))
+            return Fail(i, "holds assembly \"" + std::string(name) + "\", not " + Named(i));
+        if (FindImage(name) != nullptr && !WasLoaded(info))
+            return Fail(i, "two assemblies are named \"" + std::string(name) +
+                               "\": this one and one loaded before");
+        for (size_t j = 0; j < m_Requests.size(); ++j)
+            if (j != i && m_Libraries[j].info != nullptr &&
+                std::string_view(m_Libraries[j].info->entry.fileName) == name)
+                return Fail(i, "two assemblies are named \"" + std::string(name) + "\": this one and " +
+                                   m_Requests[j].path);
+        m_Libraries[i].info = info;
+        return true;
+    }
+
+    const std::vector<AssemblyLibraryRequest>& m_Requests;
+    std::vector<Library> m_Libraries;
+    std::vector<size_t> m_Order;
+    AssemblyLibraryFailure& m_Failure;
+};
+
+bool HasAssemblyEnding(std::string_view name)
+{
+    return name.ends_with(".dll") || name.ends_with(".exe");
+}
+} // namespace
+
+std::string AssemblyLibraryFileName(std::string_view assemblyName)
+{
+    if (HasAssemblyEnding(assemblyName))
+        assemblyName.remove_suffix(4);
+    return std::string(assemblyName) + ".so";
+}
+
+bool IsPlainAssemblyName(std::string_view assemblyName) noexcept
+{
+    return !assemblyName.empty() && assemblyName != "." && assemblyName != ".." &&
+           assemblyName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool AssemblyNameMatches(std::string_view requested, std::string_view imageName) noexcept
+{
+    if (imageName == requested)
+        return true;
+    return !HasAssemblyEnding(requested) && imageName.size() == requested.size() + 4 &&
+           imageName.starts_with(requested) && HasAssemblyEnding(imageName);
+}
+
+const Image* FindAssemblyImage(std::string_view requested) noexcept
+{
+    if (const Image* image = FindImage(requested))
+        return image;
+    if (HasAssemblyEnding(requested))
+        return nullptr;
+    for (const char* ending : {".dll", ".exe"})
+        if (const Image* image = FindImage(std::string(requested) + ending))
+            return image;
+    return nullptr;
+}
+
+bool IsLibraryAssembly(const Image* image) noexcept
+{
+    return std::find(s_LibraryImages.begin(), s_LibraryImages.end(), image) != s_LibraryImages.end();
+}
+
+bool LoadAssemblyLibraries(const std::vector<AssemblyLibraryRequest>& requests,
+                           AssemblyLibraryFailure& failure)
+{
+    return LibraryLoad(requests, failure).Run();
+}
+} // namespace calvex

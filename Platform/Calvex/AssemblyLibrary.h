@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calvex
+{
+struct Image;
+
+// Script assemblies that come as shared objects (script libraries, built by
+// orvel_add_script_assembly and defining their entry with
+// ORVEL_SCRIPT_ASSEMBLY), as a bundle carries them in Data/Managed/.
+//
+// An assembly's library file is its name without a ".dll" or ".exe" ending,
+// plus ".so": "Game.dll", "Game.exe" and "Game" are all Game.so.
+std::string AssemblyLibraryFileName(std::string_view assemblyName);
+// Whether a name stays a file name in a folder: not empty, ".", "..", or
+// holding a slash, backslash or NUL.
+bool IsPlainAssemblyName(std::string_view assemblyName) noexcept;
+
+// Whether an image of a name answers a request for an assembly: the same name,
+// or, for a name without an ending, that name with ".dll" or ".exe".
+bool AssemblyNameMatches(std::string_view requested, std::string_view imageName) noexcept;
+// The loaded image a request names under that rule, or null.
+const Image* FindAssemblyImage(std::string_view requested) noexcept;
+
+struct AssemblyLibraryRequest
+{
+    std::string assemblyName;
+    std::string path;
+};
+
+struct AssemblyLibraryFailure
+{
+    size_t request = 0; // the request it concerns
+    std::string message;
+};
+
+// Loads the libraries and registers their assemblies: in the order given, each
+// after the requested libraries it needs (a needed name that is another
+// request's file name). The dynamic linker then finds those already loaded, and
+// never looks beside the library for them. All or nothing: every library's file
+// is checked (a whole ELF shared object), opened with every symbol bound
+// (engine symbols resolve against the executable), its entry function found,
+// its SDK version equal to this build's and its assembly named as requested
+// and unlike any loaded or other requested one, before the first is
+// registered. On a failure nothing is registered and false comes back with the
+// failure; a library opened by then stays mapped (its static constructors may
+// have run and must not be undone), but none of its classes exist. A library
+// that an earlier call loaded is recognised and not registered again.
+bool LoadAssemblyLibraries(const std::vector<AssemblyLibraryRequest>& requests,
+                           AssemblyLibraryFailure& failure);
+// Whether a loaded image came from a script library rather than the executable's table.
+bool IsLibraryAssembly(const Image* image) noexcept;
+} // namespace calvex

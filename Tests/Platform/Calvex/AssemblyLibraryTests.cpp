@@ -1,0 +1,203 @@
+#include "Platform/Calvex/AssemblyLibrary.h"
+
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
+#include "Platform/Calvex/Boxed.h"
+#include "Platform/Calvex/Calvex.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The built libraries are loaded from where they were built, so a library is the same file (and the
+// same mapping) in every test; damaged files are written into a folder of the test's own.
+const std::string kLibraries = ORVEL_SCRIPT_LIBRARY_DIR;
+
+std::string Built(const char* fileName)
+{
+    return kLibraries + "/" + fileName;
+}
+
+std::string VersionText(uint32_t version)
+{
+    return std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xff) + "." +
+           std::to_string(version & 0xff);
+}
+
+// The ELF header of a shared object, marked as a relocatable file.
+std::string Relocatable(const std::string& sharedObject)
+{
+    std::string header = sharedObject.substr(0, 64);
+    header[16] = 1; // e_type, little-endian: ET_REL
+    header[17] = 0;
+    return header;
+}
+
+class AssemblyLibraryTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterIncludedInternalCalls();
+        calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
+        if (calvex::FindImage("OrvelEngine.dll") == nullptr)
+            calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
+    }
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvel-libraries-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_Folder); }
+
+    std::string Write(const char* fileName, const std::string& bytes) const
+    {
+        const std::string path = m_Folder + "/" + fileName;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Bytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    std::string m_Folder;
+};
+
+TEST_F(AssemblyLibraryTest, TheFileOfAnAssemblyIsItsPlainNameWithoutTheEndingAndSo)
+{
+    EXPECT_EQ(calvex::AssemblyLibraryFileName("Game.dll"), "Game.so");
+    EXPECT_EQ(calvex::AssemblyLibraryFileName("Game.exe"), "Game.so");
+    EXPECT_EQ(calvex::AssemblyLibraryFileName("Game"), "Game.so");
+    EXPECT_EQ(calvex::AssemblyLibraryFileName("Widget.Kit.dll"), "Widget.Kit.so");
+    EXPECT_TRUE(calvex::AssemblyNameMatches("Game", "Game.exe"));
+    EXPECT_TRUE(calvex::AssemblyNameMatches("Game.dll", "Game.dll"));
+    EXPECT_FALSE(calvex::AssemblyNameMatches("Game.dll", "Game"));
+    EXPECT_FALSE(calvex::AssemblyNameMatches("Game", "Gamer.dll"));
+    EXPECT_TRUE(calvex::IsPlainAssemblyName("Game.dll"));
+    using namespace std::string_view_literals;
+    for (const std::string_view name : {""sv, "."sv, ".."sv, "../Game.dll"sv, "a/b"sv, "a\\b"sv, "a\0b"sv})
+        EXPECT_FALSE(calvex::IsPlainAssemblyName(name)) << name;
+}
+
+// Every refusal leaves the runtime as it was: no image, no class of any requested library.
+TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndNothingIsRegistered)
+{
+    const std::string base = Bytes(Built("LoaderBase.so"));
+    ASSERT_GT(base.size(), 4096u);
+    const struct
+    {
+        const char* what;
+        std::vector<calvex::AssemblyLibraryRequest> requests;
+        size_t failing;
+        std::string message;
+    } cases[] = {
+        {"another SDK",
+         {{"LoaderOtherSdk.dll", Built("LoaderOtherSdk.so")}},
+         0,
+         "built with SDK " + VersionText(calvex::kSdkVersion + 1) + ", this program's is " +
+             VersionText(calvex::kSdkVersion)},
+        {"no entry function",
+         {{"LoaderNoEntry.dll", Built("LoaderNoEntry.so")}},
+         0,
+         "defines no entry function OrvelScriptAssemblyEntry"},
+        {"two assemblies of one name",
+         {{"LoaderBase.dll", Built("LoaderBase.so")}, {"LoaderBase", Built("LoaderTwin.so")}},
+         1,
+         "two assemblies are named \"LoaderBase.dll\""},
+        {"another assembly than asked for",
+         {{"Game.dll", Built("LoaderBase.so")}},
+         0,
+         "holds assembly \"LoaderBase.dll\", not assembly \"Game.dll\""},
+        {"not a shared object",
+         {{"Text.dll", Write("Text.so", "not a library\n")}},
+         0,
+         "not a shared object"},
+        {"an ELF file that is no shared object",
+         {{"Relocatable.dll", Write("Relocatable.so", Relocatable(base))}},
+         0,
+         "not a shared object (ELF file type 1)"},
+        {"truncated in its segments", {{"Cut.dll", Write("Cut.so", base.substr(0, 4096))}}, 0, "truncated: "},
+        {"truncated before its section headers",
+         {{"Short.dll", Write("Short.so", base.substr(0, base.size() - 1))}},
+         0,
+         "truncated: its section headers reach byte " + std::to_string(base.size())},
+        {"a dependency missing from its folder",
+         {{"LoaderOrphan.dll", Write("LoaderOrphan.so", Bytes(Built("LoaderOrphan.so")))}},
+         0,
+         "cannot load: LoaderLost.so: cannot open shared object file"},
+        {"no file", {{"Absent.dll", m_Folder + "/Absent.so"}}, 0, "no such file"},
+        {"libraries that need each other",
+         {{"LoaderCycleA", Built("LoaderCycleA.so")}, {"LoaderCycleB", Built("LoaderCycleB.so")}},
+         0,
+         "script libraries need each other in a cycle: LoaderCycleA.so -> LoaderCycleB.so -> "
+         "LoaderCycleA.so"},
+        // A later request's fault stops the earlier ones too.
+        {"a bad one after a good one",
+         {{"LoaderGame", Built("LoaderGame.so")},
+          {"LoaderBase.dll", Built("LoaderBase.so")},
+          {"LoaderNoEntry.dll", Built("LoaderNoEntry.so")}},
+         2,
+         "defines no entry function"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t imagesBefore = calvex::LoadedImages().size();
+        const bool gameBefore = calvex::FindImage("LoaderGame.dll") != nullptr;
+        calvex::AssemblyLibraryFailure failure;
+        EXPECT_FALSE(calvex::LoadAssemblyLibraries(c.requests, failure));
+        EXPECT_EQ(failure.request, c.failing);
+        EXPECT_EQ(failure.message.rfind(c.requests[c.failing].path + ": ", 0), 0u) << failure.message;
+        EXPECT_NE(failure.message.find(c.message), std::string::npos) << failure.message;
+        EXPECT_EQ(calvex::LoadedImages().size(), imagesBefore);
+        EXPECT_EQ(calvex::FindImage("LoaderGame.dll") != nullptr, gameBefore);
+    }
+}
+
+// Listed before what it needs, the game library loads after its base library, and its class derives
+// from the base's and calls into it; loading the same libraries again changes nothing.
+TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWorkTogether)
+{
+    const std::vector<calvex::AssemblyLibraryRequest> requests = {{"LoaderGame", Built("LoaderGame.so")},
+                                                                  {"LoaderBase.dll", Built("LoaderBase.so")}};
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        calvex::AssemblyLibraryFailure failure;
+        ASSERT_TRUE(calvex::LoadAssemblyLibraries(requests, failure)) << failure.message;
+        const calvex::Image* game = calvex::FindAssemblyImage("LoaderGame");
+        const calvex::Image* base = calvex::FindAssemblyImage("LoaderBase");
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(base, nullptr);
+        EXPECT_TRUE(calvex::IsLibraryAssembly(game));
+        EXPECT_FALSE(calvex::IsLibraryAssembly(calvex::FindImage("OrvelEngine.dll")));
+        const auto& images = calvex::LoadedImages();
+        EXPECT_EQ(std::count(images.begin(), images.end(), game), 1);
+        EXPECT_LT(std::find(images.begin(), images.end(), base),
+                  std::find(images.begin(), images.end(), game));
+
+        const calvex::ClassInfo* derived = calvex::FindClassInImage(game, "LoaderTests", "Derived");
+        const calvex::ClassInfo* baseClass = calvex::FindClassInImage(base, "LoaderTests", "Base");
+        ASSERT_NE(derived, nullptr);
+        EXPECT_TRUE(calvex::IsSubclassOf(derived, baseClass));
+        EXPECT_TRUE(calvex::IsSubclassOf(derived, calvex::ClassOf<OrvelEngine::MonoBehaviour>()));
+        calvex::Ref<calvex::MObject> exception;
+        calvex::MObject* answer =
+            calvex::Invoke(calvex::FindOwnMethod(derived, "Answer", 0), nullptr, nullptr, &exception);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(calvex::Unbox(answer)), 43);
+    }
+}
+} // namespace

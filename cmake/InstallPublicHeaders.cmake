@@ -1,0 +1,42 @@
+# Run by `cmake --install` (cmake/Install.cmake) with ORVEL_SOURCE_DIR set:
+# installs the public headers (docs/SDK.md) into include/orvel/ under their
+# paths in the tree, with every header they include by a quoted path.
+cmake_policy(VERSION 3.25)
+
+set(ORVEL_PUBLIC_HEADER_GLOBS
+  Scripts/EngineAPI/*.h               # the engine API assembly: the classes scripts call
+  Platform/Calvex/Calvex.h            # the object model script classes are written in
+  Platform/Calvex/AssemblyLibraryEntry.h # the entry function of a script library
+  Runtime/Core/Utilities/Format.h)    # printf-style text for logs
+
+set(pending "")
+foreach(pattern IN LISTS ORVEL_PUBLIC_HEADER_GLOBS)
+  file(GLOB matches RELATIVE ${ORVEL_SOURCE_DIR} ${ORVEL_SOURCE_DIR}/${pattern})
+  if(NOT matches)
+    message(FATAL_ERROR "no public header matches ${pattern}")
+  endif()
+  list(APPEND pending ${matches})
+endforeach()
+
+set(headers "")
+while(pending)
+  list(POP_FRONT pending header)
+  if(header IN_LIST headers)
+    continue()
+  endif()
+  list(APPEND headers ${header})
+  file(STRINGS ${ORVEL_SOURCE_DIR}/${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    if(NOT EXISTS ${ORVEL_SOURCE_DIR}/${included})
+      message(FATAL_ERROR "${header}: includes \"${included}\", which is not in the tree")
+    endif()
+    list(APPEND pending ${included})
+  endforeach()
+endwhile()
+
+list(SORT headers)
+foreach(header IN LISTS headers)
+  get_filename_component(folder ${header} DIRECTORY)
+  file(INSTALL ${ORVEL_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_PREFIX}/include/orvel/${folder})
+endforeach()

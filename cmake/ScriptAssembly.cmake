@@ -1,0 +1,26 @@
+# orvel_add_script_assembly(Name SOURCES file... [LINKS OtherAssembly...])
+#
+# Builds the script assembly "Name.dll" as the shared object Name.so in
+# ${CMAKE_BINARY_DIR}/Managed, the folder orvel-build finds script libraries in
+# (a bundle holds them in Data/Managed/). One of its sources defines the entry
+# function with ORVEL_SCRIPT_ASSEMBLY (Platform/Calvex/AssemblyLibraryEntry.h).
+#
+# It compiles against the engine's headers (target Orvel::ScriptApi) but links
+# no engine code: the engine's symbols resolve against the player or builder
+# that loads it, so a game has one copy of every engine global. LINKS names
+# script assemblies it builds on; they load before it, from the same folder.
+function(orvel_add_script_assembly name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  if(NOT arg_SOURCES OR arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "usage: orvel_add_script_assembly(Name SOURCES file... [LINKS OtherAssembly...])")
+  endif()
+  add_library(${name} SHARED ${arg_SOURCES})
+  # "Name.dll" is Name.so: no "lib" prefix and no version, so the file name is the soname a
+  # dependent library records and the loader finds beside it.
+  # No run path: what it needs of other script libraries is loaded before it, from its own folder.
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" SKIP_BUILD_RPATH ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Managed)
+  target_link_libraries(${name} PRIVATE Orvel::ScriptApi ${arg_LINKS})
+  # orvel_add_bundle (cmake/Bundle.cmake) builds a project's libraries before its bundles.
+  set_property(GLOBAL APPEND PROPERTY ORVEL_SCRIPT_ASSEMBLIES ${name})
+endfunction()
