@@ -7,6 +7,7 @@
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -116,6 +117,7 @@ void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_World = matrix;
     m_WorldViewDirty = true;
+    m_PerObjectMade = 0;
 }
 
 void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
@@ -127,6 +129,7 @@ void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
     m_BuiltinParams.SetMatrix(kShaderMatViewProj, viewProjection);
     m_World.SetIdentity();
     m_WorldViewDirty = true;
+    m_PerObjectMade = 0;
 }
 
 void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -136,6 +139,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     // Metal's clip space is not OpenGL's.
     CalculateDeviceProjectionMatrix(m_DeviceProjection, false, GetInvertProjectionMatrix());
     m_BuiltinParams.SetMatrix(kShaderMatProj, m_DeviceProjection);
+    m_PerObjectMade = 0;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
@@ -268,9 +272,43 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     }
 }
 
+const Matrix4x4f& GfxDeviceMetal::PerObjectMatrix(int32_t entry)
+{
+    Matrix4x4f& matrix = m_PerObject[entry];
+    if ((m_PerObjectMade & (1u << entry)) != 0)
+        return matrix;
+    m_PerObjectMade |= 1u << entry;
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
+    switch (entry)
+    {
+    case kMatrixMVP:
+        MultiplyMatrices4x4(m_DeviceProjection, worldView, matrix);
+        break;
+    case kMatrixModelView:
+        matrix = worldView;
+        break;
+    case kMatrixObjectToWorld:
+        matrix = m_World;
+        break;
+    case kMatrixWorldToObject:
+        Matrix4x4f::InvertGeneral3D(m_World, matrix);
+        break;
+    case kMatrixTransposeModelView:
+        TransposeMatrix4x4(worldView, matrix);
+        break;
+    default:
+    {
+        Matrix4x4f inverse;
+        InvertMatrix4x4Full(worldView, inverse);
+        TransposeMatrix4x4(inverse, matrix);
+        break;
+    }
+    }
+    return matrix;
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
-    const Matrix4x4f& worldView = GetWorldViewMatrix();
     EnsureRenderPass();
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
@@ -281,36 +319,11 @@ void GfxDeviceMetal::BeforeDrawCall()
         const int32_t size = m_Params[stage]->GetConstantBuffers().empty()
                                  ? 0
                                  : m_Params[stage]->GetConstantBuffers().front().size;
-        const auto write = [&](int32_t entry, const Matrix4x4f& value)
+        for (int32_t entry = kMatrixMVP; entry <= kMatrixInverseTransposeModelView; ++entry)
         {
             const int32_t offset = matrices.params[entry].location;
-            if (offset >= 0 && offset <= size - int32_t(sizeof(value.m_Data)))
-                std::memcpy(constants + offset, value.m_Data, sizeof(value.m_Data));
-        };
-        Matrix4x4f scratch;
-        if (matrices.params[kMatrixMVP].location >= 0)
-        {
-            MultiplyMatrices4x4(m_DeviceProjection, worldView, scratch);
-            write(kMatrixMVP, scratch);
-        }
-        write(kMatrixModelView, worldView);
-        write(kMatrixObjectToWorld, m_World);
-        if (matrices.params[kMatrixWorldToObject].location >= 0)
-        {
-            Matrix4x4f::InvertGeneral3D(m_World, scratch);
-            write(kMatrixWorldToObject, scratch);
-        }
-        if (matrices.params[kMatrixTransposeModelView].location >= 0)
-        {
-            TransposeMatrix4x4(worldView, scratch);
-            write(kMatrixTransposeModelView, scratch);
-        }
-        if (matrices.params[kMatrixInverseTransposeModelView].location >= 0)
-        {
-            Matrix4x4f inverse;
-            InvertMatrix4x4Full(worldView, inverse);
-            TransposeMatrix4x4(inverse, scratch);
-            write(kMatrixInverseTransposeModelView, scratch);
+            if (offset >= 0 && offset <= size - int32_t(sizeof(Matrix4x4f::m_Data)))
+                std::memcpy(constants + offset, PerObjectMatrix(entry).m_Data, sizeof(Matrix4x4f::m_Data));
         }
         if (m_Encoder.Get() != nullptr)
             m_Ring.BindStageConstants(stage, *m_Encoder);
@@ -338,9 +351,17 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* 
     std::fill(std::begin(key.inputChannels), std::end(key.inputChannels), int8_t(-1));
     if (channels != nullptr)
     {
-        key.inputMask = channels->GetSourceMask() & ((1u << PipelineStateKey::kInputs) - 1);
-        for (int32_t input = 0; input < PipelineStateKey::kInputs; ++input)
-            key.inputChannels[input] = int8_t(channels->GetChannel(input));
+        KeyInputs& cached = m_KeyInputs;
+        if (!cached.valid || std::memcmp(&cached.channels, channels, sizeof(ChannelAssigns)) != 0)
+        {
+            cached.channels = *channels;
+            cached.mask = channels->GetSourceMask() & ((1u << PipelineStateKey::kInputs) - 1);
+            for (int32_t input = 0; input < PipelineStateKey::kInputs; ++input)
+                cached.inputs[input] = int8_t(channels->GetChannel(input));
+            cached.valid = true;
+        }
+        key.inputMask = cached.mask;
+        std::memcpy(key.inputChannels, cached.inputs, sizeof(key.inputChannels));
     }
     for (int32_t k = 0; k < streamCount; ++k)
         key.strides[k] = uint8_t(streams[k].stride);
