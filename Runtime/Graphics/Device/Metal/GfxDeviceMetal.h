@@ -221,7 +221,7 @@ private:
     bool ReadbackRect(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       std::vector<uint8_t>& bytes, int32_t& format);
     void RestartAfterReadback();
-    const Matrix4x4f& PerObjectMatrix(int32_t entry);
+    const Matrix4x4f& MakePerObjectMatrix(int32_t entry);
     void ResetTargetRects();
     GfxRect FlipForTarget(const GfxRect& rect) const;
     void ApplyRects();
@@ -283,6 +283,8 @@ private:
     PassState m_PassState = kTargetsSet;
     int64_t m_LastFrameSeen = -1;
     GpuProgram* m_Programs[kShaderStageCount] = {};
+    // The bound programs that are Metal programs (null for any other), cast once when bound.
+    const GpuProgramMetal* m_MetalPrograms[kShaderStageCount] = {};
     const GpuProgramParameters* m_Params[kShaderStageCount] = {};
     std::vector<uint8_t> m_SheetValues;
     // Programs whose constants were refused as too large (reported once each).

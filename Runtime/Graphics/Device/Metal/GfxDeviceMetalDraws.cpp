@@ -223,9 +223,11 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStag
         m_Params[stage] = nullptr;
     }
     m_Ring.FinishConstantReservation();
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        m_MetalPrograms[stage] = AsProgram(m_Programs[stage]);
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
-        const GpuProgramMetal* program = AsProgram(m_Programs[stage]);
+        const GpuProgramMetal* program = m_MetalPrograms[stage];
         if (program == nullptr || m_Params[stage] == nullptr || paramsBuffer[stage] == nullptr)
             continue;
         const int32_t size = m_Params[stage]->GetConstantBuffers().empty()
@@ -240,7 +242,7 @@ void GfxDeviceMetal::SetShaderProperties(const ShaderPropertySheet& properties)
 {
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
-        const GpuProgramMetal* program = AsProgram(m_Programs[stage]);
+        const GpuProgramMetal* program = m_MetalPrograms[stage];
         const GpuProgramParameters* params = m_Params[stage];
         if (program == nullptr || params == nullptr || params->GetConstantBuffers().empty())
             continue;
@@ -267,16 +269,15 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         if (m_Programs[stage] == program)
         {
             m_Programs[stage] = nullptr;
+            m_MetalPrograms[stage] = nullptr;
             m_Params[stage] = nullptr;
         }
     }
 }
 
-const Matrix4x4f& GfxDeviceMetal::PerObjectMatrix(int32_t entry)
+const Matrix4x4f& GfxDeviceMetal::MakePerObjectMatrix(int32_t entry)
 {
     Matrix4x4f& matrix = m_PerObject[entry];
-    if ((m_PerObjectMade & (1u << entry)) != 0)
-        return matrix;
     m_PerObjectMade |= 1u << entry;
     const Matrix4x4f& worldView = GetWorldViewMatrix();
     switch (entry)
@@ -323,7 +324,11 @@ void GfxDeviceMetal::BeforeDrawCall()
         {
             const int32_t offset = matrices.params[entry].location;
             if (offset >= 0 && offset <= size - int32_t(sizeof(Matrix4x4f::m_Data)))
-                std::memcpy(constants + offset, PerObjectMatrix(entry).m_Data, sizeof(Matrix4x4f::m_Data));
+            {
+                const bool made = (m_PerObjectMade & (1u << entry)) != 0;
+                const Matrix4x4f& matrix = made ? m_PerObject[entry] : MakePerObjectMatrix(entry);
+                std::memcpy(constants + offset, matrix.m_Data, sizeof(matrix.m_Data));
+            }
         }
         if (m_Encoder.Get() != nullptr)
             m_Ring.BindStageConstants(stage, *m_Encoder);
@@ -344,8 +349,8 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* 
     const bool hasStencil = hasDepth && static_cast<const RenderSurfaceMetal*>(depth)->second != nullptr;
 
     PipelineStateKey key;
-    key.vertexProgram = AsProgram(m_Programs[kVertexStage]);
-    key.fragmentProgram = AsProgram(m_Programs[kFragmentStage]);
+    key.vertexProgram = m_MetalPrograms[kVertexStage];
+    key.fragmentProgram = m_MetalPrograms[kFragmentStage];
     key.layout = &static_cast<VertexDeclarationMetal*>(declaration)->channels;
     key.blend = m_Blend;
     std::fill(std::begin(key.inputChannels), std::end(key.inputChannels), int8_t(-1));
