@@ -36,10 +36,10 @@ struct ScissorRect
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-struct DrawRecord
+// The state values of a draw as they were set before it.
+struct DrawValues
 {
     uint64_t pipeline = 0;
-    std::string pipelineLabel;
     uint64_t depthStencil = 0;
     uint32_t stencilReference = 0;
     uint32_t primitive = 0;
@@ -47,14 +47,19 @@ struct DrawRecord
     bool indexed = false;
     uint32_t indexCount = 0, indexType = 0;
     int32_t baseVertex = 0;
-    std::vector<uint8_t> indices;
-    std::vector<BufferRead> vertexBuffers, fragmentBuffers;
-    std::vector<Binding> vertexTextures, fragmentTextures, vertexSamplers, fragmentSamplers;
     Viewport viewport;
     ScissorRect scissor;
     bool hasScissor = false;
     uint32_t cullMode = 0, frontFacing = 0, fillMode = 0;
     float depthBias = 0, slopeScale = 0, clamp = 0;
+};
+
+struct DrawRecord : DrawValues
+{
+    std::string pipelineLabel;
+    std::vector<uint8_t> indices;
+    std::vector<BufferRead> vertexBuffers, fragmentBuffers;
+    std::vector<Binding> vertexTextures, fragmentTextures, vertexSamplers, fragmentSamplers;
 };
 
 struct AttachmentRecord

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace mtl
@@ -67,7 +68,42 @@ bool CheckAttachment(const RenderPassAttachmentDescriptor& a, const char* which)
     }
     return true;
 }
+// Spare draw storage of ended passes, so that a frame's passes reuse the
+// memory of the last ones. Passes end on the GPU threads and start on the
+// encoding threads, hence the lock (once a pass, not once a draw).
+std::mutex s_PoolMutex;
+constexpr size_t kPooledStorage = 8;
+
+template <class Storage> std::vector<Storage>& Pool()
+{
+    static auto* pool = new std::vector<Storage>; // outlives passes ended at exit
+    return *pool;
+}
 } // namespace
+
+RenderCommandEncoder::Pass::Pass()
+{
+    std::lock_guard lock(s_PoolMutex);
+    std::vector<DrawStorage>& pool = Pool<DrawStorage>();
+    if (!pool.empty())
+    {
+        storage = std::move(pool.back());
+        pool.pop_back();
+    }
+}
+
+RenderCommandEncoder::Pass::~Pass()
+{
+    storage.draws.clear();
+    storage.changes.clear();
+    storage.reads.clear();
+    storage.held.clear();
+    if (storage.draws.capacity() == 0)
+        return;
+    std::lock_guard lock(s_PoolMutex);
+    if (Pool<DrawStorage>().size() < kPooledStorage)
+        Pool<DrawStorage>().push_back(std::move(storage));
+}
 
 RenderCommandEncoder* RenderCommandEncoder::Make(CommandBuffer& buffer, const RenderPassDescriptor& pass)
 {
@@ -150,17 +186,30 @@ bool RenderCommandEncoder::CanEncode(const char* what)
     return true;
 }
 
+void RenderCommandEncoder::Hold(Object* object)
+{
+    if (object == nullptr ||
+        std::find(m_RecentlyHeld.begin(), m_RecentlyHeld.end(), object) != m_RecentlyHeld.end())
+        return;
+    m_RecentlyHeld[m_NextRecent++ % m_RecentlyHeld.size()] = object;
+    if (m_Held.insert(object).second)
+        m_Pass.storage.held.emplace_back(object);
+}
+
 void RenderCommandEncoder::SetRenderPipelineState(RenderPipelineState* state)
 {
     if (!CanEncode("setRenderPipelineState"))
         return;
-    m_Pipeline = Ref<RenderPipelineState>(state);
+    Hold(state);
+    m_Pipeline = state;
 }
 
 void RenderCommandEncoder::SetDepthStencilState(DepthStencilState* state)
 {
-    if (CanEncode("setDepthStencilState"))
-        m_DepthStencil = Ref<DepthStencilState>(state);
+    if (!CanEncode("setDepthStencilState"))
+        return;
+    Hold(state);
+    m_DepthStencil = state;
 }
 
 void RenderCommandEncoder::SetStencilReferenceValue(uint32_t value)
@@ -181,54 +230,76 @@ bool RenderCommandEncoder::SetBufferChecks(Buffer* buffer, size_t offset, uint32
     return true;
 }
 
+template <class T, size_t N>
+void RenderCommandEncoder::SetSlot(std::array<T*, N>& slots, uint32_t& bound, uint32_t& dirty, T* object,
+                                   uint32_t index)
+{
+    if (index >= N)
+        return;
+    Hold(object);
+    slots[index] = object;
+    bound = object != nullptr ? bound | 1u << index : bound & ~(1u << index);
+    dirty |= 1u << index;
+}
+
+void RenderCommandEncoder::SetBuffer(StageBindings& stage, Buffer* buffer, size_t offset, uint32_t index)
+{
+    if (!SetBufferChecks(buffer, offset, index))
+        return;
+    SetSlot(stage.buffers, stage.boundBuffers, stage.dirtyBuffers, buffer, index);
+    stage.offsets[index] = offset;
+}
+
+void RenderCommandEncoder::SetBufferOffset(StageBindings& stage, size_t offset, uint32_t index)
+{
+    if (!SetBufferChecks(index < kMaxBufferBindings ? stage.buffers[index] : nullptr, offset, index))
+        return;
+    stage.offsets[index] = offset;
+    stage.dirtyBuffers |= 1u << index;
+}
+
 void RenderCommandEncoder::SetVertexBuffer(Buffer* buffer, size_t offset, uint32_t index)
 {
-    if (SetBufferChecks(buffer, offset, index))
-        m_Vertex.buffers[index] = {Ref<Buffer>(buffer), offset};
+    SetBuffer(m_Vertex, buffer, offset, index);
 }
 
 void RenderCommandEncoder::SetVertexBufferOffset(size_t offset, uint32_t index)
 {
-    if (SetBufferChecks(index < kMaxBufferBindings ? m_Vertex.buffers[index].buffer.Get() : nullptr, offset,
-                        index))
-        m_Vertex.buffers[index].offset = offset;
+    SetBufferOffset(m_Vertex, offset, index);
 }
 
 void RenderCommandEncoder::SetFragmentBuffer(Buffer* buffer, size_t offset, uint32_t index)
 {
-    if (SetBufferChecks(buffer, offset, index))
-        m_Fragment.buffers[index] = {Ref<Buffer>(buffer), offset};
+    SetBuffer(m_Fragment, buffer, offset, index);
 }
 
 void RenderCommandEncoder::SetFragmentBufferOffset(size_t offset, uint32_t index)
 {
-    if (SetBufferChecks(index < kMaxBufferBindings ? m_Fragment.buffers[index].buffer.Get() : nullptr, offset,
-                        index))
-        m_Fragment.buffers[index].offset = offset;
+    SetBufferOffset(m_Fragment, offset, index);
 }
 
 void RenderCommandEncoder::SetVertexTexture(Texture* texture, uint32_t index)
 {
-    if (CanEncode("setVertexTexture") && index < kTextureSlots)
-        m_Vertex.textures[index] = Ref<Texture>(texture);
+    if (CanEncode("setVertexTexture"))
+        SetSlot(m_Vertex.textures, m_Vertex.boundTextures, m_Vertex.dirtyTextures, texture, index);
 }
 
 void RenderCommandEncoder::SetFragmentTexture(Texture* texture, uint32_t index)
 {
-    if (CanEncode("setFragmentTexture") && index < kTextureSlots)
-        m_Fragment.textures[index] = Ref<Texture>(texture);
+    if (CanEncode("setFragmentTexture"))
+        SetSlot(m_Fragment.textures, m_Fragment.boundTextures, m_Fragment.dirtyTextures, texture, index);
 }
 
 void RenderCommandEncoder::SetVertexSamplerState(SamplerState* sampler, uint32_t index)
 {
-    if (CanEncode("setVertexSamplerState") && index < kSamplerSlots)
-        m_Vertex.samplers[index] = Ref<SamplerState>(sampler);
+    if (CanEncode("setVertexSamplerState"))
+        SetSlot(m_Vertex.samplers, m_Vertex.boundSamplers, m_Vertex.dirtySamplers, sampler, index);
 }
 
 void RenderCommandEncoder::SetFragmentSamplerState(SamplerState* sampler, uint32_t index)
 {
-    if (CanEncode("setFragmentSamplerState") && index < kSamplerSlots)
-        m_Fragment.samplers[index] = Ref<SamplerState>(sampler);
+    if (CanEncode("setFragmentSamplerState"))
+        SetSlot(m_Fragment.samplers, m_Fragment.boundSamplers, m_Fragment.dirtySamplers, sampler, index);
 }
 
 void RenderCommandEncoder::SetViewport(const Viewport& viewport)
@@ -275,39 +346,45 @@ void RenderCommandEncoder::SetDepthBias(float bias, float slopeScale, float clam
 RenderCommandEncoder::DrawCommand RenderCommandEncoder::Snapshot(uint32_t primitive,
                                                                  uint32_t instanceCount) const
 {
-    DrawCommand draw;
-    draw.record = m_State;
-    draw.record.primitive = primitive;
-    draw.record.instanceCount = instanceCount;
+    DrawCommand draw{};
+    draw.values = m_State;
+    draw.values.primitive = primitive;
+    draw.values.instanceCount = instanceCount;
     draw.pipeline = m_Pipeline;
-    if (m_Pipeline)
-    {
-        draw.record.pipeline = m_Pipeline->Id();
-        draw.record.pipelineLabel = m_Pipeline->Label();
-    }
-    draw.record.depthStencil = m_DepthStencil ? m_DepthStencil->Id() : 0;
-    draw.vertex = m_Vertex;
-    draw.fragment = m_Fragment;
+    draw.values.pipeline = m_Pipeline != nullptr ? m_Pipeline->Id() : 0;
+    draw.values.depthStencil = m_DepthStencil != nullptr ? m_DepthStencil->Id() : 0;
     return draw;
 }
+
+namespace
+{
+// The set bits of `mask`, lowest first.
+template <class F> void ForEachBit(uint32_t mask, F&& f)
+{
+    for (; mask != 0; mask &= mask - 1)
+        f(uint32_t(__builtin_ctz(mask)));
+}
+} // namespace
 
 bool RenderCommandEncoder::CheckDraw(DrawCommand& draw, int64_t firstVertex, int64_t lastVertex,
                                      uint32_t instanceCount)
 {
-    if (!draw.pipeline)
+    if (draw.pipeline == nullptr)
     {
         ReportValidation("draw without a render pipeline state");
         return false;
     }
     const RenderPipelineValues& pipeline = draw.pipeline->Values();
-    for (const VertexAttributeValues& attribute : pipeline.vertexDescriptor.attributes)
+    std::array<size_t, kMaxBufferBindings> readBegin, readEnd;
+    for (uint32_t attributes = draw.pipeline->VertexAttributeMask(); attributes != 0;
+         attributes &= attributes - 1)
     {
-        if (!pipeline.hasVertexDescriptor || attribute.format == kVertexFormatInvalid)
-            continue;
+        const VertexAttributeValues& attribute =
+            pipeline.vertexDescriptor.attributes[uint32_t(__builtin_ctz(attributes))];
         const uint32_t index = attribute.bufferIndex;
         const VertexBufferLayoutValues& layout = pipeline.vertexDescriptor.layouts[index];
-        const BufferSlot& slot = draw.vertex.buffers[index];
-        if (!slot.buffer)
+        const Buffer* buffer = m_Vertex.buffers[index];
+        if (buffer == nullptr)
         {
             ReportValidation("draw without the vertex buffer at index " + std::to_string(index));
             return false;
@@ -317,33 +394,69 @@ bool RenderCommandEncoder::CheckDraw(DrawCommand& draw, int64_t firstVertex, int
             first = firstVertex, last = lastVertex;
         else if (layout.stepFunction == kVertexStepPerInstance)
             last = (int64_t(instanceCount) - 1) / std::max(1u, layout.stepRate);
-        const int64_t begin = int64_t(slot.offset) + first * layout.stride + attribute.offset;
-        const int64_t end = int64_t(slot.offset) + last * layout.stride + attribute.offset +
-                            VertexFormatSize(attribute.format);
-        if (first < 0 || end > int64_t(slot.buffer->Length()))
+        const int64_t offset = int64_t(m_Vertex.offsets[index]);
+        const int64_t begin = offset + first * layout.stride + attribute.offset;
+        const int64_t end =
+            offset + last * layout.stride + attribute.offset + VertexFormatSize(attribute.format);
+        if (first < 0 || end > int64_t(buffer->Length()))
         {
             ReportValidation("vertex range outside its buffer at index " + std::to_string(index));
             return false;
         }
         const bool seen = (draw.vertexMask & (1u << index)) != 0;
-        draw.readBegin[index] = seen ? std::min(draw.readBegin[index], size_t(begin)) : size_t(begin);
-        draw.readEnd[index] = seen ? std::max(draw.readEnd[index], size_t(end)) : size_t(end);
+        readBegin[index] = seen ? std::min(readBegin[index], size_t(begin)) : size_t(begin);
+        readEnd[index] = seen ? std::max(readEnd[index], size_t(end)) : size_t(end);
         draw.vertexMask |= 1u << index;
     }
-    for (uint32_t index = 0; index < kMaxBufferBindings; ++index)
+    const auto misaligned = [](const StageBindings& stage, uint32_t constants)
     {
-        const bool vertexConstant =
-            (draw.vertexMask & (1u << index)) == 0 && draw.vertex.buffers[index].buffer;
-        const bool fragmentConstant = static_cast<bool>(draw.fragment.buffers[index].buffer);
-        if ((vertexConstant && draw.vertex.buffers[index].offset % kConstantAlignment != 0) ||
-            (fragmentConstant && draw.fragment.buffers[index].offset % kConstantAlignment != 0))
-        {
-            ReportValidation("constant buffer offset not a multiple of 256 at index " +
-                             std::to_string(index));
-            return false;
-        }
+        uint32_t found = kMaxBufferBindings;
+        ForEachBit(constants,
+                   [&](uint32_t index)
+                   {
+                       if (found == kMaxBufferBindings && stage.offsets[index] % kConstantAlignment != 0)
+                           found = index;
+                   });
+        return found;
+    };
+    const uint32_t index = std::min(misaligned(m_Vertex, m_Vertex.boundBuffers & ~draw.vertexMask),
+                                    misaligned(m_Fragment, m_Fragment.boundBuffers));
+    if (index != kMaxBufferBindings)
+    {
+        ReportValidation("constant buffer offset not a multiple of 256 at index " + std::to_string(index));
+        return false;
     }
+    std::vector<VertexRead>& reads = m_Pass.storage.reads;
+    draw.firstRead = uint32_t(reads.size());
+    ForEachBit(draw.vertexMask, [&](uint32_t i) { reads.push_back({i, readBegin[i], readEnd[i]}); });
+    draw.readCount = uint32_t(reads.size()) - draw.firstRead;
     return true;
+}
+
+void RenderCommandEncoder::AddDraw(DrawCommand& draw)
+{
+    std::vector<SlotChange>& changes = m_Pass.storage.changes;
+    draw.firstChange = uint32_t(changes.size());
+    for (StageBindings* stage : {&m_Vertex, &m_Fragment})
+    {
+        const uint8_t fragment = stage == &m_Fragment ? 1 : 0;
+        ForEachBit(
+            stage->dirtyBuffers,
+            [&](uint32_t i) {
+                changes.push_back({fragment, kSlotBuffer, uint8_t(i), stage->buffers[i], stage->offsets[i]});
+            });
+        ForEachBit(stage->dirtyTextures,
+                   [&](uint32_t i) {
+                       changes.push_back({fragment, kSlotTexture, uint8_t(i), stage->textures[i], 0});
+                   });
+        ForEachBit(stage->dirtySamplers,
+                   [&](uint32_t i) {
+                       changes.push_back({fragment, kSlotSampler, uint8_t(i), stage->samplers[i], 0});
+                   });
+        stage->dirtyBuffers = stage->dirtyTextures = stage->dirtySamplers = 0;
+    }
+    draw.changeCount = uint32_t(changes.size()) - draw.firstChange;
+    m_Pass.storage.draws.push_back(draw);
 }
 
 void RenderCommandEncoder::DrawPrimitives(uint32_t primitive, uint32_t vertexStart, uint32_t vertexCount,
@@ -352,10 +465,10 @@ void RenderCommandEncoder::DrawPrimitives(uint32_t primitive, uint32_t vertexSta
     if (!CanEncode("draw") || vertexCount == 0 || instanceCount == 0)
         return;
     DrawCommand draw = Snapshot(primitive, instanceCount);
-    draw.record.vertexStart = vertexStart;
-    draw.record.vertexCount = vertexCount;
+    draw.values.vertexStart = vertexStart;
+    draw.values.vertexCount = vertexCount;
     if (CheckDraw(draw, vertexStart, int64_t(vertexStart) + vertexCount - 1, instanceCount))
-        m_Pass.draws.push_back(std::move(draw));
+        AddDraw(draw);
 }
 
 void RenderCommandEncoder::DrawIndexedPrimitives(uint32_t primitive, uint32_t indexCount, uint32_t indexType,
@@ -376,11 +489,11 @@ void RenderCommandEncoder::DrawIndexedPrimitives(uint32_t primitive, uint32_t in
         return;
     }
     DrawCommand draw = Snapshot(primitive, instanceCount);
-    draw.record.indexed = true;
-    draw.record.indexCount = indexCount;
-    draw.record.indexType = indexType;
-    draw.record.baseVertex = baseVertex;
-    draw.indexBuffer = Ref<Buffer>(indexBuffer);
+    draw.values.indexed = true;
+    draw.values.indexCount = indexCount;
+    draw.values.indexType = indexType;
+    draw.values.baseVertex = baseVertex;
+    draw.indexBuffer = indexBuffer;
     draw.indexOffset = indexOffset;
     // The vertex range comes from the indices as they are now.
     int64_t low = INT64_MAX, high = INT64_MIN;
@@ -399,8 +512,10 @@ void RenderCommandEncoder::DrawIndexedPrimitives(uint32_t primitive, uint32_t in
         low = std::min<int64_t>(low, value);
         high = std::max<int64_t>(high, value);
     }
-    if (CheckDraw(draw, low + baseVertex, high + baseVertex, instanceCount))
-        m_Pass.draws.push_back(std::move(draw));
+    if (!CheckDraw(draw, low + baseVertex, high + baseVertex, instanceCount))
+        return;
+    Hold(indexBuffer);
+    AddDraw(draw);
 }
 
 void RenderCommandEncoder::EndEncoding()
@@ -408,45 +523,72 @@ void RenderCommandEncoder::EndEncoding()
     if (!CanEncode("endEncoding"))
         return;
     m_Ended = true;
+    m_Held.clear();
+    m_RecentlyHeld.fill(nullptr);
     auto pass = std::make_shared<Pass>(std::move(m_Pass));
     std::shared_ptr<GpuTimeline> timeline = m_Buffer.Timeline();
     m_Buffer.EndEncoder([pass, timeline] { Execute(*pass, *timeline); });
     m_Keep = {};
 }
 
-void RenderCommandEncoder::ExecuteDraw(DrawCommand& draw, DrawRecord& record)
+void RenderCommandEncoder::Apply(const SlotChange& change, StageBindings& vertex, StageBindings& fragment)
 {
-    record = draw.record;
-    const auto readStage = [](const StageBindings& stage, uint32_t vertexMask, const DrawCommand& command,
-                              std::vector<BufferRead>& reads, std::vector<Binding>& textures,
-                              std::vector<Binding>& samplers)
+    StageBindings& stage = change.fragment != 0 ? fragment : vertex;
+    const uint32_t bit = 1u << change.index;
+    const auto place = [&](auto& slots, uint32_t& bound, auto* object)
     {
-        for (uint32_t i = 0; i < kMaxBufferBindings; ++i)
-        {
-            const BufferSlot& slot = stage.buffers[i];
-            if (!slot.buffer)
-                continue;
-            const bool vertex = (vertexMask & (1u << i)) != 0;
-            const size_t begin = vertex ? command.readBegin[i] : slot.offset;
-            const size_t end = vertex ? command.readEnd[i] : slot.offset + kRecordedConstantBytes;
-            reads.push_back({i, slot.buffer->Id(), slot.offset, Copy(*slot.buffer.Get(), begin, end)});
-        }
-        for (uint32_t i = 0; i < kTextureSlots; ++i)
-            if (stage.textures[i])
-                textures.push_back({i, stage.textures[i]->Id()});
-        for (uint32_t i = 0; i < kSamplerSlots; ++i)
-            if (stage.samplers[i])
-                samplers.push_back({i, stage.samplers[i]->Id()});
+        slots[change.index] = object;
+        bound = object != nullptr ? bound | bit : bound & ~bit;
     };
-    readStage(draw.vertex, draw.vertexMask, draw, record.vertexBuffers, record.vertexTextures,
-              record.vertexSamplers);
-    readStage(draw.fragment, 0, draw, record.fragmentBuffers, record.fragmentTextures,
-              record.fragmentSamplers);
-    if (draw.indexBuffer)
+    if (change.kind == kSlotBuffer)
     {
-        const size_t size = draw.record.indexType == kIndexTypeUInt32 ? 4 : 2;
+        place(stage.buffers, stage.boundBuffers, static_cast<Buffer*>(change.object));
+        stage.offsets[change.index] = change.offset;
+    }
+    else if (change.kind == kSlotTexture)
+        place(stage.textures, stage.boundTextures, static_cast<Texture*>(change.object));
+    else
+        place(stage.samplers, stage.boundSamplers, static_cast<SamplerState*>(change.object));
+}
+
+void RenderCommandEncoder::ExecuteDraw(const DrawCommand& draw, const Pass& pass, const StageBindings& vertex,
+                                       const StageBindings& fragment, DrawRecord& record)
+{
+    static_cast<DrawValues&>(record) = draw.values;
+    if (draw.pipeline != nullptr)
+        record.pipelineLabel = draw.pipeline->Label();
+    const VertexRead* read = pass.storage.reads.data() + draw.firstRead;
+    const VertexRead* readsEnd = read + draw.readCount;
+    const auto readStage = [&](const StageBindings& stage, std::vector<BufferRead>& reads,
+                               std::vector<Binding>& textures, std::vector<Binding>& samplers)
+    {
+        ForEachBit(stage.boundBuffers,
+                   [&](uint32_t i)
+                   {
+                       const Buffer& buffer = *stage.buffers[i];
+                       const size_t offset = stage.offsets[i];
+                       const bool vertexRead = &stage == &vertex && read != readsEnd && read->index == i;
+                       const size_t begin = vertexRead ? read->begin : offset;
+                       const size_t end = vertexRead ? read->end : offset + kRecordedConstantBytes;
+                       read += vertexRead ? 1 : 0;
+                       reads.push_back({i, buffer.Id(), offset, Copy(buffer, begin, end)});
+                   });
+        ForEachBit(stage.boundTextures,
+                   [&](uint32_t i) {
+                       textures.push_back({i, stage.textures[i]->Id()});
+                   });
+        ForEachBit(stage.boundSamplers,
+                   [&](uint32_t i) {
+                       samplers.push_back({i, stage.samplers[i]->Id()});
+                   });
+    };
+    readStage(vertex, record.vertexBuffers, record.vertexTextures, record.vertexSamplers);
+    readStage(fragment, record.fragmentBuffers, record.fragmentTextures, record.fragmentSamplers);
+    if (draw.indexBuffer != nullptr)
+    {
+        const size_t size = draw.values.indexType == kIndexTypeUInt32 ? 4 : 2;
         record.indices =
-            Copy(*draw.indexBuffer.Get(), draw.indexOffset, draw.indexOffset + draw.record.indexCount * size);
+            Copy(*draw.indexBuffer, draw.indexOffset, draw.indexOffset + draw.values.indexCount * size);
     }
 }
 
@@ -467,11 +609,20 @@ void RenderCommandEncoder::Execute(Pass& pass, GpuTimeline& timeline)
                        std::vector<uint8_t>(std::max<size_t>(a.clearTexel.size(), 1), kPoison),
                        a.texelOffset);
     }
-    s_ExecutedDraws.fetch_add(pass.draws.size(), std::memory_order_relaxed);
+    const std::vector<DrawCommand>& draws = pass.storage.draws;
+    s_ExecutedDraws.fetch_add(draws.size(), std::memory_order_relaxed);
     const bool recording = timeline.IsRecording();
     if (recording)
-        for (DrawCommand& draw : pass.draws)
-            ExecuteDraw(draw, pass.record.draws.emplace_back());
+    {
+        StageBindings vertex, fragment;
+        pass.record.draws.reserve(draws.size());
+        for (const DrawCommand& draw : draws)
+        {
+            for (uint32_t i = 0; i < draw.changeCount; ++i)
+                Apply(pass.storage.changes[draw.firstChange + i], vertex, fragment);
+            ExecuteDraw(draw, pass, vertex, fragment, pass.record.draws.emplace_back());
+        }
+    }
     for (Attachment& a : pass.attachments)
     {
         const uint32_t store = a.record.storeAction;
@@ -483,7 +634,6 @@ void RenderCommandEncoder::Execute(Pass& pass, GpuTimeline& timeline)
                        std::vector<uint8_t>(std::max<size_t>(a.clearTexel.size(), 1), kPoison),
                        a.texelOffset);
     }
-    pass.draws.clear();
     if (recording)
         timeline.AddPass(std::move(pass.record));
 }

@@ -6,7 +6,8 @@
 #include "Platform/MetalLinux/States.h"
 
 #include <array>
-#include <deque>
+#include <unordered_set>
+#include <vector>
 
 namespace mtl
 {
@@ -67,27 +68,58 @@ public:
     static constexpr uint32_t kSamplerSlots = 16;
 
 private:
-    struct BufferSlot
-    {
-        Ref<Buffer> buffer;
-        size_t offset = 0;
-    };
+    // One stage's bindings. The encoder's pass holds a retain of every
+    // object that was bound, so the slots themselves hold none.
     struct StageBindings
     {
-        std::array<BufferSlot, kMaxBufferBindings> buffers;
-        std::array<Ref<Texture>, kTextureSlots> textures;
-        std::array<Ref<SamplerState>, kSamplerSlots> samplers;
+        std::array<Buffer*, kMaxBufferBindings> buffers{};
+        std::array<size_t, kMaxBufferBindings> offsets{};
+        std::array<Texture*, kTextureSlots> textures{};
+        std::array<SamplerState*, kSamplerSlots> samplers{};
+        // Per kind, the slots holding an object and (encoder only) the
+        // slots set since the last draw.
+        uint32_t boundBuffers = 0, boundTextures = 0, boundSamplers = 0;
+        uint32_t dirtyBuffers = 0, dirtyTextures = 0, dirtySamplers = 0;
+    };
+    enum SlotKind : uint8_t
+    {
+        kSlotBuffer,
+        kSlotTexture,
+        kSlotSampler,
+    };
+    // A slot's value as of the draw it precedes; execution applies them in order.
+    struct SlotChange
+    {
+        uint8_t fragment; // the stage: 0 vertex, 1 fragment
+        uint8_t kind;
+        uint8_t index;
+        Object* object;
+        size_t offset;
+    };
+    // The bytes a draw reads from one vertex buffer of its vertex descriptor.
+    struct VertexRead
+    {
+        uint32_t index;
+        size_t begin, end;
     };
     struct DrawCommand
     {
-        DrawRecord record; // the state values; reads are filled at execution
-        Ref<RenderPipelineState> pipeline;
-        StageBindings vertex, fragment;
-        Ref<Buffer> indexBuffer;
-        size_t indexOffset = 0;
-        // Per buffer index used by the vertex descriptor: the bytes read.
-        uint32_t vertexMask = 0;
-        std::array<size_t, kMaxBufferBindings> readBegin{}, readEnd{};
+        DrawValues values;
+        RenderPipelineState* pipeline;
+        Buffer* indexBuffer;
+        size_t indexOffset;
+        uint32_t vertexMask;
+        uint32_t firstChange, changeCount;
+        uint32_t firstRead, readCount;
+    };
+    // A pass's draws and everything they refer to; reused from pass to
+    // pass so a frame's draws do not allocate.
+    struct DrawStorage
+    {
+        std::vector<DrawCommand> draws;
+        std::vector<SlotChange> changes;
+        std::vector<VertexRead> reads;
+        std::vector<Ref<Object>> held; // one retain per object bound in the pass
     };
     struct Attachment
     {
@@ -99,28 +131,47 @@ private:
     };
     struct Pass
     {
+        Pass();
+        ~Pass();
+        Pass(Pass&&) = default;
         PassRecord record;
         std::vector<Attachment> attachments;
-        std::deque<DrawCommand> draws; // large records: never moved as the pass grows
+        DrawStorage storage;
     };
 
     explicit RenderCommandEncoder(CommandBuffer& buffer) : m_Buffer(buffer) {}
     bool CanEncode(const char* what);
     bool SetBufferChecks(Buffer* buffer, size_t offset, uint32_t index);
-    // Checks the draw and fills its vertex ranges; false after a report.
+    // Has the pass hold a retain of `object`, once per pass: only an object
+    // first bound in the pass takes the registry's liveness check.
+    void Hold(Object* object);
+    void SetBuffer(StageBindings& stage, Buffer* buffer, size_t offset, uint32_t index);
+    void SetBufferOffset(StageBindings& stage, size_t offset, uint32_t index);
+    template <class T, size_t N>
+    void SetSlot(std::array<T*, N>& slots, uint32_t& bound, uint32_t& dirty, T* object, uint32_t index);
+    // Checks the draw against the bindings and fills its vertex reads; false after a report.
     bool CheckDraw(DrawCommand& draw, int64_t firstVertex, int64_t lastVertex, uint32_t instanceCount);
     DrawCommand Snapshot(uint32_t primitive, uint32_t instanceCount) const;
+    // Appends the slots set since the last draw and the draw.
+    void AddDraw(DrawCommand& draw);
     static void Execute(Pass& pass, GpuTimeline& timeline);
-    static void ExecuteDraw(DrawCommand& draw, DrawRecord& record);
+    static void Apply(const SlotChange& change, StageBindings& vertex, StageBindings& fragment);
+    static void ExecuteDraw(const DrawCommand& draw, const Pass& pass, const StageBindings& vertex,
+                            const StageBindings& fragment, DrawRecord& record);
 
     CommandBuffer& m_Buffer;
     Ref<CommandBuffer> m_Keep;
     bool m_Ended = false;
     Pass m_Pass;
-    DrawRecord m_State;
-    Ref<RenderPipelineState> m_Pipeline;
-    Ref<DepthStencilState> m_DepthStencil;
+    DrawValues m_State;
+    RenderPipelineState* m_Pipeline = nullptr;
+    DepthStencilState* m_DepthStencil = nullptr;
     StageBindings m_Vertex, m_Fragment;
+    std::unordered_set<const Object*> m_Held;
+    // The last objects held, looked at before the set: draws mostly
+    // alternate between a few states and buffers.
+    std::array<const Object*, 4> m_RecentlyHeld{};
+    uint32_t m_NextRecent = 0;
 };
 
 // Draws the GPU threads of the process have executed so far.

@@ -108,6 +108,16 @@ public:
         return ReadArrayType<T>(1, alignment);
     }
 
+    // Starts fetching the byte `distance` past the read position when it is
+    // already readable: the reader of a threaded ring takes every line from
+    // the writer's cache, and asking ahead hides that wait.
+    void PrefetchRead(uint32_t distance) const
+    {
+        const uint32_t at = m_Reader.position + distance;
+        if (at < m_Reader.limit)
+            __builtin_prefetch(m_Buffer + at);
+    }
+
     // Publishes everything written so far to the reader.
     void WriteSubmitData();
     // Hands everything read so far back to the writer.

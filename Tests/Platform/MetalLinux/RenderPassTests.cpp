@@ -235,4 +235,75 @@ TEST_F(RenderPassTest, DrawsAreRecordedWithTheirStateAndTheBytesReadWhenTheyRun)
     EXPECT_EQ(draw.fragmentTextures[0].object, sampled->Id());
     EXPECT_EQ(draw.fragmentSamplers[0].object, sampler->Id());
 }
+// Each draw keeps the bindings as they were when it was encoded, however the
+// slots change after it, and the pass keeps what it bound alive until it ran
+// even when the caller lets go first.
+TEST_F(RenderPassTest, EachDrawRecordsTheBindingsSetBeforeIt)
+{
+    auto target = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4);
+    mtl::RenderPipelineDescriptor descriptor;
+    descriptor.vertexFunction = Adopt(new mtl::Function("vprog"));
+    descriptor.colorAttachments[0]->pixelFormat = mtl::kPixelFormatRGBA8Unorm;
+    auto pipeline = Adopt(m_Device->NewRenderPipelineState(descriptor, nullptr));
+    ASSERT_TRUE(pipeline);
+    auto first = Adopt(m_Device->NewBuffer(1024));
+    auto second = Adopt(m_Device->NewBuffer(1024));
+    auto texture = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 1, 1);
+    auto sampler = Adopt(m_Device->NewSamplerState(mtl::SamplerDescriptor{}));
+    const uint64_t firstId = first->Id(), secondId = second->Id(), textureId = texture->Id();
+
+    auto buffer = Adopt(m_Queue->NewCommandBuffer());
+    mtl::RenderPassDescriptor pass;
+    pass.colorAttachments[0]->texture = target;
+    auto encoder = Adopt(buffer->NewRenderCommandEncoder(pass));
+    encoder->SetRenderPipelineState(pipeline.Get());
+    encoder->SetFragmentBuffer(first.Get(), 0, 0);
+    encoder->SetFragmentTexture(texture.Get(), 3);
+    encoder->SetVertexSamplerState(sampler.Get(), 1);
+    encoder->DrawPrimitives(mtl::kPrimitiveTriangle, 0, 3);
+    encoder->SetFragmentBufferOffset(256, 0);
+    encoder->SetFragmentBufferOffset(512, 0); // only the last value before a draw counts
+    encoder->DrawPrimitives(mtl::kPrimitiveTriangle, 0, 3);
+    encoder->SetFragmentBuffer(second.Get(), 256, 0);
+    encoder->SetFragmentTexture(nullptr, 3);
+    encoder->DrawPrimitives(mtl::kPrimitiveTriangle, 0, 3);
+    encoder->DrawPrimitives(mtl::kPrimitiveTriangle, 0, 3);
+    encoder->EndEncoding();
+    encoder = {};
+    first = {};
+    texture = {};
+    m_Queue->SetHeld(true);
+    buffer->Commit();
+    // Dropped before the pass runs: the pass holds them.
+    second = {};
+    m_Queue->SetHeld(false);
+    buffer->WaitUntilCompleted();
+
+    const std::vector<mtl::PassRecord> record = m_Queue->TakeRecord();
+    ASSERT_EQ(record.size(), 1u);
+    ASSERT_EQ(record[0].draws.size(), 4u);
+    struct Expected
+    {
+        uint64_t buffer;
+        size_t offset;
+        size_t textures;
+    };
+    const Expected expected[] = {{firstId, 0, 1}, {firstId, 512, 1}, {secondId, 256, 0}, {secondId, 256, 0}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const mtl::DrawRecord& draw = record[0].draws[i];
+        ASSERT_EQ(draw.fragmentBuffers.size(), 1u) << i;
+        EXPECT_EQ(draw.fragmentBuffers[0].buffer, expected[i].buffer) << i;
+        EXPECT_EQ(draw.fragmentBuffers[0].offset, expected[i].offset) << i;
+        EXPECT_EQ(draw.fragmentBuffers[0].bytes.size(), 1024 - expected[i].offset) << i;
+        ASSERT_EQ(draw.fragmentTextures.size(), expected[i].textures) << i;
+        if (expected[i].textures != 0)
+        {
+            EXPECT_EQ(draw.fragmentTextures[0].object, textureId);
+        }
+        ASSERT_EQ(draw.vertexSamplers.size(), 1u) << i;
+        EXPECT_EQ(draw.vertexSamplers[0].index, 1u);
+    }
+}
+
 } // namespace

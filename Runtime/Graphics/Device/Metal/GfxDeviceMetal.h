@@ -4,6 +4,7 @@
 #include "Platform/MetalLinux/CommandBuffer.h"
 #include "Platform/MetalLinux/Device.h"
 #include "Platform/MetalLinux/RenderCommandEncoder.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Metal/ConstantBufferRingMetal.h"
 #include "Runtime/Graphics/Device/Metal/FinalBlitMetal.h"
@@ -220,6 +221,7 @@ private:
     bool ReadbackRect(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       std::vector<uint8_t>& bytes, int32_t& format);
     void RestartAfterReadback();
+    const Matrix4x4f& MakePerObjectMatrix(int32_t entry);
     void ResetTargetRects();
     GfxRect FlipForTarget(const GfxRect& rect) const;
     void ApplyRects();
@@ -264,6 +266,10 @@ private:
     Matrix4x4f m_DeviceProjection;
     mutable Matrix4x4f m_WorldView;
     mutable bool m_WorldViewDirty = true;
+    // The six per-object matrices a draw writes, in the order of the built-in
+    // names, each made once after the world, view or projection changed.
+    Matrix4x4f m_PerObject[6];
+    uint32_t m_PerObjectMade = 0;
     GfxRect m_Viewport;
     GfxRect m_Scissor;
     GfxRect m_AppliedViewport;
@@ -277,11 +283,23 @@ private:
     PassState m_PassState = kTargetsSet;
     int64_t m_LastFrameSeen = -1;
     GpuProgram* m_Programs[kShaderStageCount] = {};
+    // The bound programs that are Metal programs (null for any other), cast once when bound.
+    const GpuProgramMetal* m_MetalPrograms[kShaderStageCount] = {};
     const GpuProgramParameters* m_Params[kShaderStageCount] = {};
     std::vector<uint8_t> m_SheetValues;
     // Programs whose constants were refused as too large (reported once each).
     std::unordered_set<const GpuProgram*> m_OversizeReported;
     mtl::RenderPipelineState* m_Pipeline = nullptr;
+    // The shader-input part of the pipeline key as made from `channels`:
+    // draws mostly repeat the channels of the draw before.
+    struct KeyInputs
+    {
+        ChannelAssigns channels;
+        uint32_t mask = 0;
+        int8_t inputs[PipelineStateKey::kInputs] = {};
+        bool valid = false;
+    };
+    KeyInputs m_KeyInputs;
     struct BoundVertexBuffer
     {
         mtl::Buffer* buffer = nullptr;

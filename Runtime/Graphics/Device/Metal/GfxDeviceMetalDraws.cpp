@@ -7,6 +7,7 @@
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -116,6 +117,7 @@ void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_World = matrix;
     m_WorldViewDirty = true;
+    m_PerObjectMade = 0;
 }
 
 void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
@@ -127,6 +129,7 @@ void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
     m_BuiltinParams.SetMatrix(kShaderMatViewProj, viewProjection);
     m_World.SetIdentity();
     m_WorldViewDirty = true;
+    m_PerObjectMade = 0;
 }
 
 void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -136,6 +139,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     // Metal's clip space is not OpenGL's.
     CalculateDeviceProjectionMatrix(m_DeviceProjection, false, GetInvertProjectionMatrix());
     m_BuiltinParams.SetMatrix(kShaderMatProj, m_DeviceProjection);
+    m_PerObjectMade = 0;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
@@ -219,9 +223,11 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStag
         m_Params[stage] = nullptr;
     }
     m_Ring.FinishConstantReservation();
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        m_MetalPrograms[stage] = AsProgram(m_Programs[stage]);
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
-        const GpuProgramMetal* program = AsProgram(m_Programs[stage]);
+        const GpuProgramMetal* program = m_MetalPrograms[stage];
         if (program == nullptr || m_Params[stage] == nullptr || paramsBuffer[stage] == nullptr)
             continue;
         const int32_t size = m_Params[stage]->GetConstantBuffers().empty()
@@ -236,7 +242,7 @@ void GfxDeviceMetal::SetShaderProperties(const ShaderPropertySheet& properties)
 {
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
-        const GpuProgramMetal* program = AsProgram(m_Programs[stage]);
+        const GpuProgramMetal* program = m_MetalPrograms[stage];
         const GpuProgramParameters* params = m_Params[stage];
         if (program == nullptr || params == nullptr || params->GetConstantBuffers().empty())
             continue;
@@ -263,14 +269,47 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         if (m_Programs[stage] == program)
         {
             m_Programs[stage] = nullptr;
+            m_MetalPrograms[stage] = nullptr;
             m_Params[stage] = nullptr;
         }
     }
 }
 
+const Matrix4x4f& GfxDeviceMetal::MakePerObjectMatrix(int32_t entry)
+{
+    Matrix4x4f& matrix = m_PerObject[entry];
+    m_PerObjectMade |= 1u << entry;
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
+    switch (entry)
+    {
+    case kMatrixMVP:
+        MultiplyMatrices4x4(m_DeviceProjection, worldView, matrix);
+        break;
+    case kMatrixModelView:
+        matrix = worldView;
+        break;
+    case kMatrixObjectToWorld:
+        matrix = m_World;
+        break;
+    case kMatrixWorldToObject:
+        Matrix4x4f::InvertGeneral3D(m_World, matrix);
+        break;
+    case kMatrixTransposeModelView:
+        TransposeMatrix4x4(worldView, matrix);
+        break;
+    default:
+    {
+        Matrix4x4f inverse;
+        InvertMatrix4x4Full(worldView, inverse);
+        TransposeMatrix4x4(inverse, matrix);
+        break;
+    }
+    }
+    return matrix;
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
-    const Matrix4x4f& worldView = GetWorldViewMatrix();
     EnsureRenderPass();
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
@@ -281,36 +320,15 @@ void GfxDeviceMetal::BeforeDrawCall()
         const int32_t size = m_Params[stage]->GetConstantBuffers().empty()
                                  ? 0
                                  : m_Params[stage]->GetConstantBuffers().front().size;
-        const auto write = [&](int32_t entry, const Matrix4x4f& value)
+        for (int32_t entry = kMatrixMVP; entry <= kMatrixInverseTransposeModelView; ++entry)
         {
             const int32_t offset = matrices.params[entry].location;
-            if (offset >= 0 && offset <= size - int32_t(sizeof(value.m_Data)))
-                std::memcpy(constants + offset, value.m_Data, sizeof(value.m_Data));
-        };
-        Matrix4x4f scratch;
-        if (matrices.params[kMatrixMVP].location >= 0)
-        {
-            MultiplyMatrices4x4(m_DeviceProjection, worldView, scratch);
-            write(kMatrixMVP, scratch);
-        }
-        write(kMatrixModelView, worldView);
-        write(kMatrixObjectToWorld, m_World);
-        if (matrices.params[kMatrixWorldToObject].location >= 0)
-        {
-            Matrix4x4f::InvertGeneral3D(m_World, scratch);
-            write(kMatrixWorldToObject, scratch);
-        }
-        if (matrices.params[kMatrixTransposeModelView].location >= 0)
-        {
-            TransposeMatrix4x4(worldView, scratch);
-            write(kMatrixTransposeModelView, scratch);
-        }
-        if (matrices.params[kMatrixInverseTransposeModelView].location >= 0)
-        {
-            Matrix4x4f inverse;
-            InvertMatrix4x4Full(worldView, inverse);
-            TransposeMatrix4x4(inverse, scratch);
-            write(kMatrixInverseTransposeModelView, scratch);
+            if (offset >= 0 && offset <= size - int32_t(sizeof(Matrix4x4f::m_Data)))
+            {
+                const bool made = (m_PerObjectMade & (1u << entry)) != 0;
+                const Matrix4x4f& matrix = made ? m_PerObject[entry] : MakePerObjectMatrix(entry);
+                std::memcpy(constants + offset, matrix.m_Data, sizeof(matrix.m_Data));
+            }
         }
         if (m_Encoder.Get() != nullptr)
             m_Ring.BindStageConstants(stage, *m_Encoder);
@@ -331,16 +349,24 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* 
     const bool hasStencil = hasDepth && static_cast<const RenderSurfaceMetal*>(depth)->second != nullptr;
 
     PipelineStateKey key;
-    key.vertexProgram = AsProgram(m_Programs[kVertexStage]);
-    key.fragmentProgram = AsProgram(m_Programs[kFragmentStage]);
+    key.vertexProgram = m_MetalPrograms[kVertexStage];
+    key.fragmentProgram = m_MetalPrograms[kFragmentStage];
     key.layout = &static_cast<VertexDeclarationMetal*>(declaration)->channels;
     key.blend = m_Blend;
     std::fill(std::begin(key.inputChannels), std::end(key.inputChannels), int8_t(-1));
     if (channels != nullptr)
     {
-        key.inputMask = channels->GetSourceMask() & ((1u << PipelineStateKey::kInputs) - 1);
-        for (int32_t input = 0; input < PipelineStateKey::kInputs; ++input)
-            key.inputChannels[input] = int8_t(channels->GetChannel(input));
+        KeyInputs& cached = m_KeyInputs;
+        if (!cached.valid || std::memcmp(&cached.channels, channels, sizeof(ChannelAssigns)) != 0)
+        {
+            cached.channels = *channels;
+            cached.mask = channels->GetSourceMask() & ((1u << PipelineStateKey::kInputs) - 1);
+            for (int32_t input = 0; input < PipelineStateKey::kInputs; ++input)
+                cached.inputs[input] = int8_t(channels->GetChannel(input));
+            cached.valid = true;
+        }
+        key.inputMask = cached.mask;
+        std::memcpy(key.inputChannels, cached.inputs, sizeof(key.inputChannels));
     }
     for (int32_t k = 0; k < streamCount; ++k)
         key.strides[k] = uint8_t(streams[k].stride);

@@ -2,21 +2,6 @@
 
 #include <cstring>
 
-bool IsKnownGfxCommand(uint32_t command)
-{
-    if (command < kGfxCommandFirst || command > kGfxCommandLast)
-        return false;
-    switch (command)
-    {
-    case 10002:
-    case 10092:
-    case 10148:
-        return false;
-    default:
-        return !(command >= 10107 && command <= 10112) && !(command >= 10118 && command <= 10126);
-    }
-}
-
 namespace
 {
 constexpr uint32_t kChunkSize = 4096;

@@ -48,7 +48,23 @@ public:
     // The name's length plus one, then the name with its zero, rounded up to 4.
     void WriteName(const char* name);
 
-    void Submit() { m_Stream->WriteSubmitData(); }
+    void Submit()
+    {
+        m_Stream->WriteSubmitData();
+        m_Submitted = WrittenBytes();
+    }
+    // Submits once kSubmitBatch bytes wait since the last submit. For the
+    // commands a frame repeats (draws): a reader close behind then takes
+    // whole cache lines the writer is done with, the counter both threads
+    // read is written less often, and a waiting reader is woken for a batch
+    // rather than a command. A writer that goes on to wait submits first;
+    // until then at most this many bytes (some ten draws) wait unseen.
+    void SubmitBatched()
+    {
+        if (WrittenBytes() - m_Submitted >= kSubmitBatch)
+            Submit();
+    }
+    static constexpr uint32_t kSubmitBatch = 2048;
 
     // The payload form chosen for a size: by pointer, copied, or streamed.
     enum PayloadForm
@@ -61,7 +77,11 @@ public:
                                          bool recording);
 
 private:
+    // Counted modulo 2^32 like the ring's own counters.
+    uint32_t WrittenBytes() const { return m_Stream->GetWriterWrapBase() + m_Stream->GetWritePosition(); }
+
     RingStreamBuffer* m_Stream;
+    uint32_t m_Submitted = 0;
 };
 
 // The reading side: the same reservations in the same order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The command identifiers of the threaded device's stream: a command is its
@@ -159,5 +160,27 @@ constexpr uint32_t kGfxCommandFirst = 10001;
 constexpr uint32_t kGfxCommandLast = 10163;
 constexpr uint32_t kGfxCommandCount = kGfxCommandLast - kGfxCommandFirst + 1;
 
-// True for the identifiers a handler exists for.
-bool IsKnownGfxCommand(uint32_t command);
+// One bit per identifier from kGfxCommandFirst, set for those a handler
+// exists for: every identifier but the gaps of the numbering.
+constexpr std::array<uint64_t, (kGfxCommandCount + 63) / 64> MakeKnownGfxCommands()
+{
+    std::array<uint64_t, (kGfxCommandCount + 63) / 64> known{};
+    for (uint32_t command = kGfxCommandFirst; command <= kGfxCommandLast; ++command)
+    {
+        const bool gap = command == 10002 || command == 10092 || command == 10148 ||
+                         (command >= 10107 && command <= 10112) || (command >= 10118 && command <= 10126);
+        const uint32_t bit = command - kGfxCommandFirst;
+        if (!gap)
+            known[bit / 64] |= uint64_t(1) << (bit % 64);
+    }
+    return known;
+}
+inline constexpr std::array<uint64_t, (kGfxCommandCount + 63) / 64> kKnownGfxCommands =
+    MakeKnownGfxCommands();
+
+// True for the identifiers a handler exists for; read once a command, so a table.
+inline bool IsKnownGfxCommand(uint32_t command)
+{
+    const uint32_t bit = command - kGfxCommandFirst;
+    return bit < kGfxCommandCount && (kKnownGfxCommands[bit / 64] >> (bit % 64) & 1) != 0;
+}

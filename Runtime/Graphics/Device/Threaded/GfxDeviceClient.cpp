@@ -825,7 +825,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
         if (DrawBuffersRange* range = Writer().WriteBlock<DrawBuffersRange>(false))
             *range = ranges[i];
     }
-    Writer().Submit();
+    Writer().SubmitBatched();
 }
 
 void GfxDeviceClient::WriteStats(GfxCommand command, int32_t primitives, int32_t vertices, int32_t objects)
@@ -898,7 +898,7 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const MeshVerte
         block->indexCount = int32_t(indexCount);
         block->transformType = int32_t(transformType);
     }
-    Writer().Submit();
+    Writer().SubmitBatched();
 }
 
 void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)

@@ -13,14 +13,37 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
 // Only diagnostics read it: the unhandled-command message names the command before.
 std::atomic<int32_t> s_LastCommand{0};
 
-// The most vertex streams one draw's record can carry.
-constexpr int32_t kMaxDrawStreams = 8;
+// The worker thread makes the driver's calls, and glibc gives a thread other
+// than the main one an arena that hands emptied heaps back to the system at
+// once: a driver that allocates its frame's data and frees it at the frame's
+// end then faults all of it in again every frame (a third more time a frame
+// on Mesa's software rasteriser than the same calls on the main thread).
+// Every arena keeps as much free memory at its top as the main arena keeps
+// at most by itself (twice the largest automatic mmap threshold); setting
+// the pad ends that automatic threshold, so it is fixed at its largest value.
+void KeepArenaTopsForTheWorker()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       constexpr int kLargestMmapThreshold = 32 * 1024 * 1024;
+                       mallopt(M_MMAP_THRESHOLD, kLargestMmapThreshold);
+                       mallopt(M_TOP_PAD, 2 * kLargestMmapThreshold);
+                   });
+#endif
+}
 
 template <typename Record> auto BackendOf(const void* record)
 {
@@ -69,6 +92,7 @@ GfxDevice* GfxDeviceWorker::Startup(int32_t renderer, bool threaded, int32_t fla
     SetBackendGfxDevice(backend);
     if (!threaded)
         return backend;
+    KeepArenaTopsForTheWorker();
     m_Thread.SetName("OrvelGfxDeviceWorker");
     m_Device->ReleaseThreadOwnership();
     // Set before the thread starts: the thread reads it.
@@ -116,6 +140,7 @@ bool GfxDeviceWorker::RunCommand()
 {
     if (HasFailed())
         return false;
+    m_Reader.GetStream().PrefetchRead(512);
     const uint32_t command = m_Reader.ReadCommand();
     if (!IsKnownGfxCommand(command) || !Execute(command))
     {
@@ -545,7 +570,7 @@ bool GfxDeviceWorker::ExecuteDrawBuffers()
     if (block == nullptr || block->streamCount < 0 || block->streamCount > kMaxDrawStreams ||
         block->rangeCount < 0)
         return false;
-    GfxVertexStream streams[kMaxDrawStreams];
+    GfxVertexStream* streams = m_Streams;
     for (int32_t i = 0; i < block->streamCount; ++i)
     {
         const StreamRecord* record = m_Reader.ReadBlock<StreamRecord>(true);

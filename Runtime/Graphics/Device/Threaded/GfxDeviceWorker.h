@@ -100,6 +100,10 @@ private:
     Thread m_Thread;
     std::vector<uint8_t> m_Scratch;
     std::vector<DrawBuffersRange> m_Ranges;
+    // The most vertex streams one draw's record can carry; kept here, as a
+    // local array would be cleared on every draw.
+    static constexpr int32_t kMaxDrawStreams = 8;
+    GfxVertexStream m_Streams[kMaxDrawStreams];
     Mutex m_StatsMutex;
     GfxDeviceStats m_StatsSnapshot;
     bool m_Threaded = false;
