@@ -1,9 +1,5 @@
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 
-#include "Runtime/Core/Memory/AllocationHeader.h"
-#include "Runtime/Core/Memory/BlockTag.h"
-#include "Runtime/Core/Memory/LowLevelAllocator.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -12,11 +8,8 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
 {
 }
 
-void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+void* IphoneNewLabelAllocator::FinishNewBlock(void* system, size_t size, size_t alignment)
 {
-    void* system = LowLevelAllocator::Malloc(AllocationHeader::SystemSize(size, alignment));
-    if (system == nullptr)
-        return nullptr;
     void* user = AllocationHeader::Write(system, size, alignment, m_Tag);
     if (!m_Pages.Mark(static_cast<char*>(user) - AllocationHeader::kHeaderSize))
     {
@@ -24,6 +17,21 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     }
     return user;
+}
+
+void IphoneNewLabelAllocator::ReleaseUncached(void* system, size_t size)
+{
+    if (ThreadBlockCache::Keeps(size) && !LowLevelAllocator::MustReturn(system) &&
+        m_ThreadCaches.TryShare() == nullptr)
+        if (PerThreadStatistics::Share* share = m_ThreadCaches.AttachShare())
+            if (share->cache.Keep(system, size))
+                return;
+    LowLevelAllocator::Free(system);
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+{
+    return AllocateBlock(size, alignment);
 }
 
 void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t alignment)
@@ -34,33 +42,27 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t alignment
     if (fresh == nullptr)
         return nullptr;
     memcpy(fresh, p, std::min(size, AllocationHeader::GetSize(p)));
-    Release(p);
+    ReleaseBlock(p);
     return fresh;
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* p)
 {
     if (p != nullptr)
-        Release(p);
+        ReleaseBlock(p);
 }
 
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 {
-    if (!IsTaggedBlock(p, m_Pages, m_Tag))
+    if (!OwnsBlock(p))
         return false;
-    Release(p);
+    ReleaseBlock(p);
     return true;
-}
-
-void IphoneNewLabelAllocator::Release(void* p)
-{
-    AllocationHeader::SetTag(p, 0);
-    LowLevelAllocator::Free(AllocationHeader::GetSystemBlock(p));
 }
 
 bool IphoneNewLabelAllocator::Owns(const void* p) const
 {
-    return IsTaggedBlock(p, m_Pages, m_Tag);
+    return OwnsBlock(p);
 }
 
 size_t IphoneNewLabelAllocator::GetBlockSize(const void* p) const

@@ -100,6 +100,7 @@ MemoryManager* g_Manager = nullptr;
 } // namespace
 
 OrvelDefaultAllocator<LowLevelAllocator>* g_InlinedLabelHeaps[kMemLabelCount] = {};
+IphoneNewLabelAllocator* g_InlinedNewDeleteHeap = nullptr;
 
 MemoryManager::MemoryManager()
 {
@@ -169,7 +170,7 @@ void MemoryManager::CreateAllocators()
     RegisterAllocator(m_JobHeap);
     m_Labels[kMemTempJobAlloc] = m_JobHeap;
 
-    BaseAllocator* newDelete = Place<IphoneNewLabelAllocator>("IOS new_delete");
+    auto* newDelete = Place<IphoneNewLabelAllocator>("IOS new_delete");
     RegisterAllocator(newDelete);
     m_Labels[kMemNewDelete] = newDelete;
 
@@ -197,6 +198,7 @@ void MemoryManager::CreateAllocators()
         KeepFreedHeapTop();
         m_ThreadTemp->ServeInlinedPaths(true);
         std::copy(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), g_InlinedLabelHeaps);
+        g_InlinedNewDeleteHeap = newDelete;
     }
 }
 
@@ -417,7 +419,10 @@ void MemoryManager::DetachThread()
     m_JobHeap = nullptr;
     std::fill(std::begin(m_LabelHeaps), std::end(m_LabelHeaps), nullptr);
     if (this == g_Manager)
+    {
         std::fill(std::begin(g_InlinedLabelHeaps), std::end(g_InlinedLabelHeaps), nullptr);
+        g_InlinedNewDeleteHeap = nullptr;
+    }
     std::fill(std::begin(m_Labels), std::end(m_Labels), m_Fallback);
     // The allocators are retired rather than destroyed: blocks they handed
     // out are still freed through them after shutdown (static destructors

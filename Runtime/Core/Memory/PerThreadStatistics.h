@@ -86,6 +86,9 @@ public:
         counter.count.store(counter.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
         return true;
     }
+    // The calling thread's share, made on its first call; null for shared
+    // counters or when out of memory.
+    Share* AttachShare() { return AttachCounters() != nullptr ? TryShare() : nullptr; }
     bool TryAddBlock(uint64_t size)
     {
         Share* share = TryShare();

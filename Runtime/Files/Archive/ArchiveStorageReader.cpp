@@ -9,9 +9,10 @@
 #include <chrono>
 #include <cstring>
 
-// One decoded block, or one window of a streamed block. The block index and
-// last use change under the cache mutex; the window is written only by the
-// thread holding the busy flag and read by users once it is clear.
+// One decoded block, or one window of a streamed block. The block index
+// changes under the cache mutex, and only while the entry has no user; the
+// window is written only by the thread holding the busy flag and read by users
+// once it is clear. A user sets the last use as it leaves.
 struct CachedBlock
 {
     int32_t blockIndex = -1;
@@ -19,7 +20,7 @@ struct CachedBlock
     dynamic_array<uint8_t> window = dynamic_array<uint8_t>(kMemDynamicArray);
     std::atomic<int32_t> users{0};
     std::atomic<int32_t> busy{0};
-    double lastUse = 0;
+    std::atomic<double> lastUse{0};
     void* streamState = nullptr;
     uint32_t streamCompression = 0;
     dynamic_array<uint8_t> input = dynamic_array<uint8_t>(kMemDynamicArray);
@@ -326,6 +327,16 @@ void ArchiveStorageReader::SetCacheByteCapacity(uint64_t bytes)
     TrimCacheLocked();
 }
 
+void ArchiveStorageReader::SetHeldBytes(CachedBlock* entry, uint64_t bytes)
+{
+    m_HeldBytes.fetch_add(bytes - entry->heldBytes.exchange(bytes));
+}
+
+void ArchiveStorageReader::HoldBuffers(CachedBlock* entry)
+{
+    SetHeldBytes(entry, entry->window.capacity() + entry->input.capacity());
+}
+
 size_t ArchiveStorageReader::GetCacheEntryCount()
 {
     Mutex::AutoLock lock(m_CacheMutex);
@@ -334,21 +345,12 @@ size_t ArchiveStorageReader::GetCacheEntryCount()
 
 uint64_t ArchiveStorageReader::GetCachedBytes()
 {
-    Mutex::AutoLock lock(m_CacheMutex);
-    return CachedBytesLocked();
-}
-
-uint64_t ArchiveStorageReader::CachedBytesLocked() const
-{
-    uint64_t bytes = 0;
-    for (const CachedBlock* entry : m_Cache)
-        bytes += entry->heldBytes.load();
-    return bytes;
+    return m_HeldBytes.load();
 }
 
 void ArchiveStorageReader::TrimCacheLocked()
 {
-    while (CachedBytesLocked() > m_CacheByteCapacity)
+    while (m_HeldBytes.load() > m_CacheByteCapacity.load())
     {
         // Users join only under the cache mutex, so an idle entry stays idle here.
         CachedBlock* oldest = nullptr;
@@ -367,7 +369,7 @@ void ArchiveStorageReader::TrimCacheLocked()
         oldest->input = dynamic_array<uint8_t>(kMemDynamicArray);
         oldest->inputPosition = 0;
         oldest->compressedConsumed = 0;
-        oldest->heldBytes.store(0);
+        SetHeldBytes(oldest, 0);
         ClearBusy(oldest);
     }
 }
@@ -578,6 +580,8 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
             // Held as a user before the mutex is let go, so no acquirer can
             // retarget the entry while this thread waits for its decode.
             entry->users.fetch_add(1);
+            if (entry->busy.load() == 0)
+                return entry;
             m_CacheMutex.Unlock();
             // Waits for the clear, which wakes it, not a polling interval.
             for (int32_t busy = entry->busy.load(); busy != 0; busy = entry->busy.load())
@@ -635,7 +639,7 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     }
     // Entries idle long enough are recycled first; a full cache recycles its
     // least recently used idle entry; only when every entry is in use does it grow.
-    const bool full = m_Cache.size() >= m_CacheCapacity || CachedBytesLocked() >= m_CacheByteCapacity;
+    const bool full = m_Cache.size() >= m_CacheCapacity || m_HeldBytes.load() >= m_CacheByteCapacity.load();
     CachedBlock* chosen = aged != nullptr ? aged : (full ? idle : nullptr);
     if (idle != nullptr && idle != chosen)
         ClearBusy(idle);
@@ -653,14 +657,14 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     result = info.IsStreamed() ? DecodeNextPiece(chosen) : DecodeWholeBlock(chosen);
     if (result == 0)
     {
-        chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
+        HoldBuffers(chosen);
         if (!info.IsStreamed())
             ClearBusy(chosen);
         return chosen;
     }
     Mutex::AutoLock lock(m_CacheMutex);
     chosen->blockIndex = -1;
-    chosen->heldBytes.store(chosen->window.capacity() + chosen->input.capacity());
+    HoldBuffers(chosen);
     chosen->users.fetch_sub(1);
     ClearBusy(chosen);
     return nullptr;
@@ -668,15 +672,25 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
 
 void ArchiveStorageReader::ReleaseBlock(CachedBlock* entry)
 {
-    Mutex::AutoLock lock(m_CacheMutex);
-    entry->lastUse = NowSeconds();
-    entry->users.fetch_sub(1);
-    if (entry->blockIndex < 0 || m_BlocksInfo.blocks[entry->blockIndex].IsStreamed())
+    entry->lastUse.store(NowSeconds());
+    // Nobody retargets an entry that has a user, so its index holds still here.
+    if (entry->blockIndex >= 0 && !m_BlocksInfo.blocks[entry->blockIndex].IsStreamed())
     {
-        // A streamed entry's buffers change while it is held; its holder counts them on release.
-        entry->heldBytes.store(entry->window.capacity() + entry->input.capacity());
-        ClearBusy(entry);
+        // A decoded block is left without the mutex; every user leaving checks
+        // the byte bound after it left, so the last one trims what is over it.
+        entry->users.fetch_sub(1);
+        if (m_HeldBytes.load() > m_CacheByteCapacity.load())
+        {
+            Mutex::AutoLock lock(m_CacheMutex);
+            TrimCacheLocked();
+        }
+        return;
     }
+    Mutex::AutoLock lock(m_CacheMutex);
+    entry->users.fetch_sub(1);
+    // A streamed entry's buffers change while it is held; its holder counts them on release.
+    HoldBuffers(entry);
+    ClearBusy(entry);
     TrimCacheLocked();
 }
 
@@ -710,27 +724,42 @@ int32_t ArchiveStorageReader::DecodeWholeBlock(CachedBlock* entry)
     uint32_t block = static_cast<uint32_t>(entry->blockIndex);
     const StorageBlock& info = m_BlocksInfo.blocks[block];
     entry->windowStart = 0;
-    if (!entry->window.resize_uninitialized(info.uncompressedSize))
-        return -1;
     bool failed = false;
     if (info.compressedSize == info.uncompressedSize)
     {
+        if (!entry->window.resize_uninitialized(info.uncompressedSize))
+            return -1;
         uint64_t got = RawRead(m_CompressedStarts[block], info.compressedSize, entry->window.data(), failed);
         return failed ? -2 : (got < info.compressedSize ? 1 : 0);
     }
     IDecompressor* decompressor = GetDecompressor(info.GetCompression());
     if (decompressor == nullptr)
         return -1;
-    if (!entry->input.resize_uninitialized(info.compressedSize))
+    // A coding that decodes in place reads the block into the end of the
+    // window itself: no second buffer, and the bytes read are the ones decoded next.
+    const uint64_t inPlace = decompressor->GetInPlaceBufferSize(info.compressedSize, info.uncompressedSize);
+    uint8_t* input = nullptr;
+    if (inPlace != 0)
+    {
+        if (entry->window.resize_uninitialized(inPlace))
+            input = entry->window.data() + inPlace - info.compressedSize;
+    }
+    else if (entry->window.resize_uninitialized(info.uncompressedSize) &&
+             entry->input.resize_uninitialized(info.compressedSize))
+    {
+        input = entry->input.data();
+    }
+    if (input == nullptr)
         return -1;
-    uint64_t got = RawRead(m_CompressedStarts[block], info.compressedSize, entry->input.data(), failed);
+    uint64_t got = RawRead(m_CompressedStarts[block], info.compressedSize, input, failed);
     if (failed)
         return -2;
     if (got < info.compressedSize)
         return 1;
     uint64_t consumed = info.compressedSize;
     uint64_t produced = info.uncompressedSize;
-    bool ok = decompressor->Decompress(entry->input.data(), consumed, entry->window.data(), produced);
+    bool ok = decompressor->Decompress(input, consumed, entry->window.data(), produced);
+    entry->window.resize_uninitialized(info.uncompressedSize);
     m_DecodeCount.fetch_add(1);
     return ok && produced == info.uncompressedSize ? 0 : -1;
 }

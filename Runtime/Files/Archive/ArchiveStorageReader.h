@@ -99,9 +99,11 @@ private:
     CachedBlock* FindCachedBlock(uint32_t block, uint64_t inner);
     CachedBlock* AcquireBlock(uint32_t block, int32_t& result);
     void ReleaseBlock(CachedBlock* entry);
-    // Both with the cache mutex held.
-    uint64_t CachedBytesLocked() const;
+    // With the cache mutex held.
     void TrimCacheLocked();
+    // Sets what an entry's buffers hold (by its holder, or under the cache mutex).
+    void SetHeldBytes(CachedBlock* entry, uint64_t bytes);
+    void HoldBuffers(CachedBlock* entry);
     void Retarget(CachedBlock* entry, uint32_t block);
     int32_t DecodeWholeBlock(CachedBlock* entry);
     int32_t DecodeNextPiece(CachedBlock* entry);
@@ -130,7 +132,9 @@ private:
     String m_MountPrefix;
     dynamic_array<CachedBlock*> m_Cache;
     size_t m_CacheCapacity = kDefaultCacheCapacity;
-    uint64_t m_CacheByteCapacity = kDefaultCacheByteCapacity;
+    std::atomic<uint64_t> m_CacheByteCapacity{kDefaultCacheByteCapacity};
+    // The sum of the entries' held bytes.
+    std::atomic<uint64_t> m_HeldBytes{0};
     Mutex m_CacheMutex;
     IDecompressor* m_Decompressors[5] = {};
     Mutex m_DecompressorMutex;

@@ -38,6 +38,10 @@ public:
     virtual uint32_t GetCompressionType() const = 0;
     virtual bool Decompress(const void* input, uint64_t& inputSize, void* output,
                             uint64_t& outputSize) const = 0;
+    // The size of a buffer in which a block decodes in place: its compressed
+    // bytes at the buffer's end, its decoded bytes from the start. 0 when the
+    // coding cannot, or the block is not smaller compressed.
+    virtual uint64_t GetInPlaceBufferSize(uint64_t, uint64_t) const { return 0; }
     virtual bool BeginStream(void*& state) const = 0;
     virtual void EndStream(void* state) const = 0;
     virtual bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output,

@@ -1,5 +1,7 @@
 #include "Runtime/Files/Compression/Lz4Compressor.h"
 
+// For the in-place margin macros (no experimental function is used).
+#define LZ4_STATIC_LINKING_ONLY
 #include <lz4.h>
 
 namespace
@@ -61,6 +63,15 @@ bool Lz4Decompressor::Decompress(const void* input, uint64_t& inputSize, void* o
         return false;
     outputSize = static_cast<uint64_t>(produced);
     return true;
+}
+
+uint64_t Lz4Decompressor::GetInPlaceBufferSize(uint64_t compressedSize, uint64_t decompressedSize) const
+{
+    // The library's margin keeps the decoded bytes behind the compressed ones
+    // still to be read.
+    if (compressedSize >= decompressedSize || decompressedSize > kLz4MaxDecompressSize)
+        return 0;
+    return LZ4_DECOMPRESS_INPLACE_BUFFER_SIZE(decompressedSize);
 }
 
 bool Lz4Decompressor::BeginStream(void*&) const

@@ -35,6 +35,7 @@ public:
     // stays the whole input.
     bool Decompress(const void* input, uint64_t& inputSize, void* output,
                     uint64_t& outputSize) const override;
+    uint64_t GetInPlaceBufferSize(uint64_t compressedSize, uint64_t decompressedSize) const override;
     bool BeginStream(void*& state) const override;
     void EndStream(void* state) const override;
     bool DecompressStream(void* state, const void* input, uint64_t& inputSize, void* output,

@@ -254,6 +254,37 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyItsOwnBlocks)
     other->Deallocate(theirs);
 }
 
+// Freed small blocks are kept by the freeing thread: no longer owned, and
+// served again to its next request of the size, with nothing counted.
+TEST(IphoneNewLabelAllocator, FreedBlocksAreNotOwnedWhileKept)
+{
+    auto plain = std::make_unique<IphoneNewLabelAllocator>("TEST");
+    for (size_t size : {1, 16, 100, 256, 257, 5000})
+    {
+        SCOPED_TRACE(size);
+        void* p = plain->AllocateBlock(size, 16);
+        ASSERT_NE(p, nullptr);
+        Fill(p, size, 3);
+        ASSERT_TRUE(plain->OwnsBlock(p));
+        plain->ReleaseBlock(p);
+        // Only a kept block's header may still be read.
+        if (ThreadBlockCache::Keeps(size))
+        {
+            EXPECT_FALSE(plain->Owns(p));
+        }
+        void* again = plain->AllocateBlock(size, 16);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(Aligned(again, 16));
+        EXPECT_TRUE(plain->Owns(again));
+        EXPECT_EQ(plain->GetBlockSize(again), size);
+        Fill(again, size, 4);
+        EXPECT_TRUE(plain->DeallocateIfOwned(again));
+        EXPECT_FALSE(plain->DeallocateIfOwned(again));
+    }
+    EXPECT_EQ(plain->GetUsedBytes(), 0u);
+    EXPECT_EQ(plain->GetAllocationCount(), 0u);
+}
+
 class StackAllocatorTest : public testing::Test
 {
 protected:

@@ -335,3 +335,23 @@ TEST(ArchiveStorageReaderThreaded, ManyThreadsReadByteExact)
             thread.join();
     }
 }
+
+// Readers leave decoded blocks without the cache lock; once they all have,
+// the cache holds no more than its byte bound.
+TEST(ArchiveStorageReaderThreaded, ConcurrentReadersLeaveTheCacheWithinItsByteBound)
+{
+    TemporaryFolder dir;
+    std::vector<uint8_t> payload = MakeArchivePayload(0x10000 * 20, 10);
+    std::string path = dir / "bound";
+    std::vector<uint8_t> stream = WriteTestArchive(path, kArchiveVariants[0], payload);
+    ReaderHolder holder{OpenTestReader(path)};
+    ASSERT_NE(holder.reader, nullptr);
+    holder.reader->SetCacheByteCapacity(3 * 0x10000);
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] { ExpectRandomRangesMatch(*holder.reader, stream, 200 + t, 20); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_LE(holder.reader->GetCachedBytes(), 3u * 0x10000);
+    EXPECT_GT(holder.reader->GetCachedBytes(), 0u);
+}

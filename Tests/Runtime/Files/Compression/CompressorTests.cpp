@@ -84,6 +84,35 @@ TEST(Compressor, OneShotRoundTrip)
     }
 }
 
+// LZ4 blocks decode inside the buffer that holds them at its end; codings
+// that cannot, and blocks that compressing made no smaller, answer 0.
+TEST(Compressor, Lz4DecodesInPlace)
+{
+    std::vector<uint8_t> input = Sample(100000);
+    for (uint32_t id : {kCompressionLz4, kCompressionLz4HC})
+    {
+        SCOPED_TRACE(id);
+        Coders coders{CreateToolCompressor(id, kMemFile), CreateDecompressor(id, kMemFile)};
+        std::vector<uint8_t> packed(coders.compressor->GetMaxCompressedSize(input.size()));
+        uint64_t packedSize = packed.size();
+        ASSERT_TRUE(coders.compressor->Compress(input.data(), input.size(), packed.data(), packedSize, 5));
+        const uint64_t size = coders.decompressor->GetInPlaceBufferSize(packedSize, input.size());
+        ASSERT_GT(size, input.size());
+        std::vector<uint8_t> buffer(size);
+        memcpy(buffer.data() + size - packedSize, packed.data(), packedSize);
+        uint64_t consumed = packedSize;
+        uint64_t produced = input.size();
+        ASSERT_TRUE(coders.decompressor->Decompress(buffer.data() + size - packedSize, consumed,
+                                                    buffer.data(), produced));
+        EXPECT_EQ(produced, input.size());
+        EXPECT_EQ(0, memcmp(buffer.data(), input.data(), input.size()));
+        EXPECT_EQ(coders.decompressor->GetInPlaceBufferSize(input.size(), input.size()), 0u);
+    }
+    IDecompressor* lzma = CreateDecompressor(kCompressionLzma, kMemFile);
+    EXPECT_EQ(lzma->GetInPlaceBufferSize(1000, 100000), 0u);
+    DestroyDecompressor(lzma, kMemFile);
+}
+
 TEST(Compressor, Lz4OutputThatDoesNotFitFails)
 {
     Lz4Compressor lz4;
