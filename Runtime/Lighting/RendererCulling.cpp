@@ -357,7 +357,20 @@ void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& param
     if (jobs.blocks.empty())
         return;
     jobs.nextBlock.store(0, std::memory_order_relaxed);
+    if (CountCullingNodes(parameters) < kInlineCullingNodeCount)
+    {
+        RunJobForEachHere(fence, &CullClaimedBlocks, &jobs, 1, &JoinBlocks);
+        return;
+    }
     // Each job runs until no block is left, so more jobs than threads only cost scheduling.
     const uint32_t jobCount = std::min(uint32_t(jobs.blocks.size()), GetJobQueueThreadCount() + 1);
     ScheduleJobForEach(fence, &CullClaimedBlocks, &jobs, jobCount, &JoinBlocks);
+}
+
+int32_t CountCullingNodes(const CullingParameters& parameters)
+{
+    int32_t count = 0;
+    for (const RendererCullData& list : parameters.renderers)
+        count += list.count;
+    return count;
 }

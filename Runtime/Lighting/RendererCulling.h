@@ -90,11 +90,20 @@ bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& 
 // Per renderer list, the visible indices of every node passing the layer,
 // LOD, frustum and cull-distance tests, in index order. Cut into blocks of
 // 256 nodes that one job per worker (and one for the waiting thread) claims
-// in turn on the engine's job queue (run at once without one); the caller
+// in turn on the engine's job queue; a scene of fewer than
+// kInlineCullingNodeCount nodes in all, or one culled without a queue, is
+// culled at once on the calling thread and the fence left empty. The caller
 // keeps the block table, the parameters and the lists in place and syncs the
 // fence before reading the lists.
 constexpr int32_t kSceneCullingBlockSize = 256;
-struct SceneCullingBlock
+// Below this many nodes, waking the workers and waiting for them costs more
+// than the whole cull on one thread (CullingBenchmark's sized camera culls).
+constexpr int32_t kInlineCullingNodeCount = 2048;
+// The nodes of every list of the parameters.
+int32_t CountCullingNodes(const CullingParameters& parameters);
+// Each block on a cache line of its own: neighbouring blocks are culled on
+// different threads, which write their counts.
+struct alignas(64) SceneCullingBlock
 {
     int32_t list;
     int32_t first;
@@ -106,7 +115,8 @@ struct SceneCullingJobs
     const CullingParameters* parameters = nullptr;
     IndexList* visible = nullptr;
     dynamic_array<SceneCullingBlock> blocks;
-    std::atomic<int32_t> nextBlock{0};
+    // Apart from the fields above, which every block reads: each claim writes it.
+    alignas(64) std::atomic<int32_t> nextBlock{0};
 };
 void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,
                           IndexList visible[kCullingListCount], JobFence& fence);
