@@ -207,6 +207,9 @@ int32_t CullRange(const SceneNode* nodes, const AABB* bounds, int32_t first, int
     return CullRangeWith<0>(nodes, bounds, first, end, parameters, groups, count, out);
 }
 
+// About the time one block takes to cull (some microseconds of pauses).
+constexpr int32_t kPlacingWaitSpins = 256;
+
 // One block's visible indices, written to out.
 void CullBlock(const SceneCullingJobs& jobs, SceneCullingBlock& block, int32_t* out)
 {
@@ -249,10 +252,12 @@ void PlaceBlocks(SceneCullingJobs& jobs)
 // On the workers. Blocks are claimed rather than dealt out: a worker woken
 // late or preempted holds up at most the block it runs, and the others (the
 // waiting thread among them) take the rest. Each block is culled into the
-// scratch array; the thread culling the last block places them, and every
-// job still running then copies claimed blocks into the lists, so no one
-// thread moves all the indices. A job that runs out of blocks to cull waits
-// only for blocks that running jobs hold.
+// scratch array; the thread culling the last block places them and copies
+// claimed blocks into the lists, helped by the jobs that finished culling
+// shortly before, so no one thread moves all the indices. A job waits for the
+// placing only about as long as the last blocks take: on a busy machine, where
+// the threads holding them may be preempted, it leaves the copying to the
+// placing thread rather than take the processor from it.
 void CullClaimedBlocks(void* userData, uint32_t)
 {
     SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
@@ -269,8 +274,12 @@ void CullClaimedBlocks(void* userData, uint32_t)
         PlaceBlocks(jobs);
         jobs.placed.store(true, std::memory_order_release);
     }
-    while (!jobs.placed.load(std::memory_order_acquire))
+    for (int32_t spin = 0; !jobs.placed.load(std::memory_order_acquire); ++spin)
+    {
+        if (spin == kPlacingWaitSpins)
+            return;
         CpuYield();
+    }
     for (int32_t i = jobs.nextCopy.fetch_add(1, std::memory_order_relaxed); i < count;
          i = jobs.nextCopy.fetch_add(1, std::memory_order_relaxed))
     {
