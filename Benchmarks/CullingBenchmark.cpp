@@ -331,8 +331,8 @@ void WholeCameraCullJobs(benchmark::State& state)
 
 BENCHMARK(WholeCameraCull);
 // A fixed count: the untimed scramble, not the cull, would set the run's length.
-BENCHMARK(WholeCameraCullOneThread)->RangeMultiplier(2)->Range(4, 32768)->Iterations(2000);
-BENCHMARK(WholeCameraCullJobs)->RangeMultiplier(2)->Range(4, 32768)->Iterations(2000)->UseRealTime();
+BENCHMARK(WholeCameraCullOneThread)->RangeMultiplier(2)->Range(4, 8192)->Iterations(2000);
+BENCHMARK(WholeCameraCullJobs)->RangeMultiplier(2)->Range(4, 8192)->Iterations(2000)->UseRealTime();
 BENCHMARK(PackedPlanesOneThread)->Arg(10000)->Arg(100000);
 BENCHMARK(BruteForcePeer)->Arg(10000)->Arg(100000);
 BENCHMARK(PackedPlanesJobs)->Arg(10000)->Arg(100000)->UseRealTime();

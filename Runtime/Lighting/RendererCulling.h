@@ -97,8 +97,10 @@ bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& 
 // fence before reading the lists.
 constexpr int32_t kSceneCullingBlockSize = 256;
 // Below this many nodes, waking the workers and waiting for them costs more
-// than the whole cull on one thread (CullingBenchmark's sized camera culls).
-constexpr int32_t kInlineCullingNodeCount = 2048;
+// than the whole cull on one thread: CullingBenchmark's sized camera culls
+// on 14 workers lost to one thread at every size up to 8,192, and the scene
+// culling alone only broke even near 10,000.
+constexpr int32_t kInlineCullingNodeCount = 8192;
 // The nodes of every list of the parameters.
 int32_t CountCullingNodes(const CullingParameters& parameters);
 // Each block on a cache line of its own: neighbouring blocks are culled on

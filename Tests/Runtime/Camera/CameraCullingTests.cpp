@@ -360,8 +360,8 @@ TEST_F(CameraCullingThreaded, CullingOnEitherSideOfTheInlineThresholdEqualsCulli
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
     std::vector<TestRendererComponent*> made;
-    for (int32_t count :
-         {16, kInlineCullingNodeCount - 1, kInlineCullingNodeCount, 3 * kInlineCullingNodeCount + 7})
+    for (int32_t count : {16, kInlineCullingNodeCount - 1, kInlineCullingNodeCount,
+                          kInlineCullingNodeCount + 3 * kSceneCullingBlockSize + 7})
     {
         SCOPED_TRACE(count);
         while (int32_t(made.size()) < count)
