@@ -11,6 +11,9 @@
 // scene (placed and masked like the packed scene, no script callbacks), on
 // one thread, against the packed filters alone over the same scene: the
 // difference is the cost of filling the parameters and gathering the records.
+// Sized whole cull: the same camera over the first N of those renderers, on
+// one thread and with the engine's job workers (real time), which shows
+// where handing the cull to workers starts to pay.
 //
 // Between iterations, untimed, a run of random branches stands for the rest
 // of a frame: without it the branch predictor learns a 10k scene's
@@ -259,10 +262,8 @@ struct CameraBenchScene
         BuildMessageDispatchTable();
         const BenchScene& scene = SceneOf(10000);
         for (size_t i = 0; i < scene.nodes.size(); ++i)
-        {
             renderers.push_back(std::make_unique<SceneBenchRenderer>(scene.bounds[i], scene.nodes[i].layer));
-            GetRendererScene().AddRenderer(*renderers.back());
-        }
+        Register(int32_t(renderers.size()));
         Orvel::GameObject* eye = CreateGameObject("Eye", {"Transform", "Camera"});
         // Looking down -z like the packed scene's projection.
         eye->GetTransform()->SetRotation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
@@ -270,11 +271,30 @@ struct CameraBenchScene
         camera->SetAspect(1.0f);
         camera->SetCullingMask(scene.parameters.cullingMask);
     }
+
+    // The first count renderers in the renderer scene, the rest out of it.
+    void Register(int32_t count)
+    {
+        RendererScene& scene = GetRendererScene();
+        for (auto& renderer : renderers)
+            if (renderer->GetSceneHandle() >= 0)
+                scene.RemoveRenderer(renderer->GetSceneHandle());
+        for (int32_t i = 0; i < count; ++i)
+            scene.AddRenderer(*renderers[size_t(i)]);
+    }
 };
 
-void WholeCameraCull(benchmark::State& state)
+CameraBenchScene& CameraSceneOf(int32_t count)
 {
     static CameraBenchScene bench;
+    if (GetRendererScene().GetNodeCount() != count)
+        bench.Register(count);
+    return bench;
+}
+
+void RunCameraCull(benchmark::State& state, int32_t count)
+{
+    CameraBenchScene& bench = CameraSceneOf(count);
     int32_t visible = 0;
     for (auto _ : state)
     {
@@ -287,11 +307,32 @@ void WholeCameraCull(benchmark::State& state)
         benchmark::DoNotOptimize(results.nodes.data());
         results.Destroy();
     }
-    Report(state, 10000, visible);
+    Report(state, count, visible);
+}
+
+void WholeCameraCull(benchmark::State& state)
+{
+    RunCameraCull(state, 10000);
+}
+
+void WholeCameraCullOneThread(benchmark::State& state)
+{
+    RunCameraCull(state, int32_t(state.range(0)));
+}
+
+void WholeCameraCullJobs(benchmark::State& state)
+{
+    CreateJobQueue();
+    state.counters["workers"] = GetJobQueueThreadCount();
+    RunCameraCull(state, int32_t(state.range(0)));
+    DestroyJobQueue();
 }
 } // namespace
 
 BENCHMARK(WholeCameraCull);
+// A fixed count: the untimed scramble, not the cull, would set the run's length.
+BENCHMARK(WholeCameraCullOneThread)->RangeMultiplier(2)->Range(4, 8192)->Iterations(2000);
+BENCHMARK(WholeCameraCullJobs)->RangeMultiplier(2)->Range(4, 8192)->Iterations(2000)->UseRealTime();
 BENCHMARK(PackedPlanesOneThread)->Arg(10000)->Arg(100000);
 BENCHMARK(BruteForcePeer)->Arg(10000)->Arg(100000);
 BENCHMARK(PackedPlanesJobs)->Arg(10000)->Arg(100000)->UseRealTime();

@@ -258,6 +258,16 @@ void SetUpGathering(void* userData)
     results.nodes.resize_uninitialized(size_t(output));
 }
 
+// One job per block SetUpGathering can make: a list's visible indices never
+// outnumber its nodes.
+uint32_t CountGatherJobs(const RendererCullData* lists)
+{
+    uint32_t jobs = 0;
+    for (int32_t list = 0; list < kCullingListCount; ++list)
+        jobs += CalculateJobCount(uint64_t(lists[list].count), kMinRecordsPerGatherJob);
+    return std::max(jobs, 1u);
+}
+
 void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
 {
     record.worldMatrix = renderer.GetWorldMatrix();
@@ -419,9 +429,19 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     SceneCullingJobs sceneJobs;
     ScheduleSceneCulling(sceneJobs, results.parameters, results.visible, results.sceneCullingFence);
     JobFence setUp;
-    ScheduleJobDepends(setUp, &SetUpGathering, &results, results.sceneCullingFence);
-    ScheduleJobForEachDepends(results.gatherFence, &GatherBlock, &results,
-                              uint32_t(CullingGather::kMaxBlocks), setUp, &CombineGathering);
+    if (results.sceneCullingFence.IsEmpty())
+    {
+        // Culled here, a scene too small to pay for workers: gathered here as well.
+        SetUpGathering(&results);
+        RunJobForEachHere(results.gatherFence, &GatherBlock, &results,
+                          uint32_t(std::max(results.gather.blockCount, 1)), &CombineGathering);
+    }
+    else
+    {
+        ScheduleJobDepends(setUp, &SetUpGathering, &results, results.sceneCullingFence);
+        ScheduleJobForEachDepends(results.gatherFence, &GatherBlock, &results, CountGatherJobs(lists), setUp,
+                                  &CombineGathering);
+    }
     results.renderingPath = ResolveRenderingPath();
     results.activeLights.Clear();
     results.lightLists.entries.clear();

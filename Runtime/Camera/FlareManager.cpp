@@ -366,6 +366,12 @@ void FlareManager::UpdateVisibility(float deltaTime)
     }
     if (jobs.empty())
         return;
+    // One job's worth of flares is tested here: a worker woken for it costs more.
+    if (jobs.size() == 1)
+    {
+        RunVisibilityJob(&jobs[0]);
+        return;
+    }
     std::vector<JobInfo> infos;
     for (VisibilityJob& job : jobs)
         infos.push_back(JobInfo{&RunVisibilityJob, &job});

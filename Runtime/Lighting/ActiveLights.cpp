@@ -480,7 +480,11 @@ void ScheduleLightCullingJobs(const CameraLightCullingData& camera, CameraLightC
         block.offScreen.reserve(block.count);
         block.fades.reserve(block.count);
     }
-    ScheduleJobForEach(culling.fence, &CullLightBlock, data, data->blockCount, &CombineLightBlocks);
+    // One block (fewer lights than two jobs' worth) is culled here: a worker woken for it costs more.
+    if (data->blockCount == 1)
+        RunJobForEachHere(culling.fence, &CullLightBlock, data, 1, &CombineLightBlocks);
+    else
+        ScheduleJobForEach(culling.fence, &CullLightBlock, data, data->blockCount, &CombineLightBlocks);
 }
 
 void AddLocalLights(const CameraLightCullingData& camera, const CameraLightCulling& culling,

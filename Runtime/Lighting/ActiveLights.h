@@ -140,7 +140,8 @@ void GatherCameraLights(SharedLightData* const* lights, int32_t count, const Cam
                         CameraLightCulling& culling);
 // 2. is ActiveLights::AddDirectionalLights.
 // 3. Visibility, fade and screen rectangle of every local light, in blocks
-//    of at least 16 lights on the job workers; nothing without local lights.
+//    of at least 16 lights on the job workers (one block on the calling
+//    thread, the fence left empty); nothing without local lights.
 void ScheduleLightCullingJobs(const CameraLightCullingData& camera, CameraLightCulling& culling);
 // 4. The visible and off-screen records.
 void AddLocalLights(const CameraLightCullingData& camera, const CameraLightCulling& culling,

@@ -296,5 +296,9 @@ void ScheduleObjectLightLists(JobFence& fence, int32_t renderPath, CulledRendere
         data->needsLights[size_t(r)] =
             renderer != nullptr && (renderPath <= 1 || NeedsForwardLights(*renderer, renderPath)) ? 1 : 0;
     }
-    ScheduleJobForEach(fence, &ListBlockLights, data, data->blockCount, &CombineLightBlocks);
+    // One block (a few renderers and lights) is listed here: a worker woken for it costs more.
+    if (data->blockCount == 1)
+        RunJobForEachHere(fence, &ListBlockLights, data, 1, &CombineLightBlocks);
+    else
+        ScheduleJobForEach(fence, &ListBlockLights, data, data->blockCount, &CombineLightBlocks);
 }

@@ -40,7 +40,8 @@ struct LightProbeAvailability
 // use and write their off-screen-lights flags. The renderers, the active
 // lights and the output stay in place and unchanged until the fence is
 // synced. The output is cleared first; without lights every renderer's list
-// is empty at once, and no job runs.
+// is empty at once, and no job runs; work of one block (a few renderers and
+// lights) is done at once on the calling thread, the fence left empty.
 void ScheduleObjectLightLists(JobFence& fence, int32_t renderPath, CulledRenderer* renderers,
                               int32_t rendererCount, const ActiveLights& lights,
                               LightProbeAvailability probes, ObjectLightLists& output);

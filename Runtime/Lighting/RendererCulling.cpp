@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Core/Jobs/CpuYield.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 
@@ -206,41 +207,85 @@ int32_t CullRange(const SceneNode* nodes, const AABB* bounds, int32_t first, int
     return CullRangeWith<0>(nodes, bounds, first, end, parameters, groups, count, out);
 }
 
-// One block, written where the block's range starts.
-void CullBlock(SceneCullingJobs& jobs, SceneCullingBlock& block)
+// About the time one block takes to cull (some microseconds of pauses).
+constexpr int32_t kPlacingWaitSpins = 256;
+
+// One block's visible indices, written to out.
+void CullBlock(const SceneCullingJobs& jobs, SceneCullingBlock& block, int32_t* out)
 {
     const CullingParameters& parameters = *jobs.parameters;
     const RendererCullData& data = parameters.renderers[block.list];
-    IndexList part{jobs.visible[block.list].indices + block.first, 0, block.end - block.first};
+    IndexList part{out, 0, block.end - block.first};
     part.size = CullRange(data.nodes, data.bounds, block.first, block.end, parameters, part.indices);
     if (parameters.layerCullMode != kLayerCullNone)
         CullDistanceList(data.nodes, data.bounds, parameters, part);
     block.visibleCount = part.size;
 }
 
-// Blocks are claimed rather than dealt out: a worker woken late or
-// preempted holds up at most the block it runs, and the others (the waiting
-// thread among them) take the rest.
-void CullClaimedBlocks(void* userData, uint32_t)
+// On one thread: each block written where its range starts in its list,
+// then each list's blocks moved together in order.
+void CullBlocksInPlace(void* userData, uint32_t)
 {
     SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
-    const int32_t count = int32_t(jobs.blocks.size());
-    for (int32_t i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed))
-        CullBlock(jobs, jobs.blocks[size_t(i)]);
-}
-
-// After every block: each list's blocks moved together in order.
-void JoinBlocks(void* userData)
-{
-    SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
-    for (const SceneCullingBlock& block : jobs.blocks)
+    for (SceneCullingBlock& block : jobs.blocks)
     {
+        CullBlock(jobs, block, jobs.visible[block.list].indices + block.first);
         IndexList& list = jobs.visible[block.list];
         if (list.size != block.first)
             std::memmove(list.indices + list.size, list.indices + block.first,
                          sizeof(int32_t) * size_t(block.visibleCount));
         list.size += block.visibleCount;
+    }
+}
+
+// Once every block is culled: where each block's indices go in its list, and the lists' sizes.
+void PlaceBlocks(SceneCullingJobs& jobs)
+{
+    for (SceneCullingBlock& block : jobs.blocks)
+    {
+        IndexList& list = jobs.visible[block.list];
+        block.output = list.size;
+        list.size += block.visibleCount;
+    }
+}
+
+// On the workers. Blocks are claimed rather than dealt out: a worker woken
+// late or preempted holds up at most the block it runs, and the others (the
+// waiting thread among them) take the rest. Each block is culled into the
+// scratch array; the thread culling the last block places them and copies
+// claimed blocks into the lists, helped by the jobs that finished culling
+// shortly before, so no one thread moves all the indices. A job waits for the
+// placing only about as long as the last blocks take: on a busy machine, where
+// the threads holding them may be preempted, it leaves the copying to the
+// placing thread rather than take the processor from it.
+void CullClaimedBlocks(void* userData, uint32_t)
+{
+    SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
+    const int32_t count = int32_t(jobs.blocks.size());
+    int32_t culled = 0;
+    for (int32_t i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed), ++culled)
+    {
+        SceneCullingBlock& block = jobs.blocks[size_t(i)];
+        CullBlock(jobs, block, jobs.scratch.data() + block.scratch);
+    }
+    if (culled > 0 && jobs.culledBlocks.fetch_add(culled, std::memory_order_acq_rel) + culled == count)
+    {
+        PlaceBlocks(jobs);
+        jobs.placed.store(true, std::memory_order_release);
+    }
+    for (int32_t spin = 0; !jobs.placed.load(std::memory_order_acquire); ++spin)
+    {
+        if (spin == kPlacingWaitSpins)
+            return;
+        CpuYield();
+    }
+    for (int32_t i = jobs.nextCopy.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = jobs.nextCopy.fetch_add(1, std::memory_order_relaxed))
+    {
+        const SceneCullingBlock& block = jobs.blocks[size_t(i)];
+        std::memcpy(jobs.visible[block.list].indices + block.output, jobs.scratch.data() + block.scratch,
+                    sizeof(int32_t) * size_t(block.visibleCount));
     }
 }
 } // namespace
@@ -347,17 +392,39 @@ void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& param
     jobs.parameters = &parameters;
     jobs.visible = visible;
     jobs.blocks.clear();
+    int32_t scratch = 0;
     for (int32_t list = 0; list < kCullingListCount; ++list)
     {
         visible[list].size = 0;
         const int32_t count = std::min(parameters.renderers[list].count, visible[list].reservedSize);
         for (int32_t first = 0; first < count; first += kSceneCullingBlockSize)
-            jobs.blocks.push_back({list, first, std::min(first + kSceneCullingBlockSize, count), 0});
+        {
+            const int32_t end = std::min(first + kSceneCullingBlockSize, count);
+            jobs.blocks.push_back({list, first, end, 0, scratch, 0});
+            scratch += end - first;
+        }
     }
     if (jobs.blocks.empty())
         return;
-    jobs.nextBlock.store(0, std::memory_order_relaxed);
     // Each job runs until no block is left, so more jobs than threads only cost scheduling.
     const uint32_t jobCount = std::min(uint32_t(jobs.blocks.size()), GetJobQueueThreadCount() + 1);
-    ScheduleJobForEach(fence, &CullClaimedBlocks, &jobs, jobCount, &JoinBlocks);
+    if (jobCount == 1 || CountCullingNodes(parameters) < kInlineCullingNodeCount)
+    {
+        RunJobForEachHere(fence, &CullBlocksInPlace, &jobs, 1, nullptr);
+        return;
+    }
+    jobs.scratch.resize_uninitialized(size_t(scratch));
+    jobs.nextBlock.store(0, std::memory_order_relaxed);
+    jobs.culledBlocks.store(0, std::memory_order_relaxed);
+    jobs.nextCopy.store(0, std::memory_order_relaxed);
+    jobs.placed.store(false, std::memory_order_relaxed);
+    ScheduleJobForEach(fence, &CullClaimedBlocks, &jobs, jobCount, nullptr);
+}
+
+int32_t CountCullingNodes(const CullingParameters& parameters)
+{
+    int32_t count = 0;
+    for (const RendererCullData& list : parameters.renderers)
+        count += list.count;
+    return count;
 }

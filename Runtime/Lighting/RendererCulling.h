@@ -90,23 +90,42 @@ bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& 
 // Per renderer list, the visible indices of every node passing the layer,
 // LOD, frustum and cull-distance tests, in index order. Cut into blocks of
 // 256 nodes that one job per worker (and one for the waiting thread) claims
-// in turn on the engine's job queue (run at once without one); the caller
-// keeps the block table, the parameters and the lists in place and syncs the
+// in turn on the engine's job queue; a scene of fewer than
+// kInlineCullingNodeCount nodes in all, or one culled without workers, is
+// culled at once on the calling thread and the fence left empty. The caller
+// keeps the jobs record, the parameters and the lists in place and syncs the
 // fence before reading the lists.
 constexpr int32_t kSceneCullingBlockSize = 256;
-struct SceneCullingBlock
+// Below this many nodes, waking the workers and waiting for them costs more
+// than the whole cull on one thread: CullingBenchmark's sized camera culls
+// on 14 workers lost to one thread at every size up to 8,192, and the scene
+// culling alone only broke even near 10,000.
+constexpr int32_t kInlineCullingNodeCount = 8192;
+// The nodes of every list of the parameters.
+int32_t CountCullingNodes(const CullingParameters& parameters);
+// Each block on a cache line of its own: neighbouring blocks are culled on
+// different threads, which write their counts.
+struct alignas(64) SceneCullingBlock
 {
     int32_t list;
     int32_t first;
     int32_t end;
     int32_t visibleCount;
+    int32_t scratch; // where the workers write its indices in the scratch array
+    int32_t output;  // where they go in the list
 };
+// The counters each on a cache line of their own, apart from the fields every
+// block reads: every claim writes one.
 struct SceneCullingJobs
 {
     const CullingParameters* parameters = nullptr;
     IndexList* visible = nullptr;
     dynamic_array<SceneCullingBlock> blocks;
-    std::atomic<int32_t> nextBlock{0};
+    dynamic_array<int32_t> scratch;
+    alignas(64) std::atomic<int32_t> nextBlock{0};
+    alignas(64) std::atomic<int32_t> culledBlocks{0};
+    std::atomic<bool> placed{false};
+    alignas(64) std::atomic<int32_t> nextCopy{0};
 };
 void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,
                           IndexList visible[kCullingListCount], JobFence& fence);

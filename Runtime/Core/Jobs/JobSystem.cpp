@@ -92,7 +92,13 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* u
         queue->ScheduleJobForEachDepends(fence, function, userData, count, dependsOn, combine, flags);
         return;
     }
-    fence.Clear();
+    RunJobForEachHere(fence, function, userData, count, combine);
+}
+
+void RunJobForEachHere(JobFence& fence, JobForEachFunc function, void* userData, uint32_t count,
+                       JobFunc combine)
+{
+    SyncFence(fence);
     for (uint32_t i = 0; i < count; ++i)
         function(userData, i);
     if (count != 0 && combine != nullptr)

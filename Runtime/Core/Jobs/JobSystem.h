@@ -30,6 +30,12 @@ void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData
 void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData, uint32_t count,
                                const JobFence& dependsOn, JobFunc combine,
                                uint32_t flags = kJobScheduleNormal);
+// The fan of ScheduleJobForEach run on the calling thread: the fence is
+// synced first and left empty, and combine runs once after the last index
+// (not at all for a count of 0). For per-frame work too small to pay for
+// waking a worker.
+void RunJobForEachHere(JobFence& fence, JobForEachFunc function, void* userData, uint32_t count,
+                       JobFunc combine);
 
 // Waits until the fence is done, running jobs meanwhile, then empties it.
 void SyncFence(JobFence& fence);

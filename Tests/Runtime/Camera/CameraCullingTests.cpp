@@ -2,6 +2,7 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Lighting/RendererCulling.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -17,6 +18,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -315,6 +317,70 @@ protected:
 TEST_F(CameraCullingThreaded, TwoCamerasCullAThousandRenderersOnTheWorkers)
 {
     RunTwoCamerasOverAThousandRenderers(10);
+}
+
+// What one cull of the camera produced: each list's visible indices, the
+// records (renderer, place, matrix, bounds, fade) and the records that take
+// "OnWillRenderObject", by record index.
+struct CullSnapshot
+{
+    std::vector<std::vector<int32_t>> visible;
+    std::vector<std::tuple<const BaseRenderer*, int32_t, int32_t, std::vector<float>, float>> records;
+    std::vector<int32_t> willRender;
+    bool operator==(const CullSnapshot&) const = default;
+};
+
+CullSnapshot CullAndSnapshot(Camera& camera)
+{
+    CameraCullingOutput results;
+    camera.CullForRender(results);
+    CullSnapshot snapshot;
+    for (const IndexList& list : results.visible)
+        snapshot.visible.emplace_back(list.indices, list.indices + list.size);
+    for (const CulledRenderer& record : results.nodes)
+    {
+        std::vector<float> state(record.worldMatrix.m_Data, record.worldMatrix.m_Data + 16);
+        for (const AABB* box : {&record.worldBounds, &record.localBounds})
+            state.insert(state.end(), {box->m_Center.x, box->m_Center.y, box->m_Center.z, box->m_Extent.x,
+                                       box->m_Extent.y, box->m_Extent.z});
+        snapshot.records.emplace_back(record.renderer, record.list, record.nodeIndex, state, record.lodFade);
+    }
+    snapshot.willRender.assign(results.willRenderNodes.begin(), results.willRenderNodes.end());
+    results.Destroy();
+    return snapshot;
+}
+
+// Below the threshold a camera with workers culls on its own thread, above it
+// on the workers; either way the lists and records are those of a cull with
+// no workers at all, in the same order.
+TEST_F(CameraCullingThreaded, CullingOnEitherSideOfTheInlineThresholdEqualsCullingOnOneThread)
+{
+    Camera* camera = ProbedCamera("Eye", 0.0f, Vector3f(0.0f, 0.0f, -30.0f));
+    camera->SetCullingMask(0xBu); // layers 0, 1 and 3
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
+    std::vector<TestRendererComponent*> made;
+    for (int32_t count : {16, kInlineCullingNodeCount - 1, kInlineCullingNodeCount,
+                          kInlineCullingNodeCount + 3 * kSceneCullingBlockSize + 7})
+    {
+        SCOPED_TRACE(count);
+        while (int32_t(made.size()) < count)
+        {
+            const int32_t i = int32_t(made.size());
+            made.push_back(Renderer("N" + std::to_string(i),
+                                    Vector3f(coordinate(random), coordinate(random), coordinate(random)),
+                                    uint32_t(i % 4), i % 3 == 0));
+        }
+        ASSERT_EQ(GetRendererScene().GetNodeCount(), count);
+        const CullSnapshot withWorkers = CullAndSnapshot(*camera);
+        DestroyJobQueue();
+        const CullSnapshot oneThread = CullAndSnapshot(*camera);
+        CreateJobQueue();
+        ASSERT_FALSE(oneThread.records.empty());
+        ASSERT_FALSE(oneThread.willRender.empty());
+        ASSERT_LT(oneThread.records.size(), size_t(count)) << "some outside the frustum or the mask";
+        EXPECT_TRUE(withWorkers == oneThread);
+    }
 }
 
 TEST_F(CameraCullingTest, GatheringUsesBlocksOfAtLeastFiveHundredRecords)

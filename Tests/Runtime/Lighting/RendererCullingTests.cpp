@@ -308,15 +308,16 @@ TEST(RendererCullingFilters, CullingGroupsAndShadowDistance)
 }
 
 // The scene culler on the engine's workers and without them, against the
-// filters run one by one over every node.
+// filters run one by one over every node. The scene is large enough to be
+// culled on the workers.
 TEST(RendererCullingThreaded, SceneCullingEqualsTheFiltersAtZeroAndManyWorkers)
 {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-120, 120);
     std::uniform_int_distribution<uint32_t> layer(0, 7);
     CullScene scenes[kCullingListCount];
-    const int32_t counts[kCullingListCount] = {0, 3 * kSceneCullingBlockSize + 17, 1, kSceneCullingBlockSize,
-                                               255};
+    const int32_t counts[kCullingListCount] = {0, kInlineCullingNodeCount + 3 * kSceneCullingBlockSize + 17,
+                                               1, kSceneCullingBlockSize, 255};
     CullingParameters parameters = CameraParameters();
     parameters.cullingMask = ~(1u << 3);
     parameters.layerCullMode = kLayerCullSpherical;
