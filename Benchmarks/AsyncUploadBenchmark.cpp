@@ -12,7 +12,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -7,12 +7,12 @@
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/JpegDecoder.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Tests/Runtime/Graphics/Image/ImageFileTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>

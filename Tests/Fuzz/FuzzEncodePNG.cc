@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdlib>

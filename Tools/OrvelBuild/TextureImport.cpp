@@ -1,11 +1,11 @@
 #include "Tools/OrvelBuild/TextureImport.h"
 
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tools/OrvelBuild/GltfImport.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/TextureCompression.h"

@@ -10,8 +10,8 @@
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/AsyncUploadRing.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 
 namespace

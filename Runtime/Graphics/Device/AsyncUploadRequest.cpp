@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 
 #include "Runtime/Core/Strings/TempAllocPtr.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <algorithm>
 #include <cstring>

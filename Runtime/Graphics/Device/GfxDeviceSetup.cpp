@@ -14,15 +14,15 @@
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ScreenshotEncoding.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ExternalTextureFrame.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <atomic>
 

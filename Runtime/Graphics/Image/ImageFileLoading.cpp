@@ -1,13 +1,13 @@
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/JpegDecoder.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstring>

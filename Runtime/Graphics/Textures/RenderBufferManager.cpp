@@ -7,11 +7,11 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <bit>
 #include <string>

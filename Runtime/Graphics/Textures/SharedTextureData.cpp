@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Textures/SharedTextureData.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 SharedTextureData::SharedTextureData(int32_t label, int32_t width, int32_t height, int32_t format,
                                      int32_t imageSize, int32_t imageCount, int32_t mipCount,

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinningGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 namespace

@@ -10,9 +10,9 @@
 #include "Runtime/Graphics/Device/GLES/GlslReflectionGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstring>

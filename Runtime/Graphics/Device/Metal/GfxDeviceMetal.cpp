@@ -6,10 +6,10 @@
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalCaps.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"

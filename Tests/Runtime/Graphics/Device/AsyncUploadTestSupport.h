@@ -4,7 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 
 #include <cstdint>

@@ -14,12 +14,13 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/ImageReference.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -28,11 +29,10 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
-#include "Tests/Runtime/Shaders/GraphicsCapsReset.h"
+#include "Tests/Runtime/Graphics/DeviceSupport/GraphicsCapsReset.h"
 
 #include <gtest/gtest.h>
 

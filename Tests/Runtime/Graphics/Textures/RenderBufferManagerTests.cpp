@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/Textures/GLTextureSettings.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Device/AsyncUploadRequest.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
