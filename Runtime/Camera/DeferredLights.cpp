@@ -1,9 +1,9 @@
 #include "Runtime/Camera/DeferredLights.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/DeferredShading.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"

@@ -1,10 +1,10 @@
 #include "Runtime/Camera/GUITexture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/StaticVertexFormat.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

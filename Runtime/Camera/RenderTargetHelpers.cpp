@@ -1,6 +1,6 @@
 #include "Runtime/Camera/RenderTargetHelpers.h"
 
-#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/LightShaderParameters.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
-#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
-#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Graphics/CameraUtil.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

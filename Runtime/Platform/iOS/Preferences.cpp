@@ -1,4 +1,4 @@
-#include "Runtime/Core/Services/Preferences.h"
+#include "Runtime/Platform/iOS/Preferences.h"
 
 #include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 
