@@ -1,10 +1,8 @@
 #include "Runtime/Graphics/CameraUtil.h"
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Graphics/ScreenManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +51,6 @@ GfxRect FlipRectForDevice(const GfxRect& rect)
 void SetViewportFromRect(const Rectf& rect)
 {
     GetGfxDevice().SetViewport(FlipRectForDevice(RoundRectToPixels(rect)));
-}
-
-Rectf GetCameraOrScreenRect(const Camera* camera)
-{
-    if (camera != nullptr)
-        return camera->GetScreenViewportRect();
-    const ScreenManager& screen = GetScreenManager();
-    return Rectf{0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())};
 }
 
 Matrix4x4f SetOrthoForRect(const Rectf& rect)

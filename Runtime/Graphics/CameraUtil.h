@@ -4,7 +4,6 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 
-class Camera;
 class GfxDevice;
 
 // Screen rectangles and pixel-space or full-screen matrices for drawing
@@ -21,9 +20,6 @@ GfxRect FlipRectForDevice(const GfxRect& rect);
 
 // The current device's viewport: the rounded, adapted rectangle.
 void SetViewportFromRect(const Rectf& rect);
-
-// The camera's pixel rectangle, or the whole screen without a camera.
-Rectf GetCameraOrScreenRect(const Camera* camera);
 
 // One unit per pixel over the rectangle, depth -1 to 100.
 Matrix4x4f SetOrthoForRect(const Rectf& rect);

@@ -1,10 +1,9 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/CameraUtil.h"
+#include "Runtime/Graphics/CurrentCameraCalls.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
@@ -151,9 +150,9 @@ RenderTexture* s_AllRenderTextures = nullptr;
 
 GfxRect BackBufferViewport(GfxDevice& device)
 {
-    Camera* camera = GetRenderManager()->GetCurrentCamera();
-    if (camera != nullptr && camera->IsRendering())
-        return FlipRectForDevice(RoundRectToPixels(camera->GetScreenViewportRect()));
+    CurrentCameraView camera;
+    if (GetCurrentCameraView(camera) && camera.rendering)
+        return FlipRectForDevice(RoundRectToPixels(camera.viewport));
     if (ScreenManager* screen = GetScreenManagerPtr())
         return FlipRectForDevice(GfxRect{0, 0, screen->GetWidth(), screen->GetHeight()});
     const RenderSurfaceBase* color = device.GetBackBufferColorSurface();
@@ -627,7 +626,7 @@ void RenderTexture::DestroySurfaces()
     if (device != nullptr)
         device->GetFrameStats().AddRenderTextureBytes(-int64_t(m_MemorySize));
     m_MemorySize = 0;
-    GetRenderManager()->OnRenderTextureReleased(this);
+    NotifyRenderTextureReleased(this);
     // Without a device the surfaces went with it.
     for (RenderSurfaceBase** surface : {&m_ColorSurface, &m_ResolveSurface, &m_DepthSurface})
     {
