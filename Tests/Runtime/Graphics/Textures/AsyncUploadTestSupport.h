@@ -2,9 +2,9 @@
 
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 
 #include <cstdint>

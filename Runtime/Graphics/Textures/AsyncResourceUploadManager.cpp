@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
+#include "Runtime/Graphics/Textures/AsyncResourceUploadManager.h"
 
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -7,10 +7,10 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Pools/QueueNodePool.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/AsyncUploadRing.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 

@@ -1,14 +1,14 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/AsyncUploadRing.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
+#include "Runtime/Graphics/Textures/AsyncResourceUploadManager.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
-#include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/AsyncUploadTestSupport.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 
 #include "Runtime/Core/Strings/TempAllocPtr.h"
 #include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
