@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Graphics/Device/AsyncUploadRing.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -336,3 +337,28 @@ bool IsUploadRequestPending(const AsyncUploadRequest& request, int32_t version)
 {
     return request.version.load(std::memory_order_acquire) == version;
 }
+
+namespace
+{
+// The device makes and drops the manager with itself and runs its slices.
+void CreateUploadManagerForDevice()
+{
+    CreateAsyncResourceUploadManager();
+}
+
+bool UploadManagerExists()
+{
+    return s_Manager != nullptr;
+}
+
+void ProcessUploads(GfxDevice& device, int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (s_Manager != nullptr)
+        s_Manager->Process(device, timeSliceMs, bufferSizeMB);
+}
+
+constexpr GfxDeviceUploadCalls kDeviceUploadCalls = {&CreateUploadManagerForDevice,
+                                                     &DestroyAsyncResourceUploadManager, &UploadManagerExists,
+                                                     &ProcessUploads, &IsUploadRequestPending};
+const bool s_DeviceUploadCallsInstalled = (SetGfxDeviceUploadCalls(&kDeviceUploadCalls), true);
+} // namespace

@@ -6,9 +6,11 @@
 #include "Runtime/Graphics/CurrentCameraCalls.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Image/ScreenshotEncoding.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -833,3 +835,34 @@ void RegisterClass_RenderTexture()
     Object::RegisterClass(RenderTexture::kClassID, Texture::kClassID, "RenderTexture", sizeof(RenderTexture),
                           &ProduceObject<RenderTexture>, false);
 }
+
+namespace
+{
+// The device's start-up and resets reach the textures through these; the
+// screenshot's PNG encoder goes with them, as the device setup that captures
+// the frame sits below the images.
+void ActivateBackBuffer()
+{
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
+void ReloadAllTextures()
+{
+    Texture::ReloadAllTextures(true, true);
+}
+
+bool RenderTextureColorFormat(TextureID id, int32_t& format)
+{
+    const auto* texture = dynamic_cast<const RenderTexture*>(TextureRegistry::Find(id));
+    if (texture == nullptr)
+        return false;
+    format = texture->GetColorFormat();
+    return true;
+}
+
+constexpr GfxDeviceTextureCalls kDeviceTextureCalls = {&CreateRenderSurfaceMap, &ActivateBackBuffer,
+                                                       &ReloadAllTextures, &ReleaseAllRenderTextures,
+                                                       &RenderTextureColorFormat};
+const bool s_DeviceTextureCallsInstalled = (SetGfxDeviceTextureCalls(&kDeviceTextureCalls), true);
+const bool s_ScreenshotEncoderInstalled = (SetScreenshotPNGEncoder(&EncodeScreenshotAsPNG), true);
+} // namespace
