@@ -1,10 +1,10 @@
 #include "Tools/OrvelBuild/TextureImport.h"
 
+#include "Runtime/Graphics/DeviceSupport/SharedTextureData.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
-#include "Runtime/Graphics/Textures/SharedTextureData.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/OrvelBuild/GltfImport.h"
 #include "Tools/OrvelBuild/Manifest.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Graphics/Textures/SharedTextureData.h"
+#include "Runtime/Graphics/DeviceSupport/SharedTextureData.h"
 
 #include <atomic>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Platform/iOS/GameCenterImages.h"

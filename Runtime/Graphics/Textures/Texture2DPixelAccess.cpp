@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/ImageOperations.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
-#include "Runtime/Graphics/Textures/ImageReference.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/EngineValueTypes.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Textures/ImageReference.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 
 #include "Platform/MetalLinux/BlitCommandEncoder.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
-#include "Runtime/Graphics/Textures/ImageReference.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Platform/iOS/ExternalSurfaceStorageGLES.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Textures/SharedTextureData.h"
+#include "Runtime/Graphics/DeviceSupport/SharedTextureData.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"

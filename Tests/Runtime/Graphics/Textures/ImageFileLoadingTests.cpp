@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Tests/Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 

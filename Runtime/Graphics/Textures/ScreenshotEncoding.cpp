@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/Image/ScreenshotEncoding.h"
+#include "Runtime/Graphics/Textures/ScreenshotEncoding.h"
 
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 
 bool EncodeScreenshotAsPNG(const ScreenshotPicture& picture, std::vector<uint8_t>& png)
 {
