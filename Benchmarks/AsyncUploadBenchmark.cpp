@@ -11,9 +11,9 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
-#include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/AsyncResourceUploadManager.h"
+#include "Tests/Runtime/Graphics/Textures/AsyncUploadTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // same run; the vertex transformation alone is measured too.
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/TransformBatchVertices.h"
 
 #include <benchmark/benchmark.h>
 

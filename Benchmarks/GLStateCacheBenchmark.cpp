@@ -4,7 +4,7 @@
 // rasteriser. "gl_calls" counts the GL calls of one pass change.
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

@@ -10,9 +10,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Device/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshBatching.h"
+#include "Runtime/Graphics/Renderers/MeshBatching.h"
+#include "Runtime/Graphics/Renderers/MeshDrawing.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <GLES3/gl3.h>

@@ -5,9 +5,9 @@
 // float images hold colours in 0..1. Mip
 // chains: BuildMipChain on a 2048x2048 RGBA32 level against stb_image_resize
 // halving each level into the next with its default filters.
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageOperations.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <benchmark/benchmark.h>
 

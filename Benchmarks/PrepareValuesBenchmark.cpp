@@ -8,8 +8,8 @@
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
-#include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // lookup hits; the names are visited in a shuffled order, so neither side
 // gains from always finding the first entry.
 #include "Runtime/Core/Memory/MemoryLabel.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>

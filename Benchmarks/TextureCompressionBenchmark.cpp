@@ -2,7 +2,7 @@
 // 128x128 image and, as the "PSNR_dB" counter, how closely its decoded
 // blocks keep it, on a smooth image and on an image of hard edges. Args:
 // texture format, image (0 smooth, 1 edges).
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Tools/OrvelBuild/CompressionQuality.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 

@@ -3,7 +3,7 @@
 // 1024x1024 level of 6x6 and 4x4 blocks encoded by the library. ETC2 and
 // PVRTC: Mpixel/s of our decoders over 1024x1024 levels of blocks from the
 // project's block builder (items are pixels).
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
 #include "Tests/Runtime/Graphics/Textures/AstcTestSupport.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 

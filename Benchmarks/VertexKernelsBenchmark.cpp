@@ -11,7 +11,7 @@
 // run (N when nothing else runs there).
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
+#include "Runtime/Graphics/DeviceSupport/TransformBatchVertices.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/SkinningKernels.h"
 #include "Runtime/Graphics/VertexKernels/TransformVertices.h"

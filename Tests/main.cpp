@@ -2,7 +2,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
-#include "Tests/Runtime/Shaders/GraphicsCapsReset.h"
+#include "Tests/Runtime/Graphics/DeviceSupport/GraphicsCapsReset.h"
 
 #include <gtest/gtest.h>
 

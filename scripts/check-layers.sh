@@ -1,14 +1,40 @@
 #!/bin/sh
+# Usage: scripts/check-layers.sh [BUILD-DIR]
+#
 # Fails on any #include "…" of the engine's source folders that the layer
 # table of docs/ARCHITECTURE.md does not allow, naming the file, the line and
 # both layers with the table cells they come from. Tests and benchmarks may
 # include anything and are not read.
 #
+# Given a build folder, it also reads the symbols of the engine library's
+# objects there (nm): an object may not reference a symbol that only objects
+# of layers it may not include define. That catches what no include shows, a
+# function declared by hand in a lower file and defined above.
+#
 # Allowed exceptions, one per line: including file, included file, why no
-# interface can serve. An exception that no longer matches an include fails
-# too, so the list only shrinks.
+# interface can serve; an exception also lets the including file's object
+# reference what the included file's object defines. An exception that no
+# longer matches an include fails too, so the list only shrinks.
 set -eu
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+-h | --help)
+  sed -n '2,/^set -eu/{/^set/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+  ;;
+-*)
+  echo "usage: $0 [BUILD-DIR]" >&2
+  exit 2
+  ;;
+esac
+objects=""
+if [ $# -gt 0 ]; then
+  objects="$1/CMakeFiles/orvel.dir"
+  if [ ! -d "$objects" ]; then
+    echo "$0: $objects: no engine objects (build the orvel target first)" >&2
+    exit 2
+  fi
+fi
 
 exceptions=$(
   cat <<'EOF'
@@ -18,7 +44,7 @@ Runtime/Player/IncludedClasses.cpp Runtime/Network/NetworkRegistration.h  the bu
 Runtime/Player/IncludedClasses.cpp Runtime/Shaders/ShadersRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
 Runtime/Player/IncludedClasses.cpp Runtime/Camera/CameraRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
 Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Textures/TexturesRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Mesh/MeshRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
+Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Renderers/MeshRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
 Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Skinning/SkinningRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
 Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Textures/Procedural/ProceduralRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
 EOF
@@ -31,8 +57,28 @@ folders="Runtime Platform Classes Scripts Tools Samples"
 files=$(git ls-files --cached --others --exclude-standard -- $folders |
   grep -E '\.(h|hpp|cpp|cc|inl)$' | sort -u)
 
+# The engine objects' global symbols as "@sym<TAB>source<TAB>type<TAB>name",
+# the source being the object's path below the objects folder without ".o".
+symbols() {
+  [ -n "$objects" ] || return 0
+  # Only the objects of tracked sources: a moved file leaves its old object behind.
+  # shellcheck disable=SC2086
+  git ls-files --cached --others --exclude-standard -- $folders | grep -E '\.(cpp|cc|mm)$' |
+    while read -r source; do [ -f "$objects/$source.o" ] && echo "$objects/$source.o"; done |
+    xargs nm -A -g |
+    awk -v prefix="$objects/" '{
+      stop = index($0, ".o:")
+      path = substr($0, length(prefix) + 1, stop - length(prefix) - 1)
+      n = split(substr($0, stop + 3), field, " ")
+      print "@sym\t" path "\t" field[n - 1] "\t" field[n]
+    }'
+}
+
 # shellcheck disable=SC2086
-printf '%s\n' "$files" | xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' /dev/null |
+{
+  printf '%s\n' "$files" | xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' /dev/null
+  symbols
+} |
   awk -v table="$table" -v exceptions="$exceptions" '
 function fail(text) { print text > "/dev/stderr"; failures++ }
 
@@ -114,6 +160,14 @@ BEGIN {
   }
 }
 
+# A symbol record: who defines each symbol, who references it.
+/^@sym\t/ {
+  split($0, record, "\t")
+  if (record[3] == "U") { referenced[record[2], record[4]] = 1; next }
+  if (record[3] ~ /^[TDBRWVu]$/) definer[record[4]] = definer[record[4]] SUBSEP record[2]
+  next
+}
+
 {
   file = $1
   line = $2
@@ -134,7 +188,55 @@ BEGIN {
   fail(file ":" line ": includes " target ": layer `" from "` (" fromCell ") may not include layer `" to "` (" toCell ")")
 }
 
+# The layer of an object (its source path), or "" outside the table.
+function layer_of(source,   c) {
+  c = cell_of(source)
+  return c == "" ? "" : cell[c]
+}
+
+# May the object of source use what the object of other defines: an allowed
+# layer, or an exception between the two files.
+function may_use(source, from, other,   key, stem) {
+  if (allowed(from, layer_of(other))) return 1
+  stem = other
+  sub(/\.[^.\/]*$/, "", stem)
+  for (key in excepted) {
+    split(key, pair, SUBSEP)
+    if (pair[1] == source && index(pair[2], stem ".") == 1) return 1
+  }
+  return 0
+}
+
+function demangled(symbol,   command, name) {
+  command = "c++filt \047" symbol "\047"
+  name = symbol
+  command | getline name
+  close(command)
+  return name
+}
+
+function check_symbols(   key, pair, source, symbol, from, n, others, i, ok, other) {
+  for (key in referenced) {
+    split(key, pair, SUBSEP)
+    source = pair[1]
+    symbol = pair[2]
+    if (!(symbol in definer)) continue
+    # The core replaces the global operators new and delete, which the C++
+    # library defines too: every object may call them.
+    if (symbol ~ /^_Z(nw|na|dl|da)/) continue
+    from = layer_of(source)
+    if (from == "") continue
+    n = split(substr(definer[symbol], 2), others, SUBSEP)
+    ok = 0
+    for (i = 1; i <= n && !ok; i++) ok = layer_of(others[i]) == "" || may_use(source, from, others[i])
+    if (ok) continue
+    other = others[1]
+    fail(source ": references " demangled(symbol) ", which only " other " of layer `" layer_of(other) "` (" cell_of(other) ") defines: layer `" from "` (" cell_of(source) ") may not use it")
+  }
+}
+
 END {
+  check_symbols()
   for (key in excepted)
     if (!(key in used)) fail("scripts/check-layers.sh: exception no longer needed: " exceptionLine[key])
   if (failures > 0) {

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -6,8 +6,8 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -5,7 +5,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/CurrentCameraCalls.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
@@ -258,3 +259,26 @@ void DestroyRenderManager()
         HaloManager::Destroy();
     s_RenderManager.reset();
 }
+
+namespace
+{
+// Textures and shader passes below the render loop reach its current camera here.
+bool CurrentCameraViewOf(CurrentCameraView& view)
+{
+    const Camera* camera = GetRenderManager()->GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    view.rendering = camera->IsRendering();
+    view.hdr = camera->GetHDR();
+    view.viewport = camera->GetScreenViewportRect();
+    return true;
+}
+
+void OnRenderTextureReleased(RenderTexture* texture)
+{
+    GetRenderManager()->OnRenderTextureReleased(texture);
+}
+
+constexpr CurrentCameraCalls kCurrentCameraCalls = {&CurrentCameraViewOf, &OnRenderTextureReleased};
+const bool s_CurrentCameraCallsInstalled = (SetCurrentCameraCalls(&kCurrentCameraCalls), true);
+} // namespace

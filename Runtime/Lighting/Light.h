@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Mono/ScriptValueRecords.h"
 #include "Runtime/Serialize/ReadPass.h"

@@ -1,10 +1,11 @@
 #include "Runtime/Lighting/LightShaderParameters.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/LightAttenuation.h"
 #include "Runtime/Math/Rectf.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>

@@ -1,11 +1,15 @@
 #include "Runtime/Lighting/LightingRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 
 void RegisterLightingSubsystem()
 {
+    Object::AddClassRegistration(LightmapSettings::kClassID, &RegisterClass_LightmapSettings,
+                                 &RegisterLightmapSettingsCallbacks, nullptr,
+                                 &UnregisterLightmapSettingsCallbacks);
     Object::AddClassRegistration(RenderSettings::kClassID, &RegisterClass_RenderSettings,
                                  &InitializeRenderSettingsClass, &PostInitializeRenderSettingsClass,
                                  &CleanupRenderSettingsClass);

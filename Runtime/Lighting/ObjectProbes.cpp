@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/Textures/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/ForwardLights.h"

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Scene/Transform.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
-#include "Runtime/Graphics/Mesh/MeshRegistration.h"
+#include "Runtime/Graphics/Renderers/MeshRegistration.h"
 #include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"

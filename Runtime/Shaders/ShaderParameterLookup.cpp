@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/ShaderParameterLookup.h"
 
-#include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Input/TimeManager.h"
 
 #include <algorithm>

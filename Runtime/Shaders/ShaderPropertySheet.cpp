@@ -4,7 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Core/Utilities/MurmurHash2.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/Textures/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 

@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/TextureID.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <bit>
 #include <cstddef>

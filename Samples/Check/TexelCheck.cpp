@@ -1,8 +1,8 @@
 #include "Samples/Check/TexelCheck.h"
 
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/JpegDecoder.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <cstdio>
 #include <fstream>

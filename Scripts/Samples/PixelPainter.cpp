@@ -1,7 +1,7 @@
 #include "Scripts/Samples/PixelPainter.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/Samples/SampleLog.h"
 

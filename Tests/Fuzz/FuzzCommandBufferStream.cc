@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -1,10 +1,10 @@
 // Encodes an image of fuzzed size, format and pixels as PNG, decodes the
 // file again and aborts unless it holds the pixels the encoder was given
 // (converted to RGB24 or RGBA32 as the encoder converts them).
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdlib>

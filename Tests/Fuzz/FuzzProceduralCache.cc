@@ -4,7 +4,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralCache.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdlib>

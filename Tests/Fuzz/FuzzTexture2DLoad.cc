@@ -13,7 +13,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>

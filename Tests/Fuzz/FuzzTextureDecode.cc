@@ -3,7 +3,7 @@
 // width, u16 height, then the level's bytes. The destination is sized by the
 // decoders' rule (the level, at least the format's smallest stored side) and
 // no larger, so a write past it is caught.
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>

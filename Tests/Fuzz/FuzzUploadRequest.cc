@@ -3,8 +3,8 @@
 // a texture's description from an asset file reaches them. Input: the
 // 80-byte description, u32 file offset of the pixels, u32 bytes taken from
 // the ring first (so requests wrap), then the file.
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/AsyncUploadRing.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>

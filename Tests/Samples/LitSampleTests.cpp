@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Samples/Check/LitExpectation.h"
 #include "Samples/Check/LitScene.h"
 

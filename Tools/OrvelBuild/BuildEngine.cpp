@@ -9,10 +9,10 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {

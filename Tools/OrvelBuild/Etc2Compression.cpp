@@ -1,7 +1,7 @@
 #include "Tools/OrvelBuild/Etc2Compression.h"
 
-#include "Runtime/Graphics/Textures/ETCDecompression.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/ETCDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/TextureCompression.h"
 
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tools/OrvelBuild/Etc2Compression.h"
 
 #include <astcenc.h>

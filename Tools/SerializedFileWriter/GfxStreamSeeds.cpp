@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>

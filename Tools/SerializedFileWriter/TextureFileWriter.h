@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 
 #include <cstdint>
 #include <string>

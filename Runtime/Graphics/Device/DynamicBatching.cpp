@@ -2,7 +2,7 @@
 
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
+#include "Runtime/Graphics/DeviceSupport/TransformBatchVertices.h"
 
 #include <cstring>
 

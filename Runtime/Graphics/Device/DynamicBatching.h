@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstdint>

@@ -5,20 +5,17 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Graphics/Textures/SharedTextureData.h"
-#include "Runtime/Graphics/Textures/Texture.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/SharedTextureData.h"
 
 #include <atomic>
 #include <cmath>
@@ -111,8 +108,8 @@ void GfxDevice::ReleaseAfterCommands(ThreadSharedObject* object, int32_t label)
 
 void GfxDevice::ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB)
 {
-    if (AsyncResourceUploadManager* manager = GetAsyncResourceUploadManager())
-        manager->Process(*this, timeSliceMs, bufferSizeMB);
+    if (const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls())
+        uploads->process(*this, timeSliceMs, bufferSizeMB);
 }
 
 void GfxDevice::WaitOnAsyncResourceUpload(TextureID, AsyncUploadRequest* request, int32_t version,
@@ -120,12 +117,13 @@ void GfxDevice::WaitOnAsyncResourceUpload(TextureID, AsyncUploadRequest* request
 {
     constexpr int32_t kWaitSliceMs = 2;
     constexpr double kPause = 0.0002; // lets the file thread finish a read between passes
-    if (request == nullptr || GetAsyncResourceUploadManager() == nullptr)
+    const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls();
+    if (request == nullptr || uploads == nullptr || !uploads->exists())
         return;
-    while (IsUploadRequestPending(*request, version))
+    while (uploads->pending(*request, version))
     {
         ProcessAsyncResourceUploads(kWaitSliceMs, bufferSizeMB);
-        if (IsUploadRequestPending(*request, version))
+        if (uploads->pending(*request, version))
             Thread::Sleep(kPause);
     }
 }
@@ -560,12 +558,13 @@ void GfxDevice::DestroyCommonResources()
 
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 {
-    if (flags & kReloadTextures)
-        Texture::ReloadAllTextures(true, true);
+    const GfxDeviceTextureCalls* textures = GetGfxDeviceTextureCalls();
+    if ((flags & kReloadTextures) && textures != nullptr)
+        textures->reloadAllTextures();
     if (flags & kReloadShaders)
         ORVEL_LOG_ERROR("Cannot reload shaders on this platform");
-    if (flags & kReloadBackBuffer)
-        ReleaseAllRenderTextures();
+    if ((flags & kReloadBackBuffer) && textures != nullptr)
+        textures->releaseAllRenderTextures();
 }
 
 GfxRect GfxDevice::FlipRectY(const GfxRect& rect, int32_t targetHeight)

@@ -7,22 +7,20 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
-#include "Runtime/Graphics/Image/ScreenshotEncoding.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ExternalTextureFrame.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <atomic>
 
@@ -105,8 +103,6 @@ void RegisterExternalNativeTexture(int32_t textureID, intptr_t nativeTexture, in
 }
 const bool s_NativeTexturesInstalled = (SetNativeTextureRegistrar(&RegisterExternalNativeTexture), true);
 
-const bool s_ScreenshotEncoderInstalled = (SetScreenshotPNGEncoder(&EncodeScreenshotAsPNG), true);
-
 String UnsupportedGPUMessage()
 {
     return GetUnsupportedGPUMessage(GetGraphicsCaps());
@@ -169,9 +165,14 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
         SetGfxDevice(device);
     FinalizeGraphicsCaps();
     CreateTextureIdMap();
-    CreateRenderSurfaceMap();
-    CreateAsyncResourceUploadManager();
-    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    const GfxDeviceTextureCalls* textures = GetGfxDeviceTextureCalls();
+    const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls();
+    if (textures != nullptr)
+        textures->createSurfaceMap();
+    if (uploads != nullptr)
+        uploads->create();
+    if (textures != nullptr)
+        textures->activateBackBuffer();
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
     SetHardwareReportGraphicsSource(&ReadHardwareReportGraphics);
     return device;
@@ -273,7 +274,8 @@ void DestroyBackendGfxDevice()
 
 void DestroyGfxDevice()
 {
-    DestroyAsyncResourceUploadManager();
+    if (const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls())
+        uploads->destroy();
     DestroyDevice(s_Current);
     s_Current = nullptr;
 }

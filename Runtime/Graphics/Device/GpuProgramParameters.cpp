@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>

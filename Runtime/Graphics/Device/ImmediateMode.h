@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 
 #include <cstdint>

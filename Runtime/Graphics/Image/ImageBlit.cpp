@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Strings/TempAllocPtr.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/PixelConversion.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 
 #include <utility>
 

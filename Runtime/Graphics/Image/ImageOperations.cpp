@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Image/ImageOperations.h"
 
 #include "Runtime/Core/Strings/TempAllocPtr.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/HalfConversion.h"
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Image/ImageRef.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageResample.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Image/ImageResample.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <cstddef>
 

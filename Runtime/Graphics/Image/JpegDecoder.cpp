@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Image/JpegDecoder.h"
 
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 
 #include <cstdio> // jpeglib.h needs FILE
 

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Image/PixelConversion.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/HalfConversion.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <array>
 #include <bit>

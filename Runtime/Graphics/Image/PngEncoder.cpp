@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Image/PngEncoder.h"
 
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 
 #include <png.h>
 

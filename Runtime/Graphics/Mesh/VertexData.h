@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,17 +8,17 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Device/MeshDrawing.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshOnGPU.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Renderers/MeshDrawing.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/MatrixArrays.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdio>
 #include <string>

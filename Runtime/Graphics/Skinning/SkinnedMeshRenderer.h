@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 
 #include <cstdint>
 

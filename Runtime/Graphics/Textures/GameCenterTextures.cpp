@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Textures/GameCenterTextures.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Platform/iOS/GameCenterImages.h"
 

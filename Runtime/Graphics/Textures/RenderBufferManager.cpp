@@ -2,16 +2,15 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraUtil.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/CameraUtil.h"
+#include "Runtime/Graphics/CurrentCameraCalls.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <bit>
 #include <string>
@@ -74,10 +73,10 @@ GLTextureSettings TemporarySettings()
 // A size of 0 or less asks for the current camera's: -n divides it by n.
 bool CameraSize(int32_t& width, int32_t& height)
 {
-    const Camera* camera = GetRenderManager()->GetCurrentCamera();
-    if (camera == nullptr)
+    CurrentCameraView camera;
+    if (!GetCurrentCameraView(camera))
         return false;
-    const GfxRect rect = RoundRectToPixels(camera->GetScreenViewportRect());
+    const GfxRect rect = RoundRectToPixels(camera.viewport);
     width = width < 0 ? int32_t(int64_t(rect.width) / -int64_t(width)) : rect.width;
     height = height < 0 ? int32_t(int64_t(rect.height) / -int64_t(height)) : rect.height;
     return width >= 1 && height >= 1;

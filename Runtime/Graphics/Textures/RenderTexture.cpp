@@ -1,19 +1,20 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraUtil.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/CameraUtil.h"
+#include "Runtime/Graphics/CurrentCameraCalls.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/Textures/ScreenshotEncoding.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -151,9 +152,9 @@ RenderTexture* s_AllRenderTextures = nullptr;
 
 GfxRect BackBufferViewport(GfxDevice& device)
 {
-    Camera* camera = GetRenderManager()->GetCurrentCamera();
-    if (camera != nullptr && camera->IsRendering())
-        return FlipRectForDevice(RoundRectToPixels(camera->GetScreenViewportRect()));
+    CurrentCameraView camera;
+    if (GetCurrentCameraView(camera) && camera.rendering)
+        return FlipRectForDevice(RoundRectToPixels(camera.viewport));
     if (ScreenManager* screen = GetScreenManagerPtr())
         return FlipRectForDevice(GfxRect{0, 0, screen->GetWidth(), screen->GetHeight()});
     const RenderSurfaceBase* color = device.GetBackBufferColorSurface();
@@ -627,7 +628,7 @@ void RenderTexture::DestroySurfaces()
     if (device != nullptr)
         device->GetFrameStats().AddRenderTextureBytes(-int64_t(m_MemorySize));
     m_MemorySize = 0;
-    GetRenderManager()->OnRenderTextureReleased(this);
+    NotifyRenderTextureReleased(this);
     // Without a device the surfaces went with it.
     for (RenderSurfaceBase** surface : {&m_ColorSurface, &m_ResolveSurface, &m_DepthSurface})
     {
@@ -834,3 +835,34 @@ void RegisterClass_RenderTexture()
     Object::RegisterClass(RenderTexture::kClassID, Texture::kClassID, "RenderTexture", sizeof(RenderTexture),
                           &ProduceObject<RenderTexture>, false);
 }
+
+namespace
+{
+// The device's start-up and resets reach the textures through these; the
+// screenshot's PNG encoder goes with them, as the device setup that captures
+// the frame sits below the images.
+void ActivateBackBuffer()
+{
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
+void ReloadAllTextures()
+{
+    Texture::ReloadAllTextures(true, true);
+}
+
+bool RenderTextureColorFormat(TextureID id, int32_t& format)
+{
+    const auto* texture = dynamic_cast<const RenderTexture*>(TextureRegistry::Find(id));
+    if (texture == nullptr)
+        return false;
+    format = texture->GetColorFormat();
+    return true;
+}
+
+constexpr GfxDeviceTextureCalls kDeviceTextureCalls = {&CreateRenderSurfaceMap, &ActivateBackBuffer,
+                                                       &ReloadAllTextures, &ReleaseAllRenderTextures,
+                                                       &RenderTextureColorFormat};
+const bool s_DeviceTextureCallsInstalled = (SetGfxDeviceTextureCalls(&kDeviceTextureCalls), true);
+const bool s_ScreenshotEncoderInstalled = (SetScreenshotPNGEncoder(&EncodeScreenshotAsPNG), true);
+} // namespace

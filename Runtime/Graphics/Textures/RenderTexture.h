@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Device/TextureID.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Textures/Texture.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstdint>
 

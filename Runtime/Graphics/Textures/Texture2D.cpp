@@ -5,12 +5,12 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageOperations.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <limits>

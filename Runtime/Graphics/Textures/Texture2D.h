@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Textures/SharedTextureData.h"
+#include "Runtime/Graphics/DeviceSupport/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Serialize/StreamingInfo.h"

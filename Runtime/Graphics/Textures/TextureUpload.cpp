@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 
 namespace
 {

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/GameCenterTextures.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
@@ -49,8 +48,5 @@ void RegisterTexturesSubsystem()
                                  nullptr, &CleanupTextureClass);
     Object::AddClassRegistration(Texture2D::kClassID, &RegisterTexture2DAndCubemap,
                                  &InstallGameCenterTextures, nullptr, &RemoveGameCenterTextures);
-    Object::AddClassRegistration(LightmapSettings::kClassID, &RegisterClass_LightmapSettings,
-                                 &RegisterLightmapSettingsCallbacks, nullptr,
-                                 &UnregisterLightmapSettingsCallbacks);
     SetPlayerRenderTextureCalls(&kPoolCalls);
 }

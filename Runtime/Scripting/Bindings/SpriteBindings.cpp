@@ -1,5 +1,5 @@
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"

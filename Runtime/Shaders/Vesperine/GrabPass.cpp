@@ -1,11 +1,10 @@
 #include "Runtime/Shaders/Vesperine/GrabPass.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraUtil.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/CameraUtil.h"
+#include "Runtime/Graphics/CurrentCameraCalls.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 
@@ -37,7 +36,7 @@ void ReleaseTemporary(RenderTexture* texture)
         pool->ReleaseTempBuffer(texture);
 }
 
-RenderTexture* NewGrabTexture(const Camera& camera)
+RenderTexture* NewGrabTexture(const CurrentCameraView& camera)
 {
     int32_t width = 0;
     int32_t height = 0;
@@ -48,27 +47,27 @@ RenderTexture* NewGrabTexture(const Camera& camera)
     }
     else
     {
-        width = int32_t(camera.GetScreenViewportRect().width + 0.5f);
-        height = int32_t(camera.GetScreenViewportRect().height + 0.5f);
+        width = int32_t(camera.viewport.width + 0.5f);
+        height = int32_t(camera.viewport.height + 0.5f);
     }
     RenderBufferManager* pool = GetRenderBufferManager();
     if (pool == nullptr)
         return nullptr;
     RenderTexture* texture = pool->GetTempBuffer(
-        width, height, kGrabDepthFormat, camera.GetHDR() ? kGrabHDRColorFormat : kGrabColorFormat, 0, 0, 1);
+        width, height, kGrabDepthFormat, camera.hdr ? kGrabHDRColorFormat : kGrabColorFormat, 0, 0, 1);
     if (texture != nullptr)
         texture->SetName("GrabPass Temp");
     return texture;
 }
 
-void Grab(const Camera& camera, RenderTexture& texture)
+void Grab(const CurrentCameraView& camera, RenderTexture& texture)
 {
-    const GfxRect rect = FlipRectForDevice(RoundRectToPixels(camera.GetScreenViewportRect()));
+    const GfxRect rect = FlipRectForDevice(RoundRectToPixels(camera.viewport));
     RenderTexture::GrabPixels(&texture, rect.x, rect.y, rect.width, rect.height);
     texture.SetTexelSizeYFlip(false);
 }
 
-RenderTexture* GrabUnnamed(const Camera& camera)
+RenderTexture* GrabUnnamed(const CurrentCameraView& camera)
 {
     ReleaseTemporary(s_UnnamedGrabTexture);
     s_UnnamedGrabTexture = NewGrabTexture(camera);
@@ -77,7 +76,7 @@ RenderTexture* GrabUnnamed(const Camera& camera)
     return s_UnnamedGrabTexture;
 }
 
-RenderTexture* GrabNamed(const Camera& camera, int32_t name)
+RenderTexture* GrabNamed(const CurrentCameraView& camera, int32_t name)
 {
     for (const NamedGrabTexture& grabbed : s_NamedGrabTextures)
     {
@@ -98,11 +97,11 @@ RenderTexture* GrabNamed(const Camera& camera, int32_t name)
 
 void ApplyGrabPass(const Pass& pass, ShaderPassContext& context)
 {
-    const Camera* camera = GetRenderManager()->GetCurrentCamera();
-    if (camera == nullptr)
+    CurrentCameraView camera;
+    if (!GetCurrentCameraView(camera))
         return;
     const bool unnamed = pass.grabTextureName == -1;
-    RenderTexture* texture = unnamed ? GrabUnnamed(*camera) : GrabNamed(*camera, pass.grabTextureName);
+    RenderTexture* texture = unnamed ? GrabUnnamed(camera) : GrabNamed(camera, pass.grabTextureName);
     if (texture == nullptr)
         return;
     texture->SetFilterMode(kBilinearFilter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Shaders/GpuProgramParameterRecords.h"
+#include "Runtime/Graphics/DeviceSupport/GpuProgramParameterRecords.h"
 
 #include <cstdint>
 #include <string>

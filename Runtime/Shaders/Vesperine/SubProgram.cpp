@@ -6,7 +6,8 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/Device/SubProgramDeleter.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <algorithm>
 
@@ -56,4 +57,10 @@ void DeleteSubProgram(SubProgram* subProgram)
 {
     OrvelDelete(subProgram, kMemShader);
 }
+
+namespace
+{
+// The back ends free the sub-programs they are handed with it.
+const bool s_DeviceDeleterInstalled = (SetSubProgramDeleter(&DeleteSubProgram), true);
+} // namespace
 } // namespace Vesperine

@@ -1,7 +1,7 @@
 #include "Platform/ProceduralKit/ProceduralKit.h"
 
-#include "Runtime/Graphics/Textures/PVRTCDecompression.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/PVRTCDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Platform/ProceduralKit/ProceduralKitTestSupport.h"
 
 #include <gtest/gtest.h>

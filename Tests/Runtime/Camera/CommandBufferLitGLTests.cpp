@@ -7,15 +7,15 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/LitScene.h"
 #include "Tests/Runtime/Camera/CompiledShaderTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
-#include "Tests/Runtime/Shaders/GraphicsCapsReset.h"
+#include "Tests/Runtime/Graphics/DeviceSupport/GraphicsCapsReset.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 
 #include <gtest/gtest.h>

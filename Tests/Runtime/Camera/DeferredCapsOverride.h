@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 // Test-only: the devices this build runs on never select deferred shading
 // (FinalizeGraphicsCaps clears hasDeferredShading), and passes with the

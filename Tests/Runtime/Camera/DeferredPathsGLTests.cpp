@@ -4,7 +4,7 @@
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/LitScene.h"
 #include "Samples/Check/PixelCheck.h"

@@ -243,9 +243,9 @@ TEST(FlareGeometry, ImageRectanglesOfEachLayout)
 }
 } // namespace
 
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
 

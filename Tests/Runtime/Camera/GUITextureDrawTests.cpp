@@ -1,8 +1,8 @@
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/ViewSpaceDrawTestSupport.h"
 

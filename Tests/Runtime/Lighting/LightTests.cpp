@@ -2,11 +2,11 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Scene/DestroyObject.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
-#include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderParameterLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

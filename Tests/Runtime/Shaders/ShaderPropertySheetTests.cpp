@@ -2,10 +2,10 @@
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

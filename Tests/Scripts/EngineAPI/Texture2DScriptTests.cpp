@@ -2,10 +2,10 @@
 
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Image/ImageFileLoading.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Platform/iOS/GameCenterImages.h"
 #include "Scripts/EngineAPI/Texture2D.h"

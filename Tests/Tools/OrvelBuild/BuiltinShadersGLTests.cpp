@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"

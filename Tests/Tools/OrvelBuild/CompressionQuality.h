@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 
 #include <cmath>

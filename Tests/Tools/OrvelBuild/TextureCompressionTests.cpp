@@ -1,5 +1,5 @@
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Tools/OrvelBuild/CompressionQuality.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 

@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/TextureImport.h"
 
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 #include "Tools/OrvelBuild/GltfImport.h"
 

@@ -3,8 +3,8 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <atomic>

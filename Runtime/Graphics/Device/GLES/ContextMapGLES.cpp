@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/ContextMapGLES.h"
 
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 ContextStateGLES::ContextStateGLES(GLWrapperGLES& gl) : renderTargets(gl), m_GL(gl)
 {

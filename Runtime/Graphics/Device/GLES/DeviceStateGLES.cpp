@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 DeviceStateGLES* g_DeviceStateGLES = nullptr;
 

@@ -1,11 +1,11 @@
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/ColorSpace.h"
 #include "Runtime/Graphics/Device/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
 
 #include "Runtime/Graphics/Device/GLES/GLEntryPointsGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <cstring>
 #include <iterator>

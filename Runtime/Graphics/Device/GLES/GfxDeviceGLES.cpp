@@ -8,9 +8,9 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/Device/GLES/DisplaySurfacesGLES.h"
 #include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinningGLES.h"
+#include "Runtime/Graphics/Device/SubProgramDeleter.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellGraphicsGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 namespace
 {
@@ -264,7 +264,7 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceGLES::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
-    Vesperine::DeleteSubProgram(subProgram);
+    DeleteDeviceSubProgram(subProgram);
 }
 
 void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)

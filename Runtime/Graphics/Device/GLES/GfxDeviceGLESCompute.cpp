@@ -9,10 +9,9 @@
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslReflectionGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
-#include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Graphics/Textures/TextureRegistry.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -443,10 +442,10 @@ void GfxDeviceGLES::BindImage(TextureID id, int32_t unit)
         return;
     TextureIdMap* map = GetTextureIdMap();
     auto* record = map != nullptr ? static_cast<TextureGLES*>(map->Find(id)) : nullptr;
-    const auto* texture = dynamic_cast<const RenderTexture*>(TextureRegistry::Find(id));
-    if (record == nullptr || texture == nullptr)
+    const GfxDeviceTextureCalls* textures = GetGfxDeviceTextureCalls();
+    int32_t format = -1;
+    if (record == nullptr || textures == nullptr || !textures->renderTextureColorFormat(id, format))
         return;
-    const int32_t format = texture->GetColorFormat();
     const GraphicsCaps& caps = m_Wrapper.GetCaps();
     if (format < 0 || format >= kRenderTextureFormatCount || !caps.supportsRandomWriteFormat[format])
     {

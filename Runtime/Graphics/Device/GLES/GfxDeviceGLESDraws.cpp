@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Device/GLES/VertexAttributesGLES.h"
 
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstring>

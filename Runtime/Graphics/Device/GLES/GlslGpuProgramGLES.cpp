@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/ShaderChannelName.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/TextureConversionGLES.h"
 
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/TextureUnitsGLES.h"
 
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 namespace
 {

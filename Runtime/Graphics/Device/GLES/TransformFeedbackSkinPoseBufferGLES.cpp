@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinPoseBufferGLES.h"
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 TransformFeedbackSkinPoseBuffer* CreateTransformFeedbackSkinPoseBuffer(const GraphicsCaps& caps)
 {

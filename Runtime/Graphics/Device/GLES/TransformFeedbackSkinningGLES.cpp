@@ -7,8 +7,8 @@
 #include "Runtime/Graphics/Device/GLES/GLEntryPointsGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <map>

@@ -6,11 +6,11 @@
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalCaps.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Device/SubProgramDeleter.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,7 +133,7 @@ size_t GfxDeviceMetal::StateObjectCount() const
 
 void GfxDeviceMetal::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
-    Vesperine::DeleteSubProgram(subProgram);
+    DeleteDeviceSubProgram(subProgram);
 }
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)

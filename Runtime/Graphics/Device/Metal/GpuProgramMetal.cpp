@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
+#include "Runtime/Graphics/DeviceSupport/GpuProgramParameterRecords.h"
 #include "Runtime/Math/FloatToHalf.h"
-#include "Runtime/Shaders/GpuProgramParameterRecords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "Platform/MetalLinux/Device.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 

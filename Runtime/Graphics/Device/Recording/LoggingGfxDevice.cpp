@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Device/SubProgramDeleter.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/ScreenshotCapture.h"
-#include "Runtime/Shaders/Vesperine/SubProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,7 +399,7 @@ void RecordingGfxDevice::SetShaderProperties(const ShaderPropertySheet&)
 void RecordingGfxDevice::DestroySubProgram(Vesperine::SubProgram* subProgram)
 {
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::DestroySubProgram);
-    Vesperine::DeleteSubProgram(subProgram);
+    DeleteDeviceSubProgram(subProgram);
 }
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void* source,

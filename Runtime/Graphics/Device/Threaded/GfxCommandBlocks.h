@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstddef>

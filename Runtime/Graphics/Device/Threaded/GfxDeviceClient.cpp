@@ -10,9 +10,9 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
-#include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstddef>
@@ -1875,7 +1875,8 @@ bool GfxDeviceClient::HandleInvalidState()
 {
     if (IsValidState())
         return true;
-    ReleaseAllRenderTextures();
+    if (const GfxDeviceTextureCalls* textures = GetGfxDeviceTextureCalls())
+        textures->releaseAllRenderTextures();
     const bool frameOpen = IsInsideFrame();
     if (frameOpen)
         EndFrame();

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
-#include "Runtime/Graphics/Textures/BuiltinDefaultTextures.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>

@@ -4,9 +4,9 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Misc/CachingManager.h"
 
 #include <lz4.h>

@@ -2,10 +2,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceLinkedData.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralTypes.h"
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceLinkedData.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 int32_t GetSubstanceComponentCount(int32_t internalType)
 {

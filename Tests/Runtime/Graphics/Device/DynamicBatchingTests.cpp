@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
-#include "Runtime/Graphics/Mesh/TransformBatchVertices.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
+#include "Runtime/Graphics/DeviceSupport/TransformBatchVertices.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Input/VirtualClock.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/HardwareReportGraphics.h"
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/JpegDecoder.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Image/ImageFileTestSupport.h"
 
 #include <gtest/gtest.h>

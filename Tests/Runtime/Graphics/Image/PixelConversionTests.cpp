@@ -1,7 +1,7 @@
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/HalfConversion.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/PixelConversion.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Interfaces/IAnimation.h"
@@ -15,12 +16,11 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
 #include "Runtime/Scene/GameObjectUtility.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
+#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

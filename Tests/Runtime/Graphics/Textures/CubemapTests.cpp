@@ -1,5 +1,5 @@
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 

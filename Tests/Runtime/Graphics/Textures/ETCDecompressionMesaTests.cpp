@@ -2,7 +2,7 @@
 // uploaded to the GL ES driver, fetched texel by texel into an RGBA8 target,
 // read back and compared with our decode bit for bit.
 #include "Platform/AppKitLinux/GLESContext.h"
-#include "Runtime/Graphics/Textures/TextureDecompression.h"
+#include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/ColorSpace.h"
+#include "Runtime/Graphics/CameraUtil.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/Textures/GLTextureSettings.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"

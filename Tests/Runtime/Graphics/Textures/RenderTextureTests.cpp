@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
-#include "Runtime/Graphics/Textures/ImageReference.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
 #include <array>

@@ -2,13 +2,13 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Graphics/Device/AsyncResourceUploadManager.h"
-#include "Runtime/Graphics/Device/AsyncUploadRequest.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Textures/AsyncResourceUploadManager.h"
+#include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
-#include "Tests/Runtime/Graphics/Device/AsyncUploadTestSupport.h"
 #include "Tests/Runtime/Graphics/Image/ImageFileTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/AsyncUploadTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
 #include <cstdlib>

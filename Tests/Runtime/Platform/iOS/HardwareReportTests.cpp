@@ -3,10 +3,10 @@
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Services/CommandLine.h"
-#include "Runtime/Core/Services/Preferences.h"
 #include "Runtime/Core/Utilities/MD5.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/HardwareReport.h"
+#include "Runtime/Platform/iOS/Preferences.h"
 
 #include <gtest/gtest.h>
 

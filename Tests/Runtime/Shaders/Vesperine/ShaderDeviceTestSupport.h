@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Shaders/Vesperine/ShaderConversion.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 

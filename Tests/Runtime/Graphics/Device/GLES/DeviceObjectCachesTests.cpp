@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/DeviceStateObjectsGLES.h"
 #include "Runtime/Graphics/Device/GLES/TransformFeedbackSkinPoseBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/VertexDeclarationGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 

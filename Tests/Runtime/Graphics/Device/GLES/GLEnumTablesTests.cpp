@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/GLES/GLEntryPointsGLES.h"
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 

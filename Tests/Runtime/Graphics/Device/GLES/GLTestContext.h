@@ -2,7 +2,7 @@
 
 #include "Platform/AppKitLinux/GLESContext.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Device/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Device/GLES/TextureStorageGLES.h"
 #include "Runtime/Graphics/Device/GLES/TextureUnitsGLES.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Device/GLES/GlslReflectionGLES.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Tests/Runtime/Graphics/Device/GLES/CountingGL.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 

@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/Metal/MetalContext.h"
-#include "Runtime/Graphics/Textures/ImageReference.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/Metal/GfxDeviceMetalFixture.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/MetalLinux/Library.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
-#include "Runtime/Shaders/GpuProgramParameterRecords.h"
+#include "Runtime/Graphics/DeviceSupport/GpuProgramParameterRecords.h"
 #include "Tests/Platform/MetalLinux/MetalFixture.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/MetalLinux/Device.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/Metal/MetalCaps.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ScriptedFrame.h"

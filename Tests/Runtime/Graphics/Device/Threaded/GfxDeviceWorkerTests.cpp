@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxCommandBlocks.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 
 inline Matrix4x4f Translation(float x, float y, float z)
 {

@@ -1,5 +1,5 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Mesh/MeshVertexData.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralCache.h"
 
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 

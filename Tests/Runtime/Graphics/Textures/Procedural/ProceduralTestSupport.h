@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralTexture.h"
-#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
 #include <vector>
