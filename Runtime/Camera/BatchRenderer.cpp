@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Mesh/MeshBatching.h"
+#include "Runtime/Graphics/Renderers/MeshBatching.h"
 #include "Runtime/Misc/BuildSettings.h"
 
 namespace

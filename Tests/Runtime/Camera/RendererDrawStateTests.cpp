@@ -3,7 +3,7 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
 
