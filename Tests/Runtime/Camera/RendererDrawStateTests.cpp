@@ -5,7 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Tests/Runtime/Graphics/Mesh/RendererTestSupport.h"
+#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 
