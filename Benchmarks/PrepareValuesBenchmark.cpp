@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>
 

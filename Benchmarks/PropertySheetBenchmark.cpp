@@ -5,7 +5,7 @@
 // gains from always finding the first entry.
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>
 

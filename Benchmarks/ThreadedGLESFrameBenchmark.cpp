@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

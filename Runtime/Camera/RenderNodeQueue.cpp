@@ -1,9 +1,9 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Lighting/ReflectionProbeLookup.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/StaticVertexFormat.h"
 
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormatManager.h"
 
 MeshVertexFormat& StaticVertexFormat::Get()
 {

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
-#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
+#include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/LightProbes.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
 

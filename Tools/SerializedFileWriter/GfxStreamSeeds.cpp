@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexFormat.h"
 
 #include <cstdint>
 #include <cstring>

@@ -16,6 +16,34 @@ enum VertexChannel : int32_t
     kVertexChannelCount = 8,
 };
 
+// The component format of a channel.
+enum ChannelFormat : uint8_t
+{
+    kChannelFormatFloat32 = 0,
+    kChannelFormatFloat16 = 1,
+    kChannelFormatUNorm8 = 2, // value / 255; colours as bytes R, G, B, A
+    kChannelFormatSNorm8 = 3, // value / 127
+    kChannelFormatCount = 4,
+};
+
+// A format pair: the format code in the low byte, the dimension (1 to 4) in
+// the high byte. Format lists are always eight pairs indexed by channel.
+using ChannelFormatPair = uint16_t;
+constexpr ChannelFormatPair MakeChannelFormatPair(uint8_t format, uint8_t dimension)
+{
+    return ChannelFormatPair(format | (dimension << 8));
+}
+constexpr uint8_t GetPairFormat(ChannelFormatPair pair)
+{
+    return uint8_t(pair & 0xFF);
+}
+constexpr uint8_t GetPairDimension(ChannelFormatPair pair)
+{
+    return uint8_t(pair >> 8);
+}
+
+constexpr uint32_t kTexCoordChannelsMask = 0x78;
+constexpr uint32_t kAllChannelsMask = 0xFF;
 // Bytes of one component of a channel format: 32-bit float 0 and 32-bit
 // integer 4 take four, 16-bit float 1 two, unsigned and signed bytes 2 and 3
 // one; 0 for any other format.

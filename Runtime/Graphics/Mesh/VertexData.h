@@ -13,34 +13,6 @@
 // bytes after the data and 32-byte alignment. A VertexData owns its buffer
 // unless it was made by WrapSingleChannel.
 
-// The component format of a channel.
-enum ChannelFormat : uint8_t
-{
-    kChannelFormatFloat32 = 0,
-    kChannelFormatFloat16 = 1,
-    kChannelFormatUNorm8 = 2, // value / 255; colours as bytes R, G, B, A
-    kChannelFormatSNorm8 = 3, // value / 127
-    kChannelFormatCount = 4,
-};
-
-// A format pair: the format code in the low byte, the dimension (1 to 4) in
-// the high byte. Format lists are always eight pairs indexed by channel.
-using ChannelFormatPair = uint16_t;
-constexpr ChannelFormatPair MakeChannelFormatPair(uint8_t format, uint8_t dimension)
-{
-    return ChannelFormatPair(format | (dimension << 8));
-}
-constexpr uint8_t GetPairFormat(ChannelFormatPair pair)
-{
-    return uint8_t(pair & 0xFF);
-}
-constexpr uint8_t GetPairDimension(ChannelFormatPair pair)
-{
-    return uint8_t(pair >> 8);
-}
-
-constexpr uint32_t kTexCoordChannelsMask = 0x78;
-constexpr uint32_t kAllChannelsMask = 0xFF;
 constexpr int32_t kMaxVertexStreams = 4;
 
 extern const ChannelFormatPair kDefaultChannelFormats[kVertexChannelCount];

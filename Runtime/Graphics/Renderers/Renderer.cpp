@@ -6,11 +6,11 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Renderers/TreeWindManager.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 // A list of renderers threaded through their one pending link; the pending
 // and the deferred list share it, so a renderer is on at most one of them.

@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,11 +2,11 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/TextureID.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <cstdint>
 

@@ -9,13 +9,13 @@
 #include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Textures/ScreenshotEncoding.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <bit>

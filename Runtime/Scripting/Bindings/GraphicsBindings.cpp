@@ -2,12 +2,12 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
 

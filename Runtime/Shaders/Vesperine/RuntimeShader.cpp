@@ -3,7 +3,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Vesperine/ShaderLookup.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 #include "Runtime/Shaders/Vesperine/SubShader.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"

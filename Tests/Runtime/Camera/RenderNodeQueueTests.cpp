@@ -1,9 +1,9 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 

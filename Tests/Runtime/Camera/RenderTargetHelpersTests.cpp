@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 
 #include <gtest/gtest.h>

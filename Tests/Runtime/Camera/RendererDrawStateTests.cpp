@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderParameterLookup.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 

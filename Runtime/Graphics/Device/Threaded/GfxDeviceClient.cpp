@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTextureCalls.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <cstddef>
 

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
 #include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <cstring>
 #include <utility>

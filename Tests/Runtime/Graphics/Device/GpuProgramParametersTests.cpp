@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 

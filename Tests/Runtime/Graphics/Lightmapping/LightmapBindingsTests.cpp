@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Lightmapping/LightmapBindings.h"
 
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
-#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 

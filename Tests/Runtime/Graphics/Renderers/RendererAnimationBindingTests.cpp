@@ -1,11 +1,11 @@
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {

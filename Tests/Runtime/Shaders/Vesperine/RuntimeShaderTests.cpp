@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/Shaders/Vesperine/ShaderConversion.h"
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Vesperine/Program.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"

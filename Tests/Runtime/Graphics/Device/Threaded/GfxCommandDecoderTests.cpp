@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ScriptedFrame.h"
 

@@ -110,7 +110,9 @@ public:
                             float value);
     int32_t SetMatrix(FastPropertyName name, const Matrix4x4f& value);
 
-    // Binds a texture (or none) and fills its _TexelSize and _HDR companions.
+    // Binds a texture (or none) and fills its _TexelSize and _HDR companions. These take an asset
+    // texture, so they are defined with the textures (ShaderPropertySheetTextures.cpp); the device
+    // side of the sheet knows textures by ID only.
     void SetTexture(FastPropertyName name, const Texture* texture);
     // useDeviceValues picks the device's size of the texture over its data size.
     void SetTextureWithScaleOffset(FastPropertyName name, const Texture* texture, Vector2f scale,
@@ -267,6 +269,15 @@ private:
                       const char* suffix, const Vector4f& value);
     void BindTexture(int32_t textureOffset, FastPropertyName name, const Texture* texture,
                      bool useDeviceValues);
+    // What a bound texture gives its entry and companions; null binds none.
+    struct BoundTexture
+    {
+        TextureID id;
+        int32_t dimension;
+        Vector4f texelSize;
+        Vector4f hdr;
+    };
+    void BindTextureValues(int32_t textureOffset, FastPropertyName name, const BoundTexture* texture);
     void UpdateScaleOffset(int32_t textureOffset, FastPropertyName name, Vector4f value);
 
     int32_t m_Boundaries[kKindCount + 1] = {};

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
+#include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 
 #include <cmath>
 

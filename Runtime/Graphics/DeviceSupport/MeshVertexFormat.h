@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 
 #include <cstdint>
 #include <map>
@@ -9,7 +10,6 @@
 
 class GfxDevice;
 class VertexDeclaration;
-struct MeshBuffers;
 
 // One distinct vertex channel layout (per channel its stream, offset, format
 // and dimension; dimension 0: absent) and the device declarations made from
@@ -50,29 +50,10 @@ private:
     bool m_UseBackendDevice;
 };
 
-// Every format by layout (compared byte by byte); IDs count from 1. Used from
-// the main thread; formats live until the manager goes at shutdown.
-class MeshVertexFormatManager
+// The device's default streams: normal and tangent read stream kind 1, every
+// other channel kind 0, each entry kDefaultStreamStride bytes.
+constexpr uint32_t kDefaultStreamStride = 8; // an entry of GfxDevice::GetDefaultChannelBuffer
+constexpr int32_t DefaultStreamKind(int32_t channel)
 {
-public:
-    MeshVertexFormat* GetFormat(const VertexChannelsLayout& layout);
-    // The format of the default layout of the mask's channels, all in stream 0.
-    MeshVertexFormat* GetFormatForChannels(uint32_t channelMask);
-
-private:
-    struct LayoutLess
-    {
-        bool operator()(const VertexChannelsLayout& a, const VertexChannelsLayout& b) const;
-    };
-    std::map<VertexChannelsLayout, std::unique_ptr<MeshVertexFormat>, LayoutLess> m_Formats;
-    uint32_t m_LastID = 0;
-};
-
-MeshVertexFormatManager& GetMeshVertexFormatManager();
-
-// Appends the device's default streams for requested channels the mesh does
-// not have: one stream shared by normal and tangent, one by every other
-// channel, each sized for the vertex count and added on first need, never
-// past the four streams of MeshBuffers.
-void AddDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, uint32_t vertexCount,
-                             uint32_t requestedChannels, uint32_t availableChannels);
+    return channel == kVertexChannelNormal || channel == kVertexChannelTangent ? 1 : 0;
+}

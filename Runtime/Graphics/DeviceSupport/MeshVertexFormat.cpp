@@ -1,25 +1,14 @@
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/DeviceSupport/MeshVertexFormat.h"
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-constexpr uint32_t kDefaultStreamStride = 8; // an entry of GfxDevice::GetDefaultChannelBuffer
-constexpr uint32_t kNormalTangentMask = (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
-
-// Default stream kinds of the device: 1 normal and tangent, 0 every other channel.
-int32_t DefaultStreamKind(int32_t channel)
-{
-    return ((kNormalTangentMask >> channel) & 1) ? 1 : 0;
-}
-
 uint32_t LayoutChannelMask(const VertexChannelsLayout& layout)
 {
     uint32_t mask = 0;
@@ -123,53 +112,4 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uin
     m_Declarations.push_back({key, declaration});
     std::rotate(m_Declarations.begin() + index, m_Declarations.end() - 1, m_Declarations.end());
     return declaration;
-}
-
-bool MeshVertexFormatManager::LayoutLess::operator()(const VertexChannelsLayout& a,
-                                                     const VertexChannelsLayout& b) const
-{
-    return std::memcmp(&a, &b, sizeof(VertexChannelsLayout)) < 0;
-}
-
-MeshVertexFormat* MeshVertexFormatManager::GetFormat(const VertexChannelsLayout& layout)
-{
-    auto it = m_Formats.find(layout);
-    if (it == m_Formats.end())
-        it = m_Formats.emplace(layout, std::make_unique<MeshVertexFormat>(layout, ++m_LastID)).first;
-    return it->second.get();
-}
-
-MeshVertexFormat* MeshVertexFormatManager::GetFormatForChannels(uint32_t channelMask)
-{
-    ChannelInfo channels[kVertexChannelCount] = {};
-    BuildChannelLayout(channelMask, kDefaultChannelFormats, channels);
-    VertexChannelsLayout layout;
-    for (int32_t c = 0; c < kVertexChannelCount; ++c)
-        layout.channels[c] = {channels[c].stream, channels[c].offset, channels[c].format,
-                              channels[c].dimension};
-    return GetFormat(layout);
-}
-
-MeshVertexFormatManager& GetMeshVertexFormatManager()
-{
-    static MeshVertexFormatManager s_Manager;
-    return s_Manager;
-}
-
-void AddDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, uint32_t vertexCount,
-                             uint32_t requestedChannels, uint32_t availableChannels)
-{
-    const uint32_t missing = requestedChannels & ~availableChannels & GetGraphicsCaps().defaultVertexChannels;
-    bool added[2] = {false, false};
-    for (int32_t c = 0; c < kVertexChannelCount; ++c)
-    {
-        const int32_t kind = DefaultStreamKind(c);
-        if (((missing >> c) & 1) == 0 || added[kind] || buffers.streamCount >= MeshBuffers::kMaxStreams)
-            continue;
-        GfxBuffer* buffer = device.GetDefaultChannelBuffer(kind, vertexCount);
-        if (buffer == nullptr)
-            continue;
-        added[kind] = true;
-        buffers.streams[buffers.streamCount++] = {buffer, kDefaultStreamStride};
-    }
 }

@@ -1,12 +1,11 @@
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
-#include "Runtime/Graphics/Textures/HDRDecodeValues.h"
-#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,30 +377,17 @@ void ShaderPropertySheet::SetCompanion(int32_t textureOffset, FastPropertyName n
     std::memcpy(FloatsAt(offset), &value, 16);
 }
 
-void ShaderPropertySheet::BindTexture(int32_t textureOffset, FastPropertyName name, const Texture* texture,
-                                      bool useDeviceValues)
+void ShaderPropertySheet::BindTextureValues(int32_t textureOffset, FastPropertyName name,
+                                            const BoundTexture* texture)
 {
-    Vector4f texelSize = kUnitTexelSize;
-    Vector4f hdr = ComputeHDRDecodeValues(0, false);
-    if (texture)
-    {
-        AssignEntry(textureOffset, texture->GetTextureID(), texture->GetDimension(), name);
-        const int32_t width = useDeviceValues ? texture->GetGLWidth() : texture->GetDataWidth();
-        const int32_t height = useDeviceValues ? texture->GetGLHeight() : texture->GetDataHeight();
-        texelSize = {texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(width), float(height)};
-        hdr = ComputeHDRDecodeValues(texture->GetUsageMode(), InLinearSpace() && texture->GetSRGB());
-    }
+    if (texture != nullptr)
+        AssignEntry(textureOffset, texture->id, texture->dimension, name);
     else
-    {
         AssignEntry(textureOffset, TextureID(), kTexDimNone, name);
-    }
-    SetCompanion(textureOffset, name, &TexturePropertyEntry::texelSizeOffset, kTexelSizeSuffix, texelSize);
-    SetCompanion(textureOffset, name, &TexturePropertyEntry::hdrOffset, kHDRSuffix, hdr);
-}
-
-void ShaderPropertySheet::SetTexture(FastPropertyName name, const Texture* texture)
-{
-    BindTexture(TextureOffset(name), name, texture, true);
+    SetCompanion(textureOffset, name, &TexturePropertyEntry::texelSizeOffset, kTexelSizeSuffix,
+                 texture != nullptr ? texture->texelSize : kUnitTexelSize);
+    SetCompanion(textureOffset, name, &TexturePropertyEntry::hdrOffset, kHDRSuffix,
+                 texture != nullptr ? texture->hdr : ComputeHDRDecodeValues(0, false));
 }
 
 void ShaderPropertySheet::UpdateScaleOffset(int32_t textureOffset, FastPropertyName name, Vector4f value)
@@ -412,14 +398,6 @@ void ShaderPropertySheet::UpdateScaleOffset(int32_t textureOffset, FastPropertyN
     if (std::fabs(value.z) <= 1e-6f && std::fabs(value.w) <= 1e-6f)
         value.z = value.w = 0.0f;
     SetCompanion(textureOffset, name, &TexturePropertyEntry::scaleOffsetOffset, kScaleOffsetSuffix, value);
-}
-
-void ShaderPropertySheet::SetTextureWithScaleOffset(FastPropertyName name, const Texture* texture,
-                                                    Vector2f scale, Vector2f offset, bool useDeviceValues)
-{
-    const int32_t textureOffset = TextureOffset(name);
-    BindTexture(textureOffset, name, texture, useDeviceValues);
-    UpdateScaleOffset(textureOffset, name, {scale.x, scale.y, offset.x, offset.y});
 }
 
 void ShaderPropertySheet::SetTextureIDWithSize(FastPropertyName name, TextureID id, int32_t width,
