@@ -279,7 +279,12 @@ TEST(IphoneNewLabelAllocator, FreedBlocksAreNotOwnedWhileKept)
         EXPECT_EQ(plain->GetBlockSize(again), size);
         Fill(again, size, 4);
         EXPECT_TRUE(plain->DeallocateIfOwned(again));
-        EXPECT_FALSE(plain->DeallocateIfOwned(again));
+        // A kept block's header may still be read, so freeing it again is refused; a larger
+        // block went back to the system and must not be read.
+        if (ThreadBlockCache::Keeps(size))
+        {
+            EXPECT_FALSE(plain->DeallocateIfOwned(again));
+        }
     }
     EXPECT_EQ(plain->GetUsedBytes(), 0u);
     EXPECT_EQ(plain->GetAllocationCount(), 0u);

@@ -694,7 +694,8 @@ TEST(GfxDeviceGLESResources, ObjectsAreLabelledWhereTheDriverKeepsLabels)
     device.SetRenderSurfaceName(samples, "Scene MSAA");
     EXPECT_EQ(label(9, static_cast<RenderSurfaceGLES*>(samples)->renderbuffer), "Scene MSAA");
     GfxBuffer* buffer = device.CreateVertexBuffer();
-    device.UpdateBuffer(buffer, 0, 0, 16, red.data(), 0);
+    const std::vector<uint8_t> vertices(16, 7);
+    device.UpdateBuffer(buffer, 0, 0, 16, vertices.data(), 0);
     device.SetBufferName(buffer, "Quad");
     EXPECT_EQ(label(0, static_cast<DrawBufferGLES*>(buffer)->GetDataBuffer()->GetName()), "Quad");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
