@@ -29,7 +29,7 @@ inline void SceneLog(const Object* object, const std::string& event)
 class SceneProbeComponent : public Orvel::Component
 {
 public:
-    static constexpr int32_t kClassID = 205;
+    static constexpr int32_t kClassID = 226; // a test class of its own: 205 is the LOD group
     SceneProbeComponent(int32_t label, CreationMode mode) : Component(label, mode) {}
     int32_t GetClassID() const override { return kClassID; }
     void AfterLoad(int32_t mode) override { SceneLog(this, "awake" + std::to_string(mode)); }
