@@ -1035,7 +1035,8 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
 {
     ShaderBlobWriter::StoredShader stored;
     ShaderCompileError error;
-    if (!CompileShader(source, stored, error, glsl))
+    uint32_t channelsRead = 0;
+    if (!CompileShader(source, stored, error, glsl, &channelsRead))
         throw ManifestError(path, size_t(std::max(error.line, 1)), key, error.message);
     const std::string name = stored.name.c_str();
     if (m_BuiltinShaderNames.count(name) != 0)
@@ -1052,7 +1053,7 @@ void ObjectBuilder::MakeShader(int32_t file, int64_t localID, const std::string&
     LayoutOf(*shader);
     m_Shaders[name] = shader->GetInstanceID();
     m_ShaderBytes.emplace(shader->GetInstanceID(), std::move(bytes));
-    m_ShaderChannels[shader->GetInstanceID()] = ChannelsReadBy(source);
+    m_ShaderChannels[shader->GetInstanceID()] = channelsRead;
 }
 
 void ObjectBuilder::BuildBuiltinShaders()

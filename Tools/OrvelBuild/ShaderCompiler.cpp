@@ -117,10 +117,23 @@ bool CheckGlsl(GlslCheck& glsl, const std::string& source, const SubProgramText&
              failure.codeLine > 0 ? codeLine + failure.codeLine - 1 : codeLine};
     return false;
 }
+uint32_t ChannelsOf(const ParserShader& parsed)
+{
+    uint32_t channels = 0;
+    for (const auto& subShader : parsed.subShaders)
+        for (const auto& pass : subShader->passes)
+            if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get()))
+                for (const auto& program : normal->programs)
+                    for (size_t i = 0; program != nullptr && i < program->subPrograms.size(); ++i)
+                        for (const ShaderChannelBindingRecord& binding : program->subPrograms[i]->channels)
+                            if (binding.source >= 0 && binding.source < 32)
+                                channels |= 1u << binding.source;
+    return channels;
+}
 } // namespace
 
 bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
-                   ShaderCompileError& error, GlslCheck* glsl)
+                   ShaderCompileError& error, GlslCheck* glsl, uint32_t* channelsRead)
 {
     ShaderErrors messages;
     ShaderParseOptions options;
@@ -137,6 +150,8 @@ bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& st
         error = {"the shader does not parse", 1};
         return false;
     }
+    if (channelsRead != nullptr)
+        *channelsRead = ChannelsOf(*parsed);
     std::vector<std::vector<uint8_t>> records;
     std::string compiled;
     size_t copied = 0;
@@ -160,24 +175,4 @@ bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& st
     compiled += source.substr(copied);
     stored = ShaderBlobWriter::MakeStoredShader(parsed->name.c_str(), compiled, records);
     return true;
-}
-
-uint32_t ChannelsReadBy(const std::string& source)
-{
-    ShaderErrors messages;
-    ShaderParseOptions options;
-    options.renderer = -1;
-    std::unique_ptr<ParserShader> parsed = ParseShaderSource(source.data(), source.size(), options, messages);
-    uint32_t channels = 0;
-    if (parsed == nullptr)
-        return channels;
-    for (const auto& subShader : parsed->subShaders)
-        for (const auto& pass : subShader->passes)
-            if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get()))
-                for (const auto& program : normal->programs)
-                    for (size_t i = 0; program != nullptr && i < program->subPrograms.size(); ++i)
-                        for (const ShaderChannelBindingRecord& binding : program->subPrograms[i]->channels)
-                            if (binding.source >= 0 && binding.source < 32)
-                                channels |= 1u << binding.source;
-    return channels;
 }

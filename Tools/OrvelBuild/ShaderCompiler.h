@@ -21,9 +21,8 @@ class GlslCheck;
 // False with the first error (and its line) when the source does not parse,
 // or when `glsl` (may be null) finds an OpenGL ES program that does not
 // compile or link (at the line of the program's text the driver names).
+// channelsRead (may be null) receives the vertex channels any program binds
+// (bit 1 << channel: position 0, normal 1, colour 2, texture coordinates 3
+// to 6, tangent 7).
 bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
-                   ShaderCompileError& error, GlslCheck* glsl = nullptr);
-
-// The vertex channels (bit 1 << channel: position 0, normal 1, colour 2, texture coordinates 3 to 6,
-// tangent 7) that any program of a shader source binds; 0 when it does not parse.
-uint32_t ChannelsReadBy(const std::string& source);
+                   ShaderCompileError& error, GlslCheck* glsl = nullptr, uint32_t* channelsRead = nullptr);
