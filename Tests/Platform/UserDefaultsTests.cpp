@@ -541,12 +541,15 @@ void SetRoundKey(int i, int64_t round)
 }
 
 // Runs in the child until it is killed: carries on from where the store
-// stands, one key per change.
-[[noreturn]] void WriteRoundsForever(const std::string& path)
+// stands, one key per change. A byte on `started` tells the parent the store
+// is open, so the kill's delay counts from there however late the child ran.
+[[noreturn]] void WriteRoundsForever(const std::string& path, int started)
 {
     if (UserDefaultsOpenStore(path.c_str()) != UserDefaultsOpenResult::kLoaded)
         _exit(3);
     std::vector<int64_t> values = ReadRound();
+    if (write(started, "s", 1) != 1)
+        _exit(4);
     int next = 0;
     while (next < kRoundKeys && values[static_cast<size_t>(next)] == values[0])
         ++next;
@@ -591,15 +594,27 @@ TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
         for (int iteration = 0; iteration < c.kills; ++iteration)
         {
             UserDefaultsCloseStore(); // the writer takes the store's lock
+            int started[2];
+            ASSERT_EQ(pipe(started), 0);
             pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0)
-                WriteRoundsForever(m_Path);
-            usleep(static_cast<useconds_t>(2000 + delayMicroseconds(random)));
+            {
+                close(started[0]);
+                WriteRoundsForever(m_Path, started[1]);
+            }
+            close(started[1]);
+            // On a loaded machine the child may first run long after the fork.
+            char byte = 0;
+            ssize_t got = read(started[0], &byte, 1);
+            close(started[0]);
+            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
             kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << status;
+            ASSERT_TRUE(WIFSIGNALED(status))
+                << "the writer stopped by itself with status " << WEXITSTATUS(status);
+            ASSERT_EQ(got, 1) << "the writer never opened the store";
             killsDuringCompaction += access((m_Path + ".tmp").c_str(), F_OK) == 0;
 
             testing::internal::CaptureStdout(); // a cut record is reported
