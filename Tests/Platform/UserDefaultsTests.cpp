@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -541,14 +542,15 @@ void SetRoundKey(int i, int64_t round)
 }
 
 // Runs in the child until it is killed: carries on from where the store
-// stands, one key per change. A byte on `started` tells the parent the store
-// is open, so the kill's delay counts from there however late the child ran.
-[[noreturn]] void WriteRoundsForever(const std::string& path, int started)
+// stands, one key per change. It writes a byte to `progress` once the store
+// is open and another after each whole round, so the parent times its kill
+// from the writer's own pace, however late or slowly the child runs.
+[[noreturn]] void WriteRoundsForever(const std::string& path, int progress)
 {
     if (UserDefaultsOpenStore(path.c_str()) != UserDefaultsOpenResult::kLoaded)
         _exit(3);
     std::vector<int64_t> values = ReadRound();
-    if (write(started, "s", 1) != 1)
+    if (write(progress, "s", 1) != 1)
         _exit(4);
     int next = 0;
     while (next < kRoundKeys && values[static_cast<size_t>(next)] == values[0])
@@ -561,6 +563,7 @@ void SetRoundKey(int i, int64_t round)
             SetRoundKey(i, round);
         next = 0;
         ++round;
+        (void)!write(progress, "r", 1); // a full pipe only loses a mark nobody reads
     }
     _exit(0);
 }
@@ -580,7 +583,7 @@ TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
         {"a new store file every round", 96 << 10, 150, true},
     };
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    std::uniform_real_distribution<double> roundsBeforeKill(0.0, 2.0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -591,30 +594,41 @@ TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
                 UserDefaultsSet(RoundKey(i).c_str(), i < kRoundKeys - 1 ? Integer(1) : Text(RoundText(1))));
         ASSERT_TRUE(UserDefaultsSynchronize());
         int killsDuringCompaction = 0;
+        std::chrono::steady_clock::duration roundTime{};
         for (int iteration = 0; iteration < c.kills; ++iteration)
         {
             UserDefaultsCloseStore(); // the writer takes the store's lock
-            int started[2];
-            ASSERT_EQ(pipe(started), 0);
+            int progress[2];
+            ASSERT_EQ(pipe2(progress, O_CLOEXEC), 0);
             pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0)
             {
-                close(started[0]);
-                WriteRoundsForever(m_Path, started[1]);
+                close(progress[0]);
+                fcntl(progress[1], F_SETFL, O_NONBLOCK);
+                WriteRoundsForever(m_Path, progress[1]);
             }
-            close(started[1]);
-            // On a loaded machine the child may first run long after the fork.
-            char byte = 0;
-            ssize_t got = read(started[0], &byte, 1);
-            close(started[0]);
-            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+            close(progress[1]);
+            char mark = 0;
+            bool started = read(progress[0], &mark, 1) == 1;
+            if (iteration == 0)
+            {
+                // The first writer runs one whole round: its time scales every later kill's delay.
+                auto begin = std::chrono::steady_clock::now();
+                started = started && read(progress[0], &mark, 1) == 1;
+                roundTime = std::chrono::steady_clock::now() - begin;
+            }
+            else
+            {
+                std::this_thread::sleep_for(roundTime * roundsBeforeKill(random));
+            }
             kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
+            close(progress[0]);
             ASSERT_TRUE(WIFSIGNALED(status))
                 << "the writer stopped by itself with status " << WEXITSTATUS(status);
-            ASSERT_EQ(got, 1) << "the writer never opened the store";
+            ASSERT_TRUE(started) << "the writer never opened the store";
             killsDuringCompaction += access((m_Path + ".tmp").c_str(), F_OK) == 0;
 
             testing::internal::CaptureStdout(); // a cut record is reported
