@@ -65,15 +65,22 @@ inline bool operator==(const float4& a, const float4& b)
 
 inline float Dot4(const float4& a, const float4& b)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const __m128 m = _mm_mul_ps(a.m(), b.m());
+    const __m128 pairs = _mm_add_ps(m, _mm_movehl_ps(m, m));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
 }
 inline float Length3(const float4& a)
 {
     return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
+// The cross product of the x, y, z parts; w is 0 for finite inputs.
 inline float4 Cross3(const float4& a, const float4& b)
 {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+    const __m128 am = a.m(), bm = b.m();
+    const __m128 ayzx = _mm_shuffle_ps(am, am, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 byzx = _mm_shuffle_ps(bm, bm, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 c = _mm_sub_ps(_mm_mul_ps(am, byzx), _mm_mul_ps(ayzx, bm));
+    return float4(_mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1)));
 }
 // Component-wise 1 / a; a zero component gives infinity.
 inline float4 Reciprocal(const float4& a)
@@ -85,12 +92,14 @@ inline float4 Max4(const float4& a, const float4& b)
     return float4(_mm_max_ps(a.m(), b.m()));
 }
 
-// 1 / sqrt(d) from the hardware estimate and two Newton steps.
+// 1 / sqrt(d) from the hardware estimate and two Newton steps, each written
+// as 1.5 r - (d r / 2)(r r) so that its products run side by side.
 inline float ReciprocalSqrt(float d)
 {
+    const float half = 0.5f * d;
     float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(d)));
-    r = r * (1.5f - 0.5f * d * r * r);
-    return r * (1.5f - 0.5f * d * r * r);
+    r = 1.5f * r - (half * r) * (r * r);
+    return 1.5f * r - (half * r) * (r * r);
 }
 
 inline float4 QuatConj(const float4& q)
@@ -100,8 +109,16 @@ inline float4 QuatConj(const float4& q)
 
 inline float4 QuatMul(const float4& a, const float4& b)
 {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    const __m128 am = a.m(), bm = b.m();
+    const __m128 flipW = _mm_set_ps(-0.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 r0 = _mm_mul_ps(_mm_shuffle_ps(am, am, _MM_SHUFFLE(3, 3, 3, 3)), bm);
+    const __m128 r1 = _mm_mul_ps(_mm_shuffle_ps(am, am, _MM_SHUFFLE(0, 2, 1, 0)),
+                                 _mm_shuffle_ps(bm, bm, _MM_SHUFFLE(0, 3, 3, 3)));
+    const __m128 r2 = _mm_mul_ps(_mm_shuffle_ps(am, am, _MM_SHUFFLE(1, 0, 2, 1)),
+                                 _mm_shuffle_ps(bm, bm, _MM_SHUFFLE(1, 1, 0, 2)));
+    const __m128 r3 = _mm_mul_ps(_mm_shuffle_ps(am, am, _MM_SHUFFLE(2, 1, 0, 2)),
+                                 _mm_shuffle_ps(bm, bm, _MM_SHUFFLE(2, 0, 2, 1)));
+    return float4(_mm_sub_ps(_mm_add_ps(r0, _mm_xor_ps(_mm_add_ps(r1, r2), flipW)), r3));
 }
 
 // q / |q|; the zero quaternion gives the identity.
@@ -124,15 +141,12 @@ inline float4 QuatWeight(const float4& q, float t)
     return QuatNormalize({t * q.x, t * q.y, t * q.z, q.w});
 }
 
-// v rotated by the unit quaternion q: v + 2w(u x v) + 2u x (u x v). The w of
-// the result is v's.
+// v rotated by the unit quaternion q: v + 2w(u x v) + 2u x (u x v), u the
+// vector part. The w of the result is v's.
 inline float4 QuatRotate(const float4& q, const float4& v)
 {
-    const float4 u{q.x, q.y, q.z, 0.0f};
-    const float4 uv = Cross3(u, v);
-    const float4 uuv = Cross3(u, uv);
-    return {v.x + 2.0f * (q.w * uv.x + uuv.x), v.y + 2.0f * (q.w * uv.y + uuv.y),
-            v.z + 2.0f * (q.w * uv.z + uuv.z), v.w};
+    const float4 t = Cross3(q, v) * 2.0f;
+    return float4(_mm_add_ps(_mm_add_ps(v.m(), _mm_mul_ps(_mm_set1_ps(q.w), t.m())), Cross3(q, t).m()));
 }
 
 // The root motion's polynomial sine and cosine of an angle in radians.

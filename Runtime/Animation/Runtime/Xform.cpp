@@ -23,15 +23,6 @@ float RefinedReciprocal(float d)
 
 } // namespace
 
-xform XformMul(const xform& p, const xform& l)
-{
-    xform r;
-    r.t = p.t + QuatRotate(p.q, p.s * l.t);
-    r.q = QuatNormalize(QuatMul(p.q, l.q));
-    r.s = p.s * l.s;
-    return r;
-}
-
 xform XformInvMul(const xform& p, const xform& g)
 {
     const float4 inverseScale = Reciprocal(p.s);

@@ -26,8 +26,16 @@ struct affine
     float4 t{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// p o l: l expressed in p's space (p the parent).
-xform XformMul(const xform& p, const xform& l);
+// p o l: l expressed in p's space (p the parent). Inline: skeleton passes
+// chain it node after node.
+inline xform XformMul(const xform& p, const xform& l)
+{
+    xform r;
+    r.t = p.t + QuatRotate(p.q, p.s * l.t);
+    r.q = QuatNormalize(QuatMul(p.q, l.q));
+    r.s = p.s * l.s;
+    return r;
+}
 // p^-1 o g: the local transform whose composition with p gives g. A zero
 // scale component of p gives infinite or not-a-number components.
 xform XformInvMul(const xform& p, const xform& g);

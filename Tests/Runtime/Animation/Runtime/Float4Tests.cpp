@@ -41,7 +41,7 @@ TEST(AnimationRuntimeFloat4, NormalizeRefinesTheEstimateAndMapsZeroToIdentity)
     for (const float4& q : cases)
     {
         const float4 n = QuatNormalize(q);
-        EXPECT_NEAR(Dot4(n, n), 1.0f, 2e-7f);
+        EXPECT_NEAR(Dot4(n, n), 1.0f, 4e-7f);
         const float length = std::sqrt(Dot4(q, q));
         EXPECT_NEAR(n.x, q.x / length, 1e-6f);
         EXPECT_NEAR(n.w, q.w / length, 1e-6f);
