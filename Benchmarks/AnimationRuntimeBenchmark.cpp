@@ -174,29 +174,14 @@ struct FlatWeights
     std::vector<float> f, i, p, q, s;
 };
 
-void Resize(FlatKind& k)
+// Every kind's array at its count.
+template <typename Flat> void Resize(Flat& k)
 {
     k.f.resize(kFloats);
     k.i.resize(kInts);
     k.p.resize(kPositions);
     k.q.resize(kQuaternions);
     k.s.resize(kScales);
-}
-void Resize(FlatMask& m)
-{
-    m.f.resize(kFloats);
-    m.i.resize(kInts);
-    m.p.resize(kPositions);
-    m.q.resize(kQuaternions);
-    m.s.resize(kScales);
-}
-void Resize(FlatWeights& w)
-{
-    w.f.resize(kFloats);
-    w.i.resize(kInts);
-    w.p.resize(kPositions);
-    w.q.resize(kQuaternions);
-    w.s.resize(kScales);
 }
 
 Flat4 ToFlat(const float4& v)

@@ -12,63 +12,37 @@ using math::QuatMul;
 using math::QuatNormalize;
 using math::QuatWeight;
 
+// For each value the mask selects: started (sum start, weight startWeight,
+// ready set) the first time, then add(sum, weight, input).
+template <typename T, typename Add>
+void Accumulate(uint32_t count, T* sum, float* weights, bool* ready, const T* input, const bool* mask,
+                T start, float startWeight, Add add)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!mask[i])
+            continue;
+        if (!ready[i])
+        {
+            sum[i] = start;
+            weights[i] = startWeight;
+            ready[i] = true;
+        }
+        add(sum[i], weights[i], input[i]);
+    }
+}
+
 // Positions, scales (float4) and floats (float) share their arithmetic.
 template <typename T>
 void AccumulateLinear(uint32_t count, T* sum, float* weights, bool* ready, const T* input, const bool* mask,
                       float weight)
 {
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!mask[i])
-            continue;
-        if (!ready[i])
-        {
-            sum[i] = T{};
-            weights[i] = 0.0f;
-            ready[i] = true;
-        }
-        weights[i] += weight;
-        sum[i] += weight * input[i];
-    }
-}
-
-void AccumulateRotations(uint32_t count, float4* sum, float* weights, bool* ready, const float4* input,
-                         const bool* mask, float weight)
-{
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!mask[i])
-            continue;
-        if (!ready[i])
-        {
-            sum[i] = float4{};
-            weights[i] = 0.0f;
-            ready[i] = true;
-        }
-        weights[i] += weight;
-        sum[i] += weight * QuatAlign(sum[i], input[i]);
-    }
-}
-
-void AccumulateInts(uint32_t count, int32_t* value, float* weights, bool* ready, const int32_t* input,
-                    const bool* mask, float weight)
-{
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!mask[i])
-            continue;
-        if (!ready[i])
-        {
-            value[i] = 0;
-            weights[i] = -1.0f;
-            ready[i] = true;
-        }
-        if (weight > weights[i])
-        {
-            weights[i] = weight;
-            value[i] = input[i];
-        }
-    }
+    Accumulate(count, sum, weights, ready, input, mask, T{}, 0.0f,
+               [weight](T& s, float& w, const T& in)
+               {
+                   w += weight;
+                   s += weight * in;
+               });
 }
 
 template <typename T>
@@ -79,56 +53,33 @@ void FinishLinear(uint32_t count, T* sum, const bool* ready, const float* weight
             sum[i] += (1.0f - weights[i]) * defaults[i];
 }
 
+// For each value the mask selects: output = combine(base, input), the base
+// being the default while the value is untouched; then it is touched.
+template <typename T, typename Combine>
+void Layer(uint32_t count, const T* defaults, const T* input, const bool* mask, T* output, bool* untouched,
+           Combine combine)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!mask[i])
+            continue;
+        output[i] = combine(untouched[i] ? defaults[i] : output[i], input[i]);
+        untouched[i] = false;
+    }
+}
+
 template <typename T>
 void LayerLinear(uint32_t count, const T* defaults, const T* input, const bool* mask, bool additive,
                  T* output, bool* untouched, float weight)
 {
     const bool full = weight >= 1.0f;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!mask[i])
-            continue;
-        const T base = untouched[i] ? defaults[i] : output[i];
-        if (additive)
-            output[i] = base + weight * input[i];
-        else if (!full)
-            output[i] = base + weight * (input[i] - base);
-        else
-            output[i] = input[i];
-        untouched[i] = false;
-    }
-}
-
-void LayerRotations(uint32_t count, const float4* defaults, const float4* input, const bool* mask,
-                    bool additive, float4* output, bool* untouched, float weight)
-{
-    const bool full = weight >= 1.0f;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!mask[i])
-            continue;
-        const float4 base = untouched[i] ? defaults[i] : output[i];
-        if (additive)
-            output[i] = QuatMul(base, QuatWeight(input[i], weight));
-        else if (!full)
-            output[i] = QuatNormalize(base + weight * (QuatAlign(base, input[i]) - base));
-        else
-            output[i] = input[i];
-        untouched[i] = false;
-    }
-}
-
-void LayerInts(uint32_t count, const int32_t* defaults, const int32_t* input, const bool* mask,
-               int32_t* output, bool* untouched, float weight)
-{
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!mask[i])
-            continue;
-        const int32_t base = untouched[i] ? defaults[i] : output[i];
-        output[i] = weight > 0.5f ? input[i] : base;
-        untouched[i] = false;
-    }
+    Layer(count, defaults, input, mask, output, untouched,
+          [=](const T& base, const T& in)
+          {
+              if (additive)
+                  return T(base + weight * in);
+              return full ? in : T(base + weight * (in - base));
+          });
 }
 
 template <typename T> void SubtractLinear(uint32_t count, const T* reference, T* values, const bool* mask)
@@ -154,17 +105,31 @@ void AccumulateValueArray(ValueArray& output, ValueArrayWeight& weights, ValueAr
     AccumulateLinear(output.m_PositionCount, output.m_PositionValues.Get(), weights.m_PositionValues.Get(),
                      ready.m_PositionValues.Get(), input.m_PositionValues.Get(),
                      inputMask.m_PositionValues.Get(), weight);
-    AccumulateRotations(output.m_QuaternionCount, output.m_QuaternionValues.Get(),
-                        weights.m_QuaternionValues.Get(), ready.m_QuaternionValues.Get(),
-                        input.m_QuaternionValues.Get(), inputMask.m_QuaternionValues.Get(), weight);
+    Accumulate(output.m_QuaternionCount, output.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get(),
+               ready.m_QuaternionValues.Get(), input.m_QuaternionValues.Get(),
+               inputMask.m_QuaternionValues.Get(), float4{}, 0.0f,
+               [weight](float4& s, float& w, const float4& in)
+               {
+                   w += weight;
+                   s += weight * QuatAlign(s, in);
+               });
     AccumulateLinear(output.m_ScaleCount, output.m_ScaleValues.Get(), weights.m_ScaleValues.Get(),
                      ready.m_ScaleValues.Get(), input.m_ScaleValues.Get(), inputMask.m_ScaleValues.Get(),
                      weight);
     AccumulateLinear(output.m_FloatCount, output.m_FloatValues.Get(), weights.m_FloatValues.Get(),
                      ready.m_FloatValues.Get(), input.m_FloatValues.Get(), inputMask.m_FloatValues.Get(),
                      weight);
-    AccumulateInts(output.m_IntCount, output.m_IntValues.Get(), weights.m_IntValues.Get(),
-                   ready.m_IntValues.Get(), input.m_IntValues.Get(), inputMask.m_IntValues.Get(), weight);
+    // Ints are not summed: the largest weight wins, the first of equal ones.
+    Accumulate(output.m_IntCount, output.m_IntValues.Get(), weights.m_IntValues.Get(),
+               ready.m_IntValues.Get(), input.m_IntValues.Get(), inputMask.m_IntValues.Get(), 0, -1.0f,
+               [weight](int32_t& value, float& w, int32_t in)
+               {
+                   if (weight > w)
+                   {
+                       w = weight;
+                       value = in;
+                   }
+               });
 }
 
 void FinishValueArrayBlend(ValueArray& output, const ValueArrayMask& ready, const ValueArrayWeight& weights,
@@ -198,17 +163,26 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& input,
     LayerLinear(output.m_PositionCount, defaults.m_PositionValues.Get(), input.m_PositionValues.Get(),
                 inputMask.m_PositionValues.Get(), additive, output.m_PositionValues.Get(),
                 untouched.m_PositionValues.Get(), weight);
-    LayerRotations(output.m_QuaternionCount, defaults.m_QuaternionValues.Get(),
-                   input.m_QuaternionValues.Get(), inputMask.m_QuaternionValues.Get(), additive,
-                   output.m_QuaternionValues.Get(), untouched.m_QuaternionValues.Get(), weight);
+    const bool full = weight >= 1.0f;
+    Layer(output.m_QuaternionCount, defaults.m_QuaternionValues.Get(), input.m_QuaternionValues.Get(),
+          inputMask.m_QuaternionValues.Get(), output.m_QuaternionValues.Get(),
+          untouched.m_QuaternionValues.Get(),
+          [=](const float4& base, const float4& in)
+          {
+              if (additive)
+                  return QuatMul(base, QuatWeight(in, weight));
+              return full ? in : QuatNormalize(base + weight * (QuatAlign(base, in) - base));
+          });
     LayerLinear(output.m_ScaleCount, defaults.m_ScaleValues.Get(), input.m_ScaleValues.Get(),
                 inputMask.m_ScaleValues.Get(), additive, output.m_ScaleValues.Get(),
                 untouched.m_ScaleValues.Get(), weight);
     LayerLinear(output.m_FloatCount, defaults.m_FloatValues.Get(), input.m_FloatValues.Get(),
                 inputMask.m_FloatValues.Get(), additive, output.m_FloatValues.Get(),
                 untouched.m_FloatValues.Get(), weight);
-    LayerInts(output.m_IntCount, defaults.m_IntValues.Get(), input.m_IntValues.Get(),
-              inputMask.m_IntValues.Get(), output.m_IntValues.Get(), untouched.m_IntValues.Get(), weight);
+    // Ints, additive or not, take the input only above weight 0.5.
+    Layer(output.m_IntCount, defaults.m_IntValues.Get(), input.m_IntValues.Get(), inputMask.m_IntValues.Get(),
+          output.m_IntValues.Get(), untouched.m_IntValues.Get(),
+          [weight](int32_t base, int32_t in) { return weight > 0.5f ? in : base; });
 }
 
 void SubtractValueArrayReference(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask)

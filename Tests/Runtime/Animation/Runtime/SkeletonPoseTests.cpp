@@ -55,7 +55,39 @@ xform Sample(int seed)
     return x;
 }
 
-using AnimationRuntimeSkeletonPose = AnimationRuntimeTest;
+// Poses made here are destroyed when the test ends.
+class AnimationRuntimeSkeletonPose : public AnimationRuntimeTest
+{
+protected:
+    void TearDown() override
+    {
+        for (SkeletonPose* pose : m_Poses)
+            DestroySkeletonPose(pose, allocator);
+        for (SkeletonMatrixPose* pose : m_MatrixPoses)
+            DestroySkeletonMatrixPose(pose, allocator);
+        AnimationRuntimeTest::TearDown();
+    }
+    SkeletonPose* Pose(const Skeleton& skeleton)
+    {
+        return m_Poses.emplace_back(CreateSkeletonPose(skeleton, allocator));
+    }
+    // A pose of its own sample transform per node.
+    SkeletonPose* SampledPose(const Skeleton& skeleton)
+    {
+        SkeletonPose* pose = Pose(skeleton);
+        for (uint32_t i = 0; i < pose->m_Count; ++i)
+            pose->m_Transforms[i] = Sample(int(i));
+        return pose;
+    }
+    SkeletonMatrixPose* MatrixPose(const Skeleton& skeleton)
+    {
+        return m_MatrixPoses.emplace_back(CreateSkeletonMatrixPose(skeleton, allocator));
+    }
+
+private:
+    std::vector<SkeletonPose*> m_Poses;
+    std::vector<SkeletonMatrixPose*> m_MatrixPoses;
+};
 
 TEST(AnimationRuntimeXform, CompositionsAndMatricesMatchTheReference)
 {
@@ -104,12 +136,10 @@ std::vector<ref::Transform> ReferenceGlobals(const std::vector<int32_t>& parents
 TEST_F(AnimationRuntimeSkeletonPose, GlobalPosesMatchTheReferenceChain)
 {
     TestSkeleton tree(kTree);
-    SkeletonPose* local = CreateSkeletonPose(tree.skeleton, allocator);
-    SkeletonPose* global = CreateSkeletonPose(tree.skeleton, allocator);
-    SkeletonMatrixPose* localMatrices = CreateSkeletonMatrixPose(tree.skeleton, allocator);
-    SkeletonMatrixPose* globalMatrices = CreateSkeletonMatrixPose(tree.skeleton, allocator);
-    for (uint32_t i = 0; i < local->m_Count; ++i)
-        local->m_Transforms[i] = Sample(int(i));
+    SkeletonPose* local = SampledPose(tree.skeleton);
+    SkeletonPose* global = Pose(tree.skeleton);
+    SkeletonMatrixPose* localMatrices = MatrixPose(tree.skeleton);
+    SkeletonMatrixPose* globalMatrices = MatrixPose(tree.skeleton);
     const std::vector<ref::Transform> want = ReferenceGlobals(kTree, *local);
 
     SkeletonPoseComputeGlobal(tree.skeleton, *local, *global);
@@ -130,21 +160,14 @@ TEST_F(AnimationRuntimeSkeletonPose, GlobalPosesMatchTheReferenceChain)
     SkeletonPoseComputeGlobal(tree.skeleton, *local, *local);
     for (uint32_t i = 0; i < local->m_Count; ++i)
         EXPECT_EQ(local->m_Transforms[i].t, global->m_Transforms[i].t);
-
-    DestroySkeletonMatrixPose(globalMatrices, allocator);
-    DestroySkeletonMatrixPose(localMatrices, allocator);
-    DestroySkeletonPose(global, allocator);
-    DestroySkeletonPose(local, allocator);
 }
 
 TEST_F(AnimationRuntimeSkeletonPose, ChainsTouchOnlyTheirNodes)
 {
     TestSkeleton tree(kTree);
-    SkeletonPose* local = CreateSkeletonPose(tree.skeleton, allocator);
-    SkeletonPose* full = CreateSkeletonPose(tree.skeleton, allocator);
-    SkeletonPose* chain = CreateSkeletonPose(tree.skeleton, allocator);
-    for (uint32_t i = 0; i < local->m_Count; ++i)
-        local->m_Transforms[i] = Sample(int(i));
+    SkeletonPose* local = SampledPose(tree.skeleton);
+    SkeletonPose* full = Pose(tree.skeleton);
+    SkeletonPose* chain = Pose(tree.skeleton);
     SkeletonPoseComputeGlobal(tree.skeleton, *local, *full);
     const float4 marker{7, 7, 7, 7};
     auto mark = [&](SkeletonPose& pose)
@@ -170,7 +193,7 @@ TEST_F(AnimationRuntimeSkeletonPose, ChainsTouchOnlyTheirNodes)
     EXPECT_EQ(chain->m_Transforms[0].t, marker);
 
     // Local chain back from the globals, in place and into another pose.
-    SkeletonPose* locals = CreateSkeletonPose(tree.skeleton, allocator);
+    SkeletonPose* locals = Pose(tree.skeleton);
     CopySkeletonPose(*full, *chain);
     mark(*locals);
     SkeletonPoseComputeLocalChain(tree.skeleton, *full, *locals, 3, 0);
@@ -201,22 +224,15 @@ TEST_F(AnimationRuntimeSkeletonPose, ChainsTouchOnlyTheirNodes)
         EXPECT_EQ(chain->m_Transforms[n].t, marker);
         ref::ExpectSameRotation(chain->m_Transforms[n].q, ref::Rotation(local->m_Transforms[n].q), 1e-5);
     }
-
-    DestroySkeletonPose(locals, allocator);
-    DestroySkeletonPose(chain, allocator);
-    DestroySkeletonPose(full, allocator);
-    DestroySkeletonPose(local, allocator);
 }
 
 TEST_F(AnimationRuntimeSkeletonPose, MatrixChainsAndADegenerateParent)
 {
     TestSkeleton tree(kTree);
-    SkeletonPose* local = CreateSkeletonPose(tree.skeleton, allocator);
-    SkeletonMatrixPose* localMatrices = CreateSkeletonMatrixPose(tree.skeleton, allocator);
-    SkeletonMatrixPose* global = CreateSkeletonMatrixPose(tree.skeleton, allocator);
-    SkeletonMatrixPose* chain = CreateSkeletonMatrixPose(tree.skeleton, allocator);
-    for (uint32_t i = 0; i < local->m_Count; ++i)
-        local->m_Transforms[i] = Sample(int(i));
+    SkeletonPose* local = SampledPose(tree.skeleton);
+    SkeletonMatrixPose* localMatrices = MatrixPose(tree.skeleton);
+    SkeletonMatrixPose* global = MatrixPose(tree.skeleton);
+    SkeletonMatrixPose* chain = MatrixPose(tree.skeleton);
     SkeletonPoseToMatrices(*local, *localMatrices);
     SkeletonMatrixPoseComputeGlobal(tree.skeleton, *localMatrices, *global);
 
@@ -242,11 +258,6 @@ TEST_F(AnimationRuntimeSkeletonPose, MatrixChainsAndADegenerateParent)
     EXPECT_EQ(result.y, child.y);
     EXPECT_EQ(result.z, child.z);
     EXPECT_EQ(result.t, child.t - parent.t);
-
-    DestroySkeletonMatrixPose(chain, allocator);
-    DestroySkeletonMatrixPose(global, allocator);
-    DestroySkeletonMatrixPose(localMatrices, allocator);
-    DestroySkeletonPose(local, allocator);
 }
 
 TEST_F(AnimationRuntimeSkeletonPose, CreationCopiesAndSmallSkeletons)
@@ -264,9 +275,9 @@ TEST_F(AnimationRuntimeSkeletonPose, CreationCopiesAndSmallSkeletons)
     DestroySkeletonMatrixPose(nullptr, allocator);
 
     TestSkeleton one({-1});
-    SkeletonPose* local = CreateSkeletonPose(one.skeleton, allocator);
-    SkeletonPose* global = CreateSkeletonPose(one.skeleton, allocator);
-    SkeletonMatrixPose* matrices = CreateSkeletonMatrixPose(one.skeleton, allocator);
+    SkeletonPose* local = Pose(one.skeleton);
+    SkeletonPose* global = Pose(one.skeleton);
+    SkeletonMatrixPose* matrices = MatrixPose(one.skeleton);
     EXPECT_EQ(allocator.AlignmentOf(local), 8u);
     EXPECT_EQ(allocator.AlignmentOf(local->m_Transforms.Get()), 16u);
     EXPECT_EQ(allocator.AlignmentOf(matrices->m_Matrices.Get()), 16u);
@@ -280,8 +291,8 @@ TEST_F(AnimationRuntimeSkeletonPose, CreationCopiesAndSmallSkeletons)
 
     // Index maps write element i to map[i].
     TestSkeleton three({-1, 0, 0});
-    SkeletonPose* target = CreateSkeletonPose(three.skeleton, allocator);
-    SkeletonMatrixPose* targetMatrices = CreateSkeletonMatrixPose(three.skeleton, allocator);
+    SkeletonPose* target = Pose(three.skeleton);
+    SkeletonMatrixPose* targetMatrices = MatrixPose(three.skeleton);
     const int32_t map[] = {2};
     CopySkeletonPoseByIndexMap(*local, *target, 1, map);
     SkeletonPoseToMatricesByIndexMap(*local, *targetMatrices, 1, map);
@@ -290,12 +301,6 @@ TEST_F(AnimationRuntimeSkeletonPose, CreationCopiesAndSmallSkeletons)
     EXPECT_EQ(targetMatrices->m_Matrices[2].t, Sample(3).t);
     CopySkeletonPose(*target, *local); // the smaller count
     EXPECT_EQ(local->m_Transforms[0].t, (float4{}));
-
-    DestroySkeletonMatrixPose(targetMatrices, allocator);
-    DestroySkeletonPose(target, allocator);
-    DestroySkeletonMatrixPose(matrices, allocator);
-    DestroySkeletonPose(global, allocator);
-    DestroySkeletonPose(local, allocator);
 }
 
 TEST(AnimationRuntimeSkeleton, IdentifiersMapBetweenSkeletons)
@@ -318,5 +323,4 @@ TEST(AnimationRuntimeSkeleton, IdentifiersMapBetweenSkeletons)
     EXPECT_EQ(inverse[2], 1);
     EXPECT_EQ(inverse[3], 5); // beyond the target count
 }
-
 } // namespace
