@@ -165,9 +165,17 @@ struct FlatKind
     std::vector<int32_t> i;
     std::vector<Flat4> p, q, s;
 };
+// One byte per value; not a character type, so that writing a mask byte
+// does not make the compiler reload every array pointer after it.
+enum MaskByte : uint8_t
+{
+    kClear = 0,
+    kSet = 1,
+};
+
 struct FlatMask
 {
-    std::vector<uint8_t> f, i, p, q, s;
+    std::vector<MaskByte> f, i, p, q, s;
 };
 struct FlatWeights
 {
@@ -194,15 +202,16 @@ void ToFlat(const ValueArray& from, const ValueArrayMask& mask, FlatKind& to, Fl
     Resize(to);
     Resize(toMask);
     for (uint32_t i = 0; i < kFloats; ++i)
-        to.f[i] = from.m_FloatValues[i], toMask.f[i] = mask.m_FloatValues[i];
+        to.f[i] = from.m_FloatValues[i], toMask.f[i] = mask.m_FloatValues[i] ? kSet : kClear;
     for (uint32_t i = 0; i < kInts; ++i)
-        to.i[i] = from.m_IntValues[i], toMask.i[i] = mask.m_IntValues[i];
+        to.i[i] = from.m_IntValues[i], toMask.i[i] = mask.m_IntValues[i] ? kSet : kClear;
     for (uint32_t i = 0; i < kPositions; ++i)
-        to.p[i] = ToFlat(from.m_PositionValues[i]), toMask.p[i] = mask.m_PositionValues[i];
+        to.p[i] = ToFlat(from.m_PositionValues[i]), toMask.p[i] = mask.m_PositionValues[i] ? kSet : kClear;
     for (uint32_t i = 0; i < kQuaternions; ++i)
-        to.q[i] = ToFlat(from.m_QuaternionValues[i]), toMask.q[i] = mask.m_QuaternionValues[i];
+        to.q[i] = ToFlat(from.m_QuaternionValues[i]),
+        toMask.q[i] = mask.m_QuaternionValues[i] ? kSet : kClear;
     for (uint32_t i = 0; i < kScales; ++i)
-        to.s[i] = ToFlat(from.m_ScaleValues[i]), toMask.s[i] = mask.m_ScaleValues[i];
+        to.s[i] = ToFlat(from.m_ScaleValues[i]), toMask.s[i] = mask.m_ScaleValues[i] ? kSet : kClear;
 }
 
 struct FlatArrays
@@ -241,15 +250,15 @@ void Normalize(Flat4& q)
         q.v[c] *= r;
 }
 
-void PlainLinear(std::vector<Flat4>& sum, std::vector<float>& weights, std::vector<uint8_t>& ready,
-                 const std::vector<Flat4>& in, const std::vector<uint8_t>& mask, float w)
+void PlainLinear(std::vector<Flat4>& sum, std::vector<float>& weights, std::vector<MaskByte>& ready,
+                 const std::vector<Flat4>& in, const std::vector<MaskByte>& mask, float w)
 {
     for (size_t i = 0; i < sum.size(); ++i)
     {
         if (!mask[i])
             continue;
         if (!ready[i])
-            sum[i] = {}, weights[i] = 0.0f, ready[i] = 1;
+            sum[i] = {}, weights[i] = 0.0f, ready[i] = kSet;
         weights[i] += w;
         AddScaled(sum[i], in[i], w);
     }
@@ -261,7 +270,7 @@ void BM_PlainAccumulateAndFinish(benchmark::State& state)
     for (auto _ : state)
     {
         for (auto* m : {&a.ready.f, &a.ready.i, &a.ready.p, &a.ready.q, &a.ready.s})
-            std::fill(m->begin(), m->end(), 0);
+            std::fill(m->begin(), m->end(), kClear);
         for (int k = 0; k < kInputs; ++k)
         {
             const float w = kWeights[k];
@@ -273,7 +282,7 @@ void BM_PlainAccumulateAndFinish(benchmark::State& state)
                 if (!mask.q[i])
                     continue;
                 if (!a.ready.q[i])
-                    a.output.q[i] = {}, a.weights.q[i] = 0.0f, a.ready.q[i] = 1;
+                    a.output.q[i] = {}, a.weights.q[i] = 0.0f, a.ready.q[i] = kSet;
                 a.weights.q[i] += w;
                 AddScaled(a.output.q[i], in.q[i], Dot(a.output.q[i], in.q[i]) < 0.0f ? -w : w);
             }
@@ -283,7 +292,7 @@ void BM_PlainAccumulateAndFinish(benchmark::State& state)
                 if (!mask.f[i])
                     continue;
                 if (!a.ready.f[i])
-                    a.output.f[i] = 0.0f, a.weights.f[i] = 0.0f, a.ready.f[i] = 1;
+                    a.output.f[i] = 0.0f, a.weights.f[i] = 0.0f, a.ready.f[i] = kSet;
                 a.weights.f[i] += w;
                 a.output.f[i] += w * in.f[i];
             }
@@ -292,12 +301,12 @@ void BM_PlainAccumulateAndFinish(benchmark::State& state)
                 if (!mask.i[i])
                     continue;
                 if (!a.ready.i[i])
-                    a.output.i[i] = 0, a.weights.i[i] = -1.0f, a.ready.i[i] = 1;
+                    a.output.i[i] = 0, a.weights.i[i] = -1.0f, a.ready.i[i] = kSet;
                 if (w > a.weights.i[i])
                     a.weights.i[i] = w, a.output.i[i] = in.i[i];
             }
         }
-        auto finish4 = [](std::vector<Flat4>& out, const std::vector<uint8_t>& ready,
+        auto finish4 = [](std::vector<Flat4>& out, const std::vector<MaskByte>& ready,
                           const std::vector<float>& w, const std::vector<Flat4>& defaults, bool rotations)
         {
             for (size_t i = 0; i < out.size(); ++i)
@@ -326,9 +335,9 @@ void BM_PlainAccumulateAndFinish(benchmark::State& state)
 }
 BENCHMARK(BM_PlainAccumulateAndFinish);
 
-void PlainLayerLinear(std::vector<Flat4>& out, std::vector<uint8_t>& untouched,
+void PlainLayerLinear(std::vector<Flat4>& out, std::vector<MaskByte>& untouched,
                       const std::vector<Flat4>& defaults, const std::vector<Flat4>& in,
-                      const std::vector<uint8_t>& mask, bool additive, float w)
+                      const std::vector<MaskByte>& mask, bool additive, float w)
 {
     for (size_t i = 0; i < out.size(); ++i)
     {
@@ -337,7 +346,7 @@ void PlainLayerLinear(std::vector<Flat4>& out, std::vector<uint8_t>& untouched,
         const Flat4 base = untouched[i] ? defaults[i] : out[i];
         for (int c = 0; c < 4; ++c)
             out[i].v[c] = additive ? base.v[c] + w * in[i].v[c] : base.v[c] + w * (in[i].v[c] - base.v[c]);
-        untouched[i] = 0;
+        untouched[i] = kClear;
     }
 }
 
@@ -374,7 +383,7 @@ void PlainLayer(FlatArrays& a, const FlatKind& in, const FlatMask& mask, bool ad
             Normalize(r);
         }
         a.output.q[i] = r;
-        untouched.q[i] = 0;
+        untouched.q[i] = kClear;
     }
     PlainLayerLinear(a.output.s, untouched.s, a.defaults.s, in.s, mask.s, additive, w);
     for (size_t i = 0; i < kFloats; ++i)
@@ -383,7 +392,7 @@ void PlainLayer(FlatArrays& a, const FlatKind& in, const FlatMask& mask, bool ad
             continue;
         const float base = untouched.f[i] ? a.defaults.f[i] : a.output.f[i];
         a.output.f[i] = additive ? w * in.f[i] + base : w * in.f[i] + (1.0f - w) * base;
-        untouched.f[i] = 0;
+        untouched.f[i] = kClear;
     }
     for (size_t i = 0; i < kInts; ++i)
     {
@@ -391,7 +400,7 @@ void PlainLayer(FlatArrays& a, const FlatKind& in, const FlatMask& mask, bool ad
             continue;
         const int32_t base = untouched.i[i] ? a.defaults.i[i] : a.output.i[i];
         a.output.i[i] = w > 0.5f ? in.i[i] : base;
-        untouched.i[i] = 0;
+        untouched.i[i] = kClear;
     }
 }
 
@@ -401,7 +410,7 @@ void BM_PlainBlendLayer(benchmark::State& state)
     for (auto _ : state)
     {
         for (auto* m : {&a.ready.f, &a.ready.i, &a.ready.p, &a.ready.q, &a.ready.s})
-            std::fill(m->begin(), m->end(), 1);
+            std::fill(m->begin(), m->end(), kSet);
         PlainLayer(a, a.inputs[0], a.masks[0], false, 0.5f);
         PlainLayer(a, a.inputs[1], a.masks[1], true, 0.5f);
         benchmark::DoNotOptimize(a.output.q[7]);
