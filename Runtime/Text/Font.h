@@ -112,6 +112,8 @@ public:
     int32_t m_FontRenderingMode = 0;
 
     const GlyphPacker& GetPacker() const { return m_Packer; }
+    uint32_t GetAreaSize() const { return m_AreaSize; }
+    uint32_t GetAreaIndex() const { return m_AreaIndex; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
