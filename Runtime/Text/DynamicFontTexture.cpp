@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Text/Font.h"
 
 #include <algorithm>
@@ -39,12 +38,6 @@ Texture2D* DerefTexture2D(const PPtr<Texture>& reference)
     Object* object = DereferenceInstanceID(reference.GetInstanceID());
     return object != nullptr && object->IsDerivedFrom(Texture2D::kClassID) ? static_cast<Texture2D*>(object)
                                                                            : nullptr;
-}
-
-int32_t CurrentFrame()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetFrameCount() : 0;
 }
 
 // Rows j, columns i of a W x H bitmap to row W-1-i, column H-1-j of an H-wide one.

@@ -31,12 +31,13 @@ bool CharacterBefore(const CharacterInfo& a, const CharacterInfo& b)
     return a.style < b.style;
 }
 
-int32_t CurrentFrame()
+} // namespace
+
+int32_t Font::CurrentFrame()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
-} // namespace
 
 Font::Font(int32_t label, CreationMode mode)
     : NamedObject(label, mode), m_CharacterRects(label), m_FontData(label), m_SortedCharacters(label)
@@ -275,11 +276,7 @@ void Font::LoadFaces()
             const String family(face->family_name != nullptr ? face->family_name : "Unreadeable font name.");
             if (m_FontNames.empty() || m_FontNames.front() != family)
                 m_FontNames.insert(m_FontNames.begin(), family);
-            int32_t style = 0;
-            if (face->style_flags & FT_STYLE_FLAG_BOLD)
-                style |= 1;
-            if (face->style_flags & FT_STYLE_FLAG_ITALIC)
-                style |= 2;
+            const int32_t style = StyleOfFace(face);
             m_FaceMap[FontFaceKey{family, style}] = face;
             FT_Face plain = nullptr;
             // Requests without style find a styled face's data too.

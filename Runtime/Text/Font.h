@@ -139,6 +139,8 @@ private:
     bool RunRequestPass(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float scale,
                         const CollectedCharacters* collected, int32_t& largestSize);
     bool IsKnownUndrawable(uint32_t code, int32_t size, int32_t style) const;
+    // The time manager's frame count (0 without one): the last-used stamp of records.
+    static int32_t CurrentFrame();
 
     dynamic_array<CharacterInfo> m_SortedCharacters;
     CharacterInfo m_DirectCharacters[256];

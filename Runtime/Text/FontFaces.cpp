@@ -47,17 +47,6 @@ void MarkSystemFontMissing(const FontFaceKey& key)
     AddCatalogEntry(key, SystemFontLocation());
 }
 
-// FreeType's style flags (italic 1, bold 2) as style bits (bold 1, italic 2).
-int32_t StyleOfFace(FT_Face face)
-{
-    int32_t style = 0;
-    if (face->style_flags & FT_STYLE_FLAG_BOLD)
-        style |= 1;
-    if (face->style_flags & FT_STYLE_FLAG_ITALIC)
-        style |= 2;
-    return style;
-}
-
 // Enters every scalable face of a font file into the catalog.
 void ScanFontFile(const String& path)
 {
@@ -129,6 +118,16 @@ bool RemoveFirst(String& name, const char* part)
     return true;
 }
 } // namespace
+
+int32_t StyleOfFace(FT_Face face)
+{
+    int32_t style = 0;
+    if (face->style_flags & FT_STYLE_FLAG_BOLD)
+        style |= 1;
+    if (face->style_flags & FT_STYLE_FLAG_ITALIC)
+        style |= 2;
+    return style;
+}
 
 void SetSystemFontLookup(const SystemFontLookup* lookup)
 {

@@ -52,6 +52,9 @@ struct SystemFontLookup
     const char* const* (*fallbackNames)();
 };
 void SetSystemFontLookup(const SystemFontLookup* lookup);
+
+// FreeType's style flags (italic 1, bold 2) as style bits (bold 1, italic 2).
+int32_t StyleOfFace(FT_Face face);
 const SystemFontLookup& GetSystemFontLookup();
 
 // "Arial" ... "MS Gothic", the platform's fallback names, "LastResort";
