@@ -34,7 +34,7 @@ struct CharacterInfo
         transfer.Transfer(uv, "uv");
         transfer.Transfer(vert, "vert");
         transfer.Transfer(advance, "advance");
-        transfer.Transfer(flipped, "flipped", 0x4000);
+        transfer.Transfer(flipped, "flipped");
         transfer.Align();
         // Before version 2 the advance was the quad's width.
         if constexpr (std::is_same_v<TransferFunction, TolerantBinaryReader>)

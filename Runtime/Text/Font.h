@@ -193,9 +193,9 @@ template <typename TransferFunction> void Font::Transfer(TransferFunction& trans
         if (transfer.IsStoredVersion(1))
             m_LineSpacing += 1.0f;
     }
-    transfer.Transfer(m_PixelScale, "m_PixelScale", 0x4001);
+    transfer.Transfer(m_PixelScale, "m_PixelScale", 1);
     transfer.Align();
-    transfer.Transfer(m_FontData, "m_FontData", 0x4001);
+    transfer.Transfer(m_FontData, "m_FontData", 1);
     transfer.Align();
     float fontSize = static_cast<float>(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", 1);
@@ -203,7 +203,7 @@ template <typename TransferFunction> void Font::Transfer(TransferFunction& trans
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
     transfer.Transfer(m_FontNames, "m_FontNames", 1);
-    transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", 0x4001);
+    transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", 1);
     transfer.Align();
     transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
     if constexpr (std::is_same_v<TransferFunction, TolerantBinaryReader>)

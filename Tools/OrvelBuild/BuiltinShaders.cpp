@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 
+#include "Tools/OrvelBuild/BuiltinFont.h"
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
 
 #include <iterator>
@@ -825,6 +826,7 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
         {"Internal-Flare.shader", FlareShaderSource()},
         {"Internal-Halo.shader", HaloShaderSource()},
         {"Sprites-Default.shader", SpriteShaderSource()},
+        {"Font.shader", FontShaderSource()},
         {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
         {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},
         {"Internal-CombineDepthNormals.shader", CombineDepthNormalsShaderSource()},
