@@ -1,8 +1,7 @@
-#include "Runtime/Text/FreeTypeLibrary.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -42,49 +41,6 @@ public:
     int32_t subUploads = 0;
 };
 
-// FreeType's bitmap of a character from the same file, made as the module makes its library.
-struct ReferenceGlyph
-{
-    int32_t width = 0, rows = 0;
-    std::vector<uint8_t> bytes;
-};
-
-class ReferenceFace
-{
-public:
-    explicit ReferenceFace(const char* path) : m_Data(ReadFontFile(path))
-    {
-        TextRenderingPrivate::InitializeFreeTypeLibrary(m_Library,
-                                                        TextRenderingPrivate::GetFreeTypeMemoryTemplate());
-        FT_New_Memory_Face(m_Library, reinterpret_cast<const FT_Byte*>(m_Data.data()), FT_Long(m_Data.size()),
-                           0, &m_Face);
-    }
-    ~ReferenceFace()
-    {
-        FT_Done_Face(m_Face);
-        TextRenderingPrivate::DoneFreeTypeLibrary(m_Library);
-    }
-    ReferenceGlyph Render(uint32_t code, int32_t size, FT_Fixed widen = 0x10000, FT_Fixed shear = 0)
-    {
-        FT_Matrix matrix{widen, shear, 0, 0x10000};
-        FT_Set_Transform(m_Face, &matrix, nullptr);
-        FT_Set_Pixel_Sizes(m_Face, 0, FT_UInt(size));
-        FT_Load_Glyph(m_Face, FT_Get_Char_Index(m_Face, code), FT_LOAD_NO_HINTING);
-        FT_Render_Glyph(m_Face->glyph, FT_RENDER_MODE_NORMAL);
-        const FT_Bitmap& bitmap = m_Face->glyph->bitmap;
-        ReferenceGlyph glyph{int32_t(bitmap.width), int32_t(bitmap.rows), {}};
-        for (uint32_t row = 0; row < bitmap.rows; ++row)
-            glyph.bytes.insert(glyph.bytes.end(), bitmap.buffer + row * bitmap.pitch,
-                               bitmap.buffer + row * bitmap.pitch + bitmap.width);
-        return glyph;
-    }
-
-private:
-    std::vector<char> m_Data;
-    FT_Library m_Library = nullptr;
-    FT_Face m_Face = nullptr;
-};
-
 class DynamicFontTexture : public FontTest
 {
 protected:
@@ -105,26 +61,10 @@ protected:
         return font.RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(text.data()),
                                                int32_t(text.size()), size, style);
     }
-    // The glyph of a character as the texture holds it, turned back when stored rotated.
     ReferenceGlyph ReadBack(Font& font, uint32_t code, int32_t style = 0)
     {
-        Rectf vert, uv;
-        bool flipped = false;
-        font.GetCharacterInfo(code, 0, style, vert, uv, flipped);
-        const int32_t x0 = int32_t(uv.x * float(m_SubData->texWidth) + 0.5f);
-        const int32_t w = int32_t(uv.width * float(m_SubData->texWidth) + 0.5f);
-        const int32_t h = int32_t(-uv.height * float(m_SubData->texHeight) + 0.5f);
-        const int32_t y0 = int32_t(uv.y * float(m_SubData->texHeight) + 0.5f) - h;
-        auto at = [&](int32_t x, int32_t y)
-        { return m_SubData->pixels[size_t(y0 + y) * m_SubData->texWidth + size_t(x0 + x)]; };
-        ReferenceGlyph glyph;
-        glyph.width = flipped ? h : w;
-        glyph.rows = flipped ? w : h;
-        for (int32_t j = 0; j < glyph.rows; ++j)
-            for (int32_t i = 0; i < glyph.width; ++i)
-                // Rotated: source (row j, column i) was stored at row W-1-i, column H-1-j.
-                glyph.bytes.push_back(flipped ? at(glyph.rows - 1 - j, glyph.width - 1 - i) : at(i, j));
-        return glyph;
+        return GlyphInTexture(font, code, style, m_SubData->pixels, m_SubData->texWidth,
+                              m_SubData->texHeight);
     }
 
     SubDataDevice* m_SubData = nullptr;
@@ -172,6 +112,20 @@ TEST_F(DynamicFontTexture, SyntheticBoldAndItalicAreTheRegularGlyphWidenedAndShe
     EXPECT_EQ(ReadBack(*font, 'H', 1).bytes, bold.bytes);
     EXPECT_EQ(ReadBack(*font, 'H', 1).width, bold.width);
     EXPECT_EQ(ReadBack(*font, 'H', 2).bytes, italic.bytes);
+}
+
+// With the system's fonts a bold request finds DejaVu Sans Bold itself: no widening.
+TEST_F(DynamicFontTexture, ABoldRequestUsesTheSystemsBoldFaceWhenThereIsOne)
+{
+    Font* font = NewDynamicFont(16);
+    TextRenderingPrivate::SetSystemFontLookup(nullptr);
+    ASSERT_TRUE(Request(*font, u"H", 0, 1));
+    ReferenceFace bold(kDejaVuSansBold);
+    const ReferenceGlyph expected = bold.Render('H', 16);
+    const ReferenceGlyph stored = ReadBack(*font, 'H', 1);
+    EXPECT_EQ(stored.width, 11);
+    EXPECT_EQ(stored.rows, 12);
+    EXPECT_EQ(stored.bytes, expected.bytes);
 }
 
 TEST_F(DynamicFontTexture, AreasFollowTheFontSizeAndTheFirstGlyphTakesTheCorner)
@@ -264,5 +218,76 @@ TEST_F(DynamicFontTexture, MonochromeModeLeavesOnlyEmptyAndFullCoverage)
     ASSERT_TRUE(Request(*font, u"Hello world"));
     std::set<uint8_t> values(m_SubData->pixels.begin(), m_SubData->pixels.end());
     EXPECT_EQ(values, (std::set<uint8_t>{0, 255}));
+}
+// With a time manager counting frames: a rebuild keeps what this frame used.
+class DynamicFontRebuild : public DynamicFontTexture
+{
+protected:
+    void RegisterMoreClasses() override
+    {
+        DynamicFontTexture::RegisterMoreClasses();
+        RegisterInputSubsystem();
+    }
+    void SetUp() override
+    {
+        DynamicFontTexture::SetUp();
+        m_Time = static_cast<TimeManager*>(
+            Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        GetManagerTable().SetManager(kTimeManagerSlot, m_Time);
+        s_Rebuilt = 0;
+        TextRenderingPrivate::SetTextureRebuiltHandler([](Font&) { ++s_Rebuilt; });
+    }
+    void TearDown() override
+    {
+        TextRenderingPrivate::SetTextureRebuiltHandler(nullptr);
+        GetManagerTable().SetManager(kTimeManagerSlot, nullptr);
+        DestroyObjectInstance(m_Time);
+        DynamicFontTexture::TearDown();
+    }
+    // Requests the characters one at a time; the number of rebuilds they caused.
+    int RequestEach(Font& font, char16_t first, char16_t last)
+    {
+        const int before = s_Rebuilt;
+        for (char16_t c = first; c <= last; ++c)
+            EXPECT_TRUE(Request(font, std::u16string(1, c)));
+        return s_Rebuilt - before;
+    }
+
+    TimeManager* m_Time = nullptr;
+    static inline int s_Rebuilt = 0;
+};
+
+TEST_F(DynamicFontRebuild, AFullTextureIsClearedForThisFramesCharactersOrGrownWhenTheyAreMost)
+{
+    Font* font = NewDynamicFont(40);
+    ASSERT_EQ(font->GetAreaSize(), 256u) << "one area: a full texture rebuilds at once";
+    m_Time->Update();
+    EXPECT_EQ(RequestEach(*font, u'A', u'Z'), 0);
+    EXPECT_EQ(RequestEach(*font, u'a', u'z'), 0);
+    const size_t oldFrame = font->m_CharacterRects.size();
+    // A later frame asks for few characters: when they no longer fit the texture is only cleared.
+    m_Time->Update();
+    int rebuilds = 0;
+    char16_t c = 0xC0;
+    for (; c <= 0xFF && rebuilds == 0; ++c)
+        rebuilds += RequestEach(*font, c, c);
+    ASSERT_EQ(rebuilds, 1) << "notified once";
+    EXPECT_EQ(font->m_TextureWidth, 256u);
+    EXPECT_EQ(font->m_TextureHeight, 256u) << "few of the records are this frame's: no growth";
+    EXPECT_LT(font->m_CharacterRects.size(), oldFrame) << "the earlier frame's characters are gone";
+    EXPECT_TRUE(font->HasCharacterInTexture(char16_t(c - 1), 0, 0)) << "the request's own character";
+    EXPECT_TRUE(font->HasCharacterInTexture(0xC0, 0, 0)) << "a character of this frame";
+    EXPECT_FALSE(font->HasCharacterInTexture('A', 0, 0));
+
+    // One request holding more than the texture can: the characters are most of the records, it grows.
+    m_Time->Update();
+    std::u16string many;
+    for (char16_t d = 0x21; d < 0x7F; ++d)
+        many.push_back(d);
+    ASSERT_TRUE(Request(*font, many));
+    EXPECT_EQ(font->m_TextureWidth, 256u);
+    EXPECT_EQ(font->m_TextureHeight, 512u);
+    for (const char16_t d : many)
+        EXPECT_TRUE(font->HasCharacterInTexture(d, 0, 0)) << char(d);
 }
 } // namespace
