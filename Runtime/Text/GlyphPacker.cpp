@@ -20,17 +20,25 @@ bool GlyphPacker::IsFree(const PackRect& r, int32_t areaSize) const
     return true;
 }
 
-void GlyphPacker::Slide(PackRect& rect, int32_t areaSize, bool alongX) const
+void GlyphPacker::Slide(PackRect& rect, int32_t, bool alongX) const
 {
-    PackRect moved = rect;
-    int32_t& coordinate = alongX ? moved.x : moved.y;
-    --coordinate;
-    // The slide stops at 1: a rectangle is never moved onto the area's edge.
-    while (IsFree(moved, areaSize) && coordinate > 0)
+    // The rectangle is free where it is, so every placed rectangle across its path lies wholly
+    // before or after it: it moves one pixel at a time up to the nearest edge before it, but never
+    // onto the area's edge (a slide stops at 1). Found in one pass rather than a test per pixel.
+    int32_t& position = alongX ? rect.x : rect.y;
+    const int32_t start = alongX ? rect.y : rect.x;
+    const int32_t extent = alongX ? rect.height : rect.width;
+    int32_t stop = 1;
+    for (const PackRect& p : m_Placed)
     {
-        rect = moved;
-        --coordinate;
+        const int32_t pStart = alongX ? p.y : p.x;
+        const int32_t pExtent = alongX ? p.height : p.width;
+        const int32_t pEnd = (alongX ? p.x + p.width : p.y + p.height);
+        if (pStart < start + extent && start < pStart + pExtent && pEnd <= position && pEnd > stop)
+            stop = pEnd;
     }
+    if (stop < position)
+        position = stop;
 }
 
 bool GlyphPacker::PlaceFrom(Candidates::iterator start, int32_t width, int32_t height, int32_t areaSize,

@@ -52,9 +52,16 @@ protected:
     }
     void TearDown() override
     {
-        FontTest::TearDown();
+        // The fonts and textures go while the device they were made on is current.
+        for (Font* font : m_Fonts)
+            DestroyObjectInstance(font);
+        m_Fonts.clear();
+        for (Texture2D* texture : m_Textures)
+            DestroyObjectInstance(texture);
+        m_Textures.clear();
         SetGfxDevice(m_Device);
         OrvelDelete(m_SubData, kMemGfxDevice);
+        FontTest::TearDown();
     }
     bool Request(Font& font, const std::u16string& text, int32_t size = 0, int32_t style = 0)
     {
