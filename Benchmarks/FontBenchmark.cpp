@@ -153,12 +153,22 @@ void BM_DirectTableLookups(benchmark::State& state)
     std::array<TextRenderingPrivate::CharacterInfo, 256> table{};
     for (const char16_t c : kLine)
         table[c].advance = 1.0f;
+    // The same work a present character needs: its record found and stamped with the frame.
+    int32_t frame = 0;
     for (auto _ : state)
     {
+        ++frame;
         bool all = true;
         for (const char16_t c : kLine)
-            all &= c < 32 || table[uint8_t(c)].advance != 0.0f;
+        {
+            if (c < 32)
+                continue;
+            TextRenderingPrivate::CharacterInfo& info = table[uint8_t(c)];
+            all &= info.advance != 0.0f;
+            info.lastUsedFrame = frame;
+        }
         benchmark::DoNotOptimize(all);
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kLine.size()));
 }

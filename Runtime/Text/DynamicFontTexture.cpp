@@ -194,27 +194,49 @@ void Font::CollectCharactersUsedThisFrame(const uint16_t* characters, int32_t co
         collect(info);
 }
 
+int32_t Font::NormalizeRequestSize(int32_t size) const
+{
+    return std::min(size == m_FontSize ? 0 : size, kMaxDynamicSize);
+}
+
+bool Font::RequestMissingCharacter(uint32_t code, int32_t size, int32_t style, float scale)
+{
+    if (IsKnownUndrawable(code, size, style) || HasCharacterInTexture(code, size, style))
+        return true;
+    return AddGlyphToTexture(code, size, style, scale);
+}
+
 bool Font::RunRequestPass(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float scale,
                           const CollectedCharacters* collected, int32_t& largestSize)
 {
+    const int32_t frame = CurrentFrame();
+    const int32_t requestSize = NormalizeRequestSize(size);
+    largestSize = std::max(largestSize, requestSize);
+    // Text at the font size without style is mostly present already: the direct record answers
+    // (a dynamic font converts no case), stamped as HasCharacterInTexture stamps it. Held in
+    // locals, the loop reads nothing back after a stamp.
+    const uint32_t offset = uint32_t(m_AsciiStartOffset);
+    CharacterInfo* const direct = m_DirectCharacters;
     for (int32_t e = 0; e < count; ++e)
     {
-        int32_t charSize = size;
+        const uint32_t code = characters[e];
+        if (code < 32)
+            continue;
+        int32_t charSize = requestSize;
         int32_t charStyle = style;
         if (collected != nullptr && collected->sizes[size_t(e)] != -1)
         {
-            charSize = collected->sizes[size_t(e)];
+            charSize = NormalizeRequestSize(collected->sizes[size_t(e)]);
             charStyle = collected->styles[size_t(e)];
+            largestSize = std::max(largestSize, charSize);
         }
-        if (charSize == m_FontSize)
-            charSize = 0;
-        charSize = std::min(charSize, kMaxDynamicSize);
-        largestSize = std::max(largestSize, charSize);
-        const uint32_t code = characters[e];
-        if (code < 32 || IsKnownUndrawable(code, charSize, charStyle))
+        const uint32_t index = code - offset;
+        if ((charSize | charStyle) == 0 && index < 256 && direct[index].advance != 0.0f)
+        {
+            direct[index].lastUsedFrame = frame;
             continue;
-        if (!HasCharacterInTexture(code, charSize, charStyle) &&
-            !AddGlyphToTexture(code, charSize, charStyle, scale))
+        }
+        if (!RequestMissingCharacter(code, charSize, charStyle, scale))
             return false;
     }
     return true;

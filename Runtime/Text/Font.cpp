@@ -329,7 +329,7 @@ const uint8_t* Font::RenderGlyphBitmap(uint32_t code, int32_t size, float scale,
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    FT_Set_Char_Size(face, 0, FT_F26Dot6(float(size) * scale * 64.0f), 72, 72);
+    SetFaceCharHeight(face, FT_F26Dot6(float(size) * scale * 64.0f));
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, code);
     if (glyphIndex == 0)
         return nullptr;

@@ -139,6 +139,11 @@ private:
     bool RunRequestPass(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float scale,
                         const CollectedCharacters* collected, int32_t& largestSize);
     bool IsKnownUndrawable(uint32_t code, int32_t size, int32_t style) const;
+    // A character of a request that the direct table does not answer: drawn when it is not in the
+    // texture and not known undrawable; false when it does not fit.
+    bool RequestMissingCharacter(uint32_t code, int32_t size, int32_t style, float scale);
+    // A request's size as records keep it: the font size is 0, at most 500.
+    int32_t NormalizeRequestSize(int32_t size) const;
     // The time manager's frame count (0 without one): the last-used stamp of records.
     static int32_t CurrentFrame();
 

@@ -197,9 +197,10 @@ FT_Face FindFaceWithCharacter(Font& font, const FontFaceKey& key, uint32_t code)
 FT_Face FindFaceForCharacter(Font& font, int32_t style, uint32_t code)
 {
     // A copy: opening faces may not change the names, but the search must not depend on it.
-    const std::vector<String> names = font.m_FontNames;
-    for (const String& name : names)
+    // By index: opening a face never changes the names, but the search does not lean on it.
+    for (size_t i = 0; i < font.m_FontNames.size(); ++i)
     {
+        const String name = font.m_FontNames[i];
         if (FT_Face face = FindFaceWithCharacter(font, FontFaceKey{name, style}, code))
             return face;
         FontFaceKey styled{name, style};
@@ -218,6 +219,26 @@ FT_Face FindFaceForCharacter(Font& font, int32_t style, uint32_t code)
     return nullptr;
 }
 
+namespace
+{
+FT_Face s_SizedFace = nullptr;
+FT_F26Dot6 s_SizedHeight = 0;
+} // namespace
+
+void SetFaceCharHeight(FT_Face face, long height26Dot6)
+{
+    if (face == s_SizedFace && height26Dot6 == s_SizedHeight)
+        return;
+    FT_Set_Char_Size(face, 0, height26Dot6, 72, 72);
+    s_SizedFace = face;
+    s_SizedHeight = height26Dot6;
+}
+
+void ForgetFaceCharHeight()
+{
+    s_SizedFace = nullptr;
+}
+
 bool GetFaceMetrics(Font& font, const std::vector<String>& names, int32_t pixelSize, float& ascent,
                     float& lineHeight)
 {
@@ -227,6 +248,7 @@ bool GetFaceMetrics(Font& font, const std::vector<String>& names, int32_t pixelS
         if (face == nullptr)
             continue;
         FT_Set_Pixel_Sizes(face, FT_UInt(pixelSize), 0);
+        ForgetFaceCharHeight();
         if (face->units_per_EM == 0)
         {
             // A bitmap-only face has no design units: its size carries the metrics.
@@ -262,6 +284,8 @@ int32_t GetFreeTypeLoadFlags(int32_t mode)
 
 void DestroyFaces(FontFaceMap& faces)
 {
+    // A closed face's address may be handed out again.
+    ForgetFaceCharHeight();
     for (auto& entry : faces)
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);

@@ -73,6 +73,11 @@ FT_Face LoadSystemFace(FontFaceMap& faces, const FontFaceKey& key);
 // The ascent and line height of the first of names with a face at the pixel size.
 bool GetFaceMetrics(Font& font, const std::vector<String>& names, int32_t pixelSize, float& ascent,
                     float& lineHeight);
+// FT_Set_Char_Size (72 dpi) unless the face was last given this height here:
+// a size request recomputes the face's scaling, which glyph after glyph of one
+// size need not repeat. Sizes set otherwise (the metrics) make it ask again.
+void SetFaceCharHeight(FT_Face face, long height26Dot6);
+void ForgetFaceCharHeight();
 // FreeType load flags of a rendering mode 0..3 (others log "Unknown font
 // rendering mode." and give no hinting).
 int32_t GetFreeTypeLoadFlags(int32_t mode);
