@@ -1,10 +1,8 @@
 #pragma once
 
 #include <span>
-#include <string>
 
-// The built-in font: DejaVu Sans (fonts-dejavu-core), compiled into the
-// builder, stored as the dynamic font "Arial.ttf" of the default resources,
-// and "Font.shader", the shader its material draws text with.
+// The built-in font's file: DejaVu Sans (fonts-dejavu-core), compiled into the
+// builder and stored as the dynamic font "Arial.ttf" of the default resources
+// (its material draws over "Font.shader", one of the built-in shaders).
 std::span<const char> BuiltinFontData();
-std::string FontShaderSource();
