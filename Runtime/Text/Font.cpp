@@ -242,6 +242,7 @@ void Font::AfterLoad(int32_t mode)
     RebuildCharacterLookup();
     if (IsDynamic())
     {
+        CheckPackingFields();
         if (m_FontNames.empty())
         {
             ORVEL_LOG_ERROR("Font does not contain font names!");
@@ -254,6 +255,20 @@ void Font::AfterLoad(int32_t mode)
     }
     if ((mode & 1) == 0)
         RefreshTextMeshesAfterFontChange();
+}
+
+void Font::CheckPackingFields()
+{
+    // Glyph rectangles are bitmap sides plus spacing plus twice the padding, in int32.
+    constexpr int32_t kLimit = 1024;
+    if (m_CharacterSpacing >= -kLimit && m_CharacterSpacing <= kLimit && m_CharacterPadding >= 0 &&
+        m_CharacterPadding <= kLimit)
+        return;
+    ORVEL_LOG_ERROR(Format("Font '%s' has character spacing %d or padding %d out of range; 1 and 0 are used",
+                           GetName(), m_CharacterSpacing, m_CharacterPadding)
+                        .c_str());
+    m_CharacterSpacing = 1;
+    m_CharacterPadding = 0;
 }
 
 void Font::InvokeTextureRebuiltCallback()

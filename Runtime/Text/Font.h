@@ -128,6 +128,14 @@ private:
     // The grid cells of a font stored before version 4 (bad counts: logged, none added).
     void AddGridCharacters(int32_t countX, int32_t countY, const std::vector<GridKerning>& kerning);
     template <typename TransferFunction> void TransferOldGrid(TransferFunction& transfer);
+    // The stored float size truncated; NaN and values beyond int32 (which no conversion may
+    // take) read as 0, the font size of a new font.
+    static int32_t StoredFontSize(float size)
+    {
+        return size > -2147483648.0f && size < 2147483648.0f ? static_cast<int32_t>(size) : 0;
+    }
+    // Spacing and padding a stored font may hold that the packing's sums cannot: logged, reset.
+    void CheckPackingFields();
     // The request's characters and those stamped this frame, for a rebuild.
     struct CollectedCharacters
     {
@@ -204,7 +212,7 @@ template <typename TransferFunction> void Font::Transfer(TransferFunction& trans
     transfer.Align();
     float fontSize = static_cast<float>(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", 1);
-    m_FontSize = static_cast<int32_t>(fontSize);
+    m_FontSize = StoredFontSize(fontSize);
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
     transfer.Transfer(m_FontNames, "m_FontNames", 1);

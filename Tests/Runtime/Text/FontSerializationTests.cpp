@@ -3,6 +3,7 @@
 #include "Tests/Runtime/Text/FontTestSupport.h"
 
 #include <cstring>
+#include <limits>
 
 using TextRenderingPrivate::CharacterInfo;
 using TextRenderingPrivate::Font;
@@ -129,6 +130,23 @@ TEST_F(FontSerialization, OlderVersionsConvertSizesSpacingAndAdvances)
         // The old "width" reads as "advance", then an old record's advance is its quad's width.
         EXPECT_EQ(font->m_CharacterRects[0].advance, 7.0f);
     }
+}
+
+// No conversion may take a float beyond int32 to an integer: such sizes read as 0.
+TEST_F(FontSerialization, StoredSizesBeyondAnIntegerReadAsZero)
+{
+    for (const float stored : {1.13e24f, -3e9f, std::numeric_limits<float>::quiet_NaN(), 2147483648.0f})
+    {
+        SCOPED_TRACE(stored);
+        StoredFont old;
+        old.version = 4;
+        old.m_FontSize = stored;
+        EXPECT_EQ(ReadStored(old)->m_FontSize, 0);
+    }
+    StoredFont old;
+    old.version = 4;
+    old.m_FontSize = -12.9f;
+    EXPECT_EQ(ReadStored(old)->m_FontSize, -12) << "truncated toward zero";
 }
 
 TEST_F(FontSerialization, StoredKerningOutOfOrderIsSortedForTheLookups)

@@ -135,6 +135,33 @@ TEST_F(FontLookup, ALegacyGridScaleBecomesPixelsOfItsTexturesWidth)
     }
 }
 
+// The packing adds spacing and twice the padding to bitmap sides in int32: a loaded dynamic font
+// with values those sums cannot hold logs them and uses the defaults.
+TEST_F(FontLookup, ADynamicFontsStoredSpacingAndPaddingAreCheckedAtLoad)
+{
+    const struct
+    {
+        int32_t spacing, padding;
+        bool refused;
+    } cases[] = {{1, 0, false},      {-3, 2, false}, {1024, 1024, false},
+                 {1 << 30, 0, true}, {1, -1, true},  {1, 1 << 30, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.spacing << ", " << c.padding);
+        Font* font = NewFont();
+        font->SetName("Packed");
+        font->m_ConvertCase = Font::kDynamicConvertCase;
+        font->m_FontNames.emplace_back("Arial");
+        font->m_CharacterSpacing = c.spacing;
+        font->m_CharacterPadding = c.padding;
+        m_Log.entries.clear();
+        font->AfterLoad(1);
+        EXPECT_EQ(font->m_CharacterSpacing, c.refused ? 1 : c.spacing);
+        EXPECT_EQ(font->m_CharacterPadding, c.refused ? 0 : c.padding);
+        EXPECT_EQ(Errors().size(), c.refused ? 1u : 0u);
+    }
+}
+
 TEST_F(FontLookup, ADynamicFontWithoutNamesIsNamedArial)
 {
     Font* font = NewFont();
