@@ -28,6 +28,10 @@ target_link_libraries(orvel_deps INTERFACE orvel_lzma_sdk)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::FONTCONFIG)
 
+# FreeType: the faces of dynamic fonts, their glyphs rasterised on demand.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::FREETYPE)
+
 # OpenGL ES and EGL (Mesa through libglvnd): the headless contexts of the
 # application layer and the OpenGL ES back end, which finds its entry points
 # in the program image, so the program links libGLESv2.

@@ -59,7 +59,6 @@ constexpr CoreClass kCoreClasses[] = {
     {93, "RuntimeAnimatorController", 130, true},
     {95, "Animator", 320, false},
     {111, "Animation", 8, false},
-    {128, "Font", 130, false},
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
     {148, "NetworkView", 8, false},
     {180, "AudioBehaviour", 8, true},

@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
+#include "Runtime/Text/TextRegistration.h"
 
 void RegisterIncludedClasses()
 {
@@ -35,5 +36,6 @@ void RegisterIncludedClasses()
     RegisterProceduralSubsystem();
     RegisterCameraSubsystem();
     RegisterLightingSubsystem();
+    RegisterTextSubsystem();
     RegisterNetworkSubsystem();
 }

@@ -17,6 +17,8 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -122,7 +124,8 @@ void CleanupAllObjects()
     if (persistent != nullptr)
         persistent->Lock();
     LockObjectRegistry();
-    CallUnbuilt("TextRendering::ReleaseFonts");
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+        text->ClearCache();
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->cleanupPool();
     const PlayerShaderCalls* shaders = GetPlayerShaderCalls();

@@ -690,6 +690,46 @@ void main()
 #endif
 )";
 
+// The built-in font's shader ("Font.shader"): coverage from the Alpha8 font texture's alpha.
+const char kFontES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+out vec4 colour;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; colour = in_COLOR0; uv = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec4 colour;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = vec4(colour.rgb, colour.a * texture(_MainTex, uv).a); }
+#endif
+)";
+
+const char kFontES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; colour = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec4 colour;
+varying vec2 uv;
+void main() { gl_FragColor = vec4(colour.rgb, colour.a * texture2D(_MainTex, uv).a); }
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts and, when given, a Metal one; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings,
@@ -783,6 +823,17 @@ std::string SpriteShaderSource()
                     &kSpriteMetal) +
            "    }\n}\n}\n";
 }
+// Text: the vertex colour, its alpha times the font texture's coverage, blended, without depth writes.
+std::string FontShaderSource()
+{
+    return "Shader \"GUI/Text Shader\" {\nProperties {\n    _MainTex (\"Font Texture\", 2D) = \"white\" "
+           "{}\n}\n"
+           "SubShader {\n    Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
+           "    Pass {\n        Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
+           Programs(kFontES3, kFontES2,
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+           "    }\n}\n}\n";
+}
 // Drawn by the camera's depth-normals texture as a replacement chosen by
 // "RenderType": only opaque objects have a sub-shader here.
 std::string DepthNormalShaderSource()
@@ -825,6 +876,7 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
         {"Internal-Flare.shader", FlareShaderSource()},
         {"Internal-Halo.shader", HaloShaderSource()},
         {"Sprites-Default.shader", SpriteShaderSource()},
+        {"Font.shader", FontShaderSource()},
         {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
         {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},
         {"Internal-CombineDepthNormals.shader", CombineDepthNormalsShaderSource()},

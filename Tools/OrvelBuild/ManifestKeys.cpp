@@ -39,6 +39,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"meshes", "array of tables", "-", "Meshes imported from glTF: [[meshes]]."},
     {"graphics", "table", "-", "Graphics settings: [graphics]."},
     {"sprites", "array of tables", "-", "Sprites cut from textures: [[sprites]]."},
+    {"fonts", "array of tables", "-", "Fonts: [[fonts]]."},
 };
 constexpr ManifestKey kBundleKeys[] = {
     {"identifier", "string", "\"com.Company.ProductName\"",
@@ -165,6 +166,31 @@ constexpr ManifestKey kTextureKeys[] = {
          return Quoted({"inline", "stream"});
      }},
 };
+constexpr ManifestKey kFontKeys[] = {
+    {"name", "string", "", "The font's name, as other fonts and scripts name it."},
+    {"source", "string", "-", "A TrueType or OpenType file, relative to the manifest: a dynamic font."},
+    {"texture", "string", "-", "A static font's texture, under [[textures]]; give characters with it."},
+    {"characters", "array of tables", "-", "A static font's characters: fonts[].characters[]."},
+    {"size", "integer", "16", "The font size in pixels."},
+    {"names", "array of strings", "-", "Family names searched for faces, first first."},
+    {"fallbacks", "array of strings", "-", "Fonts under [[fonts]] whose faces serve missing characters."},
+    {"renderingMode", "integer", "0", "0 smooth without hinting, 1 hinted, 2 hard-edged, 3 OS default."},
+    {"characterSpacing", "integer", "1", "Pixels between glyphs in a dynamic font's texture."},
+    {"characterPadding", "integer", "0", "Pixels of padding around each glyph."},
+    {"tracking", "number", "1.0", "The factor on every advance."},
+    {"style", "integer", "0", "Style bits of every glyph: 1 bold, 2 italic."},
+    {"lineSpacing", "number", "the face's", "The distance between base lines, in pixels."},
+    {"asciiStartOffset", "integer", "0", "Subtracted from character codes to form a static font's indices."},
+    {"convertCase", "integer", "0", "A static font's case conversion: 1 to upper case, 2 to lower case."},
+    {"kerning", "array of tables", "-", "Kerning: { first, second, value }, characters as codes."},
+};
+constexpr ManifestKey kFontCharacterKeys[] = {
+    {"index", "integer", "", "The character's index (code minus asciiStartOffset)."},
+    {"uv", "[x, y, width, height]", "", "Its rectangle in the texture, in texture units."},
+    {"vert", "[x, y, width, height]", "", "Its quad from the pen on the base line, y up, in pixels."},
+    {"advance", "number", "", "The pen advance in pixels."},
+    {"flipped", "boolean", "false", "Whether the glyph is stored turned in the texture."},
+};
 constexpr ManifestKey kMeshKeys[] = {
     {"name", "string", "", "The mesh's name."},
     {"source", "string", "", "The glTF file (.gltf or .glb), relative to the manifest."},
@@ -246,6 +272,10 @@ constexpr ManifestSection kSections[] = {
      "[graphics]\nalwaysIncluded = [\"Legacy Shaders/Diffuse\"]"},
     {ManifestTable::kSprite, "[[sprites]]", "A sprite: a rectangle of a texture.", kSpriteKeys,
      "[[sprites]]\nname = \"Coin\"\ntexture = \"Atlas\"\nrect = [0, 0, 32, 32]"},
+    {ManifestTable::kFont, "[[fonts]]", "A font: dynamic from a font file, or static over a texture.",
+     kFontKeys, "[[fonts]]\nname = \"Title\"\nsource = \"title.ttf\"\nsize = 24"},
+    {ManifestTable::kFontCharacter, "fonts[].characters[]", "A static font's character.", kFontCharacterKeys,
+     "characters = [{ index = 65, uv = [0.0, 0.5, 0.25, 0.5], vert = [0, 0, 8, -8], advance = 9 }]"},
 };
 
 constexpr ManifestClassSection kClassSections[] = {

@@ -33,6 +33,8 @@ enum class ManifestTable
     kMesh,
     kGraphics,
     kSprite,
+    kFont,
+    kFontCharacter,
 };
 
 struct ManifestKey

@@ -1489,6 +1489,7 @@ void ObjectBuilder::BuildAll()
     BuildMeshes();
     BuildSprites();
     BuildMaterials();
+    BuildFonts(kFirstSceneFile + 1);
     BuildResources();
     BuildAssetBundles();
     if (!m_MissingClasses.empty())
@@ -1501,6 +1502,7 @@ void ObjectBuilder::BuildAll()
     m_Names = ObjectNames(); // every name is resolved
     WarnAboutScenesAndMeshes();
     BuildDefaultResources();
+    BuildBuiltinFont(kDefaultResourcesFile);
     BuildGraphicsSettings();
     BuildScriptMapper();
 

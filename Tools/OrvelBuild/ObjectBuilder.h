@@ -91,6 +91,11 @@ struct BuiltAssetBundle
 // parses the manifest's game object blocks one at a time and releases the
 // tables of each scene's game objects once they are made (the manifest's
 // largest part), so the manifest is not whole afterwards.
+namespace TextRenderingPrivate
+{
+class Font;
+}
+
 class ObjectBuilder
 {
 public:
@@ -217,6 +222,14 @@ private:
     // modes; what textures lack of them is a warning naming the glTF file.
     void SampleAsGltf(const std::string& gltfPath, const ImportedTexture& sampled);
     void BuildSprites();
+    // [[fonts]] (FontBuild.cpp): dynamic fonts with their texture and material, static ones over a
+    // [[textures]] texture; fallbacks resolved once every font is made.
+    void BuildFonts(int32_t file);
+    // The built-in font "Arial.ttf", its texture and material over "Font.shader", in the default resources.
+    void BuildBuiltinFont(int32_t file);
+    // A dynamic font's Alpha8 256 x 256 texture and its material over "Font.shader".
+    void MakeDynamicFontTexture(TextRenderingPrivate::Font& font, int32_t file, int64_t textureID,
+                                int64_t materialID, const std::string& key);
     void BuildScriptMapper();
     // [graphics]: the shaders of the render paths' lighting steps (built-in or [[shaders]], or false
     // for a step switched off; a step left out gets its built-in shader where it has one), the

@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
@@ -374,6 +375,41 @@ bool WriteEngineClassSeed(const std::string& path, Object& object)
     std::vector<uint8_t> bytes = StreamBytes(object);
     PrefixEngineClassID(bytes, object.GetClassID());
     return WriteBytes(path, bytes);
+}
+
+// A static font of three characters and kerning, and a dynamic font (its records stored as
+// none, a few bytes of font data), written by the engine's write passes, for the engine-class target.
+bool WriteFontEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    using TextRenderingPrivate::Font;
+    auto* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    font->Reset();
+    font->SetName("Seed");
+    font->m_FontSize = 16;
+    font->m_CharacterRects.resize(3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        font->m_CharacterRects[i].index = 65 + i;
+        font->m_CharacterRects[i].uv = Rectf{0.25f * float(i), 0.5f, 0.25f, 0.5f};
+        font->m_CharacterRects[i].vert = Rectf{0.0f, 0.0f, 8.0f, -8.0f};
+        font->m_CharacterRects[i].advance = 9.0f;
+        font->m_CharacterRects[i].flipped = i == 1;
+    }
+    font->m_KerningValues[{65, 86}] = -1.0f;
+    font->m_FontNames = {String("Seed Sans"), String("Arial")};
+    bool written = WriteEngineClassSeed(folder + "/engine-class-font-static", *font);
+    font->m_ConvertCase = Font::kDynamicConvertCase;
+    const char data[] = "\0\1\0\0\0\x0b\0\x80\0\x03\0\x30OS/2";
+    font->m_FontData.assign(data, data + sizeof(data) - 1);
+    written = written && WriteEngineClassSeed(folder + "/engine-class-font-dynamic", *font);
+    DestroyObjectInstance(font);
+    StopBuildEngine();
+    return written;
 }
 
 // The Shapes sample's "Red" material over its shader and the script mapper
@@ -964,6 +1000,13 @@ int main(int argc, char** argv)
     if (!WriteGraphicsSettingsEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-graphicssettings*'\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteFontEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr,
+                     "orvel-fuzz-seeds: unable to write '%s/engine-class-font-static' and '-dynamic'\n",
                      folder.c_str());
         written = false;
     }

@@ -6,8 +6,3 @@ GfxDeviceCallbacks& GetGfxDeviceCallbacks()
 {
     return s_GfxDeviceCallbacks;
 }
-
-void ClearGfxDeviceCallbacks()
-{
-    s_GfxDeviceCallbacks = GfxDeviceCallbacks();
-}

@@ -151,8 +151,6 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
 GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool humanControlling)
 {
     GetCallbackRegistry().beforeGfxDeviceCreated.Invoke();
-    // The text and GUI modules register into the device's lists once it exists.
-    ClearGfxDeviceCallbacks();
     // The threaded candidate is carried along; the direct flag decides.
     const bool threaded = processorCount > 1 && humanControlling;
     uint32_t createFlags = flags | (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
@@ -175,6 +173,7 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
         textures->activateBackBuffer();
     SetUnsupportedGPUMessageSource(&UnsupportedGPUMessage);
     SetHardwareReportGraphicsSource(&ReadHardwareReportGraphics);
+    GetGfxDeviceCallbacks().lists[1].Invoke();
     return device;
 }
 
@@ -274,6 +273,11 @@ void DestroyBackendGfxDevice()
 
 void DestroyGfxDevice()
 {
+    if (s_Current != nullptr)
+    {
+        GetGfxDeviceCallbacks().lists[0].Invoke();
+        GetGfxDeviceCallbacks().lists[2].Invoke();
+    }
     if (const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls())
         uploads->destroy();
     DestroyDevice(s_Current);

@@ -244,14 +244,14 @@ void Texture2D::RebuildMipMap()
 
 void Texture2D::UnloadFromGfxDevice(bool forced)
 {
-    if (m_DataReleased && !forced)
+    if ((m_DataReleased || m_OwnerManaged) && !forced)
         return;
     DeleteGfxTextures();
 }
 
 void Texture2D::UploadToGfxDevice()
 {
-    if (m_DataReleased)
+    if (m_DataReleased || m_OwnerManaged)
         return;
     if (m_TexData != nullptr || m_IsReadable)
     {

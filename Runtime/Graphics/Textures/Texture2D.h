@@ -97,6 +97,10 @@ public:
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_IsUploaded; }
+    // Set by an owner that keeps the device copy itself (a dynamic font): a
+    // non-forced unload then keeps the device texture and a reload leaves it.
+    void SetOwnerManaged(bool managed) { m_OwnerManaged = managed; }
+    bool IsOwnerManaged() const { return m_OwnerManaged; }
     bool IsAlternateInUse() const { return m_AlternateInUse; }
     TextureID GetMainTextureID() const { return Texture::GetTextureID(); }
     TextureID GetAlternateTextureID() const { return m_AlternateTexID; }
@@ -173,6 +177,7 @@ protected:
     bool m_IsReadable = true;
     bool m_ReadAllowed = true;
     bool m_DataReleased = false;
+    bool m_OwnerManaged = false;
     TextureID m_AlternateTexID;
     StreamingInfo m_StreamData;
     UploadRequestHandle m_UploadRequest;

@@ -30,6 +30,16 @@ struct FakeEnlighten : IEnlighten
     void RebuildSystems() override {}
 };
 
+struct FakeTextRendering : TextRendering::ITextRendering
+{
+    void ClearCache() override {}
+    int32_t GetCharacterIndexAtWidth(TextRenderingPrivate::Font&, const uint16_t*, int32_t, int32_t, int32_t,
+                                     float) override
+    {
+        return 0;
+    }
+};
+
 // Registers two implementations in turn through the setter and checks every step
 // through the getter; the slot ends empty, as a module leaves it at shutdown.
 template <typename Interface, typename Impl = Interface>
@@ -58,7 +68,7 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot(&GetIPhysics, &SetIPhysics);
     CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
     CheckSlot<IRaycast, FakeRaycast>(&GetIRaycast, &SetIRaycast);
-    CheckSlot(&GetITextRendering, &SetITextRendering);
+    CheckSlot<TextRendering::ITextRendering, FakeTextRendering>(&GetITextRendering, &SetITextRendering);
 }
 
 TEST(ModuleInterfaces, SlotsDoNotShareStorage)

@@ -31,7 +31,6 @@ const UnbuiltStep kUnbuiltSteps[] = {
     {"RunMainThreadTasks", "the main-thread task queue, which only web transfers and native plug-ins fill"},
     {"SendMouseEvents.DoSendMouseEvents", "mouse events to scripts (the managed dispatcher is a stub)"},
     {"DeliverNativeMessages", "native messages"},
-    {"TextRendering::ReleaseFonts", "text rendering"},
     {"CachingManager::Shutdown", "web downloads (the download cache's indexing)"},
 };
 

@@ -102,7 +102,6 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     static std::vector<std::string>* s_Order = &s_Calls;
     GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 1"); });
     GetCallbackRegistry().beforeGfxDeviceCreated.Register([] { s_Order->push_back("hook 2"); });
-    GetGfxDeviceCallbacks().lists[1].Register([] {});
     s_ShellAPI = 3;
     EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(PeekGfxDevice(), nullptr);
@@ -115,7 +114,43 @@ TEST_F(GfxDeviceSetupTest, StartUpRunsTheEarlyHooksThenPublishesTheDeviceWithThe
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface());
     EXPECT_TRUE(GetUnsupportedGPUMessage(GetGraphicsCaps()).empty());
-    EXPECT_EQ(GetGfxDeviceCallbacks().lists[1].GetCount(), 0u) << "the device's lists start empty";
+}
+
+// Modules register into the device's lists at their creation, before any device
+// exists: creation keeps them, runs list 1 once the device is published, and the
+// device's destruction runs lists 0 and 2 while it still exists.
+TEST_F(GfxDeviceSetupTest, TheDeviceListsSurviveCreationAndRunAroundTheDevicesLife)
+{
+    static std::vector<std::string>* s_Order = &s_Calls;
+    static const GfxDevice* s_SeenDevice = nullptr;
+    const CallbackArray::Function made = []
+    {
+        s_SeenDevice = PeekGfxDevice();
+        s_Order->push_back("made");
+    };
+    const CallbackArray::Function first = [] { s_Order->push_back("release 0"); };
+    const CallbackArray::Function third = []
+    {
+        s_SeenDevice = PeekGfxDevice();
+        s_Order->push_back("release 2");
+    };
+    GfxDeviceCallbacks& lists = GetGfxDeviceCallbacks();
+    lists.lists[0].Register(first);
+    lists.lists[1].Register(made);
+    lists.lists[2].Register(third);
+    s_ShellAPI = 3;
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"create 11 at 2", "made"}));
+    EXPECT_EQ(s_SeenDevice, device) << "list 1 runs once the device is current";
+    s_Calls.clear();
+    DestroyGfxDevice();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"release 0", "release 2"}));
+    EXPECT_EQ(s_SeenDevice, device) << "lists 0 and 2 run while the device still exists";
+    EXPECT_EQ(lists.lists[1].GetCount(), 1u) << "nothing empties the lists";
+    lists.lists[0].Unregister(first);
+    lists.lists[1].Unregister(made);
+    lists.lists[2].Unregister(third);
 }
 
 TEST_F(GfxDeviceSetupTest, FlagsDecideWhetherTheDeviceIsMadeAndPublished)

@@ -242,6 +242,27 @@ TEST_F(Texture2DTest, DestroyingATextureDeletesItsDeviceTexturesAndLeavesTheRegi
     EXPECT_EQ(TextureRegistry::Find(alternate), nullptr);
 }
 
+// An owner-managed texture (a dynamic font's) keeps its device copy through a
+// non-forced unload and a reload: the owner uploads it itself.
+TEST_F(Texture2DTest, AnOwnerManagedTextureKeepsItsDeviceCopyUntilAForcedUnload)
+{
+    Texture2D* texture = NewTexture(16, 16, kTexFormatAlpha8);
+    texture->UploadTexture(false);
+    texture->SetOwnerManaged(true);
+    const size_t uploads = m_Device->uploads.size();
+    texture->UnloadFromGfxDevice(false);
+    texture->UploadToGfxDevice();
+    EXPECT_TRUE(m_Device->deleted.empty());
+    EXPECT_EQ(m_Device->uploads.size(), uploads) << "no re-upload";
+    texture->UnloadFromGfxDevice(true);
+    EXPECT_EQ(m_Device->deleted, (std::vector<int32_t>{texture->GetMainTextureID().m_ID}));
+
+    Texture2D* plain = NewTexture(16, 16, kTexFormatAlpha8);
+    plain->UploadTexture(false);
+    plain->UnloadFromGfxDevice(false);
+    EXPECT_EQ(m_Device->deleted.size(), 2u) << "without the flag a plain unload deletes";
+}
+
 TEST_F(Texture2DTest, SettersApplyOnlyChangesAndTheAnisotropyFollowsTheFilteringMode)
 {
     Texture2D* texture = NewTexture(8, 8, kTexFormatRGBA32);
