@@ -129,6 +129,16 @@ void ReflectColor32(ClassBuilder<E::Color32>& r)
     r.Field("b", &E::Color32::b, kPublicField);
     r.Field("a", &E::Color32::a, kPublicField);
 }
+void ReflectRay(ClassBuilder<E::Ray>& r)
+{
+    r.Field("m_Origin", &E::Ray::origin, kPublicField);
+    r.Field("m_Direction", &E::Ray::direction, kPublicField);
+}
+void ReflectPlane(ClassBuilder<E::Plane>& r)
+{
+    r.Field("m_Normal", &E::Plane::normal, kPublicField);
+    r.Field("m_Distance", &E::Plane::distance, kPublicField);
+}
 void ReflectLayerMask(ClassBuilder<E::LayerMask>& r)
 {
     r.Field("m_Mask", &E::LayerMask::m_Mask, kPublicField);
@@ -147,6 +157,8 @@ void RegisterEngineValueTypes(calvex::AssemblyBuilder& a)
     a.Struct<E::Color>(kEngine, "Color", &ReflectColor);
     a.Struct<E::Color32>(kEngine, "Color32", &ReflectColor32);
     a.Struct<E::LayerMask>(kEngine, "LayerMask", &ReflectLayerMask);
+    a.Struct<E::Ray>(kEngine, "Ray", &ReflectRay);
+    a.Struct<E::Plane>(kEngine, "Plane", &ReflectPlane);
     a.Class<E::AnimationCurve>(kEngine, "AnimationCurve", kSerializableClass);
     a.Class<E::Gradient>(kEngine, "Gradient", kSerializableClass);
     a.Class<E::RectOffset>(kEngine, "RectOffset", kSerializableClass);

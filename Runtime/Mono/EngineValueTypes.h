@@ -15,54 +15,310 @@ template <typename T> class AnimationCurveTpl;
 // record is made by the parameterless constructor and freed with the object).
 namespace OrvelEngine
 {
+struct Vector3;
+
+// The value types' members are computed by the engine API assembly in single
+// precision, sums left to right. Equal/NotEqual use a squared-distance
+// tolerance; Equals compares exactly (NaN equal to NaN) against a boxed value.
 struct Vector2
 {
     float x, y;
+
+    float GetAt(int32_t index) const;
+    void SetAt(int32_t index, float value);
+    void NormalizeInPlace();
+    Vector2 Normalized() const;
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
+    float Length() const;
+    float SqrLength() const;
+    float GetSqrLength() const;
+
+    static Vector2 Lerp(Vector2 a, Vector2 b, float t);
+    static Vector2 Scale(Vector2 a, Vector2 b);
+    static float Dot(Vector2 a, Vector2 b);
+    static float SqrLengthOf(Vector2 a);
+    static Vector2 Zero();
+    static Vector2 One();
+    static Vector2 AxisX();
+    static Vector2 AxisY();
+    static Vector2 Add(Vector2 a, Vector2 b);
+    static Vector2 Subtract(Vector2 a, Vector2 b);
+    static Vector2 Negate(Vector2 a);
+    static Vector2 Multiply(Vector2 v, float s);
+    static Vector2 MultiplyScalarFirst(float s, Vector2 v);
+    static Vector2 Divide(Vector2 v, float s);
+    static bool Equal(Vector2 a, Vector2 b);
+    static bool NotEqual(Vector2 a, Vector2 b);
+    static Vector2 FromVector3(Vector3 v);
+    static Vector3 ToVector3(Vector2 v);
 };
 struct Vector3
 {
     float x, y, z;
+
+    float GetAt(int32_t index) const;
+    void SetAt(int32_t index, float value);
+    void ScaleInPlace(Vector3 s);
+    void NormalizeInPlace();
+    Vector3 Normalized() const;
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
+    float Length() const;
+    float SqrLength() const;
+
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t);
+    static Vector3 Scale(Vector3 a, Vector3 b);
+    static Vector3 Cross(Vector3 a, Vector3 b);
+    static Vector3 NormalizedOf(Vector3 v);
+    static float Dot(Vector3 a, Vector3 b);
+    static float Angle(Vector3 from, Vector3 to);
+    static float Distance(Vector3 a, Vector3 b);
+    static float LengthOf(Vector3 v);
+    static float SqrLengthOf(Vector3 v);
+    static Vector3 Min(Vector3 a, Vector3 b);
+    static Vector3 Max(Vector3 a, Vector3 b);
+    static Vector3 Zero();
+    static Vector3 One();
+    static Vector3 AxisX();
+    static Vector3 AxisY();
+    static Vector3 AxisZ();
+    static Vector3 NegAxisX();
+    static Vector3 NegAxisY();
+    static Vector3 NegAxisZ();
+    static Vector3 Add(Vector3 a, Vector3 b);
+    static Vector3 Subtract(Vector3 a, Vector3 b);
+    static Vector3 Negate(Vector3 a);
+    static Vector3 Multiply(Vector3 v, float s);
+    static Vector3 Divide(Vector3 v, float s);
+    static bool Equal(Vector3 a, Vector3 b);
+    static bool NotEqual(Vector3 a, Vector3 b);
 };
 struct Vector4
 {
     float x, y, z, w;
+
+    float GetAt(int32_t index) const;
+    void SetAt(int32_t index, float value);
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
+    float SqrLength() const;
+
+    static Vector4 Lerp(Vector4 a, Vector4 b, float t);
+    static float Dot(Vector4 a, Vector4 b);
+    static float SqrLengthOf(Vector4 v);
+    static Vector4 Zero();
+    static Vector4 Subtract(Vector4 a, Vector4 b);
+    static Vector4 Multiply(Vector4 v, float s);
+    static Vector4 Divide(Vector4 v, float s);
+    static bool Equal(Vector4 a, Vector4 b);
+    static bool NotEqual(Vector4 a, Vector4 b);
+    static Vector4 FromVector2(Vector2 v);
 };
+// Edges derived, never stored: xMax = x + width. Width and height may be negative.
 struct Rect
 {
     float x, y, width, height;
+
+    float get_x() const { return x; }
+    void set_x(float value) { x = value; }
+    float get_y() const { return y; }
+    void set_y(float value) { y = value; }
+    float get_width() const { return width; }
+    void set_width(float value) { width = value; }
+    float get_height() const { return height; }
+    void set_height(float value) { height = value; }
+    Vector2 get_position() const;
+    Vector2 get_min() const;
+    Vector2 get_max() const;
+    Vector2 get_size() const;
+    Vector2 get_center() const;
+    float get_xMin() const { return x; }
+    float get_yMin() const { return y; }
+    float get_xMax() const { return x + width; }
+    float get_yMax() const { return y + height; }
+    // The min setters keep the far edge; the max setters keep the near one.
+    void set_xMin(float value);
+    void set_yMin(float value);
+    void set_xMax(float value);
+    void set_yMax(float value);
+    // Half-open: the far edges are outside.
+    bool Contains(Vector2 point) const;
+    bool Contains(Vector3 point) const;
+    // Strict: touching rectangles do not overlap.
+    bool Overlaps(Rect other) const;
+    bool Overlaps(Rect other, bool allowInverse) const;
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
+
+    static Rect MakePositive(Rect r);
+    // Exact, no tolerance.
+    static bool AreEqual(Rect a, Rect b);
+    static bool NotEqual(Rect a, Rect b);
 };
+// Nothing keeps a quaternion at unit length. Euler angles rotate about z,
+// then x, then y.
 struct Quaternion
 {
     float x, y, z, w;
 
-    // Computed by the engine API assembly: the Hamilton product a·b (b
-    // rotates first), and rotations about z, then x, then y (not normalised).
+    static Quaternion Identity();
+    static float Dot(Quaternion a, Quaternion b);
+    // The Hamilton product a·b: b rotates first.
     static Quaternion Multiply(const Quaternion& a, const Quaternion& b);
+    static Vector3 RotateVector(Quaternion q, Vector3 v);
+    // Dot at most 0.999999: q and -q are unequal.
+    static bool NotEqual(Quaternion a, Quaternion b);
+    // Up is +y; a zero forward logs and gives the identity.
+    static Quaternion LookRotation(Vector3 forward);
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    // (-x, -y, -z, w): the inverse of unit quaternions only.
+    static Quaternion Inverse(Quaternion q);
+    Vector3 GetEulerDegrees() const;
+    static Quaternion FromEulerDegrees(Vector3 euler);
     static Quaternion FromEulerDegrees(float x, float y, float z);
+    static Vector3 ToEulerRadians(Quaternion q);
     static Quaternion FromEulerRadians(Vector3 euler);
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
 };
 // Column by column: element (row r, column c) at index r + 4c.
 struct Matrix4x4
 {
     float m[16];
+
+    float GetAt(int32_t index) const;
+    void SetAt(int32_t index, float value);
+    float GetAt(int32_t row, int32_t column) const;
+    Vector4 GetColumn(int32_t index) const;
+    static Matrix4x4 Identity();
+    static Matrix4x4 Multiply(const Matrix4x4& a, const Matrix4x4& b);
+    // Column 3 is the translation; the bottom row is ignored (no division by w).
+    Vector3 MultiplyPointAffine(Vector3 p) const;
+    Vector3 MultiplyDirection(Vector3 v) const;
+    static Matrix4x4 FromTRS(Vector3 position, Quaternion rotation, Vector3 scale);
+    void SetTRS(Vector3 position, Quaternion rotation, Vector3 scale);
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
 };
+// A box by its centre and half-size; corners derived.
 struct Bounds
 {
     Vector3 m_Center;
     Vector3 m_Extents;
+
+    // extents = size·0.5
+    static Bounds Make(Vector3 center, Vector3 size);
+    Vector3 get_center() const { return m_Center; }
+    void set_center(Vector3 value) { m_Center = value; }
+    Vector3 get_extents() const { return m_Extents; }
+    void set_extents(Vector3 value) { m_Extents = value; }
+    Vector3 get_size() const;
+    void set_size(Vector3 value);
+    Vector3 get_min() const;
+    Vector3 get_max() const;
+    void set_min(Vector3 value);
+    void set_max(Vector3 value);
+    void SetMinMax(Vector3 min, Vector3 max);
+    void Encapsulate(Vector3 point);
+    void Encapsulate(Bounds bounds);
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
+
+    // The vectors' tolerance on centre and extents.
+    static bool Equal(Bounds a, Bounds b);
+    static bool NotEqual(Bounds a, Bounds b);
 };
+// A half-line; the constructor normalises the direction (zero below length 1e-5).
+struct Ray
+{
+    Vector3 origin;
+    Vector3 direction;
+
+    Ray() = default;
+    Ray(Vector3 origin, Vector3 direction);
+    Vector3 get_origin() const { return origin; }
+    Vector3 get_direction() const { return direction; }
+    Vector3 GetPoint(float distance) const;
+    calvex::Ref<calvex::String> ToString() const;
+};
+// The points p with Dot(normal, p) + distance = 0; constructors normalise the normal.
+struct Plane
+{
+    Vector3 normal;
+    float distance;
+
+    Plane() = default;
+    Plane(Vector3 normal, Vector3 point);
+    Plane(Vector3 normal, float distance);
+    Plane(Vector3 a, Vector3 b, Vector3 c);
+    Vector3 get_normal() const { return normal; }
+    float get_distance() const { return distance; }
+    // Whether the ray enters ahead of its origin; enter is its distance (0
+    // for a parallel ray, negative for a plane behind the origin).
+    bool Raycast(Ray ray, float& enter) const;
+};
+// Channels are never clamped, except by Color32.FromColor.
 struct Color
 {
     float r, g, b, a;
+
+    calvex::Ref<calvex::String> ToString() const;
+    int32_t GetHashCode() const;
+    bool Equals(calvex::MObject* other) const;
+
+    static Color Lerp(Color a, Color b, float t);
+    static Color MultiplyChannels(Color a, Color b);
+    static Color Multiply(Color c, float s);
+    static bool Equal(Color a, Color b);
+    // The negation of Equal: true when a channel is NaN.
+    static bool NotEqual(Color a, Color b);
+    static Vector4 ToVector4(Color c);
+    static Color Red();
+    static Color Green();
+    static Color Blue();
+    static Color White();
+    static Color Black();
+    static Color Yellow();
+    static Color Cyan();
+    static Color Magenta();
+    static Color Grey();
+    static Color Clear();
 };
+// One little-endian word as the engine stores it ("rgba"), r the low byte.
 struct Color32
 {
     uint8_t r, g, b, a;
+
+    calvex::Ref<calvex::String> ToString() const;
+    // Per channel: below 0 gives 0, above 1 gives 255, else channel·255 truncated (NaN gives 0).
+    static Color32 FromColor(Color c);
+    static Color ToColor(Color32 c);
 };
+// Bit n set for layer n ("m_Bits" where the engine stores it).
 struct LayerMask
 {
     int32_t m_Mask;
+
+    static int32_t ToInt(LayerMask mask);
+    static LayerMask FromInt(int32_t value);
+    // The layer registered under exactly this name, or -1.
+    static int32_t NameToLayer(calvex::Ref<calvex::String> name);
 };
+
+// The field transfer reads these as the engine's own vectors, colours,
+// rectangles and boxes: the sizes are part of that contract.
+static_assert(sizeof(Vector2) == 8 && sizeof(Vector3) == 12 && sizeof(Vector4) == 16);
+static_assert(sizeof(Rect) == 16 && sizeof(Bounds) == 24 && sizeof(Quaternion) == 16);
+static_assert(sizeof(Matrix4x4) == 64 && sizeof(Color) == 16 && sizeof(Color32) == 4);
+static_assert(sizeof(LayerMask) == 4 && sizeof(Ray) == 24 && sizeof(Plane) == 16);
 
 // A managed object whose first field points at the native record it owns.
 template <class Record> class NativeRecordWrapper : public calvex::MObject

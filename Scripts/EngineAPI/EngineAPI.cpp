@@ -101,11 +101,6 @@ InternalCall<ObjectPtr(ObjectPtr)> s_CreateInstanceFromType{
 
 InternalCall<void(ObjectPtr)> s_ReleaseCoroutine{"OrvelEngine.Coroutine::ReleaseCoroutine()"};
 
-InternalCall<void(Vector3*, Quaternion*)> s_FromEulerRad{
-    "OrvelEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(OrvelEngine.Vector3&,OrvelEngine.Quaternion&"
-    ")"};
-constexpr float kDegreesToRadians = 0.017453292f;
-
 template <class T> Ref<T> As(MObject* object)
 {
     return Ref<T>(static_cast<T*>(object));
@@ -391,25 +386,6 @@ int32_t Transform::get_childCount()
 Ref<Transform> Transform::GetChild(int32_t index)
 {
     return As<Transform>(s_GetChild(this, index));
-}
-
-Quaternion Quaternion::Multiply(const Quaternion& a, const Quaternion& b)
-{
-    return Quaternion{
-        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Quaternion Quaternion::FromEulerDegrees(float x, float y, float z)
-{
-    return FromEulerRadians(Vector3{x * kDegreesToRadians, y * kDegreesToRadians, z * kDegreesToRadians});
-}
-
-Quaternion Quaternion::FromEulerRadians(Vector3 euler)
-{
-    Quaternion result{};
-    s_FromEulerRad(&euler, &result);
-    return result;
 }
 
 void Behaviour::Reflect(calvex::ClassBuilder<Behaviour>& r)

@@ -13,7 +13,9 @@
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/Random.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
@@ -166,6 +168,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");
     a.Class<E::Input>(kEngine, "Input");
     a.Class<E::Time>(kEngine, "Time");
+    a.Class<E::Mathf>(kEngine, "Mathf");
+    a.Class<E::Random>(kEngine, "Random");
     a.Class<E::GL>(kEngine, "GL");
     a.Class<E::Shader>(kEngine, "Shader");
     a.Class<E::Material>(kEngine, "Material");

@@ -20,6 +20,8 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterMeshBindings,         &RegisterSpriteBindings,
     &RegisterRendererBindings,     &RegisterRenderTextureBindings,
     &RegisterGUILayerBindings,     &RegisterGraphicsBindings,
+    &RegisterLayerMaskBindings,    &RegisterMathfBindings,
+    &RegisterMatrix4x4Bindings,    &RegisterRandomBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

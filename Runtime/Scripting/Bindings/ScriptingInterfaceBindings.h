@@ -26,3 +26,7 @@ void RegisterCameraBindings();
 void RegisterGUILayerBindings();
 void RegisterAssetBundleBindings();
 void RegisterGraphicsBindings();
+void RegisterLayerMaskBindings();
+void RegisterMathfBindings();
+void RegisterMatrix4x4Bindings();
+void RegisterRandomBindings();
