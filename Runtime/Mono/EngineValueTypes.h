@@ -330,6 +330,30 @@ public:
     Record* m_Ptr;
 };
 
+// One key of a curve: the engine's own 16-byte key. It stores no tangent kind.
+struct Keyframe
+{
+    float time, value, inSlope, outSlope;
+
+    float get_time() const { return time; }
+    void set_time(float v) { time = v; }
+    float get_value() const { return value; }
+    void set_value(float v) { value = v; }
+    float get_inSlope() const { return inSlope; }
+    void set_inSlope(float v) { inSlope = v; }
+    float get_outSlope() const { return outSlope; }
+    void set_outSlope(float v) { outSlope = v; }
+    int32_t get_tangentKind() const { return 0; }
+    void set_tangentKind(int32_t) {}
+};
+static_assert(sizeof(Keyframe) == 16);
+
+// The wrappers below make their record through the internal call Init and
+// free it through Cleanup, which leaves the field zero: calls after it raise
+// NullReferenceException "GetRef", a second Cleanup does nothing.
+
+// A float curve: keys sorted by time (keys with a NaN or infinite time or
+// value dropped), the first key's value before it and the last key's after.
 class AnimationCurve : public NativeRecordWrapper<AnimationCurveTpl<float>>
 {
 public:
@@ -337,8 +361,14 @@ public:
     explicit AnimationCurve(calvex::NoInit tag) noexcept : NativeRecordWrapper(tag) {}
     static void Reflect(calvex::ClassBuilder<AnimationCurve>& r);
     void Ctor();
+    void Ctor(calvex::Ref<calvex::Array<Keyframe>> keys);
+    // 0 without keys.
+    float Evaluate(float time);
+    void Init(calvex::Ref<calvex::Array<Keyframe>> keys);
+    void Cleanup();
 };
 
+// A colour gradient, white and opaque from 0 to 1 when made.
 class Gradient : public NativeRecordWrapper<GradientNEW>
 {
 public:
@@ -346,15 +376,37 @@ public:
     explicit Gradient(calvex::NoInit tag) noexcept : NativeRecordWrapper(tag) {}
     static void Reflect(calvex::ClassBuilder<Gradient>& r);
     void Ctor();
+    void Init();
+    void Cleanup();
 };
 
+// Four integer offsets (left, right, top, bottom). A handle made over a
+// source object (a GUI style) reads the source's record and never frees it.
 class RectOffset : public NativeRecordWrapper<::RectOffset>
 {
 public:
     using Super = calvex::MObject;
     explicit RectOffset(calvex::NoInit tag) noexcept : NativeRecordWrapper(tag) {}
+    ~RectOffset() override;
     static void Reflect(calvex::ClassBuilder<RectOffset>& r);
     void Ctor();
+    void Ctor(calvex::Ref<calvex::MObject> sourceStyle, ::RectOffset* source);
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    // left + right and top + bottom, wrapping.
+    int32_t get_horizontal();
+    int32_t get_vertical();
+    void Init();
+    void Cleanup();
+    calvex::Ref<calvex::String> ToString();
+
+    calvex::Ref<calvex::MObject> m_SourceStyle;
 };
 
 // The immediate-mode GUI style; the GUI module hands its class out through

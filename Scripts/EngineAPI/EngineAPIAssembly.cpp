@@ -91,7 +91,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
     Declare<Declared<6>>(a, kEngine, "HostData");
-    Declare<Declared<8>>(a, kEngine, "Keyframe");
     Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
     Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
     Declare<Declared<11>>(a, kEngine, "NetworkViewID");

@@ -30,3 +30,5 @@ void RegisterLayerMaskBindings();
 void RegisterMathfBindings();
 void RegisterMatrix4x4Bindings();
 void RegisterRandomBindings();
+void RegisterAnimationCurveBindings();
+void RegisterRectOffsetBindings();
