@@ -99,6 +99,12 @@ InternalCall<ObjectPtr(StringPtr)> s_CreateInstance{
 InternalCall<ObjectPtr(ObjectPtr)> s_CreateInstanceFromType{
     "OrvelEngine.ScriptableObject::CreateInstanceFromType(System.Type)"};
 
+// A slot of calvex's own kind, outside the list of registered calls, until
+// the native body arrives.
+calvex::ICall<void(ObjectPtr, Vector3*, Vector3*)> s_TransformPoint{
+    "OrvelEngine.Transform::INTERNAL_CALL_TransformPoint(OrvelEngine.Transform,OrvelEngine.Vector3&,"
+    "OrvelEngine.Vector3&)"};
+
 InternalCall<void(ObjectPtr)> s_ReleaseCoroutine{"OrvelEngine.Coroutine::ReleaseCoroutine()"};
 
 template <class T> Ref<T> As(MObject* object)
@@ -386,6 +392,13 @@ int32_t Transform::get_childCount()
 Ref<Transform> Transform::GetChild(int32_t index)
 {
     return As<Transform>(s_GetChild(this, index));
+}
+
+Vector3 Transform::TransformPoint(Vector3 position)
+{
+    Vector3 result{};
+    s_TransformPoint(this, &position, &result);
+    return result;
 }
 
 void Behaviour::Reflect(calvex::ClassBuilder<Behaviour>& r)

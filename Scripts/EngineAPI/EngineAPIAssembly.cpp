@@ -16,6 +16,7 @@
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
 #include "Scripts/EngineAPI/Random.h"
+#include "Scripts/EngineAPI/RectTransform.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
@@ -129,7 +130,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
     DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
     DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
-    DeclareWithMethods<6, E::Transform>(a, kEngine, "RectTransform", {"SendReapplyDrivenProperties"});
     DeclareWithMethods<7>(a, kEngine, "SendMouseEvents", {"DoSendMouseEvents", "SetMouseMoved"});
     DeclareWithMethods<8, E::Behaviour>(
         a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
@@ -146,6 +146,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GameObject>(kEngine, "GameObject");
     a.Class<E::Component>(kEngine, "Component");
     a.Class<E::Transform>(kEngine, "Transform");
+    a.Class<E::RectTransform>(kEngine, "RectTransform");
     a.Class<E::Behaviour>(kEngine, "Behaviour");
     a.Class<E::MonoBehaviour>(kEngine, "MonoBehaviour");
     a.Class<E::ScriptableObject>(kEngine, "ScriptableObject");

@@ -23,6 +23,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterLayerMaskBindings,      &RegisterMathfBindings,
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
+    &RegisterRectTransformBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -32,3 +32,4 @@ void RegisterMatrix4x4Bindings();
 void RegisterRandomBindings();
 void RegisterAnimationCurveBindings();
 void RegisterRectOffsetBindings();
+void RegisterRectTransformBindings();
