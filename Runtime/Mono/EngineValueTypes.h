@@ -2,6 +2,7 @@
 
 #include "Platform/Calvex/Calvex.h"
 
+#include <cmath>
 #include <cstdint>
 
 class GradientNEW;
@@ -319,6 +320,122 @@ static_assert(sizeof(Vector2) == 8 && sizeof(Vector3) == 12 && sizeof(Vector4) =
 static_assert(sizeof(Rect) == 16 && sizeof(Bounds) == 24 && sizeof(Quaternion) == 16);
 static_assert(sizeof(Matrix4x4) == 64 && sizeof(Color) == 16 && sizeof(Color32) == 4);
 static_assert(sizeof(LayerMask) == 4 && sizeof(Ray) == 24 && sizeof(Plane) == 16);
+
+// The per-element math scripts run in bulk, inline so that loops over it
+// compile as the engine's own vector code does.
+
+// Vectors of length at most this normalise to zero.
+inline constexpr float kNormalizeEpsilon = 1e-5f;
+// t below 0 gives 0, above 1 gives 1, anything else (NaN included) stays.
+inline float ClampInterpolation(float t)
+{
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+inline Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t)
+{
+    t = ClampInterpolation(t);
+    return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+inline Vector3 Vector3::Cross(Vector3 a, Vector3 b)
+{
+    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vector3 Vector3::NormalizedOf(Vector3 v)
+{
+    const float length = LengthOf(v);
+    if (length > kNormalizeEpsilon)
+        return Vector3{v.x / length, v.y / length, v.z / length};
+    return Vector3{0.0f, 0.0f, 0.0f};
+}
+inline float Vector3::Dot(Vector3 a, Vector3 b)
+{
+    return (a.x * b.x + a.y * b.y) + a.z * b.z;
+}
+inline float Vector3::LengthOf(Vector3 v)
+{
+    return std::sqrt(SqrLengthOf(v));
+}
+inline float Vector3::SqrLengthOf(Vector3 v)
+{
+    return (v.x * v.x + v.y * v.y) + v.z * v.z;
+}
+inline Vector3 Vector3::Normalized() const
+{
+    return NormalizedOf(*this);
+}
+namespace ValueLanes
+{
+typedef float Lanes __attribute__((vector_size(16)));
+} // namespace ValueLanes
+
+// In four lanes, each lane summed in the order of its scalar formula (x =
+// ((a.w·b.x + a.x·b.w) + a.y·b.z) − a.z·b.y; w = ((a.w·b.w − a.x·b.x) −
+// a.y·b.y) − a.z·b.z), so the result is bit for bit the scalar one.
+inline Quaternion Quaternion::Multiply(const Quaternion& a, const Quaternion& b)
+{
+    using ValueLanes::Lanes;
+    const Lanes va = __builtin_bit_cast(Lanes, a), vb = __builtin_bit_cast(Lanes, b);
+    const Lanes negateW = {1.0f, 1.0f, 1.0f, -1.0f};
+    const Lanes t0 = __builtin_shufflevector(va, va, 3, 3, 3, 3) * vb;
+    const Lanes t1 =
+        __builtin_shufflevector(va, va, 0, 1, 2, 0) * __builtin_shufflevector(vb, vb, 3, 3, 3, 0);
+    const Lanes t2 =
+        __builtin_shufflevector(va, va, 1, 2, 0, 1) * __builtin_shufflevector(vb, vb, 2, 0, 1, 1);
+    const Lanes t3 =
+        __builtin_shufflevector(va, va, 2, 0, 1, 2) * __builtin_shufflevector(vb, vb, 1, 2, 0, 2);
+    return __builtin_bit_cast(Quaternion, ((t0 + t1 * negateW) + t2 * negateW) - t3);
+}
+// The columns of the rotation matrix built and applied in lanes, each lane
+// computed as its scalar formula is: x' = ((1 − (yy + zz))·v.x + (xy −
+// wz)·v.y) + (xz + wy)·v.z with x2 = 2·q.x, xx = q.x·x2, xy = q.x·y2, wz =
+// q.w·z2 and so on.
+inline Vector3 Quaternion::RotateVector(Quaternion q, Vector3 v)
+{
+    using ValueLanes::Lanes;
+    const Lanes vq = __builtin_bit_cast(Lanes, q);
+    const Lanes q2 = vq * 2.0f;
+    const Lanes one = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Column 0: (1 − (yy + zz), xy + wz, xz − wy).
+    const Lanes p1 =
+        __builtin_shufflevector(vq, vq, 1, 0, 0, 3) * __builtin_shufflevector(q2, q2, 1, 1, 2, 3);
+    const Lanes p2 =
+        __builtin_shufflevector(vq, vq, 2, 3, 3, 3) * __builtin_shufflevector(q2, q2, 2, 2, 1, 3);
+    const Lanes s0 = p1 + p2 * Lanes{1.0f, 1.0f, -1.0f, 1.0f};
+    const Lanes c0 = __builtin_shufflevector(one - s0, s0, 0, 5, 6, 7);
+    // Column 1: (xy − wz, 1 − (xx + zz), yz + wx).
+    const Lanes p3 =
+        __builtin_shufflevector(vq, vq, 0, 0, 1, 3) * __builtin_shufflevector(q2, q2, 1, 0, 2, 3);
+    const Lanes p4 =
+        __builtin_shufflevector(vq, vq, 3, 2, 3, 3) * __builtin_shufflevector(q2, q2, 2, 2, 0, 3);
+    const Lanes s1 = p3 + p4 * Lanes{-1.0f, 1.0f, 1.0f, 1.0f};
+    const Lanes c1 = __builtin_shufflevector(s1, one - s1, 0, 5, 2, 7);
+    // Column 2: (xz + wy, yz − wx, 1 − (xx + yy)).
+    const Lanes p5 =
+        __builtin_shufflevector(vq, vq, 0, 1, 0, 3) * __builtin_shufflevector(q2, q2, 2, 2, 0, 3);
+    const Lanes p6 =
+        __builtin_shufflevector(vq, vq, 3, 3, 1, 3) * __builtin_shufflevector(q2, q2, 1, 0, 1, 3);
+    const Lanes s2 = p5 + p6 * Lanes{1.0f, -1.0f, 1.0f, 1.0f};
+    const Lanes c2 = __builtin_shufflevector(s2, one - s2, 0, 1, 6, 7);
+    const Lanes r = (c0 * v.x + c1 * v.y) + c2 * v.z;
+    return Vector3{r[0], r[1], r[2]};
+}
+inline Matrix4x4 Matrix4x4::Multiply(const Matrix4x4& a, const Matrix4x4& b)
+{
+    Matrix4x4 product;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            product.m[row + 4 * column] = a.m[row] * b.m[4 * column] + a.m[row + 4] * b.m[1 + 4 * column] +
+                                          a.m[row + 8] * b.m[2 + 4 * column] +
+                                          a.m[row + 12] * b.m[3 + 4 * column];
+    return product;
+}
+inline Vector3 Matrix4x4::MultiplyPointAffine(Vector3 p) const
+{
+    return Vector3{(m[0] * p.x + m[4] * p.y + m[8] * p.z) + m[12],
+                   (m[1] * p.x + m[5] * p.y + m[9] * p.z) + m[13],
+                   (m[2] * p.x + m[6] * p.y + m[10] * p.z) + m[14]};
+}
 
 // A managed object whose first field points at the native record it owns.
 template <class Record> class NativeRecordWrapper : public calvex::MObject

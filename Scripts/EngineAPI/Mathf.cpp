@@ -13,15 +13,15 @@ namespace
 {
 InternalCall<float(float)> s_GammaToLinearSpace{"OrvelEngine.Mathf::GammaToLinearSpace(System.Single)"};
 
-// The class library's rounding of doubles, halves to even.
+// The class library's rounding of doubles, halves to even: the nearest
+// whole value with halves up, moved down where a half landed on an odd one.
+// For a float's value the sum with 0.5 is exact, so no rounding mode enters.
 double RoundHalfToEven(double d)
 {
-    const double whole = std::trunc(d);
-    const double fraction = d - whole;
-    const bool odd = std::fmod(whole, 2.0) != 0.0;
-    if (d >= 0.0)
-        return fraction == 0.5 ? (odd ? whole + 1.0 : whole) : std::floor(d + 0.5);
-    return fraction == -0.5 ? (odd ? whole - 1.0 : whole) : std::ceil(d - 0.5);
+    double r = std::floor(d + 0.5);
+    if (r - d == 0.5 && r != 2.0 * std::floor(r * 0.5))
+        r -= 1.0;
+    return r == 0.0 && d < 0.0 ? -0.0 : r;
 }
 
 int32_t SaturatingToInt(double d)

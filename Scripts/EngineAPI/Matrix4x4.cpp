@@ -41,22 +41,6 @@ Matrix4x4 Matrix4x4::Identity()
     identity.m[0] = identity.m[5] = identity.m[10] = identity.m[15] = 1.0f;
     return identity;
 }
-Matrix4x4 Matrix4x4::Multiply(const Matrix4x4& a, const Matrix4x4& b)
-{
-    Matrix4x4 product;
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            product.m[row + 4 * column] = a.m[row] * b.m[4 * column] + a.m[row + 4] * b.m[1 + 4 * column] +
-                                          a.m[row + 8] * b.m[2 + 4 * column] +
-                                          a.m[row + 12] * b.m[3 + 4 * column];
-    return product;
-}
-Vector3 Matrix4x4::MultiplyPointAffine(Vector3 p) const
-{
-    return Vector3{(m[0] * p.x + m[4] * p.y + m[8] * p.z) + m[12],
-                   (m[1] * p.x + m[5] * p.y + m[9] * p.z) + m[13],
-                   (m[2] * p.x + m[6] * p.y + m[10] * p.z) + m[14]};
-}
 Vector3 Matrix4x4::MultiplyDirection(Vector3 v) const
 {
     return Vector3{m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,

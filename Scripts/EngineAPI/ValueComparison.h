@@ -13,8 +13,6 @@ namespace OrvelEngine
 {
 // One step below the float nearest 1e-10 (bits 0x2EDBE6FE): (1e-5)² is not below it.
 inline constexpr float kVectorEqualTolerance = std::bit_cast<float>(0x2EDBE6FEu);
-// Vectors of length at most this normalise to zero.
-inline constexpr float kNormalizeEpsilon = 1e-5f;
 
 inline bool FloatEquals(float a, float b)
 {
@@ -38,12 +36,6 @@ template <class T> const T* UnboxExactly(calvex::MObject* other)
     if (other == nullptr || other->GetClass() != calvex::ClassOf<T>())
         return nullptr;
     return static_cast<const T*>(calvex::Unbox(other));
-}
-
-// t below 0 gives 0, above 1 gives 1, anything else (NaN included) stays.
-inline float ClampInterpolation(float t)
-{
-    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 }
 
 // Raises the index exception for an index outside [0, count).

@@ -158,10 +158,6 @@ void Vector3::NormalizeInPlace()
 {
     *this = NormalizedOf(*this);
 }
-Vector3 Vector3::Normalized() const
-{
-    return NormalizedOf(*this);
-}
 Ref<String> Vector3::ToString() const
 {
     return ScriptString::Format(kVector3Format, {x, y, z});
@@ -183,29 +179,9 @@ float Vector3::SqrLength() const
 {
     return SqrLengthOf(*this);
 }
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t)
-{
-    t = ClampInterpolation(t);
-    return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
 Vector3 Vector3::Scale(Vector3 a, Vector3 b)
 {
     return Vector3{a.x * b.x, a.y * b.y, a.z * b.z};
-}
-Vector3 Vector3::Cross(Vector3 a, Vector3 b)
-{
-    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vector3 Vector3::NormalizedOf(Vector3 v)
-{
-    const float length = LengthOf(v);
-    if (length > kNormalizeEpsilon)
-        return Vector3{v.x / length, v.y / length, v.z / length};
-    return Vector3{0.0f, 0.0f, 0.0f};
-}
-float Vector3::Dot(Vector3 a, Vector3 b)
-{
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
 }
 float Vector3::Angle(Vector3 from, Vector3 to)
 {
@@ -216,14 +192,6 @@ float Vector3::Angle(Vector3 from, Vector3 to)
 float Vector3::Distance(Vector3 a, Vector3 b)
 {
     return LengthOf(Subtract(a, b));
-}
-float Vector3::LengthOf(Vector3 v)
-{
-    return std::sqrt(SqrLengthOf(v));
-}
-float Vector3::SqrLengthOf(Vector3 v)
-{
-    return (v.x * v.x + v.y * v.y) + v.z * v.z;
 }
 Vector3 Vector3::Min(Vector3 a, Vector3 b)
 {

@@ -71,6 +71,36 @@ TEST_F(RotationValueTypes, EulerAnglesAndInterpolation)
     EXPECT_EQ(Quaternion::Identity().ToString()->ToUtf8(), "(0.0, 0.0, 0.0, 1.0)");
 }
 
+// The products run in lanes; each must equal its scalar formula bit for bit.
+TEST_F(RotationValueTypes, ProductsAndRotationsEqualTheirScalarFormulas)
+{
+    uint32_t seed = 11;
+    auto next = [&]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 20);
+    };
+    for (int i = 0; i < 2000; ++i)
+    {
+        const Quaternion a{next(), next(), next(), next()}, b{next(), next(), next(), next()};
+        const Vector3 v{next(), next(), next()};
+        const std::array<float, 4> product = {((a.w * b.x + a.x * b.w) + a.y * b.z) - a.z * b.y,
+                                              ((a.w * b.y + a.y * b.w) + a.z * b.x) - a.x * b.z,
+                                              ((a.w * b.z + a.z * b.w) + a.x * b.y) - a.y * b.x,
+                                              ((a.w * b.w - a.x * b.x) - a.y * b.y) - a.z * b.z};
+        ASSERT_EQ(Components(Quaternion::Multiply(a, b)), product) << i;
+
+        const float x2 = a.x * 2.0f, y2 = a.y * 2.0f, z2 = a.z * 2.0f;
+        const float xx = a.x * x2, yy = a.y * y2, zz = a.z * z2, xy = a.x * y2, xz = a.x * z2, yz = a.y * z2;
+        const float wx = a.w * x2, wy = a.w * y2, wz = a.w * z2;
+        const std::array<float, 3> rotated = {((1.0f - (yy + zz)) * v.x + (xy - wz) * v.y) + (xz + wy) * v.z,
+                                              ((xy + wz) * v.x + (1.0f - (xx + zz)) * v.y) + (yz - wx) * v.z,
+                                              ((xz - wy) * v.x + (yz + wx) * v.y) + (1.0f - (xx + yy)) * v.z};
+        const Vector3 r = Quaternion::RotateVector(a, v);
+        ASSERT_EQ((std::array{r.x, r.y, r.z}), rotated) << i;
+    }
+}
+
 TEST_F(RotationValueTypes, MatricesAreColumnMajorWithTheTranslationInColumnThree)
 {
     const Matrix4x4 trs = Matrix4x4::FromTRS(Vector3{1, 2, 3}, Quaternion::Identity(), Vector3{1, 1, 1});
