@@ -32,5 +32,20 @@ uint16_t FloatToHalf(const FloatToHalfTables& tables, float f)
     const uint32_t exponent = (bits >> 23) & 0xFF;
     const uint32_t sign = (bits >> 16) & 0x8000;
     const uint32_t mantissa = bits & 0x7FFFFF;
-    return static_cast<uint16_t>(tables.base[exponent] | sign | (mantissa >> tables.shift[exponent]));
+    uint32_t half = tables.base[exponent] | sign | (mantissa >> tables.shift[exponent]);
+    // A NaN whose kept bits are all zero would read as infinity.
+    if (exponent == 0xFF && mantissa != 0 && (half & 0x3FF) == 0)
+        half |= 0x0200;
+    return static_cast<uint16_t>(half);
+}
+
+const FloatToHalfTables& SharedFloatToHalfTables()
+{
+    static const FloatToHalfTables s_Tables = []
+    {
+        FloatToHalfTables built;
+        BuildFloatToHalfTables(built);
+        return built;
+    }();
+    return s_Tables;
 }

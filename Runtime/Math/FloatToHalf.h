@@ -13,6 +13,10 @@ struct FloatToHalfTables
 };
 
 void BuildFloatToHalfTables(FloatToHalfTables& tables);
-// The half of f from built tables: overflow gives infinity, underflow zero,
-// infinity and NaN keep their kind.
+// The half of f from built tables, truncated toward zero: overflow gives
+// infinity, underflow zero, infinity stays infinity, and a NaN keeps its sign
+// and top ten mantissa bits (with the quiet bit set when those are all zero,
+// so that it stays a NaN).
 uint16_t FloatToHalf(const FloatToHalfTables& tables, float f);
+// One process-wide table record, built on first use, read-only after.
+const FloatToHalfTables& SharedFloatToHalfTables();

@@ -99,12 +99,13 @@ InternalCall<ObjectPtr(StringPtr)> s_CreateInstance{
 InternalCall<ObjectPtr(ObjectPtr)> s_CreateInstanceFromType{
     "OrvelEngine.ScriptableObject::CreateInstanceFromType(System.Type)"};
 
-InternalCall<void(ObjectPtr)> s_ReleaseCoroutine{"OrvelEngine.Coroutine::ReleaseCoroutine()"};
+// A slot of calvex's own kind, outside the list of registered calls, until
+// the native body arrives.
+calvex::ICall<void(ObjectPtr, Vector3*, Vector3*)> s_TransformPoint{
+    "OrvelEngine.Transform::INTERNAL_CALL_TransformPoint(OrvelEngine.Transform,OrvelEngine.Vector3&,"
+    "OrvelEngine.Vector3&)"};
 
-InternalCall<void(Vector3*, Quaternion*)> s_FromEulerRad{
-    "OrvelEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(OrvelEngine.Vector3&,OrvelEngine.Quaternion&"
-    ")"};
-constexpr float kDegreesToRadians = 0.017453292f;
+InternalCall<void(ObjectPtr)> s_ReleaseCoroutine{"OrvelEngine.Coroutine::ReleaseCoroutine()"};
 
 template <class T> Ref<T> As(MObject* object)
 {
@@ -393,22 +394,10 @@ Ref<Transform> Transform::GetChild(int32_t index)
     return As<Transform>(s_GetChild(this, index));
 }
 
-Quaternion Quaternion::Multiply(const Quaternion& a, const Quaternion& b)
+Vector3 Transform::TransformPoint(Vector3 position)
 {
-    return Quaternion{
-        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Quaternion Quaternion::FromEulerDegrees(float x, float y, float z)
-{
-    return FromEulerRadians(Vector3{x * kDegreesToRadians, y * kDegreesToRadians, z * kDegreesToRadians});
-}
-
-Quaternion Quaternion::FromEulerRadians(Vector3 euler)
-{
-    Quaternion result{};
-    s_FromEulerRad(&euler, &result);
+    Vector3 result{};
+    s_TransformPoint(this, &position, &result);
     return result;
 }
 

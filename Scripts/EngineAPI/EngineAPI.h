@@ -171,6 +171,9 @@ class Transform : public Component
     int32_t get_childCount();
     // OrvelException "Transform child out of bounds" outside 0 .. childCount - 1.
     calvex::Ref<Transform> GetChild(int32_t index);
+    // A local point in world space. Its native body is not part of this build
+    // yet: the call raises MissingMethodException until it is registered.
+    Vector3 TransformPoint(Vector3 position);
 };
 
 class Behaviour : public Component

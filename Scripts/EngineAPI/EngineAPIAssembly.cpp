@@ -13,7 +13,10 @@
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/Random.h"
+#include "Scripts/EngineAPI/RectTransform.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
@@ -89,7 +92,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
     Declare<Declared<6>>(a, kEngine, "HostData");
-    Declare<Declared<8>>(a, kEngine, "Keyframe");
     Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
     Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
     Declare<Declared<11>>(a, kEngine, "NetworkViewID");
@@ -128,7 +130,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
     DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
     DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
-    DeclareWithMethods<6, E::Transform>(a, kEngine, "RectTransform", {"SendReapplyDrivenProperties"});
     DeclareWithMethods<7>(a, kEngine, "SendMouseEvents", {"DoSendMouseEvents", "SetMouseMoved"});
     DeclareWithMethods<8, E::Behaviour>(
         a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
@@ -145,6 +146,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GameObject>(kEngine, "GameObject");
     a.Class<E::Component>(kEngine, "Component");
     a.Class<E::Transform>(kEngine, "Transform");
+    a.Class<E::RectTransform>(kEngine, "RectTransform");
     a.Class<E::Behaviour>(kEngine, "Behaviour");
     a.Class<E::MonoBehaviour>(kEngine, "MonoBehaviour");
     a.Class<E::ScriptableObject>(kEngine, "ScriptableObject");
@@ -166,6 +168,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");
     a.Class<E::Input>(kEngine, "Input");
     a.Class<E::Time>(kEngine, "Time");
+    a.Class<E::Mathf>(kEngine, "Mathf");
+    a.Class<E::Random>(kEngine, "Random");
     a.Class<E::GL>(kEngine, "GL");
     a.Class<E::Shader>(kEngine, "Shader");
     a.Class<E::Material>(kEngine, "Material");

@@ -16,5 +16,13 @@ class Time : public calvex::MObject
     // Seconds the active clock advanced in this step.
     static float get_deltaTime();
     static int32_t get_frameCount();
+    // Seconds of the active clock since the last level load.
+    static float get_timeSinceLevelLoad();
+    // Real seconds since start-up at the last frame update, and their increase since the one before.
+    static float get_unscaledTime();
+    static float get_unscaledDeltaTime();
+    static float get_timeScale();
+    // Real seconds since start-up, read at the call.
+    static float get_realtimeSinceStartup();
 };
 } // namespace OrvelEngine

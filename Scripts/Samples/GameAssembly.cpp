@@ -12,6 +12,7 @@
 #include "Scripts/Samples/Spinner.h"
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
+#include "Scripts/Samples/TourMath.h"
 
 namespace
 {
@@ -36,6 +37,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<PixelPainter>("Pixels", "PixelPainter");
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
+    a.Class<TourMath>("Tour", "TourMath");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

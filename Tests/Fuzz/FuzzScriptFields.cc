@@ -2,7 +2,9 @@
 // the script class with a field of every kind, through the stream read, the
 // byte-swapped read and the tolerant read (against the class's own tree),
 // must end as a clean read or a stream marked corrupted, never an overrun,
-// a crash or a runaway allocation. The first byte picks the pass.
+// a crash or a runaway allocation. The first byte picks the pass. After the
+// read, every curve the instance holds is evaluated (unsorted, NaN and zero
+// keys included) and every gradient's keys are walked by its key counts.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -10,10 +12,13 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TolerantBinaryReader.h"
@@ -31,6 +36,42 @@ namespace
 MonoScriptCache* s_Cache = nullptr;
 TypeTree* s_Tree = nullptr;
 
+void Evaluate(const calvex::Ref<OrvelEngine::AnimationCurve>& curve)
+{
+    AnimationCurveTpl<float>* record = curve.IsNull() ? nullptr : curve->m_Ptr;
+    if (record == nullptr)
+        return;
+    for (float time : {-1e30f, -1.0f, 0.0f, 0.25f, 1.0f, 7.5f, 1e30f})
+        (void)record->EvaluateWithWrap(time);
+}
+
+void Walk(const calvex::Ref<OrvelEngine::Gradient>& gradient)
+{
+    const GradientNEW* record = gradient.IsNull() ? nullptr : gradient->m_Ptr;
+    if (record == nullptr)
+        return;
+    if (record->m_NumColorKeys > GradientNEW::kMaxKeys || record->m_NumAlphaKeys > GradientNEW::kMaxKeys)
+        __builtin_trap();
+    uint32_t sum = 0;
+    for (int i = 0; i < record->m_NumColorKeys; ++i)
+        sum += record->m_Keys[i].r + record->m_ColorTimes[i];
+    for (int i = 0; i < record->m_NumAlphaKeys; ++i)
+        sum += record->m_Keys[i].a + record->m_AlphaTimes[i];
+    (void)sum;
+}
+
+void UseCurvesAndGradients(ScriptFieldsTests::AllKinds& instance)
+{
+    Evaluate(instance.curve);
+    Walk(instance.gradient);
+    if (!instance.curves.IsNull())
+        for (uint32_t i = 0; i < instance.curves->Length(); ++i)
+            Evaluate((*instance.curves)[i]);
+    if (!instance.gradients.IsNull())
+        for (uint32_t i = 0; i < instance.gradients->Length(); ++i)
+            Walk((*instance.gradients)[i]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -47,6 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InitializeManagerTableClassIDs();
     RegisterDefaultTypeConversions();
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
+    RegisterIncludedInternalCalls();
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
     calvex::LoadAssembly(ScriptFieldsTests::GetScriptFieldsTestsAssemblyEntry());
     auto* manager = static_cast<MonoManager*>(
@@ -107,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             reader.GetCachedReader().End();
         }
+        UseCurvesAndGradients(*instance.Get());
     }
     calvex::ScriptingFrameSafePoint();
     return 0;

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/DeviceSupport/TextureDecompression.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/HalfConversion.h"
+#include "Runtime/Math/FloatToHalf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +37,12 @@ void StoreFloats(uint8_t* pixel, const float* values, int32_t count)
 {
     std::memcpy(pixel, values, size_t(count) * sizeof(float));
 }
+// Pixel writes truncate toward zero; the blit's conversion rounds.
 void StoreHalves(uint8_t* pixel, const float* values, int32_t count)
 {
+    const FloatToHalfTables& tables = SharedFloatToHalfTables();
     for (int32_t i = 0; i < count; ++i)
-        Store16(pixel + i * 2, FloatToHalf(values[i]));
+        Store16(pixel + i * 2, FloatToHalf(tables, values[i]));
 }
 float LoadFloat(const uint8_t* pixel, int32_t index)
 {

@@ -8,18 +8,22 @@ namespace
 {
 // The engine API's own classes, always part of the build.
 constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
-    &RegisterObjectBindings,       &RegisterGameObjectBindings,
-    &RegisterTransformBindings,    &RegisterBehaviourBindings,
-    &RegisterTimeBindings,         &RegisterInputBindings,
-    &RegisterApplicationBindings,  &RegisterDebugBindings,
-    &RegisterQuaternionBindings,   &RegisterGLBindings,
-    &RegisterScreenBindings,       &RegisterTouchScreenKeyboardBindings,
-    &RegisterNotificationBindings, &RegisterShaderBindings,
-    &RegisterGameCenterBindings,   &RegisterCameraBindings,
-    &RegisterAssetBundleBindings,  &RegisterTexture2DBindings,
-    &RegisterMeshBindings,         &RegisterSpriteBindings,
-    &RegisterRendererBindings,     &RegisterRenderTextureBindings,
-    &RegisterGUILayerBindings,     &RegisterGraphicsBindings,
+    &RegisterObjectBindings,         &RegisterGameObjectBindings,
+    &RegisterTransformBindings,      &RegisterBehaviourBindings,
+    &RegisterTimeBindings,           &RegisterInputBindings,
+    &RegisterApplicationBindings,    &RegisterDebugBindings,
+    &RegisterQuaternionBindings,     &RegisterGLBindings,
+    &RegisterScreenBindings,         &RegisterTouchScreenKeyboardBindings,
+    &RegisterNotificationBindings,   &RegisterShaderBindings,
+    &RegisterGameCenterBindings,     &RegisterCameraBindings,
+    &RegisterAssetBundleBindings,    &RegisterTexture2DBindings,
+    &RegisterMeshBindings,           &RegisterSpriteBindings,
+    &RegisterRendererBindings,       &RegisterRenderTextureBindings,
+    &RegisterGUILayerBindings,       &RegisterGraphicsBindings,
+    &RegisterLayerMaskBindings,      &RegisterMathfBindings,
+    &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
+    &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
+    &RegisterRectTransformBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

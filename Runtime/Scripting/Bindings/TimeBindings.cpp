@@ -19,6 +19,31 @@ int32_t GetFrameCount()
 {
     return GetTimeManager().GetFrameCount();
 }
+
+float GetTimeSinceLevelLoad()
+{
+    return static_cast<float>(GetTimeManager().GetTimeSinceLevelLoad());
+}
+
+float GetUnscaledTime()
+{
+    return static_cast<float>(GetTimeManager().GetUnscaledTime());
+}
+
+float GetUnscaledDeltaTime()
+{
+    return static_cast<float>(GetTimeManager().GetUnscaledDeltaTime());
+}
+
+float GetTimeScale()
+{
+    return GetTimeManager().GetTimeScale();
+}
+
+float GetRealtimeSinceStartup()
+{
+    return static_cast<float>(GetTimeManager().GetRealtimeSinceStartup());
+}
 } // namespace
 
 void RegisterTimeBindings()
@@ -26,4 +51,9 @@ void RegisterTimeBindings()
     RegisterBinding("OrvelEngine.Time::get_time", &GetTime);
     RegisterBinding("OrvelEngine.Time::get_deltaTime", &GetDeltaTime);
     RegisterBinding("OrvelEngine.Time::get_frameCount", &GetFrameCount);
+    RegisterBinding("OrvelEngine.Time::get_timeSinceLevelLoad", &GetTimeSinceLevelLoad);
+    RegisterBinding("OrvelEngine.Time::get_unscaledTime", &GetUnscaledTime);
+    RegisterBinding("OrvelEngine.Time::get_unscaledDeltaTime", &GetUnscaledDeltaTime);
+    RegisterBinding("OrvelEngine.Time::get_timeScale", &GetTimeScale);
+    RegisterBinding("OrvelEngine.Time::get_realtimeSinceStartup", &GetRealtimeSinceStartup);
 }

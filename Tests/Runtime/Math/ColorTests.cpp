@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -87,6 +88,28 @@ TEST(FloatToHalf, ConvertsByTheExponentTables)
     const uint16_t nan = FloatToHalf(tables, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(nan & 0x7C00, 0x7C00);
     EXPECT_NE(nan & 0x03FF, 0);
+}
+
+// A NaN whose payload sits below the kept ten bits must not come out as an
+// infinity; every other input keeps its table conversion.
+TEST(FloatToHalf, NaNsStayNaNsWithTheirSign)
+{
+    const FloatToHalfTables& tables = SharedFloatToHalfTables();
+    ASSERT_TRUE(tables.ready);
+    struct Case
+    {
+        uint32_t bits;
+        uint16_t half;
+    };
+    const Case cases[] = {
+        {0x7F800001u, 0x7E00}, {0xFF800001u, 0xFE00}, {0x7F801FFFu, 0x7E00}, // payload below the kept bits
+        {0x7F802000u, 0x7C01}, {0xFFC00000u, 0xFE00}, {0x7FFFFFFFu, 0x7FFF}, // kept bits survive as they are
+        {0x7F800000u, 0x7C00}, {0xFF800000u, 0xFC00},                        // infinities stay infinities
+        {0x49742400u, 0x7C00}, {0x337FFFFFu, 0x0000}, {0x322BCC77u, 0x0000}, // 1e6, tiny
+        {0x3380D959u, 0x0001},                                               // 6e-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToHalf(tables, std::bit_cast<float>(c.bits)), c.half) << std::hex << c.bits;
 }
 
 // Engine classes store colours in the same trees as script fields: the

@@ -2,12 +2,12 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/HalfConversion.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
+#include "Runtime/Math/FloatToHalf.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/AstcTestSupport.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -84,7 +84,12 @@ TEST_F(ImagePixelAccessTest, FloatAndHalfPixelsKeepTheirValuesAndFillMissingChan
     EXPECT_EQ(UnpackPixelColor32(pixel, kTexFormatRGBAFloat), ColorRGBA32(0, 255, 0, 128));
     // The 32-bit packer writes bytes / 255 into halves.
     PackPixelColor32(pixel, {255, 0, 51, 255}, kTexFormatRGBAHalf);
-    EXPECT_EQ(UnpackPixelColor(pixel, kTexFormatRGBAHalf).b, HalfToFloat(FloatToHalf(0.2f)));
+    EXPECT_EQ(UnpackPixelColor(pixel, kTexFormatRGBAHalf).b,
+              HalfToFloat(FloatToHalf(SharedFloatToHalfTables(), 0.2f)));
+    // Half pixels truncate toward zero where the blit would round: 1.0007 lies
+    // nearer the half after 1, and 65530 nearer infinity than the largest finite half.
+    PackPixelColor(pixel, {1.0007f, -1.0007f, 65530.0f, 1.0f}, kTexFormatRGBAHalf);
+    EXPECT_EQ(UnpackPixelColor(pixel, kTexFormatRGBAHalf), ColorRGBAf(1.0f, -1.0f, 65504.0f, 1.0f));
 }
 
 TEST_F(ImagePixelAccessTest, UnsupportedFormatsLogAndGiveWhiteOrChangeNothing)
