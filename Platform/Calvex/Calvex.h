@@ -5,6 +5,7 @@
 #include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/Boxed.h"
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/CompositeFormat.h"
 #include "Platform/Calvex/Delegate.h"
 #include "Platform/Calvex/Enumerator.h"
 #include "Platform/Calvex/Exception.h"

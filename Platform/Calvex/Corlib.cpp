@@ -94,7 +94,7 @@ void RegisterExceptions(Image& image)
          {"NullReferenceException", "IndexOutOfRangeException", "InvalidCastException",
           "ArrayTypeMismatchException", "OutOfMemoryException", "InvalidOperationException",
           "NotSupportedException", "TypeInitializationException", "ArithmeticException",
-          "ExecutionEngineException"})
+          "ExecutionEngineException", "FormatException"})
         derive(system, name);
     derive(FindClassInImage(&image, "System", "ArithmeticException"), "OverflowException");
     const ClassInfo* argument = derive(system, "ArgumentException");
