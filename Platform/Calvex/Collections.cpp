@@ -101,17 +101,36 @@ MObject* Hashtable::FindByText(std::u16string_view key) const
     return nullptr;
 }
 
+void Stack::Push(Ref<MObject> value)
+{
+    if (_list.IsNull())
+        _list = ArrayList::New();
+    _list->Add(std::move(value));
+}
+
+Ref<MObject> Stack::Peek() const
+{
+    if (get_Count() == 0)
+        RaiseFormatted(SystemExceptionClass("InvalidOperationException"), "%s", "Stack empty.");
+    return _list->Elements()[_list->_size - 1];
+}
+
+Ref<MObject> Stack::Pop()
+{
+    Ref<MObject> top = Peek();
+    _list->Elements()[--_list->_size] = nullptr;
+    ++_list->_version;
+    return top;
+}
+
+Ref<Stack> Stack::New()
+{
+    return NewInstance<Stack>();
+}
+
 Ref<Hashtable> Hashtable::New()
 {
     return NewInstance<Hashtable>();
-}
-
-DateTime DateTime::FromTicks(int64_t ticks)
-{
-    if (ticks < 0 || ticks > kMaxTicks)
-        RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
-                       "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
-    return DateTime{ticks};
 }
 
 void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo* valueType)
@@ -137,6 +156,21 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
         CompleteClass(*list, object);
     }
 
+    ClassInfo* stack =
+        Declare(image, "System.Collections", "Stack", object, TA::Public | TA::Serializable, kTypeClass);
+    TypeSlot<Stack>::klass = stack;
+    stack->construct = &ConstructAs<Stack>;
+    stack->instanceSize = sizeof(Stack);
+    {
+        ClassBuilder<Stack> r(*stack);
+        r.Field("_list", &Stack::_list, FA::Private);
+        r.Property("Count", &Stack::get_Count);
+        r.Method("Push", &Stack::Push);
+        r.Method("Pop", &Stack::Pop);
+        r.Method("Peek", &Stack::Peek);
+        CompleteClass(*stack, object);
+    }
+
     ClassInfo* table =
         Declare(image, "System.Collections", "Hashtable", object, TA::Public | TA::Serializable, kTypeClass);
     TypeSlot<Hashtable>::klass = table;
@@ -151,6 +185,30 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
         CompleteClass(*table, object);
     }
 
+    const ClassInfo* enumBase = FindClassInImage(&image, "System", "Enum");
+    ClassInfo* kind = Declare(image, "System", "DateTimeKind", enumBase,
+                              TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    TypeSlot<DateTimeKind>::klass = kind;
+    kind->valueType = true;
+    kind->isEnum = true;
+    kind->elementClass = CorlibClass(kTypeI4);
+    kind->construct = &ConstructBox;
+    kind->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(DateTimeKind));
+    CompleteClass(*kind, enumBase);
+
+    ClassInfo* timeSpan = Declare(image, "System", "TimeSpan", valueType,
+                                  TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    TypeSlot<TimeSpan>::klass = timeSpan;
+    timeSpan->valueType = true;
+    timeSpan->construct = &ConstructBox;
+    timeSpan->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(TimeSpan));
+    {
+        ClassBuilder<TimeSpan> r(*timeSpan);
+        r.Field("_ticks", &TimeSpan::ticks, FA::Private);
+        r.Property("TotalMilliseconds", &TimeSpan::get_TotalMilliseconds);
+        CompleteClass(*timeSpan, valueType);
+    }
+
     ClassInfo* dateTime = Declare(image, "System", "DateTime", valueType,
                                   TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
     TypeSlot<DateTime>::klass = dateTime;
@@ -160,8 +218,10 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
     {
         ClassBuilder<DateTime> r(*dateTime);
         r.Field("_ticks", &DateTime::ticks, FA::Private);
+        r.Field("_kind", &DateTime::kind, FA::Private);
         r.Method("ToUniversalTime", &DateTime::ToUniversalTime);
         r.Property("Ticks", &DateTime::get_Ticks);
+        r.Property("Kind", &DateTime::get_Kind);
         CompleteClass(*dateTime, valueType);
     }
 }

@@ -7,6 +7,7 @@
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/List.h"
+#include "Platform/Calvex/Random.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/String.h"
 #include "Platform/Calvex/UnhandledException.h"
@@ -185,6 +186,7 @@ void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
         CompleteClass(*disposable, nullptr);
     }
     RegisterCollections(image, s_Object, valueType);
+    RegisterRandom(image, s_Object);
 }
 } // namespace
 
