@@ -138,7 +138,8 @@ TEST_F(ScriptLoggerTest, EachOperationLogsItsTypeContextAndFormattedText)
         "System.FormatException: Index (zero based) must be greater than or equal to zero and less than the "
         "size of the argument list.");
     m_Logger->set_logHandler(nullptr);
-    EXPECT_EQ(Raised([&] { m_Logger->Log(TextObject("x")); }), "System.NullReferenceException: Object reference not set to an instance of an object");
+    EXPECT_EQ(Raised([&] { m_Logger->Log(TextObject("x")); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object");
     m_Logger->set_filterLogType(LogType::Error);
     EXPECT_EQ(Raised([&] { m_Logger->Log(TextObject("x")); }), "<nothing raised>") << "a filtered message";
 }
