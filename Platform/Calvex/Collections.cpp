@@ -45,6 +45,17 @@ ClassInfo* Declare(Image& image, const char* nameSpace, const char* name, const 
     klass->byValue = TypeInfo{kind, klass};
     return klass;
 }
+// A value class of the "System" namespace over a C++ value type, members to follow.
+template <class T> ClassInfo* DeclareValue(Image& image, const char* name, const ClassInfo* parent)
+{
+    ClassInfo* klass =
+        Declare(image, "System", name, parent, TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    TypeSlot<T>::klass = klass;
+    klass->valueType = true;
+    klass->construct = &ConstructBox;
+    klass->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(T));
+    return klass;
+}
 } // namespace
 
 Ref<MObject> ArrayList::get_Item(int32_t index) const
@@ -186,22 +197,12 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
     }
 
     const ClassInfo* enumBase = FindClassInImage(&image, "System", "Enum");
-    ClassInfo* kind = Declare(image, "System", "DateTimeKind", enumBase,
-                              TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
-    TypeSlot<DateTimeKind>::klass = kind;
-    kind->valueType = true;
+    ClassInfo* kind = DeclareValue<DateTimeKind>(image, "DateTimeKind", enumBase);
     kind->isEnum = true;
     kind->elementClass = CorlibClass(kTypeI4);
-    kind->construct = &ConstructBox;
-    kind->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(DateTimeKind));
     CompleteClass(*kind, enumBase);
 
-    ClassInfo* timeSpan = Declare(image, "System", "TimeSpan", valueType,
-                                  TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
-    TypeSlot<TimeSpan>::klass = timeSpan;
-    timeSpan->valueType = true;
-    timeSpan->construct = &ConstructBox;
-    timeSpan->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(TimeSpan));
+    ClassInfo* timeSpan = DeclareValue<TimeSpan>(image, "TimeSpan", valueType);
     {
         ClassBuilder<TimeSpan> r(*timeSpan);
         r.Field("_ticks", &TimeSpan::ticks, FA::Private);
@@ -209,12 +210,7 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
         CompleteClass(*timeSpan, valueType);
     }
 
-    ClassInfo* dateTime = Declare(image, "System", "DateTime", valueType,
-                                  TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
-    TypeSlot<DateTime>::klass = dateTime;
-    dateTime->valueType = true;
-    dateTime->construct = &ConstructBox;
-    dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(DateTime));
+    ClassInfo* dateTime = DeclareValue<DateTime>(image, "DateTime", valueType);
     {
         ClassBuilder<DateTime> r(*dateTime);
         r.Field("_ticks", &DateTime::ticks, FA::Private);
