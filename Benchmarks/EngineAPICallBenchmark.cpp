@@ -1,6 +1,7 @@
 // The engine API's calls into native code against the native calls they
 // stand for: a value property read and written through its internal calls
-// (Transform.localPosition), a static getter (Time.deltaTime), and the first
+// (Transform.localPosition), a static getter (Time.deltaTime), a resolved
+// slot against the same body through a plain function pointer, and the first
 // call of a slot, which resolves the name.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -102,6 +103,32 @@ void DeltaTimeNative(benchmark::State& state)
         benchmark::DoNotOptimize(sum += GetTimeManager().GetDeltaTime());
 }
 BENCHMARK(DeltaTimeNative);
+
+constexpr const char* kDeltaTimeCall = "OrvelEngine.Time::get_deltaTime()";
+
+// A resolved slot: what every internal call pays past its body.
+void DeltaTimeThroughResolvedSlot(benchmark::State& state)
+{
+    GetWorld();
+    static calvex::ICall<float()> s_Slot{kDeltaTimeCall};
+    calvex::InvocationScope invocation;
+    float sum = s_Slot();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum += s_Slot());
+}
+BENCHMARK(DeltaTimeThroughResolvedSlot);
+
+// The same body through a function pointer the compiler cannot see through.
+void DeltaTimeThroughFunctionPointer(benchmark::State& state)
+{
+    GetWorld();
+    float (*volatile body)() =
+        reinterpret_cast<float (*)()>(calvex::ResolveInternalCall(kDeltaTimeCall).function);
+    float sum = 0.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum += body());
+}
+BENCHMARK(DeltaTimeThroughFunctionPointer);
 
 // What a slot's first call pays once: the name looked up in the table, with its fallback.
 void ResolveByName(benchmark::State& state)

@@ -45,6 +45,17 @@ ClassInfo* Declare(Image& image, const char* nameSpace, const char* name, const 
     klass->byValue = TypeInfo{kind, klass};
     return klass;
 }
+// A value class of the "System" namespace over a C++ value type, members to follow.
+template <class T> ClassInfo* DeclareValue(Image& image, const char* name, const ClassInfo* parent)
+{
+    ClassInfo* klass =
+        Declare(image, "System", name, parent, TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
+    TypeSlot<T>::klass = klass;
+    klass->valueType = true;
+    klass->construct = &ConstructBox;
+    klass->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(T));
+    return klass;
+}
 } // namespace
 
 Ref<MObject> ArrayList::get_Item(int32_t index) const
@@ -101,17 +112,36 @@ MObject* Hashtable::FindByText(std::u16string_view key) const
     return nullptr;
 }
 
+void Stack::Push(Ref<MObject> value)
+{
+    if (_list.IsNull())
+        _list = ArrayList::New();
+    _list->Add(std::move(value));
+}
+
+Ref<MObject> Stack::Peek() const
+{
+    if (get_Count() == 0)
+        RaiseFormatted(SystemExceptionClass("InvalidOperationException"), "%s", "Stack empty.");
+    return _list->Elements()[_list->_size - 1];
+}
+
+Ref<MObject> Stack::Pop()
+{
+    Ref<MObject> top = Peek();
+    _list->Elements()[--_list->_size] = nullptr;
+    ++_list->_version;
+    return top;
+}
+
+Ref<Stack> Stack::New()
+{
+    return NewInstance<Stack>();
+}
+
 Ref<Hashtable> Hashtable::New()
 {
     return NewInstance<Hashtable>();
-}
-
-DateTime DateTime::FromTicks(int64_t ticks)
-{
-    if (ticks < 0 || ticks > kMaxTicks)
-        RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
-                       "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
-    return DateTime{ticks};
 }
 
 void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo* valueType)
@@ -137,6 +167,21 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
         CompleteClass(*list, object);
     }
 
+    ClassInfo* stack =
+        Declare(image, "System.Collections", "Stack", object, TA::Public | TA::Serializable, kTypeClass);
+    TypeSlot<Stack>::klass = stack;
+    stack->construct = &ConstructAs<Stack>;
+    stack->instanceSize = sizeof(Stack);
+    {
+        ClassBuilder<Stack> r(*stack);
+        r.Field("_list", &Stack::_list, FA::Private);
+        r.Property("Count", &Stack::get_Count);
+        r.Method("Push", &Stack::Push);
+        r.Method("Pop", &Stack::Pop);
+        r.Method("Peek", &Stack::Peek);
+        CompleteClass(*stack, object);
+    }
+
     ClassInfo* table =
         Declare(image, "System.Collections", "Hashtable", object, TA::Public | TA::Serializable, kTypeClass);
     TypeSlot<Hashtable>::klass = table;
@@ -151,17 +196,28 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
         CompleteClass(*table, object);
     }
 
-    ClassInfo* dateTime = Declare(image, "System", "DateTime", valueType,
-                                  TA::Public | TA::Sealed | TA::Serializable, kTypeValueType);
-    TypeSlot<DateTime>::klass = dateTime;
-    dateTime->valueType = true;
-    dateTime->construct = &ConstructBox;
-    dateTime->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(DateTime));
+    const ClassInfo* enumBase = FindClassInImage(&image, "System", "Enum");
+    ClassInfo* kind = DeclareValue<DateTimeKind>(image, "DateTimeKind", enumBase);
+    kind->isEnum = true;
+    kind->elementClass = CorlibClass(kTypeI4);
+    CompleteClass(*kind, enumBase);
+
+    ClassInfo* timeSpan = DeclareValue<TimeSpan>(image, "TimeSpan", valueType);
+    {
+        ClassBuilder<TimeSpan> r(*timeSpan);
+        r.Field("_ticks", &TimeSpan::ticks, FA::Private);
+        r.Property("TotalMilliseconds", &TimeSpan::get_TotalMilliseconds);
+        CompleteClass(*timeSpan, valueType);
+    }
+
+    ClassInfo* dateTime = DeclareValue<DateTime>(image, "DateTime", valueType);
     {
         ClassBuilder<DateTime> r(*dateTime);
         r.Field("_ticks", &DateTime::ticks, FA::Private);
+        r.Field("_kind", &DateTime::kind, FA::Private);
         r.Method("ToUniversalTime", &DateTime::ToUniversalTime);
         r.Property("Ticks", &DateTime::get_Ticks);
+        r.Property("Kind", &DateTime::get_Kind);
         CompleteClass(*dateTime, valueType);
     }
 }

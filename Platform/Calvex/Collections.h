@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Array.h"
+#include "Platform/Calvex/DateTime.h"
 #include "Platform/Calvex/Ref.h"
 #include "Platform/Calvex/Types.h"
 
@@ -31,6 +32,23 @@ public:
     int32_t _version;
 };
 
+// System.Collections.Stack: last in, first out over an ArrayList. Pop and
+// Peek on an empty stack raise InvalidOperationException "Stack empty.".
+class Stack final : public MObject
+{
+public:
+    explicit Stack(NoInit tag) noexcept : MObject(tag) {}
+
+    int32_t get_Count() const { return _list ? _list->get_Count() : 0; }
+    void Push(Ref<MObject> value);
+    Ref<MObject> Pop();
+    Ref<MObject> Peek() const;
+
+    static Ref<Stack> New();
+
+    Ref<ArrayList> _list;
+};
+
 // System.Collections.Hashtable, as far as the engine builds and reads one:
 // pairs kept in the order they were added. Add raises ArgumentException for a
 // null key or one already present (same object, or a string of equal text).
@@ -51,19 +69,6 @@ public:
 
     Ref<ArrayList> _keys;
     Ref<ArrayList> _values;
-};
-
-// System.DateTime: 100-nanosecond ticks since 0001-01-01 00:00, always UTC
-// here (ToUniversalTime gives the same value).
-struct DateTime
-{
-    int64_t ticks;
-
-    static constexpr int64_t kMaxTicks = 3155378975999999999; // 9999-12-31 23:59:59.9999999
-    // Raises ArgumentOutOfRangeException outside 0..kMaxTicks.
-    static DateTime FromTicks(int64_t ticks);
-    DateTime ToUniversalTime() const { return *this; }
-    int64_t get_Ticks() const { return ticks; }
 };
 
 void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo* valueType);

@@ -7,6 +7,7 @@
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/List.h"
+#include "Platform/Calvex/Random.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/String.h"
 #include "Platform/Calvex/UnhandledException.h"
@@ -76,10 +77,30 @@ void RegisterExceptions(Image& image)
         r.Field("_message", &Exception::_message, FA::Private);
         r.Field("_stackTrace", &Exception::_stackTrace, FA::Private);
         r.Field("_innerException", &Exception::_innerException, FA::Private);
+        r.Field("_HResult", &Exception::_HResult, FA::Private);
         r.Property("Message", &Exception::get_Message);
         r.Property("StackTrace", &Exception::get_StackTrace);
         r.Property("InnerException", &Exception::get_InnerException);
+        r.Property("HResult", &Exception::get_HResult);
         CompleteClass(*exception, s_Object);
+    }
+    ClassInfo* info = Core(image, "System.Runtime.Serialization", "SerializationInfo", s_Object,
+                           TA::Public | TA::Sealed, kTypeClass);
+    TypeSlot<SerializationInfo>::klass = info;
+    info->construct = &ConstructAs<SerializationInfo>;
+    info->instanceSize = sizeof(SerializationInfo);
+    CompleteClass(*info, s_Object);
+    ClassInfo* context =
+        Core(image, "System.Runtime.Serialization", "StreamingContext",
+             FindClassInImage(&image, "System", "ValueType"), TA::Public | TA::Sealed, kTypeValueType);
+    TypeSlot<StreamingContext>::klass = context;
+    context->valueType = true;
+    context->construct = &ConstructBox;
+    context->instanceSize = static_cast<int32_t>(kObjectHeaderSize + sizeof(StreamingContext));
+    {
+        ClassBuilder<StreamingContext> r(*context);
+        r.Field("m_State", &StreamingContext::state, FA::Private);
+        CompleteClass(*context, context->parent);
     }
     const auto derive = [&](const ClassInfo* parent, const char* name)
     {
@@ -94,7 +115,7 @@ void RegisterExceptions(Image& image)
          {"NullReferenceException", "IndexOutOfRangeException", "InvalidCastException",
           "ArrayTypeMismatchException", "OutOfMemoryException", "InvalidOperationException",
           "NotSupportedException", "TypeInitializationException", "ArithmeticException",
-          "ExecutionEngineException"})
+          "ExecutionEngineException", "FormatException"})
         derive(system, name);
     derive(FindClassInImage(&image, "System", "ArithmeticException"), "OverflowException");
     const ClassInfo* argument = derive(system, "ArgumentException");
@@ -185,6 +206,7 @@ void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
         CompleteClass(*disposable, nullptr);
     }
     RegisterCollections(image, s_Object, valueType);
+    RegisterRandom(image, s_Object);
 }
 } // namespace
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Calvex/Boxed.h"
+#include "Platform/Calvex/Metadata.h"
 #include "Platform/Calvex/Ref.h"
+#include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Types.h"
 
 #include <cstddef>
@@ -21,6 +24,8 @@ public:
         Ref<MObject> target;
         const void* method; // identity of the bound function
         void* invoke;       // adapter calling it with the delegate's signature
+        // A delegate made from a method record calls its thunk (invoke unused).
+        const MethodInfo* methodInfo = nullptr;
     };
     std::vector<Entry> entries;
 
@@ -28,6 +33,28 @@ public:
 };
 
 template <class Signature> class Delegate;
+
+// Delegate.CreateDelegate(type, target, method): a delegate of a class
+// deriving from System.MulticastDelegate over a method record, with the
+// target an instance method is called on (null for a static one). A target
+// that the method cannot take, or a null class or method, raises
+// System.ArgumentException. Two such delegates of the same target and method
+// are equal, as binds are.
+Ref<DelegateList> CreateDelegate(const ClassInfo* delegateClass, MObject* target, const MethodInfo* method);
+// The method record of a delegate's last entry (Delegate.GetMethodInfo); null
+// for an empty delegate or one bound to a native function.
+const MethodInfo* GetDelegateMethodInfo(const DelegateList* delegate) noexcept;
+
+namespace detail
+{
+template <class T> void* ArgumentAddress(T& argument)
+{
+    if constexpr (IsRef<T>::value)
+        return argument.Object();
+    else
+        return &argument;
+}
+} // namespace detail
 
 // An immutable multicast delegate. Bind<&T::f>(obj) makes one entry; two
 // binds of the same function and target compare equal, so an event handler
@@ -45,6 +72,11 @@ public:
     {
         return Delegate(DelegateList::Entry{Ref<MObject>(target), Identity<Method>(),
                                             reinterpret_cast<void*>(&CallMember<Method, T>)});
+    }
+    // A delegate made by CreateDelegate, called through this signature.
+    static Delegate FromList(Ref<DelegateList> list)
+    {
+        return list.IsNull() ? Delegate() : Delegate(std::move(list));
     }
     template <auto Function> static Delegate Bind()
     {
@@ -120,7 +152,23 @@ private:
     template <auto Function> static R CallStatic(MObject*, A... args) { return Function(args...); }
     static R Call(const DelegateList::Entry& e, A... args)
     {
+        if (e.methodInfo != nullptr)
+            return CallMethodInfo(e, args...);
         return reinterpret_cast<Invoke>(e.invoke)(e.target.Object(), args...);
+    }
+    // Arguments by the thunk's convention: references as object addresses, values by address.
+    static R CallMethodInfo(const DelegateList::Entry& e, A... args)
+    {
+        void* arguments[sizeof...(A) + 1] = {detail::ArgumentAddress(args)..., nullptr};
+        MObject* target = e.methodInfo->IsStatic() ? nullptr : e.target.Object();
+        const MethodInfo* method = GetVirtualMethod(target, e.methodInfo);
+        MObject* result = method->thunk(method, target, arguments);
+        if constexpr (std::is_void_v<R>)
+            return;
+        else if constexpr (IsRef<R>::value)
+            return R::FromObject(result);
+        else
+            return result == nullptr ? R() : *static_cast<R*>(Unbox(result));
     }
     static bool SameRun(const std::vector<DelegateList::Entry>& all, size_t start,
                         const std::vector<DelegateList::Entry>& part)

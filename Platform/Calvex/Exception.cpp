@@ -12,6 +12,7 @@ namespace detail
 {
 constinit thread_local StackFrame* t_TopFrame = nullptr;
 constinit thread_local int32_t t_Invocations = 0;
+constinit thread_local StackFrame* t_InvocationBase = nullptr;
 } // namespace detail
 
 namespace
@@ -57,10 +58,10 @@ void AppendFrame(std::string& out, const StackFrame& frame)
 }
 } // namespace
 
-std::string FormatStackTrace(const StackFrame* top)
+std::string FormatStackTrace(const StackFrame* top, const StackFrame* end)
 {
     std::string out;
-    for (const StackFrame* f = top; f != nullptr; f = f->previous)
+    for (const StackFrame* f = top; f != nullptr && f != end; f = f->previous)
         AppendFrame(out, *f);
     return out;
 }
@@ -99,7 +100,8 @@ void Raise(Ref<Exception> exception)
     if (exception.IsNull())
         exception = NewException(SystemExceptionClass("NullReferenceException"), "");
     if (exception->_stackTrace.IsNull())
-        exception->_stackTrace = String::FromUtf8(CurrentStackTrace());
+        exception->_stackTrace =
+            String::FromUtf8(FormatStackTrace(detail::t_TopFrame, detail::t_InvocationBase));
     throw ManagedThrow{std::move(exception)};
 }
 

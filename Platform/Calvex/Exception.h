@@ -19,10 +19,25 @@ public:
     Ref<String> _message;
     Ref<String> _stackTrace;
     Ref<Exception> _innerException;
+    int32_t _HResult;
 
     Ref<String> get_Message() const { return _message; }
     Ref<String> get_StackTrace() const { return _stackTrace; }
     Ref<Exception> get_InnerException() const { return _innerException; }
+    int32_t get_HResult() const { return _HResult; }
+};
+
+// System.Runtime.Serialization.SerializationInfo and StreamingContext, as
+// far as exception constructors take them: the runtime serializes no
+// exceptions, so they carry nothing.
+class SerializationInfo final : public MObject
+{
+public:
+    explicit SerializationInfo(NoInit tag) noexcept : MObject(tag) {}
+};
+struct StreamingContext
+{
+    int32_t state;
 };
 
 // What a managed raise throws through C++ frames; caught only by an
@@ -35,7 +50,9 @@ struct ManagedThrow
 // Longest exception message, in bytes; longer messages are cut.
 constexpr size_t kMaxExceptionMessage = 5119;
 
-// Raises an exception object, capturing the current stack text into it.
+// Raises an exception object, capturing into it the stack text from the raise
+// to the invocation that catches it (the frames outside that invocation are
+// the stack texts of whoever rethrows, so a logged chain shows each frame once).
 [[noreturn]] void Raise(Ref<Exception> exception);
 // Raises a new exception of a class with a printf-formatted message.
 [[noreturn]] void RaiseFormatted(const ClassInfo* exceptionClass, const char* format, ...)
@@ -74,6 +91,9 @@ namespace detail
 // so that the inline scopes below reach them without a wrapper call.
 extern constinit thread_local StackFrame* t_TopFrame;
 extern constinit thread_local int32_t t_Invocations;
+// The innermost frame outside the innermost invocation scope: a raise's stack
+// text stops there, as that invocation catches it.
+extern constinit thread_local StackFrame* t_InvocationBase;
 } // namespace detail
 
 class StackFrameScope
@@ -106,8 +126,9 @@ inline const StackFrame* CurrentStackFrame() noexcept
 // The calling thread's stack text, innermost frame first, one line per frame:
 // "Namespace.Type:Method(ParamType,ParamType)" plus " (at file:line)" when known.
 std::string CurrentStackTrace();
-// The stack text of a frame chain (for tests and the bridge).
-std::string FormatStackTrace(const StackFrame* top);
+// The stack text of a frame chain (for tests and the bridge), from top up to
+// but not including end (null: the whole chain).
+std::string FormatStackTrace(const StackFrame* top, const StackFrame* end = nullptr);
 
 // Invocations on the thread are counted so that debug builds can abort on a
 // raise that no invocation would catch.
@@ -126,9 +147,20 @@ inline bool InsideInvocation() noexcept
 class InvocationScope
 {
 public:
-    InvocationScope() noexcept { EnterInvocation(); }
-    ~InvocationScope() { LeaveInvocation(); }
+    InvocationScope() noexcept : m_OuterBase(detail::t_InvocationBase)
+    {
+        detail::t_InvocationBase = detail::t_TopFrame;
+        EnterInvocation();
+    }
+    ~InvocationScope()
+    {
+        LeaveInvocation();
+        detail::t_InvocationBase = m_OuterBase;
+    }
     InvocationScope(const InvocationScope&) = delete;
     InvocationScope& operator=(const InvocationScope&) = delete;
+
+private:
+    StackFrame* m_OuterBase;
 };
 } // namespace calvex

@@ -58,7 +58,7 @@ constexpr uint32_t Sealed = 0x100;
 constexpr uint32_t Serializable = 0x2000;
 } // namespace TA
 
-// FieldAttributes: the low three bits are the access.
+// FieldAttributes: the low three bits are the access (of methods too).
 namespace FA
 {
 constexpr uint16_t Private = 0x1;

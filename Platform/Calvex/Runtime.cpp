@@ -247,6 +247,19 @@ const ClassInfo* MakeGenericClass(const ClassInfo* definition, const std::vector
     return nullptr;
 }
 
+const ClassInfo* GenericBodyOf(const ClassInfo* instance)
+{
+    if (instance == nullptr || instance->genericDefinitionClass == nullptr ||
+        instance->genericArguments.empty())
+        return nullptr;
+    std::vector<const ClassInfo*> shared = instance->genericArguments;
+    for (const ClassInfo*& argument : shared)
+        if (!argument->valueType)
+            argument = CorlibClass(kTypeObject);
+    return shared == instance->genericArguments ? instance
+                                                : MakeGenericClass(instance->genericDefinitionClass, shared);
+}
+
 MObject* detail::TakeCaughtException()
 {
     // The count given up on return leaves the object queued for the safe point.

@@ -72,6 +72,10 @@ const ClassInfo* FindClassByQualifiedName(std::string_view qualifiedName) noexce
 // A generic definition instantiated over arguments; only "List`1" is generic here.
 const ClassInfo* MakeGenericClass(const ClassInfo* definition,
                                   const std::vector<const ClassInfo*>& arguments);
+// The instance whose code a generic instance runs: instances over reference
+// types share one body per definition (the one over System.Object), those
+// over value types have their own. Null for a class that is no generic instance.
+const ClassInfo* GenericBodyOf(const ClassInfo* instance);
 
 // Class relations.
 bool IsSubclassOf(const ClassInfo* klass, const ClassInfo* candidate) noexcept;

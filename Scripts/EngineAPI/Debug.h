@@ -2,10 +2,15 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 
-// Script logging: every message goes to the engine's log as an entry marked
-// as coming from a script, with the context object's instance ID.
+// Script logging: Debug hands every message to one logger (ScriptLogger),
+// made with the class, which filters and formats and passes what it keeps to
+// DebugLogHandler; that writes it into the engine's log as an entry marked as
+// coming from a script, with the context object's instance ID, or logs an
+// exception with its stack text.
 namespace OrvelEngine
 {
+class ScriptLogger;
+
 enum class LogType : int32_t
 {
     Error = 0,
@@ -15,23 +20,27 @@ enum class LogType : int32_t
     Exception = 4,
 };
 
-// Writes entries into the engine's log.
-class DebugLogHandler : public calvex::MObject
-{
-    CALVEX_CLASS(DebugLogHandler, calvex::MObject);
-    // Types outside the enumeration log as asserts.
-    static void Internal_Log(LogType type, calvex::Ref<calvex::String> message, calvex::Ref<Object> context);
-};
-
 class Debug : public calvex::MObject
 {
     CALVEX_CLASS(Debug, calvex::MObject);
-    // A string message is logged as it is, any other object by its class
-    // name, null as "Null".
+    // The logger, made by the static constructor; every logging member
+    // raises NullReferenceException while it is null.
+    static calvex::Ref<ScriptLogger> get_logger();
+    // Any message object is logged by its own text form, null as "Null".
     static void Log(calvex::Ref<calvex::MObject> message);
     static void LogWarning(calvex::Ref<calvex::MObject> message);
     static void LogWarning(calvex::Ref<calvex::MObject> message, calvex::Ref<Object> context);
     static void LogError(calvex::Ref<calvex::MObject> message);
     static void LogError(calvex::Ref<calvex::MObject> message, calvex::Ref<Object> context);
+    // Exceptions pass the logger's type filter.
+    static void LogException(calvex::Ref<calvex::Exception> exception);
+    static void LogException(calvex::Ref<calvex::Exception> exception, calvex::Ref<Object> context);
+    // Draws nothing: the player has no debug lines.
+    static void DrawLine(Vector3 start, Vector3 end, Color color);
+    // Whether the bundle was built as a development build.
+    static bool get_isDebugBuild();
+
+    static calvex::Ref<ScriptLogger> s_Logger;
+    static void StaticInit();
 };
 } // namespace OrvelEngine

@@ -6,6 +6,7 @@
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/Debug.h"
+#include "Scripts/EngineAPI/DebugLogHandler.h"
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/GUILayer.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
@@ -21,6 +22,7 @@
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
 #include "Scripts/EngineAPI/Screen.h"
+#include "Scripts/EngineAPI/ScriptLogger.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
@@ -164,6 +166,10 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::AttributeHelperEngine>(kEngine, "AttributeHelperEngine");
     E::RegisterAttributeClasses(a);
     a.Class<E::Application>(kEngine, "Application");
+    a.Enum<E::LogType>(kEngine, "LogType");
+    a.Interface<E::IScriptLogHandler>(kEngine, "IScriptLogHandler");
+    a.Interface<E::IScriptLogger>(kEngine, "IScriptLogger");
+    a.Class<E::ScriptLogger>(kEngine, "ScriptLogger");
     a.Class<E::Debug>(kEngine, "Debug");
     a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");
     a.Class<E::Input>(kEngine, "Input");

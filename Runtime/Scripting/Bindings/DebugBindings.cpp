@@ -1,5 +1,8 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/EngineValueTypes.h"
+#include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -27,6 +30,23 @@ void InternalLog(int32_t logType, ScriptingStringPtr message, ScriptingObjectPtr
               GetInstanceIDFromScriptingObject(context), 0, nullptr);
 }
 
+void InternalLogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
+{
+    LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
+}
+
+// The player draws no debug lines.
+void DrawLine(OrvelEngine::Vector3*, OrvelEngine::Vector3*, OrvelEngine::Color*, float, bool)
+{
+}
+
+// Without loaded build settings (no bundle) this is no development build.
+bool IsDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    return settings != nullptr && settings->isDebugBuild;
+}
+
 // The process stops only for the main thread; elsewhere the exception was
 // logged and the thread goes on.
 void NativeUnhandledExceptionHandler()
@@ -39,6 +59,9 @@ void NativeUnhandledExceptionHandler()
 void RegisterDebugBindings()
 {
     RegisterBinding("OrvelEngine.DebugLogHandler::Internal_Log", &InternalLog);
+    RegisterBinding("OrvelEngine.DebugLogHandler::Internal_LogException", &InternalLogException);
+    RegisterBinding("OrvelEngine.Debug::INTERNAL_CALL_DrawLine", &DrawLine);
+    RegisterBinding("OrvelEngine.Debug::get_isDebugBuild", &IsDebugBuild);
     RegisterBinding("OrvelEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
                     &NativeUnhandledExceptionHandler);
 }

@@ -260,6 +260,41 @@ TEST_F(CalvexRuntime, RaisesUnwindThroughRaiiAndCarryTheStackText)
               std::string::npos);
 }
 
+TEST_F(CalvexRuntime, AStackTextEndsAtTheInvocationThatCatchesIt)
+{
+    const MethodInfo* update = FindOwnMethod(Class("Component"), "Update", 0);
+    const MethodInfo* speed = FindOwnMethod(Class("Component"), "Speed", 0);
+    std::string inner;
+    std::string outer;
+    {
+        InvocationScope outerInvocation;
+        StackFrameScope outerFrame(update, "Outer.cs", 1);
+        try
+        {
+            {
+                InvocationScope innerInvocation;
+                StackFrameScope innerFrame(speed, "Inner.cs", 2);
+                try
+                {
+                    RaiseFormatted(SystemExceptionClass("ArgumentException"), "inner");
+                }
+                catch (const ManagedThrow& thrown)
+                {
+                    inner = thrown.exception->_stackTrace->ToUtf8();
+                }
+            }
+            RaiseFormatted(SystemExceptionClass("ArgumentException"), "outer");
+        }
+        catch (const ManagedThrow& thrown)
+        {
+            outer = thrown.exception->_stackTrace->ToUtf8();
+        }
+    }
+    EXPECT_EQ(inner, "CalvexTests.Component:Speed() (at Inner.cs:2)\n") << "no frame of the outer invocation";
+    EXPECT_EQ(outer, "CalvexTests.Component:Update() (at Outer.cs:1)\n");
+    EXPECT_EQ(CurrentStackFrame(), nullptr);
+}
+
 TEST_F(CalvexRuntime, MessagesAreCutAt5119Bytes)
 {
     InvocationScope invocation;

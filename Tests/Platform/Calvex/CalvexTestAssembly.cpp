@@ -49,6 +49,10 @@ int32_t Component::Add(int32_t a, int32_t b)
 {
     return a + b;
 }
+int32_t Component::Secret(int32_t a)
+{
+    return a + calls;
+}
 int32_t Component::Twice(int32_t a)
 {
     return 2 * a;
@@ -105,6 +109,7 @@ void Component::Reflect(ClassBuilder<Component>& r)
     r.Method("Greet", &Component::Greet, MA::Public | MA::Virtual | MA::Final);
     r.Method("Add", &Component::Add);
     r.Method("Twice", &Component::Twice);
+    r.Method("Secret", &Component::Secret, MA::Private);
     r.Method("Overload", static_cast<void (Component::*)()>(&Component::Overload));
     r.Method("Overload", static_cast<void (Component::*)(int32_t)>(&Component::Overload));
     r.Method("Move", &Component::Move);

@@ -76,6 +76,8 @@ public:
     int32_t Greet(int32_t times) override;
     int32_t Add(int32_t a, int32_t b);
     static int32_t Twice(int32_t a);
+    // Private: what reflection with the instance flags must still find from a derived class.
+    int32_t Secret(int32_t a);
     void Overload();
     void Overload(int32_t a);
     Point Move(Point by);

@@ -141,7 +141,8 @@ TEST_F(ScriptingStackTraceHook, ALoggedExceptionNamesItsClassMessageAndFramesWit
 
 // A script's Update, whose frame knows its (backslashed) file, calls Fail,
 // which raises; Update wraps that in an engine exception of its own, which
-// reaches the engine and is logged.
+// reaches the engine and is logged. Fail's own stack text ends at the
+// invocation that caught it, so Update's frame shows once, after the rethrow.
 TEST_F(ScriptingStackTraceHook, ALoggedExceptionChainPrintsItsMessageAndEveryFrameInOrder)
 {
     OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests"});
@@ -173,7 +174,6 @@ TEST_F(ScriptingStackTraceHook, ALoggedExceptionChainPrintsItsMessageAndEveryFra
     EXPECT_EQ(s_Capture.console[0].text,
               "ArgumentException: it broke\n"
               "CalvexTests.Component:Fail(System.String)\n"
-              "CalvexTests.Component:Update() (at Assets/Scripts/Component.cs:12)\n"
               "Rethrow as OrvelException: while updating\n"
               "CalvexTests.Component:Update() (at Assets/Scripts/Component.cs:12)\n"
               "\n"

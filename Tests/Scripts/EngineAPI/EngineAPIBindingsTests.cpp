@@ -7,6 +7,7 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/Debug.h"
+#include "Scripts/EngineAPI/DebugLogHandler.h"
 #include "Scripts/EngineAPI/Input.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"

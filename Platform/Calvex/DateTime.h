@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+namespace calvex
+{
+// System.DateTimeKind.
+enum class DateTimeKind : int32_t
+{
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+};
+
+// System.TimeSpan: a signed count of 100-nanosecond ticks.
+struct TimeSpan
+{
+    int64_t ticks;
+
+    double get_TotalMilliseconds() const { return static_cast<double>(ticks) / 10000.0; }
+};
+
+// System.DateTime: 100-nanosecond ticks since 0001-01-01 00:00 and the kind
+// of clock they count on. Local time comes from the C library's zone data
+// (TZ); an unspecified time converts as a local one, as the class library does.
+struct DateTime
+{
+    int64_t ticks;
+    DateTimeKind kind = DateTimeKind::Unspecified;
+
+    static constexpr int64_t kTicksPerSecond = 10000000;
+    static constexpr int64_t kMaxTicks = 3155378975999999999; // 9999-12-31 23:59:59.9999999
+    static constexpr DateTime MinValue() { return DateTime{0}; }
+
+    // Raises ArgumentOutOfRangeException outside 0..kMaxTicks.
+    static DateTime FromTicks(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
+    // new DateTime(year, month, day, hour, minute, second, kind): a field out
+    // of its range raises ArgumentOutOfRangeException.
+    static DateTime Make(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                         int32_t second, DateTimeKind kind);
+    // The current time on the local clock, and on the UTC one.
+    static DateTime get_Now();
+    static DateTime get_UtcNow();
+
+    // The same instant on the UTC clock (a UTC time is returned as it is).
+    DateTime ToUniversalTime() const;
+    int64_t get_Ticks() const { return ticks; }
+    DateTimeKind get_Kind() const { return kind; }
+    TimeSpan operator-(const DateTime& other) const { return TimeSpan{ticks - other.ticks}; }
+};
+} // namespace calvex

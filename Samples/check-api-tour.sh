@@ -1,0 +1,49 @@
+#!/bin/sh
+# Plays the API tour of a build folder headless and deterministic twice.
+# The first run must exit 0 with the lines of Samples/ApiTour/expected.txt in
+# its log in that order, no line dropped by the logger's filter, and the
+# summary's "log errors: N" of the file's last line. The second run
+# (Samples/ApiTourCrash) raises past every handler from a finalizer: it must log
+# the exception and its two inner ones, outermost first, and exit with 3.
+# Usage: Samples/check-api-tour.sh BUILD-FOLDER
+set -eu
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-api-tour: $*" >&2
+  cat "$work/log" "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+"$build/Tools/orvel-player" "$build/Samples/ApiTour" --headless --deterministic --frames 100 \
+  --log "$work/log" >"$work/out" || fail "the tour run failed"
+errors=$(tail -1 Samples/ApiTour/expected.txt)
+grep -qxF "$errors" "$work/out" || fail "expected \"$errors\" in the summary"
+# Each expected line after the one before it.
+sed '$d' Samples/ApiTour/expected.txt >"$work/lines"
+after=0
+while IFS= read -r line; do
+  found=$(grep -nxF -- "$line" "$work/log" | cut -d: -f1 | awk -v after="$after" '$1 > after { print; exit }')
+  [ -n "$found" ] || fail "expected \"$line\" in the log after line $after"
+  after=$found
+done <"$work/lines"
+if grep -q "dropped by the warning filter" "$work/log"; then
+  fail "the warning filter let a log entry through"
+fi
+
+# The unhandled run logs to standard error: the stop leaves no buffered file behind.
+status=0
+"$build/Tools/orvel-player" "$build/Samples/ApiTourCrash" --headless --deterministic --frames 100 \
+  >"$work/out" 2>"$work/log" || status=$?
+[ "$status" -eq 3 ] || fail "the unhandled run exited with $status, not 3"
+grep -E "^(Unhandled|Inner) Exception: " "$work/log" >"$work/errors" || true
+cat >"$work/expected-errors" <<'ERRORS'
+Unhandled Exception: System.Exception: the tour's finalizer failed
+Inner Exception: System.InvalidOperationException: its cause
+Inner Exception: System.ArgumentException: the first cause
+ERRORS
+cmp -s "$work/errors" "$work/expected-errors" || fail "the unhandled run logged: $(cat "$work/errors")"
+echo "check-api-tour: $(wc -l <"$work/lines") lines in order, $errors, the unhandled run logged three errors and exited with 3"

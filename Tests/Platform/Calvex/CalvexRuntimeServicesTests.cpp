@@ -1,0 +1,277 @@
+#include "CalvexTestAssembly.h"
+#include "Platform/Calvex/Collections.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+using namespace calvextest;
+
+namespace
+{
+class CalvexRuntimeServices : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureTestRuntime(); }
+    void TearDown() override { ScriptingFrameSafePoint(); }
+    static const ClassInfo* Class(const char* name)
+    {
+        return FindClassInImage(FindImage("CalvexTests.dll"), "CalvexTests", name);
+    }
+    // "Class: message" of what the call raised, "" when it raised nothing.
+    template <class F> static std::string Raised(F call)
+    {
+        try
+        {
+            InvocationScope invocation;
+            call();
+            return "";
+        }
+        catch (const ManagedThrow& thrown)
+        {
+            return FullNameOf(thrown.exception->GetClass()) + ": " + thrown.exception->_message->ToUtf8();
+        }
+    }
+    static Ref<String> S(const char* text) { return NewString(std::string_view(text)); }
+};
+
+TEST_F(CalvexRuntimeServices, StringMembersAreOrdinalAndCheckTheirArguments)
+{
+    EXPECT_EQ(StringTrim(S(" \t\r\n a b \xC2\xA0").Get())->ToUtf8(), "a b");
+    EXPECT_EQ(StringTrim(S("   ").Get())->ToUtf8(), "");
+    EXPECT_TRUE(StringStartsWith(S("Tour.Logs").Get(), S("Tour").Get()));
+    EXPECT_FALSE(StringStartsWith(S("tour").Get(), S("Tour").Get())) << "ordinal: case counts";
+    EXPECT_TRUE(StringStartsWith(S("x").Get(), S("").Get()));
+    EXPECT_EQ(StringReplace(S("a-b--c").Get(), S("-").Get(), S("+").Get())->ToUtf8(), "a+b++c");
+    EXPECT_EQ(StringReplace(S("aaa").Get(), S("aa").Get(), S("b").Get())->ToUtf8(), "ba");
+    EXPECT_EQ(StringReplace(S("a.b").Get(), S(".").Get(), nullptr)->ToUtf8(), "ab");
+    EXPECT_EQ(StringInsert(S("ac").Get(), 1, S("b").Get())->ToUtf8(), "abc");
+    EXPECT_EQ(StringInsert(S("ab").Get(), 2, S("c").Get())->ToUtf8(), "abc");
+    EXPECT_EQ(StringRemove(S("abcd").Get(), 1, 2)->ToUtf8(), "ad");
+    EXPECT_EQ(StringIndexOf(S("abcabc").Get(), S("c").Get()), 2);
+    EXPECT_EQ(StringIndexOf(S("abcabc").Get(), S("c").Get(), 3), 5);
+    EXPECT_EQ(StringIndexOf(S("abc").Get(), S("x").Get()), -1);
+    EXPECT_EQ(StringIndexOf(S("abc").Get(), S("").Get(), 3), 3);
+
+    const Ref<Array<Ref<String>>> lines = StringSplitLines(S("one\n\ntwo\n").Get());
+    ASSERT_EQ(lines->Length(), 4u);
+    EXPECT_EQ((*lines)[0]->ToUtf8(), "one");
+    EXPECT_EQ((*lines)[1]->ToUtf8(), "");
+    EXPECT_EQ((*lines)[2]->ToUtf8(), "two");
+    EXPECT_EQ((*lines)[3]->ToUtf8(), "");
+
+    Ref<Array<Ref<MObject>>> parts = Array<Ref<MObject>>::New(4);
+    (*parts)[0] = Ref<MObject>(S("n=").Get());
+    (*parts)[1] = Ref<MObject>(Boxed<int32_t>::New(3).Get());
+    (*parts)[3] = Ref<MObject>(Boxed<bool>::New(false).Get());
+    EXPECT_EQ(StringConcat(parts.Get())->ToUtf8(), "n=3False") << "null gives nothing";
+
+    const std::string outOfRange =
+        "System.ArgumentOutOfRangeException: Argument is out of range.\nParameter name: ";
+    const std::string nullArgument = "System.ArgumentNullException: Value cannot be null.\nParameter name: ";
+    struct Case
+    {
+        std::string raised;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Raised([] { StringInsert(S("ab").Get(), 3, S("c").Get()); }), outOfRange + "startIndex"},
+        {Raised([] { StringInsert(S("ab").Get(), -1, S("c").Get()); }), outOfRange + "startIndex"},
+        {Raised([] { StringInsert(S("ab").Get(), 0, nullptr); }), nullArgument + "value"},
+        {Raised([] { StringRemove(S("ab").Get(), 1, 2); }), outOfRange + "count"},
+        {Raised([] { StringRemove(S("ab").Get(), -1, 0); }), outOfRange + "startIndex"},
+        {Raised([] { StringIndexOf(S("ab").Get(), S("a").Get(), 3); }), outOfRange + "startIndex"},
+        {Raised([] { StringTrim(nullptr); }), nullArgument + "this"},
+        {Raised([] { StringReplace(S("a").Get(), S("").Get(), S("b").Get()); }),
+         "System.ArgumentException: String cannot be of zero length.\nParameter name: oldValue"},
+        {Raised([] { StringConcat(nullptr); }), nullArgument + "args"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.raised, c.expected);
+}
+
+TEST_F(CalvexRuntimeServices, InstanceFlagsFindPrivateBaseMethodsButNeverStatics)
+{
+    const ClassInfo* int32 = CorlibClass(kTypeI4);
+    const ClassInfo* fast = Class("FastComponent");
+    const MethodInfo* secret = FindMethodWithFlags(fast, "Secret", {int32}, BindingFlags::AnyInstance);
+    ASSERT_NE(secret, nullptr) << "a private method of the base class";
+    EXPECT_EQ(secret->klass, Class("Component"));
+    EXPECT_EQ(FindMethodWithFlags(fast, "Secret", {int32}, BindingFlags::Instance | BindingFlags::Public),
+              nullptr);
+    EXPECT_EQ(FindMethodWithFlags(fast, "Twice", {int32}, BindingFlags::AnyInstance), nullptr) << "static";
+    EXPECT_NE(FindMethodWithFlags(fast, "Twice", {int32}, BindingFlags::Static | BindingFlags::Public),
+              nullptr);
+    EXPECT_EQ(FindMethodWithFlags(fast, "Secret", {CorlibClass(kTypeI8)}, BindingFlags::AnyInstance), nullptr)
+        << "exact parameter types";
+    EXPECT_EQ(FindMethodWithFlags(fast, "Overload", {}, BindingFlags::AnyInstance)->parameters.size(), 0u);
+
+    Ref<FastComponent> component = New<FastComponent>();
+    Ref<Array<Ref<MObject>>> arguments = Array<Ref<MObject>>::New(1);
+    (*arguments)[0] = Ref<MObject>(Boxed<int32_t>::New(4).Get());
+    Ref<MObject> speed;
+    EXPECT_EQ(Raised(
+                  [&]
+                  {
+                      const Ref<MObject> sum = InvokeMember(fast, "Secret", BindingFlags::InvokeAnyInstance,
+                                                            component.Get(), arguments.Get());
+                      EXPECT_EQ(*static_cast<int32_t*>(Unbox(sum.Get())), 4 + component->calls);
+                      speed = InvokeMember(fast, "Speed", BindingFlags::InvokeAnyInstance, component.Get(),
+                                           nullptr);
+                  }),
+              "");
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(speed.Get())), 5) << "virtual methods resolve on the target";
+    EXPECT_EQ(Raised(
+                  [&] {
+                      InvokeMember(fast, "Twice", BindingFlags::InvokeAnyInstance, component.Get(),
+                                   arguments.Get());
+                  }),
+              "System.MissingMethodException: Method 'CalvexTests.FastComponent.Twice' not found.");
+    EXPECT_EQ(
+        Raised(
+            [&]
+            { InvokeMember(fast, "Secret", BindingFlags::AnyInstance, component.Get(), arguments.Get()); }),
+        "System.ArgumentException: Must specify binding flags describing the invoke operation required.");
+
+    EXPECT_TRUE(IsPrimitiveClass(int32));
+    EXPECT_TRUE(IsPrimitiveClass(CorlibClass(kTypeR4)));
+    EXPECT_FALSE(IsPrimitiveClass(ClassOf<String>()));
+    EXPECT_FALSE(IsPrimitiveClass(ClassOf<DateTime>()));
+    EXPECT_FALSE(IsPrimitiveClass(Class("Component")));
+}
+
+TEST_F(CalvexRuntimeServices, TypesByAssemblyQualifiedNameAndSharedGenericBodies)
+{
+    const std::string qualifier = "CalvexTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    EXPECT_EQ(FindClassByQualifiedName("CalvexTests.Component, " + qualifier), Class("Component"));
+    EXPECT_EQ(FindClassByQualifiedName("CalvexTests.Component, Elsewhere, Version=0.0.0.0"), nullptr);
+    EXPECT_TRUE(kEngineAssemblyQualifier.starts_with("OrvelEngine, "));
+
+    const ClassInfo* things = ListClassOf(Class("Thing"));
+    const ClassInfo* components = ListClassOf(Class("Component"));
+    const ClassInfo* numbers = ListClassOf(CorlibClass(kTypeI4));
+    ASSERT_NE(things, components);
+    EXPECT_EQ(GenericBodyOf(things), GenericBodyOf(components)) << "engine-object arguments share one body";
+    EXPECT_EQ(GenericBodyOf(things), ListClassOf(CorlibClass(kTypeObject)));
+    EXPECT_EQ(GenericBodyOf(numbers), numbers) << "value arguments have their own";
+    EXPECT_EQ(GenericBodyOf(Class("Component")), nullptr);
+}
+
+TEST_F(CalvexRuntimeServices, DelegatesFromAMethodRecordCallItAndCompareByTargetAndMethod)
+{
+    const ClassInfo* delegateClass = ClassOf<DelegateList>();
+    const MethodInfo* add = FindOwnMethod(Class("Component"), "Add", 2);
+    const MethodInfo* speed = FindOwnMethod(Class("Component"), "Speed", 0);
+    Ref<FastComponent> one = New<FastComponent>();
+    Ref<FastComponent> two = New<FastComponent>();
+    const Ref<DelegateList> a = CreateDelegate(delegateClass, one.Get(), add);
+    const Ref<DelegateList> b = CreateDelegate(delegateClass, one.Get(), add);
+    using Adder = Delegate<int32_t(int32_t, int32_t)>;
+    EXPECT_TRUE(Adder::FromList(a) == Adder::FromList(b));
+    EXPECT_FALSE(Adder::FromList(a) == Adder::FromList(CreateDelegate(delegateClass, two.Get(), add)));
+    EXPECT_EQ(GetDelegateMethodInfo(a.Get()), add);
+    EXPECT_EQ(Adder::FromList(a)(2, 3), 5);
+    EXPECT_EQ(Delegate<int32_t()>::FromList(CreateDelegate(delegateClass, one.Get(), speed))(), 5)
+        << "a virtual method runs the target's override";
+    EXPECT_EQ(Adder::Remove(Adder::FromList(a), Adder::FromList(b)).Count(), 0u)
+        << "an equal delegate removes it";
+
+    const std::string incompatible = "System.ArgumentException: method arguments are incompatible";
+    EXPECT_EQ(Raised([&] { CreateDelegate(delegateClass, nullptr, add); }), incompatible);
+    EXPECT_EQ(Raised([&] { CreateDelegate(delegateClass, New<Node>().Get(), add); }), incompatible);
+    EXPECT_EQ(Raised([&] { CreateDelegate(Class("Component"), one.Get(), add); }),
+              "System.ArgumentException: Type must derive from Delegate.");
+}
+
+// Sets TZ for a scope and puts the old value back.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_Old = old;
+        m_HadOld = std::getenv("TZ") != nullptr;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_HadOld)
+            setenv("TZ", m_Old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string m_Old;
+    bool m_HadOld = false;
+};
+
+TEST_F(CalvexRuntimeServices, DatesKeepTheirKindAndConvertLocalTimeByTheZone)
+{
+    ZoneScope tokyo("Asia/Tokyo");
+    const DateTime local = DateTime::Make(2001, 1, 1, 1, 0, 0, DateTimeKind::Local);
+    const DateTime utc = local.ToUniversalTime();
+    EXPECT_EQ(utc.kind, DateTimeKind::Utc);
+    EXPECT_EQ(utc.ticks, DateTime::Make(2000, 12, 31, 16, 0, 0, DateTimeKind::Utc).ticks);
+    EXPECT_EQ(utc.ToUniversalTime().ticks, utc.ticks) << "a UTC time stays";
+    EXPECT_EQ(DateTime::Make(2001, 1, 1, 1, 0, 0, DateTimeKind::Unspecified).ToUniversalTime().ticks,
+              utc.ticks)
+        << "unspecified converts as local";
+    EXPECT_DOUBLE_EQ((local - utc).get_TotalMilliseconds(), 9 * 3600 * 1000.0);
+    EXPECT_EQ(DateTime::MinValue().ticks, 0);
+    EXPECT_EQ(DateTime::Make(1, 1, 1, 0, 0, 0, DateTimeKind::Utc).ticks, 0);
+    EXPECT_EQ(DateTime::Make(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc).ticks, 621355968000000000);
+
+    const DateTime now = DateTime::get_Now();
+    const DateTime utcNow = DateTime::get_UtcNow();
+    EXPECT_EQ(now.kind, DateTimeKind::Local);
+    EXPECT_NEAR((now - utcNow).get_TotalMilliseconds(), 9 * 3600 * 1000.0, 60 * 1000.0);
+    EXPECT_NEAR((now.ToUniversalTime() - utcNow).get_TotalMilliseconds(), 0.0, 60 * 1000.0);
+
+    const std::string days =
+        "System.ArgumentOutOfRangeException: Year, Month, and Day parameters describe an "
+        "un-representable DateTime.";
+    EXPECT_EQ(Raised([] { DateTime::Make(2001, 2, 29, 0, 0, 0, DateTimeKind::Utc); }), days);
+    EXPECT_EQ(Raised([] { DateTime::Make(2000, 2, 29, 0, 0, 0, DateTimeKind::Utc); }), "") << "a leap day";
+    EXPECT_EQ(Raised([] { DateTime::Make(0, 1, 1, 0, 0, 0, DateTimeKind::Utc); }), days);
+    EXPECT_EQ(Raised([] { DateTime::Make(2001, 1, 1, 24, 0, 0, DateTimeKind::Utc); }),
+              "System.ArgumentOutOfRangeException: Hour, Minute, and Second parameters describe an "
+              "un-representable DateTime.");
+}
+
+TEST_F(CalvexRuntimeServices, StackRandomAndTheExceptionClasses)
+{
+    Ref<Stack> stack = Stack::New();
+    stack->Push(Ref<MObject>(Boxed<int32_t>::New(1).Get()));
+    stack->Push(Ref<MObject>(NewString("two").Get()));
+    EXPECT_EQ(stack->get_Count(), 2);
+    EXPECT_EQ(static_cast<String*>(stack->Peek().Get())->ToUtf8(), "two");
+    EXPECT_EQ(static_cast<String*>(stack->Pop().Get())->ToUtf8(), "two");
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(stack->Pop().Get())), 1);
+    EXPECT_EQ(Raised([&] { stack->Pop(); }), "System.InvalidOperationException: Stack empty.");
+
+    // The class library's sequence for seed 42.
+    Ref<Random> random = Random::New(42);
+    EXPECT_EQ(random->Next(), 1434747710);
+    EXPECT_EQ(random->Next(), 302596119);
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(3);
+    Random::New(42)->NextBytes(bytes.Get());
+    EXPECT_EQ((*bytes)[0], 1434747710 % 256);
+    EXPECT_EQ(Raised([&] { random->NextBytes(nullptr); }),
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: buffer");
+
+    for (const char* name :
+         {"ArgumentNullException", "ArgumentOutOfRangeException", "NotSupportedException", "FormatException"})
+    {
+        const ClassInfo* klass = SystemExceptionClass(name);
+        ASSERT_NE(klass, nullptr) << name;
+        EXPECT_TRUE(IsSubclassOf(klass, SystemExceptionClass("SystemException"))) << name;
+    }
+}
+} // namespace

@@ -1,0 +1,53 @@
+#include "Tests/Runtime/Player/EngineRunTestSupport.h"
+
+#include "Platform/Calvex/Calvex.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+// The API tour built from its manifest and played in this process through
+// the shell's entry points, as the player plays it.
+using ApiTourRunThreaded = EngineRunTest;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(ApiTourRunThreaded, ItsScriptsLogTheExpectedLinesInOrderThroughTheInternalCallsTheyName)
+{
+    Build(ReadFile(ORVEL_API_TOUR_DIR "/ApiTour.toml"));
+    ASSERT_TRUE(Start()) << m_Printed;
+    IPhoneSendApplicationFocus(true);
+    // The tour runs in its first frame and quits: the shell plays no frame after a quit.
+    IPhoneUpdateInput();
+    IPhoneRunFrame();
+    IPhoneCleanup();
+
+    std::istringstream expected(ReadFile(ORVEL_API_TOUR_DIR "/expected.txt"));
+    size_t after = 0;
+    for (std::string line; std::getline(expected, line);)
+    {
+        if (line.starts_with("log errors: "))
+            continue; // the player's summary, not the log
+        const size_t found = m_Printed.find(line + "\n", after);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" after offset " << after << " in:\n"
+                                            << m_Printed;
+        after = found + line.size();
+    }
+    EXPECT_FALSE(Printed("dropped by the warning filter")) << m_Printed;
+
+    // The rows the tour's scripts call, each registered under its name with a body the log above shows ran.
+    for (const char* row :
+         {"OrvelEngine.DebugLogHandler::Internal_Log(OrvelEngine.LogType,System.String,OrvelEngine.Object)",
+          "OrvelEngine.DebugLogHandler::Internal_LogException(System.Exception,OrvelEngine.Object)",
+          "OrvelEngine.Transform::get_childCount()", "OrvelEngine.Transform::GetChild(System.Int32)",
+          "OrvelEngine.Application::Quit()"})
+        EXPECT_NE(calvex::ResolveInternalCall(row).function, nullptr) << row;
+}
+} // namespace
