@@ -39,6 +39,8 @@ DSP::DSP(System* system, const FMOD_DSP_DESCRIPTION& description, FMOD_DSP_TYPE 
     : m_System(system), m_Description(description), m_Type(type), m_State{this, nullptr, 0}
 {
     m_Description.name[sizeof(m_Description.name) - 1] = '\0';
+    // The description's user data is the unit's until set: create callbacks find their owner by it.
+    m_UserData = description.userdata;
 }
 
 DSP::~DSP()

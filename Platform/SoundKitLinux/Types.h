@@ -245,6 +245,6 @@ struct FMOD_DSP_DESCRIPTION
     FMOD_DSP_PARAMETERDESC* paramdesc;
     FMOD_DSP_SETPARAMCALLBACK setparameter;
     FMOD_DSP_GETPARAMCALLBACK getparameter;
-    void* userdata;
+    void* userdata; // the new unit's user data (DSP::getUserData), already inside create
 };
 } // namespace skit
