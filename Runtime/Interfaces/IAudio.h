@@ -6,12 +6,16 @@ class IAudio
 {
 public:
     virtual ~IAudio() = default;
-    // The player paused (true) or resumed (false): stop or restart all sound.
+    // The scripts' pause of all sound (the listener's pause property).
     virtual void SetPause(bool paused) = 0;
-    // The player loop's three audio steps: in each fixed step, after the late updates, before presenting.
+    // The player paused (true) or resumed (false).
+    virtual void SetPlayerPause(bool) {}
+    // In each fixed step, before the scripts' fixed update.
     virtual void FixedUpdate() {}
+    // Once per frame, after the late updates and the canvases.
     virtual void Update() {}
-    virtual void LateUpdate() {}
-    // The application quits: all output stops.
-    virtual void StopOutput() {}
+    // After rendering, while the device is usable: the video textures' frames.
+    virtual void UpdateVideoTextures() {}
+    // The application quits: the video textures stop.
+    virtual void ShutdownVideoTextures() {}
 };

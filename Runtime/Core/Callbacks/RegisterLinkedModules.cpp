@@ -1,7 +1,9 @@
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 
 // The list of linked engine modules. Each module's registration function is
 // added here, in start-up order, when the module joins the build.
 void RegisterLinkedModules()
 {
+    RegisterAudioModule();
 }

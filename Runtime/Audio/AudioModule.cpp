@@ -1,0 +1,58 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Callbacks/ModuleLifecycle.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+
+namespace
+{
+AudioModule* s_Module = nullptr;
+
+void CreateAudioModule()
+{
+    s_Module = new AudioModule();
+    SetIAudio(s_Module);
+}
+
+void DestroyAudioModule()
+{
+    SetIAudio(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
+}
+} // namespace
+
+void AudioModule::SetPause(bool paused)
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->SetPause(paused);
+}
+
+void AudioModule::SetPlayerPause(bool paused)
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->SetPlayerPause(paused);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    AudioManager* manager = GetAudioManagerIfExists();
+    if (manager == nullptr)
+        return;
+    manager->Update();
+    if (TimeManager* time = GetTimeManagerPtr())
+        manager->MixManualOutput(time->GetUnscaledDeltaTime());
+}
+
+void RegisterAudioModule()
+{
+    GetModuleLifecycleCallbacks().create.Register(&CreateAudioModule);
+    GetModuleLifecycleCallbacks().destroy.Register(&DestroyAudioModule);
+}
