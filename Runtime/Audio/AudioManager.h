@@ -91,7 +91,8 @@ public:
     void MarkResetNeeded() { m_ResetNeeded = true; }
     void FixedUpdate() {}
     void Update();
-    // The manual output: mixes the frame's share of samples (its seconds × the rate, remainders carried).
+    // The manual output: mixes `seconds` of output in whole samples, the remainder carried to the
+    // next call, so each frame gets its share: 1470 samples for 1/30 s at 44100 Hz.
     void MixManualOutput(double seconds);
 
     // Stored settings, as loaded and clamped.

@@ -2,8 +2,8 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 namespace
 {
@@ -47,8 +47,9 @@ void AudioModule::Update()
     if (manager == nullptr)
         return;
     manager->Update();
-    if (TimeManager* time = GetTimeManagerPtr())
-        manager->MixManualOutput(time->GetUnscaledDeltaTime());
+    // A frame lasts what the shell's display link gives it (1/30 s by default), whatever the
+    // game's time scale: offline output then repeats bit for bit from run to run.
+    manager->MixManualOutput(1.0 / IPhoneGetTargetFrameRate());
 }
 
 void RegisterAudioModule()
