@@ -283,3 +283,23 @@ TEST_F(AudioManagerTest, ScheduledStartsAndPausesCountDSPTicks)
     EXPECT_FALSE(audio.IsAudioPaused(false));
 }
 } // namespace
+
+namespace
+{
+// A stored spatializer name longer than the object's bytes is refused as out of bounds; nothing is overrun.
+TEST_F(AudioManagerTest, AStoredNameLongerThanTheBytesIsAnOutOfBoundsRead)
+{
+    StoredAudio stored;
+    stored.spatializer = "Spatial";
+    dynamic_array<uint8_t> bytes = WriteToBytes(stored);
+    const size_t lengthAt = 8 * 4;
+    bytes[lengthAt] = 0xFF;
+    bytes[lengthAt + 1] = 0xFF;
+    bytes[lengthAt + 2] = 0xFF;
+    bytes[lengthAt + 3] = 0x7F;
+    manager = static_cast<AudioManager*>(
+        Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    EXPECT_FALSE(ReadFromBytes<BinaryStreamReader>(*manager, bytes));
+    EXPECT_LE(manager->m_SpatializerPlugin.size(), bytes.size());
+}
+} // namespace
