@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioCheck.h"
 #include "Runtime/Audio/AudioEffectWrapper.h"
 #include "Runtime/Audio/AudioHostRecord.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
@@ -208,6 +209,8 @@ bool AudioManager::InitFMOD()
     if (!InitGroups())
         return false;
     m_Applied = Requested();
+    m_SoundManager = new SoundManager(m_FMODSystem);
+    SetSoundManager(m_SoundManager);
     return true;
 }
 
@@ -317,6 +320,9 @@ void AudioManager::CloseFMOD()
         AUDIO_CHECK(m_MasterDSP->release());
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    delete m_SoundManager;
+    m_SoundManager = nullptr;
+    SetSoundManager(nullptr);
     AUDIO_CHECK(m_FMODSystem->close());
 }
 

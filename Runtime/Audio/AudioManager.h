@@ -9,6 +9,7 @@
 #include <vector>
 
 class AudioEffectWrapper;
+class SoundManager;
 
 // Where the kit's output goes; chosen by the player before the settings load
 // (default: SDL's device when there is one, else the null output).
@@ -140,6 +141,7 @@ private:
     std::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
     std::vector<AudioEffectWrapper*> m_EffectList;
+    SoundManager* m_SoundManager = nullptr;
 };
 
 template <typename TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -47,6 +48,8 @@ void AudioModule::Update()
     if (manager == nullptr)
         return;
     manager->Update();
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->Update();
     // A frame lasts what the shell's display link gives it (1/30 s by default), whatever the
     // game's time scale: offline output then repeats bit for bit from run to run.
     manager->MixManualOutput(1.0 / IPhoneGetTargetFrameRate());
