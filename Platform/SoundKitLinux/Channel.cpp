@@ -539,6 +539,8 @@ unsigned int Channel::Render(float* out, unsigned int from, unsigned int to, int
     for (int c = 0; c < sourceChannels && c < 8; ++c)
         Gains(channels, c, sourceChannels, gains[c]);
     bool loops = (m_Mode & FMOD_LOOP_NORMAL) != 0;
+    if (sourceChannels == 1 && channels == 2)
+        return RenderMonoToStereo(out, from, to, step, gains[0][0], gains[0][1]);
     unsigned int i = from;
     for (; i < to; ++i)
     {
@@ -560,6 +562,40 @@ unsigned int Channel::Render(float* out, unsigned int from, unsigned int to, int
         }
         m_Position += step;
     }
+    return i;
+}
+
+// The common case (a mono sound into stereo) in one tight loop: the same arithmetic as the general one.
+unsigned int Channel::RenderMonoToStereo(float* out, unsigned int from, unsigned int to, double step,
+                                         float left, float right)
+{
+    const Sound& sound = *m_Sound;
+    const float* data = sound.m_Data;
+    const unsigned int length = sound.m_Length;
+    const bool loops = (m_Mode & FMOD_LOOP_NORMAL) != 0;
+    const unsigned int end = loops ? std::min(sound.m_LoopEnd + 1, length) : length;
+    const unsigned int loopStart = sound.m_LoopStart;
+    double position = m_Position;
+    unsigned int i = from;
+    for (; i < to; ++i)
+    {
+        if (position >= end)
+        {
+            if (!loops || end <= loopStart)
+                break;
+            position = loopStart + std::fmod(position - loopStart, double(end - loopStart));
+        }
+        auto frame = static_cast<unsigned int>(position);
+        float frac = float(position - frame);
+        unsigned int next = loops && frame + 1 >= end ? loopStart : frame + 1;
+        float a = data[frame];
+        float b = next < length ? data[next] : 0.0f;
+        float value = a + (b - a) * frac;
+        out[2 * i] += left * value;
+        out[2 * i + 1] += right * value;
+        position += step;
+    }
+    m_Position = position;
     return i;
 }
 

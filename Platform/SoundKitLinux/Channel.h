@@ -68,6 +68,8 @@ private:
     // Mixes (real) or only advances (virtual) the voice over one block.
     void Mix(float* out, unsigned int frames, int channels, unsigned long long clock, float groupPitch);
     unsigned int Render(float* out, unsigned int from, unsigned int to, int channels, double step);
+    unsigned int RenderMonoToStereo(float* out, unsigned int from, unsigned int to, double step, float left,
+                                    float right);
     void Advance(unsigned int frames, double step);
     bool WrapOrEnd();
     void Gains(int channels, int sourceChannel, int sourceChannels, float* gains) const;
