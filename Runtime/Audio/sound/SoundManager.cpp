@@ -32,6 +32,20 @@ uint32_t InstanceTag()
     return tag;
 }
 
+// What a failed start of a channel tells: deferred, no voice left, or another failure.
+void LogStartFailure(FMOD_RESULT result)
+{
+    if (result == FMOD_ERR_NOTREADY)
+        ORVEL_LOG_WARNING(Format("Streaming system overload -- deferring playback. FMOD Error: %s",
+                                 FMOD_ErrorString(result))
+                              .c_str());
+    else if (result == FMOD_ERR_CHANNEL_ALLOC)
+        ORVEL_LOG_WARNING("Ran out of virtual channels. Sound will not be played.");
+    else
+        ORVEL_LOG_ERROR(
+            Format("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str());
+}
+
 template <typename T> bool Contains(const std::vector<T*>& list, const T* item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -231,20 +245,13 @@ SoundChannel SoundHandle::Instance::Play(SoundChannelInstance* wrapper)
         wrapper->SetFMODChannel(channel);
         return SoundChannel(wrapper);
     }
+    LogStartFailure(result);
     if (result == FMOD_ERR_NOTREADY)
     {
-        ORVEL_LOG_WARNING(Format("Streaming system overload -- deferring playback. FMOD Error: %s",
-                                 FMOD_ErrorString(result))
-                              .c_str());
         m_Waiting.push_back(wrapper);
         m_Channels.push_back(wrapper);
         return SoundChannel(wrapper);
     }
-    if (result == FMOD_ERR_CHANNEL_ALLOC)
-        ORVEL_LOG_WARNING("Ran out of virtual channels. Sound will not be played.");
-    else
-        ORVEL_LOG_ERROR(
-            Format("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str());
     // The wrapper holds the sound: freeing it lets the sound go when nothing else holds it.
     delete wrapper;
     return SoundChannel();
@@ -434,15 +441,7 @@ void SoundManager::StartWaitingChannels(SoundHandle::Instance* instance)
         FMOD_RESULT result = m_System->playSound(FMOD_CHANNEL_FREE, instance->m_Sound, true, &channel);
         if (result != FMOD_OK)
         {
-            if (result == FMOD_ERR_NOTREADY)
-                ORVEL_LOG_WARNING(Format("Streaming system overload -- deferring playback. FMOD Error: %s",
-                                         FMOD_ErrorString(result))
-                                      .c_str());
-            else if (result == FMOD_ERR_CHANNEL_ALLOC)
-                ORVEL_LOG_WARNING("Ran out of virtual channels. Sound will not be played.");
-            else
-                ORVEL_LOG_ERROR(
-                    Format("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str());
+            LogStartFailure(result);
             continue;
         }
         wrapper->SetFMODChannel(channel);

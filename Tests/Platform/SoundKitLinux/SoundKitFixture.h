@@ -64,6 +64,20 @@ inline skit::FMOD_RESULT SineRead(skit::Sound* sound, void* data, unsigned int b
     return skit::FMOD_OK;
 }
 
+// The creation info of a mono 44100 Hz float user sound of `frames` frames filled by `read`.
+inline skit::FMOD_CREATESOUNDEXINFO UserSoundInfo(unsigned int frames, skit::FMOD_SOUND_PCMREADCALLBACK read,
+                                                  void* userdata = nullptr)
+{
+    skit::FMOD_CREATESOUNDEXINFO info;
+    info.length = frames * 4;
+    info.numchannels = 1;
+    info.defaultfrequency = 44100;
+    info.format = skit::FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.pcmreadcallback = read;
+    info.userdata = userdata;
+    return info;
+}
+
 // A kit on the manual output at 44100 Hz stereo, writing `wav`.
 class SoundKitTest : public testing::Test
 {
@@ -93,13 +107,8 @@ protected:
     // A mono user sound of `frames` sine frames at 44100 Hz (a sample unless `mode` says otherwise).
     skit::Sound* SineSound(unsigned int frames, skit::FMOD_MODE mode = skit::FMOD_DEFAULT)
     {
-        skit::FMOD_CREATESOUNDEXINFO info;
-        info.length = frames * 4;
-        info.numchannels = 1;
-        info.defaultfrequency = 44100;
-        info.format = skit::FMOD_SOUND_FORMAT_PCMFLOAT;
-        info.pcmreadcallback = SineRead;
-        info.userdata = sineFrames.emplace_back(std::make_unique<size_t>(0)).get();
+        skit::FMOD_CREATESOUNDEXINFO info =
+            UserSoundInfo(frames, SineRead, sineFrames.emplace_back(std::make_unique<size_t>(0)).get());
         skit::Sound* sound = nullptr;
         EXPECT_EQ(system->createSound(nullptr, skit::FMOD_OPENUSER | mode, &info, &sound), skit::FMOD_OK);
         return sound;

@@ -86,13 +86,8 @@ protected:
     // A sine channel (see SineRead) in `group`.
     Channel* PlaySine(ChannelGroup* group)
     {
-        FMOD_CREATESOUNDEXINFO info;
-        info.length = 44100 * 4;
-        info.numchannels = 1;
-        info.defaultfrequency = 44100;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        info.pcmreadcallback = SineRead;
-        info.userdata = sineFrames.emplace_back(std::make_unique<size_t>(0)).get();
+        FMOD_CREATESOUNDEXINFO info =
+            UserSoundInfo(44100, SineRead, sineFrames.emplace_back(std::make_unique<size_t>(0)).get());
         Sound* sound = nullptr;
         EXPECT_EQ(manager->GetFMODSystem()->createSound(nullptr, FMOD_OPENUSER, &info, &sound), FMOD_OK);
         Channel* channel = nullptr;

@@ -11,8 +11,6 @@ using namespace skit;
 
 namespace
 {
-constexpr unsigned int kFrame = 1470;
-
 // A kit on the manual output with a sound manager installed for the test's length.
 class SoundManagerTest : public SoundKitTest
 {
@@ -30,24 +28,6 @@ protected:
         SoundKitTest::TearDown();
     }
 
-    SoundHandle SineHandle(FMOD_MODE mode = FMOD_DEFAULT, unsigned int frames = 44100)
-    {
-        FMOD_CREATESOUNDEXINFO info;
-        info.length = frames * 4;
-        info.numchannels = 1;
-        info.defaultfrequency = 44100;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        info.pcmreadcallback = SineRead;
-        size_t* frame = sineFrames.emplace_back(std::make_unique<size_t>(0)).get();
-        SoundHandle handle;
-        EXPECT_EQ(sounds->CreateSoundInternal(nullptr, FMOD_OPENUSER | mode, &info, handle, 0, nullptr),
-                  FMOD_OK);
-        // The sine reads its position through the sound's user data: the instance's record takes that place.
-        if (!handle.IsNull() && handle->GetLoadState() == SoundHandle::kLoaded)
-            *frame = 0;
-        return handle;
-    }
-
     // One frame: the kit's update (opens complete there), then the manager's.
     void Frame()
     {
@@ -58,8 +38,8 @@ protected:
     SoundManager* sounds = nullptr;
 };
 
-// The sine callback reads a counter through the sound's user data; these sounds carry the manager's record
-// there, so their samples are not checked here, only where and when they play.
+// The manager puts its own record in a sound's user data, where the sine's counter would go: these sounds
+// are silent, and the tests check where and when they play.
 FMOD_RESULT Silence(Sound*, void* data, unsigned int bytes)
 {
     std::memset(data, 0, bytes);
@@ -71,12 +51,7 @@ class SilentSoundManagerTest : public SoundManagerTest
 protected:
     SoundHandle Silent(FMOD_MODE mode = FMOD_DEFAULT)
     {
-        FMOD_CREATESOUNDEXINFO info;
-        info.length = 44100 * 4;
-        info.numchannels = 1;
-        info.defaultfrequency = 44100;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        info.pcmreadcallback = Silence;
+        FMOD_CREATESOUNDEXINFO info = UserSoundInfo(44100, Silence);
         SoundHandle handle;
         EXPECT_EQ(sounds->CreateSoundInternal(nullptr, FMOD_OPENUSER | mode, &info, handle, 0, nullptr),
                   FMOD_OK);
