@@ -43,7 +43,8 @@ inline WavSamples ReadFloatWav(const std::string& path)
     wav.channels = int(u32(20) >> 16);
     wav.rate = int(u32(24));
     wav.samples.resize(u32(40) / 4);
-    std::memcpy(wav.samples.data(), b.data() + 44, wav.samples.size() * 4);
+    if (!wav.samples.empty())
+        std::memcpy(wav.samples.data(), b.data() + 44, wav.samples.size() * 4);
     return wav;
 }
 
