@@ -273,10 +273,14 @@ void ChannelGroup::MixChannels(float* out, unsigned int frames, int channels, un
     if (!EffectivePaused())
     {
         float pitch = EffectivePitch();
-        // A channel may end while it mixes and leave the list: walk a copy.
-        std::vector<Channel*> playing = m_Channels;
-        for (Channel* channel : playing)
+        // A channel that ends while it mixes leaves the list: the index then stays where it is.
+        for (size_t i = 0; i < m_Channels.size();)
+        {
+            Channel* channel = m_Channels[i];
             channel->Mix(out, frames, channels, clock, pitch);
+            if (i < m_Channels.size() && m_Channels[i] == channel)
+                ++i;
+        }
     }
     float volume = m_Mute ? 0.0f : m_Volume;
     if (volume != 1.0f)

@@ -366,7 +366,6 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
         for (int i = 0; i < maxchannels; ++i)
             m_Channels.emplace_back(new Channel(this));
         m_Master = new ChannelGroup(this, "FMOD master group");
-        m_Mix.assign(size_t(m_BufferLength) * m_OutputChannels, 0.0f);
         m_Initialized = true;
     }
     // The output may start pulling at once: the lock is not held here.
@@ -704,7 +703,8 @@ FMOD_RESULT System::getUserData(void** userdata)
 
 void System::ChooseRealVoices()
 {
-    std::vector<Channel*> playing;
+    std::vector<Channel*>& playing = m_Playing;
+    playing.clear();
     for (auto& channel : m_Channels)
     {
         channel->m_Real = false;

@@ -132,7 +132,7 @@ private:
     float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
     FMOD_VECTOR m_ListenerPos{0, 0, 0}, m_ListenerVel{0, 0, 0}, m_ListenerForward{0, 0, 1},
         m_ListenerUp{0, 1, 0};
-    std::vector<float> m_Mix;
+    std::vector<Channel*> m_Playing; // scratch of ChooseRealVoices, kept to mix without allocating
     void* m_UserData = nullptr;
 };
 } // namespace skit
