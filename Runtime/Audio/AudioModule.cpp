@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
+#include "Platform/SoundKitLinux/DSP.h"
+#include "Runtime/Audio/AudioCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
@@ -53,6 +55,18 @@ void AudioModule::Update()
     // A frame lasts what the shell's display link gives it (1/30 s by default), whatever the
     // game's time scale: offline output then repeats bit for bit from run to run.
     manager->MixManualOutput(1.0 / IPhoneGetTargetFrameRate());
+}
+
+void AudioModule::SetBypass(skit::DSP* dsp, bool bypass)
+{
+    if (dsp != nullptr)
+        AUDIO_CHECK_IN("Runtime/Audio/AudioModule", dsp->setBypass(bypass));
+}
+
+void AudioModule::ApplyAudioSettings(int mode)
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->AfterLoad(mode);
 }
 
 void RegisterAudioModule()

@@ -15,6 +15,8 @@ public:
     void FixedUpdate() override;
     // The manager's update, then the manual output mixes the frame's share of samples.
     void Update() override;
+    void SetBypass(skit::DSP* dsp, bool bypass) override;
+    void ApplyAudioSettings(int mode) override;
 };
 
 // Adds the module's creation and destruction to the module life-cycle lists.

@@ -1,5 +1,13 @@
 #pragma once
 
+class AudioClip;
+class AudioCustomFilter;
+class MonoBehaviour;
+namespace skit
+{
+class DSP;
+}
+
 // What the engine asks of the audio module (see ModuleInterfaces.h). Further
 // operations are added by the module and its callers as they need them.
 class IAudio
@@ -18,4 +26,16 @@ public:
     virtual void UpdateVideoTextures() {}
     // The application quits: the video textures stop.
     virtual void ShutdownVideoTextures() {}
+    // Script filters: a component's filter and its DSP unit (none until script filters exist).
+    virtual AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour*) { return nullptr; }
+    virtual void DestroyAudioCustomFilter(AudioCustomFilter*) {}
+    virtual skit::DSP* GetOrCreateFilterDSP(AudioCustomFilter*) { return nullptr; }
+    virtual skit::DSP* GetFilterDSP(AudioCustomFilter*) { return nullptr; }
+    // A script component's filter follows its enabled state.
+    virtual void SetBypass(skit::DSP*, bool) {}
+    // Clips: none are made from downloads, no format is supported until clips exist.
+    virtual AudioClip* CreateAudioClipFromWWW() { return nullptr; }
+    virtual bool IsFormatSupportedByPlatform(const char*) { return false; }
+    // The audio settings applied again, as after a load with `mode`.
+    virtual void ApplyAudioSettings(int) {}
 };

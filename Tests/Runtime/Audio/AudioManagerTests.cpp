@@ -5,6 +5,8 @@
 
 #include "Runtime/Audio/AudioHostRecord.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Player/IncludedClasses.h"
 
 #include <cstdlib>
@@ -296,5 +298,35 @@ TEST_F(AudioManagerTest, AStoredNameLongerThanTheBytesIsAnOutOfBoundsRead)
         Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     EXPECT_FALSE(ReadFromBytes<BinaryStreamReader>(*manager, bytes));
     EXPECT_LE(manager->m_SpatializerPlugin.size(), bytes.size());
+}
+} // namespace
+
+namespace
+{
+// The module forwards to the manager; the filter and clip slots answer nothing until those classes exist.
+TEST_F(AudioManagerTest, TheModuleForwardsPausesBypassAndSettingsAndItsOtherSlotsAnswerNull)
+{
+    AudioManager& audio = Load();
+    GetManagerTable().SetManager(kAudioManagerSlot, &audio);
+    AudioModule module;
+    module.SetPlayerPause(true);
+    EXPECT_TRUE(audio.IsAudioPaused(true));
+    module.SetPlayerPause(false);
+    module.SetPause(true);
+    EXPECT_TRUE(audio.GetPause());
+    bool bypass = false;
+    module.SetBypass(audio.GetMasterDSP(), true);
+    audio.GetMasterDSP()->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    audio.m_Volume = 0.25f;
+    module.ApplyAudioSettings(0);
+    float volume = 0;
+    audio.GetChannelGroup_FX_UseVolume()->getVolume(&volume);
+    EXPECT_EQ(volume, 0.25f);
+    EXPECT_EQ(module.CreateAudioCustomFilter(nullptr), nullptr);
+    EXPECT_EQ(module.GetOrCreateFilterDSP(nullptr), nullptr);
+    EXPECT_EQ(module.CreateAudioClipFromWWW(), nullptr);
+    EXPECT_FALSE(module.IsFormatSupportedByPlatform("ogg"));
+    GetManagerTable().SetManager(kAudioManagerSlot, nullptr);
 }
 } // namespace
