@@ -40,7 +40,6 @@ constexpr CoreClass kCoreClasses[] = {
     {8, "Behaviour", 2, true, &RegisterClass_Behaviour, &InitializeBehaviourClass, nullptr,
      &CleanupBehaviourClass},
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
-    {11, "AudioManager", 6, false},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {19, "Physics2DSettings", 6, false},
     {50, "Rigidbody2D", 2, false},

@@ -1,17 +1,41 @@
 #pragma once
 
+class AudioClip;
+class AudioCustomFilter;
+class MonoBehaviour;
+namespace skit
+{
+class DSP;
+}
+
 // What the engine asks of the audio module (see ModuleInterfaces.h). Further
 // operations are added by the module and its callers as they need them.
 class IAudio
 {
 public:
     virtual ~IAudio() = default;
-    // The player paused (true) or resumed (false): stop or restart all sound.
+    // The scripts' pause of all sound (the listener's pause property).
     virtual void SetPause(bool paused) = 0;
-    // The player loop's three audio steps: in each fixed step, after the late updates, before presenting.
+    // The player paused (true) or resumed (false).
+    virtual void SetPlayerPause(bool) {}
+    // In each fixed step, before the scripts' fixed update.
     virtual void FixedUpdate() {}
+    // Once per frame, after the late updates and the canvases.
     virtual void Update() {}
-    virtual void LateUpdate() {}
-    // The application quits: all output stops.
-    virtual void StopOutput() {}
+    // After rendering, while the device is usable: the video textures' frames.
+    virtual void UpdateVideoTextures() {}
+    // The application quits: the video textures stop.
+    virtual void ShutdownVideoTextures() {}
+    // Script filters: a component's filter and its DSP unit (none until script filters exist).
+    virtual AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour*) { return nullptr; }
+    virtual void DestroyAudioCustomFilter(AudioCustomFilter*) {}
+    virtual skit::DSP* GetOrCreateFilterDSP(AudioCustomFilter*) { return nullptr; }
+    virtual skit::DSP* GetFilterDSP(AudioCustomFilter*) { return nullptr; }
+    // A script component's filter follows its enabled state.
+    virtual void SetBypass(skit::DSP*, bool) {}
+    // Clips: none are made from downloads, no format is supported until clips exist.
+    virtual AudioClip* CreateAudioClipFromWWW() { return nullptr; }
+    virtual bool IsFormatSupportedByPlatform(const char*) { return false; }
+    // The audio settings applied again, as after a load with `mode`.
+    virtual void ApplyAudioSettings(int) {}
 };

@@ -25,7 +25,7 @@ void SetPlayerPause(int32_t state, bool runCallbacks)
     if (state == kPlayerPaused && s_PlayerPause == kPlayerPausedByApplication)
         return;
     if (IAudio* audio = GetIAudio())
-        audio->SetPause(state != kPlayerRunning);
+        audio->SetPlayerPause(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkFirstFrameAfterPause();
     s_PlayerPause = state;

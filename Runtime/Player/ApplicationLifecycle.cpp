@@ -57,7 +57,7 @@ bool SendApplicationQuit(bool /*force*/)
         input->SetShouldQuit(true);
     SendMessageToAllGameObjects(kApplicationQuit, MessageData());
     if (IAudio* audio = GetIAudio())
-        audio->StopOutput();
+        audio->ShutdownVideoTextures();
     DisconnectNetworking();
     if (ScreenManager* screen = GetScreenManagerPtr())
     {

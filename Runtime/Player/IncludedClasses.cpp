@@ -1,5 +1,6 @@
 #include "Runtime/Player/IncludedClasses.h"
 
+#include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
@@ -38,4 +39,5 @@ void RegisterIncludedClasses()
     RegisterLightingSubsystem();
     RegisterTextSubsystem();
     RegisterNetworkSubsystem();
+    RegisterAudioSubsystem();
 }

@@ -315,7 +315,7 @@ void RunFrame(bool batchMode, bool rendering)
     if (renderOnValidDevice)
     {
         if (IAudio* audio = Audio())
-            audio->LateUpdate();
+            audio->UpdateVideoTextures();
         Hook(kHookDirectorLateAudio);
     }
     Hook(kHookCanvasWorldSpace);

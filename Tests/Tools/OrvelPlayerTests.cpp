@@ -883,3 +883,30 @@ TEST_F(PlayerProgramTest, AStatusLineShowsOnATerminalOnlyAndGivesWayToLogLines)
     EXPECT_FALSE(std::regex_search(Read(log), status)) << "never in the log file";
 }
 } // namespace
+
+// 60 headless frames mix 60 × 1470 stereo frames at 44100 Hz into a float WAV, the same bytes on every run.
+TEST_F(PlayerProgramTest, TheAudioWavHoldsEachFramesShareOfSamplesAndRepeatsExactly)
+{
+    const std::string first = s_Folder + "/first.wav";
+    const std::string second = s_Folder + "/second.wav";
+    for (const std::string& wav : {first, second})
+    {
+        const Result r = Run(Bundle() + " --headless --frames 60 --audio-wav '" + wav + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("log errors: 0\n"), std::string::npos) << r.err;
+    }
+    const std::string bytes = Read(first);
+    ASSERT_EQ(bytes.size(), 44u + 60u * 1470u * 2u * 4u);
+    auto u16 = [&](size_t at)
+    { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u16(20), 3u) << "float samples";
+    EXPECT_EQ(u16(22), 2u) << "stereo";
+    EXPECT_EQ(u16(24) | u16(26) << 16, 44100u);
+    EXPECT_EQ(Read(second), bytes);
+
+    const Result bad = Run(Bundle() + " --headless --frames 1 --audio-wav /nonexistent/out.wav");
+    EXPECT_EQ(bad.status, kPlayerExitUsage);
+    EXPECT_NE(bad.err.find("cannot write the audio file \"/nonexistent/out.wav\""), std::string::npos)
+        << bad.err;
+}

@@ -27,6 +27,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"tags", "table", "-", "Tags, layers and sorting layers: [tags]."},
     {"time", "table", "-", "Time settings: [time]."},
     {"input", "table", "-", "Input axes: [input]."},
+    {"audio", "table", "-", "Audio settings: [audio]."},
     {"assemblies", "array of tables", "-", "Script assemblies: [[assemblies]]."},
     {"scripts", "array of tables", "-", "Script classes: [[scripts]]."},
     {"scenes", "array of tables", "", "The scenes, the first loaded at start-up: [[scenes]]. At least one."},
@@ -288,6 +289,9 @@ constexpr ManifestClassSection kClassSections[] = {
     {"[tags]", "TagManager", "Tags (listed user tags are numbered in order), layers and sorting layers.",
      "[tags]\ntags = [\"Enemy\"]"},
     {"[time]", "TimeManager", "Time settings.", "[time]\n\"Fixed Timestep\" = 0.02"},
+    {"[audio]", "AudioManager",
+     "Audio settings: volume, 3D scales, the output's speaker mode, rate, DSP buffer and voice counts.",
+     "[audio]\nm_Volume = 0.8\n\"Default Speaker Mode\" = 2"},
     {"[input]", "InputManager", "Input axes; buttons are named keys.",
      "[input]\nm_Axes = [{ m_Name = \"Horizontal\", negativeButton = \"left\", positiveButton = \"right\" "
      "}]"},

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/AssemblyLibrary.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/ResolvedPath.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -378,6 +379,7 @@ void ObjectBuilder::BuildManagers()
     CheckInput(*Section("input"));
     make(kInputManagerSlot, InputManager::kClassID, "input");
     make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
+    make(kAudioManagerSlot, AudioManager::kClassID, "audio");
     // Managers without settings of their own, so start-up finds every manager this build has.
     const FieldValues none(m_Empty, "");
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);

@@ -172,6 +172,11 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "The frames --png-dir writes, as 1,60,120 (default: every frame)")
         ->needs(pngDir);
 
+    app.add_option(
+        "--audio-wav", options.audioWav,
+        "Mix the sound offline into FILE (32-bit float WAV, 44100 Hz stereo), each frame's share of "
+        "samples after its audio update");
+
     app.footer(kEngineSwitchesHelp);
 
     std::ostringstream outStream;

@@ -32,6 +32,7 @@ struct PlayerOptions
     bool gfxThreaded = false; // the device through the threaded client and its render worker
     std::string pngDir;       // empty: no frames written
     std::vector<uint64_t> pngFrames;    // ascending, no repeats; empty: every frame
+    std::string audioWav;               // empty: sound to the device (windowed) or nowhere (headless)
     bool noExtensions = false;          // -no-extensions
     bool forceClamped = false;          // -force-clamped
     bool forceDesktopGLContext = false; // -force-desktop-glcontext

@@ -7,6 +7,7 @@
 #include "Classes/ShellState.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/AppKitLinux/SdlBackend.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/ElapsedTime.h"
 #include "Platform/MetalLinux/CommandBuffer.h"
@@ -15,6 +16,7 @@
 #include "Platform/MetalLinux/Validation.h"
 #include "Platform/ResolvedPath.h"
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -30,6 +32,7 @@
 #include "Tools/OrvelPlayer/StopSignals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -248,6 +251,31 @@ const char* SignalName(int number)
 {
     return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal";
 }
+
+// The kit's output, chosen before the engine loads its settings: the WAV when asked for (the file is
+// made now, so a path that cannot be written is a usage error, not a silent run), SDL's device in a
+// window, else the null output, which plays nothing at real time.
+bool ChooseAudioOutput(const PlayerOptions& options, bool windowed)
+{
+    AudioOutputChoice choice;
+    if (!options.audioWav.empty())
+    {
+        FILE* file = std::fopen(options.audioWav.c_str(), "wb");
+        if (file == nullptr)
+        {
+            std::fprintf(stderr, "orvel-player: cannot write the audio file \"%s\": %s\n",
+                         options.audioWav.c_str(), std::strerror(errno));
+            return false;
+        }
+        std::fclose(file);
+        choice.type = skit::FMOD_OUTPUTTYPE_MANUAL;
+        choice.wavPath = options.audioWav;
+    }
+    else
+        choice.type = windowed ? skit::FMOD_OUTPUTTYPE_SDL : skit::FMOD_OUTPUTTYPE_NOSOUND;
+    SetAudioOutputChoice(choice);
+    return true;
+}
 } // namespace
 
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary)
@@ -281,6 +309,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     const std::unique_ptr<appkit::Backend> backend = OpenPlayerBackend(options, std::move(config));
     if (backend == nullptr)
         return kPlayerExitStartupFailure;
+    if (!ChooseAudioOutput(options, dynamic_cast<appkit::SdlBackend*>(backend.get()) != nullptr))
+        return kPlayerExitUsage;
     WarnOnUnreadableInfoFile(bundle, logStream);
     setenv("ORVEL_BUNDLE_DIR", bundle.c_str(), 1);
 

@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 #include "Runtime/Text/TextRenderingModule.h"
 
@@ -6,4 +7,5 @@
 void RegisterLinkedModules()
 {
     RegisterTextRenderingModule();
+    RegisterAudioModule();
 }

@@ -16,7 +16,9 @@ namespace
 {
 struct RecordingAudio : IAudio
 {
-    void SetPause(bool paused) override { calls.push_back(paused); }
+    // The player's pause is not the scripts' pause: only SetPlayerPause may be called.
+    void SetPause(bool) override { ADD_FAILURE() << "the player pause reached the script pause"; }
+    void SetPlayerPause(bool paused) override { calls.push_back(paused); }
     std::vector<bool> calls;
 };
 

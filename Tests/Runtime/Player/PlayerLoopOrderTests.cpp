@@ -62,7 +62,7 @@ struct RecordingAudio : IAudio
     void SetPause(bool) override {}
     void FixedUpdate() override { Record("audio.FixedUpdate"); }
     void Update() override { Record("audio.Update"); }
-    void LateUpdate() override { Record("audio.LateUpdate"); }
+    void UpdateVideoTextures() override { Record("audio.UpdateVideoTextures"); }
 };
 
 // The delayed-call passes, by mode, in the frame's sequence.
@@ -231,7 +231,7 @@ const std::vector<std::string> kFrameWithOneFixedStep = {
     "h3", "h7", "h43", "SendMouseEvents.DoSendMouseEvents", "h0", "h32", "h23", "delayed:2", "h1", "h26",
     "h10", "h27", "h36", "h20", "h38", "h40", "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22",
     "h5", "h21", "Renderer::ApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame", "DeliverNativeMessages",
-    "audio.LateUpdate", "h29", "h11", "h12",
+    "audio.UpdateVideoTextures", "h29", "h11", "h12",
     // rendering, the end of the frame and the present decision
     "RenderManager::UpdatePendingRenderers", "RenderManager::RenderOffscreenCameras",
     "RenderTexture::SetActive", "GfxDevice::BeginFrame", "GfxDevice::SetActiveDisplay",

@@ -2,6 +2,7 @@
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -270,6 +271,9 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[quality]\nm_QualitySettings = [\n  { name = \"A\" },\n  { name = 5 },\n]\n" + kScene,
          "4: quality.m_QualitySettings[1].name: expected a string"},
         {"[time]\nm_TimeScale = true\n" + kScene, "2: time.m_TimeScale: expected a number"},
+        {"[audio]\nm_Volume = 0.5\nm_Volme = 0.5\n" + kScene,
+         "3: audio.m_Volme: no such field in AudioManager"},
+        {"[audio]\nm_DisableAudio = 1\n" + kScene, "2: audio.m_DisableAudio: expected true or false"},
         {"[input]\naxes = []\n" + kScene, "2: input.axes: no such field in InputManager"},
         {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + kScene,
          "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
@@ -675,7 +679,7 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     const uint32_t slots = (1u << kPlayerSettingsSlot) | (1u << kInputManagerSlot) | (1u << kTagManagerSlot) |
                            (1u << kTimeManagerSlot) | (1u << kBuildSettingsSlot) |
                            (1u << kQualitySettingsSlot) | (1u << kResourceManagerSlot) |
-                           (1u << kRuntimeInitializeOnLoadManagerSlot);
+                           (1u << kRuntimeInitializeOnLoadManagerSlot) | (1u << kAudioManagerSlot);
     ASSERT_STREQ(LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", slots).c_str(), "");
 
     const PlayerSettings& player = GetPlayerSettings();
@@ -706,6 +710,10 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_EQ(axes[0].positiveButton, KeyNameToCode("right"));
     EXPECT_EQ(axes[0].gravity, 3.0f);
     EXPECT_NEAR(GetTimeManager().GetFixedDeltaTime(), 0.0166667f, 1e-7f);
+    const AudioManager& audio = GetAudioManager();
+    EXPECT_EQ(audio.m_Volume, 0.75f);
+    EXPECT_EQ(audio.m_VirtualVoiceCount, 256);
+    EXPECT_EQ(audio.m_RealVoiceCount, 32) << "not in the manifest: the default";
     const RuntimeInitializeOnLoadManager* onLoad = GetRuntimeInitializeOnLoadManagerIfExists();
     ASSERT_NE(onLoad, nullptr);
     ASSERT_EQ(onLoad->m_BeforeMethodExecutionOrders.size(), 1u);

@@ -1,0 +1,311 @@
+#include "Platform/SoundKitLinux/Sound.h"
+
+#include "Platform/SoundKitLinux/Memory.h"
+#include "Platform/SoundKitLinux/System.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace skit
+{
+namespace
+{
+constexpr int kMaxSourceChannels = 8;
+constexpr unsigned int kUserReadFrames = 4096;
+
+int BytesPerSample(FMOD_SOUND_FORMAT format)
+{
+    switch (format)
+    {
+    case FMOD_SOUND_FORMAT_PCM8:
+        return 1;
+    case FMOD_SOUND_FORMAT_PCM16:
+        return 2;
+    case FMOD_SOUND_FORMAT_PCM24:
+        return 3;
+    case FMOD_SOUND_FORMAT_PCM32:
+    case FMOD_SOUND_FORMAT_PCMFLOAT:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+float ToFloat(const unsigned char* p, FMOD_SOUND_FORMAT format)
+{
+    switch (format)
+    {
+    case FMOD_SOUND_FORMAT_PCM8:
+        return (float(p[0]) - 128.0f) / 128.0f;
+    case FMOD_SOUND_FORMAT_PCM16:
+    {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return float(v) / 32768.0f;
+    }
+    case FMOD_SOUND_FORMAT_PCM24:
+    {
+        int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+        return float(v) / 8388608.0f;
+    }
+    case FMOD_SOUND_FORMAT_PCM32:
+    {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return float(double(v) / 2147483648.0);
+    }
+    default:
+    {
+        float v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    }
+}
+} // namespace
+
+Sound::~Sound()
+{
+    for (Sound* sub : m_SubSounds)
+        delete sub;
+    FreeSampleMemory(m_Data);
+}
+
+FMOD_RESULT Sound::Fill(const FMOD_CREATESOUNDEXINFO& info, const void* memory)
+{
+    if (info.numchannels < 1 || info.numchannels > kMaxSourceChannels || info.defaultfrequency <= 0 ||
+        BytesPerSample(info.format) == 0)
+        return FMOD_ERR_FORMAT;
+    m_Channels = info.numchannels;
+    m_Frequency = float(info.defaultfrequency);
+    if (info.numsubsounds > 0)
+    {
+        if ((m_Mode & FMOD_OPENUSER) == 0 || info.numsubsounds > 1024)
+            return FMOD_ERR_INVALID_PARAM;
+        FMOD_CREATESOUNDEXINFO single = info;
+        single.numsubsounds = 0;
+        for (int i = 0; i < info.numsubsounds; ++i)
+        {
+            auto* sub = new Sound(m_System, m_Mode);
+            sub->m_Parent = this;
+            m_SubSounds.push_back(sub);
+            if (FMOD_RESULT result = sub->Fill(single, nullptr); result != FMOD_OK)
+                return result;
+        }
+        return FMOD_OK;
+    }
+    if ((m_Mode & FMOD_OPENUSER) != 0)
+        return FillFromUser(info);
+    return FillFromPCM(memory, info.length, info.format);
+}
+
+FMOD_RESULT Sound::FillFromPCM(const void* data, unsigned int bytes, FMOD_SOUND_FORMAT format)
+{
+    size_t frameBytes = size_t(BytesPerSample(format)) * m_Channels;
+    size_t frames = bytes / frameBytes;
+    if (frames == 0)
+        return FMOD_ERR_FORMAT;
+    m_Data = static_cast<float*>(AllocSampleMemory(frames * m_Channels * sizeof(float)));
+    if (m_Data == nullptr)
+        return FMOD_ERR_MEMORY;
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t step = size_t(BytesPerSample(format));
+    for (size_t i = 0; i < frames * m_Channels; ++i)
+        m_Data[i] = ToFloat(p + i * step, format);
+    m_Length = static_cast<unsigned int>(frames);
+    m_LoopStart = 0;
+    m_LoopEnd = m_Length - 1;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::FillFromUser(const FMOD_CREATESOUNDEXINFO& info)
+{
+    size_t frameBytes = size_t(BytesPerSample(info.format)) * m_Channels;
+    size_t frames = info.length / frameBytes;
+    if (frames == 0)
+        return FMOD_ERR_INVALID_PARAM;
+    std::vector<unsigned char> raw(frames * frameBytes, 0);
+    // The user callback fills the sound in pieces, as a stream's decoder would.
+    for (size_t at = 0; at < frames && info.pcmreadcallback != nullptr; at += kUserReadFrames)
+    {
+        size_t count = std::min<size_t>(kUserReadFrames, frames - at);
+        FMOD_RESULT result = info.pcmreadcallback(this, raw.data() + at * frameBytes,
+                                                  static_cast<unsigned int>(count * frameBytes));
+        if (result != FMOD_OK)
+            return result;
+    }
+    return FillFromPCM(raw.data(), static_cast<unsigned int>(raw.size()), info.format);
+}
+
+FMOD_RESULT Sound::release()
+{
+    std::lock_guard lock(m_System->Lock());
+    if (m_Parent != nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    m_System->ReleaseChannelsOf(this);
+    for (Sound* sub : m_SubSounds)
+        m_System->ReleaseChannelsOf(sub);
+    std::erase(m_System->m_Sounds, this);
+    delete this;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getSystemObject(System** system)
+{
+    *system = m_System;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* openstate, unsigned int* percentbuffered, bool* starving,
+                                bool* diskbusy)
+{
+    std::lock_guard lock(m_System->Lock());
+    if (openstate != nullptr)
+        *openstate = m_OpenState;
+    if (percentbuffered != nullptr)
+        *percentbuffered = m_OpenState == FMOD_OPENSTATE_READY ? 100 : 0;
+    if (starving != nullptr)
+        *starving = false;
+    if (diskbusy != nullptr)
+        *diskbusy = false;
+    return FMOD_OK;
+}
+
+unsigned int Sound::ToPCM(unsigned int value, FMOD_TIMEUNIT unit) const
+{
+    if (unit == FMOD_TIMEUNIT_MS)
+        return static_cast<unsigned int>(double(value) * m_Frequency / 1000.0);
+    if (unit == FMOD_TIMEUNIT_PCMBYTES)
+        return value / (4u * unsigned(m_Channels));
+    return value;
+}
+
+unsigned int Sound::FromPCM(unsigned int frames, FMOD_TIMEUNIT unit) const
+{
+    if (unit == FMOD_TIMEUNIT_MS)
+        return static_cast<unsigned int>(double(frames) * 1000.0 / m_Frequency);
+    if (unit == FMOD_TIMEUNIT_PCMBYTES)
+        return frames * 4u * unsigned(m_Channels);
+    return frames;
+}
+
+FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
+{
+    if (length == nullptr || (lengthtype != FMOD_TIMEUNIT_MS && lengthtype != FMOD_TIMEUNIT_PCM &&
+                              lengthtype != FMOD_TIMEUNIT_PCMBYTES))
+        return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard lock(m_System->Lock());
+    if (m_OpenState == FMOD_OPENSTATE_LOADING)
+        return FMOD_ERR_NOTREADY;
+    *length = FromPCM(m_Length, lengthtype);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits)
+{
+    if (type != nullptr)
+        *type = (m_Mode & FMOD_OPENUSER) != 0 ? FMOD_SOUND_TYPE_USER : FMOD_SOUND_TYPE_RAW;
+    if (format != nullptr)
+        *format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    if (channels != nullptr)
+        *channels = m_Channels;
+    if (bits != nullptr)
+        *bits = 32;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    if (frequency != nullptr)
+        *frequency = m_Frequency;
+    if (volume != nullptr)
+        *volume = m_Volume;
+    if (pan != nullptr)
+        *pan = m_Pan;
+    if (priority != nullptr)
+        *priority = m_Priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int priority)
+{
+    if (!(frequency > 0.0f) || priority < 0 || priority > 256)
+        return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard lock(m_System->Lock());
+    m_Frequency = frequency;
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    m_Pan = std::clamp(pan, -1.0f, 1.0f);
+    m_Priority = priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getNumSubSounds(int* numsubsounds)
+{
+    if (numsubsounds == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *numsubsounds = static_cast<int>(m_SubSounds.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getSubSound(int index, Sound** subsound)
+{
+    if (subsound == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (index < 0 || size_t(index) >= m_SubSounds.size())
+        return FMOD_ERR_SUBSOUNDS;
+    *subsound = m_SubSounds[size_t(index)];
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setLoopPoints(unsigned int loopstart, FMOD_TIMEUNIT loopstarttype, unsigned int loopend,
+                                 FMOD_TIMEUNIT loopendtype)
+{
+    std::lock_guard lock(m_System->Lock());
+    if (m_OpenState == FMOD_OPENSTATE_LOADING)
+        return FMOD_ERR_NOTREADY;
+    unsigned int start = ToPCM(loopstart, loopstarttype);
+    unsigned int end = ToPCM(loopend, loopendtype);
+    if (m_Length == 0 || start >= end || end >= m_Length)
+        return FMOD_ERR_INVALID_PARAM;
+    m_LoopStart = start;
+    m_LoopEnd = end;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getLoopPoints(unsigned int* loopstart, FMOD_TIMEUNIT loopstarttype, unsigned int* loopend,
+                                 FMOD_TIMEUNIT loopendtype)
+{
+    std::lock_guard lock(m_System->Lock());
+    if (loopstart != nullptr)
+        *loopstart = FromPCM(m_LoopStart, loopstarttype);
+    if (loopend != nullptr)
+        *loopend = FromPCM(m_LoopEnd, loopendtype);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setMode(FMOD_MODE mode)
+{
+    std::lock_guard lock(m_System->Lock());
+    m_Mode = MergeMode(m_Mode, mode);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
+{
+    *mode = m_Mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setUserData(void* userdata)
+{
+    m_UserData = userdata;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getUserData(void** userdata)
+{
+    *userdata = m_UserData;
+    return FMOD_OK;
+}
+} // namespace skit

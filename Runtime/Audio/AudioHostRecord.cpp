@@ -1,0 +1,7 @@
+#include "Runtime/Audio/AudioHostRecord.h"
+
+AudioHostRecord& GetAudioHostRecord()
+{
+    static AudioHostRecord record;
+    return record;
+}
