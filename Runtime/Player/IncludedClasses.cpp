@@ -14,6 +14,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Network/NetworkRegistration.h"
+#include "Runtime/Physics2D/Physics2DRegistration.h"
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
@@ -36,4 +37,5 @@ void RegisterIncludedClasses()
     RegisterCameraSubsystem();
     RegisterLightingSubsystem();
     RegisterNetworkSubsystem();
+    RegisterPhysics2DSubsystem();
 }

@@ -1,7 +1,9 @@
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 
 // The list of linked engine modules. Each module's registration function is
 // added here, in start-up order, when the module joins the build.
 void RegisterLinkedModules()
 {
+    RegisterPhysics2DModule();
 }
