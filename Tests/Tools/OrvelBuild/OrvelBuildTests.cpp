@@ -294,7 +294,7 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[physics2d]\nm_VelocityIterations = 8\nm_Gravty = { x = 0.0 }\n" + kScene,
          "3: physics2d.m_Gravty: no such field in Physics2DSettings"},
         {"[physics2d]\nm_QueriesHitTriggers = 1\n" + kScene,
-         "2: physics2d.m_QueriesHitTriggers: expected a boolean"},
+         "2: physics2d.m_QueriesHitTriggers: expected true or false"},
         {"[input]\naxes = []\n" + kScene, "2: input.axes: no such field in InputManager"},
         {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + kScene,
          "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
