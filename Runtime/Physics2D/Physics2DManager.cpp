@@ -157,6 +157,9 @@ void Physics2DManager::FixedUpdate()
             else
                 body->ResetInterpolationPose(false);
         }
+    for (const std::vector<Rigidbody2D*>& list : m_DepthLists)
+        for (Rigidbody2D* body : list)
+            body->awakeAtStepStart = !body->IsSleeping();
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const float dt = GetTimeManager().GetFixedDeltaTime();
     world->Step(dt, settings != nullptr ? settings->velocityIterations : 8,
@@ -174,7 +177,7 @@ void Physics2DManager::FixedUpdate()
             body->ApplyPendingAngularVelocity();
             if (m_ListsChanged && body->GetInterpolation() != Rigidbody2D::kInterpolateNone)
                 m_Interpolated.push_back(body);
-            if (!body->IsSleeping())
+            if (!body->IsSleeping() || body->awakeAtStepStart)
                 WriteStepPose(*body);
         }
     m_ListsChanged = false;

@@ -101,6 +101,9 @@ public:
     Pose lastStepPose;
     Pose previousStepPose;
     Pose lastWrittenPose;
+    // Whether the body was awake when the current step began: one that falls asleep in a step
+    // still moved in it, so that pose is written once.
+    bool awakeAtStepStart = false;
     bool poseWritten = false; // set while physics writes the transform
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);

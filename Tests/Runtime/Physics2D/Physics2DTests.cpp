@@ -276,6 +276,29 @@ TEST_F(Physics2DManagerTest, AFallingBodyFollowsTheSolversIntegration)
     }
 }
 
+// The step a body falls asleep in still moves it (position correction): that pose is written,
+// later ones are not.
+TEST_F(Physics2DManagerTest, TheStepABodyFallsAsleepInIsWrittenAndNoLaterOne)
+{
+    MakeBox("Ground", Vector3f(0.0f, -0.5f, 0.0f), Vector2f(20.0f, 1.0f), false);
+    Orvel::GameObject* box = nullptr;
+    for (float y : {2.0f, 4.0f, 6.0f, 8.0f, 10.0f})
+        box = MakeBox("Box", Vector3f(0.0f, y, 0.0f), Vector2f(1.0f, 1.0f), true);
+    b2Body& body = *Body(box)->GetBody();
+    int32_t steps = 0;
+    for (; body.IsAwake() && steps < 500; ++steps)
+        Step(1);
+    ASSERT_FALSE(body.IsAwake());
+    const Vector3f resting = box->GetTransform()->GetPosition();
+    EXPECT_EQ(resting.x, body.GetPosition().x);
+    EXPECT_EQ(resting.y, body.GetPosition().y) << "asleep after " << steps << " steps";
+
+    body.SetTransform(b2Vec2(3.0f, 3.0f), 0.0f);
+    ASSERT_FALSE(body.IsAwake());
+    Step(2);
+    EXPECT_EQ(box->GetTransform()->GetPosition(), resting) << "a sleeping body is not written";
+}
+
 TEST_F(Physics2DManagerTest, ATiltAboutXStaysAndOnlyTheTwistFollowsTheBody)
 {
     Orvel::GameObject* box = MakeBox("Box", Vector3f(0.0f, 10.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
