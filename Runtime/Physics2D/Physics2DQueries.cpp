@@ -71,10 +71,11 @@ public:
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
+        // The shape test first: it is cheaper than the filter's depth, and most candidates fail it.
+        if (!fixture->TestPoint(b2Vec2(m_Point.x, m_Point.y)))
+            return true;
         Collider2D* collider = Accepted(fixture, m_LayerMask, m_Range);
-        if (collider != nullptr &&
-            std::find(m_Results.begin(), m_Results.end(), collider) == m_Results.end() &&
-            fixture->TestPoint(b2Vec2(m_Point.x, m_Point.y)))
+        if (collider != nullptr && std::find(m_Results.begin(), m_Results.end(), collider) == m_Results.end())
             m_Results.push_back(collider);
         return true;
     }
