@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int kBodyColumns = 25, kBodyRows = 20; // 500 bodies
+constexpr int kBodyColumns = 25, kBodyRows = 20;         // 500 bodies
 constexpr int kColliderColumns = 40, kColliderRows = 25; // 1,000 colliders
 constexpr int kQueryPoints = 1024;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -79,7 +79,8 @@ void MakeStacks(Scene& scene)
     for (int column = 0; column < kBodyColumns; ++column)
         for (int row = 0; row < kBodyRows; ++row)
         {
-            Orvel::GameObject* box = MakeBox(float(column) * 1.5f - 18.0f, 0.5f + float(row), Vector2f(1, 1), true);
+            Orvel::GameObject* box =
+                MakeBox(float(column) * 1.5f - 18.0f, 0.5f + float(row), Vector2f(1, 1), true);
             static_cast<Rigidbody2D*>(box->FindComponentOfClass(Rigidbody2D::kClassID))->SetSleepingMode(0);
             scene.objects.push_back(box);
         }
@@ -128,8 +129,8 @@ void OverlapPointOver1000Colliders(benchmark::State& state)
         for (const Vector2f& point : points)
             hits += engine.OverlapPoint(point, -1, -kInfinity, kInfinity) != nullptr ? 1 : 0;
     benchmark::DoNotOptimize(hits);
-    state.counters["ns_per_query"] = benchmark::Counter(double(state.iterations()) * kQueryPoints,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_query"] = benchmark::Counter(
+        double(state.iterations()) * kQueryPoints, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A fixture whose shape holds the point; like the engine's query it visits every candidate, since
@@ -167,8 +168,8 @@ void QueryAABBAndTestPointOver1000Colliders(benchmark::State& state)
             hits += query.found != nullptr ? 1 : 0;
         }
     benchmark::DoNotOptimize(hits);
-    state.counters["ns_per_query"] = benchmark::Counter(double(state.iterations()) * kQueryPoints,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_query"] = benchmark::Counter(
+        double(state.iterations()) * kQueryPoints, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

@@ -48,8 +48,8 @@ bool ParsePose(const std::string& line, LoggedPose& pose)
     std::istringstream in(line);
     std::string pose_, frame, steps, x, y, angle;
     double degrees = 0.0;
-    if (!(in >> pose_ >> frame >> pose.frame >> pose.name >> steps >> pose.steps >> x >> pose.x >> y >> pose.y >>
-          angle >> degrees) ||
+    if (!(in >> pose_ >> frame >> pose.frame >> pose.name >> steps >> pose.steps >> x >> pose.x >> y >>
+          pose.y >> angle >> degrees) ||
         pose_ != "pose" || frame != "frame" || steps != "steps" || x != "x" || y != "y" || angle != "angle")
         return false;
     pose.angle = degrees * kRadiansPerDegree;
@@ -101,8 +101,8 @@ void Checker::Check(const LoggedPose& logged)
     const PeerObject* object = FindObject(logged.name);
     if (object == nullptr || !m_World.FindPose(logged.name, pose))
         return Fail(logged, "no body of that name in the manifest");
-    const double difference = std::max({std::fabs(pose.x - logged.x), std::fabs(pose.y - logged.y),
-                                        std::fabs(pose.angle - logged.angle)});
+    const double difference = std::max(
+        {std::fabs(pose.x - logged.x), std::fabs(pose.y - logged.y), std::fabs(pose.angle - logged.angle)});
     m_LargestDifference = std::max(m_LargestDifference, difference);
     if (difference > kTolerance)
         Fail(logged, Text("Box2D alone has x %.9g y %.9g angle %.9g", pose.x, pose.y,
@@ -111,7 +111,8 @@ void Checker::Check(const LoggedPose& logged)
     {
         const double n = logged.steps;
         const double dt = m_Scene.fixedTimestep;
-        const double fall = object->y + m_Scene.gravityY * object->body.gravityScale * dt * dt * n * (n + 1) / 2;
+        const double fall =
+            object->y + m_Scene.gravityY * object->body.gravityScale * dt * dt * n * (n + 1) / 2;
         ++m_FreeFallLines;
         if (std::fabs(logged.y - fall) > kTolerance)
             Fail(logged, Text("free fall gives y %.9g", fall));
@@ -181,16 +182,18 @@ int Checker::Finish(size_t lineCount)
     }
     if (m_Failures > 0)
         return 1;
-    std::printf("orvel-physics2d-peer: %zu poses equal Box2D's within %g (largest difference %.3g), %d in free "
-                "fall; at frame %d all %zu bodies asleep and resting, unchanged later\n",
-                lineCount, kTolerance, m_LargestDifference, m_FreeFallLines, kSettledFrame, bodies);
+    std::printf(
+        "orvel-physics2d-peer: %zu poses equal Box2D's within %g (largest difference %.3g), %d in free "
+        "fall; at frame %d all %zu bodies asleep and resting, unchanged later\n",
+        lineCount, kTolerance, m_LargestDifference, m_FreeFallLines, kSettledFrame, bodies);
     return 0;
 }
 
 int Usage(FILE* to, int code)
 {
-    std::fprintf(to, "usage: orvel-physics2d-peer MANIFEST < LOG\n"
-                     "Checks the pose lines of a run's LOG against the manifest's scene rebuilt with Box2D.\n");
+    std::fprintf(to,
+                 "usage: orvel-physics2d-peer MANIFEST < LOG\n"
+                 "Checks the pose lines of a run's LOG against the manifest's scene rebuilt with Box2D.\n");
     return code;
 }
 } // namespace

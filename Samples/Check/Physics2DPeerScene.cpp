@@ -79,12 +79,14 @@ PeerObject ReadObject(const toml::table& table, const std::string& key)
     object.name = table["name"].value_or(std::string());
     if (table.contains("children") || table.contains("scale"))
         throw Problem{&table, key, "the peer rebuilds only root objects of scale 1"};
-    if (const toml::array* position = table["position"].as_array(); position != nullptr && position->size() == 3)
+    if (const toml::array* position = table["position"].as_array();
+        position != nullptr && position->size() == 3)
     {
         object.x = Real(*position->get(0), key + ".position");
         object.y = Real(*position->get(1), key + ".position");
     }
-    if (const toml::array* rotation = table["rotation"].as_array(); rotation != nullptr && rotation->size() == 4)
+    if (const toml::array* rotation = table["rotation"].as_array();
+        rotation != nullptr && rotation->size() == 4)
     {
         float z = Real(*rotation->get(2), key + ".rotation");
         float w = Real(*rotation->get(3), key + ".rotation");

@@ -41,5 +41,6 @@ struct PeerScene
     std::vector<PeerObject> objects;
 };
 
-// Reads the manifest at path into scene; on failure answers false with error set to "FILE:LINE: KEY: MESSAGE".
+// Reads the manifest at path into scene; on failure answers false with error set to "FILE:LINE: KEY:
+// MESSAGE".
 bool ReadPeerScene(const std::string& path, PeerScene& scene, std::string& error);

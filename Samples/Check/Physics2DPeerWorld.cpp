@@ -76,7 +76,8 @@ bool PeerWorld::FindPose(const std::string& name, Pose& pose) const
         if (tracked.name == name)
         {
             const b2Vec2 position = tracked.body->GetPosition();
-            pose = {position.x, position.y, tracked.body->GetAngle(), tracked.body->IsAwake(), tracked.touched};
+            pose = {position.x, position.y, tracked.body->GetAngle(), tracked.body->IsAwake(),
+                    tracked.touched};
             return true;
         }
     return false;

@@ -36,7 +36,8 @@ void PoseLogger::Update()
     OrvelEngine::Quaternion q = transform->get_localRotation();
     if (q.w < 0.0f)
         q = {-q.x, -q.y, -q.z, -q.w};
-    const double angle = 2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w)) * 180.0 / std::numbers::pi;
+    const double angle =
+        2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w)) * 180.0 / std::numbers::pi;
     SampleLog::Log(Format("pose frame %d %s steps %d x %.9g y %.9g angle %.9g", m_Frames,
                           get_gameObject()->get_name()->ToUtf8().c_str(), m_Steps, position.x, position.y,
                           angle));
