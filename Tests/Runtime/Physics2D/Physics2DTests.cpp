@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,58 @@ void Step(int32_t steps)
     for (int32_t i = 0; i < steps; ++i)
         GetPhysics2DManager()->FixedUpdate();
 }
+
+// Reads what stored writes, under its own type tree, into target (an object or a stored-form struct).
+template <typename Target, typename Stored>
+void ReadStored(Target& target, Stored& stored, const char* typeName)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(stored, typeName, tree, 0);
+    EXPECT_TRUE(ReadTolerantFromBytes(target, typeName, tree, WriteToBytes(stored)));
+}
+
+// The first stored forms: the query switches under their old names, the callbacks switch under
+// its first name; a rigid body's fixed angle as a switch; a box's offset as its centre.
+struct StoredSettingsV1
+{
+    bool m_RaycastsHitTriggers = false;
+    bool m_RaycastsStartInColliders = false;
+    bool m_DeleteStopsCallbacks = true;
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+        transfer.Transfer(m_RaycastsStartInColliders, "m_RaycastsStartInColliders");
+        transfer.Transfer(m_DeleteStopsCallbacks, "m_DeleteStopsCallbacks");
+        transfer.Align();
+    }
+};
+struct StoredRigidbody2DV1
+{
+    bool m_FixedAngle = true;
+    uint8_t m_Interpolate = 7;
+    uint8_t m_SleepingMode = 9;
+    uint8_t m_CollisionDetection = 3;
+    int32_t m_Constraints = 1;
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_FixedAngle, "m_FixedAngle");
+        transfer.Transfer(m_Interpolate, "m_Interpolate");
+        transfer.Transfer(m_SleepingMode, "m_SleepingMode");
+        transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+        transfer.Transfer(m_Constraints, "m_Constraints");
+    }
+};
+struct StoredBoxCollider2DV1
+{
+    Vector2f m_Center{std::numeric_limits<float>::quiet_NaN(), 2.0f};
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
 } // namespace
 
 // The library must call the engine's routines, or the module would silently run the library's rules.
@@ -100,6 +153,19 @@ TEST_F(Physics2DSettingsTest, LoadingSetsGravityTheSkinRadiusAndWarnsOfFixedTuni
     EXPECT_NE(m_Log.Messages(kLogTypeWarning)[0].find("m_TimeToSleep"), std::string::npos);
 }
 
+TEST_F(Physics2DSettingsTest, TheFirstStoredFormsNamesReadIntoTodaysFields)
+{
+    auto* settings = static_cast<Physics2DSettings*>(Make(Physics2DSettings::kClassID));
+    settings->Reset();
+    StoredSettingsV1 stored;
+    ReadStored(*settings, stored, "Physics2DSettings");
+    EXPECT_FALSE(settings->queriesHitTriggers);
+    EXPECT_FALSE(settings->queriesStartInColliders);
+    EXPECT_TRUE(settings->changeStopsCallbacks) << "m_DeleteStopsCallbacks is its first name";
+    EXPECT_EQ(settings->layerCollisionMatrix.size(), 32u);
+    DestroyObjectInstance(settings);
+}
+
 using Collider2DTest = Physics2DFixture;
 
 TEST_F(Collider2DTest, ABoxTakesItsTransformsScaleAndNeedsAnArea)
@@ -151,6 +217,20 @@ TEST_F(Collider2DTest, DensityCountsOnlyUnderAnAutoMassBody)
     EXPECT_EQ(Box(box)->GetFixtures()[0]->GetDensity(), 3.0f);
     EXPECT_FLOAT_EQ(Body(box)->GetBody()->GetMass(), 6.0f);
     EXPECT_FLOAT_EQ(Body(box)->GetMass(), 6.0f) << "m_Mass follows the auto mass";
+}
+
+TEST_F(Collider2DTest, AFirstFormCentreThatIsNotFiniteLoadsAsNoOffset)
+{
+    auto* box = static_cast<BoxCollider2D*>(Make(BoxCollider2D::kClassID));
+    box->Reset();
+    StoredBoxCollider2DV1 stored;
+    ReadStored(*box, stored, "BoxCollider2D");
+    EXPECT_EQ(box->GetOffset(), Vector2f(0.0f, 0.0f));
+
+    stored.m_Center = Vector2f(1.0f, 2.0f);
+    ReadStored(*box, stored, "BoxCollider2D");
+    EXPECT_EQ(box->GetOffset(), Vector2f(1.0f, 2.0f)) << "a finite centre is the offset";
+    DestroyObjectInstance(box);
 }
 
 TEST(IsValidPolygon, AcceptsOnlyWhatBox2DTakes)
@@ -232,6 +312,27 @@ TEST_F(Rigidbody2DTest, ConsistencyRepairsOutOfRangeAndNonFiniteValues)
     EXPECT_EQ(body.GetGravityScale(), 1.0f);
     body.SetMass(1e9f);
     EXPECT_EQ(body.GetMass(), 1e6f);
+}
+
+TEST_F(Rigidbody2DTest, AFirstFormFixedAngleFreezesRotationAndBadEnumsTakeTheirDefaults)
+{
+    auto* body = static_cast<Rigidbody2D*>(Make(Rigidbody2D::kClassID));
+    body->Reset();
+    StoredRigidbody2DV1 stored;
+    ReadStored(*body, stored, "Rigidbody2D");
+    EXPECT_EQ(body->GetConstraints(), Rigidbody2D::kFreezePositionX | Rigidbody2D::kFreezeRotation);
+    body->CheckConsistency();
+    EXPECT_EQ(body->GetInterpolation(), Rigidbody2D::kInterpolateNone) << "7 is no mode";
+    StoredRigidbody2DV1 written;
+    ReadStored(written, *body, "Rigidbody2D");
+    EXPECT_EQ(written.m_SleepingMode, 1) << "9 is no mode";
+    EXPECT_EQ(written.m_CollisionDetection, 0) << "3 is no mode";
+
+    stored.m_FixedAngle = false;
+    stored.m_Constraints = Rigidbody2D::kFreezeRotation;
+    ReadStored(*body, stored, "Rigidbody2D");
+    EXPECT_EQ(body->GetConstraints(), 0) << "a false switch clears the stored bit";
+    DestroyObjectInstance(body);
 }
 
 TEST_F(Rigidbody2DTest, FrozenAxesPinTheCentreOfMassAndFollowIt)
@@ -351,6 +452,63 @@ TEST_F(Physics2DManagerTest, InterpolationClampsToTheTwoStepPoses)
     EXPECT_FLOAT_EQ(box->GetTransform()->GetPosition().y, previous);
 }
 
+TEST_F(Physics2DManagerTest, AnInactiveBodyIsSkippedAndKeepsItsPendingVelocities)
+{
+    Orvel::GameObject* box = MakeBox("Box", Vector3f(0.0f, 5.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
+    Rigidbody2D& body = *Body(box);
+    body.MoveRotation(0.5f);
+    body.GetBody()->SetEnabled(false);
+    Step(1);
+    EXPECT_EQ(box->GetTransform()->GetPosition(), Vector3f(0.0f, 5.0f, 0.0f)) << "not written";
+    EXPECT_FLOAT_EQ(body.GetBody()->GetAngularVelocity(), 0.5f / 0.02f) << "the turn is still pending";
+    EXPECT_EQ(body.GetBody()->GetAngularDamping(), 0.0f);
+
+    body.GetBody()->SetEnabled(true);
+    Step(1);
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 0.5f, 1e-5f);
+    EXPECT_EQ(body.GetBody()->GetAngularVelocity(), 0.0f) << "the velocity before the turn is back";
+    EXPECT_EQ(body.GetBody()->GetAngularDamping(), 0.05f);
+}
+
+TEST_F(Physics2DManagerTest, ExtrapolationMovesByTheVelocityAndTurnsOnlyWithAnAngularOne)
+{
+    Orvel::GameObject* box = MakeBox("Box", Vector3f(0.0f, 10.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
+    Rigidbody2D& body = *Body(box);
+    body.SetGravityScale(0.0f);
+    body.SetInterpolation(Rigidbody2D::kExtrapolate);
+    box->GetTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), 0.3f));
+    body.GetBody()->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
+    Step(2);
+    m_Time->BeginFrame(0.01); // 0.01 s past the last fixed step
+    Manager().DynamicUpdate();
+    EXPECT_FLOAT_EQ(box->GetTransform()->GetPosition().x, body.lastStepPose.position.x + 0.02f);
+    EXPECT_EQ(box->GetTransform()->GetRotation(), body.lastStepPose.rotation) << "no angular velocity";
+
+    body.GetBody()->SetAngularVelocity(1.0f);
+    Manager().DynamicUpdate();
+    EXPECT_NEAR(ZAngleOf(box->GetTransform()->GetRotation()), ZAngleOf(body.lastStepPose.rotation) + 0.01f,
+                1e-5f);
+}
+
+TEST_F(Physics2DManagerTest, AMoveUnderATenThousandthDoesNotTeleportAnInterpolatingBody)
+{
+    Orvel::GameObject* box = MakeBox("Box", Vector3f(0.0f, 10.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
+    Rigidbody2D& body = *Body(box);
+    body.SetInterpolation(Rigidbody2D::kInterpolate);
+    box->GetTransform()->SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
+    Step(4);
+    ASSERT_TRUE(body.IsInterpolationValid());
+    const b2Vec2 before = body.GetBody()->GetPosition();
+    const Vector3f written = box->GetTransform()->GetPosition();
+    box->GetTransform()->SetPosition(written + Vector3f(5e-5f, 0.0f, 0.0f));
+    EXPECT_EQ(body.GetBody()->GetPosition(), before) << "a small move is the interpolation's own";
+    EXPECT_TRUE(body.IsInterpolationValid());
+
+    box->GetTransform()->SetPosition(written + Vector3f(1e-3f, 0.0f, 0.0f));
+    EXPECT_EQ(body.GetBody()->GetPosition().x, written.x + 1e-3f) << "a larger one teleports";
+    EXPECT_FALSE(body.IsInterpolationValid());
+}
+
 TEST_F(Physics2DManagerTest, AnEmptyWorldStartsAfreshWithTheSettingsGravity)
 {
     m_Settings->gravity = Vector2f(0.0f, -3.0f);
@@ -405,6 +563,24 @@ TEST_F(Physics2DQueriesTest, RaysReportStartingCollidersFirstAndInfiniteFraction
     RaycastHit2D one[1];
     EXPECT_EQ(
         Manager().Raycast(Vector2f(), Vector2f(1.0f, 0.0f), -1, 0, one, 0, 20.0f, -kInfinity, kInfinity), 0);
+}
+
+TEST_F(Physics2DQueriesTest, ARayAcrossTwoFixturesOfOneColliderHitsItOnceAtTheNearer)
+{
+    Orvel::GameObject* box = MakeBox("Box", Vector3f(), Vector2f(1.0f, 1.0f), false);
+    b2PolygonShape second;
+    second.SetAsBox(0.5f, 0.5f, b2Vec2(3.0f, 0.0f), 0.0f);
+    dynamic_array<const void*> shapes(kMemTempAlloc);
+    shapes.push_back(&second);
+    b2FixtureDef def;
+    Box(box)->CreateFixtures(Matrix4x4f(), def, Physics2DManager::GetGroundBody(), &shapes);
+    ASSERT_EQ(Box(box)->GetFixtures().size(), 2u);
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    ASSERT_EQ(Manager().RaycastAll(Vector2f(-5.0f, 0.0f), Vector2f(1.0f, 0.0f), -1, 0, hits, kInfinity,
+                                   -kInfinity, kInfinity),
+              1);
+    EXPECT_EQ(hits[0].collider, Box(box));
+    EXPECT_NEAR(hits[0].distance, 4.5f, 1e-3f) << "the nearer fixture's hit";
 }
 
 TEST_F(Physics2DQueriesTest, CameraRaysAndCircleCasts)
