@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics2D/ClampOrDefault.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -65,8 +66,7 @@ void Collider2D::Reset()
 void Collider2D::CheckConsistency()
 {
     Behaviour::CheckConsistency();
-    // NaN compares false both ways: it takes the default rather than passing the clamp.
-    m_Density = std::isfinite(m_Density) ? std::clamp(m_Density, 0.0f, 1e6f) : 1.0f;
+    m_Density = ClampOrDefault(m_Density, 0.0f, 1e6f, 1.0f);
     if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
         m_Offset = Vector2f();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Physics2D/ClampOrDefault.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/FieldRenames.h"
 
@@ -15,12 +16,6 @@
 namespace
 {
 float s_PolygonSkinRadius = b2_polygonRadius;
-
-float Clamped(float value, float low, float high)
-{
-    // NaN compares false both ways: it takes the low bound rather than passing through.
-    return value >= low ? std::min(value, high) : low;
-}
 
 // The tuning values Box2D compiles into its solver, with the library's values.
 struct FixedTuning
@@ -88,8 +83,8 @@ void Physics2DSettings::CheckConsistency()
     velocityIterations = std::max(velocityIterations, 1);
     positionIterations = std::max(positionIterations, 1);
     for (const FixedTuning& tuning : kFixedTuning)
-        this->*tuning.field = Clamped(this->*tuning.field, 1e-4f, 1e6f);
-    minPenetrationForPenalty = Clamped(minPenetrationForPenalty, 1e-4f, 1.0f);
+        this->*tuning.field = ClampOrDefault(this->*tuning.field, 1e-4f, 1e6f, tuning.defaultValue);
+    minPenetrationForPenalty = ClampOrDefault(minPenetrationForPenalty, 1e-4f, 1.0f, b2_polygonRadius);
     FitMatrix();
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics2D/ClampOrDefault.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -19,12 +20,6 @@
 namespace
 {
 constexpr float kDegreesPerRadian = 57.29578f;
-
-// NaN compares false both ways: a non-finite value takes the default rather than passing through.
-float ClampOrDefault(float value, float low, float high, float fallback)
-{
-    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
-}
 
 void Wake(b2Body& body)
 {

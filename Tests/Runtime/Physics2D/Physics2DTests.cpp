@@ -99,8 +99,13 @@ TEST_F(Physics2DSettingsTest, ConsistencyKeepsEveryValueInItsRangeAndTakesNoNaN)
     EXPECT_EQ(m_Settings->positionIterations, 1);
     EXPECT_EQ(m_Settings->minPenetrationForPenalty, 1.0f);
     EXPECT_EQ(m_Settings->linearSleepTolerance, 1e-4f);
-    EXPECT_EQ(m_Settings->timeToSleep, 1e-4f);
+    EXPECT_EQ(m_Settings->timeToSleep, 0.5f) << "NaN takes the default";
     EXPECT_EQ(m_Settings->maxRotationSpeed, 1e6f);
+    m_Settings->maxRotationSpeed = kInfinity;
+    m_Settings->minPenetrationForPenalty = -kInfinity;
+    m_Settings->CheckConsistency();
+    EXPECT_EQ(m_Settings->maxRotationSpeed, 360.0f) << "so does an infinity";
+    EXPECT_EQ(m_Settings->minPenetrationForPenalty, 0.01f);
 }
 
 TEST_F(Physics2DSettingsTest, AStoredMatrixOfAnotherLengthIsCutOrPaddedWithCollidingRows)
