@@ -13,11 +13,12 @@ class Rigidbody2D;
 // The 2D physics module: the process's one Box2D world with its static
 // ground body (which carries the fixtures of colliders without a rigid
 // body), the rigid bodies by hierarchy depth, and the queries. Each fixed
-// step steps the world and writes the poses of awake bodies back to their
-// transforms, parents before children, changing only the position's x and y
-// and the rotation's twist about z; each frame interpolates or extrapolates
-// the bodies that ask for it. While it writes, colliders (and, during the
-// per-frame pass, bodies) ignore their transform changes. Main thread only.
+// step steps the world and writes the poses of awake bodies (and of those
+// that fell asleep in it) back to their transforms, parents before
+// children, changing only the position's x and y and the rotation's twist
+// about z; each frame interpolates or extrapolates the bodies that ask for
+// it. While it writes, colliders (and, during the per-frame pass, bodies)
+// ignore their transform changes. Main thread only.
 class Physics2DManager : public IPhysics2D
 {
 public:
