@@ -71,3 +71,9 @@ target_link_libraries(orvel_deps INTERFACE astcenc::astcenc)
 # stb_image_resize (header-only, compiled once as a static implementation):
 # the high-quality image resampling of blit mode 3.
 find_path(ORVEL_STB_INCLUDE_DIR stb/stb_image_resize.h REQUIRED)
+
+# Box2D 2.4.1 (the shared library; Debian ships no static one): the 2D
+# physics world. The engine's own b2Body routines take over the library's
+# internal calls (Runtime/Physics2D/Physics2DModule.h).
+find_package(box2d CONFIG REQUIRED)
+target_link_libraries(orvel_deps INTERFACE box2d::box2d)

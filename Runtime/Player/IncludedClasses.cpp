@@ -15,6 +15,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Network/NetworkRegistration.h"
+#include "Runtime/Physics2D/Physics2DRegistration.h"
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
@@ -40,4 +41,5 @@ void RegisterIncludedClasses()
     RegisterTextSubsystem();
     RegisterNetworkSubsystem();
     RegisterAudioSubsystem();
+    RegisterPhysics2DSubsystem();
 }

@@ -5,6 +5,7 @@
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
 #include "Scripts/Samples/PixelPainter.h"
+#include "Scripts/Samples/PoseLogger.h"
 #include "Scripts/Samples/Quitter.h"
 #include "Scripts/Samples/ShapeDrawer.h"
 #include "Scripts/Samples/Signals.h"
@@ -38,6 +39,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
+    a.Class<PoseLogger>("Physics2D", "PoseLogger");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

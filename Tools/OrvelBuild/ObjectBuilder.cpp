@@ -42,6 +42,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -376,6 +379,7 @@ void ObjectBuilder::BuildManagers()
     CheckTags(*Section("tags"));
     make(kPlayerSettingsSlot, PlayerSettings::kClassID, "player");
     make(kTimeManagerSlot, TimeManager::kClassID, "time");
+    make(kPhysics2DSettingsSlot, Physics2DSettings::kClassID, "physics2d");
     CheckInput(*Section("input"));
     make(kInputManagerSlot, InputManager::kClassID, "input");
     make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
@@ -781,7 +785,9 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"MeshRenderer", MeshRenderer::kClassID},
         {"SpriteRenderer", SpriteRenderer::kClassID},
         {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID},
-        {"LODGroup", LODGroup::kClassID}};
+        {"LODGroup", LODGroup::kClassID},
+        {"Rigidbody2D", Rigidbody2D::kClassID},
+        {"BoxCollider2D", BoxCollider2D::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -790,10 +796,12 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
-        FailAt(*Find(component, "type"), key + ".type",
-               "component \"" + type +
-                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer and LODGroup are)");
+        FailAt(
+            *Find(component, "type"), key + ".type",
+            "component \"" + type +
+                "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
+                "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody2D and BoxCollider2D "
+                "are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)

@@ -23,6 +23,19 @@ struct FakeRaycast : IRaycast
     bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit*, float) override { return false; }
 };
 
+struct FakePhysics2D : IPhysics2D
+{
+    void FixedUpdate() override {}
+    void DynamicUpdate() override {}
+    void* CreateCollision2D(const void*) override { return nullptr; }
+    bool GetRayIntersection(const Ray&, int32_t, RaycastHit2D&, float) override { return false; }
+    Orvel::GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
+    int32_t CircleCastBatch(const CircleCast2D*, int32_t, CircleCast2DResult*, int32_t, int32_t) override
+    {
+        return 0;
+    }
+};
+
 struct FakeEnlighten : IEnlighten
 {
     void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf&) override {}
@@ -66,7 +79,7 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot<IEnlighten, FakeEnlighten>(&GetIEnlighten, &SetIEnlighten);
     CheckSlot(&GetIIMGUI, &SetIIMGUI);
     CheckSlot(&GetIPhysics, &SetIPhysics);
-    CheckSlot(&GetIPhysics2D, &SetIPhysics2D);
+    CheckSlot<IPhysics2D, FakePhysics2D>(&GetIPhysics2D, &SetIPhysics2D);
     CheckSlot<IRaycast, FakeRaycast>(&GetIRaycast, &SetIRaycast);
     CheckSlot<TextRendering::ITextRendering, FakeTextRendering>(&GetITextRendering, &SetITextRendering);
 }

@@ -224,6 +224,27 @@ const std::string kScript =
     "\"Basics\"\nassembly = \"Game.dll\"\n";
 const std::string kCoin = "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }\n";
 
+// The 2D settings from their own table, the bodies and colliders through their fields; the
+// player runs the world with them.
+TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
+{
+    std::string matrix = "m_LayerCollisionMatrix = [";
+    for (int row = 0; row < 32; ++row)
+        matrix += (row == 0 ? "" : ", ") + std::to_string(row == 3 ? 7 : 4294967295u);
+    const std::string manifest = WriteManifest(
+        "[physics2d]\nm_Gravity = { x = 0.5, y = -4.0 }\nm_VelocityIterations = 6\n" + matrix + "]\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Ground\"\ncomponents = [{ type = \"BoxCollider2D\", fields = { m_Size "
+        "= "
+        "{ x = 20.0, y = 1.0 } } }]\n[[scenes.objects]]\nname = \"Crate\"\nposition = [0.0, 3.0, 0.0]\n"
+        "components = [{ type = \"Rigidbody2D\", fields = { m_Mass = 2.0 } }, { type = \"BoxCollider2D\" "
+        "}]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Bundle", 60);
+    const std::string managers = Dump(m_Folder + "/Bundle", "globalgamemanagers");
+    EXPECT_NE(managers.find("Physics2DSettings"), std::string::npos) << managers;
+    EXPECT_NE(managers.find("m_VelocityIterations (int) = 6"), std::string::npos) << managers;
+}
+
 TEST_F(OrvelBuildTest, TheShellsInterfaceKeysGoIntoInfoOnlyWhenSetAndBadOnesAreRefused)
 {
     const std::string bundle = m_Folder + "/Keys";
@@ -274,6 +295,10 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[audio]\nm_Volume = 0.5\nm_Volme = 0.5\n" + kScene,
          "3: audio.m_Volme: no such field in AudioManager"},
         {"[audio]\nm_DisableAudio = 1\n" + kScene, "2: audio.m_DisableAudio: expected true or false"},
+        {"[physics2d]\nm_VelocityIterations = 8\nm_Gravty = { x = 0.0 }\n" + kScene,
+         "3: physics2d.m_Gravty: no such field in Physics2DSettings"},
+        {"[physics2d]\nm_QueriesHitTriggers = 1\n" + kScene,
+         "2: physics2d.m_QueriesHitTriggers: expected true or false"},
         {"[input]\naxes = []\n" + kScene, "2: input.axes: no such field in InputManager"},
         {"[input]\nm_Axes = [{ m_Name = \"Jump\", positiveButton = \"spcae\" }]\n" + kScene,
          "2: input.m_Axes[0].positiveButton: no key named \"spcae\""},
