@@ -164,7 +164,7 @@ void SolveGoalPosition(const Human& human, const HumanGoal& goal, uint32_t index
         const float4& end = Position(globalPose, n.end);
         const float4 target = end + (goal.m_X.t - end) * w;
         const float stretch = index < kLeftHandGoal ? human.m_LegStretch : human.m_ArmStretch;
-        StretchLimb(skeleton, n.top, n.middle, n.end, target, w * stretch, localPose, globalPose);
+        StretchLimb(n.top, n.middle, n.end, target, w * stretch, localPose, globalPose);
         SkeletonPoseComputeGlobalChain(skeleton, localPose, globalPose, n.end, n.top);
         SolveTwoBoneLimb(human, n.top, n.middle, n.end, goal.m_X, localPose, globalPose, w);
     }
@@ -247,10 +247,9 @@ float4 AimBone(const float4& bonePosition, const float4& eyePoint, const float4&
     return math::QuatWeight(ShortestArc(v, u), weight);
 }
 
-void StretchLimb(const Skeleton& skeleton, int32_t top, int32_t middle, int32_t end, const float4& target,
-                 float stretch, SkeletonPose& localPose, const SkeletonPose& globalPose)
+void StretchLimb(int32_t top, int32_t middle, int32_t end, const float4& target, float stretch,
+                 SkeletonPose& localPose, const SkeletonPose& globalPose)
 {
-    (void)skeleton;
     const float4 &a = Position(globalPose, top), &b = Position(globalPose, middle);
     const float4& c = Position(globalPose, end);
     const float reach = math::Length3(b - a) + math::Length3(c - b);
@@ -307,7 +306,8 @@ void ApplyLimbHint(const Skeleton& skeleton, int32_t top, int32_t middle, int32_
     };
     const float4 p = offAxis(b - a), q = offAxis(hint - a);
     const float k = math::Length3(p);
-    if (k == 0.0f || math::Length3(q) == 0.0f)
+    // A hint on the axis up to rounding has no direction to turn to.
+    if (k == 0.0f || math::Length3(q) <= 1e-5f * length)
         return;
     const float e = (math::Length3(b - a) + math::Length3(c - b)) * tolerance;
     if (k <= e)

@@ -23,9 +23,8 @@ math::float4 AimBone(const math::float4& bonePosition, const math::float4& eyePo
                      float weight);
 // Lengthens the limb's middle and end bones by up to the stretch factor when
 // target lies beyond (1 - stretch) of its reach.
-void StretchLimb(const Skeleton& skeleton, int32_t top, int32_t middle, int32_t end,
-                 const math::float4& target, float stretch, SkeletonPose& localPose,
-                 const SkeletonPose& globalPose);
+void StretchLimb(int32_t top, int32_t middle, int32_t end, const math::float4& target, float stretch,
+                 SkeletonPose& localPose, const SkeletonPose& globalPose);
 // Bends the middle joint and turns the top bone so that the end reaches the
 // goal's position; weight blends the middle bone's change linearly and the
 // top bone's by 1 - (1 - weight)^4.

@@ -126,7 +126,9 @@ inline std::vector<HumanRig::Joint> HumanRig::Joints(const RigShape& shape) cons
 {
     using V = Eigen::Vector3d;
     const double h = shape.height;
-    const V left(1, 0, 0), forward(0, 0, 1), up(0, 1, 0);
+    // The frames' z axes: the body's right for the trunk and legs, so that y
+    // points backwards and -y (the gaze of the head) forwards.
+    const V right(-1, 0, 0), forward(0, 0, 1), up(0, 1, 0);
     std::vector<Joint> j;
     // along: the parent's bone runs to this joint.
     auto add = [&](int parent, int bone, V p, V side, bool along, int finger = -1)
@@ -136,24 +138,24 @@ inline std::vector<HumanRig::Joint> HumanRig::Joints(const RigShape& shape) cons
             j[parent].child = int(j.size() - 1);
         return int(j.size() - 1);
     };
-    const int root = add(-1, -1, V(0, 0, 0), left, false);
-    const int hips = add(root, human::kHips, V(0, 1.0, 0), left, false);
+    const int root = add(-1, -1, V(0, 0, 0), right, false);
+    const int hips = add(root, human::kHips, V(0, 1.0, 0), right, false);
     int legs[2][4];
     for (int s = 0; s < 2; ++s)
     {
         const double x = s == 0 ? 0.1 : -0.1;
-        legs[s][0] = add(hips, human::kLeftUpperLeg + s, V(x, 0.95, 0), left, false);
-        legs[s][1] = add(legs[s][0], human::kLeftLowerLeg + s, V(x, 0.52, 0.01), left, true);
-        legs[s][2] = add(legs[s][1], human::kLeftFoot + s, V(x, 0.08, 0), left, true);
-        legs[s][3] = add(legs[s][2], human::kLeftToes + s, V(x, 0.0, 0.13), left, true);
+        legs[s][0] = add(hips, human::kLeftUpperLeg + s, V(x, 0.95, 0), right, false);
+        legs[s][1] = add(legs[s][0], human::kLeftLowerLeg + s, V(x, 0.52, 0.01), right, true);
+        legs[s][2] = add(legs[s][1], human::kLeftFoot + s, V(x, 0.08, 0), right, true);
+        legs[s][3] = add(legs[s][2], human::kLeftToes + s, V(x, 0.0, 0.13), right, true);
     }
-    const int spine = add(hips, human::kSpine, V(0, 1.1, 0), left, true);
-    const int chest = add(spine, human::kChest, V(0, 1.3, 0.01), left, true);
-    const int neck = add(chest, human::kNeck, V(0, 1.5, 0), left, true);
-    const int head = add(neck, human::kHead, V(0, 1.6, 0.01), left, true);
-    add(head, human::kLeftEye, V(0.03, 1.68, 0.08), left, false);
-    add(head, human::kRightEye, V(-0.03, 1.68, 0.08), left, false);
-    add(head, human::kJaw, V(0, 1.58, 0.05), left, false);
+    const int spine = add(hips, human::kSpine, V(0, 1.1, 0), right, true);
+    const int chest = add(spine, human::kChest, V(0, 1.3, 0.01), right, true);
+    const int neck = add(chest, human::kNeck, V(0, 1.5, 0), right, true);
+    const int head = add(neck, human::kHead, V(0, 1.6, 0.01), right, true);
+    add(head, human::kLeftEye, V(0.03, 1.68, 0.08), right, false);
+    add(head, human::kRightEye, V(-0.03, 1.68, 0.08), right, false);
+    add(head, human::kJaw, V(0, 1.58, 0.05), right, false);
     const double drop = shape.aPose ? 0.7853981634 : 0.0;
     for (int s = 0; s < 2; ++s)
     {
