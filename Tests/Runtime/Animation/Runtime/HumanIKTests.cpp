@@ -95,12 +95,24 @@ TEST(AnimationRuntimeHumanIK, LimbsReachGoalsWithinReach)
                     pose.m_GoalArray[g].m_X.t = human_rig::F4(goals[g]);
                     pose.m_GoalArray[g].m_WeightT = 1.0f;
                 }
+                std::vector<ref::Transform> expected = human_reference::Locals(p.local);
+                for (uint32_t g = 0; g < 4; ++g)
+                    human_reference::SolveLimb(p.rig, expected, g, goals[g]);
+                const auto expectedGlobals = human_reference::Globals(p.rig, expected);
                 SolveHumanIK(p.rig.human(), pose, p.local, p.global, p.scratch);
                 for (uint32_t g = 0; g < 4; ++g)
+                {
+                    const std::string what = "goal " + std::to_string(g) + (aPose ? " A-pose" : " T-pose") +
+                                             (bent ? " bent" : " straight");
                     EXPECT_LT((p.Position(human::kGoalChains[g].end) - goals[g]).norm(),
                               2e-3 * LimbLength(p, g))
-                        << "goal " << g << (aPose ? " A-pose" : " T-pose") << (bent ? " bent" : " straight")
-                        << " offset " << offset.transpose();
+                        << what << " offset " << offset.transpose();
+                    // The middle joint bends in the same plane as the reference's.
+                    const Vector3d middle = expectedGlobals[p.rig.node(human::kGoalChains[g].middle)].t;
+                    EXPECT_LT((p.Position(human::kGoalChains[g].middle) - middle).norm(),
+                              2e-3 * LimbLength(p, g))
+                        << what << " offset " << offset.transpose();
+                }
             }
 }
 

@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Animation/Runtime/EigenReference.h"
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -138,6 +139,63 @@ inline Quaterniond BodyOrientation(const human_rig::HumanRig& rig, const std::ve
     Eigen::Matrix3d m;
     m << x, up, x.cross(up);
     return (Quaterniond(m) * Q(rig.human().m_RootX).conjugate()).normalized();
+}
+
+// Rotates node by r in the world: its local rotation becomes
+// parent^-1 r global.
+inline void RotateNode(const human_rig::HumanRig& rig, std::vector<Transform>& locals,
+                       const std::vector<Transform>& g, int node, const Quaterniond& r)
+{
+    const int p = rig.nodes()[node].m_ParentIndex;
+    const Quaterniond parent = p < 0 ? Quaterniond::Identity() : g[p].q;
+    locals[node].q = (parent.conjugate() * r * g[node].q).normalized();
+}
+
+inline Quaterniond FrameRotation(const human_rig::HumanRig& rig, const std::vector<Transform>& g, int node)
+{
+    const int axes = rig.nodes()[node].m_AxesIndex;
+    return axes < 0 ? g[node].q : (g[node].q * Q(rig.axes()[axes].m_PostRotation)).normalized();
+}
+
+// The head turned three times towards the target with weight h^2 about its
+// gaze, -y of its frame from its position.
+inline void LookAt(const human_rig::HumanRig& rig, std::vector<Transform>& locals, const Vector3d& target,
+                   double h)
+{
+    const int head = rig.node(human::kHead);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::vector<Transform> g = Globals(rig, locals);
+        const Vector3d eye = g[head].t;
+        const Vector3d v =
+            eye - FrameRotation(rig, g, head) * Vector3d(0, (target - eye).norm(), 0) - g[head].t;
+        Quaterniond r = Quaterniond::FromTwoVectors(v, target - g[head].t);
+        r = Quaterniond(r.w(), h * h * r.x(), h * h * r.y(), h * h * r.z()).normalized();
+        RotateNode(rig, locals, g, head, r);
+    }
+}
+
+// The limb of a goal bent by the law of cosines to the goal's distance and
+// turned onto it, at full weight.
+inline void SolveLimb(const human_rig::HumanRig& rig, std::vector<Transform>& locals, uint32_t goal,
+                      const Vector3d& target)
+{
+    const human::LimbChain& chain = human::kGoalChains[goal];
+    const int top = rig.node(chain.top), middle = rig.node(chain.middle), end = rig.node(chain.end);
+    std::vector<Transform> g = Globals(rig, locals);
+    const Vector3d a = g[top].t, b = g[middle].t, c = g[end].t;
+    const double upper = (b - a).norm(), lower = (c - b).norm();
+    auto angle = [&](double d) {
+        return std::acos(
+            std::clamp((upper * upper + lower * lower - d * d) / (2 * upper * lower), -1.0, 1.0));
+    };
+    Vector3d axis = (b - a).cross(c - b);
+    axis = axis.norm() < 1e-6 * upper * lower ? Vector3d(FrameRotation(rig, g, middle) * Vector3d::UnitZ())
+                                              : Vector3d(axis.normalized());
+    RotateNode(rig, locals, g, middle,
+               Quaterniond(Eigen::AngleAxisd(angle((c - a).norm()) - angle((target - a).norm()), axis)));
+    g = Globals(rig, locals);
+    RotateNode(rig, locals, g, top, Quaterniond::FromTwoVectors(g[end].t - a, target - a));
 }
 
 // The local pose of pose on the rig under root, without a second pose or
