@@ -102,30 +102,7 @@ xform AffineToXform(const math::affine& m)
     x.s = {sx, sy, sz, 1.0f};
     if (sx < 1e-6f || sy < 1e-6f || sz < 1e-6f)
         return x;
-    const float4 ax = m.x * (1.0f / sx), ay = m.y * (1.0f / sy), az = m.z * (1.0f / sz);
-    const float trace = ax.x + ay.y + az.z;
-    float4 q;
-    if (trace > 0.0f)
-    {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(ay.z - az.y) / s, (az.x - ax.z) / s, (ax.y - ay.x) / s, 0.25f * s};
-    }
-    else if (ax.x > ay.y && ax.x > az.z)
-    {
-        const float s = std::sqrt(1.0f + ax.x - ay.y - az.z) * 2.0f;
-        q = {0.25f * s, (ay.x + ax.y) / s, (az.x + ax.z) / s, (ay.z - az.y) / s};
-    }
-    else if (ay.y > az.z)
-    {
-        const float s = std::sqrt(1.0f + ay.y - ax.x - az.z) * 2.0f;
-        q = {(ay.x + ax.y) / s, 0.25f * s, (az.y + ay.z) / s, (az.x - ax.z) / s};
-    }
-    else
-    {
-        const float s = std::sqrt(1.0f + az.z - ax.x - ay.y) * 2.0f;
-        q = {(az.x + ax.z) / s, (az.y + ay.z) / s, 0.25f * s, (ax.y - ay.x) / s};
-    }
-    x.q = math::QuatNormalize(q);
+    x.q = math::QuatFromAxes(m.x * (1.0f / sx), m.y * (1.0f / sy), m.z * (1.0f / sz));
     return x;
 }
 

@@ -108,34 +108,6 @@ float4 Normalize3(const float4& v)
     return length > 0.0f ? v * (1.0f / length) : float4{};
 }
 
-// The unit quaternion of the rotation matrix with columns x, y, z.
-float4 MatrixToQuat(const float4& x, const float4& y, const float4& z)
-{
-    const float trace = x.x + y.y + z.z;
-    float4 q;
-    if (trace > 0.0f)
-    {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
-    }
-    else if (x.x > y.y && x.x > z.z)
-    {
-        const float s = std::sqrt(1.0f + x.x - y.y - z.z) * 2.0f;
-        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
-    }
-    else if (y.y > z.z)
-    {
-        const float s = std::sqrt(1.0f + y.y - x.x - z.z) * 2.0f;
-        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
-    }
-    else
-    {
-        const float s = std::sqrt(1.0f + z.z - x.x - y.y) * 2.0f;
-        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
-    }
-    return math::QuatNormalize(q);
-}
-
 } // namespace
 
 void FoldMissingBoneMuscles(const Human& human, HumanPose& pose)
@@ -228,7 +200,7 @@ float4 GetBodyOrientation(const Human& human, const SkeletonPose& globalPose)
     const float4 x = Normalize3(right - up * (right.x * up.x + right.y * up.y + right.z * up.z));
     float4 frame = math::kQuatIdentity;
     if (math::Length3(up) > 0.0f && math::Length3(x) > 0.0f)
-        frame = MatrixToQuat(x, up, math::Cross3(x, up));
+        frame = math::QuatFromAxes(x, up, math::Cross3(x, up));
     return math::QuatNormalize(math::QuatMul(frame, math::QuatConj(human.m_RootX)));
 }
 
