@@ -1,5 +1,8 @@
 #include "Runtime/Animation/Runtime/HumanRetarget.h"
 
+#include "Runtime/Animation/Runtime/AvatarEvaluation.h"
+#include "Tests/Runtime/Animation/Runtime/CountingAllocator.h"
+
 #include "Tests/Runtime/Animation/Runtime/HumanReference.h"
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 
@@ -72,36 +75,66 @@ xform AvatarRoot()
     return w;
 }
 
-TEST(AnimationRuntimeHumanRetarget, OnePoseDrivesTwoRigsToTheSameMuscles)
+// Through the avatar's records: the retarget step fills the human skeleton's
+// local pose and the write step the avatar's skeleton pose, here the same rig.
+class AnimationRuntimeHumanRetargetAvatar : public AnimationRuntimeTest
+{
+};
+
+TEST_F(AnimationRuntimeHumanRetargetAvatar, OnePoseDrivesTwoRigsToTheSameMuscles)
 {
     HumanRig tall(TallTPose()), small(ShortAPose());
     const xform root = AvatarRoot();
     for (HumanRig* rig : {&tall, &small})
     {
-        SkeletonPose& local = rig->NewPose();
-        SkeletonPose& global = rig->NewPose();
+        Skeleton& skeleton = const_cast<Skeleton&>(rig->skeleton());
+        AvatarConstant* constant = CreateAvatarConstant(&skeleton, rig->human().m_SkeletonPose.Get(), nullptr,
+                                                        &rig->human(), nullptr, -1, xform{}, allocator);
+        AvatarInput* input = CreateAvatarInput(*constant, allocator);
+        AvatarMemory* memory = CreateAvatarMemory(*constant, allocator);
+        AvatarOutput* output = CreateAvatarOutput(*constant, allocator);
+        AvatarWorkspace* workspace = CreateAvatarWorkspace(*constant, true, false, allocator);
+        const AvatarRecords records{*constant, *input, *memory, *workspace, *output};
+        memory->m_AvatarX = root;
+        const SkeletonPose& local = *output->m_HumanLocal;
         for (const NamedPose& p : PoseTable())
         {
-            HumanPose work;
-            HumanPoseToSkeleton(rig->human(), p.pose, nullptr, root, work, local, global);
+            *workspace->m_HumanPose = p.pose;
+            AvatarRetargetHumanPose(records, true);
+            AvatarWriteSkeletonPose(records);
             const auto expected = human_reference::HumanPoseToSkeleton(*rig, p.pose, ref::FromXform(root));
+            const SkeletonPose& written = *workspace->m_SkeletonPose;
             for (int b = 1; b < int(human::kBoneCount); ++b)
             {
                 const int32_t node = rig->node(b);
-                EXPECT_LT(Q(local.m_Transforms[node].q).angularDistance(expected[node].q), 2e-3)
-                    << p.name << ": " << human::GetBoneName(uint32_t(b));
+                const std::string what = p.name + ": " + human::GetBoneName(uint32_t(b));
+                EXPECT_LT(Q(local.m_Transforms[node].q).angularDistance(expected[node].q), 2e-3) << what;
                 const Eigen::Vector3d muscles =
                     ref::Vector(RotationToAxesComponents(rig->skeleton(), local, node));
                 EXPECT_LT(
                     (muscles - human_reference::BoneMuscles(p.pose.m_DoFArray, b)).cwiseAbs().maxCoeff(),
                     2e-3)
-                    << p.name << ": " << human::GetBoneName(uint32_t(b));
+                    << what;
+                if (b != human::kHips)
+                {
+                    EXPECT_LT(Q(written.m_Transforms[node].q).angularDistance(expected[node].q), 2e-3)
+                        << what;
+                }
             }
             const int32_t hips = rig->node(human::kHips);
             ref::ExpectNear(local.m_Transforms[hips].t, expected[hips].t, 2e-3);
             EXPECT_LT(Q(local.m_Transforms[hips].q).angularDistance(expected[hips].q), 2e-3) << p.name;
             ref::ExpectNear(local.m_Transforms[0], expected[0], 1e-5);
+            // The written pose places the hips where the human skeleton does.
+            const auto writtenGlobals = human_reference::Globals(*rig, human_reference::Locals(written));
+            const auto expectedGlobals = human_reference::Globals(*rig, expected);
+            EXPECT_LT((writtenGlobals[hips].t - expectedGlobals[hips].t).norm(), 2e-3) << p.name;
         }
+        DestroyAvatarWorkspace(workspace, allocator);
+        DestroyAvatarOutput(output, allocator);
+        DestroyAvatarMemory(memory, allocator);
+        DestroyAvatarInput(input, allocator);
+        DestroyAvatarConstant(constant, allocator);
     }
 }
 
