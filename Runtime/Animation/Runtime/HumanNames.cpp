@@ -3,6 +3,12 @@
 namespace trovant::human
 {
 
+const char* const kBoneNames[kBoneCount] = {
+    "Hips",          "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
+    "RightFoot",     "Spine",        "Chest",         "Neck",         "Head",          "LeftShoulder",
+    "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
+    "RightHand",     "LeftToes",     "RightToes",     "LeftEye",      "RightEye",      "Jaw"};
+
 const char* const kMuscleNames[kMuscleCount] = {"Spine Front-Back",
                                                 "Spine Left-Right",
                                                 "Spine Twist Left-Right",
@@ -57,6 +63,8 @@ const char* const kMuscleNames[kMuscleCount] = {"Spine Front-Back",
                                                 "Right Hand In-Out"};
 
 const char* const kFingerNames[kFingerCount] = {"Thumb", "Index", "Middle", "Ring", "Little"};
+
+const char* const kPhalanxNames[kPhalanxCount] = {"Proximal", "Intermediate", "Distal"};
 
 const char* const kFingerMuscleNames[kFingerMuscleCount] = {"1 Stretched", "Spread", "2 Stretched",
                                                             "3 Stretched"};

@@ -82,4 +82,31 @@ affine AffineInvMul(const affine& p, const affine& g)
     return r;
 }
 
+float4 QuatFromAxes(const float4& x, const float4& y, const float4& z)
+{
+    const float trace = x.x + y.y + z.z;
+    float4 q;
+    if (trace > 0.0f)
+    {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
+    }
+    else if (x.x > y.y && x.x > z.z)
+    {
+        const float s = std::sqrt(1.0f + x.x - y.y - z.z) * 2.0f;
+        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
+    }
+    else if (y.y > z.z)
+    {
+        const float s = std::sqrt(1.0f + y.y - x.x - z.z) * 2.0f;
+        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
+    }
+    else
+    {
+        const float s = std::sqrt(1.0f + z.z - x.x - y.y) * 2.0f;
+        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
+    }
+    return QuatNormalize(q);
+}
+
 } // namespace trovant::math

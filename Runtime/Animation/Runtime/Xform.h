@@ -41,6 +41,9 @@ inline xform XformMul(const xform& p, const xform& l)
 xform XformInvMul(const xform& p, const xform& g);
 
 affine XformToAffine(const xform& x);
+// The unit quaternion of the rotation whose matrix has the orthonormal
+// columns x, y, z.
+float4 QuatFromAxes(const float4& x, const float4& y, const float4& z);
 // p x l on the affine parts.
 affine AffineMul(const affine& p, const affine& l);
 // p^-1 x g; a p whose 3x3 determinant is below 1e-6 in magnitude counts as
