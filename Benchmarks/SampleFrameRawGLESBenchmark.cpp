@@ -1,14 +1,15 @@
 // A frame of the Lit, Scene and LitPrePass samples as the player runs it
 // headless on the OpenGL ES device (GL ES 2 and 3, 256x256, Mesa's software
-// rasteriser), against the raw GL ES loop making the same calls: one frame of
-// the engine's GL calls is captured with their data once the frames are
-// steady, and the raw loop replays it by plain calls of the driver's
-// functions. The shell's own GL calls of the present (the multisample
-// resolve, the discards, the layer's flush) are captured where they are made
-// (the definitions below stand in front of the driver's). Both run in this process on the same context, on
-// the engine's thread, and every frame of either ends in glFinish, so a frame's cost includes its
-// rasterising. Before any timing, a raw frame drawn over a magenta screen must leave exactly the captured
-// frame's pixels.
+// rasteriser), against the raw GL ES loop making the same calls. Once the
+// frames are steady, one frame's GL calls are captured with their data, and
+// the raw loop replays them by plain calls of the driver's functions. The
+// shell's own GL calls of the present (the multisample resolve, the
+// discards, the layer's flush) are captured where they are made: the
+// definitions at the end stand in front of the driver's. Both loops run in
+// this process on the same context and thread, and every frame of either
+// ends in glFinish, so a frame's cost includes its rasterising. Before any
+// timing, raw frames drawn over a magenta screen must show exactly the
+// engine frame's pixels.
 //
 // unpaced: frames back to back; compare real time.
 // paced: one frame every 1/60 s, sleeping until each frame is due as the
@@ -95,8 +96,8 @@ public:
 
     uint64_t WaitForNextRefresh() override
     {
-        // A turn without a frame (the display link fires every other refresh
-        // at 30 frames a second) goes on to the next refresh at once.
+        // A turn without a frame (below 60 frames a second the display link
+        // skips refreshes) goes on to the next refresh at once.
         if (m_InFrame && !m_FrameRan)
             return appkit::HeadlessBackend::WaitForNextRefresh();
         if (m_InFrame)
@@ -150,6 +151,7 @@ private:
         {
             m_Capture.End(Table());
             m_Capturing = false;
+            m_CapturedTurnScreen = ReadScreen();
         }
         m_InFrame = false;
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -168,7 +170,8 @@ private:
     // The engine presents a frame at the start of the next one, so the
     // screen shows a frame once the frame after it has run. Over a magenta
     // screen and render target, the second of two raw frames must show what
-    // the engine's frame left there.
+    // the engine's frame left there, and what the screen showed after the
+    // captured turn.
     void CheckRawFrame()
     {
         while (glGetError() != GL_NO_ERROR)
@@ -182,7 +185,9 @@ private:
         ClearToMagenta(GLuint(target));
         m_Capture.Replay();
         m_Capture.Replay();
-        m_RawFrameMatches = glGetError() == GL_NO_ERROR && ReadScreen() == engineFrame;
+        const std::vector<uint8_t> rawFrame = ReadScreen();
+        m_RawFrameMatches =
+            glGetError() == GL_NO_ERROR && rawFrame == engineFrame && rawFrame == m_CapturedTurnScreen;
     }
 
     std::vector<uint8_t> ReadScreen() const
@@ -231,6 +236,7 @@ private:
     bool m_Capturing = false;
     GLuint m_ScreenFramebuffer = 0;
     bool m_RawFrameMatches = false;
+    std::vector<uint8_t> m_CapturedTurnScreen; // the samples hold still, so it shows the same frame
     std::chrono::steady_clock::time_point m_NextDue;
     GLCapture m_Capture;
 };
