@@ -15,7 +15,8 @@
 // paced: one frame every 1/60 s, sleeping until each frame is due as the
 // headless player does in real time; compare CPU time, which is the whole
 // process's (the engine thread and the rasteriser's threads).
-// Counters: gl_calls and draws of the captured frame.
+// Counters: gl_calls and draws of the captured frame; thread_cpu_us, the
+// processor time of the thread making the calls, a frame.
 #include "Benchmarks/Support/BenchmarkGLCapture.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
@@ -31,10 +32,12 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +94,8 @@ public:
     void FrameRan() { m_FrameRan = true; }
     const GLCapture& Capture() const { return m_Capture; }
     bool RawFrameMatches() const { return m_RawFrameMatches; }
+    // The engine thread's own processor time in steps so far (the rasteriser's threads apart).
+    double ThreadSeconds() const { return m_ThreadSeconds.load(std::memory_order_acquire); }
     // Engine thread, before the check: the framebuffer the shell presents.
     void SetScreenFramebuffer(GLuint framebuffer) { m_ScreenFramebuffer = framebuffer; }
 
@@ -135,6 +140,7 @@ private:
         const Step step = m_Step;
         const bool paced = m_Paced;
         lock.unlock();
+        m_StepStart = ThreadClock();
         if (paced)
         {
             m_NextDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -144,9 +150,18 @@ private:
         return step;
     }
 
+    static double ThreadClock()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
     void FinishStep()
     {
         glFinish();
+        m_ThreadSeconds.store(m_ThreadSeconds.load(std::memory_order_relaxed) + ThreadClock() - m_StepStart,
+                              std::memory_order_release);
         if (m_Capturing)
         {
             m_Capture.End(Table());
@@ -236,6 +251,8 @@ private:
     bool m_Capturing = false;
     GLuint m_ScreenFramebuffer = 0;
     bool m_RawFrameMatches = false;
+    double m_StepStart = 0.0;
+    std::atomic<double> m_ThreadSeconds{0.0};
     std::vector<uint8_t> m_CapturedTurnScreen; // the samples hold still, so it shows the same frame
     std::chrono::steady_clock::time_point m_NextDue;
     GLCapture m_Capture;
@@ -358,8 +375,11 @@ void SampleFrame(benchmark::State& state, const std::string& sample, int level, 
     const Step step = raw ? Step::kRawFrame : Step::kEngineFrame;
     backend.RestartPacing();
     backend.Run(step, paced);
+    const double threadSecondsBefore = backend.ThreadSeconds();
     for (auto _ : state)
         backend.Run(step, paced);
+    state.counters["thread_cpu_us"] =
+        (backend.ThreadSeconds() - threadSecondsBefore) * 1e6 / double(state.iterations());
     state.counters["gl_calls"] = double(capture.CallCount());
     state.counters["draws"] = double(capture.DrawCount());
 }
