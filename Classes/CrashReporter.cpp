@@ -12,6 +12,7 @@
 namespace
 {
 std::terminate_handler s_PreviousHandler = nullptr;
+void (*s_BeforeUnhandledExceptionStop)() = nullptr;
 
 std::string DemangledName(const std::type_info* type)
 {
@@ -91,8 +92,15 @@ void LogUncaughtException(const std::exception_ptr& exception)
     ConsolePrintf("Uncaught exception: %s: %s\n%s", name.c_str(), reason.c_str(), stack.c_str());
 }
 
+void SetBeforeUnhandledExceptionStop(void (*hook)())
+{
+    s_BeforeUnhandledExceptionStop = hook;
+}
+
 void AbortOnUnhandledException()
 {
+    if (s_BeforeUnhandledExceptionStop != nullptr)
+        s_BeforeUnhandledExceptionStop();
     static const char kLine[] = "Unhandled script exception on the main thread: stopping.\n";
     // Only async-safe calls: the process may be in any state.
     [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);

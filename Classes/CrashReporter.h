@@ -20,3 +20,7 @@ constexpr int kUnhandledExceptionExitStatus = 3;
 // thread: one line on standard error, then the process ends at once without
 // unwinding or clean-up, with kUnhandledExceptionExitStatus.
 [[noreturn]] void AbortOnUnhandledException();
+// Installs what runs just before that stop, on the main thread where the stop
+// is decided: the process's owner saves what it still holds (a log file's
+// held and buffered lines). Null removes it.
+void SetBeforeUnhandledExceptionStop(void (*hook)());

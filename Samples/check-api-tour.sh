@@ -34,10 +34,11 @@ if grep -q "dropped by the warning filter" "$work/log"; then
   fail "the warning filter let a log entry through"
 fi
 
-# The unhandled run logs to standard error: the stop leaves no buffered file behind.
+# The unhandled run's log file holds every line logged before the stop.
 status=0
+rm -f "$work/log"
 "$build/Tools/orvel-player" "$build/Samples/ApiTourCrash" --headless --deterministic --frames 100 \
-  >"$work/out" 2>"$work/log" || status=$?
+  --log "$work/log" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 3 ] || fail "the unhandled run exited with $status, not 3"
 grep -E "^(Unhandled|Inner) Exception: " "$work/log" >"$work/errors" || true
 cat >"$work/expected-errors" <<'ERRORS'

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -79,5 +80,16 @@ TEST(CrashReporterDeathTest, AnUnhandledScriptExceptionStopsWithItsOwnStatus)
 {
     EXPECT_EXIT(AbortOnUnhandledException(), testing::ExitedWithCode(kUnhandledExceptionExitStatus),
                 "^Unhandled script exception on the main thread: stopping.\n$");
+}
+
+TEST(CrashReporterDeathTest, TheOwnersHookSavesWhatItHoldsBeforeTheStop)
+{
+    EXPECT_EXIT(
+        {
+            SetBeforeUnhandledExceptionStop([] { std::fputs("log saved\n", stderr); });
+            AbortOnUnhandledException();
+        },
+        testing::ExitedWithCode(kUnhandledExceptionExitStatus),
+        "^log saved\nUnhandled script exception on the main thread: stopping.\n$");
 }
 } // namespace

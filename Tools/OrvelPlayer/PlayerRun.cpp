@@ -1,5 +1,6 @@
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
+#include "Classes/CrashReporter.h"
 #include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/ProcessEntry.h"
@@ -205,8 +206,13 @@ public:
     // False (reported) for a file that cannot be written or a folder that cannot be made.
     bool Open(const PlayerOptions& options)
     {
-        return OpenFile(log, options.logFile, "the log file") &&
-               OpenFile(gfxLog, options.gfxLogFile, "the device log") &&
+        if (!OpenFile(log, options.logFile, "the log file"))
+            return false;
+        // Each log line reaches the file as it is written: a run that stops
+        // at once (an unhandled script exception exits with 3) keeps its log.
+        if (log.IsOpen())
+            std::setvbuf(log.Stream(), nullptr, _IOLBF, BUFSIZ);
+        return OpenFile(gfxLog, options.gfxLogFile, "the device log") &&
                (options.pngDir.empty() || MakePNGFolder(options.pngDir, m_MadeFolders));
     }
     // The engine started: the files are emptied and take what the run writes.
@@ -245,6 +251,36 @@ private:
 
     std::vector<std::filesystem::path> m_MadeFolders;
     bool m_Committed = false;
+};
+
+// An unhandled script exception ends the process at once, without unwinding:
+// the run's log reaches its file first.
+RunOutputs* s_StoppingOutputs = nullptr;
+
+void SaveOutputsBeforeStop()
+{
+    if (s_StoppingOutputs == nullptr)
+        return;
+    s_StoppingOutputs->Commit();
+    if (s_StoppingOutputs->log.IsOpen())
+        std::fflush(s_StoppingOutputs->log.Stream());
+}
+
+// Holds the stop's hook for as long as the run's outputs live.
+struct SaveBeforeStop
+{
+    explicit SaveBeforeStop(RunOutputs& outputs)
+    {
+        s_StoppingOutputs = &outputs;
+        SetBeforeUnhandledExceptionStop(&SaveOutputsBeforeStop);
+    }
+    ~SaveBeforeStop()
+    {
+        SetBeforeUnhandledExceptionStop(nullptr);
+        s_StoppingOutputs = nullptr;
+    }
+    SaveBeforeStop(const SaveBeforeStop&) = delete;
+    SaveBeforeStop& operator=(const SaveBeforeStop&) = delete;
 };
 
 const char* SignalName(int number)
@@ -306,6 +342,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     const FrameCapture capture(options.pngDir, options.pngFrames);
     StatusLine status(stderr, !options.quiet);
     FILE* logStream = status.LogStream(outputs.log.IsOpen() ? outputs.log.Stream() : stderr);
+    const SaveBeforeStop saveBeforeStop(outputs);
     const std::unique_ptr<appkit::Backend> backend = OpenPlayerBackend(options, std::move(config));
     if (backend == nullptr)
         return kPlayerExitStartupFailure;
