@@ -1,7 +1,0 @@
-#include "Runtime/Core/Callbacks/ModuleLifecycle.h"
-
-// The list of linked engine modules. Each module's registration function is
-// added here, in start-up order, when the module joins the build.
-void RegisterLinkedModules()
-{
-}

@@ -1,0 +1,5 @@
+#include "Runtime/Player/LinkedModules.h"
+
+void RegisterLinkedModules()
+{
+}
