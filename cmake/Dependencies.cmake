@@ -67,3 +67,8 @@ target_link_libraries(orvel_deps INTERFACE astcenc::astcenc)
 # stb_image_resize (header-only, compiled once as a static implementation):
 # the high-quality image resampling of blit mode 3.
 find_path(ORVEL_STB_INCLUDE_DIR stb/stb_image_resize.h REQUIRED)
+
+# Bullet (float build): the physics kit's rigid-body world. Its own CMake
+# config carries relative paths, so pkg-config finds it.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)
