@@ -27,7 +27,8 @@ void* AllocateMarked(size_t size, int alignment)
     uint8_t* raw = static_cast<uint8_t*>(KitAllocate(size + align + sizeof(Header), "Bullet"));
     if (raw == nullptr)
         return nullptr;
-    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + sizeof(Header) + align - 1) & ~(uintptr_t(align) - 1);
+    uintptr_t aligned =
+        (reinterpret_cast<uintptr_t>(raw) + sizeof(Header) + align - 1) & ~(uintptr_t(align) - 1);
     reinterpret_cast<Header*>(aligned)[-1] = Header{raw, align};
     return reinterpret_cast<void*>(aligned);
 }

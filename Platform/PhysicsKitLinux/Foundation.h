@@ -40,9 +40,7 @@ public:
 
 private:
     friend Foundation* CreateFoundation(uint32_t, AllocatorCallback&, ErrorCallback&);
-    Foundation(AllocatorCallback& allocator, ErrorCallback& errors)
-        : m_Allocator(allocator)
-        , m_Errors(errors)
+    Foundation(AllocatorCallback& allocator, ErrorCallback& errors) : m_Allocator(allocator), m_Errors(errors)
     {
     }
     AllocatorCallback& m_Allocator;

@@ -120,6 +120,6 @@ struct Geometry
 
 // The filter shader, called once per new shape pair: answers a FilterFlag and
 // may set the pair's flags. A suppressed pair makes no contacts.
-using FilterShader = uint32_t (*)(uint32_t attributes0, FilterData data0, uint32_t attributes1, FilterData data1,
-                                  uint32_t& pairFlags);
+using FilterShader = uint32_t (*)(uint32_t attributes0, FilterData data0, uint32_t attributes1,
+                                  FilterData data1, uint32_t& pairFlags);
 } // namespace pkit

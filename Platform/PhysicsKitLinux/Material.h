@@ -22,10 +22,8 @@ public:
 private:
     friend class Physics;
     Material(Physics& physics, float staticFriction, float dynamicFriction, float restitution)
-        : m_Physics(physics)
-        , m_StaticFriction(staticFriction)
-        , m_DynamicFriction(dynamicFriction)
-        , m_Restitution(restitution)
+        : m_Physics(physics), m_StaticFriction(staticFriction), m_DynamicFriction(dynamicFriction),
+          m_Restitution(restitution)
     {
     }
     Physics& m_Physics;

@@ -42,10 +42,7 @@ public:
 
 private:
     friend Physics* CreatePhysics(uint32_t, Foundation&, const TolerancesScale&);
-    explicit Physics(const TolerancesScale& scale)
-        : m_Scale(scale)
-    {
-    }
+    explicit Physics(const TolerancesScale& scale) : m_Scale(scale) {}
     TolerancesScale m_Scale;
     btAlignedObjectArray<Material*> m_Materials;
 };

@@ -18,10 +18,7 @@ class KinematicState : public btMotionState
 {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
-    explicit KinematicState(const btTransform& pose)
-        : target(pose)
-    {
-    }
+    explicit KinematicState(const btTransform& pose) : target(pose) {}
     void getWorldTransform(btTransform& pose) const override { pose = target; }
     void setWorldTransform(const btTransform&) override {}
     btTransform target;
@@ -40,8 +37,7 @@ void SetMaterial(btCollisionObject& object, const Shape& shape)
 }
 } // namespace
 
-RigidActor::RigidActor(ActorType type, const Transform& pose)
-    : m_Type(type)
+RigidActor::RigidActor(ActorType type, const Transform& pose) : m_Type(type)
 {
     m_Compound = new btCompoundShape(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, m_Compound);
@@ -93,8 +89,8 @@ void RigidActor::attachShape(Shape& shape)
 {
     if (shape.m_Actor != nullptr)
     {
-        ReportError(kErrorInvalidOperation, "RigidActor::attachShape: the shape belongs to an actor", __FILE__,
-                    __LINE__);
+        ReportError(kErrorInvalidOperation, "RigidActor::attachShape: the shape belongs to an actor",
+                    __FILE__, __LINE__);
         return;
     }
     shape.m_Actor = this;
@@ -158,8 +154,9 @@ void RigidActor::rebuild()
             btCollisionObject* follower = new btCollisionObject();
             follower->setCollisionShape(shape.getBulletShape());
             follower->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                        (m_Type == kActorRigidStatic ? btCollisionObject::CF_STATIC_OBJECT
-                                                                     : btCollisionObject::CF_KINEMATIC_OBJECT));
+                                        (m_Type == kActorRigidStatic
+                                             ? btCollisionObject::CF_STATIC_OBJECT
+                                             : btCollisionObject::CF_KINEMATIC_OBJECT));
             follower->setUserPointer(this);
             m_Followers.push_back(follower);
         }
@@ -203,11 +200,9 @@ void RigidActor::filterChanged()
 }
 
 RigidDynamic::RigidDynamic(const Transform& pose)
-    : RigidActor(kActorRigidDynamic, pose)
-    , m_Mass(tuning::kDefaultMass)
-    , m_LinearDamping(tuning::kDefaultLinearDamping)
-    , m_AngularDamping(tuning::kDefaultAngularDamping)
-    , m_SleepThreshold(tuning::kDefaultSleepEnergy)
+    : RigidActor(kActorRigidDynamic, pose), m_Mass(tuning::kDefaultMass),
+      m_LinearDamping(tuning::kDefaultLinearDamping), m_AngularDamping(tuning::kDefaultAngularDamping),
+      m_SleepThreshold(tuning::kDefaultSleepEnergy)
 {
     setSleepThreshold(m_SleepThreshold);
     applyMass();
@@ -227,7 +222,8 @@ void RigidDynamic::applyMass()
     // (a kinematic body has no mass in Bullet's solver).
     body.setMassProps(kinematic ? 0.0f : m_Mass, kinematic ? btVector3(0, 0, 0) : ToBullet(m_Inertia));
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
-    flags = kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    flags = kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
+                      : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
 }
@@ -269,9 +265,9 @@ void RigidDynamic::setMassAndUpdateInertia(float mass)
         if ((shape->getFlags() & kShapeSimulation) == 0)
             continue;
         const Geometry& g = shape->getGeometry();
-        const btScalar v = g.type == kGeometryBox
-                               ? 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z
-                               : SIMD_PI * g.radius * g.radius * (2 * g.halfHeight + btScalar(4) / 3 * g.radius);
+        const btScalar v = g.type == kGeometryBox ? 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z
+                                                  : SIMD_PI * g.radius * g.radius *
+                                                        (2 * g.halfHeight + btScalar(4) / 3 * g.radius);
         local.addChildShape(ToBullet(shape->getLocalPose()), shape->getBulletShape());
         masses.push_back(v);
         volume += v;
@@ -309,7 +305,8 @@ void RigidDynamic::applyDamping(float dt)
     if (dt == m_DampingStep)
         return;
     m_DampingStep = dt;
-    getBody()->setDamping(tuning::BulletDamping(m_LinearDamping, dt), tuning::BulletDamping(m_AngularDamping, dt));
+    getBody()->setDamping(tuning::BulletDamping(m_LinearDamping, dt),
+                          tuning::BulletDamping(m_AngularDamping, dt));
 }
 
 Vec3 RigidDynamic::getLinearVelocity() const
@@ -342,10 +339,18 @@ void RigidDynamic::addForce(const Vec3& force, ForceMode mode)
     const btVector3 f = ToBullet(force);
     switch (mode)
     {
-    case kForce: body.applyCentralForce(f); break;
-    case kImpulse: body.applyCentralImpulse(f); break;
-    case kVelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f); break;
-    case kAcceleration: body.applyCentralForce(f * m_Mass); break;
+    case kForce:
+        body.applyCentralForce(f);
+        break;
+    case kImpulse:
+        body.applyCentralImpulse(f);
+        break;
+    case kVelocityChange:
+        body.setLinearVelocity(body.getLinearVelocity() + f);
+        break;
+    case kAcceleration:
+        body.applyCentralForce(f * m_Mass);
+        break;
     }
     body.activate(true);
 }
@@ -358,10 +363,18 @@ void RigidDynamic::addTorque(const Vec3& torque, ForceMode mode)
     const btVector3 t = ToBullet(torque);
     switch (mode)
     {
-    case kForce: body.applyTorque(t); break;
-    case kImpulse: body.applyTorqueImpulse(t); break;
-    case kVelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t); break;
-    case kAcceleration: body.applyTorque(body.getInvInertiaTensorWorld().inverse() * t); break;
+    case kForce:
+        body.applyTorque(t);
+        break;
+    case kImpulse:
+        body.applyTorqueImpulse(t);
+        break;
+    case kVelocityChange:
+        body.setAngularVelocity(body.getAngularVelocity() + t);
+        break;
+    case kAcceleration:
+        body.applyTorque(body.getInvInertiaTensorWorld().inverse() * t);
+        break;
     }
     body.activate(true);
 }
@@ -409,8 +422,8 @@ void RigidDynamic::setKinematicTarget(const Transform& target)
 {
     if (m_Kinematic == nullptr)
     {
-        ReportError(kErrorInvalidOperation, "RigidDynamic::setKinematicTarget: the actor is not kinematic", __FILE__,
-                    __LINE__);
+        ReportError(kErrorInvalidOperation, "RigidDynamic::setKinematicTarget: the actor is not kinematic",
+                    __FILE__, __LINE__);
         return;
     }
     m_Kinematic->target = ToBullet(target) * ToBullet(m_CMassPose);

@@ -77,10 +77,7 @@ class RigidStatic : public RigidActor
 {
 private:
     friend class Physics;
-    explicit RigidStatic(const Transform& pose)
-        : RigidActor(kActorRigidStatic, pose)
-    {
-    }
+    explicit RigidStatic(const Transform& pose) : RigidActor(kActorRigidStatic, pose) {}
 };
 
 class RigidDynamic : public RigidActor

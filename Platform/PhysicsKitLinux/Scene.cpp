@@ -49,10 +49,7 @@ bool ChildPairCollides(const btCollisionShape* shape0, const btCollisionShape* s
 
 struct OverlapFilter : btOverlapFilterCallback
 {
-    explicit OverlapFilter(Scene& owner)
-        : scene(owner)
-    {
-    }
+    explicit OverlapFilter(Scene& owner) : scene(owner) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
         if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
@@ -90,11 +87,8 @@ unsigned int Scene::PairKey::getHash() const
 }
 
 Scene::Scene(const SceneDesc& desc)
-    : m_FilterShader(desc.filterShader)
-    , m_Tasks(desc.cpuDispatcher)
-    , m_Flags(desc.flags)
-    , m_Gravity(desc.gravity)
-    , m_BounceThreshold(desc.bounceThresholdVelocity)
+    : m_FilterShader(desc.filterShader), m_Tasks(desc.cpuDispatcher), m_Flags(desc.flags),
+      m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity)
 {
     m_Configuration = new btDefaultCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Configuration);
@@ -205,8 +199,8 @@ bool Scene::pairCollides(const Shape& a, const Shape& b)
         if (known->generationA == a.getFilterGeneration() && known->generationB == b.getFilterGeneration())
             return known->collides;
     uint32_t pairFlags = 0;
-    const uint32_t answer = m_FilterShader(FilterAttributes(a), a.getSimulationFilterData(), FilterAttributes(b),
-                                           b.getSimulationFilterData(), pairFlags);
+    const uint32_t answer = m_FilterShader(FilterAttributes(a), a.getSimulationFilterData(),
+                                           FilterAttributes(b), b.getSimulationFilterData(), pairFlags);
     const bool collides = (answer & (kFilterKill | kFilterSuppress)) == 0;
     m_Pairs.insert(key, PairAnswer{a.getFilterGeneration(), b.getFilterGeneration(), collides, pairFlags});
     return collides;
@@ -216,9 +210,10 @@ bool Scene::objectsCollide(const btCollisionObject& a, const btCollisionObject& 
 {
     if (a.getUserPointer() == b.getUserPointer())
         return false;
-    return AnyShape(a, [&](const Shape& shapeA) {
-        return AnyShape(b, [&](const Shape& shapeB) { return pairCollides(shapeA, shapeB); });
-    });
+    return AnyShape(a,
+                    [&](const Shape& shapeA) {
+                        return AnyShape(b, [&](const Shape& shapeB) { return pairCollides(shapeA, shapeB); });
+                    });
 }
 
 bool Scene::simulate(float dt, LightCpuTask* completion)

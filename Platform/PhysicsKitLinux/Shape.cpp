@@ -18,9 +18,7 @@ float BoxMargin(const Vec3& halfExtents)
 }
 
 Shape::Shape(const Geometry& geometry, Material* material, uint32_t flags)
-    : m_Geometry(geometry)
-    , m_Material(material)
-    , m_Flags(flags)
+    : m_Geometry(geometry), m_Material(material), m_Flags(flags)
 {
     static std::atomic<uint64_t> s_NextId{1};
     m_Id = s_NextId.fetch_add(1, std::memory_order_relaxed);

@@ -32,10 +32,7 @@ public:
 class TaskManager
 {
 public:
-    explicit TaskManager(CpuDispatcher* dispatcher)
-        : m_Dispatcher(dispatcher)
-    {
-    }
+    explicit TaskManager(CpuDispatcher* dispatcher) : m_Dispatcher(dispatcher) {}
     void submit(BaseTask& task);
     CpuDispatcher* getCpuDispatcher() const { return m_Dispatcher; }
 

@@ -36,7 +36,10 @@ struct CountingAllocator : AllocatorCallback
 struct RecordingErrors : ErrorCallback
 {
     std::vector<std::string> messages;
-    void reportError(ErrorCode, const char* message, const char*, int) override { messages.push_back(message); }
+    void reportError(ErrorCode, const char* message, const char*, int) override
+    {
+        messages.push_back(message);
+    }
 };
 
 // Runs each task at once and records its name.
@@ -106,8 +109,14 @@ protected:
         actors.push_back(actor);
         return actor;
     }
-    RigidStatic* Ground() { return Add(physics->createRigidStatic(Transform{{0, -0.5f, 0}, {}}), {10, 0.5f, 10}); }
-    RigidDynamic* Box(float y) { return Add(physics->createRigidDynamic(Transform{{0, y, 0}, {}}), {0.5f, 0.5f, 0.5f}); }
+    RigidStatic* Ground()
+    {
+        return Add(physics->createRigidStatic(Transform{{0, -0.5f, 0}, {}}), {10, 0.5f, 10});
+    }
+    RigidDynamic* Box(float y)
+    {
+        return Add(physics->createRigidDynamic(Transform{{0, y, 0}, {}}), {0.5f, 0.5f, 0.5f});
+    }
     void Step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
