@@ -279,7 +279,8 @@ void MessageDispatchTable::SetSupportBit(int32_t classID, int32_t messageIndex, 
 
 void SetMessageSupported(int32_t classID, int32_t messageIndex, bool on)
 {
-    if (s_Table == nullptr || static_cast<uint32_t>(classID) >= static_cast<uint32_t>(s_Table->m_ClassCount) ||
+    if (s_Table == nullptr ||
+        static_cast<uint32_t>(classID) >= static_cast<uint32_t>(s_Table->m_ClassCount) ||
         static_cast<uint32_t>(messageIndex) >= static_cast<uint32_t>(s_Table->m_MessageCount))
         return;
     s_Table->SetSupportBit(classID, messageIndex, on && s_Table->Handles(classID, messageIndex));
