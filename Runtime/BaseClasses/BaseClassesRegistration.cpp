@@ -46,7 +46,6 @@ constexpr CoreClass kCoreClasses[] = {
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},
     {54, "Rigidbody", 2, false},
-    {55, "PhysicsManager", 6, false},
     {56, "Collider", 2, true},
     {61, "BoxCollider2D", 53, false},
     {64, "MeshCollider", 56, false},

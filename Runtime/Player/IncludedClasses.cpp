@@ -14,6 +14,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Network/NetworkRegistration.h"
+#include "Runtime/Physics/PhysicsRegistration.h"
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
@@ -35,5 +36,6 @@ void RegisterIncludedClasses()
     RegisterProceduralSubsystem();
     RegisterCameraSubsystem();
     RegisterLightingSubsystem();
+    RegisterPhysicsSubsystem();
     RegisterNetworkSubsystem();
 }
