@@ -1,6 +1,8 @@
 #include "Runtime/Physics/PhysicsRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 void RegisterPhysicsSubsystem()
@@ -8,4 +10,8 @@ void RegisterPhysicsSubsystem()
     Object::AddClassRegistration(PhysicsManager::kClassID, &RegisterClass_PhysicsManager,
                                  &PhysicsManager::InitializePhysics, nullptr,
                                  &PhysicsManager::CleanupPhysics);
+    Object::AddClassRegistration(Collider::kClassID, &RegisterClass_Collider, &InitializeColliderClass,
+                                 nullptr, nullptr);
+    Object::AddClassRegistration(BoxCollider::kClassID, &RegisterClass_BoxCollider, nullptr, nullptr,
+                                 nullptr);
 }
