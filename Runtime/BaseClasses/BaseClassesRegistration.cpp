@@ -45,7 +45,6 @@ constexpr CoreClass kCoreClasses[] = {
     {19, "Physics2DSettings", 6, false},
     {50, "Rigidbody2D", 2, false},
     {53, "Collider2D", 8, true},
-    {54, "Rigidbody", 2, false},
     {61, "BoxCollider2D", 53, false},
     {64, "MeshCollider", 56, false},
     {74, "AnimationClip", 207, false},

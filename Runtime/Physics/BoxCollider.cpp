@@ -126,13 +126,13 @@ void BoxCollider::ResetFull()
     SetCenter(Vector3f(0, 0, 0));
 }
 
-void BoxCollider::Create()
+void BoxCollider::Create(Rigidbody* ignore)
 {
     Cleanup();
     pkit::Geometry geometry;
     const Vector3f half = ComputeHalfExtents(Vector3f(1, 1, 1));
     geometry.halfExtents = pkit::Vec3{half.x, half.y, half.z};
-    CreateWithGeometry(geometry);
+    CreateWithGeometry(geometry, ignore);
 }
 
 void BoxCollider::ScaleChanged()

@@ -33,7 +33,7 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 protected:
-    void Create() override;
+    void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
 
 private:

@@ -7,7 +7,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
@@ -120,11 +123,22 @@ void Collider::WriteFilterData()
 {
     const uint64_t address = reinterpret_cast<uintptr_t>(this);
     const Orvel::GameObject& gameObject = *GetGameObject();
+    const Rigidbody* body = GetRigidbody();
+    uint32_t interest = gameObject.GetMessageInterestFlags();
+    if (body != nullptr && body->IsAttached())
+        interest |= body->GetGameObject()->GetMessageInterestFlags();
     pkit::FilterData data;
-    data.word0 = (gameObject.GetLayer() & 0xFF) | ReportFlags(gameObject.GetMessageInterestFlags());
+    data.word0 = (gameObject.GetLayer() & 0xFF) | ReportFlags(interest);
     data.word1 = uint32_t(address);
     data.word3 = uint32_t(address >> 32);
     data.word2 = kFilterStatic;
+    if (body != nullptr)
+    {
+        const int32_t mode = body->GetCollisionDetectionMode();
+        data.word2 = kFilterDynamic | (mode == 1 ? kFilterContinuous : 0u) |
+                     (mode == 2 ? kFilterContinuous | kFilterContinuousDynamic : 0u) |
+                     (body->GetDetectCollisions() ? 0u : kFilterCollisionsDisabled);
+    }
     m_Shape->setSimulationFilterData(data);
     data.word2 = 0;
     m_Shape->setQueryFilterData(data);
@@ -157,10 +171,11 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
-    if (pkit::RigidActor* actor = m_Shape->getActor())
+    pkit::RigidActor* actor = m_Shape->getActor();
+    if (actor != nullptr && actor->getType() == pkit::kActorRigidStatic)
         actor->release(); // a static actor of our own, released with its shape
     else
-        m_Shape->release();
+        m_Shape->release(); // detached from the body's actor first
     m_Shape = nullptr;
 }
 
@@ -169,40 +184,114 @@ void Collider::RecreateShape()
     if (m_Shape == nullptr)
         return;
     Cleanup();
-    Create();
+    Create(nullptr);
 }
 
 void Collider::CreateIfMissing()
 {
     if (m_Shape == nullptr && IsActiveAndEnabled())
-        Create();
+        Create(nullptr);
 }
 
-void Collider::CreateWithGeometry(const pkit::Geometry& geometry)
+Rigidbody* Collider::GetRigidbody() const
+{
+    if (m_Shape == nullptr || m_Shape->getActor() == nullptr)
+        return nullptr;
+    return static_cast<Rigidbody*>(m_Shape->getActor()->userData);
+}
+
+Rigidbody* Collider::FindAttachedRigidbody(const Rigidbody* ignore) const
+{
+    for (const Transform* transform = &GetTransformRef(); transform != nullptr;
+         transform = transform->GetParent())
+    {
+        Orvel::GameObject* gameObject = transform->GetGameObject();
+        auto* body = static_cast<Rigidbody*>(gameObject->GetComponentExactClass(Rigidbody::kClassID));
+        if (body != nullptr && body != ignore && gameObject->IsActiveInHierarchy())
+            return body;
+    }
+    return nullptr;
+}
+
+void Collider::RecreateWithout(Rigidbody* body)
+{
+    if (IsActiveAndEnabled())
+        Create(body);
+}
+
+void Collider::UpdateRigidbodyMass()
+{
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
+}
+
+bool Collider::ComputeShapeMatrix(const Transform& bodyTransform, Vector3f& position,
+                                  Quaternionf& rotation) const
+{
+    const Matrix4x4f matrix = bodyTransform.GetWorldToLocalMatrixNoScale() * GetColliderWorldMatrix();
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 3; ++row)
+            if (!std::isfinite(matrix.Get(row, column)))
+            {
+                LogString(("Infinity or NaN floating point numbers appear when calculating the transform "
+                           "matrix for "
+                           "a Collider. " +
+                           FormatSceneHierarchyPath(this))
+                              .c_str(),
+                          0, "", 0, kLogModeError, GetInstanceID(), 0, nullptr);
+                return false;
+            }
+    position = matrix.GetPosition();
+    rotation = MatrixToQuaternion(matrix);
+    return true;
+}
+
+void Collider::CreateWithGeometry(const pkit::Geometry& geometry, Rigidbody* ignore)
 {
     pkit::Physics* physics = GetPhysicsSDK();
     pkit::Scene* scene = GetPhysicsScene();
     if (physics == nullptr || scene == nullptr)
         return;
-    pkit::RigidStatic* actor = physics->createRigidStatic(pkit::Transform{});
-    if (actor == nullptr)
-    {
-        LogString(
-            "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", 0,
-            "", 0, kLogModeError, GetInstanceID(), 0, nullptr);
-        return;
-    }
     m_Shape =
         physics->createShape(geometry, GetDefaultPhysicsMaterial(),
                              pkit::kShapeSimulation | pkit::kShapeSceneQuery | pkit::kShapeVisualization);
     m_Shape->userData = this;
     ApplyShapeFlags();
-    WriteFilterData();
     m_Shape->setRestOffset(0.0f);
     m_Shape->setContactOffset(m_ContactOffset);
+    if (Rigidbody* body = FindAttachedRigidbody(ignore))
+    {
+        if (!AttachToBody(*body))
+            Cleanup();
+        return;
+    }
+    WriteFilterData();
+    pkit::RigidStatic* actor = physics->createRigidStatic(pkit::Transform{});
     actor->attachShape(*m_Shape);
     UpdateStaticActorPose();
     scene->addActor(*actor);
+}
+
+bool Collider::AttachToBody(Rigidbody& body)
+{
+    body.Create(true);
+    pkit::RigidDynamic* actor = body.GetActor();
+    if (actor == nullptr)
+    {
+        LogString(
+            "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", 0,
+            "", 0, kLogModeError, GetInstanceID(), 0, nullptr);
+        return false;
+    }
+    actor->setRigidBodyFlag(pkit::kRigidBodyCCD, body.GetCollisionDetectionMode() != 0);
+    Vector3f position;
+    Quaternionf rotation;
+    if (ComputeShapeMatrix(*body.GetGameObject()->GetTransform(), position, rotation))
+        m_Shape->setLocalPose(ToKitPose(position, rotation));
+    actor->attachShape(*m_Shape);
+    WriteFilterData();
+    body.UpdateMassDistribution();
+    return true;
 }
 
 void Collider::GetColliderWorldPose(Vector3f& position, Quaternionf& rotation) const
@@ -235,9 +324,29 @@ void Collider::TransformChanged(uint32_t mask)
 {
     if (m_Shape == nullptr)
         return;
+    if ((mask & kParentChanged) != 0 && FindAttachedRigidbody(nullptr) != GetRigidbody())
+    {
+        RecreateShape();
+        if (m_Shape == nullptr)
+            return;
+    }
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
-    UpdateStaticActorPose();
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+    {
+        UpdateStaticActorPose();
+        return;
+    }
+    Vector3f position;
+    Quaternionf rotation;
+    if (ComputeShapeMatrix(*body->GetGameObject()->GetTransform(), position, rotation))
+    {
+        m_Shape->setLocalPose(ToKitPose(position, rotation));
+        body->WakeUp();
+    }
+    if ((mask & (kScaleChanged | 0x80000000u)) != 0 || body->GetGameObject() != GetGameObject())
+        body->UpdateMassDistribution();
 }
 
 void Collider::OnLayersChanged()
@@ -249,7 +358,7 @@ void Collider::OnLayersChanged()
 void Collider::OnForceRecreate()
 {
     if (IsActiveAndEnabled())
-        Create();
+        Create(nullptr);
 }
 
 void RegisterClass_Collider()

@@ -13,11 +13,14 @@ class Shape;
 struct Geometry;
 } // namespace pkit
 
+class Rigidbody;
 class Transform;
 
 // The abstract base of the 3D colliders (class 56). It owns one kit shape
-// while its game object is active in the hierarchy and it is enabled, on a
-// static actor of its own that follows the transform. It sets the shape's
+// while its game object is active in the hierarchy and it is enabled: on the
+// actor of the nearest active rigid body of its game object or up the
+// hierarchy (at its frame relative to the body), else on a static actor of
+// its own that follows the transform. It sets the shape's
 // flags (trigger or simulation), the default kit material, its contact offset
 // and both filter records: word0 the layer and the contact reports scripts
 // asked for, words 1 and 3 the collider's address, word2 the actor kind. The
@@ -40,6 +43,16 @@ public:
     void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     pkit::Shape* GetShape() const { return m_Shape; }
+    // The body whose actor carries the shape, or null.
+    Rigidbody* GetRigidbody() const;
+    // The body the shape belongs on: this game object's active one, else the
+    // nearest ancestor's; never ignore.
+    Rigidbody* FindAttachedRigidbody(const Rigidbody* ignore) const;
+    // The body released its actor with the shape on it.
+    void ShapeReleasedWithActor() { m_Shape = nullptr; }
+    // Builds the shape anew (when active and enabled) without that body.
+    void RecreateWithout(Rigidbody* body);
+    void UpdateRigidbodyMass();
     // Centre and extents of the shape's world bounds; without a shape, the
     // transform's position and zero extents.
     void GetBounds(Vector3f& center, Vector3f& extent) const;
@@ -66,9 +79,12 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 protected:
-    virtual void Create() = 0;
+    virtual void Create(Rigidbody* ignore) = 0;
     virtual void ScaleChanged() = 0;
-    void CreateWithGeometry(const pkit::Geometry& geometry);
+    void CreateWithGeometry(const pkit::Geometry& geometry, Rigidbody* ignore);
+    // The collider's frame relative to the body's transform without scale;
+    // false (with an error naming the hierarchy path) when it is not finite.
+    bool ComputeShapeMatrix(const Transform& bodyTransform, Vector3f& position, Quaternionf& rotation) const;
     Transform& GetTransformRef() const;
     bool IsActiveAndEnabled() const;
 
@@ -77,6 +93,7 @@ protected:
 private:
     void ApplyShapeFlags();
     void WriteFilterData();
+    bool AttachToBody(Rigidbody& body);
     pkit::RigidStatic* GetStaticActor() const;
 
     PPtr<PhysicMaterial> m_Material;

@@ -2,7 +2,9 @@
 
 #include "Platform/PhysicsKitLinux/Material.h"
 #include "Platform/PhysicsKitLinux/Physics.h"
+#include "Platform/PhysicsKitLinux/RigidActor.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -12,7 +14,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ReadPass.h"
@@ -68,6 +72,65 @@ PhysicsManager::PhysicsManager(int32_t label, CreationMode mode) : GlobalGameMan
 }
 
 PhysicsManager::~PhysicsManager() = default;
+
+void PhysicsManager::PrepareForDestroy()
+{
+    for (dynamic_array<Rigidbody*>& list : m_DepthLists)
+    {
+        for (Rigidbody* body : list)
+            body->m_DepthListDepth = -1;
+        list.clear();
+    }
+    GlobalGameManager::PrepareForDestroy();
+}
+
+void PhysicsManager::SetRigidbodyDepth(int32_t depth, Rigidbody& body)
+{
+    RemoveRigidbody(body);
+    if (depth >= kDepthListCount - 1)
+        ORVEL_LOG_ERROR(
+            "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+    const int32_t list = std::clamp(depth, 0, kDepthListCount - 1);
+    body.m_DepthListDepth = list;
+    body.m_DepthListIndex = uint32_t(m_DepthLists[list].size());
+    m_DepthLists[list].push_back(&body);
+}
+
+void PhysicsManager::RemoveRigidbody(Rigidbody& body)
+{
+    if (body.m_DepthListDepth < 0)
+        return;
+    dynamic_array<Rigidbody*>& list = m_DepthLists[body.m_DepthListDepth];
+    // The last body takes the freed place: order within one depth does not matter.
+    Rigidbody* last = list.back();
+    list[body.m_DepthListIndex] = last;
+    last->m_DepthListIndex = body.m_DepthListIndex;
+    list.pop_back();
+    body.m_DepthListDepth = -1;
+}
+
+void PhysicsManager::WriteBackRigidbodies()
+{
+    for (const dynamic_array<Rigidbody*>& list : m_DepthLists)
+        for (Rigidbody* body : list)
+        {
+            const pkit::RigidDynamic* actor = body->GetActor();
+            if (actor == nullptr || actor->isSleeping())
+                continue;
+            if (body->GetConstraints() != 0)
+                body->ApplyConstraints();
+            if (body->HasTransformTarget())
+                continue;
+            const pkit::Transform pose = actor->getGlobalPose();
+            Quaternionf rotation;
+            rotation.x = pose.q.x;
+            rotation.y = pose.q.y;
+            rotation.z = pose.q.z;
+            rotation.w = pose.q.w;
+            body->GetGameObject()->GetTransform()->SetPositionAndRotation(
+                Vector3f(pose.p.x, pose.p.y, pose.p.z), rotation);
+        }
+}
 
 template <typename TransferFunction> void PhysicsManager::TransferKitSettings(TransferFunction& transfer)
 {
@@ -283,9 +346,9 @@ void PhysicsManager::Simulate()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr)
         return;
-    // Rigid bodies write their simulated poses here; collider classes skip the
-    // change messages those writes send.
+    // Collider classes skip the change messages the write-back sends.
     manager->SetTransformMessagesEnabled(false);
+    manager->WriteBackRigidbodies();
     manager->SetTransformMessagesEnabled(true);
 }
 

@@ -15,6 +15,7 @@ class Scene;
 } // namespace pkit
 
 class PhysicMaterial;
+class Rigidbody;
 ORVEL_PPTR_TYPE_NAME(PhysicMaterial, "PhysicMaterial")
 
 // The global manager of 3D physics (class 55, manager slot 9) and the owner of
@@ -35,6 +36,7 @@ public:
     ~PhysicsManager() override;
 
     int32_t GetClassID() const override { return kClassID; }
+    void PrepareForDestroy() override;
     void AfterLoad(int32_t mode) override;
     void Reset() override;
 
@@ -56,6 +58,13 @@ public:
     void SetTransformMessagesEnabled(bool enabled);
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
 
+    static constexpr int32_t kDepthListCount = 64;
+    // Links a body at the end of the list of its hierarchy depth (the last
+    // list from depth 63 on, with an error); the fixed step writes bodies back
+    // list by list, so parents before children.
+    void SetRigidbodyDepth(int32_t depth, Rigidbody& body);
+    void RemoveRigidbody(Rigidbody& body);
+
     // The kit's default material gets the default physic material's values,
     // or 0.6 / 0.6 / 0 when it does not resolve (no physic material class here).
     void ApplyDefaultMaterial();
@@ -74,6 +83,7 @@ public:
 private:
     static void CreateScene(bool adaptiveForce);
     static void DestroyScene();
+    void WriteBackRigidbodies();
     template <typename TransferFunction> void TransferKitSettings(TransferFunction& transfer);
     void ReadSolverIterationCount(int32_t stored);
 
@@ -86,8 +96,9 @@ private:
     bool m_TransformMessagesEnabled = true;
     PPtr<PhysicMaterial> m_DefaultMaterial;
     int32_t m_SolverIterationCount = 6;
-    dynamic_array<int32_t> m_ColliderClassIDs{kMemPhysics};
-    dynamic_array<uint32_t> m_LayerCollisionMatrix{kMemPhysics};
+    dynamic_array<int32_t> m_ColliderClassIDs = dynamic_array<int32_t>(kMemPhysics);
+    dynamic_array<uint32_t> m_LayerCollisionMatrix = dynamic_array<uint32_t>(kMemPhysics);
+    dynamic_array<Rigidbody*> m_DepthLists[kDepthListCount];
 };
 
 void RegisterClass_PhysicsManager();

@@ -1,4 +1,4 @@
-#include "../Misc/SettingsTestSupport.h"
+#include "PhysicsSceneFixture.h"
 
 #include "Platform/PhysicsKitLinux/Physics.h"
 #include "Platform/PhysicsKitLinux/RigidActor.h"
@@ -16,38 +16,8 @@
 
 namespace
 {
-// Every class of the build set up as at start-up (the physics kit too).
-class ColliderTest : public SettingsTest
+class ColliderTest : public PhysicsSceneFixture
 {
-protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
-        ASSERT_NE(GetPhysicsScene(), nullptr);
-    }
-    void TearDown() override
-    {
-        dynamic_array<int32_t> gameObjects(kMemTempAlloc);
-        Object::FindInstanceIDsOfType(Orvel::GameObject::kClassID, gameObjects, false);
-        for (int32_t instanceID : gameObjects)
-            if (Object* object = Find(instanceID))
-                DestroyObjectImmediate(object, true);
-        SettingsTest::TearDown();
-    }
-    static BoxCollider* MakeBox(const char* name)
-    {
-        Orvel::GameObject* gameObject = CreateGameObject(name, {"Transform", "BoxCollider"});
-        return static_cast<BoxCollider*>(gameObject->FindComponentOfClass(BoxCollider::kClassID));
-    }
-    static Transform& TransformOf(BoxCollider& box) { return *box.GetGameObject()->GetTransform(); }
-    static pkit::Vec3 HalfExtents(const BoxCollider& box)
-    {
-        return box.GetShape()->getGeometry().halfExtents;
-    }
-    static uint32_t Statics() { return GetPhysicsScene()->getNbActors(pkit::kActorRigidStatic); }
 };
 
 TEST_F(ColliderTest, ABoxGetsAStaticActorAtItsCentre)
