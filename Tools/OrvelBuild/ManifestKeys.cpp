@@ -27,6 +27,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"tags", "table", "-", "Tags, layers and sorting layers: [tags]."},
     {"time", "table", "-", "Time settings: [time]."},
     {"input", "table", "-", "Input axes: [input]."},
+    {"physics", "table", "-", "3D physics settings: [physics]; the layer matrix as 32 integers."},
     {"assemblies", "array of tables", "-", "Script assemblies: [[assemblies]]."},
     {"scripts", "array of tables", "-", "Script classes: [[scripts]]."},
     {"scenes", "array of tables", "", "The scenes, the first loaded at start-up: [[scenes]]. At least one."},

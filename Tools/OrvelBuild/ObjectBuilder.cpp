@@ -41,6 +41,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -55,6 +58,7 @@
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
+#include "Tools/OrvelBuild/PhysicsSettings.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureImport.h"
@@ -378,6 +382,8 @@ void ObjectBuilder::BuildManagers()
     CheckInput(*Section("input"));
     make(kInputManagerSlot, InputManager::kClassID, "input");
     make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
+    CheckPhysicsSettings(*Section("physics"));
+    make(kPhysicsManagerSlot, PhysicsManager::kClassID, "physics");
     // Managers without settings of their own, so start-up finds every manager this build has.
     const FieldValues none(m_Empty, "");
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
@@ -779,7 +785,9 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"MeshRenderer", MeshRenderer::kClassID},
         {"SpriteRenderer", SpriteRenderer::kClassID},
         {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID},
-        {"LODGroup", LODGroup::kClassID}};
+        {"LODGroup", LODGroup::kClassID},
+        {"Rigidbody", Rigidbody::kClassID},
+        {"BoxCollider", BoxCollider::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -791,7 +799,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         FailAt(*Find(component, "type"), key + ".type",
                "component \"" + type +
                    "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer and LODGroup are)");
+                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody and BoxCollider "
+                   "are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
