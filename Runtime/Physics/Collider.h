@@ -42,6 +42,7 @@ public:
     bool GetEnabled() const { return m_Enabled; }
     void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
+    PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
     pkit::Shape* GetShape() const { return m_Shape; }
     // The body whose actor carries the shape, or null.
     Rigidbody* GetRigidbody() const;

@@ -1,5 +1,8 @@
 #include "Runtime/Player/LinkedModules.h"
 
+#include "Runtime/Physics/PhysicsModule.h"
+
 void RegisterLinkedModules()
 {
+    RegisterPhysicsModule();
 }
