@@ -109,6 +109,34 @@ void PhysicsManager::RemoveRigidbody(Rigidbody& body)
     body.m_DepthListDepth = -1;
 }
 
+template <typename Visit> void PhysicsManager::ForEachRigidbody(Visit visit) const
+{
+    for (const dynamic_array<Rigidbody*>& list : m_DepthLists)
+        for (Rigidbody* body : list)
+            visit(*body);
+}
+
+void PhysicsManager::InterpolateRigidbodies()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    TimeManager* time = GetTimeManagerPtr();
+    if (manager == nullptr || time == nullptr || time->GetFixedDeltaTime() <= 0.0f)
+        return;
+    const float elapsed = float(time->GetCurTime() - time->GetFixedTime());
+    const float t = std::clamp(elapsed / time->GetFixedDeltaTime(), 0.0f, 1.0f);
+    manager->SetTransformMessagesEnabled(false);
+    SetMessageSupported(Rigidbody::kClassID, kTransformChanged.messageIndex, false);
+    manager->ForEachRigidbody([&](Rigidbody& body) { body.Interpolate(t, elapsed); });
+    SetMessageSupported(Rigidbody::kClassID, kTransformChanged.messageIndex, true);
+    manager->SetTransformMessagesEnabled(true);
+}
+
+void PhysicsManager::ResetInterpolatedPoses()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForEachRigidbody([](Rigidbody& body) { body.RestoreSimulatedPose(); });
+}
+
 void PhysicsManager::WriteBackRigidbodies()
 {
     for (const dynamic_array<Rigidbody*>& list : m_DepthLists)
@@ -290,13 +318,20 @@ void PhysicsManager::InitializePhysics()
     }
     CreateScene(false);
     GetPlayerLoopCallbacks().hooks[kHookPhysicsFixedStep] = &PhysicsManager::Simulate;
+    GetPlayerLoopCallbacks().hooks[kHookPhysicsInterpolation] = &PhysicsManager::InterpolateRigidbodies;
+    GetPlayerLoopCallbacks().hooks[kHookPhysicsSyncTransforms] = &PhysicsManager::ResetInterpolatedPoses;
     GetCallbackRegistry().previousScenesDestroyed.Register(&PhysicsManager::RecreateSceneIfEmpty);
 }
 
 void PhysicsManager::CleanupPhysics()
 {
-    if (GetPlayerLoopCallbacks().hooks[kHookPhysicsFixedStep] == &PhysicsManager::Simulate)
-        GetPlayerLoopCallbacks().hooks[kHookPhysicsFixedStep] = nullptr;
+    PlayerLoopHook* hooks = GetPlayerLoopCallbacks().hooks;
+    if (hooks[kHookPhysicsFixedStep] == &PhysicsManager::Simulate)
+    {
+        hooks[kHookPhysicsFixedStep] = nullptr;
+        hooks[kHookPhysicsInterpolation] = nullptr;
+        hooks[kHookPhysicsSyncTransforms] = nullptr;
+    }
     GetCallbackRegistry().previousScenesDestroyed.Unregister(&PhysicsManager::RecreateSceneIfEmpty);
     if (s_Kit.physics != nullptr)
     {
@@ -342,6 +377,8 @@ void PhysicsManager::Simulate()
     if (!KitIsSetUp())
         return;
     TimeManager* time = GetTimeManagerPtr();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForEachRigidbody([](Rigidbody& body) { body.CapturePreviousPose(); });
     StepPhysicsScene(*s_Kit.scene, s_Kit.completion, time != nullptr ? time->GetFixedDeltaTime() : 0.02f);
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr)

@@ -77,6 +77,10 @@ public:
     static void CleanupPhysics();
     // Player-loop hook: one kit step of the fixed time step.
     static void Simulate();
+    // Player-loop hooks: the interpolated poses once a frame after the fixed
+    // steps, and the simulated ones again before the first fixed step.
+    static void InterpolateRigidbodies();
+    static void ResetInterpolatedPoses();
     // After a scene unload: a scene left without actors is made again.
     static void RecreateSceneIfEmpty();
 
@@ -84,6 +88,7 @@ private:
     static void CreateScene(bool adaptiveForce);
     static void DestroyScene();
     void WriteBackRigidbodies();
+    template <typename Visit> void ForEachRigidbody(Visit visit) const;
     template <typename TransferFunction> void TransferKitSettings(TransferFunction& transfer);
     void ReadSolverIterationCount(int32_t stored);
 

@@ -508,6 +508,8 @@ void Rigidbody::SetPosition(const Vector3f& position)
         SetKinematicTarget(&position, nullptr);
         m_RuntimeFlags &= ~kTargetFromTransform;
     }
+    else
+        m_InterpolationReset = true;
     m_Actor->setGlobalPose(pose);
 }
 
@@ -611,6 +613,53 @@ void Rigidbody::TransformChanged(uint32_t mask)
         return;
     }
     m_Actor->setGlobalPose(pose);
+    m_InterpolationReset = true;
+}
+
+void Rigidbody::CapturePreviousPose()
+{
+    m_InterpolationReset = false;
+    if (m_Interpolate != 1 || m_Actor == nullptr)
+        return;
+    const pkit::Transform pose = m_Actor->getGlobalPose();
+    m_PreviousPosition = FromKit(pose.p);
+    m_PreviousRotation = FromKit(pose.q);
+}
+
+void Rigidbody::Interpolate(float t, float elapsed)
+{
+    if (m_Interpolate == 0 || m_InterpolationReset || m_Actor == nullptr || m_Actor->isSleeping())
+        return;
+    const pkit::Transform pose = m_Actor->getGlobalPose();
+    const Vector3f position = FromKit(pose.p);
+    const Quaternionf rotation = FromKit(pose.q);
+    Transform& transform = *GetGameObject()->GetTransform();
+    if (m_Interpolate == 1)
+    {
+        transform.SetPositionAndRotation(m_PreviousPosition + (position - m_PreviousPosition) * t,
+                                         Slerp(m_PreviousRotation, rotation, t));
+        return;
+    }
+    const Vector3f angular = FromKit(m_Actor->getAngularVelocity());
+    const float speed = std::sqrt(Dot(angular, angular));
+    Quaternionf turned = rotation;
+    if (speed > 1e-5f)
+    {
+        const Quaternionf turn = AxisAngleToQuaternion(angular * (1.0f / speed), speed * elapsed);
+        const Quaternionf candidate = NormalizeSafe(turn * rotation);
+        if (std::isfinite(candidate.w) && Dot(candidate, candidate) > 0.5f)
+            turned = candidate;
+    }
+    transform.SetPositionAndRotation(position + FromKit(m_Actor->getLinearVelocity()) * elapsed, turned);
+}
+
+void Rigidbody::RestoreSimulatedPose()
+{
+    if (m_Interpolate == 0 || m_Actor == nullptr || m_Actor->isSleeping())
+        return;
+    const pkit::Transform pose = m_Actor->getGlobalPose();
+    GetGameObject()->GetTransform()->SetPositionAndRotationWithoutNotification(FromKit(pose.p),
+                                                                               FromKit(pose.q));
 }
 
 void RegisterClass_Rigidbody()

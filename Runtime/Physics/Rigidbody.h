@@ -96,6 +96,16 @@ public:
     // Runtime flag: the pending kinematic target came from the transform.
     bool HasTransformTarget() const { return (m_RuntimeFlags & kTargetFromTransform) != 0; }
 
+    // 0 none, 1 interpolate between the last two steps, 2 extrapolate from the last one.
+    void SetInterpolation(uint8_t mode) { m_Interpolate = mode; }
+    uint8_t GetInterpolation() const { return m_Interpolate; }
+    // At the start of a fixed step: the pose interpolation starts from.
+    void CapturePreviousPose();
+    // Once a frame after the fixed steps, t of the way from the last step to the next.
+    void Interpolate(float t, float elapsed);
+    // Before the first fixed step of a frame: the simulated pose, without messages.
+    void RestoreSimulatedPose();
+
     // The "OnTransformChanged" handler (1 position, 2 rotation, 8 scale, 16 set in the physics step).
     void TransformChanged(uint32_t mask);
 
@@ -128,6 +138,11 @@ private:
     bool m_DetectCollisions = true;
     uint8_t m_Interpolate = 0;
     uint32_t m_RuntimeFlags = 0;
+    // Interpolation: the previous step's pose, and whether the body was moved
+    // directly since (then it shows unblended until the next step).
+    Vector3f m_PreviousPosition{0, 0, 0};
+    Quaternionf m_PreviousRotation;
+    bool m_InterpolationReset = true;
 };
 
 void RegisterClass_Rigidbody();

@@ -1,7 +1,9 @@
 #include "PhysicsSceneFixture.h"
 
 #include "Platform/PhysicsKitLinux/RigidActor.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <cmath>
 #include <limits>
@@ -229,6 +231,43 @@ TEST_F(RigidbodyTest, ParentsAreWrittenBeforeChildren)
     Step(5);
     EXPECT_FLOAT_EQ(TransformOf(*child).GetPosition().y, child->GetPosition().y);
     EXPECT_FLOAT_EQ(TransformOf(*parent).GetPosition().y, parent->GetPosition().y);
+}
+
+TEST_F(RigidbodyTest, InterpolationBlendsStepsAndShowsATeleportUnblended)
+{
+    // A frame half a fixed step after the last step.
+    TimeManager* time = Produce<TimeManager>();
+    GetManagerTable().SetManager(kTimeManagerSlot, time);
+    time->BeginFrame(0.0);
+    time->BeginFixedStep(0.04);
+    time->EndFixedSteps();
+    time->BeginFrame(0.05);
+    const auto interpolate = [] { CallPlayerLoopHook(kHookPhysicsInterpolation); };
+
+    Rigidbody* body = MakeBody("Box", 10);
+    body->SetInterpolation(1);
+    Step(2);
+    const float previous = 10.0f - 9.81f * 0.0004f * 1;
+    const float current = body->GetPosition().y;
+    interpolate();
+    EXPECT_NEAR(TransformOf(*body).GetPosition().y, (previous + current) / 2, 1e-5);
+    CallPlayerLoopHook(kHookPhysicsSyncTransforms);
+    EXPECT_FLOAT_EQ(TransformOf(*body).GetPosition().y, current);
+
+    TransformOf(*body).SetLocalPosition(Vector3f(0, 20, 0));
+    interpolate();
+    EXPECT_FLOAT_EQ(TransformOf(*body).GetPosition().y, 20) << "moved directly: not blended";
+    Step();
+    interpolate();
+    EXPECT_LT(TransformOf(*body).GetPosition().y, 20);
+    EXPECT_GT(TransformOf(*body).GetPosition().y, body->GetPosition().y) << "blended again after a step";
+
+    body->SetInterpolation(2);
+    const float y = body->GetPosition().y;
+    const float velocity = body->GetVelocity().y;
+    interpolate();
+    EXPECT_NEAR(TransformOf(*body).GetPosition().y, y + velocity * 0.01f, 1e-5) << "extrapolated";
+    GetManagerTable().SetManager(kTimeManagerSlot, nullptr);
 }
 
 TEST_F(RigidbodyTest, TooDeepHierarchiesLogAndGoToTheLastList)
