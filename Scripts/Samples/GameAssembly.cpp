@@ -4,6 +4,7 @@
 #include "Scripts/Samples/ColourInverter.h"
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
+#include "Scripts/Samples/PhysicsProbe.h"
 #include "Scripts/Samples/PixelPainter.h"
 #include "Scripts/Samples/Quitter.h"
 #include "Scripts/Samples/ShapeDrawer.h"
@@ -36,6 +37,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<PixelPainter>("Pixels", "PixelPainter");
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
+    a.Class<PhysicsProbe>("Physics", "PhysicsProbe");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()
