@@ -70,7 +70,17 @@ void RigidActor::release()
 
 Transform RigidActor::getGlobalPose() const
 {
-    return FromBullet(m_Body->getWorldTransform() * ToBullet(m_CMassPose).inverse());
+    if (m_CMassIsIdentity)
+        return FromBullet(m_Body->getWorldTransform());
+    return FromBullet(m_Body->getWorldTransform() * m_BodyToActor);
+}
+
+void RigidActor::setCMassPose(const Transform& pose)
+{
+    m_CMassPose = pose;
+    m_BodyToActor = ToBullet(pose).inverse();
+    m_CMassIsIdentity = pose.p.x == 0 && pose.p.y == 0 && pose.p.z == 0 && pose.q.x == 0 && pose.q.y == 0 &&
+                        pose.q.z == 0 && pose.q.w == 1;
 }
 
 void RigidActor::setGlobalPose(const Transform& pose)
@@ -248,7 +258,7 @@ void RigidDynamic::setMassSpaceInertiaTensor(const Vec3& inertia)
 void RigidDynamic::setCMassLocalPose(const Transform& pose)
 {
     const Transform actorPose = getGlobalPose();
-    m_CMassPose = pose;
+    setCMassPose(pose);
     shapesChanged();
     setGlobalPose(actorPose);
 }

@@ -4,6 +4,7 @@
 #include "Platform/PhysicsKitLinux/KitTypes.h"
 
 #include <LinearMath/btAlignedObjectArray.h>
+#include <LinearMath/btTransform.h>
 
 class btCollisionObject;
 class btCompoundShape;
@@ -60,12 +61,17 @@ protected:
     // Builds the compound and the followers from the shapes.
     void rebuild();
     virtual void massChanged() {}
+    void setCMassPose(const Transform& pose);
     Transform m_CMassPose;
 
 private:
     void clearFollowers();
     ActorType m_Type;
     uint32_t m_ActorFlags = 0;
+    // The body frame to the actor frame (the inverse centre-of-mass pose), kept
+    // for the pose reads of every step; identity skips the product.
+    btTransform m_BodyToActor = btTransform::getIdentity();
+    bool m_CMassIsIdentity = true;
     Scene* m_Scene = nullptr;
     btCompoundShape* m_Compound = nullptr;
     btRigidBody* m_Body = nullptr;
