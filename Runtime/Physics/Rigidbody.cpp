@@ -43,11 +43,15 @@ Quaternionf FromKit(const pkit::Quat& q)
     return result;
 }
 
-bool IsUnitQuaternion(const Quaternionf& q)
+// A rotation scripts may set: finite and of unit length within 0.01; else an error naming the body.
+bool CheckUnitRotation(const Quaternionf& q, const Object& body)
 {
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-        return false;
-    return std::fabs(std::sqrt(Dot(q, q)) - 1.0f) < 0.01f;
+    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+        std::fabs(std::sqrt(Dot(q, q)) - 1.0f) < 0.01f)
+        return true;
+    LogString("Rotation quaternions must be unit length.", 0, "", 0, kLogModeError, body.GetInstanceID(), 0,
+              nullptr);
+    return false;
 }
 
 // Colliders of the shapes on an actor (their user data).
@@ -62,6 +66,19 @@ std::vector<Collider*> CollidersOf(const pkit::RigidActor& actor)
             colliders.push_back(static_cast<Collider*>(shape->userData));
     }
     return colliders;
+}
+
+// The vector with the components of the frozen axes zeroed; the axes' bits
+// are xBit, xBit * 2 and xBit * 4 of the constraints.
+Vector3f WithoutFrozenAxes(Vector3f v, int32_t constraints, int32_t xBit)
+{
+    if (constraints & xBit)
+        v.x = 0;
+    if (constraints & (xBit << 1))
+        v.y = 0;
+    if (constraints & (xBit << 2))
+        v.z = 0;
+    return v;
 }
 
 void HandleTransformChanged(Object* receiver, int32_t, const MessageData& data)
@@ -437,16 +454,8 @@ void Rigidbody::ApplyConstraints()
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (m_Actor == nullptr)
-        return;
-    Vector3f v = velocity;
-    if (m_Constraints & kFreezePositionX)
-        v.x = 0;
-    if (m_Constraints & kFreezePositionY)
-        v.y = 0;
-    if (m_Constraints & kFreezePositionZ)
-        v.z = 0;
-    m_Actor->setLinearVelocity(ToKit(v));
+    if (m_Actor != nullptr)
+        m_Actor->setLinearVelocity(ToKit(WithoutFrozenAxes(velocity, m_Constraints, kFreezePositionX)));
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -456,16 +465,8 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (m_Actor == nullptr)
-        return;
-    Vector3f w = velocity;
-    if (m_Constraints & kFreezeRotationX)
-        w.x = 0;
-    if (m_Constraints & kFreezeRotationY)
-        w.y = 0;
-    if (m_Constraints & kFreezeRotationZ)
-        w.z = 0;
-    m_Actor->setAngularVelocity(ToKit(w));
+    if (m_Actor != nullptr)
+        m_Actor->setAngularVelocity(ToKit(WithoutFrozenAxes(velocity, m_Constraints, kFreezeRotationX)));
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
@@ -515,13 +516,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitQuaternion(rotation))
-    {
-        LogString("Rotation quaternions must be unit length.", 0, "", 0, kLogModeError, GetInstanceID(), 0,
-                  nullptr);
-        return;
-    }
-    if (m_Actor == nullptr)
+    if (!CheckUnitRotation(rotation, *this) || m_Actor == nullptr)
         return;
     pkit::Transform pose = m_Actor->getGlobalPose();
     pose.q = ToKit(rotation);
@@ -535,13 +530,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitQuaternion(rotation))
-    {
-        LogString("Rotation quaternions must be unit length.", 0, "", 0, kLogModeError, GetInstanceID(), 0,
-                  nullptr);
-        return;
-    }
-    if (m_Actor == nullptr)
+    if (!CheckUnitRotation(rotation, *this) || m_Actor == nullptr)
         return;
     if (m_IsKinematic)
     {
