@@ -143,20 +143,25 @@ void PhysicsManager::WriteBackRigidbodies()
         for (Rigidbody* body : list)
         {
             const pkit::RigidDynamic* actor = body->GetActor();
-            if (actor == nullptr || actor->isSleeping())
+            if (actor == nullptr)
                 continue;
+            if (actor->isSleeping())
+            {
+                body->SetSimulatedPose(Vector3f(0, 0, 0), Quaternionf(), true);
+                continue;
+            }
             if (body->GetConstraints() != 0)
                 body->ApplyConstraints();
-            if (body->HasTransformTarget())
-                continue;
             const pkit::Transform pose = actor->getGlobalPose();
+            const Vector3f position(pose.p.x, pose.p.y, pose.p.z);
             Quaternionf rotation;
             rotation.x = pose.q.x;
             rotation.y = pose.q.y;
             rotation.z = pose.q.z;
             rotation.w = pose.q.w;
-            body->GetGameObject()->GetTransform()->SetPositionAndRotation(
-                Vector3f(pose.p.x, pose.p.y, pose.p.z), rotation);
+            body->SetSimulatedPose(position, rotation, false);
+            if (!body->HasTransformTarget())
+                body->GetGameObject()->GetTransform()->SetPositionAndRotation(position, rotation);
         }
 }
 

@@ -617,38 +617,34 @@ void Rigidbody::CapturePreviousPose()
 
 void Rigidbody::Interpolate(float t, float elapsed)
 {
-    if (m_Interpolate == 0 || m_InterpolationReset || m_Actor == nullptr || m_Actor->isSleeping())
+    if (m_Interpolate == 0 || m_InterpolationReset || m_Actor == nullptr || m_Asleep)
         return;
-    const pkit::Transform pose = m_Actor->getGlobalPose();
-    const Vector3f position = FromKit(pose.p);
-    const Quaternionf rotation = FromKit(pose.q);
     Transform& transform = *GetGameObject()->GetTransform();
     if (m_Interpolate == 1)
     {
-        transform.SetPositionAndRotation(m_PreviousPosition + (position - m_PreviousPosition) * t,
-                                         Slerp(m_PreviousRotation, rotation, t));
+        transform.SetPositionAndRotation(m_PreviousPosition + (m_SimulatedPosition - m_PreviousPosition) * t,
+                                         Slerp(m_PreviousRotation, m_SimulatedRotation, t));
         return;
     }
     const Vector3f angular = FromKit(m_Actor->getAngularVelocity());
     const float speed = std::sqrt(Dot(angular, angular));
-    Quaternionf turned = rotation;
+    Quaternionf turned = m_SimulatedRotation;
     if (speed > 1e-5f)
     {
         const Quaternionf turn = AxisAngleToQuaternion(angular * (1.0f / speed), speed * elapsed);
-        const Quaternionf candidate = NormalizeSafe(turn * rotation);
+        const Quaternionf candidate = NormalizeSafe(turn * m_SimulatedRotation);
         if (std::isfinite(candidate.w) && Dot(candidate, candidate) > 0.5f)
             turned = candidate;
     }
-    transform.SetPositionAndRotation(position + FromKit(m_Actor->getLinearVelocity()) * elapsed, turned);
+    transform.SetPositionAndRotation(m_SimulatedPosition + FromKit(m_Actor->getLinearVelocity()) * elapsed,
+                                     turned);
 }
 
 void Rigidbody::RestoreSimulatedPose()
 {
-    if (m_Interpolate == 0 || m_Actor == nullptr || m_Actor->isSleeping())
-        return;
-    const pkit::Transform pose = m_Actor->getGlobalPose();
-    GetGameObject()->GetTransform()->SetPositionAndRotationWithoutNotification(FromKit(pose.p),
-                                                                               FromKit(pose.q));
+    if (m_Interpolate != 0 && m_Actor != nullptr && !m_Asleep)
+        GetGameObject()->GetTransform()->SetPositionAndRotationWithoutNotification(m_SimulatedPosition,
+                                                                                   m_SimulatedRotation);
 }
 
 void RegisterClass_Rigidbody()

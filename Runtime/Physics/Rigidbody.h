@@ -101,6 +101,14 @@ public:
     uint8_t GetInterpolation() const { return m_Interpolate; }
     // At the start of a fixed step: the pose interpolation starts from.
     void CapturePreviousPose();
+    // After the step, as the write-back reads it: the pose interpolation goes
+    // to, and whether the body sleeps (then nothing is blended).
+    void SetSimulatedPose(const Vector3f& position, const Quaternionf& rotation, bool asleep)
+    {
+        m_SimulatedPosition = position;
+        m_SimulatedRotation = rotation;
+        m_Asleep = asleep;
+    }
     // Once a frame after the fixed steps, t of the way from the last step to the next.
     void Interpolate(float t, float elapsed);
     // Before the first fixed step of a frame: the simulated pose, without messages.
@@ -143,6 +151,9 @@ private:
     Vector3f m_PreviousPosition{0, 0, 0};
     Quaternionf m_PreviousRotation;
     bool m_InterpolationReset = true;
+    Vector3f m_SimulatedPosition{0, 0, 0};
+    Quaternionf m_SimulatedRotation;
+    bool m_Asleep = true;
 };
 
 void RegisterClass_Rigidbody();
