@@ -77,3 +77,7 @@ find_path(ORVEL_STB_INCLUDE_DIR stb/stb_image_resize.h REQUIRED)
 # internal calls (Runtime/Physics2D/Physics2DModule.h).
 find_package(box2d CONFIG REQUIRED)
 target_link_libraries(orvel_deps INTERFACE box2d::box2d)
+# Bullet (float build): the physics kit's rigid-body world. Its own CMake
+# config carries relative paths, so pkg-config finds it.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)

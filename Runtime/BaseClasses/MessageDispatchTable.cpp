@@ -243,29 +243,47 @@ void BuildMessageDispatchTable()
         for (int32_t index = 0; index < table.m_MessageCount; ++index)
         {
             const MessageDescriptor& message = table.m_Messages[index];
-            bool handled = false;
-            if (size_t(index) < handlers.handlers.size() && handlers.handlers[index] != nullptr)
-            {
-                const int32_t expected = handlers.parameterClassIDs[index];
-                handled = expected == 0 || expected == message.parameterClassID;
-                if (!handled)
-                    ORVEL_LOG_ERROR(FormatToTempString("The message: %s in the class with classID: %d uses a "
-                                                       "parameter type that is different from the message's "
-                                                       "parameter type: %d != %d.",
-                                                       message.name, classID, expected,
-                                                       message.parameterClassID)
-                                        .c_str());
-            }
-            else
-                handled =
-                    handlers.genericHandler != nullptr && (message.options & kMessageSendToScripts) != 0;
-            if (handled)
-            {
-                const size_t bit = size_t(classID) + size_t(table.m_ClassCount) * size_t(index);
-                table.m_Supported[bit >> 5] |= 1u << (bit & 31);
-            }
+            const bool handled = table.Handles(classID, index);
+            if (!handled && size_t(index) < handlers.handlers.size() && handlers.handlers[index] != nullptr)
+                ORVEL_LOG_ERROR(FormatToTempString("The message: %s in the class with classID: %d uses a "
+                                                   "parameter type that is different from the message's "
+                                                   "parameter type: %d != %d.",
+                                                   message.name, classID, handlers.parameterClassIDs[index],
+                                                   message.parameterClassID)
+                                    .c_str());
+            table.SetSupportBit(classID, index, handled);
         }
     }
+}
+
+bool MessageDispatchTable::Handles(int32_t classID, int32_t messageIndex) const
+{
+    const ClassMessageHandlers& handlers = m_Classes[classID];
+    const MessageDescriptor& message = m_Messages[messageIndex];
+    if (size_t(messageIndex) < handlers.handlers.size() && handlers.handlers[messageIndex] != nullptr)
+    {
+        const int32_t expected = handlers.parameterClassIDs[messageIndex];
+        return expected == 0 || expected == message.parameterClassID;
+    }
+    return handlers.genericHandler != nullptr && (message.options & kMessageSendToScripts) != 0;
+}
+
+void MessageDispatchTable::SetSupportBit(int32_t classID, int32_t messageIndex, bool on)
+{
+    const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageIndex);
+    if (on)
+        m_Supported[bit >> 5] |= 1u << (bit & 31);
+    else
+        m_Supported[bit >> 5] &= ~(1u << (bit & 31));
+}
+
+void SetMessageSupported(int32_t classID, int32_t messageIndex, bool on)
+{
+    if (s_Table == nullptr ||
+        static_cast<uint32_t>(classID) >= static_cast<uint32_t>(s_Table->m_ClassCount) ||
+        static_cast<uint32_t>(messageIndex) >= static_cast<uint32_t>(s_Table->m_MessageCount))
+        return;
+    s_Table->SetSupportBit(classID, messageIndex, on && s_Table->Handles(classID, messageIndex));
 }
 
 const MessageDispatchTable* GetMessageDispatchTable()

@@ -24,7 +24,8 @@ struct ClassMessageHandlers
 };
 
 // Which class handles which message, and with what. Built on the main thread
-// during start-up, read-only afterwards; messages are sent on the main thread.
+// during start-up; afterwards only single support bits change
+// (SetMessageSupported); messages are sent on the main thread.
 class MessageDispatchTable
 {
 public:
@@ -59,6 +60,11 @@ public:
 private:
     friend void CreateMessageDispatchTable();
     friend void BuildMessageDispatchTable();
+    friend void SetMessageSupported(int32_t classID, int32_t messageIndex, bool on);
+
+    // Whether the class's registered handlers take the message.
+    bool Handles(int32_t classID, int32_t messageIndex) const;
+    void SetSupportBit(int32_t classID, int32_t messageIndex, bool on);
 
     struct CStringLess
     {
@@ -87,5 +93,9 @@ void RegisterClassScriptMessageHandler(int32_t classID, MessageHandler genericHa
 void BuildMessageDispatchTable();
 // Null before creation and after destruction.
 const MessageDispatchTable* GetMessageDispatchTable();
+// Turns the delivery of one message to one class off, or back on where the
+// class handles it (never on for a class without a handler); main thread,
+// after the build. Nothing outside the table.
+void SetMessageSupported(int32_t classID, int32_t messageIndex, bool on);
 // Frees the table and the registration records; nothing when there is none.
 void DestroyMessageDispatchTable();

@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Network/NetworkRegistration.h"
 #include "Runtime/Physics2D/Physics2DRegistration.h"
+#include "Runtime/Physics/PhysicsRegistration.h"
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
@@ -39,6 +40,7 @@ void RegisterIncludedClasses()
     RegisterCameraSubsystem();
     RegisterLightingSubsystem();
     RegisterTextSubsystem();
+    RegisterPhysicsSubsystem();
     RegisterNetworkSubsystem();
     RegisterAudioSubsystem();
     RegisterPhysics2DSubsystem();

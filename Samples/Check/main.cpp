@@ -14,6 +14,8 @@
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
+// orvel-sample-check --physics MANIFEST LOG: checks the Physics sample's probe
+// lines in a player log against Bullet alone (see PhysicsCheck.h).
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -23,6 +25,7 @@
 #include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/LitCheck.h"
+#include "Samples/Check/PhysicsCheck.h"
 #include "Samples/Check/PixelCheck.h"
 #include "Samples/Check/TexelCheck.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -42,7 +45,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
-    "       orvel-sample-check --threaded-log DIRECT THREADED\n";
+    "       orvel-sample-check --threaded-log DIRECT THREADED\n"
+    "       orvel-sample-check --physics MANIFEST LOG\n";
 constexpr int32_t kTolerance = 2;
 
 int CheckFramePixels(int argc, char** argv)
@@ -160,6 +164,15 @@ int CheckThreadedLog(char** argv)
     return 0;
 }
 
+int CheckPhysics(char** argv)
+{
+    std::vector<std::string> report;
+    const bool ok = CheckPhysicsSample(argv[2], argv[3], report);
+    for (const std::string& line : report)
+        std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "orvel-sample-check: ", line.c_str());
+    return ok ? 0 : 1;
+}
+
 int CheckLitSample(int argc, char** argv)
 {
     const std::string format = argv[5];
@@ -216,6 +229,8 @@ int main(int argc, char** argv)
         return PrintDrawRanges(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--threaded-log") == 0)
         return CheckThreadedLog(argv);
+    if (argc == 4 && std::strcmp(argv[1], "--physics") == 0)
+        return CheckPhysics(argv);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);

@@ -4,6 +4,7 @@
 #include "Scripts/Samples/ColourInverter.h"
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/Mover.h"
+#include "Scripts/Samples/PhysicsProbe.h"
 #include "Scripts/Samples/PixelPainter.h"
 #include "Scripts/Samples/PoseLogger.h"
 #include "Scripts/Samples/Quitter.h"
@@ -40,6 +41,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");
+    a.Class<PhysicsProbe>("Physics", "PhysicsProbe");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -29,6 +29,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"physics2d", "table", "-", "2D physics settings: [physics2d]."},
     {"input", "table", "-", "Input axes: [input]."},
     {"audio", "table", "-", "Audio settings: [audio]."},
+    {"physics", "table", "-", "3D physics settings: [physics]; the layer matrix as 32 integers."},
     {"assemblies", "array of tables", "-", "Script assemblies: [[assemblies]]."},
     {"scripts", "array of tables", "-", "Script classes: [[scripts]]."},
     {"scenes", "array of tables", "", "The scenes, the first loaded at start-up: [[scenes]]. At least one."},

@@ -45,6 +45,9 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -59,6 +62,7 @@
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/MeshImport.h"
+#include "Tools/OrvelBuild/PhysicsSettings.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureImport.h"
@@ -384,6 +388,8 @@ void ObjectBuilder::BuildManagers()
     make(kInputManagerSlot, InputManager::kClassID, "input");
     make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
     make(kAudioManagerSlot, AudioManager::kClassID, "audio");
+    CheckPhysicsSettings(*Section("physics"));
+    make(kPhysicsManagerSlot, PhysicsManager::kClassID, "physics");
     // Managers without settings of their own, so start-up finds every manager this build has.
     const FieldValues none(m_Empty, "");
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
@@ -787,7 +793,9 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID},
         {"LODGroup", LODGroup::kClassID},
         {"Rigidbody2D", Rigidbody2D::kClassID},
-        {"BoxCollider2D", BoxCollider2D::kClassID}};
+        {"BoxCollider2D", BoxCollider2D::kClassID},
+        {"Rigidbody", Rigidbody::kClassID},
+        {"BoxCollider", BoxCollider::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -796,12 +804,11 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
-        FailAt(
-            *Find(component, "type"), key + ".type",
-            "component \"" + type +
-                "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody2D and BoxCollider2D "
-                "are)");
+        FailAt(*Find(component, "type"), key + ".type",
+               "component \"" + type +
+                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
+                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody, BoxCollider, "
+                   "Rigidbody2D and BoxCollider2D are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)

@@ -22,7 +22,3 @@ void EnsureModulesRegistered();
 void RunModuleCreation();
 // Called by engine clean-up.
 void RunModuleDestruction();
-
-// Calls the registration function of every engine module linked into the
-// program; each adds its callbacks to the lists above.
-void RegisterLinkedModules();

@@ -210,6 +210,22 @@ TEST_F(MessageDispatch, MismatchedParameterTypeLeavesTheMessageUnhandled)
     }
 }
 
+TEST_F(MessageDispatch, OneSupportBitTurnsOffAndBackOnOnlyWhereHandled)
+{
+    RegisterClassMessageHandler(25, kTransformChanged, &Handler<25>, kMessageParameterInt);
+    RegisterClassMessageHandler(25, kLayersChanged, &Handler<25>, 0);
+    BuildMessageDispatchTable();
+    SetMessageSupported(25, kTransformChanged.messageIndex, false);
+    EXPECT_FALSE(Supports(25, kTransformChanged));
+    EXPECT_TRUE(Supports(25, kLayersChanged));
+    EXPECT_TRUE(Supports(23, kTransformChanged)); // the derived class keeps its own bit
+    SetMessageSupported(25, kTransformChanged.messageIndex, true);
+    EXPECT_TRUE(Supports(25, kTransformChanged));
+    SetMessageSupported(4, kTransformChanged.messageIndex, true); // no handler: stays off
+    EXPECT_FALSE(Supports(4, kTransformChanged));
+    SetMessageSupported(100000, kTransformChanged.messageIndex, true); // outside the table: nothing
+}
+
 TEST_F(MessageDispatch, HandlersOfUnnumberedMessagesAreIgnored)
 {
     PrintedLogCapture log;

@@ -1929,4 +1929,46 @@ TEST_F(TextureImportTest, SpritesAreCutFromTexturesAndNamedBySpriteRenderers)
         EXPECT_NE(failed.err.find(b.message), std::string::npos) << b.sprite << failed.err;
     }
 }
+
+std::string PhysicsMatrix(size_t count)
+{
+    std::string text = "m_LayerCollisionMatrix = [";
+    for (size_t i = 0; i < count; ++i)
+        text += (i == 0 ? "" : ", ") + std::string(i == 1 ? "4294967291" : "4294967295");
+    return text + "]\n";
+}
+
+TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSettingsRefused)
+{
+    const std::string bundle = m_Folder + "/Physics";
+    const std::string manifest = WriteManifest(
+        "[physics]\nm_Gravity = { x = 0.0, y = -5.0, z = 0.0 }\nm_SolverIterationCount = 250\n"
+        "m_QueriesHitTriggers = false\n" +
+        PhysicsMatrix(32) + kScene +
+        "[[scenes.objects]]\nname = \"Box\"\nposition = [0.0, 2.0, 0.0]\ncomponents = [\n"
+        "  { type = \"Rigidbody\", fields = { m_Mass = 4.0, m_Constraints = 112 } },\n"
+        "  { type = \"BoxCollider\", fields = { m_Size = { x = 2.0, y = 1.0, z = 1.0 } } },\n]\n");
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const ToolResult checked = Run(manifest, bundle, true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    const std::string managers = Dump(bundle, "globalgamemanagers");
+    for (const char* line :
+         {"y (float) = -5", "m_SolverIterationCount (int) = 100", "m_QueriesHitTriggers (bool) = false",
+          "[32] = 4294967295 4294967291 4294967295"})
+        EXPECT_NE(managers.find(line), std::string::npos) << line << "\n" << managers;
+    const std::string level = Dump(bundle, "level0");
+    for (const char* line : {"m_Mass (float) = 4", "m_Constraints (int) = 112", "x (float) = 2"})
+        EXPECT_NE(level.find(line), std::string::npos) << line << "\n" << level;
+
+    const BadManifest bad[] = {
+        {"[physics]\n" + PhysicsMatrix(31) + kScene,
+         "2: physics.m_LayerCollisionMatrix: 32 entries expected (one per layer), 31 given"},
+        {"[physics]\n" + PhysicsMatrix(33) + kScene,
+         "2: physics.m_LayerCollisionMatrix: 32 entries expected (one per layer), 33 given"},
+        {"[physics]\nm_BounceThreshold = \"high\"\n" + kScene, "2: physics.m_BounceThreshold: "},
+        {"[physics]\nm_Gravitty = 1.0\n" + kScene, "2: physics.m_Gravitty: "},
+    };
+    ExpectRefused(bad);
+}
 } // namespace

@@ -1,0 +1,42 @@
+#include "Scripts/Samples/PhysicsProbe.h"
+
+#include "Runtime/Core/Utilities/Format.h"
+#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/Samples/SampleLog.h"
+
+#include <algorithm>
+
+void PhysicsProbe::Ctor()
+{
+    m_FixedSteps = 0;
+    OrvelEngine::MonoBehaviour::Ctor();
+}
+
+void PhysicsProbe::FixedUpdate()
+{
+    m_FixedSteps = m_FixedSteps + 1;
+}
+
+void PhysicsProbe::Update()
+{
+    static constexpr int32_t kFrames[] = {1, 10, 30, 60, 240, 300};
+    const int32_t frame = OrvelEngine::Time::get_frameCount();
+    if (std::find(std::begin(kFrames), std::end(kFrames), frame) == std::end(kFrames))
+        return;
+    calvex::Ref<OrvelEngine::Transform> transform = get_transform();
+    const OrvelEngine::Vector3 p = transform->get_localPosition();
+    const OrvelEngine::Quaternion q = transform->get_localRotation();
+    const std::string name = label.IsNull() ? std::string() : label->ToUtf8();
+    SampleLog::Log(Format("probe %s frame %d fixed %d position %.6f %.6f %.6f rotation %.6f %.6f %.6f %.6f",
+                          name.c_str(), frame, m_FixedSteps, double(p.x), double(p.y), double(p.z),
+                          double(q.x), double(q.y), double(q.z), double(q.w)));
+}
+
+void PhysicsProbe::Reflect(calvex::ClassBuilder<PhysicsProbe>& r)
+{
+    r.Field("label", &PhysicsProbe::label, calvex::FA::Public);
+    r.Field("m_FixedSteps", &PhysicsProbe::m_FixedSteps, calvex::FA::Private);
+    r.Method(".ctor", &PhysicsProbe::Ctor);
+    r.Method("FixedUpdate", &PhysicsProbe::FixedUpdate);
+    r.Method("Update", &PhysicsProbe::Update);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <toml++/toml.h>
+
+// What orvel-build checks of a [physics] table beyond the field kinds the
+// encoder checks: the layer collision matrix is 32 integers, one per layer.
+void CheckPhysicsSettings(const toml::table& physics);
