@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RendererLocalBounds.h"
 
 #include <box2d/box2d.h>
 
@@ -11,6 +12,16 @@ void BoxCollider2D::Reset()
 {
     Collider2D::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::ResetFull()
+{
+    Collider2D::ResetFull();
+    Vector3f center, extent;
+    if (GetGameObject() == nullptr || !GetRendererLocalBounds(*GetGameObject(), center, extent))
+        return;
+    SetSize(Vector2f(extent.x * 2.0f, extent.y * 2.0f));
+    SetOffset(Vector2f(center.x, center.y));
 }
 
 void BoxCollider2D::CheckConsistency()

@@ -21,6 +21,9 @@ public:
     int32_t GetClassID() const override { return kClassID; }
     void CheckConsistency() override;
     void Reset() override;
+    // Fits the box to the game object's renderer, in the object's own space,
+    // when it has one with non-empty bounds; else leaves the box as it is.
+    void ResetFull() override;
     void CreateShapes(const Rigidbody2D* excludedBody) override;
 
     Vector2f GetSize() const { return m_Size; }

@@ -210,6 +210,15 @@ TEST_F(Collider2DTest, UnchangedValuesDoNotRebuildAndTinySizesAreRaised)
     EXPECT_EQ(Box(box)->GetDensity(), 1.0f);
 }
 
+TEST_F(Collider2DTest, AFullResetWithoutARendererKeepsTheBox)
+{
+    Orvel::GameObject* box = MakeBox("Box", Vector3f(), Vector2f(3.0f, 2.0f), false);
+    Box(box)->SetOffset(Vector2f(0.5f, -1.0f));
+    Box(box)->ResetFull();
+    EXPECT_EQ(Box(box)->GetSize(), Vector2f(3.0f, 2.0f));
+    EXPECT_EQ(Box(box)->GetOffset(), Vector2f(0.5f, -1.0f));
+}
+
 TEST_F(Collider2DTest, DensityCountsOnlyUnderAnAutoMassBody)
 {
     Orvel::GameObject* box = MakeBox("Box", Vector3f(), Vector2f(2.0f, 2.0f), true);
