@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Runtime/Graphics/Device/GLES/GLTestProgram.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
 
@@ -34,21 +35,8 @@ public:
             (es3 ? "in vec2 uv;\nout vec4 c;\nvoid main() { c = vec4(texture(t, uv).a, 0.0, 0.0, 1.0); }\n"
                  : "varying vec2 uv;\nvoid main() { gl_FragColor = vec4(texture2D(t, uv).a, 0.0, 0.0, 1.0); "
                    "}\n");
-        m_Program = glCreateProgram();
-        for (const auto& [stage, text] : {std::pair{GLenum(GL_VERTEX_SHADER), vertex.c_str()},
-                                          std::pair{GLenum(GL_FRAGMENT_SHADER), fragment.c_str()}})
-        {
-            const GLuint shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_Program, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(m_Program, 0, "p");
-        glLinkProgram(m_Program);
-        GLint linked = 0;
-        glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-        return linked != 0;
+        m_Program = LinkTestProgram(vertex.c_str(), fragment.c_str());
+        return m_Program != 0;
     }
     ~CoverageQuad()
     {

@@ -23,6 +23,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Runtime/Graphics/Device/GLES/GLTestProgram.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -49,21 +50,8 @@ public:
                              "void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n";
         const char* fragment = "#version 300 es\nprecision highp float;\nuniform highp sampler2D t;\n"
                                "in vec2 uv;\nout vec4 c;\nvoid main() { c = texture(t, uv); }\n";
-        m_Program = glCreateProgram();
-        for (const auto& [stage, text] :
-             {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragment}})
-        {
-            const GLuint shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_Program, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(m_Program, 0, "p");
-        glLinkProgram(m_Program);
-        GLint linked = 0;
-        glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-        return linked != 0;
+        m_Program = LinkTestProgram(vertex, fragment);
+        return m_Program != 0;
     }
     ~TexturedQuad()
     {
