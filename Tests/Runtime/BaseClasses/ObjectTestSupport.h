@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // A fresh registry per test: the start-up table has run once (listener pool,
 // message list), and the instance-ID map, class maps and counter start anew.
@@ -34,6 +35,22 @@ protected:
 
     static Object* Find(int32_t instanceID) { return GetInstanceIDMap()->FindObject(instanceID); }
 };
+
+// Deletes every object the registry holds, as a test that loaded or built
+// whole files leaves them.
+inline void DeleteEveryObject()
+{
+    LockObjectRegistry();
+    if (InstanceIDMap* map = GetInstanceIDMap())
+    {
+        std::vector<int32_t> remaining;
+        for (const auto& entry : *map)
+            remaining.push_back(entry.first);
+        for (int32_t instanceID : remaining)
+            DeleteObjectLocked(map->FindObject(instanceID));
+    }
+    UnlockObjectRegistry();
+}
 
 // Test classes outside the IDs of this build's list.
 class TestThing : public EditorExtension

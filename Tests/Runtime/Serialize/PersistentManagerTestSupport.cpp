@@ -170,15 +170,6 @@ bool PersistentManagerTest::Printed(const std::string& text) const
 
 void PersistentManagerTest::DestroyAllObjects()
 {
-    LockObjectRegistry();
-    if (InstanceIDMap* map = GetInstanceIDMap())
-    {
-        std::vector<int32_t> remaining;
-        for (const auto& entry : *map)
-            remaining.push_back(entry.first);
-        for (int32_t instanceID : remaining)
-            DeleteObjectLocked(map->FindObject(instanceID));
-    }
-    UnlockObjectRegistry();
+    DeleteEveryObject();
 }
 } // namespace persisttest

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -197,13 +198,7 @@ TEST_F(FontBuild, TheBuiltinFontLoadsWithItsFamilyBeforeArial)
     EXPECT_EQ(font->m_Texture.GetInstanceID(),
               builtins.GetResourceInstanceID(Texture2D::kClassID, "Arial.ttf"));
 
-    LockObjectRegistry();
-    dynamic_array<int32_t> remaining(kMemTempAlloc);
-    for (const auto& entry : *GetInstanceIDMap())
-        remaining.push_back(entry.first);
-    for (int32_t id : remaining)
-        DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
-    UnlockObjectRegistry();
+    DeleteEveryObject();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
     ResetCurrentDirectory();

@@ -30,6 +30,7 @@
 #include "Tests/Tools/OrvelBuild/GltfModelMaker.h"
 #include "Tools/OrvelBuild/GltfImport.h"
 
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -537,13 +538,7 @@ protected:
     {
         for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
             GetManagerTable().SetManager(slot, nullptr);
-        LockObjectRegistry();
-        dynamic_array<int32_t> remaining(kMemTempAlloc);
-        for (const auto& entry : *GetInstanceIDMap())
-            remaining.push_back(entry.first);
-        for (int32_t id : remaining)
-            DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
-        UnlockObjectRegistry();
+        DeleteEveryObject();
         DestroyPersistentManager();
         DestroyAsyncReadManager();
         ResetCurrentDirectory();

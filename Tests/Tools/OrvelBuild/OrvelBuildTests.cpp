@@ -37,6 +37,7 @@
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -682,13 +683,7 @@ protected:
     {
         for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
             GetManagerTable().SetManager(slot, nullptr);
-        LockObjectRegistry();
-        dynamic_array<int32_t> remaining(kMemTempAlloc);
-        for (const auto& entry : *GetInstanceIDMap())
-            remaining.push_back(entry.first);
-        for (int32_t id : remaining)
-            DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
-        UnlockObjectRegistry();
+        DeleteEveryObject();
         DestroyPersistentManager();
         DestroyAsyncReadManager();
         ResetCurrentDirectory();

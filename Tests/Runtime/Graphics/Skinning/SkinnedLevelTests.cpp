@@ -101,13 +101,7 @@ protected:
         for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
             GetManagerTable().SetManager(slot, nullptr);
         // The device's buffers (skinned vertices, meshes, programs, targets) go before the device.
-        LockObjectRegistry();
-        dynamic_array<int32_t> remaining(kMemTempAlloc);
-        for (const auto& entry : *GetInstanceIDMap())
-            remaining.push_back(entry.first);
-        for (int32_t id : remaining)
-            DeleteObjectLocked(GetInstanceIDMap()->FindObject(id));
-        UnlockObjectRegistry();
+        DeleteEveryObject();
         GetRenderManager()->Clear();
         DestroyRenderBufferManager();
         if (m_Device != nullptr)
