@@ -2,6 +2,7 @@
 
 #include "Platform/Calvex/InternalCall.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,6 @@ template <class R, class... A> void RegisterBinding(const char* name, R (*body)(
 
 // Every name registered through RegisterBinding, sorted, each once.
 std::vector<std::string> RegisteredBindingNames();
+
+// How many times each of those names was registered.
+std::map<std::string, int> RegisteredBindingCounts();

@@ -1,7 +1,9 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
+#include "Runtime/Scripting/Bindings/InternalCallTable.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -47,4 +49,8 @@ void RegisterIncludedInternalCalls()
         registration();
     for (InternalCallRegistration registration : Registrations())
         registration();
+    // Only the first run is the start-up; tests register again on purpose.
+    static bool s_Checked = false;
+    if (!std::exchange(s_Checked, true))
+        CheckInternalCallTableAtStartup();
 }
