@@ -87,14 +87,14 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 289);
+    EXPECT_EQ(bound, 290);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::Objects, 45},          {InternalCallOwner::DrawingAPI, 29},
+        {InternalCallOwner::Objects, 45},          {InternalCallOwner::DrawingAPI, 28},
         {InternalCallOwner::Application, 46},      {InternalCallOwner::CamerasAndInput, 35},
         {InternalCallOwner::TextLayout, 16},       {InternalCallOwner::Canvas, 45},
         {InternalCallOwner::ImmediateModeGUI, 72}, {InternalCallOwner::GUILayout, 2},
