@@ -33,3 +33,9 @@ std::map<std::string, int> RegisteredBindingCounts()
     std::lock_guard<std::mutex> lock(s_NamesLock);
     return Names();
 }
+
+void ForgetRegisteredBindings()
+{
+    std::lock_guard<std::mutex> lock(s_NamesLock);
+    Names().clear();
+}

@@ -17,8 +17,12 @@ template <class R, class... A> void RegisterBinding(const char* name, R (*body)(
     NoteRegisteredBinding(name);
 }
 
-// Every name registered through RegisterBinding, sorted, each once.
+// Every name registered through RegisterBinding since the start-up list last
+// ran, sorted, each once.
 std::vector<std::string> RegisteredBindingNames();
 
 // How many times each of those names was registered.
 std::map<std::string, int> RegisteredBindingCounts();
+
+// Starts the count again; the registered bodies stay.
+void ForgetRegisteredBindings();

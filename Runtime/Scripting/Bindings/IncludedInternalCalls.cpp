@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
-#include <utility>
 #include <vector>
 
 namespace
@@ -45,12 +45,11 @@ void AddInternalCallRegistration(InternalCallRegistration registration)
 
 void RegisterIncludedInternalCalls()
 {
+    // Counted afresh, so the check sees this run's registrations only.
+    ForgetRegisteredBindings();
     for (InternalCallRegistration registration : kScriptingInterfaceBindings)
         registration();
     for (InternalCallRegistration registration : Registrations())
         registration();
-    // Only the first run is the start-up; tests register again on purpose.
-    static bool s_Checked = false;
-    if (!std::exchange(s_Checked, true))
-        CheckInternalCallTableAtStartup();
+    CheckInternalCallTableAtStartup();
 }

@@ -58,5 +58,5 @@ const char* InternalCallOwnerName(InternalCallOwner owner);
 // registered name in neither list.
 std::vector<std::string> CheckInternalCallRegistrations(const std::map<std::string, int>& registrations);
 
-// In debug builds, logs each problem of the registrations made so far.
+// In debug builds, logs each problem of the start-up list's registrations.
 void CheckInternalCallTableAtStartup();

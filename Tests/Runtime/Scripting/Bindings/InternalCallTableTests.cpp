@@ -148,6 +148,12 @@ TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
     EXPECT_EQ(s_Seen, 3.0f);
 }
 
+TEST(InternalCallTable, TheStartUpListRegistersEachBoundRowOnceAndNothingElse)
+{
+    RegisterIncludedInternalCalls();
+    EXPECT_EQ(CheckInternalCallRegistrations(RegisteredBindingCounts()), std::vector<std::string>());
+}
+
 TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
 {
     std::map<std::string, int> registrations;
