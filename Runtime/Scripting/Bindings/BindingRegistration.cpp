@@ -1,14 +1,14 @@
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 
-#include <map>
+#include <algorithm>
 #include <mutex>
 
 namespace
 {
 std::mutex s_NamesLock;
-std::map<std::string, int>& Names()
+RegistrationCounts& Names()
 {
-    static std::map<std::string, int> s_Names;
+    static RegistrationCounts s_Names;
     return s_Names;
 }
 } // namespace
@@ -25,10 +25,11 @@ std::vector<std::string> RegisteredBindingNames()
     std::vector<std::string> names;
     for (const auto& [name, times] : Names())
         names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-std::map<std::string, int> RegisteredBindingCounts()
+RegistrationCounts RegisteredBindingCounts()
 {
     std::lock_guard<std::mutex> lock(s_NamesLock);
     return Names();

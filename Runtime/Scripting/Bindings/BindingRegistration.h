@@ -2,8 +2,8 @@
 
 #include "Platform/Calvex/InternalCall.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // How the scripting interface registers its native bodies: under the
@@ -22,7 +22,8 @@ template <class R, class... A> void RegisterBinding(const char* name, R (*body)(
 std::vector<std::string> RegisteredBindingNames();
 
 // How many times each of those names was registered.
-std::map<std::string, int> RegisteredBindingCounts();
+using RegistrationCounts = std::unordered_map<std::string, int>;
+RegistrationCounts RegisteredBindingCounts();
 
 // Starts the count again; the registered bodies stay.
 void ForgetRegisteredBindings();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
+
 #include <span>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ const char* InternalCallOwnerName(InternalCallOwner owner);
 // number of times it was registered), one text per problem naming the call:
 // a bound or zero row registered never or twice, a registered pending row, a
 // registered name in neither list.
-std::vector<std::string> CheckInternalCallRegistrations(const std::map<std::string, int>& registrations);
+std::vector<std::string> CheckInternalCallRegistrations(const RegistrationCounts& registrations);
 
 // In debug builds, logs each problem of the start-up list's registrations.
 void CheckInternalCallTableAtStartup();

@@ -156,7 +156,7 @@ TEST(InternalCallTable, TheStartUpListRegistersEachBoundRowOnceAndNothingElse)
 
 TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
 {
-    std::map<std::string, int> registrations;
+    RegistrationCounts registrations;
     for (const InternalCallRow& row : InternalCallTable())
         if (row.state != InternalCallState::Pending)
             registrations[RegisteredForm(row.managedForm)] = 1;
