@@ -1,8 +1,10 @@
 // The engine API's calls into native code against the native calls they
 // stand for: a value property read and written through its internal calls
 // (Transform.localPosition), a static getter (Time.deltaTime), a resolved
-// slot against the same body through a plain function pointer, and the first
-// call of a slot, which resolves the name.
+// slot against the same body through a plain function pointer, the first
+// call of a slot, which resolves the name, and the start-up registrations
+// with the internal-call table's check against inserting their names into a
+// hash map.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -14,11 +16,16 @@
 #include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Runtime/Scripting/Bindings/InternalCallTable.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Time.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -139,4 +146,31 @@ void ResolveByName(benchmark::State& state)
             "OrvelEngine.Transform::INTERNAL_get_localPosition(OrvelEngine.Vector3&)"));
 }
 BENCHMARK(ResolveByName);
+
+// Start-up's registration list, then the table's check of what it registered.
+void RegistrationWithCheck(benchmark::State& state)
+{
+    GetWorld();
+    for (auto _ : state)
+    {
+        RegisterIncludedInternalCalls();
+        benchmark::DoNotOptimize(CheckInternalCallRegistrations(RegisteredBindingCounts()));
+    }
+}
+BENCHMARK(RegistrationWithCheck);
+
+// The floor it is held against: the same names inserted into a hash map.
+void RegistrationNamesIntoHashMap(benchmark::State& state)
+{
+    GetWorld();
+    const std::vector<std::string> names = RegisteredBindingNames();
+    for (auto _ : state)
+    {
+        std::unordered_map<std::string, const void*> map;
+        for (const std::string& name : names)
+            map.emplace(name, name.data());
+        benchmark::DoNotOptimize(map);
+    }
+}
+BENCHMARK(RegistrationNamesIntoHashMap);
 } // namespace

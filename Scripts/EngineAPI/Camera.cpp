@@ -18,7 +18,8 @@ InternalCall<void(MObject*, float)> s_SetSize{"OrvelEngine.Camera::set_orthograp
 InternalCall<void(MObject*, bool)> s_SetOrthographic{"OrvelEngine.Camera::set_orthographic(System.Boolean)"};
 InternalCall<void(MObject*, Color*)> s_SetBackground{
     "OrvelEngine.Camera::INTERNAL_set_backgroundColor(OrvelEngine.Color&)"};
-InternalCall<void(MObject*, int32_t)> s_SetClearFlags{"OrvelEngine.Camera::set_clearFlags(System.Int32)"};
+InternalCall<void(MObject*, int32_t)> s_SetClearFlags{
+    "OrvelEngine.Camera::set_clearFlags(OrvelEngine.CameraClearFlags)"};
 InternalCall<void(MObject*, int32_t)> s_SetCullingMask{"OrvelEngine.Camera::set_cullingMask(System.Int32)"};
 InternalCall<void(MObject*, int32_t)> s_SetEventMask{"OrvelEngine.Camera::set_eventMask(System.Int32)"};
 InternalCall<void(MObject*, float)> s_SetDepth{"OrvelEngine.Camera::set_depth(System.Single)"};
@@ -27,7 +28,7 @@ InternalCall<void(MObject*, Rect*)> s_GetPixelRect{
     "OrvelEngine.Camera::INTERNAL_get_pixelRect(OrvelEngine.Rect&)"};
 InternalCall<int32_t(MObject*)> s_GetSortMode{"OrvelEngine.Camera::get_transparencySortMode()"};
 InternalCall<void(MObject*, int32_t)> s_SetSortMode{
-    "OrvelEngine.Camera::set_transparencySortMode(System.Int32)"};
+    "OrvelEngine.Camera::set_transparencySortMode(OrvelEngine.TransparencySortMode)"};
 
 using Conversion = InternalCall<void(MObject*, Vector3*, Vector3*)>;
 Conversion s_WorldToScreen{"OrvelEngine.Camera::INTERNAL_CALL_WorldToScreenPoint"

@@ -12,11 +12,11 @@ namespace
 InternalCall<void()> s_PushMatrix{"OrvelEngine.GL::PushMatrix()"};
 InternalCall<void()> s_PopMatrix{"OrvelEngine.GL::PopMatrix()"};
 InternalCall<void()> s_LoadOrtho{"OrvelEngine.GL::LoadOrtho()"};
-InternalCall<void(bool, bool, OrvelEngine::Color*)> s_Clear{
-    "OrvelEngine.GL::INTERNAL_CALL_Clear(System.Boolean,System.Boolean,OrvelEngine.Color&)"};
+InternalCall<void(bool, bool, OrvelEngine::Color*, float)> s_Clear{
+    "OrvelEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,OrvelEngine.Color&,System."
+    "Single)"};
 InternalCall<void(int32_t)> s_Begin{"OrvelEngine.GL::Begin(System.Int32)"};
-InternalCall<void(OrvelEngine::Color*)> s_Color{
-    "OrvelEngine.GL::INTERNAL_CALL_ImmediateColor(OrvelEngine.Color&)"};
+InternalCall<void(OrvelEngine::Color*)> s_Color{"OrvelEngine.GL::INTERNAL_CALL_Color(OrvelEngine.Color&)"};
 InternalCall<void(float, float, float)> s_Vertex3{
     "OrvelEngine.GL::Vertex3(System.Single,System.Single,System.Single)"};
 InternalCall<void()> s_End{"OrvelEngine.GL::End()"};
@@ -51,7 +51,7 @@ void GL::LoadOrtho()
 
 void GL::Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor)
 {
-    s_Clear(clearDepth, clearColor, &backgroundColor);
+    s_Clear(clearDepth, clearColor, &backgroundColor, 1.0f);
 }
 
 void GL::Begin(int32_t mode)

@@ -8,8 +8,9 @@ namespace
 const InternalCallDeclaration* s_First = nullptr;
 } // namespace
 
-InternalCallDeclaration::InternalCallDeclaration(const char* name, const std::type_info& signature) noexcept
-    : m_Name(name), m_Signature(signature), m_Next(s_First)
+InternalCallDeclaration::InternalCallDeclaration(const char* name, const std::type_info& signature,
+                                                 const void* slot, ResolvedTest resolved) noexcept
+    : m_Name(name), m_Signature(signature), m_Slot(slot), m_Resolved(resolved), m_Next(s_First)
 {
     s_First = this;
 }

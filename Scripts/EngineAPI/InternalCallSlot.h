@@ -15,19 +15,25 @@ namespace OrvelEngine
 class InternalCallDeclaration
 {
 public:
-    InternalCallDeclaration(const char* name, const std::type_info& signature) noexcept;
+    using ResolvedTest = bool (*)(const void* slot);
+    InternalCallDeclaration(const char* name, const std::type_info& signature, const void* slot,
+                            ResolvedTest resolved) noexcept;
     InternalCallDeclaration(const InternalCallDeclaration&) = delete;
     InternalCallDeclaration& operator=(const InternalCallDeclaration&) = delete;
 
     const char* Name() const { return m_Name; }
     const std::type_info& Signature() const { return m_Signature; }
     const InternalCallDeclaration* Next() const { return m_Next; }
+    // Whether the slot has found its body (a slot keeps it once found).
+    bool IsResolved() const { return m_Resolved(m_Slot); }
     // The most recently loaded slot; the list holds each slot once.
     static const InternalCallDeclaration* First();
 
 private:
     const char* m_Name;
     const std::type_info& m_Signature;
+    const void* m_Slot;
+    ResolvedTest m_Resolved;
     const InternalCallDeclaration* m_Next;
 };
 
@@ -37,7 +43,9 @@ template <class R, class... A> class InternalCall<R(A...)> : public calvex::ICal
 {
 public:
     explicit InternalCall(const char* name) noexcept
-        : calvex::ICall<R(A...)>(name), m_Declaration(name, typeid(R(A...)))
+        : calvex::ICall<R(A...)>(name),
+          m_Declaration(name, typeid(R(A...)), this,
+                        [](const void* slot) { return static_cast<const InternalCall*>(slot)->IsResolved(); })
     {
     }
 

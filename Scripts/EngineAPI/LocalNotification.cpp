@@ -22,10 +22,10 @@ InternalCall<ManagedString*(MObject*)> s_GetTimeZone{LOCAL_NOTIFICATION "get_tim
 InternalCall<void(MObject*, ManagedString*)> s_SetTimeZone{LOCAL_NOTIFICATION "set_timeZone(System.String)"};
 InternalCall<int32_t(MObject*)> s_GetRepeatInterval{LOCAL_NOTIFICATION "get_repeatInterval()"};
 InternalCall<void(MObject*, int32_t)> s_SetRepeatInterval{LOCAL_NOTIFICATION
-                                                          "set_repeatInterval(System.Int32)"};
+                                                          "set_repeatInterval(OrvelEngine.iOS.CalendarUnit)"};
 InternalCall<int32_t(MObject*)> s_GetRepeatCalendar{LOCAL_NOTIFICATION "get_repeatCalendar()"};
-InternalCall<void(MObject*, int32_t)> s_SetRepeatCalendar{LOCAL_NOTIFICATION
-                                                          "set_repeatCalendar(System.Int32)"};
+InternalCall<void(MObject*, int32_t)> s_SetRepeatCalendar{
+    LOCAL_NOTIFICATION "set_repeatCalendar(OrvelEngine.iOS.CalendarIdentifier)"};
 InternalCall<ManagedString*(MObject*)> s_GetAlertBody{LOCAL_NOTIFICATION "get_alertBody()"};
 InternalCall<void(MObject*, ManagedString*)> s_SetAlertBody{LOCAL_NOTIFICATION
                                                             "set_alertBody(System.String)"};
@@ -45,8 +45,8 @@ InternalCall<void(MObject*, ManagedString*)> s_SetSoundName{LOCAL_NOTIFICATION
                                                             "set_soundName(System.String)"};
 InternalCall<ManagedString*()> s_GetDefaultSoundName{LOCAL_NOTIFICATION "get_defaultSoundName()"};
 InternalCall<MObject*(MObject*)> s_GetUserInfo{LOCAL_NOTIFICATION "get_userInfo()"};
-InternalCall<void(MObject*, calvex::Hashtable*)> s_SetUserInfo{LOCAL_NOTIFICATION
-                                                               "set_userInfo(System.Collections.Hashtable)"};
+InternalCall<void(MObject*, calvex::Hashtable*)> s_SetUserInfo{
+    LOCAL_NOTIFICATION "set_userInfo(System.Collections.IDictionary)"};
 #undef LOCAL_NOTIFICATION
 
 // Ticks of 2001-01-01 00:00 UTC, the native side's reference date.

@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/Material.h"
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/Shader.h"
 
 using calvex::MObject;
 using calvex::Ref;
@@ -13,16 +14,16 @@ namespace
 {
 InternalCall<MObject*(MObject*)> s_GetShader{"OrvelEngine.Material::get_shader()"};
 InternalCall<int32_t(MObject*)> s_GetPassCount{"OrvelEngine.Material::get_passCount()"};
-InternalCall<void(MObject*, String*, Color*)> s_SetColor{
-    "OrvelEngine.Material::INTERNAL_CALL_SetColor(OrvelEngine.Material,System.String,OrvelEngine.Color&)"};
-InternalCall<void(MObject*, String*, Color*)> s_GetColor{
-    "OrvelEngine.Material::INTERNAL_CALL_GetColor(OrvelEngine.Material,System.String,OrvelEngine.Color&)"};
-InternalCall<void(MObject*, String*, float)> s_SetFloat{
-    "OrvelEngine.Material::SetFloat(System.String,System.Single)"};
+InternalCall<void(MObject*, int32_t, Color*)> s_SetColor{
+    "OrvelEngine.Material::INTERNAL_CALL_SetColor(OrvelEngine.Material,System.Int32,OrvelEngine.Color&)"};
+InternalCall<void(MObject*, int32_t, Color*)> s_GetColor{
+    "OrvelEngine.Material::INTERNAL_CALL_GetColor(OrvelEngine.Material,System.Int32,OrvelEngine.Color&)"};
+InternalCall<void(MObject*, int32_t, float)> s_SetFloat{
+    "OrvelEngine.Material::SetFloat(System.Int32,System.Single)"};
 InternalCall<float(MObject*, String*)> s_GetFloat{"OrvelEngine.Material::GetFloat(System.String)"};
-InternalCall<void(MObject*, String*, MObject*)> s_SetTexture{
-    "OrvelEngine.Material::SetTexture(System.String,OrvelEngine.Texture)"};
-InternalCall<MObject*(MObject*, String*)> s_GetTexture{"OrvelEngine.Material::GetTexture(System.String)"};
+InternalCall<void(MObject*, int32_t, MObject*)> s_SetTexture{
+    "OrvelEngine.Material::SetTexture(System.Int32,OrvelEngine.Texture)"};
+InternalCall<MObject*(MObject*, int32_t)> s_GetTexture{"OrvelEngine.Material::GetTexture(System.Int32)"};
 InternalCall<bool(MObject*, int32_t)> s_SetPass{"OrvelEngine.Material::SetPass(System.Int32)"};
 } // namespace
 
@@ -51,29 +52,29 @@ int32_t Material::get_passCount()
 
 void Material::SetColor(Ref<String> name, Color color)
 {
-    s_SetColor(this, name.Get(), &color);
+    s_SetColor(this, Shader::PropertyToID(name), &color);
 }
 
 void Material::SetTexture(Ref<String> name, Ref<Texture> texture)
 {
-    s_SetTexture(this, name.Get(), texture.Get());
+    s_SetTexture(this, Shader::PropertyToID(name), texture.Get());
 }
 
 Ref<Texture> Material::GetTexture(Ref<String> name)
 {
-    return Ref<Texture>(static_cast<Texture*>(s_GetTexture(this, name.Get())));
+    return Ref<Texture>(static_cast<Texture*>(s_GetTexture(this, Shader::PropertyToID(name))));
 }
 
 Color Material::GetColor(Ref<String> name)
 {
     Color color{};
-    s_GetColor(this, name.Get(), &color);
+    s_GetColor(this, Shader::PropertyToID(name), &color);
     return color;
 }
 
 void Material::SetFloat(Ref<String> name, float value)
 {
-    s_SetFloat(this, name.Get(), value);
+    s_SetFloat(this, Shader::PropertyToID(name), value);
 }
 
 float Material::GetFloat(Ref<String> name)

@@ -12,5 +12,7 @@ class Shader : public Object
 public:
     // The loaded shader of that name, or null (nothing is raised).
     static calvex::Ref<Shader> Find(calvex::Ref<calvex::String> name);
+    // The property ID of a name, made on first use; -1 for null.
+    static int32_t PropertyToID(calvex::Ref<calvex::String> name);
 };
 } // namespace OrvelEngine

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Player/EngineRunTestSupport.h"
 
 #include "Platform/Calvex/Calvex.h"
+#include "Scripts/EngineAPI/InternalCallSlot.h"
 
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,15 @@ std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+bool SlotResolved(const std::string& name)
+{
+    for (const auto* slot = OrvelEngine::InternalCallDeclaration::First(); slot != nullptr;
+         slot = slot->Next())
+        if (slot->Name() == name)
+            return slot->IsResolved();
+    return false;
 }
 
 TEST_F(ApiTourRunThreaded, ItsScriptsLogTheExpectedLinesInOrderThroughTheInternalCallsTheyName)
@@ -42,12 +52,15 @@ TEST_F(ApiTourRunThreaded, ItsScriptsLogTheExpectedLinesInOrderThroughTheInterna
     }
     EXPECT_FALSE(Printed("dropped by the warning filter")) << m_Printed;
 
-    // The rows the tour's scripts call, each registered under its name with a body the log above shows ran.
+    // The rows the tour's scripts call, each registered under its name and resolved through its slot.
     for (const char* row :
          {"OrvelEngine.DebugLogHandler::Internal_Log(OrvelEngine.LogType,System.String,OrvelEngine.Object)",
           "OrvelEngine.DebugLogHandler::Internal_LogException(System.Exception,OrvelEngine.Object)",
           "OrvelEngine.Transform::get_childCount()", "OrvelEngine.Transform::GetChild(System.Int32)",
           "OrvelEngine.Application::Quit()"})
+    {
         EXPECT_NE(calvex::ResolveInternalCall(row).function, nullptr) << row;
+        EXPECT_TRUE(SlotResolved(row)) << row;
+    }
 }
 } // namespace

@@ -1,14 +1,14 @@
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 
+#include <algorithm>
 #include <mutex>
-#include <set>
 
 namespace
 {
 std::mutex s_NamesLock;
-std::set<std::string>& Names()
+RegistrationCounts& Names()
 {
-    static std::set<std::string> s_Names;
+    static RegistrationCounts s_Names;
     return s_Names;
 }
 } // namespace
@@ -16,11 +16,27 @@ std::set<std::string>& Names()
 void NoteRegisteredBinding(const char* name)
 {
     std::lock_guard<std::mutex> lock(s_NamesLock);
-    Names().insert(name);
+    ++Names()[name];
 }
 
 std::vector<std::string> RegisteredBindingNames()
 {
     std::lock_guard<std::mutex> lock(s_NamesLock);
-    return std::vector<std::string>(Names().begin(), Names().end());
+    std::vector<std::string> names;
+    for (const auto& [name, times] : Names())
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+RegistrationCounts RegisteredBindingCounts()
+{
+    std::lock_guard<std::mutex> lock(s_NamesLock);
+    return Names();
+}
+
+void ForgetRegisteredBindings()
+{
+    std::lock_guard<std::mutex> lock(s_NamesLock);
+    Names().clear();
 }

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/InternalCall.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // How the scripting interface registers its native bodies: under the
@@ -16,5 +17,13 @@ template <class R, class... A> void RegisterBinding(const char* name, R (*body)(
     NoteRegisteredBinding(name);
 }
 
-// Every name registered through RegisterBinding, sorted, each once.
+// Every name registered through RegisterBinding since the start-up list last
+// ran, sorted, each once.
 std::vector<std::string> RegisteredBindingNames();
+
+// How many times each of those names was registered.
+using RegistrationCounts = std::unordered_map<std::string, int>;
+RegistrationCounts RegisteredBindingCounts();
+
+// Starts the count again; the registered bodies stay.
+void ForgetRegisteredBindings();

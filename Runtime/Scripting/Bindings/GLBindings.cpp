@@ -48,12 +48,12 @@ void LoadOrtho()
     device.SetWorldMatrix(Matrix4x4f().SetIdentity());
 }
 
-void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color* color)
+void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color* color, float depth)
 {
     if (!HasGfxDevice())
         return;
     const int32_t flags = (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth : 0);
-    GetGfxDevice().Clear(flags, ColorRGBAf(color->r, color->g, color->b, color->a), 1.0f, 0);
+    GetGfxDevice().Clear(flags, ColorRGBAf(color->r, color->g, color->b, color->a), depth, 0);
 }
 
 // The device's primitive type for a script's mode, -1 for a mode it has none for.
@@ -120,9 +120,9 @@ void RegisterGLBindings()
     RegisterBinding("OrvelEngine.GL::PushMatrix", &PushMatrix);
     RegisterBinding("OrvelEngine.GL::PopMatrix", &PopMatrix);
     RegisterBinding("OrvelEngine.GL::LoadOrtho", &LoadOrtho);
-    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_Clear", &Clear);
+    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_Internal_Clear", &Clear);
     RegisterBinding("OrvelEngine.GL::Begin", &Begin);
-    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_ImmediateColor", &ImmediateColor);
+    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_Color", &ImmediateColor);
     RegisterBinding("OrvelEngine.GL::Vertex3", &Vertex3);
     RegisterBinding("OrvelEngine.GL::End", &End);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
+#include "Runtime/Scripting/Bindings/InternalCallTable.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
 #include <vector>
@@ -43,8 +45,11 @@ void AddInternalCallRegistration(InternalCallRegistration registration)
 
 void RegisterIncludedInternalCalls()
 {
+    // Counted afresh, so the check sees this run's registrations only.
+    ForgetRegisteredBindings();
     for (InternalCallRegistration registration : kScriptingInterfaceBindings)
         registration();
     for (InternalCallRegistration registration : Registrations())
         registration();
+    CheckInternalCallTableAtStartup();
 }

@@ -33,6 +33,19 @@ FastPropertyName PropertyOf(ScriptingStringPtr name)
     return id;
 }
 
+FastPropertyName PropertyWithID(int32_t id)
+{
+    FastPropertyName property;
+    property.index = id;
+    return property;
+}
+
+int32_t PropertyToID(ScriptingStringPtr name)
+{
+    const ScriptingStringArg text(name);
+    return text.IsNull() ? FastPropertyName::kNotInitialized : PropertyNameToID(text.ToUtf8().c_str());
+}
+
 ScriptingObjectPtr FindShader(ScriptingStringPtr name)
 {
     const ScriptMapper* mapper = GetScriptMapperIfExists();
@@ -50,21 +63,21 @@ int32_t GetPassCount(ScriptingObjectPtr self)
     return GetNativeObjectOrThrow<Material>(self)->GetPassCount();
 }
 
-void SetColor(ScriptingObjectPtr self, ScriptingStringPtr name, OrvelEngine::Color* color)
+void SetColor(ScriptingObjectPtr self, int32_t id, OrvelEngine::Color* color)
 {
     GetNativeObjectOrThrow<Material>(self)->SetColorProperty(
-        PropertyOf(name), ColorRGBAf(color->r, color->g, color->b, color->a));
+        PropertyWithID(id), ColorRGBAf(color->r, color->g, color->b, color->a));
 }
 
-void GetColor(ScriptingObjectPtr self, ScriptingStringPtr name, OrvelEngine::Color* out)
+void GetColor(ScriptingObjectPtr self, int32_t id, OrvelEngine::Color* out)
 {
-    const ColorRGBAf color = GetNativeObjectOrThrow<Material>(self)->GetColorProperty(PropertyOf(name));
+    const ColorRGBAf color = GetNativeObjectOrThrow<Material>(self)->GetColorProperty(PropertyWithID(id));
     *out = OrvelEngine::Color{color.r, color.g, color.b, color.a};
 }
 
-void SetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
+void SetFloat(ScriptingObjectPtr self, int32_t id, float value)
 {
-    GetNativeObjectOrThrow<Material>(self)->SetFloatProperty(PropertyOf(name), value);
+    GetNativeObjectOrThrow<Material>(self)->SetFloatProperty(PropertyWithID(id), value);
 }
 
 float GetFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
@@ -73,16 +86,16 @@ float GetFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
 }
 
 // A null texture clears the property, as a missing one does.
-void SetTexture(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr texture)
+void SetTexture(ScriptingObjectPtr self, int32_t id, ScriptingObjectPtr texture)
 {
     Material* material = GetNativeObjectOrThrow<Material>(self);
     Object* native = texture != nullptr ? GetCachedPtrFromScriptingObject(texture) : nullptr;
-    material->SetTextureProperty(PropertyOf(name), static_cast<Texture*>(native));
+    material->SetTextureProperty(PropertyWithID(id), static_cast<Texture*>(native));
 }
 
-ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, ScriptingStringPtr name)
+ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, int32_t id)
 {
-    return WrapperOf(GetNativeObjectOrThrow<Material>(self)->GetTextureProperty(PropertyOf(name)));
+    return WrapperOf(GetNativeObjectOrThrow<Material>(self)->GetTextureProperty(PropertyWithID(id)));
 }
 
 // Activates a pass of the first subshader and records it for immediate drawing.
@@ -108,6 +121,7 @@ bool SetPass(ScriptingObjectPtr self, int32_t pass)
 void RegisterShaderBindings()
 {
     RegisterBinding("OrvelEngine.Shader::Find", &FindShader);
+    RegisterBinding("OrvelEngine.Shader::PropertyToID", &PropertyToID);
     RegisterBinding("OrvelEngine.Material::get_shader", &GetShader);
     RegisterBinding("OrvelEngine.Material::get_passCount", &GetPassCount);
     RegisterBinding("OrvelEngine.Material::INTERNAL_CALL_SetColor", &SetColor);

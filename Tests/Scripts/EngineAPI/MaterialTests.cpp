@@ -104,6 +104,15 @@ TEST_F(MaterialBindings, ShaderFindAndTheMaterialCallsReachTheNativeObjects)
     EXPECT_EQ(paint->GetFloat(Text("_Cutoff")), 0.125f);
 }
 
+TEST_F(MaterialBindings, PropertyToIDGivesTheNativeIDOfANameAndMinusOneForNull)
+{
+    EXPECT_EQ(OrvelEngine::Shader::PropertyToID(Text("_Color")), PropertyNameToID("_Color"));
+    EXPECT_EQ(OrvelEngine::Shader::PropertyToID(Text("_Fresh")),
+              OrvelEngine::Shader::PropertyToID(Text("_Fresh")));
+    EXPECT_NE(OrvelEngine::Shader::PropertyToID(Text("_Fresh")), PropertyNameToID("_Color"));
+    EXPECT_EQ(OrvelEngine::Shader::PropertyToID(Ref<calvex::String>()), -1);
+}
+
 TEST_F(MaterialBindings, SetTextureReachesTheMaterialAndNullClearsIt)
 {
     Ref<OrvelEngine::Material> paint = Managed();
