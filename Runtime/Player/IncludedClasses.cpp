@@ -1,5 +1,6 @@
 #include "Runtime/Player/IncludedClasses.h"
 
+#include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
@@ -41,5 +42,6 @@ void RegisterIncludedClasses()
     RegisterTextSubsystem();
     RegisterNetworkSubsystem();
     RegisterAudioSubsystem();
+    RegisterAnimationSubsystem();
     RegisterPhysics2DSubsystem();
 }
