@@ -1,8 +1,12 @@
 #include "Runtime/Animation/Avatar.h"
 
 #include "Runtime/Animation/Runtime/HumanRetarget.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
@@ -273,6 +277,59 @@ TEST_F(AvatarAsset, OldFieldNamesReadThroughTheTolerantPass)
     ASSERT_NE(avatar.GetAsset(), nullptr);
     ExpectRigConstant(*avatar.GetAsset(), true);
     EXPECT_TRUE(m_Capture.entries.empty());
+}
+
+int s_Modified = 0;
+
+void CountModified(Object*, int32_t, const MessageData&)
+{
+    ++s_Modified;
+}
+
+class AvatarUsers : public FreshObjectRegistry
+{
+protected:
+    void SetUp() override
+    {
+        FreshObjectRegistry::SetUp();
+        RegisterIncludedClasses();
+        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
+                                     nullptr);
+        Object::SetUpClassRegistry();
+        CreateMessageDispatchTable();
+        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyAvatar, &CountModified, 0);
+        BuildMessageDispatchTable();
+        s_Modified = 0;
+    }
+    void TearDown() override
+    {
+        DestroyObjectInstance(user);
+        DestroyObjectInstance(avatar);
+        FreshObjectRegistry::TearDown();
+    }
+
+    Object* avatar = nullptr;
+    Object* user = nullptr;
+};
+
+// The class list registers the avatar; each change and each read reach its users.
+TEST_F(AvatarUsers, ChangesAndReadsTellEveryUser)
+{
+    EXPECT_EQ(Object::ClassIDOfName("Avatar"), Avatar::kClassID);
+    avatar = Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    ASSERT_NE(avatar, nullptr);
+    user = Object::Produce(TestThing::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    Avatar& asset = *static_cast<Avatar*>(avatar);
+    UserListNode link(user);
+    link.SetTarget(asset.GetUserList());
+    StoredAvatarConstant form;
+    form.m_AvatarSkeleton.m_Node = {SkeletonNode{-1, -1}};
+    form.m_AvatarSkeleton.m_ID = {1};
+    ASSERT_TRUE(asset.SetStoredForm(std::move(form)));
+    EXPECT_EQ(s_Modified, 1);
+    ReadFromBytes<BinaryStreamReader>(asset, WriteToBytes(asset));
+    EXPECT_EQ(s_Modified, 2);
+    EXPECT_NE(asset.GetAsset(), nullptr);
 }
 
 } // namespace
