@@ -133,6 +133,13 @@ std::string CheckTable(const dynamic_array<int32_t>& table, size_t expected, siz
     return {};
 }
 
+// The bones every humanoid has: the solvers and the body frame read them without a check.
+constexpr int32_t kRequiredBones[] = {human::kHips,          human::kLeftUpperLeg,  human::kRightUpperLeg,
+                                      human::kLeftLowerLeg,  human::kRightLowerLeg, human::kLeftFoot,
+                                      human::kRightFoot,     human::kSpine,         human::kHead,
+                                      human::kLeftUpperArm,  human::kRightUpperArm, human::kLeftLowerArm,
+                                      human::kRightLowerArm, human::kLeftHand,      human::kRightHand};
+
 std::string CheckHuman(const StoredHuman& h)
 {
     if (h.m_Skeleton.m_Node.empty())
@@ -151,6 +158,10 @@ std::string CheckHuman(const StoredHuman& h)
     if (error.empty())
         error =
             CheckTable(h.m_RightHandBoneIndex, human::kHandBoneCount, nodes, "m_Human.m_RightHandBoneIndex");
+    for (int32_t bone : kRequiredBones)
+        if (error.empty() && h.m_HumanBoneIndex[bone] < 0)
+            error = std::string("m_Human.m_HumanBoneIndex: no node for the required bone ") +
+                    human::GetBoneName(uint32_t(bone));
     if (error.empty() && h.m_HumanBoneMass.size() != human::kBoneCount)
         error = "m_Human.m_HumanBoneMass: " + std::to_string(h.m_HumanBoneMass.size()) + " entries, not 24";
     if (!error.empty())

@@ -117,7 +117,8 @@ void StoreAvatarConstant(const AvatarConstant& constant, StoredAvatarConstant& s
 
 // Empty when the form may be built into a constant; otherwise what is wrong,
 // naming the field: parents before children, axes, human bone and finger
-// nodes and the root-motion bone within their skeletons or -1, identifier and
+// nodes and the root-motion bone within their skeletons or -1 (the hips, spine,
+// head, legs, feet, arms and hands present), identifier and
 // pose counts matching their skeletons, human tables of 24 and 15 entries,
 // finite rotations, transforms and limits.
 std::string ValidateAvatarStoredForm(const StoredAvatarConstant& stored);

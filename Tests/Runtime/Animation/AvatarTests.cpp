@@ -198,6 +198,8 @@ TEST_F(AvatarAsset, ABadFormLogsOneErrorNamingTheAvatarAndLeavesNoConstant)
         {"m_Human.m_SkeletonPose", [](auto& f) { f.m_Human.m_SkeletonPose.m_X.clear(); }},
         {"m_Human.m_HumanBoneIndex", [](auto& f) { f.m_Human.m_HumanBoneIndex[4] = 5000; }},
         {"m_Human.m_HumanBoneIndex", [](auto& f) { f.m_Human.m_HumanBoneIndex.pop_back(); }},
+        {"required bone Hips", [](auto& f) { f.m_Human.m_HumanBoneIndex[human::kHips] = -1; }},
+        {"required bone RightHand", [](auto& f) { f.m_Human.m_HumanBoneIndex[human::kRightHand] = -1; }},
         {"m_Human.m_HumanBoneMass", [](auto& f) { f.m_Human.m_HumanBoneMass.push_back(1.0f); }},
         {"m_Human.m_LeftHandBoneIndex", [](auto& f) { f.m_Human.m_LeftHandBoneIndex[0] = -3; }},
         {"m_Human.m_RightHandBoneIndex", [](auto& f) { f.m_Human.m_RightHandBoneIndex.clear(); }},
