@@ -1,5 +1,6 @@
 #include "Runtime/Player/IncludedClasses.h"
 
+#include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
@@ -43,5 +44,6 @@ void RegisterIncludedClasses()
     RegisterPhysicsSubsystem();
     RegisterNetworkSubsystem();
     RegisterAudioSubsystem();
+    RegisterAnimationSubsystem();
     RegisterPhysics2DSubsystem();
 }

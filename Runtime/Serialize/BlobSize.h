@@ -6,7 +6,9 @@
 // The blob-size pass: the bytes a structure occupies in an offset-pointer
 // blob, not counting what its pointers lead to. Values are naturally
 // aligned, offset pointers take 4 or 8 bytes, and every structure starts
-// and ends on a 16-byte boundary.
+// and ends on a multiple of its own alignment, so that with 8-byte offsets a
+// structure in the blob has the layout it has in memory (arrays of small
+// records keep their stride).
 class BlobSize
 {
 public:
@@ -25,9 +27,9 @@ public:
             Add(sizeof(T), sizeof(T));
         else
         {
-            AlignTo(16);
+            AlignTo(alignof(T));
             value.Transfer(*this);
-            AlignTo(16);
+            AlignTo(alignof(T));
         }
     }
     template <typename T> void TransferOffsetPtr(OffsetPtr<T>&, const char*)
@@ -37,6 +39,10 @@ public:
     template <typename T> void TransferBlobArray(uint32_t& count, OffsetPtr<T>& data, const char* name)
     {
         Transfer(count, name);
+        TransferOffsetPtr(data, name);
+    }
+    template <typename T> void TransferArrayData(uint32_t, OffsetPtr<T>& data, const char* name)
+    {
         TransferOffsetPtr(data, name);
     }
 

@@ -11,7 +11,9 @@
 // which every pointer is an offset from the pointer field to its target.
 // Each structure's fields are written into its own context; the data an
 // offset pointer leads to is appended at the end of the blob and the
-// pointer's offset is final when written. Offsets are 8 bytes for the
+// pointer's offset is final when written. Structures are aligned and padded
+// to their own alignment (see BlobSize), targets to at least 8 bytes; the
+// caller copies the blob into 16-byte aligned memory. Offsets are 8 bytes for the
 // running platform and the 64-bit targets, else 4; under kSwapEndianess
 // every value and offset is byte-reversed.
 class BlobWriter
@@ -40,6 +42,8 @@ public:
     template <typename T> void TransferOffsetPtr(OffsetPtr<T>& pointer, const char* name);
     // An element count followed by an offset pointer to the elements.
     template <typename T> void TransferBlobArray(uint32_t& count, OffsetPtr<T>& data, const char* name);
+    // An offset pointer to count elements whose count is stored elsewhere.
+    template <typename T> void TransferArrayData(uint32_t count, OffsetPtr<T>& data, const char* name);
 
 private:
     struct Context
@@ -52,6 +56,11 @@ private:
 
     static constexpr uint64_t kRootAlignment = 16;
     static constexpr uint64_t kTargetStructureAlignment = 8;
+    template <typename T> static constexpr uint64_t TargetAlignment()
+    {
+        return SerializePrimitive<T> ? std::max<uint64_t>(alignof(T), 4)
+                                     : std::max<uint64_t>(alignof(T), kTargetStructureAlignment);
+    }
 
     template <typename T> void WriteValue(T value);
     void AlignOffset(uint64_t alignment);
@@ -103,13 +112,18 @@ template <typename T> void BlobWriter::Transfer(T& value, const char*)
         Pop();
     }
     else
+    {
+        // A structure inside another starts and ends on its own alignment, as BlobSize counts it.
+        AlignOffset(alignof(T));
         value.Transfer(*this);
+        AlignOffset(alignof(T));
+    }
 }
 
 template <typename T> void BlobWriter::TransferOffsetPtr(OffsetPtr<T>& pointer, const char*)
 {
     AlignOffset(m_Use64BitOffsets ? 8 : 4);
-    WriteOffsetPointer(!pointer.IsNull(), nullptr, kTargetStructureAlignment);
+    WriteOffsetPointer(!pointer.IsNull(), nullptr, TargetAlignment<T>());
     if (!pointer.IsNull())
         Transfer(*pointer, "data");
 }
@@ -118,10 +132,14 @@ template <typename T>
 void BlobWriter::TransferBlobArray(uint32_t& count, OffsetPtr<T>& data, const char* name)
 {
     Transfer(count, name);
+    TransferArrayData(count, data, name);
+}
+
+template <typename T> void BlobWriter::TransferArrayData(uint32_t count, OffsetPtr<T>& data, const char*)
+{
     AlignOffset(m_Use64BitOffsets ? 8 : 4);
     bool hasTarget = count > 0 && !data.IsNull();
-    uint64_t alignment =
-        SerializePrimitive<T> ? std::max<uint64_t>(alignof(T), 4) : kTargetStructureAlignment;
+    uint64_t alignment = TargetAlignment<T>();
     WriteOffsetPointer(hasTarget, nullptr, alignment);
     if (!hasTarget)
         return;

@@ -12,6 +12,7 @@
 // sheets at the edge of their data).
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
@@ -42,6 +43,7 @@
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/SerializedFileWriter/AvatarSeeds.h"
 #include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 #include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
@@ -60,6 +62,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -625,6 +628,29 @@ bool WriteMeshEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// A generic, a humanoid and an optimised avatar, for the engine-class target.
+bool WriteAvatarEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    avatar->SetName("Rig");
+    bool written = true;
+    const std::pair<AvatarSeedKind, const char*> seeds[] = {{AvatarSeedKind::kGeneric, "generic"},
+                                                            {AvatarSeedKind::kHumanoid, "humanoid"},
+                                                            {AvatarSeedKind::kOptimized, "optimized"}};
+    for (const auto& [kind, name] : seeds)
+        written = avatar->SetStoredForm(MakeAvatarSeedForm(kind)) &&
+                  WriteEngineClassSeed(folder + "/engine-class-avatar-" + name, *avatar) && written;
+    DestroyObjectInstance(avatar);
+    StopBuildEngine();
+    return written;
+}
+
 // A render texture with every stored setting away from its default, and
 // lightmap settings with two lightmaps and a GI mapping of two systems in two
 // atlases and a terrain, for the engine-class target.
@@ -1020,6 +1046,12 @@ int main(int argc, char** argv)
     if (!WriteMeshEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh*'\n", folder.c_str());
+        written = false;
+    }
+    if (!WriteAvatarEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-avatar-*'\n",
+                     folder.c_str());
         written = false;
     }
     if (!WriteRenderTargetEngineClassSeeds(folder))

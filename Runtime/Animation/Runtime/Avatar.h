@@ -32,6 +32,25 @@ struct alignas(16) AvatarConstant
     OffsetPtr<Skeleton> m_RootMotionSkeleton;
     uint32_t m_RootMotionSkeletonIndexCount = 0;
     OffsetPtr<int32_t> m_RootMotionSkeletonIndexArray; // root-motion node -> avatar node
+
+    // The blob passes; the file form is the avatar asset's.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferOffsetPtr(m_AvatarSkeleton, "m_AvatarSkeleton");
+        transfer.TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose");
+        transfer.TransferOffsetPtr(m_DefaultPose, "m_DefaultPose");
+        transfer.TransferBlobArray(m_SkeletonNameIDCount, m_SkeletonNameIDArray, "m_SkeletonNameIDArray");
+        transfer.TransferOffsetPtr(m_Human, "m_Human");
+        transfer.TransferBlobArray(m_HumanSkeletonIndexCount, m_HumanSkeletonIndexArray,
+                                   "m_HumanSkeletonIndexArray");
+        transfer.TransferBlobArray(m_HumanSkeletonReverseIndexCount, m_HumanSkeletonReverseIndexArray,
+                                   "m_HumanSkeletonReverseIndexArray");
+        transfer.Transfer(m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
+        transfer.Transfer(m_RootMotionBoneX, "m_RootMotionBoneX");
+        transfer.TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton");
+        transfer.TransferBlobArray(m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray,
+                                   "m_RootMotionSkeletonIndexArray");
+    }
 };
 
 struct AvatarInput

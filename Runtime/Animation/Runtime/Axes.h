@@ -22,6 +22,18 @@ struct Axes
     math::float4 m_MaxAngles;
     float m_Length = 1.0f;
     int32_t m_AxesType = 0;
+
+    static const char* GetTypeString() { return "Axes"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_PreRotation, "m_PreQ");
+        transfer.Transfer(m_PostRotation, "m_PostQ");
+        transfer.Transfer(m_AxisSign, "m_Sgn");
+        transfer.Transfer(m_MinAngles, "m_LimitMin");
+        transfer.Transfer(m_MaxAngles, "m_LimitMax");
+        transfer.Transfer(m_Length, "m_Length");
+        transfer.Transfer(m_AxesType, "m_Type");
+    }
 };
 
 // The node's Axes record, or null when it has none.

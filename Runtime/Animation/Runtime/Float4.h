@@ -22,6 +22,15 @@ struct alignas(16) float4
     constexpr float4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     explicit float4(__m128 v) { _mm_store_ps(&x, v); }
     __m128 m() const { return _mm_load_ps(&x); }
+
+    static const char* GetTypeString() { return "float4"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
 
 constexpr float4 kQuatIdentity{0.0f, 0.0f, 0.0f, 1.0f};

@@ -88,6 +88,27 @@ struct alignas(16) Human
     uint8_t m_HasTDoF = 0;
     int32_t m_LeftHandBoneIndex[human::kHandBoneCount];
     int32_t m_RightHandBoneIndex[human::kHandBoneCount];
+
+    // The blob passes; the file form is the avatar asset's.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferOffsetPtr(m_Skeleton, "m_Skeleton");
+        transfer.TransferOffsetPtr(m_SkeletonPose, "m_SkeletonPose");
+        transfer.Transfer(m_RootX, "m_RootX");
+        for (int32_t& node : m_HumanBoneIndex)
+            transfer.Transfer(node, "m_HumanBoneIndex");
+        for (float& mass : m_HumanBoneMass)
+            transfer.Transfer(mass, "m_HumanBoneMass");
+        for (float* value : {&m_Scale, &m_FootOffset, &m_ArmStretch, &m_LegStretch, &m_ArmTwist,
+                             &m_ForeArmTwist, &m_UpperLegTwist, &m_LegTwist})
+            transfer.Transfer(*value, "value");
+        for (uint8_t* flag : {&m_HasLeftHand, &m_HasRightHand, &m_HasTDoF})
+            transfer.Transfer(*flag, "flag");
+        for (int32_t& node : m_LeftHandBoneIndex)
+            transfer.Transfer(node, "m_LeftHandBoneIndex");
+        for (int32_t& node : m_RightHandBoneIndex)
+            transfer.Transfer(node, "m_RightHandBoneIndex");
+    }
 };
 
 // The skeleton node of a bone, or -1.

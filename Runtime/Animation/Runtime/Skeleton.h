@@ -17,6 +17,13 @@ struct SkeletonNode
 {
     int32_t m_ParentIndex; // -1 for a root; otherwise below the node's own index
     int32_t m_AxesIndex;   // into m_Axes, or -1
+
+    static const char* GetTypeString() { return "Node"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ParentIndex, "m_ParentId");
+        transfer.Transfer(m_AxesIndex, "m_AxesId");
+    }
 };
 
 struct Skeleton
@@ -26,6 +33,14 @@ struct Skeleton
     OffsetPtr<uint32_t> m_NodeIDs;
     uint32_t m_AxesCount = 0;
     OffsetPtr<Axes> m_Axes;
+
+    // The blob passes; the file form is the avatar asset's.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferBlobArray(m_NodeCount, m_Nodes, "m_Node");
+        transfer.TransferArrayData(m_NodeIDs.IsNull() ? 0 : m_NodeCount, m_NodeIDs, "m_ID");
+        transfer.TransferBlobArray(m_AxesCount, m_Axes, "m_AxesArray");
+    }
 };
 
 // The first node with identifier id, or -1.

@@ -17,6 +17,11 @@ struct SkeletonPose
 {
     uint32_t m_Count = 0;
     OffsetPtr<math::xform> m_Transforms;
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferBlobArray(m_Count, m_Transforms, "m_X");
+    }
 };
 
 struct SkeletonMatrixPose

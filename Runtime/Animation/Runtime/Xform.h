@@ -14,6 +14,14 @@ struct xform
     float4 t{0.0f, 0.0f, 0.0f, 0.0f};
     float4 q = kQuatIdentity;
     float4 s{1.0f, 1.0f, 1.0f, 1.0f};
+
+    static const char* GetTypeString() { return "xform"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(t, "t");
+        transfer.Transfer(q, "q");
+        transfer.Transfer(s, "s");
+    }
 };
 
 // Columns: the x, y and z axes, each scaled by the transform's scale (w 0),

@@ -2,6 +2,7 @@
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace
@@ -14,11 +15,13 @@ void SetSeed(int32_t seed)
     GetScriptingRandom().Seed(static_cast<uint32_t>(seed));
 }
 
-// Both ends inclusive: f = 0 gives max, f = 1 gives min.
+// Both ends inclusive: f = 0 gives max, f = 1 gives min. The blend's rounding
+// can step past an end (f * 3 + (1 - f) * 3 is 3.00000024 for one draw in
+// twelve), so the result is held inside the range; every draw inside is as blended.
 float Range(float min, float max)
 {
     const float f = static_cast<float>(GetScriptingRandom().Next() & 0x7FFFFFu) * kUnitScale;
-    return f * min + (1.0f - f) * max;
+    return std::clamp(f * min + (1.0f - f) * max, std::min(min, max), std::max(min, max));
 }
 
 // From min toward max, max excluded; min == max draws nothing.

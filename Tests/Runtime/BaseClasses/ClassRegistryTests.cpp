@@ -49,9 +49,9 @@ protected:
 
 // The skinned renderer, the procedural classes and the LOD group (137, 184-186,
 // 205) are among them: content holding one once loaded as nothing in the player.
-TEST_F(IncludedClassRegistry, RegistersTheEightySixClassesOfThisBuild)
+TEST_F(IncludedClassRegistry, RegistersTheEightySevenClassesOfThisBuild)
 {
-    EXPECT_EQ(RegisteredIDs().size(), 86u);
+    EXPECT_EQ(RegisteredIDs().size(), 87u);
     const struct
     {
         int32_t classID;
@@ -73,6 +73,7 @@ TEST_F(IncludedClassRegistry, RegistersTheEightySixClassesOfThisBuild)
         {185, "ProceduralMaterial", 21, false},
         {186, "ProceduralTexture", 27, false},
         {205, "LODGroup", 8, false},
+        {90, "Avatar", 130, false},
     };
     for (const auto& c : cases)
     {

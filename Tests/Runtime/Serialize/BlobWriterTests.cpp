@@ -132,3 +132,65 @@ TEST(BlobWriter, LocationRecordsWhereAPointerAndItsTargetLand)
     EXPECT_EQ(location.target, 0xFFFFFu);
     writer.Pop();
 }
+
+namespace
+{
+struct alignas(16) Wide
+{
+    float v[4] = {};
+    template <typename F> void Transfer(F& transfer)
+    {
+        for (float& f : v)
+            transfer.Transfer(f, "v");
+    }
+};
+
+// Small records in an array, a 16-aligned member after a 4-byte one, and a 16-aligned target.
+struct Mixed
+{
+    uint32_t count = 0;
+    OffsetPtr<Leaf> leaves;
+    int32_t flag = 0;
+    Wide inner;
+    OffsetPtr<Wide> wide;
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.TransferBlobArray(count, leaves, "leaves");
+        transfer.Transfer(flag, "flag");
+        transfer.Transfer(inner, "inner");
+        transfer.TransferOffsetPtr(wide, "wide");
+    }
+};
+} // namespace
+
+TEST(BlobWriter, StructuresKeepTheirInMemoryLayoutSoTheBlobReadsInPlace)
+{
+    Leaf leaves[3] = {{1, 2}, {3, 4}, {5, 6}};
+    Wide wide{{9.f, 8.f, 7.f, 6.f}};
+    Mixed source;
+    source.count = 3;
+    source.leaves.Set(leaves);
+    source.flag = -7;
+    source.inner = Wide{{1.f, 2.f, 3.f, 4.f}};
+    source.wide.Set(&wide);
+    EXPECT_EQ(BlobSize::Of(source, true), sizeof(Mixed));
+    EXPECT_EQ(BlobSize::Of(leaves[0], true), sizeof(Leaf));
+
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter(blob).Transfer(source, "Base");
+    alignas(16) uint8_t block[256];
+    ASSERT_LE(blob.size(), sizeof(block));
+    std::memcpy(block, blob.data(), blob.size());
+    const Mixed& read = *reinterpret_cast<const Mixed*>(block);
+    ASSERT_EQ(read.count, 3u);
+    for (int i = 0; i < 3; ++i) // 8-byte records at their own stride
+    {
+        EXPECT_EQ(read.leaves[i].a, leaves[i].a);
+        EXPECT_EQ(read.leaves[i].b, leaves[i].b);
+    }
+    EXPECT_EQ(read.flag, -7);
+    EXPECT_EQ(read.inner.v[3], 4.f);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(read.wide.Get()) % 16, 0u);
+    EXPECT_EQ(read.wide->v[0], 9.f);
+    EXPECT_EQ(read.wide->v[3], 6.f);
+}

@@ -77,7 +77,15 @@ TEST_F(RandomTest, TheFullIntSpanWrapsAndNeverReachesTheTop)
 
 TEST_F(RandomTest, FloatRangesIncludeBothEnds)
 {
-    EXPECT_EQ(Random::Range(3.0f, 3.0f), 3.0f);
+    // Every draw of an empty range gives its end, though the blend rounds past it for some.
+    Random::set_seed(7);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(Random::Range(3.0f, 3.0f), 3.0f) << "draw " << i;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float value = Random::Range(0.1f, 0.7f);
+        ASSERT_TRUE(value >= 0.1f && value <= 0.7f) << value;
+    }
     // A draw of w with 23 low zero bits returns max, all ones returns min.
     GetScriptingRandom() = ScriptingRandomState{0, 0, 0, 0};
     EXPECT_EQ(Random::Range(-2.0f, 5.0f), 5.0f);
