@@ -142,6 +142,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
 void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
 {
     namespace E = OrvelEngine;
+    a.Enum<E::HideFlags>(kEngine, "HideFlags");
     a.Class<E::Object>(kEngine, "Object");
     a.Class<E::GameObject>(kEngine, "GameObject");
     a.Class<E::Component>(kEngine, "Component");
