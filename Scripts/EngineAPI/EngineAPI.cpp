@@ -55,6 +55,29 @@ InternalCall<void(ObjectPtr, StringPtr, ObjectPtr, int32_t)> s_GameObjectSendMes
 InternalCall<ObjectPtr(ObjectPtr, ObjectPtr)> s_AddComponentWithType{
     "OrvelEngine.GameObject::Internal_AddComponentWithType(System.Type)"};
 
+InternalCall<void(ObjectPtr, StringPtr)> s_CreateGameObject{
+    "OrvelEngine.GameObject::Internal_CreateGameObject(OrvelEngine.GameObject,System.String)"};
+InternalCall<ObjectPtr(ObjectPtr, ObjectPtr, bool)> s_GetComponentInChildren{
+    "OrvelEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)"};
+InternalCall<ObjectPtr(ObjectPtr, ObjectPtr)> s_GetComponentInParent{
+    "OrvelEngine.GameObject::GetComponentInParent(System.Type)"};
+InternalCall<ObjectPtr(ObjectPtr, ObjectPtr, bool, bool, bool, bool, ObjectPtr)> s_GetComponentsInternal{
+    "OrvelEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
+    "System.Boolean,System.Object)"};
+InternalCall<int32_t(ObjectPtr)> s_GetLayer{"OrvelEngine.GameObject::get_layer()"};
+InternalCall<void(ObjectPtr, int32_t)> s_SetLayer{"OrvelEngine.GameObject::set_layer(System.Int32)"};
+InternalCall<void(ObjectPtr, bool)> s_SetActive{"OrvelEngine.GameObject::SetActive(System.Boolean)"};
+InternalCall<bool(ObjectPtr)> s_GetActiveSelf{"OrvelEngine.GameObject::get_activeSelf()"};
+InternalCall<bool(ObjectPtr)> s_GetActiveInHierarchy{"OrvelEngine.GameObject::get_activeInHierarchy()"};
+InternalCall<StringPtr(ObjectPtr)> s_GetTag{"OrvelEngine.GameObject::get_tag()"};
+InternalCall<void(ObjectPtr, StringPtr)> s_SetTag{"OrvelEngine.GameObject::set_tag(System.String)"};
+InternalCall<ObjectPtr(StringPtr)> s_FindGameObject{"OrvelEngine.GameObject::Find(System.String)"};
+
+InternalCall<ObjectPtr(ObjectPtr, StringPtr)> s_ComponentGetComponentByName{
+    "OrvelEngine.Component::GetComponent(System.String)"};
+InternalCall<ObjectPtr(ObjectPtr, ObjectPtr, ObjectPtr)> s_GetComponentsForListInternal{
+    "OrvelEngine.Component::GetComponentsForListInternal(System.Type,System.Object)"};
+InternalCall<bool(ObjectPtr, StringPtr)> s_CompareTag{"OrvelEngine.Component::CompareTag(System.String)"};
 InternalCall<ObjectPtr(ObjectPtr)> s_ComponentGetTransform{"OrvelEngine.Component::get_transform()"};
 InternalCall<ObjectPtr(ObjectPtr)> s_ComponentGetGameObject{"OrvelEngine.Component::get_gameObject()"};
 InternalCall<ObjectPtr(ObjectPtr, ObjectPtr, void*)> s_ComponentGetComponentFastPath{
@@ -317,16 +340,137 @@ Ref<calvex::ArrayBase> Object::FindObjectsOfTypeIncludingAssets(Ref<MObject> typ
 
 void GameObject::Reflect(calvex::ClassBuilder<GameObject>& r)
 {
+    using TypeOnly = Ref<Component> (GameObject::*)(Ref<MObject>);
+    using TypeAndFlag = Ref<Component> (GameObject::*)(Ref<MObject>, bool);
+    r.Method(".ctor", static_cast<void (GameObject::*)()>(&GameObject::Ctor));
+    r.Method(".ctor", static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::Ctor));
+    r.Method("Internal_CreateGameObject", &GameObject::Internal_CreateGameObject, Static);
     r.Property("transform", &GameObject::get_transform);
-    r.Method("GetComponent",
-             static_cast<Ref<Component> (GameObject::*)(Ref<MObject>)>(&GameObject::GetComponent));
+    r.Property("gameObject", &GameObject::get_gameObject);
+    r.Property("layer", &GameObject::get_layer, &GameObject::set_layer);
+    r.Property("activeSelf", &GameObject::get_activeSelf);
+    r.Property("activeInHierarchy", &GameObject::get_activeInHierarchy);
+    r.Property("tag", &GameObject::get_tag, &GameObject::set_tag);
+    r.Method("SetActive", &GameObject::SetActive);
+    r.Method("Find", &GameObject::Find, Public | Static);
+    r.Method("GetComponent", static_cast<TypeOnly>(&GameObject::GetComponent));
+    r.Method("GetComponentInChildren", static_cast<TypeAndFlag>(&GameObject::GetComponentInChildren));
+    r.Method("GetComponentInChildren", static_cast<TypeOnly>(&GameObject::GetComponentInChildren));
+    r.Method("GetComponentInParent", static_cast<TypeOnly>(&GameObject::GetComponentInParent));
+    r.Method("GetComponents",
+             static_cast<ArrayOf<Component> (GameObject::*)(Ref<MObject>)>(&GameObject::GetComponents));
+    r.Method("GetComponentsInChildren", static_cast<ArrayOf<Component> (GameObject::*)(Ref<MObject>, bool)>(
+                                            &GameObject::GetComponentsInChildren));
+    r.Method("GetComponentsInParent", static_cast<ArrayOf<Component> (GameObject::*)(Ref<MObject>, bool)>(
+                                          &GameObject::GetComponentsInParent));
+    r.Method("GetComponentsInternal", &GameObject::GetComponentsInternal);
     r.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>, Ref<MObject>, SendMessageOptions)>(
                                 &GameObject::SendMessage));
     r.Method("SendMessage",
              static_cast<void (GameObject::*)(Ref<String>, Ref<MObject>)>(&GameObject::SendMessage));
+    r.Method("SendMessage",
+             static_cast<void (GameObject::*)(Ref<String>, SendMessageOptions)>(&GameObject::SendMessage));
     r.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::SendMessage));
     r.Method("AddComponent",
              static_cast<Ref<Component> (GameObject::*)(Ref<MObject>)>(&GameObject::AddComponent));
+}
+
+void GameObject::Ctor()
+{
+    Internal_CreateGameObject(Ref<GameObject>(this), Ref<String>());
+}
+
+void GameObject::Ctor(Ref<String> name)
+{
+    Internal_CreateGameObject(Ref<GameObject>(this), name);
+}
+
+void GameObject::Internal_CreateGameObject(Ref<GameObject> self, Ref<String> name)
+{
+    s_CreateGameObject(self.Get(), name.Get());
+}
+
+int32_t GameObject::get_layer()
+{
+    return s_GetLayer(this);
+}
+
+void GameObject::set_layer(int32_t layer)
+{
+    s_SetLayer(this, layer);
+}
+
+void GameObject::SetActive(bool active)
+{
+    s_SetActive(this, active);
+}
+
+bool GameObject::get_activeSelf()
+{
+    return s_GetActiveSelf(this);
+}
+
+bool GameObject::get_activeInHierarchy()
+{
+    return s_GetActiveInHierarchy(this);
+}
+
+Ref<String> GameObject::get_tag()
+{
+    return Ref<String>(s_GetTag(this));
+}
+
+void GameObject::set_tag(Ref<String> tag)
+{
+    s_SetTag(this, tag.Get());
+}
+
+Ref<GameObject> GameObject::Find(Ref<String> path)
+{
+    return As<GameObject>(s_FindGameObject(path.Get()));
+}
+
+Ref<Component> GameObject::GetComponentInChildren(Ref<MObject> type, bool includeInactive)
+{
+    return As<Component>(s_GetComponentInChildren(this, type.Get(), includeInactive));
+}
+
+Ref<Component> GameObject::GetComponentInChildren(Ref<MObject> type)
+{
+    return GetComponentInChildren(type, false);
+}
+
+Ref<Component> GameObject::GetComponentInParent(Ref<MObject> type)
+{
+    return As<Component>(s_GetComponentInParent(this, type.Get()));
+}
+
+Ref<calvex::ArrayBase> GameObject::GetComponentsInternal(Ref<MObject> type, bool typeAsElementClass,
+                                                         bool recursive, bool includeInactive, bool parents,
+                                                         Ref<MObject> list)
+{
+    return Ref<calvex::ArrayBase>(static_cast<ArrayPtr>(s_GetComponentsInternal(
+        this, type.Get(), typeAsElementClass, recursive, includeInactive, parents, list.Get())));
+}
+
+ArrayOf<Component> GameObject::GetComponents(Ref<MObject> type)
+{
+    return CastArray<Component>(GetComponentsInternal(type, false, false, true, false, {}));
+}
+
+ArrayOf<Component> GameObject::GetComponentsInChildren(Ref<MObject> type, bool includeInactive)
+{
+    return CastArray<Component>(GetComponentsInternal(type, false, true, includeInactive, false, {}));
+}
+
+ArrayOf<Component> GameObject::GetComponentsInParent(Ref<MObject> type, bool includeInactive)
+{
+    return CastArray<Component>(GetComponentsInternal(type, false, true, includeInactive, true, {}));
+}
+
+void GameObject::SendMessage(Ref<String> name, SendMessageOptions options)
+{
+    s_GameObjectSendMessage(this, name.Get(), nullptr, static_cast<int32_t>(options));
 }
 
 Ref<Transform> GameObject::get_transform()
@@ -366,22 +510,130 @@ Ref<Component> GameObject::AddComponent(Ref<MObject> type)
 
 void Component::Reflect(calvex::ClassBuilder<Component>& r)
 {
+    using TypeOnly = Ref<Component> (Component::*)(Ref<MObject>);
+    using ArrayForType = ArrayOf<Component> (Component::*)(Ref<MObject>);
+    using ArrayForTypeAndFlag = ArrayOf<Component> (Component::*)(Ref<MObject>, bool);
     r.Property("transform", &Component::get_transform);
     r.Property("gameObject", &Component::get_gameObject);
+    r.Property("tag", &Component::get_tag, &Component::set_tag);
+    r.Method("CompareTag", &Component::CompareTag);
+    r.Method("GetComponent", static_cast<TypeOnly>(&Component::GetComponent));
     r.Method("GetComponent",
-             static_cast<Ref<Component> (Component::*)(Ref<MObject>)>(&Component::GetComponent));
+             static_cast<Ref<Component> (Component::*)(Ref<String>)>(&Component::GetComponent));
+    r.Method("GetComponentInChildren", static_cast<Ref<Component> (Component::*)(Ref<MObject>, bool)>(
+                                           &Component::GetComponentInChildren));
+    r.Method("GetComponentInChildren", static_cast<TypeOnly>(&Component::GetComponentInChildren));
+    r.Method("GetComponentInParent", static_cast<TypeOnly>(&Component::GetComponentInParent));
+    r.Method("GetComponents", static_cast<ArrayForType>(&Component::GetComponents));
+    r.Method("GetComponents",
+             static_cast<void (Component::*)(Ref<MObject>, Ref<MObject>)>(&Component::GetComponents));
+    r.Method("GetComponentsInChildren",
+             static_cast<ArrayForTypeAndFlag>(&Component::GetComponentsInChildren));
+    r.Method("GetComponentsInChildren", static_cast<ArrayForType>(&Component::GetComponentsInChildren));
+    r.Method("GetComponentsInParent", static_cast<ArrayForTypeAndFlag>(&Component::GetComponentsInParent));
+    r.Method("GetComponentsInParent", static_cast<ArrayForType>(&Component::GetComponentsInParent));
+    r.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal);
     using Full = void (Component::*)(Ref<String>, Ref<MObject>, SendMessageOptions);
     using WithValue = void (Component::*)(Ref<String>, Ref<MObject>);
+    using WithOptions = void (Component::*)(Ref<String>, SendMessageOptions);
     using NameOnly = void (Component::*)(Ref<String>);
     r.Method("SendMessage", static_cast<Full>(&Component::SendMessage));
     r.Method("SendMessage", static_cast<WithValue>(&Component::SendMessage));
+    r.Method("SendMessage", static_cast<WithOptions>(&Component::SendMessage));
     r.Method("SendMessage", static_cast<NameOnly>(&Component::SendMessage));
     r.Method("BroadcastMessage", static_cast<Full>(&Component::BroadcastMessage));
     r.Method("BroadcastMessage", static_cast<WithValue>(&Component::BroadcastMessage));
+    r.Method("BroadcastMessage", static_cast<WithOptions>(&Component::BroadcastMessage));
     r.Method("BroadcastMessage", static_cast<NameOnly>(&Component::BroadcastMessage));
     r.Method("SendMessageUpwards", static_cast<Full>(&Component::SendMessageUpwards));
     r.Method("SendMessageUpwards", static_cast<WithValue>(&Component::SendMessageUpwards));
+    r.Method("SendMessageUpwards", static_cast<WithOptions>(&Component::SendMessageUpwards));
     r.Method("SendMessageUpwards", static_cast<NameOnly>(&Component::SendMessageUpwards));
+}
+
+Ref<Component> Component::GetComponent(Ref<String> typeName)
+{
+    return As<Component>(s_ComponentGetComponentByName(this, typeName.Get()));
+}
+
+Ref<Component> Component::GetComponentInChildren(Ref<MObject> type, bool includeInactive)
+{
+    return get_gameObject()->GetComponentInChildren(type, includeInactive);
+}
+
+Ref<Component> Component::GetComponentInChildren(Ref<MObject> type)
+{
+    return get_gameObject()->GetComponentInChildren(type, false);
+}
+
+Ref<Component> Component::GetComponentInParent(Ref<MObject> type)
+{
+    return get_gameObject()->GetComponentInParent(type);
+}
+
+ArrayOf<Component> Component::GetComponents(Ref<MObject> type)
+{
+    return get_gameObject()->GetComponents(type);
+}
+
+void Component::GetComponents(Ref<MObject> type, Ref<MObject> results)
+{
+    GetComponentsForListInternal(type, results);
+}
+
+ArrayOf<Component> Component::GetComponentsInChildren(Ref<MObject> type, bool includeInactive)
+{
+    return get_gameObject()->GetComponentsInChildren(type, includeInactive);
+}
+
+ArrayOf<Component> Component::GetComponentsInChildren(Ref<MObject> type)
+{
+    return get_gameObject()->GetComponentsInChildren(type, false);
+}
+
+ArrayOf<Component> Component::GetComponentsInParent(Ref<MObject> type, bool includeInactive)
+{
+    return get_gameObject()->GetComponentsInParent(type, includeInactive);
+}
+
+ArrayOf<Component> Component::GetComponentsInParent(Ref<MObject> type)
+{
+    return get_gameObject()->GetComponentsInParent(type, false);
+}
+
+Ref<MObject> Component::GetComponentsForListInternal(Ref<MObject> type, Ref<MObject> results)
+{
+    return Ref<MObject>(s_GetComponentsForListInternal(this, type.Get(), results.Get()));
+}
+
+Ref<String> Component::get_tag()
+{
+    return get_gameObject()->get_tag();
+}
+
+void Component::set_tag(Ref<String> tag)
+{
+    get_gameObject()->set_tag(tag);
+}
+
+bool Component::CompareTag(Ref<String> tag)
+{
+    return s_CompareTag(this, tag.Get());
+}
+
+void Component::SendMessage(Ref<String> name, SendMessageOptions options)
+{
+    s_ComponentSendMessage(this, name.Get(), nullptr, static_cast<int32_t>(options));
+}
+
+void Component::BroadcastMessage(Ref<String> name, SendMessageOptions options)
+{
+    s_ComponentBroadcastMessage(this, name.Get(), nullptr, static_cast<int32_t>(options));
+}
+
+void Component::SendMessageUpwards(Ref<String> name, SendMessageOptions options)
+{
+    s_ComponentSendMessageUpwards(this, name.Get(), nullptr, static_cast<int32_t>(options));
 }
 
 Ref<Transform> Component::get_transform()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/List.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 
 #include <cstdint>
@@ -140,19 +141,104 @@ template <class T> calvex::Ref<calvex::Array<calvex::Ref<T>>> Object::FindObject
     return typed;
 }
 
+template <class T> using ArrayOf = calvex::Ref<calvex::Array<calvex::Ref<T>>>;
+template <class T> using ListOf = calvex::Ref<calvex::List<calvex::Ref<T>>>;
+
+template <class T> calvex::Ref<calvex::MObject> TypeOf()
+{
+    return calvex::Ref<calvex::MObject>(calvex::TypeObjectOf(calvex::ClassOf<T>()));
+}
+
+// The lookups' arrays as arrays of T; an array of another class raises InvalidCastException.
+template <class T> ArrayOf<T> CastArray(const calvex::Ref<calvex::ArrayBase>& array)
+{
+    const calvex::ClassInfo* wanted = calvex::ClassOf<calvex::Array<calvex::Ref<T>>>();
+    if (!array.IsNull() && !calvex::IsInstanceOf(array.Get(), wanted))
+        calvex::RaiseInvalidCast(array->GetClass(), wanted);
+    return ArrayOf<T>(static_cast<calvex::Array<calvex::Ref<T>>*>(array.Get()));
+}
+
 class GameObject : public Object
 {
     CALVEX_CLASS(GameObject, Object);
+    // A new active game object with a transform; no name gives "New Game
+    // Object", an empty one stays empty.
+    void Ctor();
+    void Ctor(calvex::Ref<calvex::String> name);
+    static void Internal_CreateGameObject(calvex::Ref<GameObject> self, calvex::Ref<calvex::String> name);
+
     calvex::Ref<Transform> get_transform();
+    calvex::Ref<GameObject> get_gameObject() { return calvex::Ref<GameObject>(this); }
+    int32_t get_layer();
+    // Layers outside 0 to 31 are logged and leave the layer unchanged.
+    void set_layer(int32_t layer);
+    void SetActive(bool active);
+    bool get_activeSelf();
+    bool get_activeInHierarchy();
+    // OrvelException for a tag ID without a name, a null or unknown tag name.
+    calvex::Ref<calvex::String> get_tag();
+    void set_tag(calvex::Ref<calvex::String> tag);
+    // An active game object by a "/"-separated path of names from the scene roots, or null.
+    static calvex::Ref<GameObject> Find(calvex::Ref<calvex::String> path);
+
     // The first component of the type: engine class, script class or interface.
     calvex::Ref<Component> GetComponent(calvex::Ref<calvex::MObject> type);
     template <class T> calvex::Ref<T> GetComponent()
     {
         return calvex::Ref<T>(static_cast<T*>(GetComponentFastPath<T>()));
     }
+    // Children are entered when active unless inactive ones are included.
+    calvex::Ref<Component> GetComponentInChildren(calvex::Ref<calvex::MObject> type, bool includeInactive);
+    calvex::Ref<Component> GetComponentInChildren(calvex::Ref<calvex::MObject> type);
+    // The object and its parents, each while active in the hierarchy.
+    calvex::Ref<Component> GetComponentInParent(calvex::Ref<calvex::MObject> type);
+    // The object's own components, whatever its activity.
+    ArrayOf<Component> GetComponents(calvex::Ref<calvex::MObject> type);
+    ArrayOf<Component> GetComponentsInChildren(calvex::Ref<calvex::MObject> type, bool includeInactive);
+    ArrayOf<Component> GetComponentsInParent(calvex::Ref<calvex::MObject> type, bool includeInactive);
+    // With a list the matches are written into it (count set, version
+    // incremented) and the answer is null; else a new array.
+    calvex::Ref<calvex::ArrayBase> GetComponentsInternal(calvex::Ref<calvex::MObject> type,
+                                                         bool typeAsElementClass, bool recursive,
+                                                         bool includeInactive, bool parents,
+                                                         calvex::Ref<calvex::MObject> list);
+
+    template <class T> calvex::Ref<T> GetComponentInChildren(bool includeInactive = false)
+    {
+        return calvex::Ref<T>(CheckedCast<T>(GetComponentInChildren(TypeOf<T>(), includeInactive).Get()));
+    }
+    template <class T> ArrayOf<T> GetComponents()
+    {
+        return CastArray<T>(GetComponentsInternal(TypeOf<T>(), true, false, true, false, {}));
+    }
+    template <class T> void GetComponents(const ListOf<T>& results)
+    {
+        GetComponentsInternal(TypeOf<T>(), false, false, true, false,
+                              calvex::Ref<calvex::MObject>(results.Get()));
+    }
+    template <class T> ArrayOf<T> GetComponentsInChildren(bool includeInactive = false)
+    {
+        return CastArray<T>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, {}));
+    }
+    template <class T> void GetComponentsInChildren(bool includeInactive, const ListOf<T>& results)
+    {
+        GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false,
+                              calvex::Ref<calvex::MObject>(results.Get()));
+    }
+    template <class T> ArrayOf<T> GetComponentsInParent(bool includeInactive = false)
+    {
+        return CastArray<T>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, true, {}));
+    }
+    template <class T> void GetComponentsInParent(bool includeInactive, const ListOf<T>& results)
+    {
+        GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, true,
+                              calvex::Ref<calvex::MObject>(results.Get()));
+    }
+
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
                      SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void SendMessage(calvex::Ref<calvex::String> name, SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name);
     // A new component of an engine or script component class, added by the
     // component rules (required components first), or null with the refusal
@@ -166,28 +252,85 @@ private:
     calvex::MObject* GetComponentFastPath(calvex::MObject* type, void* resultEnd);
 };
 
+// Messages and lookups act on the component's game object.
 class Component : public Object
 {
     CALVEX_CLASS(Component, Object);
     calvex::Ref<Transform> get_transform();
     calvex::Ref<GameObject> get_gameObject();
     calvex::Ref<Component> GetComponent(calvex::Ref<calvex::MObject> type);
+    // An engine component class by name first, then a script class by its name or full name.
+    calvex::Ref<Component> GetComponent(calvex::Ref<calvex::String> typeName);
     template <class T> calvex::Ref<T> GetComponent()
     {
         return calvex::Ref<T>(static_cast<T*>(GetComponentFastPath<T>()));
     }
+    calvex::Ref<Component> GetComponentInChildren(calvex::Ref<calvex::MObject> type, bool includeInactive);
+    calvex::Ref<Component> GetComponentInChildren(calvex::Ref<calvex::MObject> type);
+    calvex::Ref<Component> GetComponentInParent(calvex::Ref<calvex::MObject> type);
+    ArrayOf<Component> GetComponents(calvex::Ref<calvex::MObject> type);
+    void GetComponents(calvex::Ref<calvex::MObject> type, calvex::Ref<calvex::MObject> results);
+    ArrayOf<Component> GetComponentsInChildren(calvex::Ref<calvex::MObject> type, bool includeInactive);
+    ArrayOf<Component> GetComponentsInChildren(calvex::Ref<calvex::MObject> type);
+    ArrayOf<Component> GetComponentsInParent(calvex::Ref<calvex::MObject> type, bool includeInactive);
+    ArrayOf<Component> GetComponentsInParent(calvex::Ref<calvex::MObject> type);
+    // The matches written into the list; the answer is always null.
+    calvex::Ref<calvex::MObject> GetComponentsForListInternal(calvex::Ref<calvex::MObject> type,
+                                                              calvex::Ref<calvex::MObject> results);
+
+    template <class T> calvex::Ref<T> GetComponentInChildren(bool includeInactive = false)
+    {
+        return get_gameObject()->template GetComponentInChildren<T>(includeInactive);
+    }
+    template <class T> calvex::Ref<T> GetComponentInParent()
+    {
+        return calvex::Ref<T>(CheckedCast<T>(GetComponentInParent(TypeOf<T>()).Get()));
+    }
+    template <class T> ArrayOf<T> GetComponents() { return get_gameObject()->template GetComponents<T>(); }
+    template <class T> void GetComponents(const ListOf<T>& results)
+    {
+        GetComponentsForListInternal(TypeOf<T>(), calvex::Ref<calvex::MObject>(results.Get()));
+    }
+    template <class T> ArrayOf<T> GetComponentsInChildren(bool includeInactive = false)
+    {
+        return get_gameObject()->template GetComponentsInChildren<T>(includeInactive);
+    }
+    template <class T> void GetComponentsInChildren(const ListOf<T>& results)
+    {
+        GetComponentsInChildren<T>(false, results);
+    }
+    template <class T> void GetComponentsInChildren(bool includeInactive, const ListOf<T>& results)
+    {
+        get_gameObject()->template GetComponentsInChildren<T>(includeInactive, results);
+    }
+    template <class T> ArrayOf<T> GetComponentsInParent(bool includeInactive = false)
+    {
+        return get_gameObject()->template GetComponentsInParent<T>(includeInactive);
+    }
+    template <class T> void GetComponentsInParent(bool includeInactive, const ListOf<T>& results)
+    {
+        get_gameObject()->template GetComponentsInParent<T>(includeInactive, results);
+    }
+
+    calvex::Ref<calvex::String> get_tag();
+    void set_tag(calvex::Ref<calvex::String> tag);
+    // The tag name is checked first: a null or unknown name raises OrvelException.
+    bool CompareTag(calvex::Ref<calvex::String> tag);
 
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
                      SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void SendMessage(calvex::Ref<calvex::String> name, SendMessageOptions options);
     void SendMessage(calvex::Ref<calvex::String> name);
     void BroadcastMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
                           SendMessageOptions options);
     void BroadcastMessage(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void BroadcastMessage(calvex::Ref<calvex::String> name, SendMessageOptions options);
     void BroadcastMessage(calvex::Ref<calvex::String> name);
     void SendMessageUpwards(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value,
                             SendMessageOptions options);
     void SendMessageUpwards(calvex::Ref<calvex::String> name, calvex::Ref<calvex::MObject> value);
+    void SendMessageUpwards(calvex::Ref<calvex::String> name, SendMessageOptions options);
     void SendMessageUpwards(calvex::Ref<calvex::String> name);
 
 private:

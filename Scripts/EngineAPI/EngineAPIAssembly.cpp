@@ -11,6 +11,7 @@
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
 #include "Scripts/EngineAPI/Graphics.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Light.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mathf.h"
@@ -190,6 +191,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GUIElement>(kEngine, "GUIElement");
     a.Class<E::GUITexture>(kEngine, "GUITexture");
     a.Class<E::GUILayer>(kEngine, "GUILayer");
+    a.Class<E::Light>(kEngine, "Light");
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
     a.Class<E::SpriteRenderer>(kEngine, "SpriteRenderer");
