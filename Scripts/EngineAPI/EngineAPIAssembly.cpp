@@ -147,7 +147,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Object>(kEngine, "Object");
     a.Class<E::GameObject>(kEngine, "GameObject");
     a.Class<E::Component>(kEngine, "Component");
-    a.Class<E::Transform>(kEngine, "Transform");
+    const calvex::ClassInfo* transform = a.Class<E::Transform>(kEngine, "Transform");
+    a.Class<E::Transform::ChildEnumerator>("", "ChildEnumerator", calvex::TA::NestedPublic, transform);
     a.Class<E::RectTransform>(kEngine, "RectTransform");
     a.Class<E::Behaviour>(kEngine, "Behaviour");
     a.Class<E::MonoBehaviour>(kEngine, "MonoBehaviour");
