@@ -1,6 +1,6 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
-#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Platform/Calvex/InvokeMember.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
@@ -129,6 +129,10 @@ InternalCall<void(ObjectPtr, ObjectPtr)> s_StopCoroutineViaEnumerator{
 InternalCall<void(ObjectPtr, ObjectPtr)> s_StopCoroutineAuto{
     "OrvelEngine.MonoBehaviour::StopCoroutine_Auto(OrvelEngine.Coroutine)"};
 InternalCall<void(ObjectPtr)> s_StopAllCoroutines{"OrvelEngine.MonoBehaviour::StopAllCoroutines()"};
+
+InternalCall<bool(ObjectPtr)> s_GetUseGUILayout{"OrvelEngine.MonoBehaviour::get_useGUILayout()"};
+InternalCall<void(ObjectPtr, bool)> s_SetUseGUILayout{
+    "OrvelEngine.MonoBehaviour::set_useGUILayout(System.Boolean)"};
 
 InternalCall<void(ObjectPtr)> s_CreateScriptableObject{
     "OrvelEngine.ScriptableObject::Internal_CreateScriptableObject(OrvelEngine.ScriptableObject)"};
@@ -1005,6 +1009,23 @@ void MonoBehaviour::Reflect(calvex::ClassBuilder<MonoBehaviour>& r)
     r.Method("StopCoroutine",
              static_cast<void (MonoBehaviour::*)(Ref<Coroutine>)>(&MonoBehaviour::StopCoroutine));
     r.Method("StopAllCoroutines", &MonoBehaviour::StopAllCoroutines);
+    r.Property("useGUILayout", &MonoBehaviour::get_useGUILayout, &MonoBehaviour::set_useGUILayout);
+    r.Method("print", &MonoBehaviour::Print, Public | Static);
+}
+
+bool MonoBehaviour::get_useGUILayout()
+{
+    return s_GetUseGUILayout(this);
+}
+
+void MonoBehaviour::set_useGUILayout(bool use)
+{
+    s_SetUseGUILayout(this, use);
+}
+
+void MonoBehaviour::Print(Ref<MObject> message)
+{
+    Debug::Log(message);
 }
 
 void MonoBehaviour::Invoke(Ref<String> methodName, float time)
@@ -1075,7 +1096,9 @@ void MonoBehaviour::StopAllCoroutines()
 void ScriptableObject::Reflect(calvex::ClassBuilder<ScriptableObject>& r)
 {
     r.Method(".ctor", &ScriptableObject::Ctor);
-    r.Method("CreateInstance", &ScriptableObject::CreateInstance, Public | Static);
+    r.Method("CreateInstance",
+             static_cast<Ref<ScriptableObject> (*)(Ref<String>)>(&ScriptableObject::CreateInstance),
+             Public | Static);
     r.Method("CreateInstanceFromType", &ScriptableObject::CreateInstanceFromType, Public | Static);
 }
 
@@ -1138,17 +1161,17 @@ void SetupCoroutine::Reflect(calvex::ClassBuilder<SetupCoroutine>& r)
     r.Method("InvokeMember", &SetupCoroutine::InvokeMember, Public | Static);
 }
 
+// Reflection's rule for a by-name call: a null value means no argument.
 Ref<MObject> SetupCoroutine::InvokeMember(Ref<MObject> behaviour, Ref<calvex::String> name,
                                           Ref<MObject> argument)
 {
-    ScriptingInvocation invocation(behaviour.Object(), Utf8(name).c_str());
-    invocation.logException = false;
-    invocation.arguments.AddObject(argument.Object());
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = invocation.Invoke(&exception, 1);
-    if (exception != nullptr)
-        calvex::Raise(Ref<calvex::Exception>(static_cast<calvex::Exception*>(exception)));
-    return Ref<MObject>(result);
+    constexpr int32_t kInstanceMethodAnyAccess =
+        calvex::BindingFlags::InvokeMethod | calvex::BindingFlags::Instance | calvex::BindingFlags::Public |
+        calvex::BindingFlags::NonPublic;
+    std::vector<MObject*> arguments;
+    if (!argument.IsNull())
+        arguments.push_back(argument.Get());
+    return calvex::InvokeMember(behaviour.Get(), Utf8(name), kInstanceMethodAnyAccess, arguments);
 }
 
 namespace

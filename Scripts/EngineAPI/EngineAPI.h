@@ -464,6 +464,10 @@ class MonoBehaviour : public Behaviour
     void StopCoroutine(const calvex::Enumerator& routine);
     void StopCoroutine(calvex::Ref<Coroutine> routine);
     void StopAllCoroutines();
+    bool get_useGUILayout();
+    void set_useGUILayout(bool use);
+    // Debug.Log of the message.
+    static void Print(calvex::Ref<calvex::MObject> message);
 
 private:
     calvex::Ref<Coroutine> StartCoroutine_Auto(calvex::MObject* routine);
@@ -476,6 +480,12 @@ class ScriptableObject : public Object
     void Ctor();
     static calvex::Ref<ScriptableObject> CreateInstance(calvex::Ref<calvex::String> className);
     static calvex::Ref<ScriptableObject> CreateInstanceFromType(calvex::Ref<calvex::MObject> type);
+    // InvalidCastException when the created object is not a T.
+    template <class T> static calvex::Ref<T> CreateInstance()
+    {
+        calvex::Ref<ScriptableObject> created = CreateInstanceFromType(TypeOf<T>());
+        return calvex::Ref<T>(CheckedCast<T>(created.Get()));
+    }
 };
 
 // The handle of a running coroutine; its first field is the native record.
