@@ -13,6 +13,7 @@
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
 #include "Scripts/Samples/TourMath.h"
+#include "Scripts/Samples/TourObjects.h"
 
 namespace
 {
@@ -38,6 +39,8 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
+    a.Class<TourMarker>("Tour", "TourMarker");
+    a.Class<TourObjects>("Tour", "TourObjects");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()
