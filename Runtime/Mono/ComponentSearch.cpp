@@ -186,18 +186,15 @@ ScriptingObjectPtr FindComponentsForScript(const ComponentSearchRequest& request
                                       static_cast<int32_t>(found.size()), elementClass);
 }
 
+// The key is made once: this is the hottest lookup scripts make.
 ScriptingObjectPtr GetComponentForScriptType(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
-    ScriptingManager* manager = GetScriptingManagerIfExists();
-    ScriptingClassPtr klass = GetScriptingClassFromSystemType(systemType);
-    const int32_t classID =
-        manager != nullptr && klass != nullptr ? manager->GetClassIDForScriptingClass(klass) : -1;
-    if (classID != -1)
-        return GetOrCreateScriptingObject(gameObject.FindComponentOfClass(classID));
-    ComponentSearchRequest request;
-    request.gameObject = &gameObject;
-    request.type = systemType;
-    return FindComponentsForScript(request);
+    if (systemType == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    const ComponentSearchKey key = MakeComponentSearchKey(systemType);
+    if (key.kind == ComponentSearchKey::kByClassID)
+        return GetOrCreateScriptingObject(gameObject.FindComponentOfClass(key.classID));
+    return GetOrCreateScriptingObject(FindFirstComponent(gameObject, key, false, true, kSearchDown));
 }
 
 namespace
