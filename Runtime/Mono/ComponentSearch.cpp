@@ -4,6 +4,7 @@
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingClassForClassID.h"
+#include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/Transform.h"
@@ -185,16 +186,43 @@ ScriptingObjectPtr FindComponentsForScript(const ComponentSearchRequest& request
                                       static_cast<int32_t>(found.size()), elementClass);
 }
 
+// The key is made once: this is the hottest lookup scripts make.
 ScriptingObjectPtr GetComponentForScriptType(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
-    ScriptingManager* manager = GetScriptingManagerIfExists();
-    ScriptingClassPtr klass = GetScriptingClassFromSystemType(systemType);
-    const int32_t classID =
-        manager != nullptr && klass != nullptr ? manager->GetClassIDForScriptingClass(klass) : -1;
-    if (classID != -1)
-        return GetOrCreateScriptingObject(gameObject.FindComponentOfClass(classID));
-    ComponentSearchRequest request;
-    request.gameObject = &gameObject;
-    request.type = systemType;
-    return FindComponentsForScript(request);
+    if (systemType == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    const ComponentSearchKey key = MakeComponentSearchKey(systemType);
+    if (key.kind == ComponentSearchKey::kByClassID)
+        return GetOrCreateScriptingObject(gameObject.FindComponentOfClass(key.classID));
+    return GetOrCreateScriptingObject(FindFirstComponent(gameObject, key, false, true, kSearchDown));
+}
+
+namespace
+{
+bool ClassOrParentIsNamed(ScriptingClassPtr klass, const std::string& name)
+{
+    for (; klass != nullptr; klass = GetScriptingParentClass(klass))
+    {
+        const std::string shortName = GetScriptingClassName(klass);
+        const std::string nameSpace = GetScriptingClassNamespace(klass);
+        if (name == shortName || (!nameSpace.empty() && name == nameSpace + "." + shortName))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+Component* GetComponentByTypeName(GameObject& gameObject, const char* name)
+{
+    const int32_t classID = Object::ClassIDOfName(name);
+    if (classID != -1 && IsDerivedFromClassID(classID, Component::kClassID))
+        return gameObject.FindComponentOfClass(classID);
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
+        if (entry.classID == MonoBehaviour::kClassID &&
+            ClassOrParentIsNamed(static_cast<const MonoBehaviour*>(entry.component)->GetClass(), name))
+            return entry.component;
+    }
+    return nullptr;
 }

@@ -72,3 +72,7 @@ struct ComponentSearchRequest
 ScriptingObjectPtr FindComponentsForScript(const ComponentSearchRequest& request);
 // GetComponent(type) on one game object: the first engine component of a mapped class, else the search.
 ScriptingObjectPtr GetComponentForScriptType(Orvel::GameObject& gameObject, ScriptingObjectPtr systemType);
+// A component by class name: an engine component class (derived classes
+// count) first, then a script class, by its name or its full name, among the
+// behaviours' classes and their parents. Null when nothing matches.
+Orvel::Component* GetComponentByTypeName(Orvel::GameObject& gameObject, const char* name);

@@ -72,6 +72,9 @@ public:
     void CheckMissingScript() const;
 
     ScriptingObjectPtr GetInstance() const { return (GetCachedScriptingObject()); }
+    // Whether the immediate-mode GUI lays this script's controls out (on by default).
+    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     ScriptingClassPtr GetClass() const;
     int32_t GetScriptKind() const;
     const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }

@@ -12,6 +12,7 @@
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
 #include "Scripts/EngineAPI/Graphics.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Light.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mathf.h"
@@ -144,10 +145,12 @@ void DeclareRest(calvex::AssemblyBuilder& a)
 void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
 {
     namespace E = OrvelEngine;
+    a.Enum<E::HideFlags>(kEngine, "HideFlags");
     a.Class<E::Object>(kEngine, "Object");
     a.Class<E::GameObject>(kEngine, "GameObject");
     a.Class<E::Component>(kEngine, "Component");
-    a.Class<E::Transform>(kEngine, "Transform");
+    const calvex::ClassInfo* transform = a.Class<E::Transform>(kEngine, "Transform");
+    a.Class<E::Transform::ChildEnumerator>("", "ChildEnumerator", calvex::TA::NestedPublic, transform);
     a.Class<E::RectTransform>(kEngine, "RectTransform");
     a.Class<E::Behaviour>(kEngine, "Behaviour");
     a.Class<E::MonoBehaviour>(kEngine, "MonoBehaviour");
@@ -195,6 +198,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GUIElement>(kEngine, "GUIElement");
     a.Class<E::GUITexture>(kEngine, "GUITexture");
     a.Class<E::GUILayer>(kEngine, "GUILayer");
+    a.Class<E::Light>(kEngine, "Light");
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
     a.Class<E::SpriteRenderer>(kEngine, "SpriteRenderer");

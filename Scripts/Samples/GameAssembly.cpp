@@ -15,6 +15,7 @@
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
 #include "Scripts/Samples/TourMath.h"
+#include "Scripts/Samples/TourObjects.h"
 
 namespace
 {
@@ -42,6 +43,8 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TourMath>("Tour", "TourMath");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");
     a.Class<PhysicsProbe>("Physics", "PhysicsProbe");
+    a.Class<TourMarker>("Tour", "TourMarker");
+    a.Class<TourObjects>("Tour", "TourObjects");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

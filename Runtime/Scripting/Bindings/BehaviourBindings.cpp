@@ -119,6 +119,16 @@ void ReleaseCoroutine(ScriptingObjectPtr handle)
     Coroutine::ReleaseFromScripting(GetHandleAddress<Coroutine>(handle));
 }
 
+bool GetUseGUILayout(ScriptingObjectPtr self)
+{
+    return Self(self).GetUseGUILayout();
+}
+
+void SetUseGUILayout(ScriptingObjectPtr self, bool use)
+{
+    Self(self).SetUseGUILayout(use);
+}
+
 void CreateScriptableObject(ScriptingObjectPtr self)
 {
     CreateScriptableObjectForNewObject(self);
@@ -153,6 +163,8 @@ void RegisterBehaviourBindings()
                     &StopCoroutineViaEnumerator);
     RegisterBinding("OrvelEngine.MonoBehaviour::StopCoroutine_Auto", &StopCoroutineByHandle);
     RegisterBinding("OrvelEngine.MonoBehaviour::StopAllCoroutines", &StopAllCoroutines);
+    RegisterBinding("OrvelEngine.MonoBehaviour::get_useGUILayout", &GetUseGUILayout);
+    RegisterBinding("OrvelEngine.MonoBehaviour::set_useGUILayout", &SetUseGUILayout);
     RegisterBinding("OrvelEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutine);
     RegisterBinding("OrvelEngine.ScriptableObject::Internal_CreateScriptableObject", &CreateScriptableObject);
     RegisterBinding("OrvelEngine.ScriptableObject::CreateInstance", &CreateInstance);

@@ -1,8 +1,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/ComponentSearch.h"
 #include "Runtime/Mono/ScriptComponentSupport.h"
+#include "Runtime/Mono/ScriptSceneQueries.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/HierarchyPaths.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
@@ -87,6 +92,43 @@ void ComponentSendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr nam
     SendToOwner(self, name, value, &SendScriptMessageUpwards);
 }
 
+ScriptingObjectPtr ComponentGetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Component* component = GetNativeObjectOrThrow<Component>(self);
+    const String typeName = ScriptingStringArg(name).ToUtf8Copy();
+    GameObject* owner = component->GetGameObject();
+    return owner != nullptr ? WrapperOf(GetComponentByTypeName(*owner, typeName.c_str())) : nullptr;
+}
+
+ScriptingObjectPtr ComponentGetComponentsForList(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                 ScriptingObjectPtr list)
+{
+    ComponentSearchRequest request;
+    request.gameObject = GetNativeObjectOrThrow<Component>(self)->GetGameObject();
+    if (request.gameObject == nullptr)
+        return nullptr;
+    request.type = type;
+    request.resultList = list;
+    request.firstOnly = false;
+    request.typeAsElementClass = false;
+    return FindComponentsForScript(request);
+}
+
+bool ComponentCompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    const int32_t tagID = TagNameToIDChecked(tag);
+    GameObject* owner = GetNativeObjectOrThrow<Component>(self)->GetGameObject();
+    return owner != nullptr && owner->GetTag() == tagID;
+}
+
+void GameObjectCreate(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    ScriptingStringArg argument(name);
+    const String text = argument.IsNull() ? String() : argument.ToUtf8();
+    GameObject* created = CreateGameObjectWithTransform(argument.IsNull() ? nullptr : text.c_str());
+    LinkScriptingObjectToNative(self, created);
+}
+
 ScriptingObjectPtr GameObjectGetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     return GetComponentForScriptType(*GetNativeObjectOrThrow<GameObject>(self), type);
@@ -97,6 +139,93 @@ ScriptingObjectPtr GameObjectGetComponentFastPath(ScriptingObjectPtr self, Scrip
 {
     auto* gameObject = static_cast<GameObject*>(GetCachedPtrFromScriptingObject(self));
     return FastPathLookup(gameObject, gameObject, type, resultEnd);
+}
+
+ScriptingObjectPtr GameObjectGetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                    bool includeInactive)
+{
+    ComponentSearchRequest request;
+    request.gameObject = GetNativeObjectOrThrow<GameObject>(self);
+    request.type = type;
+    request.recursive = true;
+    request.includeInactive = includeInactive;
+    return FindComponentsForScript(request);
+}
+
+ScriptingObjectPtr GameObjectGetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    ComponentSearchRequest request;
+    request.gameObject = GetNativeObjectOrThrow<GameObject>(self);
+    request.type = type;
+    request.recursive = true;
+    request.includeInactive = false;
+    request.direction = kSearchUp;
+    return FindComponentsForScript(request);
+}
+
+ScriptingObjectPtr GameObjectGetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                   bool typeAsElementClass, bool recursive,
+                                                   bool includeInactive, bool parents,
+                                                   ScriptingObjectPtr list)
+{
+    ComponentSearchRequest request;
+    request.gameObject = GetNativeObjectOrThrow<GameObject>(self);
+    request.type = type;
+    request.resultList = list;
+    request.recursive = recursive;
+    request.firstOnly = false;
+    request.includeInactive = includeInactive;
+    request.direction = parents ? kSearchUp : kSearchDown;
+    request.typeAsElementClass = typeAsElementClass;
+    return FindComponentsForScript(request);
+}
+
+int32_t GameObjectGetLayer(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(GetNativeObjectOrThrow<GameObject>(self)->GetLayer());
+}
+
+// Layers outside 0 to 31 are refused and logged by the game object.
+void GameObjectSetLayer(ScriptingObjectPtr self, int32_t layer)
+{
+    GetNativeObjectOrThrow<GameObject>(self)->SetLayer(static_cast<uint32_t>(layer));
+}
+
+void GameObjectSetActive(ScriptingObjectPtr self, bool active)
+{
+    GetNativeObjectOrThrow<GameObject>(self)->SetActive(active);
+}
+
+bool GameObjectGetActiveSelf(ScriptingObjectPtr self)
+{
+    return GetNativeObjectOrThrow<GameObject>(self)->IsActive();
+}
+
+bool GameObjectGetActiveInHierarchy(ScriptingObjectPtr self)
+{
+    return GetNativeObjectOrThrow<GameObject>(self)->IsActiveInHierarchy();
+}
+
+ScriptingStringPtr GameObjectGetTag(ScriptingObjectPtr self)
+{
+    const GameObject* gameObject = GetNativeObjectOrThrow<GameObject>(self);
+    const String& name = GetTagManager().TagNameOfID(gameObject->GetTag());
+    if (name.empty())
+        RaiseOrvelException("GameObject has undefined tag!");
+    return NewScriptingStringWithLength(name.c_str(), name.size());
+}
+
+void GameObjectSetTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    GameObject* gameObject = GetNativeObjectOrThrow<GameObject>(self);
+    gameObject->SetTag(static_cast<uint16_t>(TagNameToIDChecked(tag)));
+}
+
+ScriptingObjectPtr GameObjectFind(ScriptingStringPtr path)
+{
+    const String text = ScriptingStringArg(path).ToUtf8();
+    Transform* found = FindGameObjectWithPath(text.c_str());
+    return found != nullptr ? WrapperOf(found->GetGameObject()) : nullptr;
 }
 
 ScriptingObjectPtr GameObjectGetTransform(ScriptingObjectPtr self)
@@ -125,7 +254,22 @@ void RegisterGameObjectBindings()
     RegisterBinding("OrvelEngine.Component::SendMessage", &ComponentSendMessage);
     RegisterBinding("OrvelEngine.Component::BroadcastMessage", &ComponentBroadcastMessage);
     RegisterBinding("OrvelEngine.Component::SendMessageUpwards", &ComponentSendMessageUpwards);
+    RegisterBinding("OrvelEngine.Component::GetComponent", &ComponentGetComponentByName);
+    RegisterBinding("OrvelEngine.Component::GetComponentsForListInternal", &ComponentGetComponentsForList);
+    RegisterBinding("OrvelEngine.Component::CompareTag", &ComponentCompareTag);
+    RegisterBinding("OrvelEngine.GameObject::Internal_CreateGameObject", &GameObjectCreate);
     RegisterBinding("OrvelEngine.GameObject::GetComponent", &GameObjectGetComponent);
+    RegisterBinding("OrvelEngine.GameObject::GetComponentInChildren", &GameObjectGetComponentInChildren);
+    RegisterBinding("OrvelEngine.GameObject::GetComponentInParent", &GameObjectGetComponentInParent);
+    RegisterBinding("OrvelEngine.GameObject::GetComponentsInternal", &GameObjectGetComponentsInternal);
+    RegisterBinding("OrvelEngine.GameObject::get_layer", &GameObjectGetLayer);
+    RegisterBinding("OrvelEngine.GameObject::set_layer", &GameObjectSetLayer);
+    RegisterBinding("OrvelEngine.GameObject::SetActive", &GameObjectSetActive);
+    RegisterBinding("OrvelEngine.GameObject::get_activeSelf", &GameObjectGetActiveSelf);
+    RegisterBinding("OrvelEngine.GameObject::get_activeInHierarchy", &GameObjectGetActiveInHierarchy);
+    RegisterBinding("OrvelEngine.GameObject::get_tag", &GameObjectGetTag);
+    RegisterBinding("OrvelEngine.GameObject::set_tag", &GameObjectSetTag);
+    RegisterBinding("OrvelEngine.GameObject::Find", &GameObjectFind);
     RegisterBinding("OrvelEngine.GameObject::GetComponentFastPath", &GameObjectGetComponentFastPath);
     RegisterBinding("OrvelEngine.GameObject::get_transform", &GameObjectGetTransform);
     RegisterBinding("OrvelEngine.GameObject::SendMessage", &GameObjectSendMessage);

@@ -25,7 +25,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterLayerMaskBindings,      &RegisterMathfBindings,
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
-    &RegisterRectTransformBindings,
+    &RegisterRectTransformBindings,  &RegisterLightBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

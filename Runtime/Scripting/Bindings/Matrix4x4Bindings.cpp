@@ -1,9 +1,6 @@
-#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 #include "Runtime/Scripting/Bindings/ValueConversions.h"
-
-#include <cstring>
 
 namespace
 {
@@ -12,8 +9,7 @@ void TRS(OrvelEngine::Vector3* position, OrvelEngine::Quaternion* rotation, Orve
 {
     Matrix4x4f m;
     m.SetTRS(ToNative(*position), ToNative(*rotation), ToNative(*scale));
-    static_assert(sizeof(m.m_Data) == sizeof(out->m));
-    std::memcpy(out->m, m.m_Data, sizeof(out->m));
+    WriteValue(out, m);
 }
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
@@ -35,6 +37,88 @@ void GetLocalRotation(ScriptingObjectPtr self, OrvelEngine::Quaternion* out)
 void SetLocalRotation(ScriptingObjectPtr self, OrvelEngine::Quaternion* value)
 {
     Self(self).SetLocalRotation(ToNative(*value));
+}
+
+void GetPosition(ScriptingObjectPtr self, OrvelEngine::Vector3* out)
+{
+    WriteValue(out, Self(self).GetPosition());
+}
+
+void SetPosition(ScriptingObjectPtr self, OrvelEngine::Vector3* value)
+{
+    Self(self).SetPosition(ToNative(*value));
+}
+
+void GetRotation(ScriptingObjectPtr self, OrvelEngine::Quaternion* out)
+{
+    WriteValue(out, Self(self).GetRotation());
+}
+
+void SetRotation(ScriptingObjectPtr self, OrvelEngine::Quaternion* value)
+{
+    Self(self).SetRotation(ToNative(*value));
+}
+
+void GetLocalScale(ScriptingObjectPtr self, OrvelEngine::Vector3* out)
+{
+    WriteValue(out, Self(self).GetLocalScale());
+}
+
+void SetLocalScale(ScriptingObjectPtr self, OrvelEngine::Vector3* value)
+{
+    Self(self).SetLocalScale(ToNative(*value));
+}
+
+void GetLossyScale(ScriptingObjectPtr self, OrvelEngine::Vector3* out)
+{
+    WriteValue(out, Self(self).GetWorldScaleLossy());
+}
+
+void GetWorldToLocalMatrix(ScriptingObjectPtr self, OrvelEngine::Matrix4x4* out)
+{
+    WriteValue(out, Self(self).GetWorldToLocalMatrix());
+}
+
+void GetLocalToWorldMatrix(ScriptingObjectPtr self, OrvelEngine::Matrix4x4* out)
+{
+    Matrix4x4f matrix;
+    Self(self).CalculateTransformMatrix(matrix);
+    WriteValue(out, matrix);
+}
+
+template <Vector3f (Transform::*kConvert)(const Vector3f&) const>
+void Convert(ScriptingObjectPtr self, OrvelEngine::Vector3* value, OrvelEngine::Vector3* out)
+{
+    WriteValue(out, (Self(self).*kConvert)(ToNative(*value)));
+}
+
+void SetAsFirstSibling(ScriptingObjectPtr self)
+{
+    Transform& transform = Self(self);
+    if (transform.GetParent() != nullptr)
+        transform.SetSiblingIndex(0, true);
+}
+
+ScriptingObjectPtr Find(ScriptingObjectPtr self, ScriptingStringPtr path)
+{
+    Transform& transform = Self(self);
+    return WrapperOf(FindRelativePath(transform, ScriptingStringArg(path).ToUtf8().c_str(), false));
+}
+
+bool IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = Self(self);
+    return transform.IsDescendantOf(Self(parent));
+}
+
+bool GetHasChanged(ScriptingObjectPtr self)
+{
+    return Self(self).GetHasChanged();
+}
+
+void SetHasChanged(ScriptingObjectPtr self, bool changed)
+{
+    Self(self).SetHasChanged(changed);
 }
 
 ScriptingObjectPtr GetParent(ScriptingObjectPtr self)
@@ -75,6 +159,28 @@ void RegisterTransformBindings()
     RegisterBinding("OrvelEngine.Transform::INTERNAL_set_localPosition", &SetLocalPosition);
     RegisterBinding("OrvelEngine.Transform::INTERNAL_get_localRotation", &GetLocalRotation);
     RegisterBinding("OrvelEngine.Transform::INTERNAL_set_localRotation", &SetLocalRotation);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_get_position", &GetPosition);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_set_position", &SetPosition);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_get_rotation", &GetRotation);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_set_rotation", &SetRotation);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_get_localScale", &GetLocalScale);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_set_localScale", &SetLocalScale);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_get_lossyScale", &GetLossyScale);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_get_worldToLocalMatrix", &GetWorldToLocalMatrix);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_get_localToWorldMatrix", &GetLocalToWorldMatrix);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_CALL_TransformPoint",
+                    &Convert<&Transform::TransformPoint>);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
+                    &Convert<&Transform::InverseTransformPoint>);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_CALL_TransformDirection",
+                    &Convert<&Transform::TransformDirection>);
+    RegisterBinding("OrvelEngine.Transform::INTERNAL_CALL_InverseTransformDirection",
+                    &Convert<&Transform::InverseTransformDirection>);
+    RegisterBinding("OrvelEngine.Transform::SetAsFirstSibling", &SetAsFirstSibling);
+    RegisterBinding("OrvelEngine.Transform::Find", &Find);
+    RegisterBinding("OrvelEngine.Transform::IsChildOf", &IsChildOf);
+    RegisterBinding("OrvelEngine.Transform::get_hasChanged", &GetHasChanged);
+    RegisterBinding("OrvelEngine.Transform::set_hasChanged", &SetHasChanged);
     RegisterBinding("OrvelEngine.Transform::get_parentInternal", &GetParent);
     RegisterBinding("OrvelEngine.Transform::set_parentInternal", &SetParentInternal);
     RegisterBinding("OrvelEngine.Transform::SetParent", &SetParent);

@@ -124,8 +124,11 @@ TEST_F(RectTransformScripts, CornerArraysShorterThanFourLogAndStayUnchanged)
     EXPECT_EQ(((std::array{(*four)[0].x, (*four)[0].y, (*four)[2].x, (*four)[2].y})),
               (std::array{-10.0f, -5.0f, 10.0f, 5.0f}));
     EXPECT_EQ((*four)[1].y, 5.0f) << "clockwise from the lower left";
-    EXPECT_EQ(Raised([&] { rect->GetWorldCornerPoints(four); }).rfind("System.MissingMethodException", 0), 0u)
-        << "the world transform's call is not bound yet";
+    rect->set_localPosition(Vector3{100, 200, 3});
+    rect->GetWorldCornerPoints(four);
+    EXPECT_EQ(((std::array{(*four)[0].x, (*four)[0].y, (*four)[0].z, (*four)[2].x, (*four)[2].y})),
+              (std::array{90.0f, 195.0f, 3.0f, 110.0f, 205.0f}))
+        << "the local corners through the transform";
 }
 
 TEST_F(RectTransformScripts, ReapplyHandlersRunInTheOrderAdded)
