@@ -1,6 +1,5 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
-#include "Platform/Calvex/InvokeMember.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
@@ -1198,13 +1197,16 @@ void SetupCoroutine::Reflect(calvex::ClassBuilder<SetupCoroutine>& r)
 Ref<MObject> SetupCoroutine::InvokeMember(Ref<MObject> behaviour, Ref<calvex::String> name,
                                           Ref<MObject> argument)
 {
-    constexpr int32_t kInstanceMethodAnyAccess =
-        calvex::BindingFlags::InvokeMethod | calvex::BindingFlags::Instance | calvex::BindingFlags::Public |
-        calvex::BindingFlags::NonPublic;
-    std::vector<MObject*> arguments;
+    if (behaviour.IsNull())
+        calvex::RaiseNullReference();
+    Ref<calvex::Array<Ref<MObject>>> arguments;
     if (!argument.IsNull())
-        arguments.push_back(argument.Get());
-    return calvex::InvokeMember(behaviour.Get(), Utf8(name), kInstanceMethodAnyAccess, arguments);
+    {
+        arguments = calvex::Array<Ref<MObject>>::New(1);
+        (*arguments)[0] = argument;
+    }
+    return calvex::InvokeMember(behaviour->GetClass(), Utf8(name), calvex::BindingFlags::InvokeAnyInstance,
+                                behaviour.Get(), arguments.Get());
 }
 
 namespace

@@ -87,21 +87,20 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 290);
+    EXPECT_EQ(bound, 335);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::Objects, 45},          {InternalCallOwner::DrawingAPI, 28},
-        {InternalCallOwner::Application, 46},      {InternalCallOwner::CamerasAndInput, 35},
-        {InternalCallOwner::TextLayout, 16},       {InternalCallOwner::Canvas, 45},
-        {InternalCallOwner::ImmediateModeGUI, 72}, {InternalCallOwner::GUILayout, 2},
-        {InternalCallOwner::EventsSocialJava, 57}, {InternalCallOwner::Physics, 14},
-        {InternalCallOwner::Physics2D, 8},         {InternalCallOwner::Audio, 15},
-        {InternalCallOwner::LegacyAnimation, 26},  {InternalCallOwner::Director, 21},
-        {InternalCallOwner::NetworkingRound, 55},
+        {InternalCallOwner::DrawingAPI, 28},      {InternalCallOwner::Application, 46},
+        {InternalCallOwner::CamerasAndInput, 35}, {InternalCallOwner::TextLayout, 16},
+        {InternalCallOwner::Canvas, 45},          {InternalCallOwner::ImmediateModeGUI, 72},
+        {InternalCallOwner::GUILayout, 2},        {InternalCallOwner::EventsSocialJava, 57},
+        {InternalCallOwner::Physics, 14},         {InternalCallOwner::Physics2D, 8},
+        {InternalCallOwner::Audio, 15},           {InternalCallOwner::LegacyAnimation, 26},
+        {InternalCallOwner::Director, 21},        {InternalCallOwner::NetworkingRound, 55},
     };
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())
