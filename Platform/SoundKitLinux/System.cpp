@@ -591,19 +591,19 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
     FMOD_CREATESOUNDEXINFO info = exinfo != nullptr ? *exinfo : FMOD_CREATESOUNDEXINFO{};
-    // This kit reads only raw and user PCM; any other suggested container is refused.
-    if (info.suggestedsoundtype != FMOD_SOUND_TYPE_UNKNOWN &&
+    // Raw data is no container; for other data the suggested type is only a hint and the header decides.
+    if ((mode & FMOD_OPENRAW) != 0 && info.suggestedsoundtype != FMOD_SOUND_TYPE_UNKNOWN &&
         info.suggestedsoundtype != FMOD_SOUND_TYPE_RAW && info.suggestedsoundtype != FMOD_SOUND_TYPE_USER)
         return FMOD_ERR_FORMAT;
     std::vector<unsigned char> data;
     if ((mode & FMOD_OPENUSER) == 0)
     {
-        if ((mode & FMOD_OPENRAW) == 0)
-            return FMOD_ERR_FORMAT;
         if ((mode & FMOD_OPENMEMORY) != 0)
         {
             if (name_or_data == nullptr || info.length == 0)
                 return FMOD_ERR_INVALID_PARAM;
+            if (info.fileoffset > info.length)
+                return FMOD_ERR_FILE_COULDNOTSEEK;
             const auto* bytes = reinterpret_cast<const unsigned char*>(name_or_data);
             data.assign(bytes + info.fileoffset, bytes + info.length);
             info.length -= std::min(info.length, info.fileoffset);
