@@ -20,6 +20,8 @@ namespace
 {
 constexpr int kIOBufferBytes = 4096;
 constexpr int kVariableFrameSamples = 1152;
+constexpr int kBitsPerSecondPerChannel = 128000;
+constexpr int kVorbisQuality = 6;
 // A libvorbis stream through FFmpeg loses up to its priming (128 samples) at its end.
 constexpr size_t kVorbisTrimmedTail = 128;
 
@@ -153,7 +155,13 @@ bool Open(Encoding& e, int32_t channels, int32_t rate, AudioCodec codec, MediaEr
     e.codec->sample_fmt = sampleFormat;
     e.codec->sample_rate = rate;
     av_channel_layout_default(&e.codec->ch_layout, channels);
-    e.codec->bit_rate = codec == AudioCodec::kImaAdpcm ? 0 : 128000 * channels;
+    e.codec->bit_rate = codec == AudioCodec::kImaAdpcm ? 0 : kBitsPerSecondPerChannel * channels;
+    if (codec == AudioCodec::kVorbis)
+    {
+        // libvorbis refuses a fixed rate its modes lack at low sample rates; quality 6 suits every rate.
+        e.codec->flags |= AV_CODEC_FLAG_QSCALE;
+        e.codec->global_quality = kVorbisQuality * FF_QP2LAMBDA;
+    }
     e.codec->time_base = {1, rate};
     int status = avformat_alloc_output_context2(&e.format, nullptr, choice.muxer, nullptr);
     if (status < 0)

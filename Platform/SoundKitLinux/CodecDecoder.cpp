@@ -4,6 +4,7 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -16,6 +17,8 @@ namespace skit
 namespace
 {
 constexpr int kIOBufferBytes = 4096;
+// FFmpeg's notes on damaged streams are no player's business; a refusal is returned as a value.
+const bool s_QuietLibraryLog = (av_log_set_level(AV_LOG_FATAL), true);
 
 // The demuxer names FFmpeg may pick for each codec.
 const char* DemuxersFor(Codec codec)
