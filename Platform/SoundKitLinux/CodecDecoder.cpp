@@ -17,6 +17,7 @@ namespace skit
 namespace
 {
 constexpr int kIOBufferBytes = 4096;
+constexpr double kMaxSamplesPerByte = 64.0;
 // FFmpeg's notes on damaged streams are no player's business; a refusal is returned as a value.
 const bool s_QuietLibraryLog = (av_log_set_level(AV_LOG_FATAL), true);
 
@@ -103,27 +104,63 @@ int64_t Seek(void* opaque, int64_t offset, int whence)
     return target;
 }
 
-// Sample `i` of channel `c` of a decoded frame, as float.
-float FrameSample(const AVFrame& frame, int c, int i, int channels)
+template <typename T> float ToFloat(T v);
+template <> float ToFloat(uint8_t v)
+{
+    return (float(v) - 128.0f) / 128.0f;
+}
+template <> float ToFloat(int16_t v)
+{
+    return float(v) / 32768.0f;
+}
+template <> float ToFloat(int32_t v)
+{
+    return float(double(v) / 2147483648.0);
+}
+template <> float ToFloat(float v)
+{
+    return v;
+}
+template <> float ToFloat(double v)
+{
+    return float(v);
+}
+
+// Writes a frame's samples of type T interleaved at `out`, from one plane per channel or one packed plane.
+template <typename T> void Interleave(const AVFrame& frame, int channels, bool planar, float* out)
+{
+    size_t count = size_t(frame.nb_samples);
+    if (!planar)
+    {
+        const T* in = reinterpret_cast<const T*>(frame.extended_data[0]);
+        for (size_t i = 0; i < count * size_t(channels); ++i)
+            out[i] = ToFloat(in[i]);
+        return;
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        const T* in = reinterpret_cast<const T*>(frame.extended_data[c]);
+        for (size_t i = 0; i < count; ++i)
+            out[i * size_t(channels) + size_t(c)] = ToFloat(in[i]);
+    }
+}
+
+void InterleaveFrame(const AVFrame& frame, int channels, float* out)
 {
     auto format = AVSampleFormat(frame.format);
     bool planar = av_sample_fmt_is_planar(format) != 0;
-    const uint8_t* plane = frame.extended_data[planar ? c : 0];
-    size_t index = planar ? size_t(i) : size_t(i) * size_t(channels) + size_t(c);
     switch (av_get_packed_sample_fmt(format))
     {
     case AV_SAMPLE_FMT_U8:
-        return (float(plane[index]) - 128.0f) / 128.0f;
+        return Interleave<uint8_t>(frame, channels, planar, out);
     case AV_SAMPLE_FMT_S16:
-        return float(reinterpret_cast<const int16_t*>(plane)[index]) / 32768.0f;
+        return Interleave<int16_t>(frame, channels, planar, out);
     case AV_SAMPLE_FMT_S32:
-        return float(double(reinterpret_cast<const int32_t*>(plane)[index]) / 2147483648.0);
+        return Interleave<int32_t>(frame, channels, planar, out);
     case AV_SAMPLE_FMT_FLT:
-        return reinterpret_cast<const float*>(plane)[index];
-    case AV_SAMPLE_FMT_DBL:
-        return float(reinterpret_cast<const double*>(plane)[index]);
+        return Interleave<float>(frame, channels, planar, out);
     default:
-        return 0.0f;
+        return Interleave<double>(frame, channels, planar, out);
     }
 }
 
@@ -176,6 +213,7 @@ public:
     FMOD_RESULT Run(DecodedPCM& out);
 
 private:
+    size_t ExpectedSamples(int channels) const;
     FMOD_RESULT Append(const AVFrame& frame, DecodedPCM& out) const;
     FMOD_RESULT Drain(DecodedPCM& out);
 
@@ -217,8 +255,7 @@ FMOD_RESULT Decoding::Open(Codec codec)
         return FMOD_ERR_FORMAT;
     const AVCodecParameters* parameters = format->streams[m_Stream]->codecpar;
     const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-    if (!DecoderAllowed(parameters->codec_id, codec) &&
-        !(codec == Codec::kAny && std::strcmp(format->iformat->name, "libopenmpt") == 0))
+    if (!DecoderAllowed(parameters->codec_id, codec))
         return FMOD_ERR_FORMAT;
     if (decoder == nullptr)
         return FMOD_ERR_FORMAT;
@@ -227,6 +264,18 @@ FMOD_RESULT Decoding::Open(Codec codec)
         avcodec_open2(m_Codec.get(), decoder, nullptr) < 0)
         return FMOD_ERR_FORMAT;
     return FMOD_OK;
+}
+
+// The samples the container's duration promises, 0 when unknown. Only a hint, so bounded by what
+// the bytes could hold at the codecs' strongest compression.
+size_t Decoding::ExpectedSamples(int channels) const
+{
+    const AVStream* stream = m_Format->streams[m_Stream];
+    if (stream->duration <= 0 || stream->time_base.den <= 0 || m_Codec->sample_rate <= 0)
+        return 0;
+    double frames = double(stream->duration) * av_q2d(stream->time_base) * m_Codec->sample_rate;
+    double bound = std::min(double(kMaxDecodedSamples), double(m_Reader.size) * kMaxSamplesPerByte);
+    return size_t(std::clamp(frames * channels, 0.0, bound));
 }
 
 FMOD_RESULT Decoding::Append(const AVFrame& frame, DecodedPCM& out) const
@@ -245,9 +294,11 @@ FMOD_RESULT Decoding::Append(const AVFrame& frame, DecodedPCM& out) const
         return FMOD_ERR_FORMAT;
     if (out.samples.size() + size_t(frame.nb_samples) * size_t(channels) > kMaxDecodedSamples)
         return FMOD_ERR_MEMORY;
-    for (int i = 0; i < frame.nb_samples; ++i)
-        for (int c = 0; c < channels; ++c)
-            out.samples.push_back(FrameSample(frame, c, i, channels));
+    if (out.samples.empty())
+        out.samples.reserve(ExpectedSamples(channels));
+    size_t at = out.samples.size();
+    out.samples.resize(at + size_t(frame.nb_samples) * size_t(channels));
+    InterleaveFrame(frame, channels, out.samples.data() + at);
     return FMOD_OK;
 }
 
