@@ -142,9 +142,10 @@ FMOD_RESULT Sound::FillFromUser(const FMOD_CREATESOUNDEXINFO& info)
 
 FMOD_RESULT Sound::release()
 {
-    std::lock_guard lock(m_System->Lock());
     if (m_Parent != nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    m_System->m_Loader.Forget(this);
+    std::lock_guard lock(m_System->Lock());
     m_System->ReleaseChannelsOf(this);
     for (Sound* sub : m_SubSounds)
         m_System->ReleaseChannelsOf(sub);

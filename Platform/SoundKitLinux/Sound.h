@@ -13,7 +13,8 @@
 // entries). Encoded data is decoded whole when the sound is filled, whatever
 // the sample, compressed-sample or stream mode; FMOD_HARDWARE plays as
 // software. A sound opened with FMOD_NONBLOCKING reads LOADING until the
-// System::update that fills it. Loop points are inclusive PCM frames; a loop
+// system's loader thread fills it, or, on the manual output, until the next
+// System::update (so that runs repeat). Loop points are inclusive PCM frames; a loop
 // end past the last frame is clamped to it.
 namespace skit
 {

@@ -379,6 +379,7 @@ FMOD_RESULT System::close()
 {
     if (m_Output)
         m_Output->Stop();
+    m_Loader.Stop();
     std::lock_guard lock(m_Lock);
     if (!m_Initialized)
         return FMOD_OK;
@@ -398,6 +399,15 @@ FMOD_RESULT System::close()
     m_Initialized = false;
     m_Output.reset();
     return FMOD_OK;
+}
+
+void System::FillPending(Sound* sound)
+{
+    FMOD_RESULT result = sound->Fill(sound->m_PendingInfo, sound->m_PendingMemory.data());
+    std::lock_guard lock(m_Lock);
+    sound->m_Pending = false;
+    sound->m_PendingMemory.clear();
+    sound->m_OpenState = result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
 }
 
 FMOD_RESULT System::update()
@@ -420,15 +430,9 @@ FMOD_RESULT System::update()
                     spatial.push_back(channel.get());
         TakeEnded(ended);
     }
-    // Non-blocking opens complete here so that runs repeat exactly.
+    // Non-blocking opens on the manual output complete here so that runs repeat exactly.
     for (Sound* sound : pending)
-    {
-        FMOD_RESULT result = sound->Fill(sound->m_PendingInfo, sound->m_PendingMemory.data());
-        std::lock_guard lock(m_Lock);
-        sound->m_Pending = false;
-        sound->m_PendingMemory.clear();
-        sound->m_OpenState = result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
-    }
+        FillPending(sound);
     for (Channel* channel : spatial)
     {
         float distance;
@@ -619,10 +623,13 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     }
     auto* created = new Sound(this, mode);
     created->m_UserData = info.userdata;
-    if ((mode & FMOD_NONBLOCKING) != 0)
+    bool nonBlocking = (mode & FMOD_NONBLOCKING) != 0;
+    // Only the manual output fills in update; a real-time one has the loader thread fill.
+    bool onLoader = nonBlocking && m_OutputType != FMOD_OUTPUTTYPE_MANUAL;
+    if (nonBlocking)
     {
         created->m_OpenState = FMOD_OPENSTATE_LOADING;
-        created->m_Pending = true;
+        created->m_Pending = !onLoader;
         created->m_PendingInfo = info;
         created->m_PendingMemory = std::move(data);
     }
@@ -631,9 +638,13 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         delete created;
         return result;
     }
-    std::lock_guard lock(m_Lock);
-    m_Sounds.push_back(created);
-    *sound = created;
+    {
+        std::lock_guard lock(m_Lock);
+        m_Sounds.push_back(created);
+        *sound = created;
+    }
+    if (onLoader)
+        m_Loader.Enqueue(created);
     return FMOD_OK;
 }
 
