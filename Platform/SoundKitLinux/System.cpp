@@ -547,12 +547,16 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
     return FMOD_OK;
 }
 
+// A file the kit reads whole: a size claimed past this by a file callback is refused before any buffer is
+// made.
+constexpr unsigned int kMaxFileBytes = 1u << 30;
+
 FMOD_RESULT System::OpenFile(const char* name, FMOD_CREATESOUNDEXINFO& info, std::vector<unsigned char>& data)
 {
     void* handle = nullptr;
     void* userdata = nullptr;
     unsigned int size = 0;
-    if (m_FileOpen == nullptr)
+    if (m_FileOpen == nullptr && info.useropen == nullptr)
     {
         FILE* file = std::fopen(name, "rb");
         if (file == nullptr)
@@ -568,15 +572,29 @@ FMOD_RESULT System::OpenFile(const char* name, FMOD_CREATESOUNDEXINFO& info, std
     }
     else
     {
-        FMOD_RESULT result = m_FileOpen(name, 0, &size, &handle, &userdata);
+        bool own = info.useropen != nullptr;
+        FMOD_FILE_CLOSECALLBACK close = own ? info.userclose : m_FileClose;
+        FMOD_FILE_READCALLBACK read = own ? info.userread : m_FileRead;
+        if (read == nullptr || close == nullptr)
+            return FMOD_ERR_INVALID_PARAM;
+        FMOD_RESULT result = (own ? info.useropen : m_FileOpen)(name, 0, &size, &handle, &userdata);
         if (result != FMOD_OK)
             return result;
+        if (size > kMaxFileBytes)
+        {
+            close(handle, userdata);
+            return FMOD_ERR_FILE_BAD;
+        }
         data.resize(size);
         unsigned int got = 0;
-        result = size == 0 ? FMOD_OK : m_FileRead(handle, data.data(), size, &got, userdata);
-        m_FileClose(handle, userdata);
+        result = size == 0 ? FMOD_OK : read(handle, data.data(), size, &got, userdata);
+        close(handle, userdata);
+        // A file shorter than it said (a download still arriving) is what was read.
+        if (result == FMOD_ERR_FILE_EOF && got > 0)
+            result = FMOD_OK;
         if (result != FMOD_OK)
             return result;
+        data.resize(std::min(got, size));
     }
     if (info.fileoffset > data.size())
         return FMOD_ERR_FILE_COULDNOTSEEK;

@@ -208,6 +208,11 @@ struct FMOD_CREATESOUNDEXINFO
     FMOD_SOUND_PCMSETPOSCALLBACK pcmsetposcallback = nullptr;
     FMOD_SOUND_TYPE suggestedsoundtype = FMOD_SOUND_TYPE_UNKNOWN;
     void* userdata = nullptr;
+    // A sound's own file callbacks; when useropen is set they read the named file instead of the system's.
+    FMOD_FILE_OPENCALLBACK useropen = nullptr;
+    FMOD_FILE_CLOSECALLBACK userclose = nullptr;
+    FMOD_FILE_READCALLBACK userread = nullptr;
+    FMOD_FILE_SEEKCALLBACK userseek = nullptr;
 };
 
 struct FMOD_DSP_STATE

@@ -394,3 +394,74 @@ TEST_F(SoundKitDecodeTest, AFileIsReadByNameAndItsLoopEndClamped)
     EXPECT_EQ(end, 2u);
 }
 } // namespace
+
+namespace
+{
+// A file served from memory by file callbacks; it may claim more bytes than it holds, as a download does.
+struct ServedFile
+{
+    std::vector<unsigned char> bytes;
+    unsigned int claimed = 0;
+    size_t at = 0;
+    int closes = 0;
+};
+ServedFile* s_Served = nullptr;
+
+FMOD_RESULT ServeOpen(const char*, int, unsigned int* size, void** handle, void** userdata)
+{
+    *size = s_Served->claimed;
+    *handle = s_Served;
+    *userdata = nullptr;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ServeClose(void* handle, void*)
+{
+    static_cast<ServedFile*>(handle)->closes++;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ServeRead(void* handle, void* buffer, unsigned int size, unsigned int* read, void*)
+{
+    auto* file = static_cast<ServedFile*>(handle);
+    size_t count = std::min(size_t(size), file->bytes.size() - file->at);
+    std::memcpy(buffer, file->bytes.data() + file->at, count);
+    file->at += count;
+    *read = static_cast<unsigned int>(count);
+    return count < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+TEST_F(SoundKitDecodeTest, ASoundsOwnFileCallbacksReadWhatHasArrived)
+{
+    ServedFile served{MakeWav(1, 16, 1, {0.5f, 0.25f, -0.5f})};
+    s_Served = &served;
+    struct Case
+    {
+        unsigned int claimed;
+        FMOD_RESULT result;
+    };
+    // Claimed sizes: exact, more than arrived (the rest is not made up), past what the kit reads whole.
+    const Case cases[] = {{unsigned(served.bytes.size()), FMOD_OK},
+                          {unsigned(served.bytes.size()) * 4, FMOD_OK},
+                          {0xF0000000u, FMOD_ERR_FILE_BAD}};
+    for (const Case& c : cases)
+    {
+        served.claimed = c.claimed;
+        served.at = 0;
+        FMOD_CREATESOUNDEXINFO info;
+        info.useropen = ServeOpen;
+        info.userclose = ServeClose;
+        info.userread = ServeRead;
+        Sound* sound = nullptr;
+        ASSERT_EQ(system->createSound("download", FMOD_CREATESAMPLE, &info, &sound), c.result) << c.claimed;
+        if (sound == nullptr)
+            continue;
+        unsigned int length = 0;
+        ASSERT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(length, 3u);
+        sound->release();
+    }
+    EXPECT_EQ(served.closes, 3);
+    s_Served = nullptr;
+}
+} // namespace
