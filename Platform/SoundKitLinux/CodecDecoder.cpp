@@ -34,8 +34,10 @@ const char* DemuxersFor(Codec codec)
         return "mp3";
     case Codec::kAAC:
         return "aac";
-    default:
+    case Codec::kAnyOrTracker:
         return "wav,ogg,mp3,aac,libopenmpt";
+    default:
+        return "wav,ogg,mp3,aac";
     }
 }
 

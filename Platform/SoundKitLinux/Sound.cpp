@@ -29,7 +29,7 @@ Sound::~Sound()
 FMOD_RESULT Sound::Fill(const FMOD_CREATESOUNDEXINFO& info, const void* memory)
 {
     if ((m_Mode & (FMOD_OPENUSER | FMOD_OPENRAW)) == 0)
-        return FillFromEncoded(static_cast<const unsigned char*>(memory), info.length);
+        return FillFromEncoded(static_cast<const unsigned char*>(memory), info.length, IsTracker(info));
     if (info.numchannels < 1 || info.numchannels > kMaxSourceChannels || info.defaultfrequency <= 0 ||
         BytesPerSample(info.format) == 0)
         return FMOD_ERR_FORMAT;
@@ -72,7 +72,23 @@ FMOD_RESULT Sound::FillFromPCM(const void* data, unsigned int bytes, FMOD_SOUND_
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::FillFromEncoded(const unsigned char* data, unsigned int bytes)
+// Data said to be a tracker module: by its suggested type, or by the accurate-time mode modules are opened
+// with.
+bool Sound::IsTracker(const FMOD_CREATESOUNDEXINFO& info) const
+{
+    switch (info.suggestedsoundtype)
+    {
+    case FMOD_SOUND_TYPE_IT:
+    case FMOD_SOUND_TYPE_MOD:
+    case FMOD_SOUND_TYPE_S3M:
+    case FMOD_SOUND_TYPE_XM:
+        return true;
+    default:
+        return (m_Mode & FMOD_ACCURATETIME) != 0;
+    }
+}
+
+FMOD_RESULT Sound::FillFromEncoded(const unsigned char* data, unsigned int bytes, bool tracker)
 {
     if (data == nullptr || bytes == 0)
         return FMOD_ERR_FORMAT;
@@ -82,7 +98,7 @@ FMOD_RESULT Sound::FillFromEncoded(const unsigned char* data, unsigned int bytes
     FMOD_RESULT result = LooksLikeWav(data, bytes) ? ReadWav(data, bytes, pcm) : FMOD_ERR_UNSUPPORTED;
     // A WAVE of a compressed format tag, and every other container, goes to the codec decoder.
     if (result == FMOD_ERR_UNSUPPORTED)
-        result = DecodeCompressed(data, bytes, Codec::kAny, pcm);
+        result = DecodeCompressed(data, bytes, tracker ? Codec::kAnyOrTracker : Codec::kAny, pcm);
     if (result != FMOD_OK)
         return result;
     return TakePCM(pcm, 0, unsigned(pcm.Frames() - 1));

@@ -8,7 +8,8 @@
 
 // A sound: float PCM frames at a base frequency, from raw PCM
 // (FMOD_OPENRAW), a user PCM callback (FMOD_OPENUSER), or an encoded file
-// (WAV, the engine's sound bank, or what the codec decoder takes), or a
+// (WAV, the engine's sound bank, or what the codec decoder takes; tracker
+// modules only with a tracker suggested type or FMOD_ACCURATETIME), or a
 // container of sub-sounds (numsubsounds in the creation info, or a bank's
 // entries). Encoded data is decoded whole when the sound is filled, whatever
 // the sample, compressed-sample or stream mode; FMOD_HARDWARE plays as
@@ -48,7 +49,8 @@ private:
 
     FMOD_RESULT Fill(const FMOD_CREATESOUNDEXINFO& info, const void* memory);
     FMOD_RESULT FillFromUser(const FMOD_CREATESOUNDEXINFO& info);
-    FMOD_RESULT FillFromEncoded(const unsigned char* data, unsigned int bytes);
+    bool IsTracker(const FMOD_CREATESOUNDEXINFO& info) const;
+    FMOD_RESULT FillFromEncoded(const unsigned char* data, unsigned int bytes, bool tracker);
     FMOD_RESULT FillFromBank(const unsigned char* data, unsigned int bytes);
     FMOD_RESULT TakePCM(const DecodedPCM& pcm, unsigned int loopStart, unsigned int loopEnd);
     FMOD_RESULT FillFromPCM(const void* data, unsigned int bytes, FMOD_SOUND_FORMAT format);

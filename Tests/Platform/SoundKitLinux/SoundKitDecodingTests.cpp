@@ -465,3 +465,45 @@ TEST_F(SoundKitDecodeTest, ASoundsOwnFileCallbacksReadWhatHasArrived)
     s_Served = nullptr;
 }
 } // namespace
+
+namespace
+{
+// A four-channel tracker module ("M.K.") of one pattern whose first row plays its one sample, a square.
+std::vector<unsigned char> TrackerModule()
+{
+    std::vector<unsigned char> mod(20, 0);
+    const uint16_t kSampleWords = 1000;
+    for (int s = 0; s < 31; ++s)
+    {
+        mod.insert(mod.end(), 22, 0);
+        uint16_t words = s == 0 ? kSampleWords : 0;
+        mod.insert(mod.end(), {static_cast<unsigned char>(words >> 8),
+                               static_cast<unsigned char>(words & 0xFF), 0, 64, 0, 0, 0, 1});
+    }
+    mod.insert(mod.end(), {1, 127});
+    mod.insert(mod.end(), 128, 0);
+    mod.insert(mod.end(), {'M', '.', 'K', '.'});
+    std::vector<unsigned char> pattern(64 * 4 * 4, 0);
+    // Sample 1 at period 428 in channel 1 of row 0.
+    pattern[0] = 0x01;
+    pattern[1] = 0xAC;
+    pattern[2] = 0x10;
+    mod.insert(mod.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < 2 * kSampleWords; ++i)
+        mod.push_back(static_cast<unsigned char>((i / 20) % 2 == 0 ? 100 : -100));
+    return mod;
+}
+
+TEST_F(SoundKitDecodeTest, ATrackerModuleIsRenderedThroughLibopenmptOnlyWhenSaidToBeOne)
+{
+    Sound* refused = nullptr;
+    EXPECT_EQ(FromMemory(TrackerModule(), FMOD_CREATESAMPLE, &refused), FMOD_ERR_FORMAT);
+    Sound* sound = Load(TrackerModule(), FMOD_CREATESAMPLE | FMOD_ACCURATETIME);
+    ASSERT_NE(sound, nullptr);
+    unsigned int length = 0;
+    ASSERT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_GT(length, 0u);
+    std::vector<float> heard = Heard(sound, 4 * kFrame);
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.01f);
+}
+} // namespace
