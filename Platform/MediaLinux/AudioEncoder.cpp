@@ -1,11 +1,12 @@
 #include "Platform/MediaLinux/AudioEncoder.h"
 
+#include "Platform/MediaLinux/MovieAsset.h"
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libavutil/mem.h>
 }
 
@@ -44,13 +45,6 @@ CodecChoice ChoiceOf(AudioCodec codec)
     default:
         return {"adpcm_ima_wav", "wav"};
     }
-}
-
-std::string ErrorText(int status)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof(text));
-    return text;
 }
 
 // The muxer rewrites the WAV header at the end; writes past the end append.
@@ -129,7 +123,7 @@ struct Encoding
 bool Fail(MediaError& error, const char* description, int status)
 {
     error.description = description;
-    error.failureReason = status < 0 ? ErrorText(status) : std::string();
+    error.failureReason = status < 0 ? DescribeAVError(status) : std::string();
     return false;
 }
 

@@ -30,21 +30,10 @@ SoundBankEntry ReadEntry(const unsigned char* p)
             U32(p + 20), U32(p + 24), U32(p + 28), U32(p + 32)};
 }
 
+// A bank's PCM at 32 bits is float.
 FMOD_SOUND_FORMAT PCMFormat(uint32_t bits)
 {
-    switch (bits)
-    {
-    case 8:
-        return FMOD_SOUND_FORMAT_PCM8;
-    case 16:
-        return FMOD_SOUND_FORMAT_PCM16;
-    case 24:
-        return FMOD_SOUND_FORMAT_PCM24;
-    case 32:
-        return FMOD_SOUND_FORMAT_PCMFLOAT;
-    default:
-        return FMOD_SOUND_FORMAT_NONE;
-    }
+    return bits == 32 ? FMOD_SOUND_FORMAT_PCMFLOAT : IntegerPCMFormat(int(bits));
 }
 
 bool CodecOf(uint32_t format, Codec& codec)

@@ -48,21 +48,7 @@ FMOD_SOUND_FORMAT FormatOf(uint16_t tag, uint16_t bits)
 {
     if (tag == kTagFloat)
         return bits == 32 ? FMOD_SOUND_FORMAT_PCMFLOAT : FMOD_SOUND_FORMAT_NONE;
-    if (tag != kTagPCM)
-        return FMOD_SOUND_FORMAT_NONE;
-    switch (bits)
-    {
-    case 8:
-        return FMOD_SOUND_FORMAT_PCM8;
-    case 16:
-        return FMOD_SOUND_FORMAT_PCM16;
-    case 24:
-        return FMOD_SOUND_FORMAT_PCM24;
-    case 32:
-        return FMOD_SOUND_FORMAT_PCM32;
-    default:
-        return FMOD_SOUND_FORMAT_NONE;
-    }
+    return tag == kTagPCM ? IntegerPCMFormat(bits) : FMOD_SOUND_FORMAT_NONE;
 }
 
 struct WavChunks
@@ -91,6 +77,23 @@ bool FindChunks(const unsigned char* bytes, size_t size, WavChunks& chunks)
     return chunks.fmt != nullptr && chunks.data != nullptr && chunks.fmtSize >= 16;
 }
 } // namespace
+
+FMOD_SOUND_FORMAT IntegerPCMFormat(int bits)
+{
+    switch (bits)
+    {
+    case 8:
+        return FMOD_SOUND_FORMAT_PCM8;
+    case 16:
+        return FMOD_SOUND_FORMAT_PCM16;
+    case 24:
+        return FMOD_SOUND_FORMAT_PCM24;
+    case 32:
+        return FMOD_SOUND_FORMAT_PCM32;
+    default:
+        return FMOD_SOUND_FORMAT_NONE;
+    }
+}
 
 int BytesPerSample(FMOD_SOUND_FORMAT format)
 {

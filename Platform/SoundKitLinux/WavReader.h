@@ -18,4 +18,6 @@ FMOD_RESULT ReadWav(const unsigned char* data, size_t size, DecodedPCM& out);
 // Converts `samples` little-endian samples of a PCM format to float.
 void ConvertPCM(const unsigned char* data, size_t samples, FMOD_SOUND_FORMAT format, float* out);
 int BytesPerSample(FMOD_SOUND_FORMAT format);
+// The signed-integer format of a width (unsigned at 8 bits), NONE for a width without one.
+FMOD_SOUND_FORMAT IntegerPCMFormat(int bits);
 } // namespace skit
