@@ -1,7 +1,8 @@
 // Decoding 10 s of 44100 Hz stereo Vorbis held in memory: "Kit" creates and
 // releases a sound from it (the whole decode into float samples), "PlainLoop"
 // runs FFmpeg's demux and decode loop alone over the same bytes, copying the
-// planar output into one interleaved buffer. The kit should stay within 1.2x
+// planar output into one interleaved buffer that keeps its capacity between
+// runs (the kit makes a new one each time, then copies it to sample memory). The kit should stay within 1.2x
 // of the plain loop. Each reports the real-time factor: seconds of audio
 // decoded per second spent.
 #include "Platform/MediaLinux/AudioEncoder.h"
@@ -94,10 +95,15 @@ int Read(void* opaque, uint8_t* buffer, int size)
 // Appends a planar float frame to `out` interleaved.
 void Interleave(const AVFrame& frame, std::vector<float>& out)
 {
-    int channels = frame.ch_layout.nb_channels;
-    for (int i = 0; i < frame.nb_samples; ++i)
-        for (int c = 0; c < channels; ++c)
-            out.push_back(reinterpret_cast<const float*>(frame.extended_data[c])[i]);
+    size_t channels = size_t(frame.ch_layout.nb_channels);
+    size_t at = out.size();
+    out.resize(at + size_t(frame.nb_samples) * channels);
+    for (size_t c = 0; c < channels; ++c)
+    {
+        const auto* in = reinterpret_cast<const float*>(frame.extended_data[c]);
+        for (size_t i = 0; i < size_t(frame.nb_samples); ++i)
+            out[at + i * channels + c] = in[i];
+    }
 }
 
 size_t DecodeOnce(const std::vector<uint8_t>& bytes, std::vector<float>& out)
