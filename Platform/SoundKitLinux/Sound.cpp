@@ -1,7 +1,10 @@
 #include "Platform/SoundKitLinux/Sound.h"
 
+#include "Platform/SoundKitLinux/CodecDecoder.h"
 #include "Platform/SoundKitLinux/Memory.h"
+#include "Platform/SoundKitLinux/SoundBank.h"
 #include "Platform/SoundKitLinux/System.h"
+#include "Platform/SoundKitLinux/WavReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,55 +17,6 @@ namespace
 constexpr int kMaxSourceChannels = 8;
 constexpr unsigned int kUserReadFrames = 4096;
 
-int BytesPerSample(FMOD_SOUND_FORMAT format)
-{
-    switch (format)
-    {
-    case FMOD_SOUND_FORMAT_PCM8:
-        return 1;
-    case FMOD_SOUND_FORMAT_PCM16:
-        return 2;
-    case FMOD_SOUND_FORMAT_PCM24:
-        return 3;
-    case FMOD_SOUND_FORMAT_PCM32:
-    case FMOD_SOUND_FORMAT_PCMFLOAT:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-float ToFloat(const unsigned char* p, FMOD_SOUND_FORMAT format)
-{
-    switch (format)
-    {
-    case FMOD_SOUND_FORMAT_PCM8:
-        return (float(p[0]) - 128.0f) / 128.0f;
-    case FMOD_SOUND_FORMAT_PCM16:
-    {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return float(v) / 32768.0f;
-    }
-    case FMOD_SOUND_FORMAT_PCM24:
-    {
-        int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-        return float(v) / 8388608.0f;
-    }
-    case FMOD_SOUND_FORMAT_PCM32:
-    {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return float(double(v) / 2147483648.0);
-    }
-    default:
-    {
-        float v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-    }
-}
 } // namespace
 
 Sound::~Sound()
@@ -74,6 +28,8 @@ Sound::~Sound()
 
 FMOD_RESULT Sound::Fill(const FMOD_CREATESOUNDEXINFO& info, const void* memory)
 {
+    if ((m_Mode & (FMOD_OPENUSER | FMOD_OPENRAW)) == 0)
+        return FillFromEncoded(static_cast<const unsigned char*>(memory), info.length, IsTracker(info));
     if (info.numchannels < 1 || info.numchannels > kMaxSourceChannels || info.defaultfrequency <= 0 ||
         BytesPerSample(info.format) == 0)
         return FMOD_ERR_FORMAT;
@@ -109,13 +65,75 @@ FMOD_RESULT Sound::FillFromPCM(const void* data, unsigned int bytes, FMOD_SOUND_
     m_Data = static_cast<float*>(AllocSampleMemory(frames * m_Channels * sizeof(float)));
     if (m_Data == nullptr)
         return FMOD_ERR_MEMORY;
-    const auto* p = static_cast<const unsigned char*>(data);
-    size_t step = size_t(BytesPerSample(format));
-    for (size_t i = 0; i < frames * m_Channels; ++i)
-        m_Data[i] = ToFloat(p + i * step, format);
+    ConvertPCM(static_cast<const unsigned char*>(data), frames * m_Channels, format, m_Data);
     m_Length = static_cast<unsigned int>(frames);
     m_LoopStart = 0;
     m_LoopEnd = m_Length - 1;
+    return FMOD_OK;
+}
+
+// Data said to be a tracker module: by its suggested type, or by the accurate-time mode modules are opened
+// with.
+bool Sound::IsTracker(const FMOD_CREATESOUNDEXINFO& info) const
+{
+    switch (info.suggestedsoundtype)
+    {
+    case FMOD_SOUND_TYPE_IT:
+    case FMOD_SOUND_TYPE_MOD:
+    case FMOD_SOUND_TYPE_S3M:
+    case FMOD_SOUND_TYPE_XM:
+        return true;
+    default:
+        return (m_Mode & FMOD_ACCURATETIME) != 0;
+    }
+}
+
+FMOD_RESULT Sound::FillFromEncoded(const unsigned char* data, unsigned int bytes, bool tracker)
+{
+    if (data == nullptr || bytes == 0)
+        return FMOD_ERR_FORMAT;
+    if (LooksLikeSoundBank(data, bytes))
+        return FillFromBank(data, bytes);
+    DecodedPCM pcm;
+    FMOD_RESULT result = LooksLikeWav(data, bytes) ? ReadWav(data, bytes, pcm) : FMOD_ERR_UNSUPPORTED;
+    // A WAVE of a compressed format tag, and every other container, goes to the codec decoder.
+    if (result == FMOD_ERR_UNSUPPORTED)
+        result = DecodeCompressed(data, bytes, tracker ? Codec::kAnyOrTracker : Codec::kAny, pcm);
+    if (result != FMOD_OK)
+        return result;
+    return TakePCM(pcm, 0, unsigned(pcm.Frames() - 1));
+}
+
+FMOD_RESULT Sound::FillFromBank(const unsigned char* data, unsigned int bytes)
+{
+    std::vector<DecodedSubSound> subs;
+    if (FMOD_RESULT result = ReadSoundBank(data, bytes, subs); result != FMOD_OK)
+        return result;
+    m_Channels = subs.front().pcm.channels;
+    m_Frequency = float(subs.front().pcm.rate);
+    for (const DecodedSubSound& decoded : subs)
+    {
+        auto* sub = new Sound(m_System, m_Mode);
+        sub->m_Parent = this;
+        m_SubSounds.push_back(sub);
+        if (FMOD_RESULT result = sub->TakePCM(decoded.pcm, decoded.loopStart, decoded.loopEnd);
+            result != FMOD_OK)
+            return result;
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::TakePCM(const DecodedPCM& pcm, unsigned int loopStart, unsigned int loopEnd)
+{
+    m_Data = static_cast<float*>(AllocSampleMemory(pcm.samples.size() * sizeof(float)));
+    if (m_Data == nullptr)
+        return FMOD_ERR_MEMORY;
+    std::copy(pcm.samples.begin(), pcm.samples.end(), m_Data);
+    m_Channels = pcm.channels;
+    m_Frequency = float(pcm.rate);
+    m_Length = static_cast<unsigned int>(pcm.Frames());
+    m_LoopStart = loopStart;
+    m_LoopEnd = loopEnd;
     return FMOD_OK;
 }
 
@@ -140,9 +158,10 @@ FMOD_RESULT Sound::FillFromUser(const FMOD_CREATESOUNDEXINFO& info)
 
 FMOD_RESULT Sound::release()
 {
-    std::lock_guard lock(m_System->Lock());
     if (m_Parent != nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    m_System->m_Loader.Forget(this);
+    std::lock_guard lock(m_System->Lock());
     m_System->ReleaseChannelsOf(this);
     for (Sound* sub : m_SubSounds)
         m_System->ReleaseChannelsOf(sub);
@@ -265,8 +284,9 @@ FMOD_RESULT Sound::setLoopPoints(unsigned int loopstart, FMOD_TIMEUNIT loopstart
     if (m_OpenState == FMOD_OPENSTATE_LOADING)
         return FMOD_ERR_NOTREADY;
     unsigned int start = ToPCM(loopstart, loopstarttype);
-    unsigned int end = ToPCM(loopend, loopendtype);
-    if (m_Length == 0 || start >= end || end >= m_Length)
+    // A loop end past the sound's end is clamped to its last frame.
+    unsigned int end = m_Length == 0 ? 0 : std::min(ToPCM(loopend, loopendtype), m_Length - 1);
+    if (m_Length == 0 || start >= end)
         return FMOD_ERR_INVALID_PARAM;
     m_LoopStart = start;
     m_LoopEnd = end;

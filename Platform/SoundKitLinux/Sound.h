@@ -1,15 +1,22 @@
 #pragma once
 
+#include "Platform/SoundKitLinux/DecodedPCM.h"
 #include "Platform/SoundKitLinux/Types.h"
 
 #include <cstddef>
 #include <vector>
 
-// A sound: float PCM frames at a base frequency, from memory PCM or from a
-// user PCM callback (FMOD_OPENUSER), or a container of sub-sounds
-// (numsubsounds in the creation info). A sound opened with
-// FMOD_NONBLOCKING reads LOADING until the System::update that fills it.
-// Loop points are inclusive PCM frames.
+// A sound: float PCM frames at a base frequency, from raw PCM
+// (FMOD_OPENRAW), a user PCM callback (FMOD_OPENUSER), or an encoded file
+// (WAV, the engine's sound bank, or what the codec decoder takes; tracker
+// modules only with a tracker suggested type or FMOD_ACCURATETIME), or a
+// container of sub-sounds (numsubsounds in the creation info, or a bank's
+// entries). Encoded data is decoded whole when the sound is filled, whatever
+// the sample, compressed-sample or stream mode; FMOD_HARDWARE plays as
+// software. A sound opened with FMOD_NONBLOCKING reads LOADING until the
+// system's loader thread fills it, or, on the manual output, until the next
+// System::update (so that runs repeat). Loop points are inclusive PCM frames; a loop
+// end past the last frame is clamped to it.
 namespace skit
 {
 class Sound
@@ -42,6 +49,10 @@ private:
 
     FMOD_RESULT Fill(const FMOD_CREATESOUNDEXINFO& info, const void* memory);
     FMOD_RESULT FillFromUser(const FMOD_CREATESOUNDEXINFO& info);
+    bool IsTracker(const FMOD_CREATESOUNDEXINFO& info) const;
+    FMOD_RESULT FillFromEncoded(const unsigned char* data, unsigned int bytes, bool tracker);
+    FMOD_RESULT FillFromBank(const unsigned char* data, unsigned int bytes);
+    FMOD_RESULT TakePCM(const DecodedPCM& pcm, unsigned int loopStart, unsigned int loopEnd);
     FMOD_RESULT FillFromPCM(const void* data, unsigned int bytes, FMOD_SOUND_FORMAT format);
     unsigned int ToPCM(unsigned int value, FMOD_TIMEUNIT unit) const;
     unsigned int FromPCM(unsigned int frames, FMOD_TIMEUNIT unit) const;

@@ -379,6 +379,7 @@ FMOD_RESULT System::close()
 {
     if (m_Output)
         m_Output->Stop();
+    m_Loader.Stop();
     std::lock_guard lock(m_Lock);
     if (!m_Initialized)
         return FMOD_OK;
@@ -398,6 +399,15 @@ FMOD_RESULT System::close()
     m_Initialized = false;
     m_Output.reset();
     return FMOD_OK;
+}
+
+void System::FillPending(Sound* sound)
+{
+    FMOD_RESULT result = sound->Fill(sound->m_PendingInfo, sound->m_PendingMemory.data());
+    std::lock_guard lock(m_Lock);
+    sound->m_Pending = false;
+    sound->m_PendingMemory.clear();
+    sound->m_OpenState = result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
 }
 
 FMOD_RESULT System::update()
@@ -420,15 +430,9 @@ FMOD_RESULT System::update()
                     spatial.push_back(channel.get());
         TakeEnded(ended);
     }
-    // Non-blocking opens complete here so that runs repeat exactly.
+    // Non-blocking opens on the manual output complete here so that runs repeat exactly.
     for (Sound* sound : pending)
-    {
-        FMOD_RESULT result = sound->Fill(sound->m_PendingInfo, sound->m_PendingMemory.data());
-        std::lock_guard lock(m_Lock);
-        sound->m_Pending = false;
-        sound->m_PendingMemory.clear();
-        sound->m_OpenState = result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
-    }
+        FillPending(sound);
     for (Channel* channel : spatial)
     {
         float distance;
@@ -543,12 +547,16 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
     return FMOD_OK;
 }
 
+// A file the kit reads whole: a size claimed past this by a file callback is refused before any buffer is
+// made.
+constexpr unsigned int kMaxFileBytes = 1u << 30;
+
 FMOD_RESULT System::OpenFile(const char* name, FMOD_CREATESOUNDEXINFO& info, std::vector<unsigned char>& data)
 {
     void* handle = nullptr;
     void* userdata = nullptr;
     unsigned int size = 0;
-    if (m_FileOpen == nullptr)
+    if (m_FileOpen == nullptr && info.useropen == nullptr)
     {
         FILE* file = std::fopen(name, "rb");
         if (file == nullptr)
@@ -564,15 +572,29 @@ FMOD_RESULT System::OpenFile(const char* name, FMOD_CREATESOUNDEXINFO& info, std
     }
     else
     {
-        FMOD_RESULT result = m_FileOpen(name, 0, &size, &handle, &userdata);
+        bool own = info.useropen != nullptr;
+        FMOD_FILE_CLOSECALLBACK close = own ? info.userclose : m_FileClose;
+        FMOD_FILE_READCALLBACK read = own ? info.userread : m_FileRead;
+        if (read == nullptr || close == nullptr)
+            return FMOD_ERR_INVALID_PARAM;
+        FMOD_RESULT result = (own ? info.useropen : m_FileOpen)(name, 0, &size, &handle, &userdata);
         if (result != FMOD_OK)
             return result;
+        if (size > kMaxFileBytes)
+        {
+            close(handle, userdata);
+            return FMOD_ERR_FILE_BAD;
+        }
         data.resize(size);
         unsigned int got = 0;
-        result = size == 0 ? FMOD_OK : m_FileRead(handle, data.data(), size, &got, userdata);
-        m_FileClose(handle, userdata);
+        result = size == 0 ? FMOD_OK : read(handle, data.data(), size, &got, userdata);
+        close(handle, userdata);
+        // A file shorter than it said (a download still arriving) is what was read.
+        if (result == FMOD_ERR_FILE_EOF && got > 0)
+            result = FMOD_OK;
         if (result != FMOD_OK)
             return result;
+        data.resize(std::min(got, size));
     }
     if (info.fileoffset > data.size())
         return FMOD_ERR_FILE_COULDNOTSEEK;
@@ -591,19 +613,19 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
     FMOD_CREATESOUNDEXINFO info = exinfo != nullptr ? *exinfo : FMOD_CREATESOUNDEXINFO{};
-    // This kit reads only raw and user PCM; any other suggested container is refused.
-    if (info.suggestedsoundtype != FMOD_SOUND_TYPE_UNKNOWN &&
+    // Raw data is no container; for other data the suggested type is only a hint and the header decides.
+    if ((mode & FMOD_OPENRAW) != 0 && info.suggestedsoundtype != FMOD_SOUND_TYPE_UNKNOWN &&
         info.suggestedsoundtype != FMOD_SOUND_TYPE_RAW && info.suggestedsoundtype != FMOD_SOUND_TYPE_USER)
         return FMOD_ERR_FORMAT;
     std::vector<unsigned char> data;
     if ((mode & FMOD_OPENUSER) == 0)
     {
-        if ((mode & FMOD_OPENRAW) == 0)
-            return FMOD_ERR_FORMAT;
         if ((mode & FMOD_OPENMEMORY) != 0)
         {
             if (name_or_data == nullptr || info.length == 0)
                 return FMOD_ERR_INVALID_PARAM;
+            if (info.fileoffset > info.length)
+                return FMOD_ERR_FILE_COULDNOTSEEK;
             const auto* bytes = reinterpret_cast<const unsigned char*>(name_or_data);
             data.assign(bytes + info.fileoffset, bytes + info.length);
             info.length -= std::min(info.length, info.fileoffset);
@@ -619,10 +641,13 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     }
     auto* created = new Sound(this, mode);
     created->m_UserData = info.userdata;
-    if ((mode & FMOD_NONBLOCKING) != 0)
+    bool nonBlocking = (mode & FMOD_NONBLOCKING) != 0;
+    // Only the manual output fills in update; a real-time one has the loader thread fill.
+    bool onLoader = nonBlocking && m_OutputType != FMOD_OUTPUTTYPE_MANUAL;
+    if (nonBlocking)
     {
         created->m_OpenState = FMOD_OPENSTATE_LOADING;
-        created->m_Pending = true;
+        created->m_Pending = !onLoader;
         created->m_PendingInfo = info;
         created->m_PendingMemory = std::move(data);
     }
@@ -631,9 +656,13 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         delete created;
         return result;
     }
-    std::lock_guard lock(m_Lock);
-    m_Sounds.push_back(created);
-    *sound = created;
+    {
+        std::lock_guard lock(m_Lock);
+        m_Sounds.push_back(created);
+        *sound = created;
+    }
+    if (onLoader)
+        m_Loader.Enqueue(created);
     return FMOD_OK;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SoundKitLinux/Output.h"
+#include "Platform/SoundKitLinux/SoundLoader.h"
 #include "Platform/SoundKitLinux/Types.h"
 
 #include <atomic>
@@ -101,6 +102,7 @@ private:
     void TakeEnded(std::vector<Channel*>& ended);
     void EndChannel(Channel* channel);
     void ReleaseChannelsOf(Sound* sound);
+    void FillPending(Sound* sound);
     std::mutex& Lock() { return m_Lock; }
 
     std::mutex m_Lock;
@@ -122,6 +124,7 @@ private:
     std::vector<ChannelGroup*> m_Groups;
     std::vector<DSP*> m_DSPs;
     std::vector<Sound*> m_Sounds;
+    SoundLoader m_Loader{[this](Sound* sound) { FillPending(sound); }};
     std::vector<Channel*> m_Ended; // ended while mixing; their callbacks run in update
     FMOD_SYSTEM_CALLBACK m_Callback = nullptr;
     FMOD_3D_ROLLOFFCALLBACK m_Rolloff = nullptr;

@@ -20,6 +20,7 @@ constexpr FMOD_MODE FMOD_LOOP_NORMAL = 0x2;
 constexpr FMOD_MODE FMOD_LOOP_BIDI = 0x4;
 constexpr FMOD_MODE FMOD_2D = 0x8;
 constexpr FMOD_MODE FMOD_3D = 0x10;
+constexpr FMOD_MODE FMOD_HARDWARE = 0x20; // taken, played as software
 constexpr FMOD_MODE FMOD_SOFTWARE = 0x40;
 constexpr FMOD_MODE FMOD_CREATESTREAM = 0x80;
 constexpr FMOD_MODE FMOD_CREATESAMPLE = 0x100;
@@ -87,9 +88,15 @@ enum FMOD_SOUND_FORMAT
 enum FMOD_SOUND_TYPE
 {
     FMOD_SOUND_TYPE_UNKNOWN = 0,
-    FMOD_SOUND_TYPE_FSB = 8,
+    FMOD_SOUND_TYPE_FSB = 8, // the engine's sound bank
+    FMOD_SOUND_TYPE_IT = 10,
+    FMOD_SOUND_TYPE_MOD = 12,
+    FMOD_SOUND_TYPE_MPEG = 13,
     FMOD_SOUND_TYPE_RAW = 14,
     FMOD_SOUND_TYPE_USER = 16,
+    FMOD_SOUND_TYPE_S3M = 17,
+    FMOD_SOUND_TYPE_WAV = 20,
+    FMOD_SOUND_TYPE_XM = 21,
 };
 
 enum FMOD_OPENSTATE
@@ -201,6 +208,11 @@ struct FMOD_CREATESOUNDEXINFO
     FMOD_SOUND_PCMSETPOSCALLBACK pcmsetposcallback = nullptr;
     FMOD_SOUND_TYPE suggestedsoundtype = FMOD_SOUND_TYPE_UNKNOWN;
     void* userdata = nullptr;
+    // A sound's own file callbacks; when useropen is set they read the named file instead of the system's.
+    FMOD_FILE_OPENCALLBACK useropen = nullptr;
+    FMOD_FILE_CLOSECALLBACK userclose = nullptr;
+    FMOD_FILE_READCALLBACK userread = nullptr;
+    FMOD_FILE_SEEKCALLBACK userseek = nullptr;
 };
 
 struct FMOD_DSP_STATE

@@ -165,7 +165,12 @@ TEST_F(SoundKitMixTest, LoopPointsRepeatTheirInclusiveRange)
     Sound* sound = SineSound(100, FMOD_LOOP_NORMAL);
     ASSERT_EQ(sound->setLoopPoints(10, FMOD_TIMEUNIT_PCM, 19, FMOD_TIMEUNIT_PCM), FMOD_OK);
     EXPECT_EQ(sound->setLoopPoints(19, FMOD_TIMEUNIT_PCM, 10, FMOD_TIMEUNIT_PCM), FMOD_ERR_INVALID_PARAM);
-    EXPECT_EQ(sound->setLoopPoints(0, FMOD_TIMEUNIT_PCM, 100, FMOD_TIMEUNIT_PCM), FMOD_ERR_INVALID_PARAM);
+    // A loop end past the last frame is clamped to it.
+    ASSERT_EQ(sound->setLoopPoints(0, FMOD_TIMEUNIT_PCM, 100, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    unsigned int start = 0, end = 0;
+    ASSERT_EQ(sound->getLoopPoints(&start, FMOD_TIMEUNIT_PCM, &end, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_EQ(end, 99u);
+    ASSERT_EQ(sound->setLoopPoints(10, FMOD_TIMEUNIT_PCM, 19, FMOD_TIMEUNIT_PCM), FMOD_OK);
     Play(sound);
     WavSamples out = MixBlocks(1);
     for (size_t i = 0; i < kFrame; ++i)

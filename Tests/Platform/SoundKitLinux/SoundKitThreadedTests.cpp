@@ -85,3 +85,63 @@ TEST(SoundKitThreadedTest, TheSDLOutputAdvancesTheClockByTheBlocksItPulls)
         unsetenv("SDL_AUDIODRIVER");
 }
 } // namespace
+
+namespace
+{
+// A mono 16-bit WAV of `frames` frames of a quarter-scale square.
+std::vector<unsigned char> SquareWav(uint32_t frames)
+{
+    std::vector<unsigned char> wav{'R',  'I',  'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                                   't',  ' ',  16,  0,   0, 0, 1,  0, 1,   0,   0x44, 0xAC, 0,   0,
+                                   0x88, 0x58, 1,   0,   2, 0, 16, 0, 'd', 'a', 't',  'a'};
+    uint32_t bytes = frames * 2;
+    for (int i = 0; i < 4; ++i)
+        wav.push_back(static_cast<unsigned char>(bytes >> (8 * i)));
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        int16_t v = (i / 50) % 2 == 0 ? 8192 : -8192;
+        wav.push_back(static_cast<unsigned char>(v & 0xFF));
+        wav.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+    }
+    uint32_t riff = uint32_t(wav.size() - 8);
+    std::memcpy(wav.data() + 4, &riff, 4);
+    return wav;
+}
+
+TEST(SoundKitThreadedTest, NonBlockingOpensOnARealTimeOutputCompleteOnTheLoaderThread)
+{
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    std::vector<unsigned char> wav = SquareWav(44100);
+    FMOD_CREATESOUNDEXINFO info;
+    info.length = static_cast<unsigned int>(wav.size());
+    const char* bytes = reinterpret_cast<const char*>(wav.data());
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(bytes, FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info, &sound), FMOD_OK);
+    // Released while queued or while filling: the loader must let go of them first.
+    for (int i = 0; i < 8; ++i)
+    {
+        Sound* dropped = nullptr;
+        ASSERT_EQ(system->createSound(bytes, FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info, &dropped), FMOD_OK);
+        EXPECT_EQ(dropped->release(), FMOD_OK);
+    }
+    FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // No update is called: the open completes by itself.
+    while (state == FMOD_OPENSTATE_LOADING && std::chrono::steady_clock::now() < until)
+    {
+        ASSERT_EQ(sound->getOpenState(&state, nullptr, nullptr, nullptr), FMOD_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(state, FMOD_OPENSTATE_READY);
+    unsigned int length = 0;
+    ASSERT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_EQ(length, 44100u);
+    // Closing with opens still queued stops the loader before the sounds go.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(system->createSound(bytes, FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info, &sound), FMOD_OK);
+    EXPECT_EQ(system->release(), FMOD_OK);
+}
+} // namespace
