@@ -16,6 +16,7 @@
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/PlayerPrefs.h"
 #include "Scripts/EngineAPI/Random.h"
 #include "Scripts/EngineAPI/RectTransform.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
@@ -202,6 +203,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Graphics>(kEngine, "Graphics");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
+    a.Class<E::PreferenceWriteException>(kEngine, "PreferenceWriteException");
+    a.Class<E::PlayerPrefs>(kEngine, "PlayerPrefs");
     DeclareRest(a);
 }
 
