@@ -105,6 +105,10 @@ TEST_F(PlayerPrefsBindings, AnAtSignAndAnUnderscoreNameOneEntryAndNullsAreEmpty)
     EXPECT_EQ(Text(PlayerPrefs::GetString(S("a@b"), S(""))), "second");
     EXPECT_EQ(Text(PlayerPrefs::GetString(S("\xC3\xA9t\xC3\xA9"), S("d\xC3\xA9"))), "d\xC3\xA9");
 
+    const std::string longKey = std::string(200, 'k') + "@";
+    PlayerPrefs::SetInt(S(longKey), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(S(std::string(200, 'k') + "_"), 0), 3) << "a key past the short form";
+
     PlayerPrefs::SetString(nullptr, nullptr);
     EXPECT_TRUE(PlayerPrefs::HasKey(S("")));
     EXPECT_EQ(Text(PlayerPrefs::GetString(nullptr, S("x"))), "");
