@@ -21,5 +21,25 @@ class Application : public calvex::MObject
     // empty when there is none or it cannot be made).
     static calvex::Ref<calvex::String> get_dataPath();
     static calvex::Ref<calvex::String> get_persistentDataPath();
+
+    // Always true in the player; no editor or web player runs these scripts.
+    static bool get_isPlaying();
+    static bool get_isEditor();
+    static bool get_isWebPlayer();
+    // The runtime platform code: 8.
+    static int32_t get_platform();
+    // False when the command line holds "-batchmode" or "-automated".
+    static bool get_isHumanControllingUs();
+    static calvex::Ref<calvex::String> get_orvelVersion();
+    // The bundle's version and identifier; empty when it gives none.
+    static calvex::Ref<calvex::String> get_version();
+    static calvex::Ref<calvex::String> get_bundleIdentifier();
+    static calvex::Ref<calvex::String> get_cloudProjectId();
+    // Hands the URL, unchanged, to the application to open outside the game.
+    static void OpenURL(calvex::Ref<calvex::String> url);
+    // The user's language as the SystemLanguage number: 42 when unknown.
+    static int32_t get_systemLanguage();
+    // 0 not reachable, 1 through a carrier network, 2 through a local network.
+    static int32_t get_internetReachability();
 };
 } // namespace OrvelEngine

@@ -26,6 +26,7 @@
 #include "Scripts/EngineAPI/ScriptLogger.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/Sprite.h"
+#include "Scripts/EngineAPI/SystemInfo.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Texture.h"
 #include "Scripts/EngineAPI/Texture2D.h"
@@ -205,6 +206,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
     a.Class<E::PreferenceWriteException>(kEngine, "PreferenceWriteException");
     a.Class<E::PlayerPrefs>(kEngine, "PlayerPrefs");
+    a.Class<E::SystemInfo>(kEngine, "SystemInfo");
     DeclareRest(a);
 }
 

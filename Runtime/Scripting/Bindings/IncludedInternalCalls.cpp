@@ -24,6 +24,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
     &RegisterRectTransformBindings,  &RegisterPlayerPrefsBindings,
+    &RegisterSystemInfoBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -34,3 +34,4 @@ void RegisterAnimationCurveBindings();
 void RegisterRectOffsetBindings();
 void RegisterRectTransformBindings();
 void RegisterPlayerPrefsBindings();
+void RegisterSystemInfoBindings();

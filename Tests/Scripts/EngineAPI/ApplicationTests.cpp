@@ -1,0 +1,125 @@
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+
+#include "Platform/DeviceInfo.h"
+#include "Platform/PlatformInfo.h"
+#include "Platform/SystemLanguage.h"
+#include "Runtime/Core/Services/CommandLine.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Platform/iOS/ApplicationInfo.h"
+#include "Runtime/Platform/iOS/SystemInformation.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/Screen.h"
+#include "Scripts/EngineAPI/SystemInfo.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace
+{
+using OrvelEngine::Application;
+using OrvelEngine::Screen;
+using OrvelEngine::SystemInfo;
+
+std::string Text(const calvex::Ref<calvex::String>& text)
+{
+    return text.IsNull() ? "<null>" : text->ToUtf8();
+}
+
+class ApplicationBindings : public ScriptFixture
+{
+};
+
+TEST_F(ApplicationBindings, TheApplicationAnswersFromThePlayerAndItsBundle)
+{
+    EXPECT_EQ(Text(Application::get_orvelVersion()), "5.3.1f1");
+    EXPECT_EQ(Application::get_platform(), 8);
+    EXPECT_TRUE(Application::get_isPlaying());
+    EXPECT_FALSE(Application::get_isEditor());
+    EXPECT_FALSE(Application::get_isWebPlayer());
+    EXPECT_EQ(Application::get_isHumanControllingUs(), IsHumanControllingUs());
+    EXPECT_EQ(Text(Application::get_version()), GetBundleVersion().c_str());
+    EXPECT_EQ(Text(Application::get_bundleIdentifier()), GetBundleIdentifier().c_str());
+    EXPECT_EQ(Text(Application::get_cloudProjectId()), "") << "no player settings loaded";
+    EXPECT_EQ(Application::get_systemLanguage(), GetSystemLanguage());
+    const int32_t reachability = Application::get_internetReachability();
+    EXPECT_TRUE(reachability >= 0 && reachability <= 2) << reachability;
+}
+
+TEST_F(ApplicationBindings, SystemInfoAnswersFromTheSystemAndTheGraphicsCaps)
+{
+    struct utsname name;
+    ASSERT_EQ(uname(&name), 0);
+    EXPECT_EQ(Text(SystemInfo::get_processorType()), name.machine);
+    EXPECT_EQ(Text(SystemInfo::get_operatingSystem()), GetOperatingSystemString().c_str());
+    const int64_t megabytes = int64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) >> 20;
+    EXPECT_EQ(SystemInfo::get_systemMemorySize(), megabytes);
+    EXPECT_EQ(SystemInfo::get_deviceType(), 1);
+    EXPECT_EQ(Text(SystemInfo::get_deviceModel()), name.machine);
+    EXPECT_EQ(Text(SystemInfo::get_deviceName()), OrvelDeviceName() != nullptr ? OrvelDeviceName() : "");
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const String savedVersion = caps.deviceVersionString;
+    const int32_t savedLevel = caps.shaderLevel;
+    caps.deviceVersionString = "OpenGL ES 3.0 Mesa";
+    caps.shaderLevel = 35;
+    EXPECT_EQ(Text(SystemInfo::get_graphicsDeviceVersion()), "OpenGL ES 3.0 Mesa");
+    EXPECT_EQ(SystemInfo::get_graphicsShaderLevel(), 35);
+    caps.deviceVersionString = savedVersion;
+    caps.shaderLevel = savedLevel;
+}
+
+// Records the resolution requests that reach the screen manager.
+class RecordingScreen : public ScreenManager
+{
+public:
+    void SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override
+    {
+        requests.push_back({width, height, fullScreen, refreshRate});
+    }
+    bool IsFullScreen() const override { return fullScreenAnswer; }
+    int32_t GetWidth() const override { return 0; }
+    int32_t GetHeight() const override { return 0; }
+
+    struct Request
+    {
+        int32_t width, height, fullScreen, refreshRate;
+    };
+    std::vector<Request> requests;
+    bool fullScreenAnswer = false;
+};
+
+TEST_F(ApplicationBindings, ScreenResolutionRequestsReachTheScreenManager)
+{
+    Screen::SetResolution(640, 480, true); // no manager: nothing happens
+    EXPECT_FALSE(Screen::get_fullScreen());
+
+    const PlayerPlatformHooks* saved = GetPlayerPlatformHooks();
+    PlayerPlatformHooks hooks{};
+    hooks.makeScreenManager = []() -> ScreenManager* { return new RecordingScreen; };
+    SetPlayerPlatformHooks(&hooks);
+    CreateScreenManager();
+    auto* screen = static_cast<RecordingScreen*>(GetScreenManagerPtr());
+    ASSERT_NE(screen, nullptr);
+
+    Screen::SetResolution(640, 480, true);
+    Screen::SetResolution(800, 600, false, 60);
+    ASSERT_EQ(screen->requests.size(), 2u);
+    EXPECT_EQ(screen->requests[0].width, 640);
+    EXPECT_EQ(screen->requests[0].height, 480);
+    EXPECT_EQ(screen->requests[0].fullScreen, 1);
+    EXPECT_EQ(screen->requests[0].refreshRate, 0) << "three arguments ask for no refresh rate";
+    EXPECT_EQ(screen->requests[1].fullScreen, 0);
+    EXPECT_EQ(screen->requests[1].refreshRate, 60);
+    for (bool fullScreen : {true, false})
+    {
+        screen->fullScreenAnswer = fullScreen;
+        EXPECT_EQ(Screen::get_fullScreen(), fullScreen);
+    }
+    DestroyScreenManager();
+    SetPlayerPlatformHooks(saved);
+}
+} // namespace
