@@ -13,6 +13,7 @@
 #include "Scripts/Samples/Spinner.h"
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
+#include "Scripts/Samples/TourApp.h"
 #include "Scripts/Samples/TourMath.h"
 
 namespace
@@ -39,6 +40,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
+    a.Class<TourApp>("Tour", "TourApp");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");
 }
 
