@@ -51,6 +51,16 @@ void Application::Reflect(calvex::ClassBuilder<Application>& r)
     r.Method("get_internetReachability", &Application::get_internetReachability, Public | Static);
 }
 
+void Application::CallLogCallback(calvex::Ref<calvex::String> logString,
+                                  calvex::Ref<calvex::String> stackTrace, int32_t type,
+                                  bool invokedOnMainThread)
+{
+    if (invokedOnMainThread && !s_LogCallbackHandler.IsEmpty())
+        s_LogCallbackHandler(logString, stackTrace, type);
+    if (!s_LogCallbackHandlerThreaded.IsEmpty())
+        s_LogCallbackHandlerThreaded(logString, stackTrace, type);
+}
+
 void Application::Quit()
 {
     s_Quit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/Delegate.h"
 
 namespace OrvelEngine
 {
@@ -12,8 +13,18 @@ class Application : public calvex::MObject
     // The frame presented next is stored as a PNG file at path, superSize
     // times the screen size for a factor of 2 or more.
     static void RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize);
-    // Called by the engine for each log entry; no script log callback exists yet.
-    static void CallLogCallback() {}
+    // (message, stack trace, log type: 0 error, 1 assert, 2 warning, 3 log, 4 exception).
+    using LogMessageCallback =
+        calvex::Delegate<void(calvex::Ref<calvex::String>, calvex::Ref<calvex::String>, int32_t)>;
+    // The scripts' log callbacks, empty when unset: the first hears entries
+    // logged on the main thread, the second every entry.
+    static inline LogMessageCallback s_LogCallbackHandler;
+    static inline LogMessageCallback s_LogCallbackHandlerThreaded;
+    // Called by the engine for each log entry: the first callback when the
+    // entry was logged on the main thread, then the second. What a callback
+    // logs itself reaches no callback (the log drops re-entered entries).
+    static void CallLogCallback(calvex::Ref<calvex::String> logString, calvex::Ref<calvex::String> stackTrace,
+                                int32_t type, bool invokedOnMainThread);
     // How the application was distributed: 0 unknown (store builds), 1 a
     // profile listing no devices, 2 development, 3 ad hoc, 4 all devices.
     static int32_t get_installMode();

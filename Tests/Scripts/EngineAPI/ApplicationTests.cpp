@@ -6,12 +6,14 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Mono/ScriptingStackTraces.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/SystemInfo.h"
+#include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -70,6 +72,80 @@ TEST_F(ApplicationBindings, SystemInfoAnswersFromTheSystemAndTheGraphicsCaps)
     EXPECT_EQ(SystemInfo::get_graphicsShaderLevel(), 35);
     caps.deviceVersionString = savedVersion;
     caps.shaderLevel = savedLevel;
+}
+
+std::vector<std::string>& HeardCalls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+void HearFirst(calvex::Ref<calvex::String> message, calvex::Ref<calvex::String> stackTrace, int32_t type)
+{
+    HeardCalls().push_back("first " + Text(message) + " " + std::to_string(type) +
+                           (stackTrace.IsNull() || stackTrace->Length() == 0 ? "" : " traced"));
+}
+void HearSecond(calvex::Ref<calvex::String> message, calvex::Ref<calvex::String>, int32_t type)
+{
+    HeardCalls().push_back("second " + Text(message) + " " + std::to_string(type));
+}
+
+// The scripts' two log callbacks, recorded and cleared again.
+class LogCallbacks : public ApplicationBindings
+{
+protected:
+    void TearDown() override
+    {
+        Application::s_LogCallbackHandler = nullptr;
+        Application::s_LogCallbackHandlerThreaded = nullptr;
+        HeardCalls().clear();
+        ApplicationBindings::TearDown();
+    }
+    static void Set(bool first, bool second)
+    {
+        using Callback = Application::LogMessageCallback;
+        Application::s_LogCallbackHandler = first ? Callback::Bind<&HearFirst>() : Callback();
+        Application::s_LogCallbackHandlerThreaded = second ? Callback::Bind<&HearSecond>() : Callback();
+    }
+};
+
+TEST_F(LogCallbacks, TheFirstCallbackHearsMainThreadEntriesOnlyAndTheSecondEveryEntryAfterIt)
+{
+    struct Case
+    {
+        bool first, second, mainThread;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {true, false, false, {}},
+        {true, false, true, {"first m 3"}},
+        {true, true, true, {"first m 3", "second m 3"}},
+        {true, true, false, {"second m 3"}},
+        {false, false, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Set(c.first, c.second);
+        HeardCalls().clear();
+        Application::CallLogCallback(calvex::NewString(std::string_view("m")), nullptr, 3, c.mainThread);
+        EXPECT_EQ(HeardCalls(), c.heard) << c.first << c.second << c.mainThread;
+    }
+}
+
+TEST_F(LogCallbacks, TheManagersLogHookPassesEachMainThreadEntryWithItsType)
+{
+    Set(true, true);
+    SetLogPreprocessCallback(&LogStackTraceAndScriptCallbacks);
+    {
+        ConsoleCapture quiet;
+        ORVEL_LOG_WARNING("careful");
+        ORVEL_LOG("plain");
+    }
+    RecordLog();
+    ASSERT_EQ(HeardCalls().size(), 4u);
+    EXPECT_EQ(HeardCalls()[0].rfind("first careful 2", 0), 0u) << HeardCalls()[0]; // traced when scripts run
+    EXPECT_EQ(HeardCalls()[1], "second careful 2");
+    EXPECT_EQ(HeardCalls()[2].rfind("first plain 3", 0), 0u) << HeardCalls()[2];
+    EXPECT_EQ(HeardCalls()[3], "second plain 3");
 }
 
 // Records the resolution requests that reach the screen manager.
