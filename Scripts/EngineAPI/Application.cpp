@@ -27,6 +27,9 @@ InternalCall<calvex::String*()> s_GetCloudProjectId{"OrvelEngine.Application::ge
 InternalCall<void(calvex::String*)> s_OpenURL{"OrvelEngine.Application::OpenURL(System.String)"};
 InternalCall<int32_t()> s_GetSystemLanguage{"OrvelEngine.Application::get_systemLanguage()"};
 InternalCall<int32_t()> s_GetInternetReachability{"OrvelEngine.Application::get_internetReachability()"};
+InternalCall<bool(calvex::MObject*)> s_RequestAdvertisingIdentifierAsync{
+    "OrvelEngine.Application::RequestAdvertisingIdentifierAsync(OrvelEngine.Application/"
+    "AdvertisingIdentifierCallback)"};
 } // namespace
 
 void Application::Reflect(calvex::ClassBuilder<Application>& r)
@@ -37,6 +40,8 @@ void Application::Reflect(calvex::ClassBuilder<Application>& r)
     r.Method("get_installMode", &Application::get_installMode, Public | Static);
     r.Method("get_dataPath", &Application::get_dataPath, Public | Static);
     r.Method("get_persistentDataPath", &Application::get_persistentDataPath, Public | Static);
+    r.Method("RequestAdvertisingIdentifierAsync", &Application::RequestAdvertisingIdentifierAsync,
+             Public | Static);
     r.Method("get_isPlaying", &Application::get_isPlaying, Public | Static);
     r.Method("get_isEditor", &Application::get_isEditor, Public | Static);
     r.Method("get_isWebPlayer", &Application::get_isWebPlayer, Public | Static);
@@ -150,5 +155,13 @@ int32_t Application::get_systemLanguage()
 int32_t Application::get_internetReachability()
 {
     return s_GetInternetReachability();
+}
+} // namespace OrvelEngine
+
+namespace OrvelEngine
+{
+bool Application::RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback callback)
+{
+    return s_RequestAdvertisingIdentifierAsync(callback.List().Get());
 }
 } // namespace OrvelEngine

@@ -33,6 +33,14 @@ class Application : public calvex::MObject
     static calvex::Ref<calvex::String> get_dataPath();
     static calvex::Ref<calvex::String> get_persistentDataPath();
 
+    // (advertising identifier, tracking enabled, error text).
+    using AdvertisingIdentifierCallback =
+        calvex::Delegate<void(calvex::Ref<calvex::String>, bool, calvex::Ref<calvex::String>)>;
+    // The callback is called once with the platform's answer (here at once:
+    // an empty identifier, tracking off, no error); true, the request being
+    // supported. An exception the callback raises is logged.
+    static bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback callback);
+
     // Always true in the player; no editor or web player runs these scripts.
     static bool get_isPlaying();
     static bool get_isEditor();

@@ -1,3 +1,5 @@
+#include "Platform/Calvex/Delegate.h"
+#include "Platform/Calvex/Exception.h"
 #include "Platform/PlatformInfo.h"
 #include "Platform/SystemLanguage.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -5,10 +7,13 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ApplicationFolders.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingGarbageCollection.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
+#include "Runtime/Player/AdvertisingIdentifierRequest.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
@@ -82,6 +87,38 @@ ScriptingStringPtr CloudProjectId()
     return NewScriptingString(settings != nullptr ? settings->cloudProjectId.c_str() : "");
 }
 
+using AdvertisingCallback =
+    calvex::Delegate<void(calvex::Ref<calvex::String>, bool, calvex::Ref<calvex::String>)>;
+
+// The advertising service calls the script's delegate through its handle.
+bool InvokeAdvertisingDelegate(uint32_t handle, const char* identifier, bool trackingEnabled,
+                               const char* errorMessage)
+{
+    auto* list = static_cast<calvex::DelegateList*>(GetScriptingGCHandleTarget(handle));
+    if (list == nullptr)
+        return false;
+    calvex::InvocationScope invocation;
+    try
+    {
+        AdvertisingCallback::FromList(calvex::Ref<calvex::DelegateList>(list))(
+            calvex::String::FromUtf8(identifier), trackingEnabled, calvex::String::FromUtf8(errorMessage));
+    }
+    catch (const calvex::ManagedThrow& thrown)
+    {
+        LogScriptingException(thrown.exception.Get(), 0);
+        return false;
+    }
+    return true;
+}
+
+// Without the service (outside an engine run) the callback is never called.
+bool RequestAdvertisingIdentifier(ScriptingObjectPtr callback)
+{
+    if (callback == nullptr || GetAdvertisingIdentifierRequest() == nullptr)
+        return true;
+    return RequestAdvertisingIdentifierAsync(NewScriptingGCHandle(callback));
+}
+
 void OpenURLFromScript(ScriptingStringPtr url)
 {
     OpenURL(ScriptingStringArg(url).ToUtf8().c_str());
@@ -95,6 +132,9 @@ void RegisterApplicationBindings()
     RegisterBinding("OrvelEngine.Application::get_installMode", &GetInstallMode);
     RegisterBinding("OrvelEngine.Application::get_dataPath", &DataPath);
     RegisterBinding("OrvelEngine.Application::get_persistentDataPath", &PersistentDataPath);
+    SetAdvertisingDelegateCalls({&InvokeAdvertisingDelegate, &FreeScriptingGCHandle});
+    RegisterBinding("OrvelEngine.Application::RequestAdvertisingIdentifierAsync",
+                    &RequestAdvertisingIdentifier);
     RegisterBinding("OrvelEngine.Application::get_isPlaying", &IsPlaying);
     RegisterBinding("OrvelEngine.Application::get_isEditor", &IsEditor);
     RegisterBinding("OrvelEngine.Application::get_isWebPlayer", &IsWebPlayer);

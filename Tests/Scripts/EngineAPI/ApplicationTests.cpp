@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingStackTraces.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
+#include "Runtime/Player/AdvertisingIdentifierRequest.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/Screen.h"
@@ -146,6 +147,27 @@ TEST_F(LogCallbacks, TheManagersLogHookPassesEachMainThreadEntryWithItsType)
     EXPECT_EQ(HeardCalls()[1], "second careful 2");
     EXPECT_EQ(HeardCalls()[2].rfind("first plain 3", 0), 0u) << HeardCalls()[2];
     EXPECT_EQ(HeardCalls()[3], "second plain 3");
+}
+
+void HearAdvertising(calvex::Ref<calvex::String> identifier, bool tracking, calvex::Ref<calvex::String> error)
+{
+    HeardCalls().push_back("'" + Text(identifier) + "' " + (tracking ? "on" : "off") + " '" + Text(error) +
+                           "'");
+}
+void RaiseFromAdvertising(calvex::Ref<calvex::String>, bool, calvex::Ref<calvex::String>)
+{
+    calvex::RaiseNullReference("callback fault");
+}
+
+TEST_F(LogCallbacks, AnAdvertisingRequestCallsItsCallbackOnceWithThePlatformsAnswer)
+{
+    using Callback = Application::AdvertisingIdentifierCallback;
+    ASSERT_NE(GetAdvertisingIdentifierRequest(), nullptr) << "the fixture runs the engine's initialisers";
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&HearAdvertising>()));
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback()));
+    EXPECT_EQ(HeardCalls(), std::vector<std::string>{"'' off ''"});
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&RaiseFromAdvertising>()));
+    EXPECT_EQ(Exceptions().size(), 1u) << "the callback's exception is logged";
 }
 
 // Records the resolution requests that reach the screen manager.
