@@ -24,7 +24,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
     &RegisterRectTransformBindings,  &RegisterPlayerPrefsBindings,
-    &RegisterSystemInfoBindings,
+    &RegisterSystemInfoBindings,     &RegisterAsyncOperationBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -35,3 +35,4 @@ void RegisterRectOffsetBindings();
 void RegisterRectTransformBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterSystemInfoBindings();
+void RegisterAsyncOperationBindings();
