@@ -28,6 +28,7 @@
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/SystemInfo.h"
+#include "Scripts/EngineAPI/TextAsset.h"
 #include "Scripts/EngineAPI/Texture.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 #include "Scripts/EngineAPI/Time.h"
@@ -207,6 +208,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::PreferenceWriteException>(kEngine, "PreferenceWriteException");
     a.Class<E::PlayerPrefs>(kEngine, "PlayerPrefs");
     a.Class<E::SystemInfo>(kEngine, "SystemInfo");
+    a.Class<E::TextAsset>(kEngine, "TextAsset");
     DeclareRest(a);
 }
 

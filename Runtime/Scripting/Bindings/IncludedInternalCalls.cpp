@@ -25,6 +25,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
     &RegisterRectTransformBindings,  &RegisterPlayerPrefsBindings,
     &RegisterSystemInfoBindings,     &RegisterAsyncOperationBindings,
+    &RegisterTextAssetBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -36,3 +36,4 @@ void RegisterRectTransformBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterSystemInfoBindings();
 void RegisterAsyncOperationBindings();
+void RegisterTextAssetBindings();
