@@ -22,6 +22,7 @@
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
+#include "Scripts/EngineAPI/Resources.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/ScriptLogger.h"
 #include "Scripts/EngineAPI/Shader.h"
@@ -209,6 +210,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::PlayerPrefs>(kEngine, "PlayerPrefs");
     a.Class<E::SystemInfo>(kEngine, "SystemInfo");
     a.Class<E::TextAsset>(kEngine, "TextAsset");
+    a.Class<E::Resources>(kEngine, "Resources");
     DeclareRest(a);
 }
 

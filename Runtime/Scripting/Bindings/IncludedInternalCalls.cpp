@@ -25,7 +25,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
     &RegisterRectTransformBindings,  &RegisterPlayerPrefsBindings,
     &RegisterSystemInfoBindings,     &RegisterAsyncOperationBindings,
-    &RegisterTextAssetBindings,
+    &RegisterTextAssetBindings,      &RegisterResourcesBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -37,3 +37,4 @@ void RegisterPlayerPrefsBindings();
 void RegisterSystemInfoBindings();
 void RegisterAsyncOperationBindings();
 void RegisterTextAssetBindings();
+void RegisterResourcesBindings();

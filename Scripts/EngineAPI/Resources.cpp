@@ -1,0 +1,43 @@
+#include "Scripts/EngineAPI/Resources.h"
+
+#include "Scripts/EngineAPI/InternalCallSlot.h"
+
+using calvex::ArrayBase;
+using calvex::MObject;
+using calvex::Ref;
+using calvex::String;
+using calvex::MA::Public;
+using calvex::MA::Static;
+
+namespace OrvelEngine
+{
+namespace
+{
+InternalCall<MObject*(String*, MObject*)> s_Load{"OrvelEngine.Resources::Load(System.String,System.Type)"};
+InternalCall<ArrayBase*(MObject*)> s_FindObjectsOfTypeAll{
+    "OrvelEngine.Resources::FindObjectsOfTypeAll(System.Type)"};
+} // namespace
+
+void Resources::Reflect(calvex::ClassBuilder<Resources>& r)
+{
+    r.Method("Load", static_cast<Ref<Object> (*)(Ref<String>)>(&Resources::Load), Public | Static);
+    r.Method("Load", static_cast<Ref<Object> (*)(Ref<String>, Ref<MObject>)>(&Resources::Load),
+             Public | Static);
+    r.Method("FindObjectsOfTypeAll", &Resources::FindObjectsOfTypeAll, Public | Static);
+}
+
+Ref<Object> Resources::Load(Ref<String> path)
+{
+    return Load(std::move(path), TypeOf<Object>());
+}
+
+Ref<Object> Resources::Load(Ref<String> path, Ref<MObject> systemType)
+{
+    return Ref<Object>(static_cast<Object*>(s_Load(path.Get(), systemType.Get())));
+}
+
+Ref<ArrayBase> Resources::FindObjectsOfTypeAll(Ref<MObject> systemType)
+{
+    return Ref<ArrayBase>(s_FindObjectsOfTypeAll(systemType.Get()));
+}
+} // namespace OrvelEngine
