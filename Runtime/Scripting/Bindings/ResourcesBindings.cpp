@@ -8,17 +8,16 @@
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
-
-#include <algorithm>
+#include "Runtime/Scripting/Bindings/ShortUtf8Arg.h"
 
 namespace
 {
 // The first entry of the path whose wrapper is of the type, or the first
 // component of the type of a game object entry.
-ScriptingObjectPtr FindResource(ResourceManager& resources, const String& path, ScriptingObjectPtr systemType)
+ScriptingObjectPtr FindResource(ResourceManager& resources, const char* path, ScriptingObjectPtr systemType)
 {
     ScriptingClassPtr requested = GetScriptingClassFromSystemType(systemType);
-    const ResourceManager::Range range = resources.GetPathRange(path.c_str());
+    const ResourceManager::Range range = resources.GetPathRange(path);
     for (auto entry = range.first; entry != range.second; ++entry)
     {
         Object* object = entry->second.Dereference();
@@ -38,10 +37,11 @@ ScriptingObjectPtr FindResource(ResourceManager& resources, const String& path, 
 ScriptingObjectPtr Load(ScriptingStringPtr path, ScriptingObjectPtr systemType)
 {
     ScriptingNullCheck(systemType);
-    String key = ScriptingStringArg(path).ToUtf8();
-    std::replace(key.begin(), key.end(), '\\', '/');
+    ShortUtf8Arg key(path);
+    key.Replace('\\', '/');
     ResourceManager* resources = GetResourceManagerIfExists();
-    ScriptingObjectPtr found = resources != nullptr ? FindResource(*resources, key, systemType) : nullptr;
+    ScriptingObjectPtr found =
+        resources != nullptr ? FindResource(*resources, key.c_str(), systemType) : nullptr;
     // What a procedural material still generates belongs to what was loaded.
     if (SubstanceSystem* substances = GetSubstanceSystem())
         substances->WaitForAllProcessing();
