@@ -1,6 +1,7 @@
 // A script's Resources.Load of one of 1,000 resource paths against what it
 // stands for called natively: the resource manager's range lookup, the
 // object's resolution with its dependencies, and its wrapper.
+#include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -26,26 +27,7 @@ constexpr const char* kPath = "levels/item500";
 
 void StartEngine()
 {
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    Object::CallClassInitializers();
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    auto* time = static_cast<TimeManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
-    GetManagerTable().SetManager(kTimeManagerSlot, time);
-    auto* manager = static_cast<MonoManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
-    StringVector names(kMemTempAlloc);
-    names.push_back(String("OrvelEngine.dll"));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
+    StartScriptingForBenchmarks();
     auto* resources = static_cast<ResourceManager*>(Object::RegisterWithNewInstanceID(
         ProduceObject<ResourceManager>(kMemBaseObject, kCreationModeNormal)));
     GetManagerTable().SetManager(kResourceManagerSlot, resources);

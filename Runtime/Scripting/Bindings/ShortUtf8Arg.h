@@ -14,6 +14,7 @@ class ShortUtf8Arg
 public:
     explicit ShortUtf8Arg(ScriptingStringPtr text)
     {
+        m_Short[0] = '\0';
         if (text == nullptr)
             return;
         if (text->Length() < static_cast<int32_t>(sizeof(m_Short)) &&
@@ -44,7 +45,7 @@ private:
         return true;
     }
 
-    char m_Short[128] = {};
+    char m_Short[128];
     String m_Long;
     char* m_Text = m_Short;
 };
