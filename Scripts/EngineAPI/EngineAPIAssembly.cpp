@@ -95,13 +95,11 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     namespace E = OrvelEngine;
     RegisterEngineValueTypes(a);
     Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
-    Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
     Declare<Declared<6>>(a, kEngine, "HostData");
     Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
     Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
     Declare<Declared<11>>(a, kEngine, "NetworkViewID");
-    Declare<Declared<12, E::AsyncOperation>>(a, kEngine, "ResourceRequest");
     Declare<Declared<13>>(a, kEngine, "RPC");
     Declare<Declared<14>>(a, kEngine, "SharedBetweenAnimatorsAttribute");
     Declare<Declared<15, E::ScriptableObject>>(a, kEngine, "StateMachineBehaviour");
@@ -211,6 +209,8 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::SystemInfo>(kEngine, "SystemInfo");
     a.Class<E::TextAsset>(kEngine, "TextAsset");
     a.Class<E::Resources>(kEngine, "Resources");
+    a.Class<E::AssetBundleRequest>(kEngine, "AssetBundleRequest");
+    a.Class<E::ResourceRequest>(kEngine, "ResourceRequest");
     DeclareRest(a);
 }
 

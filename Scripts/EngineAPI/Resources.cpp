@@ -18,6 +18,18 @@ InternalCall<ArrayBase*(MObject*)> s_FindObjectsOfTypeAll{
     "OrvelEngine.Resources::FindObjectsOfTypeAll(System.Type)"};
 } // namespace
 
+void ResourceRequest::Reflect(calvex::ClassBuilder<ResourceRequest>& r)
+{
+    r.Field("m_Path", &ResourceRequest::m_Path, calvex::FA::Private);
+    r.Field("m_Type", &ResourceRequest::m_Type, calvex::FA::Private);
+    r.Property("asset", &ResourceRequest::get_asset);
+}
+
+Ref<Object> ResourceRequest::get_asset()
+{
+    return Resources::Load(m_Path, m_Type);
+}
+
 void Resources::Reflect(calvex::ClassBuilder<Resources>& r)
 {
     r.Method("Load", static_cast<Ref<Object> (*)(Ref<String>)>(&Resources::Load), Public | Static);

@@ -8,6 +8,19 @@
 // when none is. A null type raises NullReferenceException.
 namespace OrvelEngine
 {
+// A resource load as a handle: the path and the type asked for.
+class ResourceRequest : public AsyncOperation
+{
+    CALVEX_CLASS(ResourceRequest, AsyncOperation);
+
+public:
+    calvex::Ref<calvex::String> m_Path;
+    calvex::Ref<calvex::MObject> m_Type;
+
+    // Resources.Load of the path and type.
+    calvex::Ref<Object> get_asset();
+};
+
 class Resources : public calvex::MObject
 {
     CALVEX_CLASS(Resources, calvex::MObject);

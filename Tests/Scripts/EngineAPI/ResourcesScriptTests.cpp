@@ -3,6 +3,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Scripts/EngineAPI/AssetBundle.h"
 #include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/Resources.h"
 #include "Scripts/EngineAPI/TextAsset.h"
@@ -84,5 +85,18 @@ TEST_F(ResourcesScript, EveryLoadedObjectOfATypeIsFoundAndCastArraysKeepTheirEle
     EXPECT_EQ(Raised([&] { Resources::CastObjectArray<OrvelEngine::TextAsset>(transforms); })
                   .rfind("System.InvalidCastException", 0),
               0u);
+}
+TEST_F(ResourcesScript, RequestsAnswerWithWhatTheirFieldsName)
+{
+    auto resource = calvex::New<OrvelEngine::ResourceRequest>();
+    resource->m_Path = S("things/hero");
+    resource->m_Type = TypeOf<OrvelEngine::Transform>();
+    EXPECT_EQ(resource->get_asset().Get(), GetOrCreateScriptingObject(m_Hero->GetTransform()));
+
+    auto bundle = calvex::New<OrvelEngine::AssetBundleRequest>();
+    bundle->m_Path = S("anything");
+    bundle->m_Type = TypeOf<OrvelEngine::Object>();
+    EXPECT_EQ(Raised([&] { bundle->get_asset(); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { bundle->get_allAssets(); }), "System.NullReferenceException: ");
 }
 } // namespace
