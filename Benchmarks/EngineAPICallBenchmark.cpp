@@ -5,6 +5,7 @@
 // call of a slot, which resolves the name, and the start-up registrations
 // with the internal-call table's check against inserting their names into a
 // hash map.
+#include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -40,26 +41,7 @@ World& GetWorld()
     static World world;
     if (world.native != nullptr)
         return world;
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    Object::CallClassInitializers();
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    auto* time = static_cast<TimeManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
-    GetManagerTable().SetManager(kTimeManagerSlot, time);
-    auto* manager = static_cast<MonoManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
-    StringVector names(kMemTempAlloc);
-    names.push_back(String("OrvelEngine.dll"));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
+    StartScriptingForBenchmarks();
     world.native = CreateGameObjectWithTransform("Mover")->GetTransform();
     world.wrapper = static_cast<OrvelEngine::Transform*>(GetOrCreateScriptingObject(world.native));
     return world;

@@ -25,7 +25,7 @@ void MonoManager::AfterLoad(int32_t)
     LoadAssemblies();
     FillCommonClasses();
     RebuildClassTables();
-    SetLogPreprocessCallback(&LogStackTraceCallback);
+    SetLogPreprocessCallback(&LogStackTraceAndScriptCallbacks);
 }
 
 void MonoManager::LoadAssemblies()

@@ -5,9 +5,11 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingDomain.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingMethods.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/StackTraceUtilityMethods.h"
@@ -84,6 +86,25 @@ void LogStackTraceCallback(String& /*message*/, String& processedStackTrace, Str
         stackTrace = String(std::string_view(text));
     }
     PostprocessScriptingStackTrace(stackTrace.c_str(), processedStackTrace);
+}
+
+void LogStackTraceAndScriptCallbacks(String& message, String& processedStackTrace, String& stackTrace,
+                                     int32_t errorNumber, String& file, int32_t& line, uint32_t mode,
+                                     int32_t instanceID)
+{
+    LogStackTraceCallback(message, processedStackTrace, stackTrace, errorNumber, file, line, mode,
+                          instanceID);
+    if (!Thread::CurrentThreadIsMainThread() || GetCurrentScriptingThread() == nullptr)
+        return;
+    ScriptingMethodPtr callLogCallback = GetEngineScriptingClasses().application_CallLogCallback;
+    if (!callLogCallback)
+        return;
+    ScriptingInvocation invocation(callLogCallback);
+    invocation.arguments.AddString(message);
+    invocation.arguments.AddString(processedStackTrace);
+    invocation.arguments.AddInt(LogTypeFromMode(mode));
+    invocation.arguments.AddBoolean(true);
+    invocation.InvokeLogged();
 }
 
 void ExtractScriptingExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info)

@@ -25,6 +25,12 @@ struct ScriptingExceptionInfo
 void LogStackTraceCallback(String& message, String& processedStackTrace, String& stackTrace,
                            int32_t errorNumber, String& file, int32_t& line, uint32_t mode,
                            int32_t instanceID);
+// The hook the scripting manager installs: LogStackTraceCallback, then, for an
+// entry logged on the main thread, Application.CallLogCallback with the
+// entry's message, stack trace, log type and the main-thread flag true.
+void LogStackTraceAndScriptCallbacks(String& message, String& processedStackTrace, String& stackTrace,
+                                     int32_t errorNumber, String& file, int32_t& line, uint32_t mode,
+                                     int32_t instanceID);
 void PostprocessScriptingStackTrace(const char* stackTrace, String& result);
 void ExtractScriptingExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info);
 

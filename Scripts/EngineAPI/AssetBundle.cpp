@@ -52,6 +52,29 @@ void AssetBundleCreateRequest::Finalize()
     s_InternalDestroy(this);
 }
 
+void AssetBundleRequest::Reflect(calvex::ClassBuilder<AssetBundleRequest>& r)
+{
+    r.Field("m_AssetBundle", &AssetBundleRequest::m_AssetBundle, calvex::FA::Private);
+    r.Field("m_Path", &AssetBundleRequest::m_Path, calvex::FA::Private);
+    r.Field("m_Type", &AssetBundleRequest::m_Type, calvex::FA::Private);
+    r.Property("asset", &AssetBundleRequest::get_asset);
+    r.Property("allAssets", &AssetBundleRequest::get_allAssets);
+}
+
+Ref<Object> AssetBundleRequest::get_asset()
+{
+    if (m_AssetBundle.IsNull())
+        calvex::RaiseNullReference("");
+    return m_AssetBundle->LoadAsset(m_Path, m_Type);
+}
+
+Ref<calvex::ArrayBase> AssetBundleRequest::get_allAssets()
+{
+    if (m_AssetBundle.IsNull())
+        calvex::RaiseNullReference("");
+    return m_AssetBundle->LoadAssetWithSubAssets_Internal(m_Path, m_Type);
+}
+
 void AssetBundle::Reflect(calvex::ClassBuilder<AssetBundle>& r)
 {
     using B = AssetBundle;

@@ -21,6 +21,23 @@ public:
     void Finalize();
 };
 
+// A bundle's asset load as a handle: the bundle, the name and the type asked for.
+class AssetBundleRequest : public AsyncOperation
+{
+    CALVEX_CLASS(AssetBundleRequest, AsyncOperation);
+
+public:
+    calvex::Ref<AssetBundle> m_AssetBundle;
+    calvex::Ref<calvex::String> m_Path;
+    calvex::Ref<calvex::MObject> m_Type;
+
+    // The bundle's LoadAsset of the name and type (with its checks); a null
+    // bundle raises NullReferenceException.
+    calvex::Ref<Object> get_asset();
+    // Every asset of the name and type, in container order.
+    calvex::Ref<calvex::ArrayBase> get_allAssets();
+};
+
 class AssetBundle : public Object
 {
     CALVEX_CLASS(AssetBundle, Object);

@@ -1149,6 +1149,7 @@ void WaitForEndOfFrame::Reflect(calvex::ClassBuilder<WaitForEndOfFrame>&)
 void AsyncOperation::Reflect(calvex::ClassBuilder<AsyncOperation>& r)
 {
     r.Native(&AsyncOperation::m_Operation);
+    ReflectMembers(r);
 }
 
 void OrvelException::Reflect(calvex::ClassBuilder<OrvelException>& r)

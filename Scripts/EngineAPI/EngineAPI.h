@@ -524,6 +524,19 @@ class AsyncOperation : public YieldInstruction
 {
     CALVEX_CLASS(AsyncOperation, YieldInstruction);
     void* m_Operation;
+
+public:
+    // Each raises NullReferenceException "GetRef" on a handle without an operation.
+    bool get_isDone();
+    float get_progress();
+    // Higher runs first; a negative priority is logged and stored as 0.
+    int32_t get_priority();
+    void set_priority(int32_t priority);
+    // A scene load held false keeps itself and every operation behind it
+    // from finishing; other operations always answer true.
+    bool get_allowSceneActivation();
+    void set_allowSceneActivation(bool allow);
+    static void ReflectMembers(calvex::ClassBuilder<AsyncOperation>& r);
 };
 
 // The engine's own exception; every constructor, and so every native raise,

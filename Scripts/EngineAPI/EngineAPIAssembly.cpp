@@ -17,16 +17,20 @@
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/PlayerPrefs.h"
 #include "Scripts/EngineAPI/Random.h"
 #include "Scripts/EngineAPI/RectTransform.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
+#include "Scripts/EngineAPI/Resources.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/ScriptLogger.h"
 #include "Scripts/EngineAPI/Shader.h"
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
+#include "Scripts/EngineAPI/SystemInfo.h"
+#include "Scripts/EngineAPI/TextAsset.h"
 #include "Scripts/EngineAPI/Texture.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 #include "Scripts/EngineAPI/Time.h"
@@ -92,13 +96,11 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     namespace E = OrvelEngine;
     RegisterEngineValueTypes(a);
     Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
-    Declare<Declared<3, E::AsyncOperation>>(a, kEngine, "AssetBundleRequest");
     Declare<Declared<4>>(a, kEngine, "BitStream");
     Declare<Declared<6>>(a, kEngine, "HostData");
     Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
     Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
     Declare<Declared<11>>(a, kEngine, "NetworkViewID");
-    Declare<Declared<12, E::AsyncOperation>>(a, kEngine, "ResourceRequest");
     Declare<Declared<13>>(a, kEngine, "RPC");
     Declare<Declared<14>>(a, kEngine, "SharedBetweenAnimatorsAttribute");
     Declare<Declared<15, E::ScriptableObject>>(a, kEngine, "StateMachineBehaviour");
@@ -206,6 +208,13 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::Graphics>(kEngine, "Graphics");
     a.Enum<E::TouchScreenKeyboardType>(kEngine, "TouchScreenKeyboardType");
     a.Class<E::TouchScreenKeyboard>(kEngine, "TouchScreenKeyboard");
+    a.Class<E::PreferenceWriteException>(kEngine, "PreferenceWriteException");
+    a.Class<E::PlayerPrefs>(kEngine, "PlayerPrefs");
+    a.Class<E::SystemInfo>(kEngine, "SystemInfo");
+    a.Class<E::TextAsset>(kEngine, "TextAsset");
+    a.Class<E::Resources>(kEngine, "Resources");
+    a.Class<E::AssetBundleRequest>(kEngine, "AssetBundleRequest");
+    a.Class<E::ResourceRequest>(kEngine, "ResourceRequest");
     DeclareRest(a);
 }
 

@@ -22,6 +22,9 @@ InternalCall<bool()> s_Get2{"OrvelEngine.Screen::get_autorotateToLandscapeLeft()
 InternalCall<void(bool)> s_Set2{"OrvelEngine.Screen::set_autorotateToLandscapeLeft(System.Boolean)"};
 InternalCall<bool()> s_Get3{"OrvelEngine.Screen::get_autorotateToLandscapeRight()"};
 InternalCall<void(bool)> s_Set3{"OrvelEngine.Screen::set_autorotateToLandscapeRight(System.Boolean)"};
+InternalCall<void(int32_t, int32_t, bool, int32_t)> s_SetResolution{
+    "OrvelEngine.Screen::SetResolution(System.Int32,System.Int32,System.Boolean,System.Int32)"};
+InternalCall<bool()> s_GetFullScreen{"OrvelEngine.Screen::get_fullScreen()"};
 } // namespace
 
 void Screen::Reflect(calvex::ClassBuilder<Screen>& r)
@@ -41,6 +44,26 @@ void Screen::Reflect(calvex::ClassBuilder<Screen>& r)
     r.Method("set_autorotateToLandscapeLeft", &Screen::set_autorotateToLandscapeLeft, Public | Static);
     r.Method("get_autorotateToLandscapeRight", &Screen::get_autorotateToLandscapeRight, Public | Static);
     r.Method("set_autorotateToLandscapeRight", &Screen::set_autorotateToLandscapeRight, Public | Static);
+    using ThreeArguments = void (*)(int32_t, int32_t, bool);
+    using FourArguments = void (*)(int32_t, int32_t, bool, int32_t);
+    r.Method("SetResolution", static_cast<ThreeArguments>(&Screen::SetResolution), Public | Static);
+    r.Method("SetResolution", static_cast<FourArguments>(&Screen::SetResolution), Public | Static);
+    r.Method("get_fullScreen", &Screen::get_fullScreen, Public | Static);
+}
+
+void Screen::SetResolution(int32_t width, int32_t height, bool fullScreen)
+{
+    SetResolution(width, height, fullScreen, 0);
+}
+
+void Screen::SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate)
+{
+    s_SetResolution(width, height, fullScreen, preferredRefreshRate);
+}
+
+bool Screen::get_fullScreen()
+{
+    return s_GetFullScreen();
 }
 
 int32_t Screen::get_width()

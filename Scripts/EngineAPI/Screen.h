@@ -26,5 +26,10 @@ class Screen : public calvex::MObject
     static void set_autorotateToLandscapeLeft(bool allowed);
     static bool get_autorotateToLandscapeRight();
     static void set_autorotateToLandscapeRight(bool allowed);
+    // A request the screen applies before the next frame; the three-argument
+    // form asks for no particular refresh rate (0).
+    static void SetResolution(int32_t width, int32_t height, bool fullScreen);
+    static void SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate);
+    static bool get_fullScreen();
 };
 } // namespace OrvelEngine

@@ -14,6 +14,7 @@
 #include "Scripts/Samples/Spinner.h"
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
+#include "Scripts/Samples/TourApp.h"
 #include "Scripts/Samples/TourMath.h"
 #include "Scripts/Samples/TourObjects.h"
 
@@ -41,6 +42,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
+    a.Class<TourApp>("Tour", "TourApp");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");
     a.Class<PhysicsProbe>("Physics", "PhysicsProbe");
     a.Class<TourMarker>("Tour", "TourMarker");

@@ -47,11 +47,24 @@ template <int32_t kBit> void SetAutorotate(bool allowed)
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowedOrientation(kBit, allowed);
 }
+void SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetResolution(width, height, fullScreen ? 1 : 0, preferredRefreshRate);
+}
+
+bool IsFullScreen()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsFullScreen();
+}
 } // namespace
 
 void RegisterScreenBindings()
 {
     RegisterBinding("OrvelEngine.Screen::get_width", &GetWidth);
+    RegisterBinding("OrvelEngine.Screen::SetResolution", &SetResolution);
+    RegisterBinding("OrvelEngine.Screen::get_fullScreen", &IsFullScreen);
     RegisterBinding("OrvelEngine.Screen::get_height", &GetHeight);
     RegisterBinding("OrvelEngine.Screen::get_dpi", &GetDPI);
     RegisterBinding("OrvelEngine.Screen::get_orientation", &GetOrientation);

@@ -34,3 +34,8 @@ void RegisterAnimationCurveBindings();
 void RegisterRectOffsetBindings();
 void RegisterRectTransformBindings();
 void RegisterLightBindings();
+void RegisterPlayerPrefsBindings();
+void RegisterSystemInfoBindings();
+void RegisterAsyncOperationBindings();
+void RegisterTextAssetBindings();
+void RegisterResourcesBindings();

@@ -68,8 +68,9 @@ TEST_F(MonoManagerTest, ClassIDsAndManagedClassesMapBothWays)
     for (const Case& c : cases)
         EXPECT_EQ(m_Manager->GetClassIDForScriptingClass(c.klass), c.classID) << c.classID;
     EXPECT_EQ(m_Manager->GetScriptingClassForClassID(MonoBehaviour::kClassID), engine.monoBehaviour);
-    // No wrapper class of its own: the nearest base's, and no reverse entry.
-    EXPECT_EQ(m_Manager->GetScriptingClassForClassID(MonoScript::kClassID), engine.object);
+    // No wrapper class of its own: the nearest base's (the text asset's), and no reverse entry.
+    EXPECT_EQ(m_Manager->GetScriptingClassForClassID(MonoScript::kClassID),
+              FindScriptingClass("OrvelEngine.dll", "OrvelEngine", "TextAsset"));
     EXPECT_EQ(m_Manager->GetScriptingClassForClassID(100000), nullptr);
     EXPECT_EQ(GetClassIDOfScriptingClass(TestClass("", "LifeCycle")), MonoBehaviour::kClassID);
     EXPECT_EQ(GetClassIDOfScriptingClass(TestClass("", "Settings")), MonoBehaviour::kClassID)
