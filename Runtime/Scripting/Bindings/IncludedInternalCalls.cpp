@@ -26,9 +26,9 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
     &RegisterRectTransformBindings,  &RegisterLightBindings,
-    &RegisterRectTransformBindings,  &RegisterPlayerPrefsBindings,
-    &RegisterSystemInfoBindings,     &RegisterAsyncOperationBindings,
-    &RegisterTextAssetBindings,      &RegisterResourcesBindings,
+    &RegisterPlayerPrefsBindings,    &RegisterSystemInfoBindings,
+    &RegisterAsyncOperationBindings, &RegisterTextAssetBindings,
+    &RegisterResourcesBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

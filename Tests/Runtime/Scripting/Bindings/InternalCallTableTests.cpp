@@ -87,14 +87,14 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 335);
+    EXPECT_EQ(bound, 376);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::DrawingAPI, 28},      {InternalCallOwner::Application, 46},
+        {InternalCallOwner::DrawingAPI, 28},      {InternalCallOwner::Application, 5},
         {InternalCallOwner::CamerasAndInput, 35}, {InternalCallOwner::TextLayout, 16},
         {InternalCallOwner::Canvas, 45},          {InternalCallOwner::ImmediateModeGUI, 72},
         {InternalCallOwner::GUILayout, 2},        {InternalCallOwner::EventsSocialJava, 57},
