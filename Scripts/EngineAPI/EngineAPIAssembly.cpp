@@ -24,6 +24,7 @@
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/ScriptLogger.h"
 #include "Scripts/EngineAPI/Shader.h"
+#include "Scripts/EngineAPI/SortingLayer.h"
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Texture.h"
@@ -187,6 +188,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Struct<E::Internal_DrawMeshMatrixArguments>(kEngine, "Internal_DrawMeshMatrixArguments",
                                                   &E::ReflectInternalDrawMeshMatrixArguments);
     a.Class<E::MaterialPropertyBlock>(kEngine, "MaterialPropertyBlock");
+    a.Class<E::SortingLayer>(kEngine, "SortingLayer");
     a.Class<E::Sprite>(kEngine, "Sprite");
     a.Class<E::Sprites::DataUtility>("OrvelEngine.Sprites", "DataUtility");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");

@@ -27,11 +27,6 @@ using ModeAndReceive = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Re
                                 Ref<MaterialPropertyBlock>, int32_t, bool);
 } // namespace
 
-void MaterialPropertyBlock::Reflect(calvex::ClassBuilder<MaterialPropertyBlock>& r)
-{
-    r.Native(&MaterialPropertyBlock::m_Ptr);
-}
-
 void Graphics::Reflect(calvex::ClassBuilder<Graphics>& r)
 {
     r.Method("DrawMesh", static_cast<Full>(&Graphics::DrawMesh), Public | Static);

@@ -23,7 +23,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterLayerMaskBindings,      &RegisterMathfBindings,
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
-    &RegisterRectTransformBindings,
+    &RegisterRectTransformBindings,  &RegisterMaterialPropertyBlockBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

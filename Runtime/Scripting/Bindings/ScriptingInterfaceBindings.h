@@ -33,3 +33,4 @@ void RegisterRandomBindings();
 void RegisterAnimationCurveBindings();
 void RegisterRectOffsetBindings();
 void RegisterRectTransformBindings();
+void RegisterMaterialPropertyBlockBindings();

@@ -90,13 +90,11 @@ TEST_F(GraphicsScripts, DrawMeshForACameraGoesToThatCamerasListAndABlockIsCopied
     auto* camera = static_cast<Camera*>(AddComponentByName(*gameObject, "Camera", &error));
     ASSERT_NE(camera, nullptr) << error;
 
-    ShaderPropertySheet sheet(kMemShader);
-    sheet.SetFloat(FastPropertyName{PropertyNameToID("_Glow")}, 4.0f, false);
     Ref<OrvelEngine::MaterialPropertyBlock> block = calvex::New<OrvelEngine::MaterialPropertyBlock>();
-    block->m_Ptr = &sheet;
+    block->SetFloat(PropertyNameToID("_Glow"), 4.0f);
+    const ShaderPropertySheet& sheet = *static_cast<ShaderPropertySheet*>(block->m_Ptr);
     OrvelEngine::Graphics::DrawMesh(nullptr, Translation(0), nullptr, 2, Wrap<OrvelEngine::Camera>(camera), 0,
                                     block);
-    block->m_Ptr = nullptr;
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
     ASSERT_EQ(camera->GetIntermediateRenderers().GetCount(), 1u);
     const auto& renderer =
