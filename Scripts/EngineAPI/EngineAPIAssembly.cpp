@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Camera.h"
+#include "Scripts/EngineAPI/CullingGroup.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/DebugLogHandler.h"
 #include "Scripts/EngineAPI/GL.h"
@@ -16,6 +17,7 @@
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/QualitySettings.h"
 #include "Scripts/EngineAPI/Random.h"
 #include "Scripts/EngineAPI/RectTransform.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
@@ -132,7 +134,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<56>>(a, kRendering, "SphericalHarmonicsL2");
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
     DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
-    DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
     DeclareWithMethods<7>(a, kEngine, "SendMouseEvents", {"DoSendMouseEvents", "SetMouseMoved"});
     DeclareWithMethods<8, E::Behaviour>(
         a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
@@ -189,6 +190,9 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
                                                   &E::ReflectInternalDrawMeshMatrixArguments);
     a.Class<E::MaterialPropertyBlock>(kEngine, "MaterialPropertyBlock");
     a.Class<E::SortingLayer>(kEngine, "SortingLayer");
+    a.Struct<E::CullingGroupEvent>(kEngine, "CullingGroupEvent", &E::ReflectCullingGroupEvent);
+    a.Class<E::CullingGroup>(kEngine, "CullingGroup");
+    a.Class<E::QualitySettings>(kEngine, "QualitySettings");
     a.Class<E::Sprite>(kEngine, "Sprite");
     a.Class<E::Sprites::DataUtility>("OrvelEngine.Sprites", "DataUtility");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");

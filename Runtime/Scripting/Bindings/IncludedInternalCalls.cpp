@@ -24,6 +24,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterMatrix4x4Bindings,      &RegisterRandomBindings,
     &RegisterAnimationCurveBindings, &RegisterRectOffsetBindings,
     &RegisterRectTransformBindings,  &RegisterMaterialPropertyBlockBindings,
+    &RegisterCullingGroupBindings,   &RegisterQualitySettingsBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

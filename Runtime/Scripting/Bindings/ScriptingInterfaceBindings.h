@@ -34,3 +34,5 @@ void RegisterAnimationCurveBindings();
 void RegisterRectOffsetBindings();
 void RegisterRectTransformBindings();
 void RegisterMaterialPropertyBlockBindings();
+void RegisterCullingGroupBindings();
+void RegisterQualitySettingsBindings();
