@@ -39,6 +39,9 @@ public:
                          int32_t layer, calvex::Ref<Camera> camera, int32_t subMeshIndex,
                          calvex::Ref<MaterialPropertyBlock> properties, int32_t castShadows,
                          bool receiveShadows);
+    // Every sub-mesh at once with the pass of the last Material.SetPass; before one it logs and draws
+    // nothing. A null mesh raises NullReferenceException once a pass is set.
+    static void DrawMeshNow(calvex::Ref<Mesh> mesh, Matrix4x4 matrix);
 };
 
 struct Internal_DrawMeshMatrixArguments;
