@@ -14,6 +14,7 @@
 #include "Scripts/Samples/Spinner.h"
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
+#include "Scripts/Samples/TourDrawing.h"
 #include "Scripts/Samples/TourMath.h"
 
 namespace
@@ -40,6 +41,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
+    a.Class<TourDrawing>("Tour", "TourDrawing");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");
     a.Class<PhysicsProbe>("Physics", "PhysicsProbe");
 }
