@@ -108,3 +108,28 @@ TEST_F(GUILayerBindings, PixelInsetAndHitTestsReachTheNativeLayer)
     DestroyObjectInstance(target);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GUILayerBindings, AnElementIsHitOnItsLeftAndBottomEdgesNotItsRightAndTop)
+{
+    Orvel::GameObject* button = MakeObject("Button");
+    auto* texture = static_cast<GUITexture*>(Add(*button, "GUITexture"));
+    ASSERT_NE(texture, nullptr);
+    button->GetTransform()->SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
+    button->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+    Ref<OrvelEngine::GUITexture> scriptTexture(
+        static_cast<OrvelEngine::GUITexture*>(GetOrCreateScriptingObject(texture)));
+    scriptTexture->set_pixelInset(OrvelEngine::Rect{-16.0f, -16.0f, 32.0f, 32.0f});
+    // On the 200 x 100 screen the square covers 84 <= x < 116, 34 <= y < 66.
+    struct Case
+    {
+        float x, y;
+        bool hit;
+    };
+    for (const Case& c : {Case{84, 34, true}, Case{115.9f, 65.9f, true}, Case{116, 50, false},
+                          Case{100, 66, false}, Case{83.9f, 50, false}, Case{100, 33.9f, false}})
+        EXPECT_EQ(scriptTexture->HitTest(Vector3{c.x, c.y, 0.0f}, Ref<OrvelEngine::Camera>()), c.hit)
+            << c.x << ", " << c.y;
+}
+} // namespace
