@@ -1,12 +1,17 @@
 // Scripts' drawing calls against the native work they stand for: a mesh rebuilt per frame through its
-// array setters against copying the same bytes, and a material colour set by property ID and by name
-// against the material's own setter.
+// array setters against copying the same bytes, a material colour set by property ID and by name
+// against the material's own setter, and a thousand Graphics.DrawMesh calls with a property block
+// against the intermediate renderers made and given the block natively.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/IncludedClasses.h"
@@ -14,6 +19,7 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Graphics.h"
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mesh.h"
 
@@ -24,6 +30,8 @@
 
 namespace
 {
+using calvex::Ref;
+
 void StartOnce()
 {
     static bool started = false;
@@ -170,4 +178,53 @@ void SetColorNative(benchmark::State& state)
         paint->SetColorProperty(id, ColorRGBAf(red += 0.001f, 0.5f, 0.25f, 1.0f));
 }
 BENCHMARK(SetColorNative);
+constexpr int kDraws = 1000;
+
+// A thousand one-frame draws with a property block, then the frame's list cleared.
+void DrawMeshWithBlock(benchmark::State& state)
+{
+    StartOnce();
+    calvex::InvocationScope invocation;
+    Ref<OrvelEngine::Mesh> mesh = calvex::New<OrvelEngine::Mesh>();
+    Ref<OrvelEngine::Material> paint(
+        static_cast<OrvelEngine::Material*>(GetOrCreateScriptingObject(Paint())));
+    Ref<OrvelEngine::MaterialPropertyBlock> block = calvex::New<OrvelEngine::MaterialPropertyBlock>();
+    block->SetColor(PropertyNameToID("_Color"), OrvelEngine::Color{0.0f, 1.0f, 0.0f, 1.0f});
+    const OrvelEngine::Matrix4x4 identity = OrvelEngine::Matrix4x4::Identity();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kDraws; ++i)
+            OrvelEngine::Graphics::DrawMesh(mesh, identity, paint, 0, nullptr, 0, block);
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);
+    DestroyObjectInstance(GetCachedPtrFromScriptingObject(mesh.Get()));
+}
+BENCHMARK(DrawMeshWithBlock);
+
+void DrawMeshNative(benchmark::State& state)
+{
+    StartOnce();
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    mesh->Reset();
+    mesh->AfterLoad(0);
+    ShaderPropertySheet sheet(kMemRenderer);
+    sheet.SetVector(FastPropertyName{PropertyNameToID("_Color")}, Vector4f(0, 1, 0, 1), true);
+    const int32_t material = Paint()->GetInstanceID();
+    const Matrix4x4f identity = Matrix4x4f().SetIdentity();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kDraws; ++i)
+        {
+            IntermediateRenderer* renderer =
+                IntermediateRenderer::CreateMesh(identity, mesh, material, 0, 1, true, 0, nullptr);
+            sheet.ComputeHash();
+            renderer->CopyPropertyBlock(sheet);
+        }
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);
+    DestroyObjectInstance(mesh);
+}
+BENCHMARK(DrawMeshNative);
 } // namespace
