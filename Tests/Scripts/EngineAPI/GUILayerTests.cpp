@@ -57,6 +57,24 @@ protected:
         return added;
     }
 
+    // A 32 x 32 texture element centred on the screen, seen from scripts.
+    GUITexture* MakeCentredSquare()
+    {
+        Orvel::GameObject* button = MakeObject("Button");
+        auto* texture = static_cast<GUITexture*>(Add(*button, "GUITexture"));
+        if (texture == nullptr)
+            return nullptr;
+        button->GetTransform()->SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
+        button->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+        Script(texture)->set_pixelInset(OrvelEngine::Rect{-16.0f, -16.0f, 32.0f, 32.0f});
+        return texture;
+    }
+    static Ref<OrvelEngine::GUITexture> Script(GUITexture* texture)
+    {
+        return Ref<OrvelEngine::GUITexture>(
+            static_cast<OrvelEngine::GUITexture*>(GetOrCreateScriptingObject(texture)));
+    }
+
     PlayerPlatformHooks m_Hooks;
     const PlayerPlatformHooks* m_PreviousHooks = nullptr;
 };
@@ -113,14 +131,9 @@ namespace
 {
 TEST_F(GUILayerBindings, AnElementIsHitOnItsLeftAndBottomEdgesNotItsRightAndTop)
 {
-    Orvel::GameObject* button = MakeObject("Button");
-    auto* texture = static_cast<GUITexture*>(Add(*button, "GUITexture"));
+    GUITexture* texture = MakeCentredSquare();
     ASSERT_NE(texture, nullptr);
-    button->GetTransform()->SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
-    button->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
-    Ref<OrvelEngine::GUITexture> scriptTexture(
-        static_cast<OrvelEngine::GUITexture*>(GetOrCreateScriptingObject(texture)));
-    scriptTexture->set_pixelInset(OrvelEngine::Rect{-16.0f, -16.0f, 32.0f, 32.0f});
+    Ref<OrvelEngine::GUITexture> scriptTexture = Script(texture);
     // On the 200 x 100 screen the square covers 84 <= x < 116, 34 <= y < 66.
     struct Case
     {
