@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/Camera.h"
+#include "Scripts/EngineAPI/CullingGroup.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/DebugLogHandler.h"
 #include "Scripts/EngineAPI/GL.h"
@@ -18,6 +19,7 @@
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
 #include "Scripts/EngineAPI/PlayerPrefs.h"
+#include "Scripts/EngineAPI/QualitySettings.h"
 #include "Scripts/EngineAPI/Random.h"
 #include "Scripts/EngineAPI/RectTransform.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
@@ -27,6 +29,7 @@
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/ScriptLogger.h"
 #include "Scripts/EngineAPI/Shader.h"
+#include "Scripts/EngineAPI/SortingLayer.h"
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/SystemInfo.h"
@@ -134,7 +137,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<56>>(a, kRendering, "SphericalHarmonicsL2");
     DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
     DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
-    DeclareWithMethods<5>(a, kEngine, "CullingGroup", {"SendEvents"});
     DeclareWithMethods<7>(a, kEngine, "SendMouseEvents", {"DoSendMouseEvents", "SetMouseMoved"});
     DeclareWithMethods<8, E::Behaviour>(
         a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
@@ -192,6 +194,10 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Struct<E::Internal_DrawMeshMatrixArguments>(kEngine, "Internal_DrawMeshMatrixArguments",
                                                   &E::ReflectInternalDrawMeshMatrixArguments);
     a.Class<E::MaterialPropertyBlock>(kEngine, "MaterialPropertyBlock");
+    a.Class<E::SortingLayer>(kEngine, "SortingLayer");
+    a.Struct<E::CullingGroupEvent>(kEngine, "CullingGroupEvent", &E::ReflectCullingGroupEvent);
+    a.Class<E::CullingGroup>(kEngine, "CullingGroup");
+    a.Class<E::QualitySettings>(kEngine, "QualitySettings");
     a.Class<E::Sprite>(kEngine, "Sprite");
     a.Class<E::Sprites::DataUtility>("OrvelEngine.Sprites", "DataUtility");
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");

@@ -20,6 +20,9 @@ InternalCall<void(OrvelEngine::Color*)> s_Color{"OrvelEngine.GL::INTERNAL_CALL_C
 InternalCall<void(float, float, float)> s_Vertex3{
     "OrvelEngine.GL::Vertex3(System.Single,System.Single,System.Single)"};
 InternalCall<void()> s_End{"OrvelEngine.GL::End()"};
+InternalCall<void(Vector3*)> s_Vertex{"OrvelEngine.GL::INTERNAL_CALL_Vertex(OrvelEngine.Vector3&)"};
+InternalCall<void(Matrix4x4*)> s_MultMatrix{
+    "OrvelEngine.GL::INTERNAL_CALL_MultMatrix(OrvelEngine.Matrix4x4&)"};
 } // namespace
 
 void GL::Reflect(calvex::ClassBuilder<GL>& r)
@@ -32,6 +35,8 @@ void GL::Reflect(calvex::ClassBuilder<GL>& r)
     r.Method("Color", &GL::Color, Public | Static);
     r.Method("Vertex3", &GL::Vertex3, Public | Static);
     r.Method("End", &GL::End, Public | Static);
+    r.Method("Vertex", &GL::Vertex, Public | Static);
+    r.Method("MultMatrix", &GL::MultMatrix, Public | Static);
 }
 
 void GL::PushMatrix()
@@ -72,5 +77,15 @@ void GL::Vertex3(float x, float y, float z)
 void GL::End()
 {
     s_End();
+}
+
+void GL::Vertex(Vector3 vertex)
+{
+    s_Vertex(&vertex);
+}
+
+void GL::MultMatrix(Matrix4x4 matrix)
+{
+    s_MultMatrix(&matrix);
 }
 } // namespace OrvelEngine

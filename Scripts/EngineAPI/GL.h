@@ -17,7 +17,6 @@ class GL : public calvex::MObject
 public:
     // Primitive modes of Begin.
     static constexpr int32_t LINES = 1;
-    static constexpr int32_t LINE_STRIP = 2;
     static constexpr int32_t TRIANGLES = 4;
     static constexpr int32_t TRIANGLE_STRIP = 5;
     static constexpr int32_t QUADS = 7;
@@ -30,9 +29,13 @@ public:
     static void LoadOrtho();
     // Clears the depth and/or the colour of the current target (depth to 1).
     static void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor);
+    // Modes other than the four above raise OrvelException "Invalid mode for GL.Begin".
     static void Begin(int32_t mode);
     static void Color(OrvelEngine::Color color);
     static void Vertex3(float x, float y, float z);
+    static void Vertex(Vector3 vertex);
+    // Replaces the world matrix with the given one.
+    static void MultMatrix(Matrix4x4 matrix);
     static void End();
 };
 } // namespace OrvelEngine

@@ -17,6 +17,10 @@ InternalCall<void(Internal_DrawMeshMatrixArguments*, MObject*, MObject*, MObject
         "OrvelEngine.Graphics::Internal_DrawMeshMatrix(OrvelEngine.Internal_DrawMeshMatrixArguments&,"
         "OrvelEngine.MaterialPropertyBlock,OrvelEngine.Material,OrvelEngine.Mesh,OrvelEngine.Camera)"};
 
+InternalCall<void(calvex::MObject*, Matrix4x4*, int32_t)> s_DrawMeshNow{
+    "OrvelEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(OrvelEngine.Mesh,OrvelEngine.Matrix4x4&,"
+    "System.Int32)"};
+
 using Full = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Ref<Camera>, int32_t,
                       Ref<MaterialPropertyBlock>, int32_t, bool, Ref<Transform>);
 using Plain = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Ref<Camera>, int32_t,
@@ -27,17 +31,13 @@ using ModeAndReceive = void (*)(Ref<Mesh>, Matrix4x4, Ref<Material>, int32_t, Re
                                 Ref<MaterialPropertyBlock>, int32_t, bool);
 } // namespace
 
-void MaterialPropertyBlock::Reflect(calvex::ClassBuilder<MaterialPropertyBlock>& r)
-{
-    r.Native(&MaterialPropertyBlock::m_Ptr);
-}
-
 void Graphics::Reflect(calvex::ClassBuilder<Graphics>& r)
 {
     r.Method("DrawMesh", static_cast<Full>(&Graphics::DrawMesh), Public | Static);
     r.Method("DrawMesh", static_cast<Plain>(&Graphics::DrawMesh), Public | Static);
     r.Method("DrawMesh", static_cast<TwoFlags>(&Graphics::DrawMesh), Public | Static);
     r.Method("DrawMesh", static_cast<ModeAndReceive>(&Graphics::DrawMesh), Public | Static);
+    r.Method("DrawMeshNow", &Graphics::DrawMeshNow, Public | Static);
 }
 
 void Graphics::DrawMesh(Ref<Mesh> mesh, Matrix4x4 matrix, Ref<Material> material, int32_t layer,
@@ -85,5 +85,10 @@ void ReflectInternalDrawMeshMatrixArguments(calvex::ClassBuilder<Internal_DrawMe
     r.Field("castShadows", &Internal_DrawMeshMatrixArguments::castShadows, calvex::FA::Public);
     r.Field("receiveShadows", &Internal_DrawMeshMatrixArguments::receiveShadows, calvex::FA::Public);
     r.Field("probeAnchor", &Internal_DrawMeshMatrixArguments::probeAnchor, calvex::FA::Public);
+}
+
+void Graphics::DrawMeshNow(Ref<Mesh> mesh, Matrix4x4 matrix)
+{
+    s_DrawMeshNow(mesh.Get(), &matrix, -1);
 }
 } // namespace OrvelEngine

@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/MaterialPropertyBlock.h"
 #include "Scripts/EngineAPI/Mesh.h"
 
 #include <cstdint>
@@ -13,16 +14,6 @@
 // material, every camera).
 namespace OrvelEngine
 {
-// Per-draw property overrides: its one field points at the native property
-// sheet, null until the block has one.
-class MaterialPropertyBlock : public calvex::MObject
-{
-    CALVEX_CLASS(MaterialPropertyBlock, calvex::MObject);
-
-public:
-    void* m_Ptr;
-};
-
 class Graphics : public calvex::MObject
 {
     CALVEX_CLASS(Graphics, calvex::MObject);
@@ -48,6 +39,9 @@ public:
                          int32_t layer, calvex::Ref<Camera> camera, int32_t subMeshIndex,
                          calvex::Ref<MaterialPropertyBlock> properties, int32_t castShadows,
                          bool receiveShadows);
+    // Every sub-mesh at once with the pass of the last Material.SetPass; before one it logs and draws
+    // nothing. A null mesh raises NullReferenceException once a pass is set.
+    static void DrawMeshNow(calvex::Ref<Mesh> mesh, Matrix4x4 matrix);
 };
 
 struct Internal_DrawMeshMatrixArguments;

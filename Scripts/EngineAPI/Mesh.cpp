@@ -60,10 +60,14 @@ template <class T> Ref<T> Adopt(ArrayBase* array)
     return Ref<T>(static_cast<T*>(array));
 }
 
+// A null list raises where its count is read, before the mesh is reached.
 template <class T>
 void SetUVsOfDimension(MObject* self, int32_t set, const Ref<List<T>>& values, int32_t dimension)
 {
-    s_SetUVsList(self, s_ExtractListData(values.Get()), set, dimension, values ? values->Count() : 0);
+    ArrayBase* items = s_ExtractListData(values.Get());
+    if (!values)
+        calvex::RaiseNullReference();
+    s_SetUVsList(self, items, set, dimension, values->Count());
 }
 } // namespace
 

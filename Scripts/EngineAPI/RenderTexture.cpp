@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/RenderTexture.h"
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/QualitySettings.h"
 
 using calvex::MObject;
 using calvex::Ref;
@@ -64,6 +65,7 @@ void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth, int32_t f
     s_SetHeight(this, height);
     s_SetDepth(this, depth);
     s_SetFormat(this, format);
+    SetSRGBReadWrite(QualitySettings::get_activeColorSpace() == 1);
 }
 
 int32_t RenderTexture::get_width()

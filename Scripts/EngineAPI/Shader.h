@@ -2,7 +2,7 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 
-// A shader asset as scripts see it: found by the name its source gives.
+// A shader asset as scripts see it: found by the name its source gives; property names as IDs.
 namespace OrvelEngine
 {
 class Shader : public Object
@@ -12,7 +12,7 @@ class Shader : public Object
 public:
     // The loaded shader of that name, or null (nothing is raised).
     static calvex::Ref<Shader> Find(calvex::Ref<calvex::String> name);
-    // The property ID of a name, made on first use; -1 for null.
+    // The ID of a property name, made on first use; -1 for null.
     static int32_t PropertyToID(calvex::Ref<calvex::String> name);
 };
 } // namespace OrvelEngine

@@ -28,11 +28,13 @@ InternalCall<void(MObject*, bool, bool)> s_Apply{
 InternalCall<void(MObject*, ArrayBase*)> s_SetPixels32{
     "OrvelEngine.Texture2D::SetPixels32(OrvelEngine.Color32[])"};
 InternalCall<ArrayBase*(MObject*)> s_EncodeToPNG{"OrvelEngine.Texture2D::EncodeToPNG()"};
+InternalCall<MObject*()> s_GetWhiteTexture{"OrvelEngine.Texture2D::get_whiteTexture()"};
 } // namespace
 
 void Texture2D::Reflect(calvex::ClassBuilder<Texture2D>& r)
 {
     r.Method(".ctor", &Texture2D::Ctor);
+    r.Method("get_whiteTexture", &Texture2D::get_whiteTexture, Public | calvex::MA::Static);
     r.Method("SetPixel", &Texture2D::SetPixel, Public);
     r.Method("GetPixel", &Texture2D::GetPixel, Public);
     r.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear, Public);
@@ -78,5 +80,10 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 Ref<calvex::Array<uint8_t>> Texture2D::EncodeToPNG()
 {
     return Ref<calvex::Array<uint8_t>>(static_cast<calvex::Array<uint8_t>*>(s_EncodeToPNG(this)));
+}
+
+Ref<Texture2D> Texture2D::get_whiteTexture()
+{
+    return Ref<Texture2D>(static_cast<Texture2D*>(s_GetWhiteTexture()));
 }
 } // namespace OrvelEngine

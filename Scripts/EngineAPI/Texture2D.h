@@ -26,5 +26,7 @@ public:
     // Level 0 as a PNG file's bytes (RGBA, or RGB for formats without
     // alpha); null after a logged error when it cannot be encoded.
     calvex::Ref<calvex::Array<uint8_t>> EncodeToPNG();
+    // The engine's built-in 4x4 white texture.
+    static calvex::Ref<Texture2D> get_whiteTexture();
 };
 } // namespace OrvelEngine

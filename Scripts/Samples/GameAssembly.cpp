@@ -15,6 +15,7 @@
 #include "Scripts/Samples/TextureSwapper.h"
 #include "Scripts/Samples/Ticker.h"
 #include "Scripts/Samples/TourApp.h"
+#include "Scripts/Samples/TourDrawing.h"
 #include "Scripts/Samples/TourMath.h"
 #include "Scripts/Samples/TourObjects.h"
 
@@ -43,6 +44,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<TourMath>("Tour", "TourMath");
     a.Class<TourApp>("Tour", "TourApp");
+    a.Class<TourDrawing>("Tour", "TourDrawing");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");
     a.Class<PhysicsProbe>("Physics", "PhysicsProbe");
     a.Class<TourMarker>("Tour", "TourMarker");

@@ -1,12 +1,15 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/MatrixStack.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 #include "Runtime/Shaders/SetPassRecord.h"
 
 #include "Runtime/Mono/EngineValueTypes.h"
+
+#include <cstring>
 
 namespace
 {
@@ -63,8 +66,6 @@ int32_t PrimitiveOfMode(int32_t mode)
     {
     case 1:
         return 3; // lines
-    case 2:
-        return 4; // line strip
     case 4:
         return 0; // triangles
     case 5:
@@ -79,18 +80,15 @@ int32_t PrimitiveOfMode(int32_t mode)
 // Opens an immediate batch drawn with the pass the last Material.SetPass recorded.
 void Begin(int32_t mode)
 {
+    const int32_t primitive = PrimitiveOfMode(mode);
+    if (primitive < 0)
+        RaiseOrvelException("Invalid mode for GL.Begin");
     if (!HasGfxDevice())
         return;
     const SetPassRecord* record = GetSetPassRecord();
     if (record == nullptr)
     {
         ORVEL_LOG_ERROR("DrawMesh requires material.SetPass before!");
-        return;
-    }
-    const int32_t primitive = PrimitiveOfMode(mode);
-    if (primitive < 0)
-    {
-        ORVEL_LOG_ERROR(("GL.Begin: no primitive mode " + std::to_string(mode)).c_str());
         return;
     }
     GetGfxDevice().ImmediateBegin(primitive, record->channels);
@@ -106,6 +104,21 @@ void Vertex3(float x, float y, float z)
 {
     if (HasGfxDevice())
         GetGfxDevice().ImmediateVertex(x, y, z);
+}
+
+void Vertex(OrvelEngine::Vector3* vertex)
+{
+    Vertex3(vertex->x, vertex->y, vertex->z);
+}
+
+// The world matrix is replaced by the given one, not multiplied.
+void MultMatrix(OrvelEngine::Matrix4x4* value)
+{
+    if (!HasGfxDevice())
+        return;
+    Matrix4x4f matrix;
+    std::memcpy(matrix.m_Data, value->m, sizeof(value->m));
+    GetGfxDevice().SetWorldMatrix(matrix);
 }
 
 void End()
@@ -125,4 +138,6 @@ void RegisterGLBindings()
     RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_Color", &ImmediateColor);
     RegisterBinding("OrvelEngine.GL::Vertex3", &Vertex3);
     RegisterBinding("OrvelEngine.GL::End", &End);
+    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_Vertex", &Vertex);
+    RegisterBinding("OrvelEngine.GL::INTERNAL_CALL_MultMatrix", &MultMatrix);
 }

@@ -2,12 +2,15 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshDrawing.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
+#include "Runtime/Shaders/SetPassRecord.h"
 
 #include <cstring>
 
@@ -36,9 +39,25 @@ void DrawMeshMatrix(OrvelEngine::Internal_DrawMeshMatrixArguments* arguments, Sc
         renderer->CopyPropertyBlock(*sheet);
     }
 }
+
+// Draws at once with the pass the last Material.SetPass recorded; the mesh is tested only once there is one.
+void DrawMeshNowWithPass(ScriptingObjectPtr mesh, OrvelEngine::Matrix4x4* value, int32_t subMeshIndex)
+{
+    const SetPassRecord* record = GetSetPassRecord();
+    if (record == nullptr || record->channels == nullptr)
+    {
+        ORVEL_LOG_ERROR("DrawMesh requires material.SetPass before!");
+        return;
+    }
+    const Mesh& native = *GetNativeObjectOrThrow<Mesh>(mesh);
+    Matrix4x4f matrix;
+    std::memcpy(matrix.m_Data, value->m, sizeof(matrix.m_Data));
+    DrawMeshNow(*record->channels, native, matrix, subMeshIndex, 0);
+}
 } // namespace
 
 void RegisterGraphicsBindings()
 {
     RegisterBinding("OrvelEngine.Graphics::Internal_DrawMeshMatrix", &DrawMeshMatrix);
+    RegisterBinding("OrvelEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", &DrawMeshNowWithPass);
 }

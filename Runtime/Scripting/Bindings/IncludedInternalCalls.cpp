@@ -28,7 +28,8 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterRectTransformBindings,  &RegisterLightBindings,
     &RegisterPlayerPrefsBindings,    &RegisterSystemInfoBindings,
     &RegisterAsyncOperationBindings, &RegisterTextAssetBindings,
-    &RegisterResourcesBindings,
+    &RegisterResourcesBindings,      &RegisterMaterialPropertyBlockBindings,
+    &RegisterCullingGroupBindings,   &RegisterQualitySettingsBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

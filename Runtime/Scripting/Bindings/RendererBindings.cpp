@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
@@ -68,6 +69,13 @@ void SetSortingOrder(ScriptingObjectPtr self, int32_t order)
     Self(self).SetSortingOrder(int16_t(order));
 }
 
+// 0 for ID 0, for an ID that names no layer and before the tag manager is loaded.
+int32_t GetSortingLayerValueFromID(int32_t id)
+{
+    const TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->SortingLayerValueFromUniqueID(id) : 0;
+}
+
 ScriptingObjectPtr GetSharedMesh(ScriptingObjectPtr self)
 {
     const int32_t mesh = GetNativeObjectOrThrow<MeshFilter>(self)->GetSharedMesh();
@@ -130,4 +138,5 @@ void RegisterRendererBindings()
     RegisterBinding("OrvelEngine.Renderer::set_sortingOrder", &SetSortingOrder);
     RegisterBinding("OrvelEngine.MeshFilter::get_sharedMesh", &GetSharedMesh);
     RegisterBinding("OrvelEngine.MeshFilter::set_mesh", &SetMesh);
+    RegisterBinding("OrvelEngine.SortingLayer::GetLayerValueFromID", &GetSortingLayerValueFromID);
 }

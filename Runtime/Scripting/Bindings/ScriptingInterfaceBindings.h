@@ -39,3 +39,6 @@ void RegisterSystemInfoBindings();
 void RegisterAsyncOperationBindings();
 void RegisterTextAssetBindings();
 void RegisterResourcesBindings();
+void RegisterMaterialPropertyBlockBindings();
+void RegisterCullingGroupBindings();
+void RegisterQualitySettingsBindings();

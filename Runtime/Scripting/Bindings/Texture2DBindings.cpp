@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -121,6 +122,13 @@ ScriptingArrayPtr EncodeToPNG(ScriptingObjectPtr self)
     std::memcpy(bytes->Data(), png.data(), png.size());
     return bytes;
 }
+
+// The built-in 4x4 white texture.
+ScriptingObjectPtr GetWhiteTextureWrapper()
+{
+    Texture2D* white = GetWhiteTexture();
+    return white != nullptr ? GetOrCreateScriptingObject(white) : nullptr;
+}
 } // namespace
 
 void RegisterTexture2DBindings()
@@ -136,4 +144,5 @@ void RegisterTexture2DBindings()
     RegisterBinding("OrvelEngine.Texture2D::SetPixels32", &SetPixels32);
     RegisterBinding("OrvelEngine.Texture2D::Apply", &Apply);
     RegisterBinding("OrvelEngine.Texture2D::EncodeToPNG", &EncodeToPNG);
+    RegisterBinding("OrvelEngine.Texture2D::get_whiteTexture", &GetWhiteTextureWrapper);
 }

@@ -1,10 +1,14 @@
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/MatrixStack.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Shaders/SetPassRecord.h"
 #include "Scripts/EngineAPI/GL.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -67,5 +71,89 @@ TEST_F(GLBindings, PopRestoresTheMatricesOfTheMatchingPushUpToFifteenDeep)
         EXPECT_TRUE(MatricesAre(float(depth))) << depth;
     }
     EXPECT_EQ(GetMatrixStack(MatrixStackKind::kProjection).GetDepth(), 0);
+}
+} // namespace
+
+namespace
+{
+// A recording device that keeps the primitive of every immediate batch opened on it.
+class PrimitiveSpy : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::RecordingGfxDevice;
+    void ImmediateBegin(int32_t primitiveType, const ChannelAssigns* channels) override
+    {
+        primitives.push_back(primitiveType);
+        RecordingGfxDevice::ImmediateBegin(primitiveType, channels);
+    }
+    std::vector<int32_t> primitives;
+};
+
+class GLImmediate : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        RecordingGfxDevice::Options options;
+        options.width = 64;
+        options.height = 32;
+        spy = OrvelNew<PrimitiveSpy>(kMemGfxDevice, options);
+        SetGfxDevice(spy);
+        ResetMatrixStacks();
+        SetSetPassRecord({1, &m_Channels});
+    }
+    void TearDown() override
+    {
+        SetSetPassRecord({});
+        DestroyGfxDevice();
+        ResetMatrixStacks();
+        ScriptFixture::TearDown();
+    }
+    size_t Logged(const char* text) const { return LogsContaining(text).size(); }
+
+    PrimitiveSpy* spy = nullptr;
+
+private:
+    ChannelAssigns m_Channels;
+};
+
+TEST_F(GLImmediate, BeginTakesTheFourModesAndRaisesForEveryOther)
+{
+    for (int32_t mode : {2, 3, 6, 0, 8})
+    {
+        SCOPED_TRACE(mode);
+        EXPECT_NE(Raised([&] { OrvelEngine::GL::Begin(mode); }).find("Invalid mode for GL.Begin"),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(spy->primitives.empty()) << "the device is not touched";
+    for (int32_t mode : {OrvelEngine::GL::LINES, OrvelEngine::GL::TRIANGLES, OrvelEngine::GL::TRIANGLE_STRIP,
+                         OrvelEngine::GL::QUADS})
+    {
+        OrvelEngine::GL::Begin(mode);
+        OrvelEngine::GL::Vertex(OrvelEngine::Vector3{0, 0, 0});
+        OrvelEngine::GL::End();
+    }
+    EXPECT_EQ(spy->primitives, (std::vector<int32_t>{3, 0, 1, 2}));
+}
+
+TEST_F(GLImmediate, MultMatrixReplacesTheWorldMatrix)
+{
+    OrvelEngine::Matrix4x4 matrix{};
+    for (int i = 0; i < 16; ++i)
+        matrix.m[i] = float(i + 2);
+    OrvelEngine::GL::MultMatrix(matrix);
+    OrvelEngine::GL::MultMatrix(matrix);
+    EXPECT_EQ(std::memcmp(GetGfxDevice().GetWorldMatrix().m_Data, matrix.m, sizeof(matrix.m)), 0);
+}
+
+TEST_F(GLImmediate, EachStackReportsAFullPushAndAnEmptyPop)
+{
+    for (int i = 0; i < 16; ++i)
+        OrvelEngine::GL::PushMatrix();
+    EXPECT_EQ(Logged("Matrix stack full depth reached"), 3u);
+    for (int i = 0; i < 16; ++i)
+        OrvelEngine::GL::PopMatrix();
+    EXPECT_EQ(Logged("Matrix stack empty"), 3u);
 }
 } // namespace

@@ -57,6 +57,24 @@ protected:
         return added;
     }
 
+    // A 32 x 32 texture element centred on the screen, seen from scripts.
+    GUITexture* MakeCentredSquare()
+    {
+        Orvel::GameObject* button = MakeObject("Button");
+        auto* texture = static_cast<GUITexture*>(Add(*button, "GUITexture"));
+        if (texture == nullptr)
+            return nullptr;
+        button->GetTransform()->SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
+        button->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+        Script(texture)->set_pixelInset(OrvelEngine::Rect{-16.0f, -16.0f, 32.0f, 32.0f});
+        return texture;
+    }
+    static Ref<OrvelEngine::GUITexture> Script(GUITexture* texture)
+    {
+        return Ref<OrvelEngine::GUITexture>(
+            static_cast<OrvelEngine::GUITexture*>(GetOrCreateScriptingObject(texture)));
+    }
+
     PlayerPlatformHooks m_Hooks;
     const PlayerPlatformHooks* m_PreviousHooks = nullptr;
 };
@@ -106,5 +124,25 @@ TEST_F(GUILayerBindings, PixelInsetAndHitTestsReachTheNativeLayer)
     EXPECT_FALSE(scriptTexture->HitTest(Vector3{490.0f, 250.0f, 0.0f}, Ref<OrvelEngine::Camera>()));
     camera->SetTargetTexture(nullptr);
     DestroyObjectInstance(target);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUILayerBindings, AnElementIsHitOnItsLeftAndBottomEdgesNotItsRightAndTop)
+{
+    GUITexture* texture = MakeCentredSquare();
+    ASSERT_NE(texture, nullptr);
+    Ref<OrvelEngine::GUITexture> scriptTexture = Script(texture);
+    // On the 200 x 100 screen the square covers 84 <= x < 116, 34 <= y < 66.
+    struct Case
+    {
+        float x, y;
+        bool hit;
+    };
+    for (const Case& c : {Case{84, 34, true}, Case{115.9f, 65.9f, true}, Case{116, 50, false},
+                          Case{100, 66, false}, Case{83.9f, 50, false}, Case{100, 33.9f, false}})
+        EXPECT_EQ(scriptTexture->HitTest(Vector3{c.x, c.y, 0.0f}, Ref<OrvelEngine::Camera>()), c.hit)
+            << c.x << ", " << c.y;
 }
 } // namespace

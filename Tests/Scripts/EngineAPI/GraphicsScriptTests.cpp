@@ -3,11 +3,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SetPassRecord.h"
 #include "Scripts/EngineAPI/Graphics.h"
 
 #include <string>
@@ -23,6 +25,7 @@ protected:
     void TearDown() override
     {
         GetRendererScene().ClearIntermediateRenderers();
+        SetSetPassRecord({});
         for (Object* object : m_Made)
             DestroyObjectInstance(object);
         ScriptFixture::TearDown();
@@ -90,13 +93,11 @@ TEST_F(GraphicsScripts, DrawMeshForACameraGoesToThatCamerasListAndABlockIsCopied
     auto* camera = static_cast<Camera*>(AddComponentByName(*gameObject, "Camera", &error));
     ASSERT_NE(camera, nullptr) << error;
 
-    ShaderPropertySheet sheet(kMemShader);
-    sheet.SetFloat(FastPropertyName{PropertyNameToID("_Glow")}, 4.0f, false);
     Ref<OrvelEngine::MaterialPropertyBlock> block = calvex::New<OrvelEngine::MaterialPropertyBlock>();
-    block->m_Ptr = &sheet;
+    block->SetFloat(PropertyNameToID("_Glow"), 4.0f);
+    const ShaderPropertySheet& sheet = *static_cast<ShaderPropertySheet*>(block->m_Ptr);
     OrvelEngine::Graphics::DrawMesh(nullptr, Translation(0), nullptr, 2, Wrap<OrvelEngine::Camera>(camera), 0,
                                     block);
-    block->m_Ptr = nullptr;
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
     ASSERT_EQ(camera->GetIntermediateRenderers().GetCount(), 1u);
     const auto& renderer =
@@ -106,5 +107,19 @@ TEST_F(GraphicsScripts, DrawMeshForACameraGoesToThatCamerasListAndABlockIsCopied
     EXPECT_NE(own, &sheet) << "the block itself is not kept";
     EXPECT_GE(own->FindFloat(FastPropertyName{PropertyNameToID("_Glow")}), 0);
     EXPECT_EQ(sheet.GetRefCount(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GraphicsScripts, DrawMeshNowNeedsASetPassBeforeItLooksAtTheMesh)
+{
+    SetSetPassRecord({});
+    OrvelEngine::Graphics::DrawMeshNow(nullptr, Translation(0));
+    EXPECT_EQ(LogsContaining("DrawMesh requires material.SetPass before!").size(), 1u) << "no pass, no raise";
+    ChannelAssigns channels;
+    SetSetPassRecord({1, &channels});
+    EXPECT_EQ(Raised([&] { OrvelEngine::Graphics::DrawMeshNow(nullptr, Translation(0)); }),
+              "System.NullReferenceException: ");
 }
 } // namespace

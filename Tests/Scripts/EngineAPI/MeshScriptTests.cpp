@@ -617,3 +617,25 @@ TEST_F(MeshScripts, AMeshBuiltByScriptCallsDrawsOnTheGLESDevice)
     SetGfxDevice(recording);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshScripts, SetUVsRaisesForANullListAndAnUnknownDimensionChangesNothing)
+{
+    Ref<ScriptMesh> managed = MakeQuad();
+    const Mesh& mesh = *m_Made.back();
+    EXPECT_EQ(Raised([&] { managed->SetUVs(1, Ref<calvex::List<OrvelEngine::Vector2>>()); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object");
+    const uint32_t channels = mesh.GetChannelMask();
+    using Body = void (*)(calvex::MObject*, calvex::ArrayBase*, int32_t, int32_t, int32_t);
+    const auto body = reinterpret_cast<Body>(
+        calvex::ResolveInternalCall(
+            "OrvelEngine.Mesh::SetUVsInternal(System.Array,System.Int32,System.Int32,System.Int32)")
+            .function);
+    ASSERT_NE(body, nullptr);
+    auto values = calvex::Array<float>::New(20);
+    body(managed.Get(), values.Get(), 1, 5, 4);
+    EXPECT_EQ(mesh.GetChannelMask(), channels) << "no second UV set";
+    EXPECT_TRUE(LogsContaining("uv").empty());
+}
+} // namespace

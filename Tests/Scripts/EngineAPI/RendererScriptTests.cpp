@@ -7,6 +7,7 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/EngineAPI/Renderer.h"
+#include "Scripts/EngineAPI/SortingLayer.h"
 
 #include <string>
 #include <vector>
@@ -104,6 +105,19 @@ TEST_F(RendererScripts, SortingOrderIsKeptAsSixteenBitsAndMakesTheSortKey)
     EXPECT_EQ(renderer->GetSortKey(), 0x80007FFFu);
     // The new renderer's one slot is empty: no material.
     EXPECT_FALSE(scriptRenderer->get_sharedMaterial());
+}
+
+TEST_F(RendererScripts, SharedMaterialsRefuseANullArrayAndAnEmptyOneLeavesNone)
+{
+    renderer->SetMaterial(PPtr<Orvel::Material>(MakeMaterial("Paint")->GetInstanceID()), 0);
+    EXPECT_EQ(Raised([&] { scriptRenderer->set_sharedMaterials(nullptr); }),
+              "System.NullReferenceException: material array is null");
+    EXPECT_EQ(renderer->GetMaterialCount(), 1) << "unchanged";
+    scriptRenderer->set_sharedMaterials(calvex::Array<Ref<OrvelEngine::Material>>::New(0));
+    EXPECT_EQ(renderer->GetMaterialCount(), 0);
+    EXPECT_FALSE(scriptRenderer->get_sharedMaterial());
+    EXPECT_EQ(OrvelEngine::SortingLayer::GetLayerValueFromID(0), 0);
+    EXPECT_EQ(OrvelEngine::SortingLayer::GetLayerValueFromID(12345), 0) << "no such layer";
 }
 
 TEST_F(RendererScripts, ASetMeshReachesTheRendererAndNullClearsIt)

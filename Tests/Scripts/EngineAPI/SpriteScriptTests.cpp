@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
+#include <array>
+
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
@@ -126,5 +128,25 @@ TEST_F(SpriteScripts, AScriptSetsASpriteRenderersSpriteAndColour)
                       managed->set_color(OrvelEngine::Color{1, 1, 1, 1});
                   }),
               "System.NullReferenceException: ");
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteScripts, WithoutATextureTheOuterUVIsTheWholeAndZeroBordersWithoutPaddingMakeTheInnerUVTheOuter)
+{
+    // No padding: the packed rectangle is the whole sprite.
+    m_Sprite->SetBorder({0, 0, 0, 0});
+    m_Sprite->SetRect({0, 0, 150, 80});
+    m_Sprite->GetRenderData().textureRectOffset = {0, 0};
+    Ref<OrvelEngine::Sprite> sprite = Managed();
+    const OrvelEngine::Vector4 outer = DataUtility::GetOuterUV(sprite);
+    const OrvelEngine::Vector4 inner = DataUtility::GetInnerUV(sprite);
+    EXPECT_EQ((std::array{inner.x, inner.y, inner.z, inner.w}),
+              (std::array{outer.x, outer.y, outer.z, outer.w}));
+
+    m_Sprite->GetRenderData().texture = PPtr<Texture2D>();
+    const OrvelEngine::Vector4 whole = DataUtility::GetOuterUV(sprite);
+    EXPECT_EQ((std::array{whole.x, whole.y, whole.z, whole.w}), (std::array{0.0f, 0.0f, 1.0f, 1.0f}));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -12,6 +13,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -200,5 +202,27 @@ TEST_F(Texture2DScripts, GameCentreImagesBecomeScriptTexturesOfTheirSize)
     Texture2D* missing = NativeOf(TextureFromImage(photo));
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->GetDataWidth(), 8);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Texture2DScripts, WhiteTextureIsTheBuiltInOne)
+{
+    ForgetBuiltinTextures(); // another test's engine start may have made them
+    dynamic_array<int32_t> before(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Texture::kClassID, before, true);
+    InitializeBuiltinTextures();
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    Ref<OrvelEngine::Texture2D> white = OrvelEngine::Texture2D::get_whiteTexture();
+    EXPECT_EQ(GetCachedPtrFromScriptingObject(white.Get()), GetWhiteTexture());
+    EXPECT_EQ(OrvelEngine::Texture2D::get_whiteTexture().Get(), white.Get()) << "one wrapper";
+
+    ForgetBuiltinTextures();
+    dynamic_array<int32_t> after(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Texture::kClassID, after, true);
+    for (int32_t id : after)
+        if (std::find(before.begin(), before.end(), id) == before.end())
+            DestroyObjectInstance(DereferenceInstanceID(id));
 }
 } // namespace
