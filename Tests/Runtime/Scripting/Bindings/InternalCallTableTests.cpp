@@ -87,20 +87,20 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 376);
+    EXPECT_EQ(bound, 404);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::DrawingAPI, 28},      {InternalCallOwner::Application, 5},
-        {InternalCallOwner::CamerasAndInput, 35}, {InternalCallOwner::TextLayout, 16},
-        {InternalCallOwner::Canvas, 45},          {InternalCallOwner::ImmediateModeGUI, 72},
-        {InternalCallOwner::GUILayout, 2},        {InternalCallOwner::EventsSocialJava, 57},
-        {InternalCallOwner::Physics, 14},         {InternalCallOwner::Physics2D, 8},
-        {InternalCallOwner::Audio, 15},           {InternalCallOwner::LegacyAnimation, 26},
-        {InternalCallOwner::Director, 21},        {InternalCallOwner::NetworkingRound, 55},
+        {InternalCallOwner::Application, 5},       {InternalCallOwner::CamerasAndInput, 35},
+        {InternalCallOwner::TextLayout, 16},       {InternalCallOwner::Canvas, 45},
+        {InternalCallOwner::ImmediateModeGUI, 72}, {InternalCallOwner::GUILayout, 2},
+        {InternalCallOwner::EventsSocialJava, 57}, {InternalCallOwner::Physics, 14},
+        {InternalCallOwner::Physics2D, 8},         {InternalCallOwner::Audio, 15},
+        {InternalCallOwner::LegacyAnimation, 26},  {InternalCallOwner::Director, 21},
+        {InternalCallOwner::NetworkingRound, 55},
     };
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())
@@ -114,37 +114,31 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 
 TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
 {
-    const char* pending = "OrvelEngine.GL::INTERNAL_CALL_Vertex(OrvelEngine.Vector3&)";
-    calvex::ICall<void(float*)> slot{pending};
+    const char* pending = "OrvelEngine.Input::GetKeyInt(System.Int32)";
+    calvex::ICall<int32_t(int32_t)> slot{pending};
     struct Forget
     {
-        ~Forget()
-        {
-            calvex::RegisterInternalCallAddress("OrvelEngine.GL::INTERNAL_CALL_Vertex", nullptr, nullptr);
-        }
+        ~Forget() { calvex::RegisterInternalCallAddress("OrvelEngine.Input::GetKeyInt", nullptr, nullptr); }
     } forget;
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::InvocationScope invocation;
-    float vertex[3] = {1, 2, 3};
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         try
         {
-            slot(vertex);
+            slot(3);
             ADD_FAILURE() << "nothing raised at attempt " << attempt;
         }
         catch (const calvex::ManagedThrow& thrown)
         {
             EXPECT_EQ(calvex::FullNameOf(thrown.exception->GetClass()), "System.MissingMethodException");
-            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.GL::INTERNAL_CALL_Vertex"),
+            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.Input::GetKeyInt"),
                       std::string::npos);
         }
     }
-    static float s_Seen = 0;
     calvex::RegisterInternalCall(
-        "OrvelEngine.GL::INTERNAL_CALL_Vertex", +[](float* v) { s_Seen = v[2]; });
-    slot(vertex);
-    EXPECT_EQ(s_Seen, 3.0f);
+        "OrvelEngine.Input::GetKeyInt", +[](int32_t key) { return key * 2; });
+    EXPECT_EQ(slot(3), 6);
 }
 
 TEST(InternalCallTable, TheStartUpListRegistersEachBoundRowOnceAndNothingElse)
@@ -164,13 +158,13 @@ TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
     EXPECT_TRUE(CheckInternalCallRegistrations(registrations).empty());
 
     registrations["OrvelEngine.Object::get_name"] = 2;
-    registrations["OrvelEngine.GL::INTERNAL_CALL_Vertex"] = 1;
+    registrations["OrvelEngine.Input::GetKeyInt"] = 1;
     registrations["OrvelEngine.Nowhere::Stray"] = 1;
     registrations.erase("OrvelEngine.Object::set_name");
     const std::vector<std::string> expected = {
         "internal call registered 2 times: OrvelEngine.Object::get_name",
         "internal call registered 0 times: OrvelEngine.Object::set_name",
-        "pending internal call is registered: OrvelEngine.GL::INTERNAL_CALL_Vertex",
+        "pending internal call is registered: OrvelEngine.Input::GetKeyInt",
         "internal call in no table: OrvelEngine.Nowhere::Stray",
     };
     const std::vector<std::string> problems = CheckInternalCallRegistrations(registrations);
