@@ -14,6 +14,7 @@ struct StreamedResource
     uint64_t m_Offset = 0;
     uint64_t m_Size = 0;
 
+    bool operator==(const StreamedResource&) const = default;
     static const char* GetTypeString() { return "StreamedResource"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialize/StreamedResource.h"
+
 #include "Platform/SoundKitLinux/Types.h"
 
 #include <atomic>
@@ -34,15 +36,6 @@ template <typename T> struct SoundWeakData
         if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
-};
-
-// Where a sound's bytes come from: a file region (empty for sounds made from data).
-struct StreamedResource
-{
-    std::string m_Source;
-    uint64_t m_Offset = 0;
-    uint64_t m_Size = 0;
-    bool operator==(const StreamedResource&) const = default;
 };
 
 // A counted weak reference to one loaded kit sound. Assigning or destroying

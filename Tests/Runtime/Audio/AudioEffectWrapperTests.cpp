@@ -111,6 +111,7 @@ TEST_F(AudioEffectTest, ASideChainTargetAfterAGapSeesAZeroedBuffer)
         // After a gap the buffer is cleared before the block only: what came in during it is kept.
         EXPECT_EQ(sideChain[7], step.after) << step.clock;
     }
+    EXPECT_EQ(unit->release(), FMOD_OK);
 }
 
 AudioEffectDefinition g_Provided = Definition("Provided");

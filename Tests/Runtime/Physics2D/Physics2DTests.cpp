@@ -34,6 +34,12 @@ void ReadStored(Target& target, Stored& stored, const char* typeName)
     EXPECT_TRUE(ReadTolerantFromBytes(target, typeName, tree, WriteToBytes(stored)));
 }
 
+// An object read from a stored form alone, outside the registry (DestroyObjectInstance frees it).
+Object* Unregistered(int32_t classID)
+{
+    return Object::Produce(classID, 0, kMemBaseObject, kCreationModeNormal);
+}
+
 // The first stored forms: the query switches under their old names, the callbacks switch under
 // its first name; a rigid body's fixed angle as a switch; a box's offset as its centre.
 struct StoredSettingsV1
@@ -160,7 +166,7 @@ TEST_F(Physics2DSettingsTest, LoadingSetsGravityTheSkinRadiusAndWarnsOfFixedTuni
 
 TEST_F(Physics2DSettingsTest, TheFirstStoredFormsNamesReadIntoTodaysFields)
 {
-    auto* settings = static_cast<Physics2DSettings*>(Make(Physics2DSettings::kClassID));
+    auto* settings = static_cast<Physics2DSettings*>(Unregistered(Physics2DSettings::kClassID));
     settings->Reset();
     StoredSettingsV1 stored;
     ReadStored(*settings, stored, "Physics2DSettings");
@@ -235,7 +241,7 @@ TEST_F(Collider2DTest, DensityCountsOnlyUnderAnAutoMassBody)
 
 TEST_F(Collider2DTest, AFirstFormCentreThatIsNotFiniteLoadsAsNoOffset)
 {
-    auto* box = static_cast<BoxCollider2D*>(Make(BoxCollider2D::kClassID));
+    auto* box = static_cast<BoxCollider2D*>(Unregistered(BoxCollider2D::kClassID));
     box->Reset();
     StoredBoxCollider2DV1 stored;
     ReadStored(*box, stored, "BoxCollider2D");
@@ -330,7 +336,7 @@ TEST_F(Rigidbody2DTest, ConsistencyRepairsOutOfRangeAndNonFiniteValues)
 
 TEST_F(Rigidbody2DTest, AFirstFormFixedAngleFreezesRotationAndBadEnumsTakeTheirDefaults)
 {
-    auto* body = static_cast<Rigidbody2D*>(Make(Rigidbody2D::kClassID));
+    auto* body = static_cast<Rigidbody2D*>(Unregistered(Rigidbody2D::kClassID));
     body->Reset();
     StoredRigidbody2DV1 stored;
     ReadStored(*body, stored, "Rigidbody2D");
