@@ -2,6 +2,7 @@
 // array setters against copying the same bytes, a material colour set by property ID and by name
 // against the material's own setter, and a thousand Graphics.DrawMesh calls with a property block
 // against the intermediate renderers made and given the block natively.
+#include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -38,23 +39,7 @@ void StartOnce()
     if (started)
         return;
     started = true;
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    Object::CallClassInitializers();
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    auto* manager = static_cast<MonoManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
-    StringVector names(kMemTempAlloc);
-    names.push_back(String("OrvelEngine.dll"));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
+    StartScriptingForBenchmarks();
 }
 
 // A grid's arrays of the given vertex count, as a widget kit rebuilds them.

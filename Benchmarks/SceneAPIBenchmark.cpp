@@ -6,6 +6,7 @@
 // test of an engine object reference against a raw pointer compare; and the
 // transform's world position read and written through its internal calls
 // against the native calls.
+#include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -99,28 +100,8 @@ World& GetWorld()
     static World world;
     if (world.sought != nullptr)
         return world;
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    Object::CallClassInitializers();
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    calvex::LoadAssembly(calvex::AssemblyEntry{"SceneBench.dll", &RegisterBenchAssembly});
-    auto* time = static_cast<TimeManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
-    GetManagerTable().SetManager(kTimeManagerSlot, time);
-    auto* manager = static_cast<MonoManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
-    StringVector names(kMemTempAlloc);
-    names.push_back(String("OrvelEngine.dll"));
-    names.push_back(String("SceneBench.dll"));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
+    static const calvex::AssemblyEntry kBench{"SceneBench.dll", &RegisterBenchAssembly};
+    StartScriptingForBenchmarks(&kBench);
     world.sought = MakeScript("Sought");
     world.filler = MakeScript("Filler");
     world.native = CreateGameObjectWithTransform("Mover")->GetTransform();

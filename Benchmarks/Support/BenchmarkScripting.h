@@ -3,7 +3,8 @@
 // The engine with its scripting layer for benchmarks that call the engine API
 // as scripts do: the start-up table, every class registered and initialised,
 // the internal calls, the runtime with "OrvelEngine.dll", a time manager and
-// a scripting manager that has opened the assembly. Once per process.
+// a scripting manager that has opened the assembly, and a benchmark's own
+// assembly beside it when given. Once per process.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -15,7 +16,7 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
-inline void StartScriptingForBenchmarks()
+inline void StartScriptingForBenchmarks(const calvex::AssemblyEntry* own = nullptr)
 {
     ExecuteInitializations();
     InitializeObjectRegistry();
@@ -28,6 +29,8 @@ inline void StartScriptingForBenchmarks()
     RegisterIncludedInternalCalls();
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
+    if (own != nullptr)
+        calvex::LoadAssembly(*own);
     auto* time = static_cast<TimeManager*>(
         Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
     GetManagerTable().SetManager(kTimeManagerSlot, time);
@@ -35,6 +38,8 @@ inline void StartScriptingForBenchmarks()
         Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
     StringVector names(kMemTempAlloc);
     names.push_back(String("OrvelEngine.dll"));
+    if (own != nullptr)
+        names.push_back(String(own->fileName));
     manager->SetAssemblyNames(names);
     manager->AfterLoad(0);
 }
