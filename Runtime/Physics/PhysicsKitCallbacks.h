@@ -41,7 +41,14 @@ public:
 class PhysicsCompletionTask : public pkit::LightCpuTask
 {
 public:
-    void run() override { m_Done.store(true, std::memory_order_release); }
+    void run() override {}
+    // Done is told last: once the stepping thread sees it, the task is its own
+    // again (the next step prepares it while the worker would still release it).
+    void release() override
+    {
+        LightCpuTask::release();
+        m_Done.store(true, std::memory_order_release);
+    }
     const char* getName() const override { return "Completion Task"; }
     // One reference, done flag clear.
     void Prepare(pkit::TaskManager& manager)
