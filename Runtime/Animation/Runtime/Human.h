@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // The human rig of a humanoid avatar and the fixed tables of muscle space:
 // which muscles drive each of the 24 body bones and 15 bones of each hand,

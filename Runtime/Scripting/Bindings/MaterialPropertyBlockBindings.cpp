@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -42,7 +43,7 @@ void SetFloat(ScriptingObjectPtr self, int32_t id, float value)
 void SetColor(ScriptingObjectPtr self, int32_t id, OrvelEngine::Color* color)
 {
     GetHandleOrThrow<ShaderPropertySheet>(self)->SetVector(
-        FastPropertyName{id}, Vector4f(color->r, color->g, color->b, color->a), true);
+        FastPropertyName{id}, Vector4f{color->r, color->g, color->b, color->a}, true);
 }
 
 void SetMatrix(ScriptingObjectPtr self, int32_t id, OrvelEngine::Matrix4x4* value)
