@@ -45,16 +45,16 @@ std::string ShortestText(float value)
 }
 
 // The d of an "Fd" format, or -1 for any other.
-int FixedDecimals(std::string_view spec)
+int FixedDecimals(std::string_view format)
 {
-    if (spec.size() < 2 || (spec[0] != 'F' && spec[0] != 'f'))
+    if (format.size() < 2 || (format[0] != 'F' && format[0] != 'f'))
         return -1;
-    return std::atoi(std::string(spec.substr(1)).c_str());
+    return std::atoi(std::string(format.substr(1)).c_str());
 }
 
-std::string ArgumentText(const FormatArgument& argument, std::string_view spec)
+std::string ArgumentText(const FormatArgument& argument, std::string_view format)
 {
-    const int decimals = FixedDecimals(spec);
+    const int decimals = FixedDecimals(format);
     if (const float* value = std::get_if<float>(&argument))
         return decimals < 0 ? ShortestText(*value) : FormatFloatFixed(*value, decimals);
     if (const int32_t* value = std::get_if<int32_t>(&argument))
@@ -62,7 +62,7 @@ std::string ArgumentText(const FormatArgument& argument, std::string_view spec)
     return std::get<std::string>(argument);
 }
 
-// Appends the item between "{" and "}": "N" or "N:spec".
+// Appends the item between "{" and "}": "N" or "N:format".
 void AppendItem(std::string& out, std::string_view item, std::initializer_list<FormatArgument> arguments)
 {
     const size_t colon = item.find(':');
@@ -71,9 +71,9 @@ void AppendItem(std::string& out, std::string_view item, std::initializer_list<F
     if (std::from_chars(number.data(), number.data() + number.size(), index).ec != std::errc{} ||
         index >= arguments.size())
         return;
-    const std::string_view spec =
+    const std::string_view format =
         colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
-    out += ArgumentText(arguments.begin()[index], spec);
+    out += ArgumentText(arguments.begin()[index], format);
 }
 } // namespace
 
